@@ -1,0 +1,75 @@
+#include "collab/core/base/textpool/text_pool.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+namespace brevane::docs::core {
+namespace {
+
+constexpr int64_t kUnmapped = -1;
+
+struct Stretch {
+  int64_t start = 0;
+  int64_t length = 0;
+};
+
+// The part of [start, start + length) that lies in [0, limit), for any two numbers.
+Stretch Clip(int64_t start, int64_t length, int64_t limit) {
+  if (length <= 0 || start >= limit) return {};
+  if (start < 0) return {0, std::clamp<int64_t>(start + length, 0, limit)};
+  return {start, std::min(length, limit - start)};
+}
+
+}  // namespace
+
+char16_t TextPool::CharAt(int64_t position) const {
+  const int64_t offset = mirror_.ForwardMapping(position, kUnmapped);
+  return offset == kUnmapped ? u'\0' : buffer_[static_cast<size_t>(offset)];
+}
+
+std::u16string TextPool::SubText(int64_t start, int64_t length) const {
+  const Stretch wanted = Clip(start, length, length_);
+  const auto size = static_cast<size_t>(wanted.length);
+  std::u16string text;
+  text.reserve(size);
+  for (MirrorRangeTreeIterator it(mirror_, kUnmapped, wanted.start); text.size() < size;
+       it.NextMapping()) {
+    auto offset = static_cast<size_t>(*it);
+    const size_t end = offset + std::min(static_cast<size_t>(it.remaining()), size - text.size());
+    while (offset < end) {
+      const std::span<const char16_t> units = buffer_.Contiguous(offset, end - offset);
+      text.append(units.data(), units.size());
+      offset += units.size();
+    }
+  }
+  return text;
+}
+
+bool TextPool::InsertText(int64_t position, std::u16string_view text) {
+  if (position < 0 || position > length_) return false;
+  Splice(position, text);
+  return true;
+}
+
+int64_t TextPool::DeleteText(int64_t start, int64_t length) {
+  const Stretch deleted = Clip(start, length, length_);
+  mirror_.EraseSpace(deleted.start, deleted.length);
+  length_ -= deleted.length;
+  return deleted.length;
+}
+
+void TextPool::ResetText(std::u16string_view text) {
+  *this = TextPool();
+  Splice(0, text);
+}
+
+void TextPool::Splice(int64_t position, std::u16string_view text) {
+  const auto count = static_cast<int64_t>(text.size());
+  const auto offset = static_cast<int64_t>(buffer_.AppendAll(text));
+  mirror_.InsertSpace(position, count);
+  mirror_.Mapping(position, offset, count);
+  length_ += count;
+}
+
+}  // namespace brevane::docs::core

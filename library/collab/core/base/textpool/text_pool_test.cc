@@ -1,0 +1,63 @@
+#include "collab/core/base/textpool/text_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace brevane::docs::core {
+namespace {
+
+TEST(TextPoolTest, RandomEditsMatchAStringAndLeaveCopiesAlone) {
+  std::mt19937 random(5);
+  TextPool pool;
+  std::u16string model;
+  std::vector<std::pair<TextPool, std::u16string>> copies;
+  for (int step = 0; step < 4000; ++step) {
+    const size_t at = step % 4 == 0 ? model.size() : random() % (model.size() + 1);
+    const size_t count = random() % (step % 200 < 2 ? 9000 : 12);  // Some span several segments.
+    const auto position = static_cast<int64_t>(at);
+    if (step % 3 == 0) {
+      pool.DeleteText(position, static_cast<int64_t>(count));
+      model.erase(at, count);
+    } else {
+      std::u16string text(count, u' ');
+      std::ranges::generate(text, [&random] { return static_cast<char16_t>(random()); });
+      ASSERT_TRUE(pool.InsertText(position, text));
+      model.insert(at, text);
+    }
+    ASSERT_EQ(pool.length(), std::ssize(model));
+    ASSERT_EQ(pool.FullText(), model) << "step " << step;
+    ASSERT_EQ(pool.SubText(position / 2, 40), model.substr(at / 2, 40));
+    ASSERT_EQ(pool.CharAt(position), model[at]);
+
+    if (step % 100 == 0) copies.emplace_back(pool, model);
+    if (step % 500 == 499) {
+      std::swap(pool, copies.back().first);
+      std::swap(model, copies.back().second);
+    }
+  }
+  for (const auto& [copy, text] : copies) EXPECT_EQ(copy.FullText(), text);
+}
+
+TEST(TextPoolTest, StaysInsideTheText) {
+  constexpr int64_t kHuge = std::numeric_limits<int64_t>::max();
+  TextPool pool;
+  pool.ResetText(u"old");
+  pool.ResetText(u"abcdef");
+  EXPECT_FALSE(pool.InsertText(-1, u"x"));
+  EXPECT_FALSE(pool.InsertText(7, u"x"));
+  EXPECT_EQ(pool.CharAt(-1), u'\0');
+  EXPECT_EQ(pool.SubText(-2, 4), u"ab");
+  EXPECT_EQ(pool.SubText(4, kHuge), u"ef");
+  EXPECT_EQ(pool.SubText(2, -1), u"");
+  EXPECT_EQ(pool.DeleteText(kHuge, kHuge), 0);
+  EXPECT_EQ(pool.DeleteText(4, kHuge), 2);
+  EXPECT_EQ(pool.FullText(), u"abcd");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core
