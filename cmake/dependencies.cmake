@@ -1,0 +1,20 @@
+# Third-party libraries, all from the Debian packages in tools/install_dependencies.sh. Each comment
+# gives the targets to name in DEPS. Asio is header-only and needs none.
+
+find_package(absl REQUIRED)                       # absl::strings, absl::flat_hash_map, ...
+find_package(benchmark REQUIRED)
+find_package(EXPAT REQUIRED)                      # EXPAT::EXPAT
+find_package(fmt 9 REQUIRED)                      # linked to everything
+find_package(GTest REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)     # ICU::uc, ICU::i18n
+find_package(nlohmann_json REQUIRED)              # nlohmann_json::nlohmann_json
+find_package(OpenSSL 3 REQUIRED)                  # OpenSSL::Crypto, OpenSSL::SSL
+find_package(Protobuf 3.21 REQUIRED)              # protobuf::libprotobuf
+find_package(ZLIB REQUIRED)                       # ZLIB::ZLIB
+
+# Debian's libzip-config.cmake insists on command-line tools from other packages.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)  # PkgConfig::libzip
+
+# The system's interpreter is the one that sees Debian's python3-* packages.
+find_program(BREVANE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

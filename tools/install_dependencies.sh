@@ -1,0 +1,51 @@
+#!/bin/bash
+# Installs whichever of the Debian 12 packages that the build and the tests need are missing.
+set -euo pipefail
+
+packages=(
+  # Toolchain
+  binutils
+  ccache
+  clang-19
+  clang-format-19
+  cmake
+  git
+  libclang-rt-19-dev
+  make
+  mold
+  ninja-build
+  pkgconf
+  protobuf-compiler
+  python3
+
+  # Libraries
+  libabsl-dev
+  libasio-dev
+  libexpat1-dev
+  libfmt-dev
+  libicu-dev
+  libprotobuf-dev
+  libssl-dev
+  libzip-dev
+  nlohmann-json3-dev
+  zlib1g-dev
+
+  # Tests and benchmarks
+  libbenchmark-dev
+  libgmock-dev
+  libgtest-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query --show --showformat='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [[ $status == installed ]] || missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+echo "Installing ${missing[*]}"
+as_root=()
+((EUID == 0)) || as_root=(sudo)
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install --yes --no-install-recommends "${missing[@]}"
