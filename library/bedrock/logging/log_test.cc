@@ -1,0 +1,85 @@
+#include "bedrock/logging/log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brevane::docs {
+
+struct CountsFormatting {
+  int* count;
+};
+template <>
+struct Formatter<CountsFormatting> {
+  std::string operator()(CountsFormatting value) const { return std::to_string(++*value.count); }
+};
+
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+
+constexpr Logger kLogger{"Tag"};
+
+class LogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetLogEnabled(true);
+    SetLogEnabledLevel(LogLevel::kVerbose);
+    SetLogHandler({});
+    SetLogFlusher({});
+    SetLogPrinter([this](const std::string& line) {
+      lines_.push_back(line);
+      return true;
+    });
+  }
+
+  std::vector<std::string> lines_;
+};
+
+TEST_F(LogTest, WritesAColouredLineToStandardOutput) {
+  SetLogPrinter({});
+  SetThreadDesc("Main");
+  testing::internal::CaptureStdout();
+  kLogger.W("{} apples", 3);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::MatchesRegex(
+                  "\033\\[33m[-0-9]{10} [:.0-9]{12} \\[Main] W/Tag:3 apples\033\\[39m\n"));
+}
+
+TEST_F(LogTest, DropsRecordsBeforeFormattingThem) {
+  int count = 0;
+  SetLogEnabledLevel(LogLevel::kWarning);
+  kLogger.I("{}", CountsFormatting{&count});
+  kLogger.W("{}", CountsFormatting{&count});
+  kLogger.E("raw {}");
+  SetLogEnabled(false);
+  kLogger.E("{}", CountsFormatting{&count});
+  EXPECT_EQ(count, 1);
+  EXPECT_THAT(lines_, ElementsAre(EndsWith("W/Tag:1"), EndsWith("E/Tag:raw {}")));
+
+  SetLogEnabledLevel(LogLevel{-1});
+  EXPECT_EQ(GetLogEnabledLevel(), LogLevel::kVerbose);
+}
+
+TEST_F(LogTest, AHandlerMayTakeARecordOver) {
+  SetLogHandler([](const Log& record) { return record.message == "taken"; });
+  kLogger.V("taken");
+  kLogger.D("left");
+  EXPECT_THAT(lines_, ElementsAre(EndsWith("D/Tag:left")));
+}
+
+TEST_F(LogTest, AHookThatCallsBackAborts) {
+  SetLogHandler([](const Log& record) {
+    LogPrint(record);
+    return true;
+  });
+  EXPECT_DEATH(kLogger.E("loop"), "Do NOT print logs");
+  SetLogFlusher(LogFlush);
+  EXPECT_DEATH(LogFlush(), "'p == false' is false");
+}
+
+}  // namespace
+}  // namespace brevane::docs
