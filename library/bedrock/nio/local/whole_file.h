@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error_or.h"
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/path/path.h"
+
+namespace brevane::docs::nio {
+
+// The whole content of a local file.
+ErrorOr<std::string> ReadFile(const Path& path);
+
+// Makes `content` the whole content of a local file, whose directory must exist. Readers see the
+// old file or the new one, never a part, and a failure leaves the old one and nothing else behind.
+// Nothing is forced to disk. A link is written through and an existing file keeps its permissions;
+// a pipe or device is simply written to. The second form consumes the buffer.
+ErrorOr<void> WriteFileAtomically(const Path& path, std::string_view content);
+ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content);
+
+}  // namespace brevane::docs::nio

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "bedrock/error/error.h"
+
+// The failures of the ZIP file system, told apart by code alone.
+
+namespace brevane::docs::nio::zip {
+
+// What libzip reports has libzip's own code added to this.
+inline constexpr int kLibzipErrorBase = 10000;
+
+inline constexpr ErrorConst EntryNotWrittenError{10006, ""};
+// The archive or its directory is missing, or the name of a new entry is empty.
+inline constexpr ErrorConst NoSuchFileError{10009, ""};
+inline constexpr ErrorConst NotAnArchiveError{10019, ""};
+// An empty name was looked up, or no bytes were asked for.
+inline constexpr ErrorConst EmptyRequestError{10034, ""};
+inline constexpr ErrorConst EntryRefusedError{10035, ""};
+inline constexpr ErrorConst ClosedError{10036, ""};
+// The entry's data is damaged: it does not inflate, or not to its recorded size and checksum.
+inline constexpr ErrorConst EntryUnreadableError{10037, ""};
+inline constexpr ErrorConst LocalFileUnusableError{10040, ""};
+// The entry to read, or the local file to add, does not exist.
+inline constexpr ErrorConst MissingFileError{10042, ""};
+// libzip failed without saying why.
+inline constexpr ErrorConst UnexplainedError{10043, ""};
+
+}  // namespace brevane::docs::nio::zip
