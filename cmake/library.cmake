@@ -67,6 +67,7 @@ function(brevane_library)
     target_link_libraries(${arg_PROGRAM} PRIVATE ${target})
     set_target_properties(${arg_PROGRAM} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     _brevane_use_pch(${arg_PROGRAM} ${arg_PCH})
+    add_dependencies(programs ${arg_PROGRAM})
   endif()
 
   _brevane_take(corpus_tests tests "_corpus_test\\.(cc|py)$")
