@@ -1,0 +1,82 @@
+#include "collab/core/base/async/asio_executor.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "collab/core/base/async/event_loop.h"
+
+namespace brevane::docs::async {
+
+AsioExecutor::AsioExecutor(const AsioExecutorOptions& options, std::string name)
+    : options_(options),
+      name_(name.empty() ? fmt::format("AsioExe@{}", fmt::ptr(this)) : std::move(name)),
+      loop_(std::make_shared<EventLoop>(options.concurrency_hint)) {}
+
+AsioExecutor::~AsioExecutor() { Stop(); }
+
+const std::shared_ptr<AsioExecutor>& AsioExecutor::GetDefault() {
+  static const auto* const executor = [] {
+    const uint32_t threads = std::max(1u, std::thread::hardware_concurrency());
+    auto made = std::make_shared<AsioExecutor>(
+        AsioExecutorOptions{.concurrency_hint = threads, .thread_count = threads},
+        "DefaultAsioExecutor");
+    made->StartOnFirstPost();
+    return new std::shared_ptr<AsioExecutor>(std::move(made));
+  }();
+  return *executor;
+}
+
+void AsioExecutor::Start() {
+  const std::lock_guard lock(mutex_);
+  StartLocked();
+}
+
+void AsioExecutor::StartOnFirstPost() {
+  const std::lock_guard lock(mutex_);
+  start_on_post_ = true;
+}
+
+void AsioExecutor::StartLocked() {
+  if (loop_ == nullptr || std::exchange(started_, true)) return;
+  for (uint32_t i = 0; i < options_.thread_count; ++i) {
+    loop_->AddThread(fmt::format("{}_{}", name_, i));
+  }
+}
+
+void AsioExecutor::Stop() {
+  std::shared_ptr<EventLoop> loop;
+  {
+    const std::lock_guard lock(mutex_);
+    loop = std::move(loop_);
+  }
+  // Queued tasks hold this executor, so letting go of the loop also breaks that cycle.
+  if (loop != nullptr) loop->StopAndJoin();
+}
+
+void AsioExecutor::Post(const AsyncOptions& options, Task task) {
+  std::shared_ptr<EventLoop> loop;
+  {
+    const std::lock_guard lock(mutex_);
+    if (start_on_post_) StartLocked();
+    loop = loop_;
+  }
+  if (loop == nullptr) return;
+
+  using std::chrono::microseconds;
+  if (options.delay.count() == 0) {
+    loop->Post(std::move(task));
+  } else if (options.delay_kind == DelayKind::kDelayAfter) {
+    loop->PostAfter(options.delay, std::move(task));
+  } else {
+    const auto since_epoch = std::chrono::duration_cast<microseconds>(options.delay);
+    loop->PostAt(std::chrono::system_clock::time_point(since_epoch), std::move(task));
+  }
+}
+
+Dispatcher AsioExecutor::AsDispatcher() { return Dispatcher(shared_from_this()); }
+
+}  // namespace brevane::docs::async
