@@ -13,6 +13,20 @@ namespace brevane::docs::limits {
 
 // ---- XML and packages ----
 
+// Elements inside one another. The mapping recurses along them; real documents stay below 100.
+inline constexpr size_t kMaxXmlDepth = 512;
+
+// What entities may multiply a part's size by, once it has grown past 8 MiB. Office files declare
+// none, and the predefined ones only shrink it. Expat offers no absolute budget.
+inline constexpr float kMaxXmlEntityAmplification = 4;
+
+// Each distinct set of namespace declarations in a part keeps a map of all that is in force there,
+// so few declarations could cost much memory and time. Real parts have some 60 namespaces in force
+// and a few dozen distinct sets.
+inline constexpr size_t kMaxXmlNamespacesInScope = 512;
+inline constexpr size_t kMaxXmlNamespaceScopes = 16'384;
+inline constexpr size_t kMaxXmlNamespaceBytes = 256 << 20;
+
 // ---- Documents ----
 
 }  // namespace brevane::docs::limits

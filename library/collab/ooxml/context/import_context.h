@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "collab/ooxml/context/context.h"
+
+namespace brevane::docs::ooxml {
+
+namespace importer {
+class PartContext;
+class TreeNodeProcessor;
+}  // namespace importer
+
+enum class DocumentKind : int32_t {
+  kDefault = 0,  // Word documents and spreadsheets.
+  kPresentation = 3,
+};
+
+// The context of mapping one element tree into a message. The element's handler sets the members.
+struct ImportContext : Context {
+  // The part being read; may be null.
+  std::shared_ptr<importer::PartContext> part_context;
+  // Hands a subtree back to the element handlers; may be null.
+  std::shared_ptr<importer::TreeNodeProcessor> tree_node_processor;
+  DocumentKind document_kind = DocumentKind::kDefault;
+};
+
+}  // namespace brevane::docs::ooxml

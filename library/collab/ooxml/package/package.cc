@@ -1,0 +1,82 @@
+#include "collab/ooxml/package/package.h"
+
+#include "absl/strings/ascii.h"
+#include "collab/ooxml/package/part_location.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml {
+
+Package::Package()
+    : entries_{
+          std::make_shared<Part>(reltype::kContentTypes, kContentTypesLocation, kXmlContentType),
+          std::make_shared<Part>(reltype::kPackageRoot, kPackageRootLocation, "")} {}
+
+void Package::InsertEntryFront(const PartPtr& part) { entries_.insert(entries_.begin(), part); }
+
+void Package::InsertEntryFront(std::span<const PartPtr> parts) {
+  entries_.insert(entries_.begin(), parts.begin(), parts.end());
+}
+
+void Package::AddContentType(const ContentType& record) {
+  if (record.content_type.empty()) return;
+  if (!record.extension.empty())
+    defaults_.emplace(absl::AsciiStrToLower(record.extension), record.content_type);
+  if (!record.part_name.empty())
+    overrides_.emplace(absl::AsciiStrToLower(record.part_name), record.content_type);
+}
+
+std::string Package::DetermineContentType(std::string_view location) const {
+  std::string name(location);
+  absl::AsciiStrToLower(&name);
+  if (const auto found = overrides_.find(name); found != overrides_.end()) return found->second;
+  return FindOrDefault(defaults_, GetPartLocationExtension(name));
+}
+
+bool Package::IsXMLPart(const PartPtr& part) const {
+  return part && !part->location.empty() &&
+         IsXML(part->location, DetermineContentType(part->location));
+}
+
+bool Package::IsVmlPart(const PartPtr& part) { return part && IsVmlDrawing(part->content_type); }
+
+PartPtr Package::GetRelDescriptor(std::string_view rels_location, const PartPtr& part) const {
+  return std::make_shared<Part>(reltype::kRelationships, rels_location,
+                                DetermineContentType(rels_location), part);
+}
+
+void Package::AddRelationship(const PartPtr& source, const Relationship& relationship) {
+  if (!source) return;
+  PartPtr owner = source;
+  while (PartPtr parent = owner->parent.lock()) owner = std::move(parent);
+
+  const std::string location = relationship.external
+                                   ? relationship.target
+                                   : JoinRelationshipLocation(owner->location, relationship.target);
+  const auto part =
+      std::make_shared<Part>(relationship.type, location, DetermineContentType(location));
+  part->external = relationship.external;
+  part->target = relationship.target;
+  owner->AddRelationship(relationship.id, relationship.type, part);
+  AddToGlobalReferencePartsIfNeeded(part);
+  rels_locations_[location] = source->location;
+}
+
+std::string Package::GetRelsLocationByPart(std::string_view location) const {
+  return FindOrDefault(rels_locations_, location);
+}
+
+void Package::AddGlobalReferencePartType(std::initializer_list<std::string_view> types) {
+  for (const std::string_view type : types) global_references_.emplace(type, nullptr);
+}
+
+void Package::AddToGlobalReferencePartsIfNeeded(const PartPtr& part) {
+  if (!part) return;
+  if (const auto found = global_references_.find(part->type); found != global_references_.end())
+    found->second = part;
+}
+
+PartPtr Package::GetGlobalReference(std::string_view type) const {
+  return FindOrDefault(global_references_, type);
+}
+
+}  // namespace brevane::docs::ooxml

@@ -1,0 +1,74 @@
+// A package (Open Packaging Conventions) in memory: its parts, content types and relationships.
+// Importers fill it as they read and exporters as they write; it touches no file itself.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/text/string_map.h"
+#include "collab/ooxml/package/part.h"
+
+namespace brevane::docs::ooxml {
+
+// A Default (with `extension`) or an Override (with `part_name`) of [Content_Types].xml.
+struct ContentType {
+  std::string extension;
+  std::string part_name;
+  std::string content_type;
+};
+
+// One element of a relationships part.
+struct Relationship {
+  std::string id;
+  std::string type;
+  std::string target;
+  bool external = false;
+};
+
+class Package {
+ public:
+  // The entries of a new package are the content-types part and the package root.
+  Package();
+
+  // The parts from which the package is processed, in order.
+  const std::vector<PartPtr>& entries() const { return entries_; }
+  void InsertEntryFront(const PartPtr& part);
+  void InsertEntryFront(std::span<const PartPtr> parts);
+
+  // Extensions and part names match without regard to ASCII case, and the first record of each
+  // wins. A record without a content type is ignored.
+  void AddContentType(const ContentType& record);
+  // By override, else by extension, else empty.
+  std::string DetermineContentType(std::string_view location) const;
+
+  // Judges by the package's content types and the location, not by `part->content_type`.
+  bool IsXMLPart(const PartPtr& part) const;
+  // Judges by `part->content_type`.
+  static bool IsVmlPart(const PartPtr& part);
+
+  // A new part that stands for the relationships part of `part`.
+  PartPtr GetRelDescriptor(std::string_view rels_location, const PartPtr& part) const;
+
+  // Makes the target part and adds it to the topmost parent of `source`, which is the owner when
+  // `source` comes from GetRelDescriptor. The content types must have been added before.
+  void AddRelationship(const PartPtr& source, const Relationship& relationship);
+  // The location of the `source` through which `location` was last reached; empty when none.
+  std::string GetRelsLocationByPart(std::string_view location) const;
+
+  // The last part of one of these types can be found from anywhere, by its type.
+  void AddGlobalReferencePartType(std::initializer_list<std::string_view> types);
+  void AddToGlobalReferencePartsIfNeeded(const PartPtr& part);
+  PartPtr GetGlobalReference(std::string_view type) const;
+
+ private:
+  std::vector<PartPtr> entries_;
+  StringMap<std::string> defaults_;       // By lower-case extension.
+  StringMap<std::string> overrides_;      // By lower-case part name.
+  StringMap<PartPtr> global_references_;  // One entry per global type; null until a part is met.
+  StringMap<std::string> rels_locations_;
+};
+
+}  // namespace brevane::docs::ooxml

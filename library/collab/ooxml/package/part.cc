@@ -1,0 +1,72 @@
+#include "collab/ooxml/package/part.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "collab/ooxml/package/part_location.h"
+
+namespace brevane::docs::ooxml {
+
+Part::Part(std::string_view type, std::string_view location, std::string_view content_type,
+           const PartPtr& parent)
+    : type(type), location(location), content_type(content_type), parent(parent) {}
+
+Part::~Part() {
+  // Each part that dies with us first hands its targets over, so that it dies without any.
+  const auto drop_indexes = [](Part& part) {
+    part.by_id_.clear();
+    part.by_type_.clear();
+  };
+  drop_indexes(*this);
+  while (!targets.empty()) {
+    const PartPtr part = std::move(targets.back());
+    targets.pop_back();
+    if (part.use_count() != 1) continue;
+    drop_indexes(*part);
+    std::ranges::move(std::exchange(part->targets, {}), std::back_inserter(targets));
+  }
+}
+
+void Part::AddRelationship(std::string_view id, std::string_view type, const PartPtr& part) {
+  if (!part) return;
+  targets.push_back(part);
+  AddRelationshipExplicitly(id, part);
+  AddRelationshipImplicitly(type, part);
+}
+
+void Part::AddRelationshipExplicitly(std::string_view id, const PartPtr& part) {
+  if (!id.empty()) by_id_[std::string(id)] = part;
+}
+
+void Part::AddRelationshipImplicitly(std::string_view type, const PartPtr& part) {
+  if (!type.empty()) by_type_[std::string(type)] = part;
+}
+
+PartPtr Part::RelationshipById(std::string_view id) const { return FindOrDefault(by_id_, id); }
+
+PartPtr Part::RelatinonshipByType(std::string_view type) const {
+  return FindOrDefault(by_type_, type);
+}
+
+PartPtr Part::GetReference(std::string_view key) const {
+  if (PartPtr part = RelationshipById(key)) return part;
+  return RelatinonshipByType(key);
+}
+
+std::vector<std::string> Part::GetOriginRelationshipId(const PartPtr& part) const {
+  std::vector<std::string> ids;
+  if (!part) return ids;
+  for (const auto& [id, related] : by_id_) {
+    if (related && related->location == part->location && related->type == part->type &&
+        related->external == part->external) {
+      ids.push_back(id);
+    }
+  }
+  std::ranges::sort(ids);
+  return ids;
+}
+
+std::string Part::RelLocation() const { return DefaultRelsLocation(location); }
+
+}  // namespace brevane::docs::ooxml

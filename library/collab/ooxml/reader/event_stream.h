@@ -1,0 +1,79 @@
+// XML bytes as a sequence of start, character and end events.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "bedrock/nio/device/device.h"
+#include "collab/ooxml/tree/attributes.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
+
+namespace brevane::docs::ooxml::importer {
+
+enum class EventType : uint8_t { kStart = 0, kCharacter = 1, kEnd = 2 };
+
+struct XmlEvent {
+  EventType type = EventType::kStart;
+  // The qualified name as written, or the characters with their references replaced. UTF-8.
+  std::string text;
+  // Of a start event only. The map is the one in force at the element, its own declarations
+  // included; the pointer lasts as long as the stream.
+  Attributes attributes;
+  const NamespaceMapPtr* namespace_map = nullptr;
+};
+
+// Parses a step at a time, when the consumer runs out of events, so that memory does not grow with
+// the part. The events do not depend on how the source cuts its bytes: all the characters between
+// two tags are one event, and everything before a failure is delivered before the failure shows.
+//
+// Prefixes are not resolved, external entities are never read, and attributes that a DTD defaults
+// are left out. Input that ends between two tokens is no error, only a logged warning, even when
+// elements are open or there were none: see complete().
+class EventStream {
+ public:
+  // Reads nothing yet, and never closes the source.
+  explicit EventStream(nio::Source source);
+  EventStream(const EventStream&) = delete;
+  EventStream& operator=(const EventStream&) = delete;
+  ~EventStream();
+
+  // Whether the events are used up, by the end of the input or by a failure.
+  bool Empty() { return next_ == queued_ && !ParseMore(); }
+  // Both require that Empty() was false. The event lasts until the next call of Empty().
+  const XmlEvent& Front() const { return events_[next_]; }
+  void Pop() { ++next_; }
+
+  // Looking ahead: RestoreConsumedEvents puts back all events popped since KeepConsumedEvents.
+  void KeepConsumedEvents() { kept_from_ = next_; }
+  void RestoreConsumedEvents();
+
+  // Once Empty() is true: the source's error, or the parser's with Expat's code and text. Input
+  // beyond one of our limits has the code of XML_ERROR_ABORTED.
+  ErrorRef error() const;
+  // Once Empty() is true: whether there was a root element, and it ended.
+  bool complete() const;
+
+  // How far the parser has read, which is ahead of the events.
+  uint64_t CurrentLineNumber() const;
+
+ private:
+  class Parser;
+  static constexpr size_t kNothingKept = SIZE_MAX;
+
+  // Returns whether it queued anything.
+  bool ParseMore();
+  XmlEvent& Queue(EventType type);
+
+  // The slots are reused from step to step, and their strings with them.
+  std::vector<XmlEvent> events_;
+  size_t next_ = 0;
+  size_t queued_ = 0;
+  size_t kept_from_ = kNothingKept;
+  std::unique_ptr<Parser> parser_;
+};
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "collab/ooxml/reader/event_stream.h"
+#include "collab/ooxml/tree/tree_node.h"
+
+namespace brevane::docs::ooxml::importer {
+
+// A node with the name, attributes and namespace map of a start event.
+TreeNodePtr MakeStartNode(const XmlEvent& start);
+
+// Builds trees from a stream's events. When the stream runs out first, the tree holds what there
+// was, and the elements still open are not `closed`. Worth keeping for a series of small trees.
+class TreeBuilder {
+ public:
+  // Reads all that is left of the stream. Null when there is no element.
+  TreeNodePtr ReadRoot(EventStream& stream);
+
+  // Reads the content of `element`, whose start event has been taken, up to its end event, which
+  // stays in the stream; or just up to the end of its child number `child_limit`.
+  void ReadContent(EventStream& stream, const TreeNodePtr& element, size_t child_limit);
+
+ private:
+  // Gives the innermost open element its children, in a vector of exactly their number.
+  TreeNode& FinishInnermost();
+
+  // The open elements, each followed by the children it has so far.
+  std::vector<TreeNodePtr> nodes_;
+  std::vector<size_t> open_;  // Indexes into `nodes_`.
+};
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,120 @@
+// What importers implement to receive the elements of a part.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/tree/tree_node.h"
+#include "collab/ooxml/xmlns/xmlns_resolver.h"
+
+namespace brevane::docs::ooxml::importer {
+
+// The events that handlers get are views, valid during the call.
+
+class StartEvent {
+ public:
+  explicit StartEvent(const TreeNode& element) : element_(element) {}
+
+  const std::string& name() const { return element_.name; }  // Qualified, as written.
+  const Attributes& atts() const { return element_.attributes; }
+  const NamespaceMapPtr& namespace_map() const { return element_.namespaces; }
+
+ private:
+  const TreeNode& element_;
+};
+
+// All the characters between two tags. An element with children can have several such events.
+class CharacterEvent {
+ public:
+  explicit CharacterEvent(std::string_view characters) : characters_(characters) {}
+
+  std::string_view characters() const { return characters_; }
+
+ private:
+  std::string_view characters_;
+};
+
+class EndEvent {
+ public:
+  explicit EndEvent(std::string_view name) : name_(name) {}
+
+  std::string_view name() const { return name_; }
+
+ private:
+  std::string_view name_;
+};
+
+struct ExtractorOption {
+  // True: what is extracted reaches no handler. False: the walk goes on as if nothing had been.
+  bool consume = true;
+  // Stop after this many children and leave the rest to the walk. Negative means no limit.
+  int32_t extract_limit = std::numeric_limits<int32_t>::max();
+};
+
+// The walker, as a handler sees it.
+class Extractor {
+ public:
+  // From ProcessStartTag: returns the element with its subtree as a new tree, never null. The
+  // handler still gets its end tag. If no namespace is declared, the root gets GlobalNsShort2Full.
+  // When the part breaks off, the tree holds what there was, and the walk ends after this call.
+  virtual TreeNodePtr ExtractSub(const ExtractorOption& option) = 0;
+
+ protected:
+  ~Extractor() = default;
+};
+
+class PartContext;
+using PartContextPtr = std::shared_ptr<PartContext>;
+
+class Handler;
+using HandlerPtr = std::shared_ptr<Handler>;
+
+// Handles one element. A failure ends the part. The base ignores everything.
+class Handler {
+ public:
+  virtual ~Handler() = default;
+
+  virtual ErrorRef ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
+                                   const StartEvent& event) {
+    return {};
+  }
+  virtual ErrorRef ProcessCharacters(const PartContextPtr& context, Extractor& extractor,
+                                     const CharacterEvent& event) {
+    return {};
+  }
+  virtual ErrorRef ProcessEndTag(const PartContextPtr& context, Extractor& extractor,
+                                 const EndEvent& event) {
+    return {};
+  }
+
+  // The handler of a child element, ahead of any factory; null leaves the choice to them.
+  virtual HandlerPtr SpecificSubHandler(const XmlnsValue& xmlns, std::string_view local_name) {
+    return nullptr;
+  }
+
+  // A disabled handler gets no events, but is still asked for the handlers of its children.
+  virtual bool IsEnabled() { return true; }
+
+  // The local name, and the namespace under which the handler was found. Whoever makes the handler
+  // sets them; the text of `ns` must outlive it, as constants and those of an XmlnsValue do.
+  const std::string& name() const { return name_; }
+  std::string_view ns() const { return ns_; }
+  void set_name(std::string_view name) { name_ = name; }
+  void set_ns(std::string_view ns) { ns_ = ns; }
+
+  // The element: its name, attributes, text so far and ancestors. Set before the start tag.
+  const std::shared_ptr<PathNode>& node() const { return node_; }
+  void set_node(std::shared_ptr<PathNode> node) { node_ = std::move(node); }
+
+ private:
+  std::string name_;
+  std::string_view ns_;
+  std::shared_ptr<PathNode> node_;
+};
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,55 @@
+#include "collab/ooxml/walker/xml_tree_walker.h"
+
+#include <utility>
+
+namespace brevane::docs::ooxml::importer {
+
+ErrorRef XmlTreeWalker::Walk() {
+  while (Step()) {
+  }
+  return error();
+}
+
+bool XmlTreeWalker::Step() {
+  if (!NeedStep()) return false;
+  const XmlEvent& event = stream_.Front();
+  stream_.Pop();
+  switch (event.type) {
+    case EventType::kStart: {
+      TreeNodePtr node = MakeStartNode(event);
+      node->parent = CurrentNode();
+      StartElement(std::move(node));
+      break;
+    }
+    case EventType::kCharacter:
+      CurrentNode()->text += event.text;
+      Characters(event.text);
+      break;
+    case EventType::kEnd:
+      CurrentNode()->closed = true;
+      EndElement();
+      break;
+  }
+  return NeedStep();
+}
+
+ErrorRef XmlTreeWalker::error() const {
+  return handler_error().ok() ? stream_.error() : handler_error().Clone();
+}
+
+TreeNodePtr XmlTreeWalker::ExtractSub(const ExtractorOption& option) {
+  TreeNodePtr root = MakeExtractedRoot();
+  if (!option.consume) stream_.KeepConsumedEvents();
+  builder_.ReadContent(stream_, root, static_cast<size_t>(option.extract_limit));
+  stream_.RestoreConsumedEvents();
+  return root;
+}
+
+ErrorOr<TreeNodePtr> XmlTreeWalker::ExtractRoot() {
+  TreeNodePtr root = builder_.ReadRoot(stream_);
+  RETURN_IF_ERROR(error());
+  if (root) EnsureNamespaces(*root);
+  return root;
+}
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bedrock/error/error_or.h"
+#include "bedrock/nio/device/device.h"
+#include "collab/ooxml/reader/event_stream.h"
+#include "collab/ooxml/reader/tree_builder.h"
+#include "collab/ooxml/walker/walker.h"
+
+namespace brevane::docs::ooxml::importer {
+
+// Streams XML to handlers. Only the open elements are kept, so memory follows the depth of the part
+// and the subtrees that handlers extract, not its size. Does not close the source.
+class XmlTreeWalker final : public Walker {
+ public:
+  explicit XmlTreeWalker(nio::Source source) : stream_(std::move(source)) {}
+
+  // Walks to the end of the input or to the first failure, and returns error().
+  ErrorRef Walk();
+
+  // Handles one event; returns NeedStep().
+  bool Step();
+  bool NeedStep() { return handler_error().ok() && !stream_.Empty(); }
+
+  // The first failure of a handler or the cancellation; otherwise that of the stream.
+  ErrorRef error() const;
+  // After the walk: false when the input had no root element or ended before the root did. That is
+  // no error; the elements left open just got no end tags.
+  bool complete() const { return stream_.complete(); }
+
+  TreeNodePtr ExtractSub(const ExtractorOption& option) override;
+
+  // Instead of walking: the whole input as a tree, null when there is no element. If no namespace
+  // is declared, the root gets GlobalNsShort2Full.
+  ErrorOr<TreeNodePtr> ExtractRoot();
+
+ private:
+  EventStream stream_;
+  TreeBuilder builder_;
+};
+
+}  // namespace brevane::docs::ooxml::importer
