@@ -26,7 +26,8 @@ _BUILT_IN_TYPES = {
     "xsd:integer": "integer long int short byte",
     "xsd:uint32": "unsignedLong unsignedInt unsignedShort unsignedByte",
 }
-_BUILT_IN = {f"xsd:{name}": kind for kind, names in _BUILT_IN_TYPES.items() for name in names.split()}
+_BUILT_IN = {f"xsd:{name}": kind
+             for kind, names in _BUILT_IN_TYPES.items() for name in names.split()}
 _NUMBERS = ("xsd:integer", "xsd:uint32")
 _QUALIFIED_ATTRIBUTES = ("w14", "w15", "ds", "sl", "m", "r", "w", "xml")
 _ANY_PREFIXED = "-2"
@@ -170,7 +171,7 @@ class Deriver:
             taken = {}
             for node, _ in field_nodes(definition, definitions):
                 if other := taken.get(field_name(node)):
-                    suffix = "_attr" if (other.tag, node.tag) == ("element", "attribute") else "_same"
+                    suffix = "_same" if other.tag == node.tag else "_attr"
                     node.attrs["field"] = field_name(node) + suffix
                 taken[field_name(node)] = node
 
