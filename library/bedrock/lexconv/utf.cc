@@ -1,0 +1,152 @@
+#include "bedrock/lexconv/utf.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace brevane::docs::lexconv {
+namespace {
+
+constexpr char32_t kIllFormed = 0xFFFFFFFF;
+constexpr char32_t kFirstSupplementary = 0x10000;
+
+constexpr char32_t ScalarOrIllFormed(char32_t value) {
+  return value > 0x10FFFF || IsHighSurrogate(value) || IsLowSurrogate(value) ? kIllFormed : value;
+}
+
+char32_t DecodeUtf8(const char*& in, const char* end) {
+  constexpr char32_t kLeastValue[] = {0, 0x80, 0x800, kFirstSupplementary};
+  const auto lead = static_cast<uint8_t>(*in++);
+  if (lead < 0x80) return lead;
+  if (lead < 0xC0 || lead > 0xF7) return kIllFormed;
+  const int trailing = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  if (end - in < trailing) return kIllFormed;
+  char32_t value = lead & (0x3Fu >> trailing);
+  for (int i = 0; i < trailing; ++i) {
+    const auto byte = static_cast<uint8_t>(*in++);
+    if ((byte & 0xC0) != 0x80) return kIllFormed;
+    value = value << 6 | (byte & 0x3Fu);
+  }
+  return value < kLeastValue[trailing] ? kIllFormed : ScalarOrIllFormed(value);
+}
+
+// Reads one code point and steps over it. There must be at least one unit left.
+template <typename Char>
+char32_t Decode(const Char*& in, const Char* end) {
+  if constexpr (sizeof(Char) == 1) {
+    return DecodeUtf8(in, end);
+  } else {
+    const auto unit = static_cast<char32_t>(*in++);
+    if (sizeof(Char) == 2 && IsHighSurrogate(unit) && in != end) {
+      const auto next = static_cast<char32_t>(*in++);
+      return IsLowSurrogate(next) ? JoinSurrogates(unit, next) : kIllFormed;
+    }
+    return ScalarOrIllFormed(unit);
+  }
+}
+
+template <typename Char>
+constexpr size_t EncodedLength(char32_t value) {
+  if (sizeof(Char) == 1) return value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
+  return sizeof(Char) == 2 && value >= kFirstSupplementary ? 2 : 1;
+}
+
+template <typename Char>
+void Encode(char32_t value, Char*& out) {
+  const size_t length = EncodedLength<Char>(value);
+  if (length == 1) {
+    *out++ = static_cast<Char>(value);
+  } else if constexpr (sizeof(Char) == 2) {
+    *out++ = static_cast<Char>(0xD800 + ((value - kFirstSupplementary) >> 10));
+    *out++ = static_cast<Char>(0xDC00 + (value & 0x3FF));
+  } else {
+    size_t shift = 6 * (length - 1);
+    *out++ = static_cast<Char>((0xF00u >> length) | value >> shift);
+    while (shift != 0) {
+      shift -= 6;
+      *out++ = static_cast<Char>(0x80 | (value >> shift & 0x3F));
+    }
+  }
+}
+
+// Most text is ASCII. This loop has no branch, so the compiler vectorises it.
+template <typename Char>
+bool IsAscii(std::basic_string_view<Char> text) {
+  std::make_unsigned_t<Char> bits = 0;
+  for (const Char unit : text) bits |= static_cast<std::make_unsigned_t<Char>>(unit);
+  return bits < 0x80;
+}
+
+// The length of `text` in units of `To`, or nothing when it is ill-formed.
+template <typename To, typename From>
+std::optional<size_t> Measure(std::basic_string_view<From> text) {
+  size_t length = 0;
+  for (const From* in = text.data(), *end = in + text.size(); in != end;) {
+    const char32_t value = Decode(in, end);
+    if (value == kIllFormed) return std::nullopt;
+    length += EncodedLength<To>(value);
+  }
+  return length;
+}
+
+// Measures first: documents keep these strings, so they should hold no spare room.
+template <typename To, typename From>
+std::optional<std::basic_string<To>> Convert(std::basic_string_view<From> text) {
+  if (IsAscii(text)) return std::basic_string<To>(text.begin(), text.end());
+  const std::optional<size_t> length = Measure<To>(text);
+  if (!length) return std::nullopt;
+  std::basic_string<To> result(*length, To{});
+  To* out = result.data();
+  for (const From* in = text.data(), *end = in + text.size(); in != end;) {
+    Encode(Decode(in, end), out);
+  }
+  return result;
+}
+
+template <typename To, typename From>
+std::basic_string<To> ConvertOrEmpty(std::basic_string_view<From> text) {
+  return Convert<To>(text).value_or(std::basic_string<To>());
+}
+
+}  // namespace
+
+template <typename To>
+std::optional<std::basic_string<To>> UtfConv(std::string_view text) {
+  return Convert<To>(text);
+}
+
+template <typename To>
+std::optional<std::basic_string<To>> UtfConv(std::u16string_view text) {
+  return Convert<To>(text);
+}
+
+template <typename To>
+std::optional<std::basic_string<To>> UtfConv(std::u32string_view text) {
+  return Convert<To>(text);
+}
+
+template <typename To>
+std::optional<std::basic_string<To>> UtfConv(std::wstring_view text) {
+  return Convert<To>(text);
+}
+
+template std::optional<std::u16string> UtfConv<char16_t>(std::string_view);
+template std::optional<std::u32string> UtfConv<char32_t>(std::string_view);
+template std::optional<std::wstring> UtfConv<wchar_t>(std::string_view);
+template std::optional<std::string> UtfConv<char>(std::u16string_view);
+template std::optional<std::u32string> UtfConv<char32_t>(std::u16string_view);
+template std::optional<std::wstring> UtfConv<wchar_t>(std::u16string_view);
+template std::optional<std::string> UtfConv<char>(std::u32string_view);
+template std::optional<std::u16string> UtfConv<char16_t>(std::u32string_view);
+template std::optional<std::string> UtfConv<char>(std::wstring_view);
+template std::optional<std::u16string> UtfConv<char16_t>(std::wstring_view);
+
+std::string ToU8String(std::u16string_view text) { return ConvertOrEmpty<char>(text); }
+std::string ToU8String(std::wstring_view text) { return ConvertOrEmpty<char>(text); }
+std::u16string ToU16String(std::string_view text) { return ConvertOrEmpty<char16_t>(text); }
+std::u16string ToU16String(std::wstring_view text) { return ConvertOrEmpty<char16_t>(text); }
+std::wstring ToWString(std::string_view text) { return ConvertOrEmpty<wchar_t>(text); }
+std::wstring ToWString(std::u16string_view text) { return ConvertOrEmpty<wchar_t>(text); }
+
+bool IsValidUtf8(std::string_view text) { return IsAscii(text) || Measure<char>(text).has_value(); }
+
+}  // namespace brevane::docs::lexconv
