@@ -1,0 +1,39 @@
+#include "bedrock/lexconv/utf.h"
+
+#include <gtest/gtest.h>
+
+namespace brevane::docs::lexconv {
+namespace {
+
+TEST(Utf, ConvertsAtEveryLengthBoundary) {
+#define SAMPLE(prefix) prefix##"a\x7F\u0080\u07FF\u0800\uD7FF\uE000\uFEFF\uFFFF\U00010000\U0010FFFF"
+  EXPECT_EQ(ToU16String(SAMPLE()), SAMPLE(u));
+  EXPECT_EQ(ToU16String(SAMPLE(L)), SAMPLE(u));
+  EXPECT_EQ(ToU8String(SAMPLE(u)), SAMPLE());
+  EXPECT_EQ(ToU8String(SAMPLE(L)), SAMPLE());
+  EXPECT_EQ(ToWString(SAMPLE(u)), SAMPLE(L));
+  EXPECT_EQ(UtfConv<char32_t>(SAMPLE()), SAMPLE(U));
+#undef SAMPLE
+  EXPECT_EQ(ToU16String(std::string_view("a\0b", 3)), std::u16string_view(u"a\0b", 3));
+}
+
+TEST(Utf, RefusesIllFormedText) {
+  for (const std::string_view text :
+       {"\x80", "a\xC3", "\xC3z", "\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
+    EXPECT_FALSE(UtfConv<char16_t>(text) || IsValidUtf8(text)) << testing::PrintToString(text);
+    EXPECT_EQ(ToU16String(text), u"");
+  }
+  for (const std::u16string_view text : {u"a\xD800", u"\xD800z", u"\xDC00\xD800"}) {
+    EXPECT_FALSE(UtfConv<char>(text));
+  }
+}
+
+TEST(Utf, ForEachHandsOnUnpairedSurrogates) {
+  std::u32string seen;
+  EXPECT_FALSE(UtfForEach(u"\U0001F600\xDC00\xD800z\xD800", [&seen](char32_t c) { seen += c; }));
+  EXPECT_EQ(seen, U"\U0001F600\xDC00\xD800z");
+}
+
+}  // namespace
+}  // namespace brevane::docs::lexconv

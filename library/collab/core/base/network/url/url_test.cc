@@ -1,0 +1,58 @@
+#include "collab/core/base/network/url/url.h"
+
+#include <gtest/gtest.h>
+
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+std::string Parts(const Url& url) {
+  return Format("{}|{}|{}|{}|{}|{}", url.scheme(), url.host(), url.port(), url.path(), url.query(),
+                url.fragment());
+}
+
+TEST(Url, SplitsIntoParts) {
+  const struct {
+    std::string_view text, parts;
+    bool usable;
+  } cases[] = {
+      {"files", "http|files|80|/||", true},
+      {"HTTPS://Files/Docs/A?x=1#Top", "https|files|443|/Docs/A|x=1|Top", true},
+      {"https://files:8443/a#b?c", "https|files|8443|/a||b?c", true},
+      {"http://files//seg/rest", "http|files|80|/rest||", true},
+      {"docx:word/a.png", "http|docx|80|:word/a.png||", true},
+      {"http://files:0/", "http|files|0|/||", false},
+      {"http://files:99999999999/", "http|files|-1|/||", false},
+      {"ftp://files/f", "ftp|files|-1|/f||", false},
+      {"", "||-1|||", false},
+      {"/a", "||-1|||", false},
+      {"http://files#a\nb", "||-1|||", false},
+      // A URL inside a URL must not take over the host.
+      {"https://files/a?u=http://other/b", "https|files|443|/a|u=http://other/b|", true},
+      {"files/http://other/b", "http|files|80|/http://other/b||", true},
+  };
+  for (const auto& [text, parts, usable] : cases) {
+    const Url url(text);
+    EXPECT_EQ(url.url(), text);
+    EXPECT_EQ(Parts(url), parts);
+    EXPECT_EQ(url.IsHttpUrl(), usable) << text;
+  }
+}
+
+TEST(Url, DerivedTexts) {
+  const Url url("HTTPS://Files:1/Docs/A?x=1#Top");
+  EXPECT_EQ(url.GetEffectivePath(), "https://files/Docs/A");
+  EXPECT_EQ(url.GetResourcePath(), "files/Docs/A?x=1");
+  EXPECT_EQ(Url("files").GetResourcePath(), "files/");
+}
+
+TEST(Url, HandlesAMegabyte) {
+  const std::string filler(1 << 20, 'a');
+  const Url url("https://" + filler + "/" + filler + "?" + filler + "#" + filler);
+  EXPECT_TRUE(url.host() == filler && url.path() == "/" + filler && url.query() == filler &&
+              url.fragment() == filler);
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::network::http
