@@ -21,4 +21,15 @@ inline constexpr std::string_view kOstrelDocsHost = "docs.ostrel.invalid";
 inline constexpr std::array<std::string_view, 2> kOstrelImageHosts = {"image1.ostrel.invalid",
                                                                       "image2.ostrel.invalid"};
 
+// Services of others whose pages can be embedded in a document.
+inline constexpr std::string_view kInterfaceDesignHost = "interface-design.invalid";
+inline constexpr std::string_view kVideoPlayerHost = "video-player.invalid";
+inline constexpr std::string_view kDiagramHost = "diagram.invalid";
+inline constexpr std::string_view kMusicHost = "music.invalid";
+inline constexpr std::string_view kNotesHost = "notes.invalid";
+inline constexpr std::string_view kGraphicDesignHost = "graphic-design.invalid";
+inline constexpr std::string_view kPrototypeHost = "prototype.invalid";
+inline constexpr std::string_view kSecondPrototypeHost = "second-prototype.invalid";
+inline constexpr std::string_view kCadViewerHost = "cad-viewer.invalid";
+
 }  // namespace brevane::docs::core::hosts
