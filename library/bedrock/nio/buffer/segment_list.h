@@ -81,13 +81,13 @@ class SegmentList {
     }
   }
 
-  char PeekAt(int64_t index) const;
-  int64_t PeekAt(int64_t index, void* dst, int64_t count) const;
-  int64_t PeekAt(int64_t index, Segment& dst, int64_t count) const;
-  int64_t PeekAt(int64_t index, SegmentList& dst, int64_t count) const;
+  char PeekAt(int64_t from_index) const;
+  int64_t PeekAt(int64_t from_index, void* dst, int64_t count) const;
+  int64_t PeekAt(int64_t from_index, Segment& dst, int64_t count) const;
+  int64_t PeekAt(int64_t from_index, SegmentList& dst, int64_t count) const;
 
   int64_t Write(char c) { return Write(&c, 1); }
-  int64_t Write(const void* src, int64_t count);
+  int64_t Write(const void* src, int64_t byte_count);
   int64_t Write(Segment& src, int64_t count);
   int64_t Write(SegmentList& src, int64_t count);
 
@@ -118,6 +118,8 @@ class SegmentList {
   std::string Dump(std::string_view name) const;
 
  private:
+  friend class SegmentListIterator;
+
   // The segment that holds the last byte, or the front one: where reserved room begins.
   std::list<Segment>::iterator FirstReserved();
 

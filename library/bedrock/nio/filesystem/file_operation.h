@@ -71,10 +71,11 @@ struct VisitOptions {
   LinkOption link_option = LinkOption::kFollowLinks;
 };
 
-// File times are nanoseconds since 1970-01-01 UTC, apart from these three values.
+// File times are nanoseconds since 1970-01-01 UTC. The three least values are reserved.
 inline constexpr int64_t kFileTimeUnset = std::numeric_limits<int64_t>::min();
 inline constexpr int64_t kFileTimeNow = kFileTimeUnset + 1;   // For SetFileTimes.
 inline constexpr int64_t kFileTimeKeep = kFileTimeUnset + 2;  // For SetFileTimes.
+inline constexpr int64_t kFileTimePerSecond = 1'000'000'000;
 
 enum class FileKind : int32_t {
   kUnknown = 0,

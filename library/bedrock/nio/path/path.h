@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bedrock/text/format.h"
+
 namespace brevane::docs::nio {
 
 class Path;
@@ -101,7 +103,6 @@ class Path {
   const std::string& text() const { return text_; }
   const char* c_str() const { return text_.c_str(); }
   bool empty() const { return text_.empty(); }
-  const std::string& ToString() const { return text_; }
 
   Path& Assign(std::string_view text);
   // Adds components. A leading "/" is dropped, but ".." is not: `text` may lead out of this path.
@@ -149,10 +150,15 @@ class Path {
 
  private:
   PathResolveResult Pieces() const { return Resolve({.resolve_pieces = true}); }
-  Path& SetName(std::string_view parent, std::string_view stem, std::string_view extension);
+  Path& SetName(std::string_view stem, std::string_view extension);
 
   const PathPrinciple* pp_;
   std::string text_;
 };
 
 }  // namespace brevane::docs::nio
+
+template <>
+struct brevane::docs::Formatter<brevane::docs::nio::Path> {
+  std::string operator()(const nio::Path& path) const { return path.text(); }
+};

@@ -41,7 +41,6 @@ class Archive;
 class ZipFileSystem final : public FileSystemImpl {
  public:
   explicit ZipFileSystem(std::shared_ptr<Archive> archive);
-  ~ZipFileSystem() override;
 
   // Closes the archive now. Afterwards only the status of rooted paths is still known.
   void Close();
@@ -59,7 +58,7 @@ class ZipFileSystem final : public FileSystemImpl {
   // Adds an entry for the directory and each of its parents that has none.
   ErrorOr<size_t> NewDirectory(const Path& path, const NewDirectoryOptions& options) override;
 
-  // Reads an entry as it was at opening. Only reading up to the end verifies its checksum.
+  // Reads an entry as it was at opening. The read that reaches its last byte verifies the checksum.
   ErrorOr<Source> OpenRead(const Path& path, const ReadOptions& options) override;
 
   // Adds the parent directories at once, and the deflated entry when the sink is closed. It holds
@@ -72,7 +71,7 @@ class ZipFileSystem final : public FileSystemImpl {
                        const CopyCallback& callback) override;
 
  private:
-  ErrorOr<void> AddParentDirectories(const Path& path);
+  ErrorRef AddParentDirectories(const Path& path);
 
   std::shared_ptr<Archive> archive_;
 };

@@ -1,0 +1,52 @@
+#include "bedrock/nio/local/whole_file.h"
+
+#include <sys/stat.h>
+
+#include <random>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/posix/posix_file_io.h"
+#include "bedrock/nio/posix/posix_file_status.h"
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::nio {
+namespace {
+
+ErrorOr<void> WriteAndClose(const Sink& sink, Buffer content) {
+  RETURN_IF_ERROR(content.ReadFully(sink));
+  return sink.Close();
+}
+
+// An unguessable name in the directory of `path`, since a rename cannot cross file systems.
+Path DraftBeside(const Path& path) {
+  std::random_device random;
+  const std::string_view directory(path.text().data(), path.text().rfind('/') + 1);
+  return Path(Format("{}.{:08x}{:08x}.tmp", directory, random(), random()));
+}
+
+}  // namespace
+
+ErrorOr<std::string> ReadFile(const Path& path) { return GetLocalFileSystem().ReadFile(path); }
+
+ErrorOr<void> WriteFileAtomically(const Path& path, std::string_view content) {
+  return WriteFileAtomically(path, Buffer::Wrap(content));
+}
+
+ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content) {
+  const FileSystem files = GetLocalFileSystem();
+  ASSIGN_OR_RETURN(const FileStatus old, files.GetFileStatus(path));
+  if (old.Exists() && old.type != FileKind::kRegular) {
+    ASSIGN_OR_RETURN(const Sink sink, files.OpenWrite(path));
+    return WriteAndClose(sink, content);
+  }
+  ASSIGN_OR_RETURN(const Path target, old.Exists() ? posix::PosixRealPath(path) : path);
+  const Path draft = DraftBeside(target);
+  ASSIGN_OR_RETURN(const Sink sink, posix::PosixCreateNew(draft));
+  if (old.Exists()) ::chmod(draft.c_str(), old.native->st_mode & ACCESSPERMS);
+  ErrorRef error = WriteAndClose(sink, content).error;
+  if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
+  if (error) static_cast<void>(files.Remove(draft));
+  return error;
+}
+
+}  // namespace brevane::docs::nio

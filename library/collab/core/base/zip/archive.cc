@@ -1,0 +1,206 @@
+#include "collab/core/base/zip/archive.h"
+
+#include <absl/strings/ascii.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/base/zip/zip_error.h"
+
+namespace brevane::docs::nio::zip {
+namespace {
+
+static_assert(kZipReadOnly == ZIP_RDONLY && kZipCreateTruncate == (ZIP_CREATE | ZIP_TRUNCATE));
+
+constexpr Logger kLogger{"ZipFS"};
+constexpr zip_uint32_t kDeflateLevel = 6;
+
+ErrorRef LibzipError(int code) {
+  return code == ZIP_ER_OK ? UnexplainedError() : MakeError(kLibzipErrorBase + code);
+}
+
+std::string IndexKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = c == '\\' ? '/' : absl::ascii_tolower(c);
+  return key;
+}
+
+FileStatus CreateFileStatus(std::string_view key, const zip_stat_t& record) {
+  FileStatus status;
+  status.type = key.ends_with('/') ? FileKind::kDirectory : FileKind::kRegular;
+  status.size = static_cast<int64_t>(std::min<zip_uint64_t>(record.size, INT64_MAX));
+  status.change_time = status.modification_time = status.access_time = status.creation_time =
+      record.mtime * kFileTimePerSecond;
+  status.file_id = record.index;
+  return status;
+}
+
+// Inflates one entry straight into the blocks of the caller's buffer.
+class ZipInputDevice final : public SyncInputDevice {
+ public:
+  ZipInputDevice(zip_file_t* file, int64_t size) : file_(file), remaining_(size) {}
+
+  ErrorOr<int64_t> Read(Buffer buffer, int64_t count) override {
+    if (!file_) return ClosedError();
+    if (count <= 0) return EmptyRequestError();
+    int64_t total = 0;
+    while (total < count && remaining_ > 0 && !damaged_) {
+      const int64_t wanted = std::min({count - total, remaining_, kSegmentSize});
+      const ByteSink room = buffer.GetByteSinks(wanted).front();
+      const int64_t read = buffer.Commit(zip_fread(file_.get(), room.data, room.size));
+      damaged_ = read == 0;
+      remaining_ -= read;
+      total += read;
+    }
+    // libzip compares the checksum when a read meets the end. Doing that with the last bytes tells
+    // callers who stop there, and catches data that runs on beyond its recorded size.
+    if (remaining_ == 0 && !damaged_ && !std::exchange(verified_, true)) {
+      char beyond = 0;
+      damaged_ = zip_fread(file_.get(), &beyond, 1) != 0;
+    }
+    if (damaged_) return EntryUnreadableError()->With<int64_t>(total);
+    if (total == 0) return EndOfFileError();
+    return total;
+  }
+
+  ErrorOr<void> Close() override {
+    file_.reset();
+    return {};
+  }
+
+ private:
+  std::unique_ptr<zip_file_t, decltype([](zip_file_t* file) { zip_fclose(file); })> file_;
+  int64_t remaining_;
+  bool verified_ = false;
+  bool damaged_ = false;
+};
+
+}  // namespace
+
+ErrorOr<std::shared_ptr<Archive>> Archive::OpenFile(const std::string& path, int flags,
+                                                    const CloseCallback& on_close) {
+  int code = ZIP_ER_OK;
+  zip_t* handle = zip_open(path.c_str(), flags, &code);
+  if (handle == nullptr) return LibzipError(code);
+  auto archive = std::make_shared<Archive>();
+  archive->Adopt(handle, on_close);
+  return archive;
+}
+
+ErrorOr<std::shared_ptr<Archive>> Archive::OpenBytes(std::string bytes, int flags,
+                                                     const CloseCallback& on_close) {
+  auto archive = std::make_shared<Archive>();
+  const std::string& kept = archive->borrowed_.emplace_back(std::move(bytes));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(kept.data(), kept.size(), 0, &error);
+  zip_t* handle = source != nullptr ? zip_open_from_source(source, flags, &error) : nullptr;
+  const int code = zip_error_code_zip(&error);
+  zip_error_fini(&error);
+  if (handle == nullptr) {
+    zip_source_free(source);
+    return LibzipError(code);
+  }
+  archive->Adopt(handle, on_close);
+  return archive;
+}
+
+void Archive::Adopt(zip_t* handle, const CloseCallback& on_close) {
+  handle_ = handle;
+  on_close_ = on_close;
+  AnalyzeZipContents();
+}
+
+void Archive::Close() {
+  if (closed()) return;
+  zip_t* handle = std::exchange(handle_, nullptr);
+  ErrorRef outcome = MakeError(0);
+  if (zip_close(handle) != 0) {
+    outcome = LibzipError(zip_error_code_zip(zip_get_error(handle)));
+    zip_discard(handle);
+  }
+  borrowed_.clear();
+  if (on_close_) on_close_(std::move(outcome));
+}
+
+int64_t Archive::original_entry_count() const {
+  return zip_get_num_entries(handle_, ZIP_FL_UNCHANGED);
+}
+
+void Archive::AnalyzeZipContents() {
+  const int64_t count = original_entry_count();
+  index_.reserve(count);
+  // An entry that libzip cannot describe cannot be read either, and costs only itself.
+  for (int64_t index = 0; index < count; ++index) IndexEntry(index);
+}
+
+bool Archive::IndexEntry(zip_int64_t index) {
+  zip_stat_t record;
+  if (index < 0 || zip_stat_index(handle_, index, ZIP_FL_ENC_RAW, &record) != 0) return false;
+  const std::string_view stored = record.name;
+  if (stored.empty()) {
+    kLogger.W("file with empty path");
+    return false;
+  }
+  AnalyzeEntryStat(stored, record);
+  // A name in the old DOS code page is known in UTF-8 as well.
+  const char* decoded = zip_get_name(handle_, index, ZIP_FL_ENC_GUESS);
+  if (decoded != nullptr && decoded != stored) AnalyzeEntryStat(decoded, record);
+  return true;
+}
+
+void Archive::AnalyzeEntryStat(std::string_view name, const zip_stat_t& record) {
+  const auto [entry, is_new] = index_.try_emplace(IndexKey(name));
+  const bool is_replaced = entry->second.file_id == record.index;
+  if (is_new || is_replaced) entry->second = CreateFileStatus(entry->first, record);
+}
+
+const FileStatus* Archive::Find(std::string_view name) const {
+  const auto entry = index_.find(IndexKey(name));
+  return entry == index_.end() ? nullptr : &entry->second;
+}
+
+ErrorOr<Source> Archive::OpenEntry(const FileStatus& entry) {
+  zip_stat_t original;
+  zip_file_t* file = zip_stat_index(handle_, entry.file_id, ZIP_FL_UNCHANGED, &original) == 0
+                         ? zip_fopen_index(handle_, entry.file_id, ZIP_FL_UNCHANGED)
+                         : nullptr;
+  if (file == nullptr) return LibzipError(zip_error_code_zip(zip_get_error(handle_)));
+  return Source(std::make_shared<ZipInputDevice>(file, CreateFileStatus({}, original).size));
+}
+
+ErrorRef Archive::AddDirectory(const std::string& name) {
+  if (!IndexEntry(zip_dir_add(handle_, name.c_str(), ZIP_FL_ENC_UTF_8))) return EntryRefusedError();
+  return {};
+}
+
+ErrorRef Archive::AddDeflated(const std::string& name, std::string content) {
+  const std::string& kept = borrowed_.emplace_back(std::move(content));
+  zip_source_t* source = zip_source_buffer(handle_, kept.data(), kept.size(), 0);
+  if (source == nullptr ||
+      !AddFile(name, source, ZIP_FL_OVERWRITE, ZIP_CM_DEFLATE, kDeflateLevel)) {
+    return EntryNotWrittenError();
+  }
+  return {};
+}
+
+ErrorRef Archive::AddStored(const std::string& name, const Path& local_file) {
+  zip_source_t* source = zip_source_file(handle_, local_file.c_str(), 0, 0);
+  if (source == nullptr) return LocalFileUnusableError();
+  if (!AddFile(name, source, 0, ZIP_CM_STORE, 0)) return EntryRefusedError();
+  return {};
+}
+
+bool Archive::AddFile(const std::string& name, zip_source_t* content, zip_flags_t flags,
+                      zip_int32_t method, zip_uint32_t level) {
+  const zip_int64_t index = zip_file_add(handle_, name.c_str(), content, flags | ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(content);
+    return false;
+  }
+  zip_set_file_compression(handle_, index, method, level);
+  return IndexEntry(index);
+}
+
+}  // namespace brevane::docs::nio::zip
