@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "collab/core/base/hosts/hosts.h"
+
 namespace brevane::docs::ooxml {
 
 // Index of a row of kKnownNamespaces. The annotated schemas name namespaces by it ("nsId"), so an
@@ -69,11 +71,11 @@ inline constexpr KnownNamespace kKnownNamespaces[] = {
     {47, "sl", "http://schemas.openxmlformats.org/schemaLibrary/2006/main"},
     {48, "x", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"},
     {49, "w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
-    {50, "zu", "http://schemas.brevane.com/brevaneDocument/2021/word"},
-    {51, "zuc", "http://schemas.brevane.com/brevaneDocument/2022/common"},
-    {52, "zudml", "http://schemas.brevane.com/brevaneDocument/2022/dml"},
-    {53, "zuds", "http://schemas.brevane.com/brevaneDocument/2022/sheet"},
-    {54, "zup", "http://schemas.brevane.com/brevaneDocument/2023/slide"},
+    {50, "zu", "http://schemas.brevane.invalid/brevaneDocument/2021/word"},
+    {51, "zuc", "http://schemas.brevane.invalid/brevaneDocument/2022/common"},
+    {52, "zudml", "http://schemas.brevane.invalid/brevaneDocument/2022/dml"},
+    {53, "zuds", "http://schemas.brevane.invalid/brevaneDocument/2022/sheet"},
+    {54, "zup", "http://schemas.brevane.invalid/brevaneDocument/2023/slide"},
     {55, "mathml", "http://www.w3.org/1998/Math/MathML"},
     {56, "xsd", "http://www.w3.org/2001/XMLSchema"},
     {57, "inkml", "http://www.w3.org/2003/InkML"},
@@ -85,6 +87,9 @@ inline constexpr KnownNamespace kKnownNamespaces[] = {
     {63, "v", "urn:schemas-microsoft-com:vml"},
     {64, "mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
 };
+
+static_assert(kKnownNamespaces[50].uri.find(core::hosts::kSchemaHost) != std::string_view::npos,
+              "the suite's own namespaces lie on its schema host");
 
 // A further URI (Strict or pre-standard) that is read as the namespace with the given prefix.
 struct NamespaceAlias {

@@ -11,9 +11,11 @@ namespace brevane::docs::core {
 namespace {
 
 TEST(LocalDocsMeta, MissingFileIsNamedByItsPathInLowerCase) {
-  const std::string id = "localfile_9F04F41A848514162050E3D68C1A7ABB441DC2B5_-9223372036854775808_0";
-  EXPECT_EQ(BuildLocalDocsMeta("AbC", DocsType::kSlide),
-            (DocsMeta{.id = id, .local_id = id, .docs_type = DocsType::kSlide, .is_local_file = true}));
+  const std::string id =
+      "localfile_9F04F41A848514162050E3D68C1A7ABB441DC2B5_-9223372036854775808_0";
+  EXPECT_EQ(
+      BuildLocalDocsMeta("AbC", DocsType::kSlide),
+      (DocsMeta{.id = id, .local_id = id, .docs_type = DocsType::kSlide, .is_local_file = true}));
 }
 
 TEST(LocalDocsMeta, EndsInTimeAndSize) {
