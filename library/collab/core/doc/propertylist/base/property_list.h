@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/base/tree/position_tree.h"
+#include "collab/core/doc/propertylist/base/list_base.h"
+
+namespace brevane::docs::core::doc::propertylist {
+
+// Attaches values of type T, as a rule mirror messages, to characters of a document's text.
+// ListBase explains keys, indexes and spans. Every operation is O(log n) for each entry that it
+// touches.
+//
+//   for (const auto& [key, value] : list) ...
+//   if (const T* value = list.Find(index + 1)) ...
+//
+// A copy shares its storage with its source, and neither sees the later changes of the other.
+// References to a value are valid until its entry is changed or removed.
+template <typename T>
+class PropertyList : public ListBase, protected PositionTree<T> {
+  using Tree = PositionTree<T>;
+
+ public:
+  using Value = T;
+  using Iterator = PositionIterator<T>;
+
+  explicit PropertyList(ListPolicy policy = {}) : ListBase(policy) {}
+
+  using Tree::At;
+  using Tree::begin;
+  using Tree::empty;
+  using Tree::end;
+  using Tree::FindCeiling;
+  using Tree::FindExact;
+  using Tree::FindFloor;
+  using Tree::FindLower;
+  using Tree::FindUpper;
+  using Tree::GetAll;
+  using Tree::last;
+  using Tree::size;
+  using Tree::Walk;
+
+  // The value at exactly `key`, or null.
+  const T* Find(int64_t key) const {
+    const Iterator entry = key < 0 ? end() : FindExact(key);
+    return entry ? &entry.value() : nullptr;
+  }
+
+  // Merges the patch `change` into the value at `key`, as the kind's policy allows, or stores it as
+  // it is where there is none. Fails only when the merge does, and then changes nothing.
+  ModifyResult Modify(int64_t key, const T& change) {
+    if (rebuild_mode()) return Park(key, change);
+    const Iterator entry = FindExact(key);
+    if (!entry) {
+      DocChangeDiffRef diff = Reports(key) ? DescribeInsert(key) : nullptr;
+      Add(key, T(change));
+      return Report(std::move(diff));
+    }
+    if (policy().placeholders == ListPolicy::Placeholders::kFrozen &&
+        StaysPlaceholder(entry.value(), change)) {
+      return Report(nullptr);
+    }
+    RETURN_IF_ERROR(MergeInto(entry, change));
+    return Report(Reports(key) ? MakeModifyChangeDiff(key - 1) : nullptr);
+  }
+
+  DocChangeDiffRef Extend(int64_t index, int64_t length) override {
+    InsertSpace(index + 1, length);
+    return nullptr;
+  }
+
+  DocChangeDiffRef Delete(int64_t start, int64_t length) override {
+    DocChangeDiffRef diff = DescribeDelete(start, length);
+    EraseSpace(start + 1, length);
+    return diff;
+  }
+
+  // Whether `value` only fills the slot of a character that belongs to another list.
+  bool IsPlaceholder(const T& value) const {
+    if constexpr (kHasPlaceholderFlag) {
+      return policy().placeholders != ListPolicy::Placeholders::kIgnored && value.is_placeholder();
+    }
+    return false;
+  }
+
+  // The edits of PositionTree. They go past the policy and rebuild mode, and report nothing.
+  Iterator Insert(int64_t key, T value) {
+    const Iterator entry = FindExact(key);
+    if (!entry) return Add(key, std::move(value));
+    SetData(entry, std::move(value));
+    return entry;
+  }
+  void SetData(Iterator entry, T value) {
+    BeforeReplace(entry, value);
+    Tree::SetData(entry, std::move(value));
+  }
+  Iterator Remove(Iterator entry) {
+    BeforeRemove(entry);
+    return Tree::Remove(entry);
+  }
+  using Tree::InsertSpace;
+  void EraseSpace(int64_t first_key, int64_t length) {
+    for (Iterator it = FindCeiling(first_key); it && it.position() < first_key + length; ++it) {
+      BeforeRemove(it);
+    }
+    Tree::EraseSpace(first_key, length);
+  }
+
+  void BeginTransaction() final { Tree::BeginTransaction(); }
+  void CommitTransaction() final { Tree::CommitTransaction(); }
+  const PositionTreeCore& entries() const final { return Tree::core(); }
+
+ protected:
+  // For the kinds that keep an index of their entries.
+  virtual void AfterInsert(Iterator /*entry*/) {}
+  virtual void BeforeReplace(Iterator /*entry*/, const T& /*replacement*/) {}
+  virtual void BeforeRemove(Iterator /*entry*/) {}
+
+  // Insert() for a key that is known to be free.
+  Iterator Add(int64_t key, T&& value) {
+    const Iterator entry = Tree::Insert(key, std::move(value));
+    AfterInsert(entry);
+    return entry;
+  }
+
+  ModifyResult Park(int64_t key, const T& value) {
+    rebuild_data_.try_emplace(key, value);
+    return Report(nullptr);
+  }
+
+  bool StaysPlaceholder(const T& stored, const T& change) const {
+    if constexpr (kHasPlaceholderFlag) return IsPlaceholder(stored) && !change.is_placeholder_i();
+    return false;
+  }
+
+  // A placeholder value stays one unless `change` clears the flag. A failure changes nothing.
+  ErrorRef MergeInto(Iterator entry, const T& change) {
+    T merged = entry.value();
+    RETURN_IF_ERROR(protoutil::Merge(&merged, change));
+    if constexpr (kHasPlaceholderFlag) {
+      if (StaysPlaceholder(entry.value(), change)) merged.set_is_placeholder(true);
+    }
+    SetData(entry, std::move(merged));
+    return {};
+  }
+
+  bool HoldsPlaceholder(NodeId entry) const final { return IsPlaceholder(At(entry).value()); }
+
+  void FlushRebuildData() override {
+    for (auto& [key, value] : std::exchange(rebuild_data_, {})) Insert(key, std::move(value));
+  }
+
+ private:
+  static constexpr bool kHasPlaceholderFlag = requires(const T& value) { value.is_placeholder(); };
+
+  std::map<int64_t, T> rebuild_data_;
+};
+
+}  // namespace brevane::docs::core::doc::propertylist

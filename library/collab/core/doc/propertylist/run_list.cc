@@ -1,0 +1,216 @@
+#include "collab/core/doc/propertylist/run_list.h"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+namespace brevane::docs::core::doc::propertylist {
+namespace {
+
+using model::CTRPrWml;
+
+// Several times faster than a comparison by reflection. Run properties hold no maps, so equal
+// messages have equal bytes.
+bool AreEqual(const CTRPrWml& a, const CTRPrWml& b) {
+  return a.ByteSizeLong() == b.ByteSizeLong() && a.SerializeAsString() == b.SerializeAsString();
+}
+
+// One diff for each stretch between two run ends that both lists have, and one for the rest. Both
+// start at the same position, and `before` is not empty.
+ChangeDiffList DescribeRunChanges(std::span<const Int64Range> before,
+                                  std::span<const Int64Range> after) {
+  ChangeDiffList diffs;
+  int64_t common_end = before.front().start;
+  ChangeType type = ChangeType::kModify;
+  for (size_t i = 0, j = 0; i < before.size() && j < after.size();) {
+    if (before[i].end != after[j].end) {
+      ++(before[i].end < after[j].end ? i : j);
+      type = ChangeType::kReplace;
+      continue;
+    }
+    const Int64Range stretch{common_end, before[i].end};
+    diffs.push_back(MakeChangeDiff(type, stretch, stretch));
+    common_end = stretch.end;
+    type = ChangeType::kModify;
+    ++i;
+    ++j;
+  }
+  if (!after.empty() && after.back().end != common_end) {
+    const Int64Range old_rest{common_end, before.back().end};
+    const bool appended = !diffs.empty() && old_rest.empty();
+    diffs.push_back(MakeChangeDiff(appended ? ChangeType::kInsert : ChangeType::kReplace, old_rest,
+                                   {common_end, after.back().end}));
+  }
+  return diffs;
+}
+
+}  // namespace
+
+ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properties,
+                         ModifyRunMode mode) {
+  if (start < 0 || length < 0) return InvalidArgumentError("invalid run {}+{}", start, length);
+  const int64_t end = start + length;
+  if (rebuild_mode()) return Park(end, properties);
+
+  Int64Range impacted;
+  std::vector<Int64Range> before;
+  if (diff_enabled()) {
+    impacted = GetImpactedRange(start, end);
+    before = GetRanges(impacted.start, impacted.end);
+  }
+
+  if (!FindUpper(start)) {
+    Append(end, properties);
+    impacted.end = end;
+  } else if (mode == ModifyRunMode::kCover) {
+    CoverRange(start, end, properties);
+  } else {
+    RETURN_IF_ERROR(ModifyRange(start, end, properties));
+  }
+  if (!diff_enabled()) return Report(nullptr);
+
+  const std::vector<Int64Range> after = GetRanges(impacted.start, impacted.end);
+  if (!before.empty()) return DescribeRunChanges(before, after);
+  if (after.empty()) return Report(nullptr);
+  return Report(MakeChangeDiff(ChangeType::kInsert, {impacted.start, impacted.start}, impacted));
+}
+
+void Run::Append(int64_t end, const CTRPrWml& properties) {
+  const Iterator previous = last();
+  const int64_t distance = end - previous.position();
+  if (!previous || distance > 0) {
+    if (previous && CanJoin(previous.value(), properties)) {
+      Move(previous, distance);
+    } else {
+      Add(end, CTRPrWml(properties));
+    }
+    return;
+  }
+  SetData(previous, properties);
+  LeftMergeIfNeed(previous);
+}
+
+ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch) {
+  SplitAt(start);
+  Iterator run = FindUpper(start);
+  for (; run && run.position() <= end; ++run) {
+    if (IsPlaceholder(patch) && !StaysPlaceholder(run.value(), patch)) {
+      // A character that becomes structure keeps nothing of the text it was typed into.
+      SetData(run, patch);
+    } else {
+      RETURN_IF_ERROR(MergeInto(run, patch));
+    }
+    LeftMergeIfNeed(run);
+  }
+  if (run && !FindExact(end)) {
+    CTRPrWml head = run.value();
+    RETURN_IF_ERROR(protoutil::Merge(&head, patch));
+    run = Add(end, std::move(head));
+  }
+  LeftMergeIfNeed(run);
+  return {};
+}
+
+void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& properties) {
+  const auto cover_placeholder = [&](Iterator run) {
+    CTRPrWml cover = properties;
+    cover.set_is_placeholder(true);
+    SetData(run, std::move(cover));
+  };
+  SplitAt(start);
+  for (Iterator next = FindUpper(start); next && next.position() <= end;) {
+    const Iterator run = next++;
+    if (!IsPlaceholder(run.value())) {
+      Remove(run);
+      continue;
+    }
+    cover_placeholder(run);
+    const int64_t index = run.position() - 1;
+    if (index > 0 && !FindExact(index)) Add(index, CTRPrWml(properties));
+  }
+
+  if (const Iterator at_end = FindExact(end); !at_end) {
+    const Iterator run = Add(end, CTRPrWml(properties));
+    LeftMergeIfNeed(run);
+    RightMergeIfNeed(run);
+  } else if (IsPlaceholder(at_end.value())) {
+    cover_placeholder(at_end);
+  } else {
+    SetData(at_end, properties);
+  }
+}
+
+DocChangeDiffRef Run::Extend(int64_t index, int64_t length) {
+  Iterator host = FindCeiling(index);
+  if (!host || length <= 0) return nullptr;
+  if (host.position() == index && IsPlaceholder(host.value())) ++host;
+
+  Int64Range old_range{index, index};
+  if (host && !IsPlaceholder(host.value())) {
+    const int64_t host_end = host.position();
+    if (diff_enabled()) old_range = {host.Predecessor().position(), host_end};
+    InsertSpace(host_end, length);
+  } else {
+    SplitAt(index);
+    InsertSpace(index + 1, length);
+    Add(index + length, CTRPrWml());
+  }
+  if (!diff_enabled()) return nullptr;
+  return MakeChangeDiff(ChangeType::kInsert, old_range, {old_range.start, old_range.end + length});
+}
+
+DocChangeDiffRef Run::Delete(int64_t start, int64_t length) {
+  if (start < 0 || length < 0 || !FindUpper(start)) return nullptr;
+  DocChangeDiffRef diff;
+  if (diff_enabled()) {
+    const Int64Range impacted = GetImpactedRange(start, start + length);
+    diff = MakeChangeDiff(ChangeType::kDelete, impacted,
+                          {impacted.start, std::max(start, impacted.end - length)});
+  }
+  SplitAt(start);
+  EraseSpace(start + 1, length);
+  RightMergeIfNeed(FindExact(start));
+  return diff;
+}
+
+void Run::SplitAt(int64_t position) {
+  if (position <= 0) return;
+  const Iterator run = FindCeiling(position);
+  if (run && run.position() != position) Add(position, CTRPrWml(run.value()));
+}
+
+Int64Range Run::GetImpactedRange(int64_t start, int64_t end) const {
+  Iterator from = FindFloor(start);
+  if (from && from.position() == start && !IsPlaceholder(from.value())) --from;
+
+  Iterator to = FindCeiling(end);
+  if (!to) {
+    to = last();
+  } else if (const Iterator next = to.Successor();
+             to.position() == end && next && !IsPlaceholder(next.value())) {
+    to = next;
+  }
+  return {from.position(), to.position()};
+}
+
+std::vector<Int64Range> Run::GetRanges(int64_t start, int64_t end) const {
+  std::vector<Int64Range> runs;
+  int64_t boundary = FindFloor(start).position();
+  for (Iterator run = FindUpper(boundary); run && boundary < end; ++run) {
+    runs.push_back({boundary, run.position()});
+    boundary = runs.back().end;
+  }
+  return runs;
+}
+
+bool Run::CanJoin(const CTRPrWml& left, const CTRPrWml& right) const {
+  return merge_enabled_ && !IsPlaceholder(left) && !IsPlaceholder(right) && AreEqual(left, right);
+}
+
+void Run::LeftMergeIfNeed(Iterator run) {
+  if (!merge_enabled_) return;
+  const Iterator previous = run.Predecessor();
+  if (previous && CanJoin(previous.value(), run.value())) Remove(previous);
+}
+
+}  // namespace brevane::docs::core::doc::propertylist
