@@ -1,0 +1,172 @@
+#include "collab/core/base/zip/zip_file_system.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/nio/local/whole_file.h"
+#include "collab/core/base/zip/zip_error.h"
+#include "collab/core/base/zip/zipfile_judge.h"
+
+namespace brevane::docs::nio::zip {
+namespace {
+
+using ::testing::ElementsAre;
+
+void Put(const FileSystem& archive, std::string_view name, std::string_view content) {
+  const ErrorOr<BufferedSink> sink = archive.OpenBufferedWrite(Path(name));
+  ASSERT_TRUE(sink.ok() && sink->Write(content).ok() && sink->Close().ok());
+}
+
+ErrorOr<FileSystem> OpenBytes(std::string_view bytes) {
+  return CreateZipFileSystem({.buffer = Buffer::Wrap(bytes)});
+}
+
+class ZipFileSystemTest : public testing::Test {
+ protected:
+  FileSystem Create(const std::string& path) {
+    const auto on_close = [this](ErrorRef outcome) { close_codes_.push_back(outcome.code()); };
+    return CreateZipFileSystem({kZipCreateTruncate, path}, on_close).Take();
+  }
+
+  // Writes `path_` and returns its bytes.
+  std::string Build(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
+    {
+      const FileSystem archive = Create(path_.text());
+      for (const auto& [name, content] : entries) Put(archive, name, content);
+    }
+    return *ReadFile(path_);
+  }
+
+  ErrorOr<FileSystem> OpenAsFile(std::string_view bytes) {
+    EXPECT_TRUE(WriteFileAtomically(path_, bytes).ok());
+    return CreateZipFileSystem({.path = path_.text()});
+  }
+
+  const TemporaryDirectory directory_ = TemporaryDirectory::Create().Take();
+  const Path path_ = directory_.path() / "a.zip";
+  const Path local_ = directory_.path() / "local";
+  std::vector<int> close_codes_;
+};
+
+TEST_F(ZipFileSystemTest, PythonReadsWhatWeWrite) {
+  const std::string large(2 * kSegmentSize + 5, 'x');  // It reaches the entry in several writes.
+  ASSERT_TRUE(WriteFileAtomically(local_, "picture").ok());
+  {
+    const FileSystem archive = Create(path_.text());
+    Put(archive, "/a/b/c.xml", "replaced");
+    Put(archive, "a/é", "");
+    Put(archive, "a/b/c.xml", large);
+    EXPECT_EQ(archive.GetFileStatus(Path("A/B/C.xml"))->size, std::ssize(large));
+    EXPECT_EQ(*archive.NewDirectory(Path("a/b")), 0U);
+    EXPECT_EQ(*archive.Copy(local_, Path("media/p")), 1U);
+    EXPECT_EQ(archive.Copy(local_, Path("media/p")).code(), EntryRefusedError.code);
+    EXPECT_EQ(archive.Copy(local_ / "none", Path("q")).code(), MissingFileError.code);
+    EXPECT_EQ(archive.Remove(Path("a/é")).code(), NotSupportedError.code);
+  }
+  EXPECT_THAT(close_codes_, ElementsAre(0));
+
+  const std::vector<JudgedEntry> entries = ReadWithZipfile(Format("'{}'", path_));
+  std::vector<std::string> names;
+  for (const JudgedEntry& entry : entries) names.push_back(entry.name);
+  ASSERT_THAT(names, ElementsAre("a/", "a/b/", "a/b/c.xml", "a/é", "media/", "media/p"));
+  EXPECT_TRUE(entries[2].content == large);
+  EXPECT_EQ(entries[2].method, 8);
+  EXPECT_EQ(entries[5].content, "picture");
+  EXPECT_EQ(entries[5].method, 0);
+}
+
+TEST_F(ZipFileSystemTest, LookUpIgnoresCaseAndSlashes) {
+  const FileSystem archive = *OpenBytes(
+      Build({{"A.xml", "first"}, {"a.xml", "second"}, {"x\\y", "dos"}, {"word/d", "d"}}));
+  EXPECT_EQ(*archive.ReadFile(Path("/a.XML")), "first");
+  EXPECT_EQ(*archive.ReadFile(Path("x/y")), "dos");
+  EXPECT_EQ(archive.GetFileStatus(Path("WORD"))->type, FileKind::kDirectory);
+  EXPECT_EQ(*archive.ReadFile(Path("word")), "");
+  EXPECT_FALSE(*archive.FileExists(Path("x")));
+  EXPECT_EQ(archive.OpenRead(Path("x")).code(), MissingFileError.code);
+  EXPECT_EQ(archive.GetFileStatus(Path("/")).code(), EmptyRequestError.code);
+}
+
+TEST_F(ZipFileSystemTest, DevicesOutliveTheirArchiveHarmlessly) {
+  FileSystem archive = *OpenBytes(Build({{"f", "0123456789"}}));
+  const Source source = *archive.OpenRead(Path("f"));
+  const Source orphan = *archive.OpenRead(Path("f"));
+  const Sink sink = *archive.OpenWrite(Path("g"));
+  Buffer buffer;
+  EXPECT_EQ(source.Read(buffer, 0).code(), EmptyRequestError.code);
+  for (const int64_t count : {4, 4, 2}) EXPECT_EQ(*source.Read(buffer, 4), count);
+  EXPECT_TRUE(IsEndOfFile(source.Read(buffer, 4)));
+  EXPECT_TRUE(source.Close().ok());
+  EXPECT_EQ(source.Read(buffer, 4).code(), ClosedError.code);
+
+  archive = FileSystem();
+  EXPECT_EQ(orphan.Read(buffer, 4).code(), EntryUnreadableError.code);
+  EXPECT_EQ(sink.Close().code(), EntryNotWrittenError.code);
+  EXPECT_EQ(sink.Write(buffer, 1).code(), IoDeviceAlreadyClosedError.code);
+}
+
+TEST_F(ZipFileSystemTest, NoFlippedByteYieldsWrongContent) {
+  const std::string content = "some text, and some more text, and yet more text";
+  ASSERT_TRUE(WriteFileAtomically(local_, content).ok());
+  const std::string deflated = Build({{"f", content}});
+  EXPECT_TRUE(Create(path_.text()).Copy(local_, Path("f")).ok());
+  for (const std::string& intact : {deflated, *ReadFile(path_)}) {
+    int noticed = 0;
+    for (size_t i = 0; i < intact.size(); ++i) {
+      std::string damaged = intact;
+      damaged[i] ^= 0x10;
+      const ErrorOr<FileSystem> archive = OpenBytes(damaged);
+      if (!archive.ok()) continue;
+      const ErrorOr<std::string> read = archive->ReadFile(Path("f"));
+      EXPECT_EQ(read.GetOr(content), content) << "byte " << i;
+      noticed += read.code() == EntryUnreadableError.code;
+    }
+    EXPECT_GT(noticed, 20);
+  }
+}
+
+TEST_F(ZipFileSystemTest, JunkAfterTheEndIsDropped) {
+  const std::string intact = Build({{"f", "text"}});
+  const std::string commented = intact.substr(0, intact.size() - 2) + std::string("\x02\0hi", 4);
+  for (const std::string& start : {intact, commented}) {
+    const ErrorOr<FileSystem> archive = OpenAsFile(start + std::string(70000, ' '));
+    ASSERT_EQ(archive.code(), 0);
+    EXPECT_EQ(*archive->ReadFile(Path("f")), "text");
+  }
+  for (const std::string& hopeless :
+       {intact.substr(0, 21), intact.substr(0, intact.size() - 22), std::string(99, 'x')}) {
+    EXPECT_EQ(OpenAsFile(hopeless).code(), NotAnArchiveError.code);
+  }
+  EXPECT_EQ(CreateZipFileSystem({.path = local_.text()}).code(), NoSuchFileError.code);
+  EXPECT_EQ(CreateZipFileSystem({kZipCreateTruncate, (local_ / "a.zip").text()}).code(),
+            NoSuchFileError.code);
+}
+
+TEST_F(ZipFileSystemTest, ABareFileNameIsInTheWorkingDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory_.path().text());
+  Put(Create("a.docx"), "f", "text");
+  const ErrorOr<FileSystem> archive = CreateZipFileSystem({.path = "a.docx"});
+  EXPECT_EQ(archive.GetOr(FileSystem()).ReadFile(Path("f")).GetOr(""), "text");
+  std::filesystem::current_path(before);
+}
+
+TEST_F(ZipFileSystemTest, AFailedCloseIsReported) {
+  ASSERT_TRUE(WriteFileAtomically(local_, "gone").ok());
+  {
+    const FileSystem archive = Create(path_.text());
+    EXPECT_TRUE(archive.Copy(local_, Path("f")).ok());
+    EXPECT_TRUE(GetLocalFileSystem().Remove(local_).ok());
+  }
+  EXPECT_THAT(close_codes_, ElementsAre(testing::Gt(kLibzipErrorBase)));
+  EXPECT_FALSE(*GetLocalFileSystem().FileExists(path_));
+}
+
+}  // namespace
+}  // namespace brevane::docs::nio::zip
