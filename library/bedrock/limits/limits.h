@@ -11,6 +11,10 @@ namespace brevane::docs::limits {
 
 // ---- Files and archives ----
 
+// The inflated size of an archive's entry. Deflate packs a gigabyte of blanks into a megabyte, and
+// most entries are read whole. No entry yields more than the size it declares.
+inline constexpr uint64_t kMaxZipEntrySize = uint64_t{1} << 30;
+
 // ---- XML and packages ----
 
 // Elements inside one another. The mapping recurses along them; real documents stay below 100.

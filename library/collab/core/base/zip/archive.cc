@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "collab/core/base/zip/central_directory.h"
 #include "collab/core/base/zip/zip_error.h"
 
 namespace brevane::docs::nio::zip {
@@ -80,11 +83,10 @@ class ZipInputDevice final : public SyncInputDevice {
 
 ErrorOr<std::shared_ptr<Archive>> Archive::OpenFile(const std::string& path, int flags,
                                                     const CloseCallback& on_close) {
-  int code = ZIP_ER_OK;
-  zip_t* handle = zip_open(path.c_str(), flags, &code);
-  if (handle == nullptr) return LibzipError(code);
   auto archive = std::make_shared<Archive>();
-  archive->Adopt(handle, on_close);
+  RETURN_IF_ERROR(archive->Open(flags, on_close, [&](zip_error_t* error) {
+    return zip_source_file_create(path.c_str(), 0, -1, error);
+  }));
   return archive;
 }
 
@@ -92,24 +94,27 @@ ErrorOr<std::shared_ptr<Archive>> Archive::OpenBytes(std::string bytes, int flag
                                                      const CloseCallback& on_close) {
   auto archive = std::make_shared<Archive>();
   const std::string& kept = archive->borrowed_.emplace_back(std::move(bytes));
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(kept.data(), kept.size(), 0, &error);
-  zip_t* handle = source != nullptr ? zip_open_from_source(source, flags, &error) : nullptr;
-  const int code = zip_error_code_zip(&error);
-  zip_error_fini(&error);
-  if (handle == nullptr) {
-    zip_source_free(source);
-    return LibzipError(code);
-  }
-  archive->Adopt(handle, on_close);
+  RETURN_IF_ERROR(archive->Open(flags, on_close, [&](zip_error_t* error) {
+    return zip_source_buffer_create(kept.data(), kept.size(), 0, error);
+  }));
   return archive;
 }
 
-void Archive::Adopt(zip_t* handle, const CloseCallback& on_close) {
-  handle_ = handle;
+ErrorRef Archive::Open(int flags, const CloseCallback& on_close,
+                       const std::function<zip_source_t*(zip_error_t*)>& make_source) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = make_source(&error);
+  if (source != nullptr) handle_ = zip_open_from_source(source, flags, &error);
+  const int code = zip_error_code_zip(&error);
+  zip_error_fini(&error);
+  if (handle_ == nullptr) {
+    zip_source_free(source);
+    return LibzipError(code);
+  }
   on_close_ = on_close;
-  AnalyzeZipContents();
+  AnalyzeZipContents(source);
+  return {};
 }
 
 void Archive::Close() {
@@ -128,32 +133,32 @@ int64_t Archive::original_entry_count() const {
   return zip_get_num_entries(handle_, ZIP_FL_UNCHANGED);
 }
 
-void Archive::AnalyzeZipContents() {
+void Archive::AnalyzeZipContents(zip_source_t* source) {
   const int64_t count = original_entry_count();
+  if (count == 0) return;
   index_.reserve(count);
-  // An entry that libzip cannot describe cannot be read either, and costs only itself.
-  for (int64_t index = 0; index < count; ++index) IndexEntry(index);
-}
-
-bool Archive::IndexEntry(zip_int64_t index) {
-  zip_stat_t record;
-  if (index < 0 || zip_stat_index(handle_, index, ZIP_FL_ENC_RAW, &record) != 0) return false;
-  const std::string_view stored = record.name;
-  if (stored.empty()) {
-    kLogger.W("file with empty path");
-    return false;
+  // The stored names come first; libzip's readings of them only add further names.
+  const std::vector<std::string> stored = ReadStoredNames(source);
+  if (std::ssize(stored) == count) {
+    for (int64_t index = 0; index < count; ++index) IndexEntry(index, stored[index]);
   }
-  AnalyzeEntryStat(stored, record);
-  // A name in the old DOS code page is known in UTF-8 as well.
-  const char* decoded = zip_get_name(handle_, index, ZIP_FL_ENC_GUESS);
-  if (decoded != nullptr && decoded != stored) AnalyzeEntryStat(decoded, record);
-  return true;
+  for (int64_t index = 0; index < count; ++index) {
+    const char* name = zip_get_name(handle_, index, ZIP_FL_ENC_GUESS);
+    if (name == nullptr || *name == '\0') {
+      kLogger.W("file with empty path");
+    } else if (Find(name) == nullptr) {
+      IndexEntry(index, name);
+    }
+  }
 }
 
-void Archive::AnalyzeEntryStat(std::string_view name, const zip_stat_t& record) {
+bool Archive::IndexEntry(zip_int64_t index, std::string_view name) {
+  zip_stat_t record;
+  if (index < 0 || name.empty() || zip_stat_index(handle_, index, 0, &record) != 0) return false;
   const auto [entry, is_new] = index_.try_emplace(IndexKey(name));
   const bool is_replaced = entry->second.file_id == record.index;
   if (is_new || is_replaced) entry->second = CreateFileStatus(entry->first, record);
+  return true;
 }
 
 const FileStatus* Archive::Find(std::string_view name) const {
@@ -163,16 +168,18 @@ const FileStatus* Archive::Find(std::string_view name) const {
 
 ErrorOr<Source> Archive::OpenEntry(const FileStatus& entry) {
   zip_stat_t original;
-  zip_file_t* file = zip_stat_index(handle_, entry.file_id, ZIP_FL_UNCHANGED, &original) == 0
-                         ? zip_fopen_index(handle_, entry.file_id, ZIP_FL_UNCHANGED)
-                         : nullptr;
+  zip_file_t* file = nullptr;
+  if (zip_stat_index(handle_, entry.file_id, ZIP_FL_UNCHANGED, &original) == 0) {
+    if (original.size > limits::kMaxZipEntrySize) return EntryTooLargeError();
+    file = zip_fopen_index(handle_, entry.file_id, ZIP_FL_UNCHANGED);
+  }
   if (file == nullptr) return LibzipError(zip_error_code_zip(zip_get_error(handle_)));
-  return Source(std::make_shared<ZipInputDevice>(file, CreateFileStatus({}, original).size));
+  return Source(std::make_shared<ZipInputDevice>(file, original.size));
 }
 
 ErrorRef Archive::AddDirectory(const std::string& name) {
-  if (!IndexEntry(zip_dir_add(handle_, name.c_str(), ZIP_FL_ENC_UTF_8))) return EntryRefusedError();
-  return {};
+  const zip_int64_t index = zip_dir_add(handle_, name.c_str(), ZIP_FL_ENC_UTF_8);
+  return IndexEntry(index, name + '/') ? nullptr : EntryRefusedError();
 }
 
 ErrorRef Archive::AddDeflated(const std::string& name, std::string content) {
@@ -200,7 +207,7 @@ bool Archive::AddFile(const std::string& name, zip_source_t* content, zip_flags_
     return false;
   }
   zip_set_file_compression(handle_, index, method, level);
-  return IndexEntry(index);
+  return IndexEntry(index, name);
 }
 
 }  // namespace brevane::docs::nio::zip

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,10 +48,11 @@ class Archive {
   ErrorRef AddStored(const std::string& name, const Path& local_file);
 
  private:
-  void Adopt(zip_t* handle, const CloseCallback& on_close);
-  void AnalyzeZipContents();
-  void AnalyzeEntryStat(std::string_view name, const zip_stat_t& record);
-  bool IndexEntry(zip_int64_t index);
+  ErrorRef Open(int flags, const CloseCallback& on_close,
+                const std::function<zip_source_t*(zip_error_t*)>& make_source);
+  void AnalyzeZipContents(zip_source_t* source);
+  // Makes an entry known by `name`, unless another has it. False if libzip has no such entry.
+  bool IndexEntry(zip_int64_t index, std::string_view name);
   bool AddFile(const std::string& name, zip_source_t* content, zip_flags_t flags,
                zip_int32_t method, zip_uint32_t level);
 

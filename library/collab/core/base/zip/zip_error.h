@@ -12,6 +12,8 @@ inline constexpr int kLibzipErrorBase = 10000;
 inline constexpr ErrorConst EntryNotWrittenError{10006, ""};
 // The archive or its directory is missing, or the name of a new entry is empty.
 inline constexpr ErrorConst NoSuchFileError{10009, ""};
+// The entry would inflate beyond limits::kMaxZipEntrySize.
+inline constexpr ErrorConst EntryTooLargeError{10014, ""};
 inline constexpr ErrorConst NotAnArchiveError{10019, ""};
 // An empty name was looked up, or no bytes were asked for.
 inline constexpr ErrorConst EmptyRequestError{10034, ""};

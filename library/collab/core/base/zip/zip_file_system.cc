@@ -1,21 +1,18 @@
 #include "collab/core/base/zip/zip_file_system.h"
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "collab/core/base/zip/archive.h"
+#include "collab/core/base/zip/central_directory.h"
 #include "collab/core/base/zip/zip_error.h"
 
 namespace brevane::docs::nio::zip {
 namespace {
 
-constexpr std::string_view kZipSignature = "PK\x03\x04";
-constexpr std::string_view kZipEndSignature = "PK\x05\x06";
-constexpr size_t kEndRecordSize = 22;
 constexpr size_t kCommentLengthSize = 2;  // The last field of the end record.
 
 std::string EntryName(const Path& path) {
@@ -59,8 +56,8 @@ ErrorOr<std::string> ReadWithoutTrailingJunk(const Path& path) {
   const ErrorOr<BufferedSource> source = Buffered(Scoped(files.OpenRead(path)));
   if (!source.ok() || !source->Equals(0, kZipSignature).GetOr(false)) return NotAnArchiveError();
   ErrorOr<std::string> bytes = source->ReadUtf8();
-  if (!bytes.ok() || bytes->size() < kEndRecordSize) return NotAnArchiveError();
-  const size_t end_record = bytes->rfind(kZipEndSignature, bytes->size() - kEndRecordSize);
+  if (!bytes.ok()) return NotAnArchiveError();
+  const size_t end_record = FindEndRecord(*bytes);
   if (end_record == std::string::npos) return NotAnArchiveError();
   // The archive's comment goes with the junk, so its length must say so.
   bytes->resize(end_record + kEndRecordSize - kCommentLengthSize);

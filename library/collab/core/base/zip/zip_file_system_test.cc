@@ -131,6 +131,20 @@ TEST_F(ZipFileSystemTest, NoFlippedByteYieldsWrongContent) {
   }
 }
 
+TEST_F(ZipFileSystemTest, AnEntryYieldsNoMoreThanItDeclares) {
+  const auto read_declaring = [&](int32_t size) {
+    constexpr size_t kSizeInDirectory = 24;
+    std::string bytes = Build({{"f", std::string(100000, ' ')}});
+    bytes.replace(bytes.rfind("PK\x01\x02") + kSizeInDirectory, sizeof(size),
+                  Buffer().WriteInt32(size, Endian::kLittleEndian).ReadUtf8());
+    return OpenBytes(bytes)->ReadFile(Path("f")).code();
+  };
+  EXPECT_EQ(read_declaring(100000), 0);
+  EXPECT_EQ(read_declaring(10), EntryUnreadableError.code);
+  EXPECT_EQ(read_declaring(100001), EntryUnreadableError.code);
+  EXPECT_EQ(read_declaring(INT32_MAX), EntryTooLargeError.code);
+}
+
 TEST_F(ZipFileSystemTest, JunkAfterTheEndIsDropped) {
   const std::string intact = Build({{"f", "text"}});
   const std::string commented = intact.substr(0, intact.size() - 2) + std::string("\x02\0hi", 4);
