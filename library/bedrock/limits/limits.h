@@ -31,6 +31,14 @@ inline constexpr size_t kMaxXmlNamespacesInScope = 512;
 inline constexpr size_t kMaxXmlNamespaceScopes = 16'384;
 inline constexpr size_t kMaxXmlNamespaceBytes = 256 << 20;
 
+// Text boxes inside one another. Each level copies and maps all that it holds, on the stack of the
+// level around it. Office nests none at all.
+inline constexpr size_t kMaxNestedTreeWalks = 16;
+
+// Parts that a handler has read in the middle of another part, such as a header at its reference.
+// Each level keeps a parser and a stack of handlers; real documents have one.
+inline constexpr size_t kMaxNestedParts = 16;
+
 // ---- Documents ----
 
 }  // namespace brevane::docs::limits

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "collab/core/base/docs/docs_meta.h"
 #include "collab/ooxml/context/context.h"
-
-namespace brevane::docs::core {
-enum class DocsType : int32_t;
-}  // namespace brevane::docs::core
 
 namespace brevane::docs::ooxml {
 
@@ -37,12 +33,10 @@ using RelationshipSet = std::set<RelationshipData>;
 // The context of mapping the messages of one part into its tree. The part's visitor sets the
 // members.
 struct ExportContext : Context {
-  static constexpr auto kNoDocument = core::DocsType{10};
-
   // The part being written and the relationships collected for it; both may be null.
   std::shared_ptr<exporter::PartContext> part_context;
   std::shared_ptr<exporter::RelationshipSet> relationships;
-  core::DocsType docs_type = kNoDocument;
+  core::DocsType docs_type = core::DocsType::kUnknown;
 };
 
 }  // namespace brevane::docs::ooxml

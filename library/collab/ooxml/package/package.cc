@@ -1,6 +1,6 @@
 #include "collab/ooxml/package/package.h"
 
-#include "absl/strings/ascii.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -20,14 +20,13 @@ void Package::InsertEntryFront(std::span<const PartPtr> parts) {
 void Package::AddContentType(const ContentType& record) {
   if (record.content_type.empty()) return;
   if (!record.extension.empty())
-    defaults_.emplace(absl::AsciiStrToLower(record.extension), record.content_type);
+    defaults_.emplace(ToLowerAscii(record.extension), record.content_type);
   if (!record.part_name.empty())
-    overrides_.emplace(absl::AsciiStrToLower(record.part_name), record.content_type);
+    overrides_.emplace(ToLowerAscii(record.part_name), record.content_type);
 }
 
 std::string Package::DetermineContentType(std::string_view location) const {
-  std::string name(location);
-  absl::AsciiStrToLower(&name);
+  const std::string name = ToLowerAscii(location);
   if (const auto found = overrides_.find(name); found != overrides_.end()) return found->second;
   return FindOrDefault(defaults_, GetPartLocationExtension(name));
 }

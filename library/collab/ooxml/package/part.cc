@@ -43,10 +43,14 @@ void Part::AddRelationshipImplicitly(std::string_view type, const PartPtr& part)
   if (!type.empty()) by_type_[std::string(type)] = part;
 }
 
-PartPtr Part::RelationshipById(std::string_view id) const { return FindOrDefault(by_id_, id); }
+PartPtr Part::RelationshipById(std::string_view id) const {
+  const PartPtr twin = twin_.lock();
+  return FindOrDefault(twin ? twin->by_id_ : by_id_, id);
+}
 
 PartPtr Part::RelatinonshipByType(std::string_view type) const {
-  return FindOrDefault(by_type_, type);
+  const PartPtr twin = twin_.lock();
+  return FindOrDefault(twin ? twin->by_type_ : by_type_, type);
 }
 
 PartPtr Part::GetReference(std::string_view key) const {

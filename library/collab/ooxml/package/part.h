@@ -26,6 +26,10 @@ struct Part {
   void AddRelationshipExplicitly(std::string_view id, const PartPtr& part);
   void AddRelationshipImplicitly(std::string_view type, const PartPtr& part);
 
+  // Makes the look-ups below answer from `twin`, an earlier part of the same location that holds
+  // the relationships, for as long as it lives.
+  void ShareRelationshipsOf(const PartPtr& twin) { twin_ = twin; }
+
   // Null when there is none.
   PartPtr RelationshipById(std::string_view id) const;
   PartPtr RelatinonshipByType(std::string_view type) const;
@@ -59,6 +63,7 @@ struct Part {
  private:
   StringMap<PartPtr> by_id_;
   StringMap<PartPtr> by_type_;
+  std::weak_ptr<Part> twin_;
 };
 
 }  // namespace brevane::docs::ooxml

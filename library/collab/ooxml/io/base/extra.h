@@ -1,0 +1,55 @@
+// Extras are state that the handlers or visitors of one part, or of one package, share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace brevane::docs::ooxml {
+
+enum class ExtraType : int32_t {
+  // Kept per part.
+  kTableNestingLevel = 0,
+  kSdtNestingLevel = 3,
+  kMathNestingLevel = 5,
+  kFieldNestingLevel = 6,
+  kBodySectprManager = 7,
+  // Kept per package.
+  kImportWorkbook = 8,
+  kExportWorkbook = 9,
+  kSharedStrings = 10,
+  kSlide = 11,
+};
+
+class Extra {
+ public:
+  virtual ~Extra() = default;
+
+  // False in every extra that carries something.
+  virtual bool empty() const { return true; }
+};
+
+template <typename T>
+struct BaseExtra : Extra {
+  BaseExtra() = default;
+  explicit BaseExtra(T value) : value(std::move(value)) {}
+
+  bool empty() const override { return !value.has_value(); }
+
+  std::optional<T> value;
+};
+
+using IntExtra = BaseExtra<int>;
+
+using ExtraTable = std::unordered_map<ExtraType, std::shared_ptr<Extra>>;
+
+// Null when there is no such entry, or the entry is not a `T`.
+template <typename T = Extra>
+std::shared_ptr<T> FindExtra(const ExtraTable& table, ExtraType type) {
+  const auto found = table.find(type);
+  return found == table.end() ? nullptr : std::dynamic_pointer_cast<T>(found->second);
+}
+
+}  // namespace brevane::docs::ooxml

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "collab/core/base/command/import_event.h"
+#include "collab/ooxml/io/base/asset_collector.h"
+#include "collab/ooxml/io/base/collector.h"
+#include "collab/ooxml/package/meta.h"
+
+namespace brevane::docs::ooxml::importer {
+
+enum class ImportFileType : int32_t {
+  kUnknown = 0,
+  kDocx = 1,
+  kXlsx = 2,
+  kPptx = 3,
+  kHtml = 4,
+  kTxt = 5,
+  kLegacy03 = 6,  // .doc, .xls or .ppt
+  kCsv = 7,
+};
+
+struct SliceOption {
+  core::ImportMode mode = core::ImportMode::kNormal;
+  int64_t size = 2300;  // In a unit that the document kind chooses.
+};
+
+// Copies share the objects behind the pointers. OOXMLImporter gives its own copy a `meta`, an
+// `asset_collector` and a `temp_dir` where the caller gave none.
+struct ImportConfig {
+  SliceOption slice_option;
+  // What precedes a part's location in a resource URL: "docx" for "docx:/word/media/image1.png".
+  std::string resource_scheme;
+  std::shared_ptr<Meta> meta;
+  std::shared_ptr<asset::AssetCollector> asset_collector;
+  std::string temp_dir;
+  std::string password;  // Of an encrypted package.
+  ImportFileType file_type = ImportFileType::kDocx;
+  std::shared_ptr<CollectorTable> collectors;  // May stay null.
+};
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/io/base/collector.h"
+#include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/io/importer/context/global_id_resolver.h"
+#include "collab/ooxml/package/meta.h"
+#include "collab/ooxml/package/package.h"
+#include "collab/ooxml/walker/walker.h"
+
+namespace brevane::docs::ooxml::importer {
+
+// What the handlers of all the parts of one package share. Without a package, additions are dropped
+// and look-ups find nothing.
+class PackageContext {
+ public:
+  // Finds what `reference` of `part` leads to and, if `process`, imports that part now.
+  using PartReferenceResolver =
+      std::function<ErrorRef(const PartPtr& part, std::string_view reference, bool process)>;
+
+  explicit PackageContext(std::shared_ptr<Package> package) : package_(std::move(package)) {}
+
+  void AddContentType(const ContentType& record);
+  void AddPartRelationship(const PartPtr& source, const Relationship& relationship);
+  PartPtr GetGlobalReference(std::string_view type) const;
+  bool IsXMLPart(const PartPtr& part) const { return package_ && package_->IsXMLPart(part); }
+
+  void BindPartReferenceResovler(PartReferenceResolver resolver) {
+    reference_resolver_ = std::move(resolver);
+  }
+  ErrorRef ResolvePartReference(const PartPtr& part, std::string_view reference,
+                                bool process) const;
+
+  void UseResourceScheme(std::string scheme) { resource_scheme_ = std::move(scheme); }
+  // The name under which the resource at `location` will be found later: with `keep`, the location
+  // itself; else what the kResourceLocation collector answers; else "scheme:location".
+  std::string ResourceLocation(const std::string& location, bool keep) const;
+  // The resource location of the relationships part that last named the part at `location`.
+  std::string GetRelsResourceLocationByPart(std::string_view location) const;
+
+  GlobalIDResolver& global_id_resolver() { return global_ids_; }
+  std::string PartGlobalID(std::string_view location) { return global_ids_.PartGlobalID(location); }
+  std::string ElementGlobalID(std::string_view location, std::string_view key) {
+    return global_ids_.ElementGlobalID(location, key);
+  }
+
+  // Replaces an earlier extra of the type.
+  void PutExtra(ExtraType type, std::shared_ptr<Extra> extra) { extras_[type] = std::move(extra); }
+  // Null when there is none.
+  template <typename T = Extra>
+  std::shared_ptr<T> GetExtra(ExtraType type) const {
+    return FindExtra<T>(extras_, type);
+  }
+
+  // The first collector of a type stays. Without a table this does nothing.
+  void set_collector(CollectorType type, std::shared_ptr<BaseCollector> collector);
+
+  // Those of the import. The package processor sets them; each may be null.
+  std::shared_ptr<Meta> meta;
+  std::shared_ptr<CollectorTable> collectors;
+  CancelFlag cancel_flag;
+
+ private:
+  std::shared_ptr<Package> package_;
+  GlobalIDResolver global_ids_;
+  PartReferenceResolver reference_resolver_;
+  std::string resource_scheme_;
+  ExtraTable extras_;
+};
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,29 @@
+#include "collab/ooxml/io/importer/handler/tree_node_processor.h"
+
+#include "bedrock/limits/limits.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/walker/tree_node_walker.h"
+
+namespace brevane::docs::ooxml::importer {
+
+ErrorRef TreeNodeProcessor::operator()(const TreeNodePtr& node) const {
+  if (!handler_factory) return {};
+  const PartContextPtr context = part_context;
+  if (context && context->nested_walks == limits::kMaxNestedTreeWalks) {
+    return OverflowError("text boxes are nested too deeply");
+  }
+
+  TreeNodeWalker walker;
+  walker.RegisterContext(context);
+  walker.RegisterHandlerFactory(
+      [factory = handler_factory, resolver = XmlnsResolver()](const StartEvent& event) {
+        const auto [prefix, local_name] = SplitNamespace(event.name());
+        return factory->ElementHandler(resolver.Resolve(prefix, event.namespace_map()), local_name);
+      });
+  if (context) ++context->nested_walks;
+  ErrorRef error = walker.Walk(node);
+  if (context) --context->nested_walks;
+  return error;
+}
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,46 @@
+#include "collab/ooxml/io/importer/processor/ooxml_importer.h"
+
+#include <utility>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "collab/ooxml/io/base/open_package.h"
+
+namespace brevane::docs::ooxml::importer {
+
+ErrorRef OOXMLImporter::Import(const std::string& path, const ImportConfig& config) {
+  if (!processor::PartExists(nio::GetLocalFileSystem(), path)) return kFileNotFoundError();
+  ASSIGN_OR_RETURN(const nio::FileSystem file_system, OpenPackage(path, config.password));
+
+  ImportConfig own_config = config;
+  if (!ValidateImportConfig(own_config)) return kBadImportConfigError();
+  own_config.asset_collector->SetDocxFS(file_system);
+
+  const std::shared_ptr<PackageStrategy> strategy = CreateStrategy(own_config);
+  if (strategy) {
+    strategy->asset_collector = own_config.asset_collector;
+    strategy->cancel_flag = cancel_flag();
+  }
+  return CreatePackageProcessor(file_system, CreatePackageDescriptor())->Process(strategy);
+}
+
+bool OOXMLImporter::ValidateImportConfig(ImportConfig& config) {
+  if (!config.meta) config.meta = std::make_shared<DefaultMeta>();
+  if (config.temp_dir.empty()) config.temp_dir = nio::GetLocalFileSystem().GetCurrentPath().text();
+  if (!config.asset_collector) config.asset_collector = CreateAssetCollector();
+  return OnValidateImportConfig(config);
+}
+
+std::shared_ptr<PackageStrategy> OOXMLImporter::CreateStrategy(const ImportConfig& config) {
+  return std::make_shared<PackageStrategy>(config);
+}
+
+std::unique_ptr<processor::PackageProcessor> OOXMLImporter::CreatePackageProcessor(
+    nio::FileSystem file_system, std::shared_ptr<Package> package) {
+  return std::make_unique<processor::PackageProcessor>(std::move(file_system), std::move(package));
+}
+
+std::shared_ptr<asset::AssetCollector> OOXMLImporter::CreateAssetCollector() {
+  return std::make_shared<asset::DefaultAssetCollector>();
+}
+
+}  // namespace brevane::docs::ooxml::importer

@@ -1,0 +1,148 @@
+#include "collab/ooxml/io/importer/processor/package_processor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
+#include "collab/ooxml/package/part_location.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::importer::processor {
+namespace {
+
+constexpr Logger kLog{"PackageProcessor::ExecuteOneStrategy"};
+
+}  // namespace
+
+PackageProcessor::PackageProcessor(nio::FileSystem file_system, std::shared_ptr<Package> package)
+    : file_system_(std::move(file_system)),
+      package_(package ? std::move(package) : std::make_shared<Package>()),
+      package_context_(std::make_shared<PackageContext>(package_)) {
+  package_context_->BindPartReferenceResovler(
+      std::bind_front(&PackageProcessor::ResolveReference, this));
+}
+
+// Handlers may keep the context for longer than we live.
+PackageProcessor::~PackageProcessor() { package_context_->BindPartReferenceResovler(nullptr); }
+
+ErrorRef PackageProcessor::Process(const std::shared_ptr<PackageStrategy>& strategy) {
+  if (!strategy) return kNoPackageStrategyError();
+  PreparePackageStrategy(strategy);
+  if (!PartExists(file_system_, DefaultRelsLocation(kPackageRootLocation)))
+    return kNotOfficeFileError();
+
+  RETURN_IF_ERROR(BeforeProcess(strategy));
+  Visits visits;
+  RETURN_IF_ERROR(Schedule(package_->entries(), nullptr, visits));
+  RETURN_IF_ERROR(Run(std::move(visits)));
+  if (strategy->cancel_flag && *strategy->cancel_flag) return kImportCancelledError();
+  return AfterProcess(strategy);
+}
+
+std::unique_ptr<PartProcessor> PackageProcessor::CreatePartProcessor(
+    const PartStrategyPtr& strategy) {
+  if (!strategy || !strategy->descriptor) return nullptr;
+  if (package_->IsXMLPart(strategy->descriptor) || Package::IsVmlPart(strategy->descriptor)) {
+    return std::make_unique<XMLProcessor>(package_context_);
+  }
+  return std::make_unique<AssetProcessor>(package_context_);
+}
+
+void PackageProcessor::PreparePackageStrategy(const std::shared_ptr<PackageStrategy>& strategy) {
+  strategy_ = strategy;
+  package_context_->UseResourceScheme(strategy->ResourceScheme());
+  package_context_->meta = strategy->config().meta;
+  package_context_->collectors = strategy->config().collectors;
+  package_context_->cancel_flag = strategy->cancel_flag;
+}
+
+ErrorRef PackageProcessor::ResolveReference(const PartPtr& part, std::string_view id,
+                                            bool process) {
+  if (!part) return kBadReferenceError("ResolveReference: part descriptor is nullptr");
+  const PartPtr target = part->GetReference(id);
+  if (!target) return kBadReferenceError("reference descriptor not exists: {}", part->location);
+  if (!process) return {};
+
+  // This runs inside a handler, so here the walk does recurse.
+  if (nested_parts_ == limits::kMaxNestedParts) {
+    return kBadReferenceError("parts are nested too deeply: {}", part->location);
+  }
+  ++nested_parts_;
+  ErrorRef error = Run({{.part = target}});
+  --nested_parts_;
+  return error;
+}
+
+ErrorRef PackageProcessor::Schedule(std::vector<PartPtr> parts, const PartPtr& referrer,
+                                    Visits& visits) {
+  if (parts.empty()) return {};
+  RETURN_IF_ERROR(ResolveSamePartsPriorities(parts, referrer));
+  IgnoreCertainParts(parts);
+  std::ranges::reverse(parts);
+  for (PartPtr& part : parts) {
+    part->referrer = referrer;
+    visits.push_back({.part = std::move(part)});
+  }
+  return {};
+}
+
+ErrorRef PackageProcessor::Run(Visits visits) {
+  while (!visits.empty()) {
+    Visit visit = std::move(visits.back());
+    visits.pop_back();
+    RETURN_IF_ERROR(visit.begun ? FinishPart(std::move(visit), visits)
+                                : BeginPart(visit.part, visits));
+  }
+  return {};
+}
+
+ErrorRef PackageProcessor::BeginPart(const PartPtr& part, Visits& visits) {
+  if (!begun_locations_.insert(part->location).second) return {};
+  RETURN_IF_ERROR(ProcessRels(part));
+  RelatedParts related = strategy_->RelationPartsByPriority(part);
+  visits.push_back({.part = part, .begun = true, .after = std::move(related.after)});
+  return Schedule(std::move(related.before), part, visits);
+}
+
+ErrorRef PackageProcessor::FinishPart(Visit visit, Visits& visits) {
+  ErrorRef error = ExecuteStrategies(visit.part);
+  begun_locations_.erase(visit.part->location);
+  RETURN_IF_ERROR(std::move(error));
+  return Schedule(std::move(visit.after), nullptr, visits);
+}
+
+ErrorRef PackageProcessor::ProcessRels(const PartPtr& part) {
+  if (part->external) return {};
+  const auto [owner, is_first] = relationship_owners_.try_emplace(part->location, part);
+  if (!is_first) {
+    // The location may have been reached before under a type that nobody reads.
+    if (owner->second != part) part->ShareRelationshipsOf(owner->second);
+    return {};
+  }
+  const std::string rels_location = part->RelLocation();
+  if (!PartExists(file_system_, rels_location)) return {};
+  RETURN_IF_ERROR(ExecuteStrategies(package_->GetRelDescriptor(rels_location, part)));
+  return part->location == kPackageRootLocation ? CheckMainPart(*part) : ErrorRef();
+}
+
+ErrorRef PackageProcessor::CheckMainPart(const Part& root) const {
+  const PartPtr main = root.RelatinonshipByType(reltype::kOfficeDocument);
+  if (!main || main->external || !package_->IsXMLPart(main)) return kNotOfficeFileError();
+  if (PartExists(file_system_, main->location)) return {};
+  return kNotOfficeFileError.CausedBy(NotFoundError("location: {}", main->location));
+}
+
+ErrorRef PackageProcessor::ExecuteStrategies(const PartPtr& part) {
+  for (const PartStrategyPtr& strategy : strategy_->PartStrategies(part)) {
+    const std::unique_ptr<PartProcessor> processor = CreatePartProcessor(strategy);
+    if (!processor) return kNoPartProcessorError();
+    kLog.D("part_strategy->Descriptor()->Location()--->【{}】", strategy->descriptor->location);
+    RETURN_IF_ERROR(processor->Process(strategy, file_system_));
+    if (strategy->mark_resolved) strategy_->MarkResolved(strategy->descriptor);
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::importer::processor

@@ -1,0 +1,94 @@
+#include "collab/ooxml/io/importer/processor/part_processor.h"
+
+#include "bedrock/nio/device/scoped.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/walker/xml_tree_walker.h"
+
+namespace brevane::docs::ooxml::importer::processor {
+namespace {
+
+// Expat's own name for input that ends before its root element does.
+constexpr ErrorConst kIncompleteXmlError{3, "no element found"};
+
+ErrorRef PartError(const ErrorConst& kind, const Part& part, ErrorRef cause) {
+  return MakeError(std::move(cause), kind.code, "location: " + part.location);
+}
+
+ErrorOr<nio::Source> OpenPart(const nio::FileSystem& file_system, const Part& part) {
+  ErrorOr<nio::Source> source = nio::Scoped(file_system.OpenRead(nio::Path(part.location)));
+  if (!source.ok()) return PartError(kPartOpenError, part, std::move(source.error));
+  return source;
+}
+
+HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const StartEvent& event) {
+  const auto [prefix, local_name] = SplitNamespace(event.name());
+  const XmlnsValue xmlns = strategy.xmlns_resolver
+                               ? strategy.xmlns_resolver->Resolve(prefix, event.namespace_map())
+                               : XmlnsValue();
+  HandlerPtr handler = parent ? parent->SpecificSubHandler(xmlns, local_name) : nullptr;
+  if (!handler && strategy.factory) handler = strategy.factory->ElementHandler(xmlns, local_name);
+  if (!handler && strategy.fallback_factory)
+    handler = strategy.fallback_factory->ElementHandler(xmlns, local_name);
+  return handler;
+}
+
+ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source) {
+  XmlTreeWalker walker(std::move(source));
+  walker.RegisterContext(context);
+  walker.RegisterHandlerFactory([&](const StartEvent& event) {
+    return FindHandler(strategy, walker.CurrentHandler(), event);
+  });
+  RETURN_IF_ERROR(walker.Walk());
+  if (!walker.complete() && strategy.descriptor->type == reltype::kOfficeDocument)
+    return kIncompleteXmlError();
+  return {};
+}
+
+}  // namespace
+
+bool PartExists(const nio::FileSystem& file_system, std::string_view location) {
+  const ErrorOr<bool> exists = file_system.FileExists(nio::Path(location));
+  return exists.ok() && exists.GetOr(false);
+}
+
+ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
+                               const nio::FileSystem& file_system) {
+  if (!strategy || !strategy->descriptor) return kBadPartStrategyError();
+  RETURN_IF_ERROR(strategy->BeforeExecution());
+  const PartPtr& part = strategy->descriptor;
+  if (!PartExists(file_system, part->location)) return {};
+
+  const PartContextPtr context = CreatePartContext(part);
+  ASSIGN_OR_RETURN(nio::Source source, OpenForWalk(context, strategy, file_system));
+  ErrorRef error = WalkPart(context, *strategy, std::move(source));
+  if (error && !InterceptWalkerError(context, *error))
+    return PartError(kPartWalkError, *part, std::move(error));
+  return strategy->AfterExecution();
+}
+
+ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,
+                                               const PartStrategyPtr& strategy,
+                                               const nio::FileSystem& file_system) {
+  ASSIGN_OR_RETURN(const nio::Source preview, OpenPart(file_system, *strategy->descriptor));
+  const ErrorOr<nio::Buffer> replacement = PreProcess(context, strategy, preview);
+  RETURN_IF_ERROR(replacement);
+  if (replacement.val) return replacement->AsSource();
+  return OpenPart(file_system, *strategy->descriptor);
+}
+
+ErrorRef AssetProcessor::Process(const PartStrategyPtr& strategy,
+                                 const nio::FileSystem& file_system) {
+  if (!strategy || !strategy->descriptor) return kBadPartStrategyError();
+  const Part& part = *strategy->descriptor;
+  if (!part.external && !PartExists(file_system, part.location)) return {};
+
+  RETURN_IF_ERROR(strategy->BeforeExecution());
+  if (strategy->asset_collector) {
+    strategy->asset_collector->AddAsset(std::make_shared<Asset>(
+        Asset{package_context_->PartGlobalID(part.location), part.location, part.external}));
+  }
+  return strategy->AfterExecution();
+}
+
+}  // namespace brevane::docs::ooxml::importer::processor

@@ -1,0 +1,72 @@
+// Part processors carry out one strategy on one part. A part that the archive lacks is passed over.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/error/error_or.h"
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/filesystem/file_system.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/processor/part_strategy.h"
+
+namespace brevane::docs::ooxml::importer::processor {
+
+// A test that fails counts as no.
+bool PartExists(const nio::FileSystem& file_system, std::string_view location);
+
+class PartProcessor {
+ public:
+  explicit PartProcessor(std::shared_ptr<PackageContext> package_context)
+      : package_context_(std::move(package_context)) {}
+  virtual ~PartProcessor() = default;
+
+  virtual ErrorRef Process(const PartStrategyPtr& strategy, const nio::FileSystem& file_system) = 0;
+
+  PartContextPtr CreatePartContext(PartPtr part) const {
+    return std::make_shared<PartContext>(std::move(part), package_context_);
+  }
+
+ protected:
+  const std::shared_ptr<PackageContext> package_context_;
+};
+
+// Streams the part to handlers. An element's handler comes from its parent's handler, else from the
+// strategy's factory, else from its fallback factory.
+//
+// Fails with kPartOpenError when the part is there but cannot be opened, and with kPartWalkError
+// when it is malformed, a handler fails or the import is cancelled. A part that is empty or breaks
+// off between two tokens is read as far as it goes; only for the main part is that a failure.
+class XMLProcessor : public PartProcessor {
+ public:
+  using PartProcessor::PartProcessor;
+
+  ErrorRef Process(const PartStrategyPtr& strategy, const nio::FileSystem& file_system) override;
+
+ protected:
+  // May read the part ahead from `source`. A buffer in the result is walked in place of the part.
+  virtual ErrorOr<nio::Buffer> PreProcess(const PartContextPtr& context,
+                                          const PartStrategyPtr& strategy,
+                                          const nio::Source& source) {
+    return {};
+  }
+  // True accepts a walk that failed with `error`.
+  virtual bool InterceptWalkerError(const PartContextPtr& context, const Error& error) {
+    return false;
+  }
+
+ private:
+  ErrorOr<nio::Source> OpenForWalk(const PartContextPtr& context, const PartStrategyPtr& strategy,
+                                   const nio::FileSystem& file_system);
+};
+
+// Does not read the part, but records it with the strategy's asset collector.
+class AssetProcessor : public PartProcessor {
+ public:
+  using PartProcessor::PartProcessor;
+
+  ErrorRef Process(const PartStrategyPtr& strategy, const nio::FileSystem& file_system) override;
+};
+
+}  // namespace brevane::docs::ooxml::importer::processor
