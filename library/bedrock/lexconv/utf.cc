@@ -149,4 +149,14 @@ std::wstring ToWString(std::u16string_view text) { return ConvertOrEmpty<wchar_t
 
 bool IsValidUtf8(std::string_view text) { return IsAscii(text) || Measure<char>(text).has_value(); }
 
+void ReplaceUnpairedSurrogates(std::u16string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      text[i] = u'\uFFFD';
+    }
+  }
+}
+
 }  // namespace brevane::docs::lexconv

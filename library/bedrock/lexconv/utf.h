@@ -37,6 +37,9 @@ std::wstring ToWString(std::u16string_view text);
 
 bool IsValidUtf8(std::string_view text);
 
+// Makes `text` well-formed, at the same length, by writing U+FFFD over what is not.
+void ReplaceUnpairedSurrogates(std::u16string& text);
+
 // Calls `visit(char32_t)` once per code point. An unpaired surrogate is handed on as it stands,
 // except for a high surrogate that ends the text: that one is left out and the result is false.
 template <typename Visit>
