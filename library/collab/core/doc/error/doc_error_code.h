@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace brevane::docs::core::error::code {
 
@@ -11,5 +12,8 @@ enum class DocErrorCode : int32_t {
   kBadRowIndex = 11017,
   kBadColIndex = 11018,
 };
+
+inline constexpr std::string_view kNoRowBreaksMessage =
+    "can not find TableRowBreak placeholders, probably the table does not exist";
 
 }  // namespace brevane::docs::core::error::code
