@@ -7,6 +7,7 @@
 
 #include "collab/core/doc/propertylist/nested_lists.h"
 #include "collab/core/doc/propertylist/range_lists.h"
+#include "collab/core/doc/propertylist/run_list.h"
 #include "collab/core/doc/propertylist/table_lists.h"
 #include "collab/core/doc/propertylist/testing/list_text.h"
 

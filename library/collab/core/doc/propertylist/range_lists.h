@@ -5,7 +5,6 @@
 #include <string>
 
 #include "collab/core/doc/propertylist/base/range_list.h"
-#include "collab/core/doc/propertylist/run_list.h"
 #include "collab/ooxml/pb/word.pb.h"
 
 namespace brevane::docs::core::doc::propertylist {
@@ -19,10 +18,5 @@ class RevisionRange final : public RangeList<model::CTRevisionPr> {
  public:
   void GetAllUserIds(std::set<std::string>& user_ids) const override;
 };
-
-// Prepares for an export: makes a run end at every point of these ranges, and leaves the merging of
-// runs switched on. No character's properties change.
-void SplitRuns(Run& runs, const CommentRange& comment_ranges, const RevisionRange& revision_ranges,
-               const Bookmark& bookmarks);
 
 }  // namespace brevane::docs::core::doc::propertylist

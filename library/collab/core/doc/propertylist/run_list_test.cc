@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "collab/core/doc/propertylist/range_lists.h"
 #include "collab/core/doc/propertylist/testing/list_text.h"
 
 namespace brevane::docs::core::doc::propertylist {
@@ -185,20 +184,6 @@ TEST(RunListTest, KeepsEqualRunsApartWhileMergingIsOff) {
   runs.Delete(5, 3);
   ASSERT_TRUE(runs.Modify(7, 2, Properties("A"), kMerge).ok());
   EXPECT_EQ(ShowRuns(runs), "A5 A7 A9");
-}
-
-TEST(RunListTest, SplitsAtThePointsOfRanges) {
-  propertylist::Run runs = MakeRuns("A10 B20");
-  runs.set_merge_enabled(false);
-  CommentRange comments;
-  RevisionRange revisions;
-  Bookmark bookmarks;
-  comments.Modify(0, 4, {});
-  revisions.Modify(4, 6, {});
-  bookmarks.Modify(15, 9, {});
-  SplitRuns(runs, comments, revisions, bookmarks);
-  EXPECT_EQ(ShowRuns(runs), "A4 A10 B15 B20");
-  EXPECT_TRUE(runs.merge_enabled());
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "collab/core/doc/document/split_runs.h"
+
+#include <cstdint>
+
+namespace brevane::docs::core::doc {
+
+void SplitRuns(Document& document) {
+  propertylist::Run& runs = document.runs();
+  const auto split = [&runs](int64_t position, const auto& /*points*/) { runs.SplitAt(position); };
+  document.comment_ranges().Walk(split);
+  document.revision_ranges().Walk(split);
+  document.bookmarks().Walk(split);
+  runs.set_merge_enabled(true);
+}
+
+}  // namespace brevane::docs::core::doc
