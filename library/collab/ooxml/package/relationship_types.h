@@ -68,6 +68,8 @@ inline constexpr std::string_view kHyperlink =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 inline constexpr std::string_view kImage =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr std::string_view kNotesMaster =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesMaster";
 inline constexpr std::string_view kNotesSlide =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
 inline constexpr std::string_view kNumbering =
@@ -84,6 +86,8 @@ inline constexpr std::string_view kPivotCacheRecords =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheRecords";
 inline constexpr std::string_view kPivotTable =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable";
+inline constexpr std::string_view kPresProps =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/presProps";
 inline constexpr std::string_view kSettings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 inline constexpr std::string_view kSharedStrings =
@@ -98,10 +102,14 @@ inline constexpr std::string_view kStyles =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr std::string_view kTable =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/table";
+inline constexpr std::string_view kTableStyles =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/tableStyles";
 inline constexpr std::string_view kTheme =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
 inline constexpr std::string_view kVideo =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/video";
+inline constexpr std::string_view kViewProps =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/viewProps";
 inline constexpr std::string_view kVmlDrawing =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
 inline constexpr std::string_view kWorksheet =
@@ -122,6 +130,8 @@ inline constexpr std::string_view kCommentsIds =
     "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds";
 inline constexpr std::string_view kDiagramDrawing =
     "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing";
+inline constexpr std::string_view kHdPhoto =
+    "http://schemas.microsoft.com/office/2007/relationships/hdphoto";
 inline constexpr std::string_view kMedia =
     "http://schemas.microsoft.com/office/2007/relationships/media";
 inline constexpr std::string_view kPeople =

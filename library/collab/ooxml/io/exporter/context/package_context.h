@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/text/string_map.h"
+#include "collab/ooxml/io/base/allowed_files.h"
+#include "collab/ooxml/io/base/asset_manager.h"
+#include "collab/ooxml/io/base/collector.h"
+#include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/io/exporter/context/id_resolvers.h"
+#include "collab/ooxml/package/meta.h"
+#include "collab/ooxml/package/part.h"
+
+namespace brevane::docs::ooxml::exporter {
+
+// The targets of one part's relationships, by relationship id.
+using PartRelationships = std::map<std::string, PartPtr, std::less<>>;
+
+// What the visitors of all the parts of one export share. Used by one thread at a time.
+class PackageContext {
+ public:
+  // See id_resolvers.h.
+  std::string CreateRelationshipID(const Part& source, const Part& target) {
+    return relationship_ids_.CreatePartRelationshipID(source, target);
+  }
+  std::string GenerateReferenceID(std::string_view part_type, std::string_view src_id,
+                                  std::string_view key) {
+    return reference_ids_.GenerateReferenceID(part_type, src_id, key);
+  }
+  std::string CreateLocationSlot(std::string_view slot_key, std::string_view res_id) {
+    return location_slots_.CreateLocationSlot(slot_key, res_id);
+  }
+
+  // Adds to what the relationships part of `part` will list. The first target of an id stays.
+  void AddRelationShip(const Part& part, const PartRelationships& relationships);
+  // By the location of the source.
+  const std::map<std::string, PartRelationships>& part_relationships() const {
+    return part_relationships_;
+  }
+
+  // Parts are known by their location. A resolved part is kept alive for those it refers to.
+  void MarkPartResolved(const PartPtr& part) { resolved_parts_.try_emplace(part->location, part); }
+  bool IsPartResolved(const Part& part) const { return resolved_parts_.contains(part.location); }
+
+  // The local file of a resource, or of a reference that is itself a path. Nothing when there is
+  // none among `allowed_files`.
+  std::optional<std::string> FindAssetFile(const std::string& res_id) const;
+
+  // The first extra of a type stays.
+  void PutExtra(ExtraType type, std::shared_ptr<Extra> extra) {
+    extras_.try_emplace(type, std::move(extra));
+  }
+  // Null when there is none.
+  template <typename T = Extra>
+  std::shared_ptr<T> GetExtra(ExtraType type) const {
+    return FindExtra<T>(extras_, type);
+  }
+
+  // Those of the export; each may be null.
+  std::shared_ptr<AssetManager> asset_manager;
+  std::shared_ptr<Meta> meta;
+  std::shared_ptr<CollectorTable> collectors;
+  // A visitor that makes a file to be copied into the package adds it here.
+  AllowedFiles allowed_files;
+  // The next id of a shape, in any part.
+  uint32_t next_drawing_id = 1;
+
+ private:
+  RelationshipIDResolver relationship_ids_;
+  ReferenceIDResolver reference_ids_;
+  PartLocationSlotResolver location_slots_;
+  std::map<std::string, PartRelationships> part_relationships_;
+  StringMap<PartPtr> resolved_parts_;
+  ExtraTable extras_;
+};
+
+}  // namespace brevane::docs::ooxml::exporter

@@ -1,0 +1,177 @@
+#include "collab/ooxml/io/exporter/processor/package_processor.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/exporter/processor/export_errors.h"
+#include "collab/ooxml/io/exporter/xmlwriter/package_writers.h"
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
+#include "collab/ooxml/package/part_location.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter {
+namespace {
+
+constexpr std::string_view kRelationshipsContentType =
+    "application/vnd.openxmlformats-package.relationships+xml";
+
+// An address, or a place in the document such as "#Sheet1!A1".
+bool IsMereReference(const Part& target) { return target.external || target.content_type.empty(); }
+
+bool HasVisitor(const Part& part) {
+  return part.type == reltype::kPackageRoot || IsXMLByExtension(part.location) ||
+         part.content_type == kVmlDrawingContentType;
+}
+
+// Empties the attributes that name one of the relationships `ids`.
+void EmptyReferences(TreeNode& node, const StringSet& ids) {
+  std::vector<std::string> names;
+  for (const auto [name, value] : node.attributes) {
+    if ((name.starts_with("r:") || name == "o:relid") && ids.contains(value)) {
+      names.emplace_back(name);
+    }
+  }
+  for (const std::string& name : names) node.attributes.Set(name, "");
+  for (const TreeNodePtr& child : node.children) EmptyReferences(*child, ids);
+}
+
+}  // namespace
+
+ErrorRef PackageProcessor::Process(const PackageStrategy& strategy,
+                                   const std::shared_ptr<core::Docs>& docs) {
+  visitor_factory_ = strategy.visitor_factory;
+  docs_ = docs;
+  context_ = std::make_shared<PackageContext>();
+  context_->asset_manager = strategy.asset_manager;
+  context_->meta = strategy.meta;
+  context_->collectors = strategy.collectors;
+  context_->allowed_files = strategy.allowed_files;
+
+  for (const PartPtr& entry : entries_) RETURN_IF_ERROR(ProcessEntry(entry));
+  for (const auto& [location, relationships] : context_->part_relationships()) {
+    RETURN_IF_ERROR(ProcessPartRelationship(location, relationships));
+  }
+  return ProcessContentTypes();
+}
+
+// Does not recurse: slides that link to one another make a chain of any length.
+ErrorRef PackageProcessor::ProcessEntry(const PartPtr& entry) {
+  if (!entry) return kBadAssetStrategyError();
+  std::vector<OpenPart> path(1);
+  ASSIGN_OR_RETURN(path.back(), ProcessOnePart(entry, ""));
+  while (!path.empty()) {
+    OpenPart& open = path.back();
+    if (open.next_target == open.visited.referred_parts.size()) {
+      RETURN_IF_ERROR(WriteXmlPart(open));
+      path.pop_back();
+      continue;
+    }
+    const PartVisitorProcessInfo& target = open.visited.referred_parts[open.next_target++];
+    if (!target.part) continue;
+    if (IsMereReference(*target.part) || context_->IsPartResolved(*target.part)) {
+      kLogger.D("Resolved or External Resources. Type:{}, Location:{}", target.part->type,
+                target.part->location);
+      continue;
+    }
+    ASSIGN_OR_RETURN(OpenPart next, ProcessOnePart(target.part, target.src_id));
+    path.push_back(std::move(next));
+  }
+  return {};
+}
+
+ErrorOr<PackageProcessor::OpenPart> PackageProcessor::ProcessOnePart(const PartPtr& part,
+                                                                     const std::string& src_id) {
+  kLogger.D("PackageProcessor|Process one part: {}", part->type);
+  OpenPart open{.part = part, .visited = {}};
+  if (HasVisitor(*part)) {
+    ASSIGN_OR_RETURN(open.visited, VisitXmlPart(part, src_id));
+    if (open.visited.tree) content_types_.emplace(part->location, part->content_type);
+    ReorderDependedParts(open.visited.referred_parts);
+  } else {
+    RETURN_IF_ERROR(ExportAssetData(*part, src_id));
+  }
+  context_->MarkPartResolved(part);
+  return open;
+}
+
+ErrorOr<VisitedPart> PackageProcessor::VisitXmlPart(const PartPtr& part,
+                                                    const std::string& src_id) {
+  if (part->location.empty()) return kBadPartStrategyError();
+  const std::shared_ptr<Visitor> visitor =
+      visitor_factory_ ? visitor_factory_->CreatePartVisitor(part->type, docs_) : nullptr;
+  if (!visitor) {
+    kLogger.E("Visitor|No Visitor({}) Found in VisitorFactory", part->type);
+    return kNoVisitorError();
+  }
+  return visitor->Process(std::make_shared<PartContext>(docs_type_, part, context_), src_id);
+}
+
+ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& src_id) {
+  if (part.location.empty()) return kBadAssetStrategyError();
+  const std::optional<std::string> file = context_->FindAssetFile(src_id);
+  if (!file) {
+    kLogger.E("ExportAsset: file({}) not exists.", src_id);
+    return {};
+  }
+  RETURN_IF_ERROR(file_system_.Copy(nio::Path(*file), EntryPath(part.location)));
+  content_types_.emplace(part.location, part.content_type);
+  return {};
+}
+
+ErrorRef PackageProcessor::WriteXmlPart(const OpenPart& open) {
+  if (!open.visited.tree) return {};
+  StringSet dangling;
+  for (const PartVisitorProcessInfo& target : open.visited.referred_parts) {
+    if (!Exists(target.part)) dangling.insert(target.relationship_id);
+  }
+  if (!dangling.empty()) EmptyReferences(*open.visited.tree, dangling);
+  return GeneratorPartContent(file_system_, open.part->location, *open.visited.tree);
+}
+
+bool PackageProcessor::Exists(const PartPtr& target) const {
+  return target && (IsMereReference(*target) || content_types_.contains(target->location));
+}
+
+ErrorRef PackageProcessor::ProcessPartRelationship(const std::string& location,
+                                                   const PartRelationships& relationships) const {
+  if (location != kPackageRootLocation && !content_types_.contains(location)) return {};
+  const nio::Path folder(GetParentPath(location));
+  std::vector<Relationship> list;
+  for (const auto& [id, target] : relationships) {
+    if (!Exists(target)) continue;
+    std::string way = IsMereReference(*target)
+                          ? target->location
+                          : nio::Path(target->location).ToRelativeOf(folder).text();
+    list.push_back({id, target->type, std::move(way), target->external});
+  }
+  return RelationshipWriter(file_system_).Write(DefaultRelsLocation(location), list);
+}
+
+// The first content type met for an extension becomes its default.
+ErrorRef PackageProcessor::ProcessContentTypes() const {
+  std::vector<ContentType> defaults = {{"rels", "", std::string(kRelationshipsContentType)},
+                                       {"xml", "", std::string(kXmlContentType)}};
+  std::vector<ContentType> overrides;
+  for (const auto& [location, content_type] : content_types_) {
+    if (content_type.empty()) continue;
+    const std::string extension = GetPartLocationExtension(location);
+    const auto known = std::ranges::find(defaults, extension, &ContentType::extension);
+    if (known == defaults.end() && !extension.empty()) {
+      defaults.push_back({extension, "", content_type});
+    } else if (known == defaults.end() || known->content_type != content_type) {
+      overrides.push_back({"", location, content_type});
+    }
+  }
+  return ContentTypeWriter(file_system_).Write(kContentTypesLocation, defaults, overrides);
+}
+
+void SpreadsheetProcessor::ReorderDependedParts(std::vector<PartVisitorProcessInfo>& parts) {
+  std::ranges::stable_sort(parts, {}, [](const PartVisitorProcessInfo& info) {
+    const std::string_view type = info.part ? info.part->type : std::string_view();
+    return std::pair(type == reltype::kWorksheet, type);
+  });
+}
+
+}  // namespace brevane::docs::ooxml::exporter

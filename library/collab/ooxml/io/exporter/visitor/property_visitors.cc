@@ -1,0 +1,52 @@
+#include "collab/ooxml/io/exporter/visitor/property_visitors.h"
+
+#include <ctime>
+#include <string>
+
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::exporter {
+namespace {
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[64];
+  return {text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts)};
+}
+
+}  // namespace
+
+ErrorOr<TreeNodePtr> AppVisitor::OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                           const std::shared_ptr<RelationshipSet>&) {
+  TreeNodePtr root = MakeNode("Properties");
+  root->attributes = {{"xmlns", xmlns::kAppExtended}, {"xmlns:vt", xmlns::kVt}};
+  AppendChild(root, MakeNode("Application")).text = "Brevane office";
+  if (const std::shared_ptr<Meta>& meta = part_context->package_context()->meta) {
+    const MetaValue app = meta->GetMeta("ooxmlApp");
+    if (const auto version = app.entries.find("appVersion"); version != app.entries.end()) {
+      AppendChild(root, MakeNode("AppVersion")).text = version->second;
+    }
+  }
+  return root;
+}
+
+ErrorOr<TreeNodePtr> CoreVisitor::OnProcess(const std::shared_ptr<PartContext>&,
+                                            const std::shared_ptr<RelationshipSet>&) {
+  TreeNodePtr root = MakeNode("cp:coreProperties");
+  root->attributes = {{"xmlns:cp", xmlns::kCp},
+                      {"xmlns:dc", xmlns::kDc},
+                      {"xmlns:dcterms", xmlns::kDcterms},
+                      {"xmlns:dcmitype", xmlns::kDcmitype},
+                      {"xmlns:xsi", xmlns::kXsi}};
+  const std::string now = UtcNow();
+  for (const std::string_view name : {"dcterms:created", "dcterms:modified"}) {
+    TreeNode& time = AppendChild(root, MakeNode(name));
+    time.attributes.Set("xsi:type", "dcterms:W3CDTF");
+    time.text = now;
+  }
+  return root;
+}
+
+}  // namespace brevane::docs::ooxml::exporter

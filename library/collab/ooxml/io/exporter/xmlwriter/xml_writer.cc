@@ -1,0 +1,143 @@
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
+
+#include <array>
+
+namespace brevane::docs::ooxml::exporter {
+namespace {
+
+// What is gathered before the sink gets it.
+constexpr size_t kWriteSize = 64 << 10;
+
+// The first byte of U+FFFE and U+FFFF.
+constexpr char kNonCharacterLead = '\xEF';
+
+constexpr std::array<bool, 256> kNeedsCare = [] {
+  std::array<bool, 256> table{};
+  for (size_t c = 0; c < 0x20; ++c) table[c] = true;
+  for (const char c : {'"', '&', '\'', '<', '>', kNonCharacterLead}) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+// Parsers turn a literal carriage return into a line feed, and in an attribute all whitespace into
+// spaces. Empty for a byte that is dropped.
+std::string_view Replacement(char c, bool in_attribute) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '&':
+      return "&amp;";
+    case '\'':
+      return "&apos;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\r':
+      return "&#13;";
+    case '\n':
+      return in_attribute ? "&#10;" : "\n";
+    case '\t':
+      return in_attribute ? "&#9;" : "\t";
+    default:
+      return {};
+  }
+}
+
+void Escape(std::string& out, std::string_view text, bool in_attribute) {
+  size_t done = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!kNeedsCare[static_cast<unsigned char>(text[i])]) continue;
+    size_t length = 1;
+    if (text[i] == kNonCharacterLead) {
+      length = 3;
+      const std::string_view character = text.substr(i, length);
+      if (character != "\xEF\xBF\xBE" && character != "\xEF\xBF\xBF") continue;
+    }
+    out.append(text.substr(done, i - done)).append(Replacement(text[i], in_attribute));
+    done = i + length;
+  }
+  out.append(text.substr(done));
+}
+
+void DeclareNamespaces(std::string& out, const TreeNode& root) {
+  for (const NamespaceBinding& binding : *root.namespaces) {
+    const std::string name = binding.prefix.empty() ? "xmlns" : "xmlns:" + binding.prefix;
+    if (!root.attributes.Contains(name)) WriteData(out, name, binding.uri);
+  }
+}
+
+ErrorRef WriteBytes(const nio::Sink& sink, std::string_view bytes) {
+  nio::Buffer buffer;
+  buffer.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return nio::WriteAll(sink, buffer, buffer.Size()).error;
+}
+
+// The first failure of the two steps.
+ErrorRef CloseAfter(ErrorRef written, const nio::Sink& sink) {
+  ErrorRef closed = sink.Close().error;
+  return written ? std::move(written) : std::move(closed);
+}
+
+ErrorOr<nio::Sink> OpenEntry(const nio::FileSystem& file_system, std::string_view location) {
+  return file_system.OpenWrite(EntryPath(location), {.write_mode = nio::WriteMode::kTruncate});
+}
+
+}  // namespace
+
+void XmlStringEscape(std::string& out, std::string_view text) { Escape(out, text, false); }
+
+void WriteData(std::string& out, std::string_view name, std::string_view value) {
+  out.append(" ").append(name).append("=\"");
+  Escape(out, value, true);
+  out += '"';
+}
+
+ErrorRef XmlWriter::Write(const TreeNode& root) {
+  ErrorRef error = WriteImpl(root, true);
+  return CloseAfter(error ? std::move(error) : Drain(), sink_);
+}
+
+ErrorRef XmlWriter::WriteImpl(const TreeNode& node, bool root) {
+  if (pending_.size() >= kWriteSize) RETURN_IF_ERROR(Drain());
+  pending_ += '<';
+  pending_ += node.name;
+  for (const Attribute attribute : node.attributes) {
+    WriteData(pending_, attribute.name, attribute.value);
+  }
+  if (root && node.namespaces) DeclareNamespaces(pending_, node);
+  if (node.children.empty() && node.text.empty()) {
+    pending_ += "/>";
+    return {};
+  }
+  pending_ += '>';
+  for (const TreeNodePtr& child : node.children) RETURN_IF_ERROR(WriteImpl(*child, false));
+  XmlStringEscape(pending_, node.text);
+  pending_.append("</").append(node.name) += '>';
+  return {};
+}
+
+ErrorRef XmlWriter::Drain() {
+  ErrorRef error = WriteBytes(sink_, pending_);
+  pending_.clear();
+  return error;
+}
+
+ErrorRef GeneratorPartContent(const nio::FileSystem& file_system, std::string_view location,
+                              const TreeNode& root) {
+  ASSIGN_OR_RETURN(const nio::Sink sink, OpenEntry(file_system, location));
+  return XmlWriter(sink).Write(root);
+}
+
+ErrorRef WritePartBytes(const nio::FileSystem& file_system, std::string_view location,
+                        std::string_view bytes) {
+  ASSIGN_OR_RETURN(const nio::Sink sink, OpenEntry(file_system, location));
+  return CloseAfter(WriteBytes(sink, bytes), sink);
+}
+
+nio::Path EntryPath(std::string_view location) {
+  return nio::Path(location.substr(location.starts_with('/') ? 1 : 0));
+}
+
+}  // namespace brevane::docs::ooxml::exporter
