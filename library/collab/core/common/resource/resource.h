@@ -10,6 +10,7 @@
 #include "bedrock/nio/device/device.h"
 #include "collab/core/base/async/job.h"
 #include "collab/core/base/docs/docs_meta.h"
+#include "collab/core/base/resource/resource_info.h"
 #include "collab/core/base/resource/resource_meta.h"
 
 namespace brevane::docs::core::resource {

@@ -11,6 +11,7 @@
 #include "collab/core/base/docs/docs.h"
 #include "collab/core/base/docs/docs_meta.h"
 #include "collab/core/base/network/detect/network_status.h"
+#include "collab/core/base/resource/resource_info.h"
 #include "collab/core/base/resource/resource_meta.h"
 #include "collab/core/common/resource/resource.h"
 

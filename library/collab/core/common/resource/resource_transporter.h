@@ -15,6 +15,7 @@
 #include "bedrock/nio/path/path.h"
 #include "collab/core/base/async/job.h"
 #include "collab/core/base/docs/docs_meta.h"
+#include "collab/core/base/resource/resource_info.h"
 #include "collab/core/base/resource/resource_meta.h"
 #include "collab/core/common/download/download_request.h"
 
