@@ -1,0 +1,22 @@
+// Where the end marks of block, cell and row content controls stand. A file closes such a control
+// behind the last paragraph mark, cell break or row break of its content; the document keeps the
+// end mark in front of the last paragraph mark of the control instead.
+#pragma once
+
+#include "collab/core/doc/document/document.h"
+
+namespace brevane::docs::core::doc {
+
+// After import: moves each end mark of a control that is not a run control to just before the
+// paragraph mark of the last paragraph inside the control that is not a placeholder. An end mark
+// without such a paragraph stays. Start marks and run controls never move.
+void AdjustSdtForImport(Document& document);
+
+// Before export: gives the marks of block, cell and row controls the placeholder properties of
+// paragraphs (and of cells and rows, for cell and row controls), then moves each end mark back: a
+// block control's behind the paragraph mark that follows it and out of the tables that do not hold
+// the control's start, a cell or row control's behind the next cell or row break of its table.
+// After AdjustSdtForImport, this restores the text.
+void AdjustSdtForExport(Document& document);
+
+}  // namespace brevane::docs::core::doc
