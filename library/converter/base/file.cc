@@ -1,0 +1,170 @@
+#include "converter/base/file.h"
+
+#include <google/protobuf/util/json_util.h>
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "bedrock/logging/log.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "bedrock/nio/path/path.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsSkippedLeadingByte(unsigned char byte) {
+  return byte == ' ' || byte == 0xEF || byte == 0xBB || byte == 0xBF;
+}
+
+// What the JSON parser is to see: the text without the spaces and byte-order marks before it.
+std::string_view WithoutLeadingMarks(std::string_view text) {
+  while (true) {
+    if (text.starts_with(' ')) {
+      text.remove_prefix(1);
+    } else if (text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    } else {
+      return text;
+    }
+  }
+}
+
+bool WriteWhole(std::string_view tag, const std::string& path, std::string_view content) {
+  if (nio::WriteFileAtomically(nio::Path(path), content).ok()) return true;
+  LogPrint(LogLevel::kDebug, tag, "Write file to {} error.", path);
+  return false;
+}
+
+}  // namespace
+
+bool WriteJsonToFile(const std::string& path, std::string_view text) {
+  return WriteWhole("WriteJsonToFile", path, text);
+}
+
+bool WriteBytesToFile(const std::string& path, std::span<const char> bytes) {
+  return WriteWhole("WriteBytesToFile", path, {bytes.data(), bytes.size()});
+}
+
+bool AppendJsonToFile(const std::string& path, std::string_view text) {
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.flush()) return true;
+  LogPrint(LogLevel::kDebug, "AppendJsonToFile", "Write file to {} error.", path);
+  return false;
+}
+
+bool ReadJsonFromFile(const std::string& path, std::string& text) {
+  ErrorOr<std::string> content = nio::ReadFile(nio::Path(path));
+  if (!content.ok()) {
+    LogPrint(LogLevel::kDebug, "ReadJsonFromFile", "Read file from {} error.", path);
+    return false;
+  }
+  text += *content;
+  return true;
+}
+
+bool ReadBytesFromFile(const std::string& path, std::vector<char>& bytes) {
+  ErrorOr<std::string> content = nio::ReadFile(nio::Path(path));
+  if (!content.ok()) {
+    LogPrint(LogLevel::kDebug, "ReadBytesFromFile", "Read file from {} error.", path);
+    return false;
+  }
+  bytes.assign(content->begin(), content->end());
+  return true;
+}
+
+bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& lines) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    LogPrint(LogLevel::kDebug, "ReadMultiJsonFromFile", "Read file from {} error.", path);
+    return false;
+  }
+  for (std::string line; std::getline(file, line);) lines.push_back(std::move(line));
+  return true;
+}
+
+ErrorOr<unsigned char> GetFirstValidCharFromFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return MakeError(pb::kFileOpenError);
+  unsigned char last = 0;
+  for (char byte; file.get(byte);) {
+    last = static_cast<unsigned char>(byte);
+    if (!IsSkippedLeadingByte(last)) break;
+  }
+  return last;
+}
+
+ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool print_defaults,
+                              bool keep_field_names) {
+  google::protobuf::util::JsonPrintOptions options;
+  options.always_print_primitive_fields = print_defaults;
+  options.preserve_proto_field_names = keep_field_names;
+  std::string text;
+  auto status = google::protobuf::util::MessageToJsonString(message, &text, options);
+  if (!status.ok()) return MakeError(pb::kPbToJsonError, status.ToString());
+  return text;
+}
+
+ErrorOr<std::vector<char>> PbToBytes(const google::protobuf::Message& message) {
+  std::vector<char> bytes(message.ByteSizeLong());
+  if (!message.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    return MakeError(pb::kPbToBytesError);
+  }
+  return bytes;
+}
+
+ErrorRef JsonToPb(std::string_view text, bool ignore_unknown, google::protobuf::Message& message) {
+  google::protobuf::util::JsonParseOptions options;
+  options.ignore_unknown_fields = ignore_unknown;
+  message.Clear();
+  auto status =
+      google::protobuf::util::JsonStringToMessage(WithoutLeadingMarks(text), &message, options);
+  if (!status.ok()) return MakeError(pb::kJsonToPbError, status.ToString());
+  return {};
+}
+
+ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& message) {
+  if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    return MakeError(pb::kBytesToPbError);
+  }
+  return {};
+}
+
+ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
+                            google::protobuf::Message& message) {
+  std::string text;
+  if (!ReadJsonFromFile(path, text)) return MakeError(pb::kReadJsonFileError);
+  if (text.empty()) return MakeError(pb::kFileEmpty);
+  return JsonToPb(text, ignore_unknown, message);
+}
+
+ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
+                        google::protobuf::Message& message) {
+  ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
+  if (!first.ok()) return MakeError(first.code());
+  if (*first == '{') return ReadPbFromJsonFile(path, ignore_unknown, message);
+  std::vector<char> bytes;
+  if (!ReadBytesFromFile(path, bytes)) return MakeError(pb::kReadBytesFileError);
+  if (bytes.empty()) return MakeError(pb::kFileEmpty);
+  return BytesToPb(bytes, message);
+}
+
+ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::string& path) {
+  ErrorOr<std::vector<char>> bytes = PbToBytes(message);
+  if (!bytes.ok()) return MakeError(bytes.code());
+  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
+  return {};
+}
+
+ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,
+                         bool print_defaults, bool keep_field_names) {
+  ErrorOr<std::string> text = PbToJson(message, print_defaults, keep_field_names);
+  if (!text.ok()) return MakeError(text.code());
+  if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
+  return {};
+}
+
+}  // namespace brevane::docs::converter

@@ -1,0 +1,88 @@
+// Model and option files: plain file functions, and the converters between messages and their
+// JSON and bytes forms. A model file is JSON when its first byte other than spaces and the bytes of
+// a UTF-8 byte-order mark is "{", and protobuf bytes otherwise.
+#pragma once
+
+#include <google/protobuf/message.h>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/error/error_or.h"
+#include "converter/pb/convert.pb.h"
+
+namespace brevane::docs::converter {
+
+// The writers replace the file as a whole: a reader sees the old file or the new one, and a failure
+// leaves the old one. They return false when the file cannot be written.
+bool WriteJsonToFile(const std::string& path, std::string_view text);
+bool WriteBytesToFile(const std::string& path, std::span<const char> bytes);
+// Adds to the end, with no separator.
+bool AppendJsonToFile(const std::string& path, std::string_view text);
+
+// The readers return false when the file cannot be read, leaving the output as it was.
+// ReadJsonFromFile appends the whole file to `text`; ReadBytesFromFile makes `bytes` the file.
+bool ReadJsonFromFile(const std::string& path, std::string& text);
+bool ReadBytesFromFile(const std::string& path, std::vector<char>& bytes);
+// One entry per line, empty lines included, without the line feeds.
+bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& lines);
+
+// The first byte that is neither a space nor a byte of a byte-order mark; for a file of nothing
+// else, the last byte, or 0 when it is empty. 1007 when the file cannot be opened.
+ErrorOr<unsigned char> GetFirstValidCharFromFile(const std::string& path);
+
+// Compact JSON, enum values by name. 1000 with the library's text.
+ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool print_defaults,
+                              bool keep_field_names);
+// 1002.
+ErrorOr<std::vector<char>> PbToBytes(const google::protobuf::Message& message);
+// Into `message`, which is cleared first. A leading byte-order mark is passed over. 1001 with the
+// library's text; unknown members are skipped or refused as `ignore_unknown` says.
+ErrorRef JsonToPb(std::string_view text, bool ignore_unknown, google::protobuf::Message& message);
+// 1003.
+ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& message);
+
+// 1005 when unreadable, 1085 when empty, else as JsonToPb.
+ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
+                            google::protobuf::Message& message);
+// JSON or bytes by the first byte: 1007 when the file cannot be opened, 1004 or 1005 when it cannot
+// be read, 1085 when empty, else as JsonToPb or BytesToPb.
+ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
+                        google::protobuf::Message& message);
+
+// 1008 or 1009 when the file cannot be written, and the converter's code with no message when the
+// message cannot be turned into bytes or JSON.
+ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::string& path);
+ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,
+                         bool print_defaults, bool keep_field_names);
+
+// The same, giving a new message of type T.
+template <typename T>
+ErrorOr<T> JsonToPb(std::string_view text, bool ignore_unknown) {
+  auto message = std::make_shared<T>();
+  RETURN_IF_ERROR(JsonToPb(text, ignore_unknown, *message));
+  return MakeOKWithShared(std::move(message));
+}
+template <typename T>
+ErrorOr<T> BytesToPb(std::span<const char> bytes) {
+  auto message = std::make_shared<T>();
+  RETURN_IF_ERROR(BytesToPb(bytes, *message));
+  return MakeOKWithShared(std::move(message));
+}
+template <typename T>
+ErrorOr<T> ReadPbFromJsonFile(const std::string& path, bool ignore_unknown) {
+  auto message = std::make_shared<T>();
+  RETURN_IF_ERROR(ReadPbFromJsonFile(path, ignore_unknown, *message));
+  return MakeOKWithShared(std::move(message));
+}
+template <typename T>
+ErrorOr<T> ReadPbFromFile(const std::string& path, bool ignore_unknown) {
+  auto message = std::make_shared<T>();
+  RETURN_IF_ERROR(ReadPbFromFile(path, ignore_unknown, *message));
+  return MakeOKWithShared(std::move(message));
+}
+
+}  // namespace brevane::docs::converter

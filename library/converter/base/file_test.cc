@@ -1,0 +1,92 @@
+#include "converter/base/file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+class FileTest : public testing::Test {
+ protected:
+  std::string Write(std::string_view name, std::string_view content) {
+    std::string path = (directory_.path() / name).text();
+    EXPECT_TRUE(WriteJsonToFile(path, content));
+    return path;
+  }
+
+  const nio::TemporaryDirectory directory_ = nio::TemporaryDirectory::Create().Take();
+};
+
+TEST_F(FileTest, FormIsToldByTheFirstByteAfterSpacesAndByteOrderMarks) {
+  struct Case {
+    std::string content;
+    int code;  // Of ReadPbFromFile into Data.
+  };
+  const Case cases[] = {
+      {R"({"total":3})", 0},
+      {"\xEF\xBB\xBF  {\"total\":3}", 0},
+      {"  \xEF\xBB\xBF{\"total\":3}", 0},
+      {"\n{\"total\":3}", 1003},  // A line feed is not skipped: taken as bytes that do not parse.
+      {"", 1085},
+      {"{\"total\":3,\"unknown\":1}", 1001},
+  };
+  for (const Case& c : cases) {
+    std::string path = Write("model", c.content);
+    pb::Data data;
+    ErrorRef error = ReadPbFromFile(path, false, data);
+    EXPECT_EQ(error.code(), c.code) << c.content;
+    if (c.code == 0) EXPECT_EQ(data.total(), 3);
+  }
+  pb::Data data;
+  EXPECT_EQ(ReadPbFromFile((directory_.path() / "missing").text(), false, data).code(), 1007);
+  EXPECT_EQ(ReadPbFromJsonFile((directory_.path() / "missing").text(), false, data).code(), 1005);
+  EXPECT_EQ(ReadPbFromJsonFile(Write("empty", ""), false, data).code(), 1085);
+  EXPECT_EQ(ReadPbFromJsonFile(Write("extra", R"({"total":1,"x":2})"), true, data).code(), 0);
+}
+
+TEST_F(FileTest, BytesRoundTrip) {
+  pb::Data data;
+  data.set_total(7);
+  std::string path = (directory_.path() / "model.pb").text();
+  EXPECT_FALSE(WritePbBytesFile(data, path));
+  pb::Data read;
+  EXPECT_FALSE(ReadPbFromFile(path, false, read));
+  EXPECT_EQ(read.total(), 7);
+}
+
+TEST_F(FileTest, WritesReplaceAndAppendsAdd) {
+  std::string path = Write("text", "first");
+  EXPECT_TRUE(WriteJsonToFile(path, "second"));
+  EXPECT_TRUE(AppendJsonToFile(path, "third"));
+  std::string text;
+  EXPECT_TRUE(ReadJsonFromFile(path, text));
+  EXPECT_EQ(text, "secondthird");
+  EXPECT_FALSE(WriteJsonToFile((directory_.path() / "no" / "such").text(), "x"));
+  EXPECT_EQ(
+      WritePbJsonFile(pb::Data(), (directory_.path() / "no" / "such").text(), false, false).code(),
+      1009);
+}
+
+TEST_F(FileTest, LinesKeepEmptyOnes) {
+  std::vector<std::string> lines;
+  EXPECT_TRUE(ReadMultiJsonFromFile(Write("three", "a\n\nc"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "c"}));
+  lines.clear();
+  EXPECT_TRUE(ReadMultiJsonFromFile(Write("one", "a\n"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(FileTest, FirstValidChar) {
+  EXPECT_EQ(*GetFirstValidCharFromFile(Write("a", "  x")), 'x');
+  EXPECT_EQ(*GetFirstValidCharFromFile(Write("b", "   ")), ' ');
+  EXPECT_EQ(*GetFirstValidCharFromFile(Write("c", "")), 0);
+  EXPECT_EQ(*GetFirstValidCharFromFile(Write("d", "\t{")), '\t');
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter

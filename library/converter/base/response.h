@@ -1,0 +1,76 @@
+// The answers of a job, the capture of what it prints meanwhile, and the crash handlers that still
+// answer when the process faults.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error.h"
+#include "converter/base/opts.h"
+#include "converter/pb/convert.pb.h"
+
+namespace brevane::docs::converter {
+
+// How much of the captured standard output a response carries.
+inline constexpr size_t kResponseMessageLimit = 2048;
+
+// The process-wide capture of standard output and standard error.
+struct ImpExpGlobal {
+  std::ostringstream cout_capture;
+  std::ostringstream cerr_capture;
+  std::streambuf* saved_cout_buffer = nullptr;
+  std::streambuf* saved_cerr_buffer = nullptr;
+};
+
+// Created on the first call, safely under concurrent first calls, and never destroyed.
+ImpExpGlobal& GetImpExpGlobal();
+
+// Points std::cout and std::cerr at fresh, empty captures.
+void RedirectRdbuf();
+// Gives the streams their own buffers back; the captured texts stay. May be called at any time.
+void ResetRdBuf();
+std::string GetCoutRdBufContent();
+std::string GetCerrRdBufContent();
+
+// Code 0, carrying a copy of `data` when it is not null. Ends the capture; the message is the
+// captured standard output, and when that is longer than kResponseMessageLimit, the Base64 text of
+// its first bytes, cut at a character boundary.
+std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& data);
+// Prints "Error:[message]" when the message is not empty, then ends the capture. The response's
+// message is the captured standard output cut at kResponseMessageLimit (at a character boundary),
+// then that error text when the cut lost it, then all of standard error.
+std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view message);
+
+// The JSON of a response, as the program prints it: defaults printed, lowerCamelCase names. When
+// the response cannot be printed, a fixed object with "retCode" 1000 and "retMsg" "rsp to json
+// err", and `code` (if given) becomes 1000.
+std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code = nullptr);
+
+// One frame of the streamed way: the marker "\r\n#ZU\r\n", the length of the body as a 32-bit
+// integer in host order, then the body, as bytes for OutType 2 and JSON otherwise. Writes nothing
+// after the marker when the chunk cannot be serialised.
+void Response(const pb::ChunkResponse& chunk, OutType out_type);
+void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
+                  OutType out_type, pb::DataType data_type);
+
+// SIGSEGV and SIGABRT answer with one failure response, 1030 when the stack passes through an
+// importer and 1031 otherwise, and exit with status 0; a failed check first prints its report. The
+// handler runs on a stack of its own, so that a stack overflow is answered too.
+void CatchSignal();
+[[noreturn]] void CoredumpSignalHandler(int sig);
+void AbortionHandler(const char* expression, const char* function, const char* file,
+                     const char* base, int line, std::string_view message);
+// The alternative in which a failed check answers 1032 at once; SIGSEGV as above.
+void CatchKRVAbortionSignal();
+[[noreturn]] void KRVAbortionHandler(const char* expression, const char* function, const char* file,
+                                     const char* base, int line, std::string_view message);
+
+// Marks the answer of the command-line job as delivered, or, with false, as not yet given. A fault
+// after the answer ends the process without a second one.
+void SetAnswered(bool answered);
+
+}  // namespace brevane::docs::converter

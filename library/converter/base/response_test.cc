@@ -1,0 +1,171 @@
+#include "converter/base/response.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "bedrock/intrinsic/check.h"
+#include "collab/core/base/crypt/encoding.h"
+#include "converter/base/file.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+std::string Printed(const std::function<void()>& job) {
+  RedirectRdbuf();
+  job();
+  return GetCoutRdBufContent();
+}
+
+TEST(ResponseTest, SuccessCarriesTheCaptureOrItsBase64) {
+  struct Case {
+    std::string printed;
+    std::string message;
+  };
+  const std::string limit(kResponseMessageLimit, 'a');
+  const std::string over = limit + "b";
+  // A character across the limit is left out whole.
+  const std::string split = std::string(kResponseMessageLimit - 1, 'a') + "\xE4\xB8\xAD";
+  for (const Case& c : {Case{"", ""}, Case{limit, limit}}) {
+    RedirectRdbuf();
+    std::cout << c.printed;
+    EXPECT_EQ(RspSuccess(nullptr)->ret_msg(), c.message);
+  }
+  for (const std::string& printed : {over, split}) {
+    RedirectRdbuf();
+    std::cout << printed;
+    std::string message = RspSuccess(nullptr)->ret_msg();
+    EXPECT_EQ(message.find_first_of('\n'), 64u);
+    std::string decoded = core::crypt::Base64Decode(message);
+    EXPECT_EQ(decoded, printed.substr(0, decoded.size()));
+    EXPECT_GE(decoded.size(), kResponseMessageLimit - 1);
+    EXPECT_LE(decoded.size(), kResponseMessageLimit);
+  }
+}
+
+TEST(ResponseTest, SuccessKeepsDataAndOmitsItWhenThereIsNone) {
+  RedirectRdbuf();
+  EXPECT_EQ(ResponseToJson(*RspSuccess(nullptr)), R"({"retCode":0,"retMsg":""})");
+  auto data = std::make_shared<pb::Data>();
+  data->add_imagemappings()->mutable_from()->set_value("docx:/word/media/image1.png");
+  RedirectRdbuf();
+  EXPECT_EQ(RspSuccess(data)->data().imagemappings(0).from().value(),
+            "docx:/word/media/image1.png");
+}
+
+TEST(ResponseTest, FailureKeepsItsErrorAfterALongLog) {
+  RedirectRdbuf();
+  std::cout << std::string(3000, 'x');
+  std::cerr << "standard error";
+  auto response = RspFail(1022, "broken");
+  EXPECT_EQ(response->ret_code(), 1022);
+  EXPECT_EQ(response->ret_msg(),
+            std::string(kResponseMessageLimit, 'x') + "Error:[broken]standard error");
+
+  RedirectRdbuf();
+  std::cout << "log\n";
+  EXPECT_EQ(RspFail(1053, "")->ret_msg(), "log\n");
+}
+
+TEST(ResponseTest, TextThatIsNotUtf8StillPrints) {
+  RedirectRdbuf();
+  std::cout << "bad \xFF byte";
+  auto response = RspFail(1001, "at \xC3");
+  EXPECT_EQ(response->ret_msg(), "bad \xEF\xBF\xBD byteError:[at \xEF\xBF\xBD]");
+  EXPECT_NE(ResponseToJson(*response).find("\"retCode\":1001"), std::string::npos);
+}
+
+TEST(ResponseTest, FramesHoldMarkerLengthAndBody) {
+  pb::ChunkResponse chunk;
+  chunk.mutable_ret_code()->set_value(0);
+  std::string json = *PbToJson(chunk, true, false);
+  std::string frame = Printed([&] { Response(chunk, OutType::kJson); });
+  ResetRdBuf();
+  int32_t length = static_cast<int32_t>(json.size());
+  EXPECT_EQ(frame, "\r\n#ZU\r\n" + std::string(reinterpret_cast<char*>(&length), 4) + json);
+}
+
+// Runs `crash` in a child whose standard output is a pipe, as the program runs a job.
+struct CrashResult {
+  std::string output;
+  int status = -1;
+};
+
+CrashResult RunCrashing(const std::function<void()>& crash) {
+  int pipe_ends[2];
+  EXPECT_EQ(pipe(pipe_ends), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    close(pipe_ends[0]);
+    CatchSignal();
+    SetAnswered(false);
+    RedirectRdbuf();
+    std::cout << "before the fault\n";
+    crash();
+    _exit(3);
+  }
+  close(pipe_ends[1]);
+  CrashResult result;
+  char buffer[4096];
+  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0;) {
+    result.output.append(buffer, static_cast<size_t>(count));
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Ends only when the stack does, unless `depth` wraps around.
+int Recurse(unsigned depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return depth == 0 ? 0 : Recurse(depth + 1) + frame[0];
+}
+
+TEST(CrashTest, FaultsAnswerOnceWithStatusZero) {
+  const std::function<void()> crashes[] = {
+      [] { raise(SIGSEGV); },
+      [] { CHECK_NOT_FALSE(1 + 1 == 3, "arithmetic"); },
+      [] { std::cout << Recurse(1); },
+  };
+  for (const auto& crash : crashes) {
+    CrashResult result = RunCrashing(crash);
+    EXPECT_EQ(result.status, 0);
+    pb::ImpExpResponse response;
+    ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
+    EXPECT_EQ(response.ret_code(), 1031);
+    EXPECT_TRUE(response.ret_msg().starts_with("before the fault\n"));
+    EXPECT_NE(response.ret_msg().find("catch signal: "), std::string::npos);
+  }
+}
+
+TEST(CrashTest, FailedCheckReportsItsExpression) {
+  CrashResult result = RunCrashing([] { CHECK_NOT_FALSE(1 + 1 == 3, "arithmetic"); });
+  pb::ImpExpResponse response;
+  ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
+  EXPECT_NE(response.ret_msg().find("ABORTED expression: '1 + 1 == 3' is false\n message: "
+                                    "arithmetic\n"),
+            std::string::npos);
+  EXPECT_NE(response.ret_msg().find("catch signal: 6\n"), std::string::npos);
+}
+
+TEST(CrashTest, NoSecondAnswerAfterTheFirst) {
+  CrashResult result = RunCrashing([] {
+    ResetRdBuf();
+    std::cout << "{\"retCode\":0}\n" << std::flush;
+    SetAnswered(true);
+    raise(SIGSEGV);
+  });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "{\"retCode\":0}\n");
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter

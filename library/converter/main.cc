@@ -1,0 +1,54 @@
+// doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
+// streamed way a series of frames; the exit status is 0 whatever the answer says.
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "bedrock/text/format.h"
+#include "converter/base/opts.h"
+#include "converter/base/response.h"
+#include "converter/inner_convert.h"
+#include "converter/pb/convert.pb.h"
+
+namespace {
+
+using namespace brevane::docs::converter;
+
+std::string NowInMilliseconds() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return brevane::docs::Format("{}",
+                               std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// A streamed job that no event handler answered still gets one frame.
+void AnswerInFrame(const pb::ImpExpResponse& response, const Opts& opts) {
+  pb::ChunkResponse chunk;
+  chunk.mutable_ret_code()->set_value(response.ret_code());
+  chunk.mutable_ret_msg()->set_value(response.ret_msg());
+  if (pb::DataType_IsValid(opts.docs_type)) {
+    chunk.set_data_type(static_cast<pb::DataType>(opts.docs_type));
+  }
+  chunk.mutable_chunk_index()->set_value(0);
+  chunk.mutable_chunk_total()->set_value(0);
+  Response(chunk, static_cast<OutType>(opts.out_type));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string begin = NowInMilliseconds();
+  auto opts = std::make_shared<Opts>();
+  opts->Init(argc, argv);
+  opts->time_point_begin = begin;
+  std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
+  if (response != nullptr && opts->async_switch == 0) {
+    std::cout << ResponseToJson(*response) << '\n';
+    std::cout.flush();
+  } else if (response != nullptr) {
+    AnswerInFrame(*response, *opts);
+  }
+  SetAnswered(true);
+  std::cout.flush();
+  return 0;
+}

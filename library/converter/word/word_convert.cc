@@ -1,0 +1,40 @@
+#include "converter/word/word_convert.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "bedrock/text/format.h"
+#include "converter/base/opts.h"
+#include "converter/pb/convert.pb.h"
+#include "converter/word/command/revision_form.h"
+
+namespace brevane::docs::converter::word {
+namespace {
+
+using Builder = ErrorOr<DocConverter> (*)();
+
+template <typename Converter>
+ErrorOr<DocConverter> Build() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
+}
+
+const std::unordered_map<CmdType, Builder>& Builders() {
+  static const auto* builders = new std::unordered_map<CmdType, Builder>{
+      {CmdType::kJson2Bytes, Build<command::Json2ByteConverter>},
+      {CmdType::kBytes2Json, Build<command::Byte2JsonConverter>},
+  };
+  return *builders;
+}
+
+}  // namespace
+
+ErrorOr<DocConverter> WordConverterFactory(int32_t cmd_type, bool async) {
+  const auto& builders = Builders();
+  auto builder = builders.find(static_cast<CmdType>(cmd_type));
+  if (builder == builders.end()) {
+    return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
+  }
+  return builder->second();
+}
+
+}  // namespace brevane::docs::converter::word

@@ -1,0 +1,42 @@
+/* Runs each argument as one request through importExport, with a buffer of the size that the
+ * first call asks for, and prints "code length response" per request. With --short, the buffer of
+ * the first request is one byte short instead. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "import_export.h"
+
+int main(int argc, char** argv) {
+  int first = 1;
+  int short_buffer = argc > 1 && strcmp(argv[1], "--short") == 0;
+  if (short_buffer) first = 2;
+  for (int i = first; i < argc; ++i) {
+    int length = 0;
+    char probe[1];
+    int code = importExport(argv[i], (int)strlen(argv[i]), probe, &length);
+    if (code != 1079 && length != 0) {
+      printf("unexpected %d\n", code);
+      return 1;
+    }
+    int needed = length;
+    if (short_buffer && i == first) length = needed - 1;
+    char* out = malloc((size_t)needed + 1);
+    memset(out, '#', (size_t)needed + 1);
+    code = importExport(argv[i], (int)strlen(argv[i]), out, &length);
+    if (out[needed] != '#') {
+      printf("overrun\n");
+      return 1;
+    }
+    out[needed] = '\0';
+    if (code == 1079) {
+      int untouched = 1;
+      for (int j = 0; j < needed; ++j) untouched = untouched && out[j] == '#';
+      printf("%d %d %s\n", code, length, untouched ? "untouched" : "touched");
+    } else {
+      printf("%d %d %s\n", code, length, out);
+    }
+    free(out);
+  }
+  return 0;
+}

@@ -1,0 +1,94 @@
+"""The program's flags, dispatch, responses and C entry point, with no document involved."""
+
+import json
+import pathlib
+import tempfile
+import unittest
+
+import program
+from program import B2J, J2B, WORD
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_unknown_kinds_and_commands(self):
+        cases = [
+            ({}, 1050, "Error:[unkown docs type: 999]"),
+            ({"doc_type": 1, "cmd_type": 1}, 1050, "Error:[unkown docs type: 1]"),
+            ({"doc_type": 4, "cmd_type": 2}, 1050, "Error:[unkown docs type: 4]"),
+            ({"doc_type": WORD}, 1051, "Error:[unkown cmd type: 999]"),
+            ({"doc_type": WORD, "cmd_type": 13}, 1051, "Error:[unkown cmd type: 13]"),
+        ]
+        for flags, code, message in cases:
+            with self.subTest(flags=flags):
+                response = program.respond(flags)
+                self.assertEqual(list(response), ["retCode", "retMsg"])
+                self.assertEqual(response["retCode"], code)
+                self.assertEqual(response["retMsg"], message)
+
+    def test_success_ends_with_the_timing_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source = pathlib.Path(folder, "empty.json")
+            source.write_text("{}")
+            response = program.respond(
+                {"doc_type": WORD, "cmd_type": J2B, "src_path": source, "dst_path": "x"}
+            )
+        self.assertEqual(response["retCode"], 0)
+        self.assertRegex(
+            response["retMsg"],
+            r"^read json file size: empty\n@TimePointBegin\d{13}\|\d+@TimePointEnd\n$",
+        )
+
+    def test_malformed_command_lines_are_refused_before_any_job(self):
+        for arguments in (["--async_switch=true"], ["--no_such_flag=1"]):
+            with self.subTest(arguments=arguments):
+                process = program.run(arguments=arguments)
+                self.assertNotEqual(process.returncode, 0)
+                self.assertEqual(process.stdout, b"")
+
+    def test_usage_banner(self):
+        process = program.run(arguments=["--help"])
+        text = process.stdout.decode() + process.stderr.decode()
+        self.assertIn("\nVersion: unknown\nCommit: unknown\nUser: unknown\nCompiler: cmake\n", text)
+
+    def test_flags_from_a_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            flags = pathlib.Path(folder, "flags")
+            flags.write_text("--doc_type=0\n--cmd_type=13\n")
+            response = program.respond({"flagfile": flags})
+        self.assertEqual(response["retCode"], 1051)
+
+    def test_streamed_way_answers_in_one_frame(self):
+        for switch in (1, 2):
+            with self.subTest(async_switch=switch):
+                process = program.run({"async_switch": switch, "doc_type": WORD, "cmd_type": 13})
+                self.assertEqual(process.returncode, 0)
+                bodies, outside = program.frames(process.stdout)
+                self.assertEqual(len(bodies), 1)
+                self.assertEqual(json.loads(bodies[0])["retCode"], 1051)
+                self.assertEqual(outside, b"Error:[unkown cmd type: 13]")
+
+
+class CEntryTest(unittest.TestCase):
+    def test_each_request_is_a_fresh_command_line(self):
+        first = "--doc_type=0  --cmd_type=12 --src_path=/nonexistent --dst_path=/nonexistent/x "
+        second = " --doc_type=0 --cmd_type=12"
+        answers = program.call_c_entry([first, second, ""])
+        codes = [code for code, _, _ in answers]
+        self.assertEqual(codes, [1004, 1053, 1050])
+        for code, length, text in answers:
+            self.assertEqual(len(text.encode()), length)
+            self.assertEqual(json.loads(text)["retCode"], code)
+        # The second request names no src_path and must not inherit the first one's.
+        self.assertIn("src_path empty", answers[1][2])
+        # Each response carries only its own job's output.
+        self.assertNotIn("read pb bytes fail", answers[1][2])
+
+    def test_a_buffer_one_byte_short(self):
+        [(code, length, text)] = program.call_c_entry(["--doc_type=0 --cmd_type=13"], short=True)
+        self.assertEqual(code, 1079)
+        self.assertEqual(text, "untouched")
+        self.assertEqual(length, len('{"retCode":1051,"retMsg":"Error:[unkown cmd type: 13]"}'))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,62 @@
+"""Runs build/<preset>/doc_convert and the C entry point for the tests of this folder."""
+
+import json
+import os
+import pathlib
+import struct
+import subprocess
+
+BINARY_DIR = pathlib.Path(os.environ.get("BREVANE_BINARY_DIR", "build/release"))
+PROGRAM = BINARY_DIR / "doc_convert"
+C_ENTRY_CALLER = BINARY_DIR / "bin" / "c_entry_caller"
+
+WORD = 0
+IMPORT, EXPORT, QUERY, W2W, ATT, CONVERT_OOXML, APPLY, J2B, B2J = 1, 2, 3, 4, 5, 6, 10, 11, 12
+JSON, BYTES = 1, 2
+
+FRAME_MARKER = b"\r\n#ZU\r\n"
+
+
+def run(flags=None, arguments=(), cwd=None):
+    """Runs the program with `flags` (a dict) and further `arguments`; returns the process."""
+    command = [str(PROGRAM.resolve())]
+    command += [f"--{name}={value}" for name, value in (flags or {}).items()]
+    command += list(arguments)
+    return subprocess.run(command, capture_output=True, cwd=cwd, timeout=300)
+
+
+def respond(flags=None, cwd=None):
+    """Runs a command-line job and returns its one JSON response as a dict.
+
+    Fails unless the exit status is 0 and standard output is exactly one line of JSON.
+    """
+    process = run(flags, cwd=cwd)
+    if process.returncode != 0:
+        raise AssertionError(f"exit status {process.returncode}: {process.stderr!r}")
+    output = process.stdout.decode()
+    if not output.endswith("\n") or output.count("\n") != 1:
+        raise AssertionError(f"not one line: {output!r}")
+    return json.loads(output)
+
+
+def frames(output):
+    """The bodies of the frames of a streamed answer, and the bytes outside them."""
+    bodies, outside = [], b""
+    while FRAME_MARKER in output:
+        before, output = output.split(FRAME_MARKER, 1)
+        outside += before
+        (length,) = struct.unpack("<i", output[:4])
+        bodies.append(output[4 : 4 + length])
+        output = output[4 + length :]
+    return bodies, outside + output
+
+
+def call_c_entry(requests, short=False):
+    """Runs each request through importExport in one process: a list of (code, length, text)."""
+    command = [str(C_ENTRY_CALLER)] + (["--short"] if short else []) + list(requests)
+    process = subprocess.run(command, capture_output=True, timeout=300, check=True)
+    answers = []
+    for line in process.stdout.decode().splitlines():
+        code, length, text = line.split(" ", 2)
+        answers.append((int(code), int(length), text))
+    return answers
