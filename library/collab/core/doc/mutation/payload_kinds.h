@@ -6,33 +6,36 @@
 // clang-format off
 
 // Properties of the character before a position, in the order in which an undo restores them.
-// X(ModifyType, PropertySet field, message, mutation's accessor, Document's list, Document's setter)
+// X(ModifyType, PropertySet field, message, mutation's accessor, Document's list, Document's setter,
+//   undo, restore): how the undo of a change puts the entry back (kDiff: it restores what the entry
+//   held; kNone: the change is not undone), and with what mode a deletion's undo restores an entry
+//   of the deleted text (kNone: it does not).
 #define BREVANE_POINT_PROPERTIES(X) \
   BREVANE_POINT_PROPERTIES_BY_MESSAGE(X) \
-  X(footnoteRef,     footnoteref,     CTFtnEdnRef,      footnoteref_property,     footnote_refs,     SetFootnoteRefProperty) \
-  X(endnoteRef,      endnoteref,      CTFtnEdnRef,      endnoteref_property,      endnote_refs,      SetEndnoteRefProperty)
+  X(footnoteRef,     footnoteref,     CTFtnEdnRef,      footnoteref_property,     footnote_refs,     SetFootnoteRefProperty,     kNone, kNone  ) \
+  X(endnoteRef,      endnoteref,      CTFtnEdnRef,      endnoteref_property,      endnote_refs,      SetEndnoteRefProperty,      kNone, kNone  )
 
 // Those of them that the type of their message identifies.
 #define BREVANE_POINT_PROPERTIES_BY_MESSAGE(X) \
-  X(paragraph,       paragraph,       CTPPr,            paragraph_property,       paragraphs,        SetParagraphProperty) \
-  X(table,           table,           CTTbl,            table_property,           tables,            SetTableProperty) \
-  X(tableRow,        tablerow,        CTTrPr,           table_row_property,       table_rows,        SetTableRowProperty) \
-  X(tableCell,       tablecell,       CTTcPr,           table_col_property,       table_cols,        SetTableColumnProperty) \
-  X(section,         section,         CTSectPr,         section_property,         sections,          SetSectionProperty) \
-  X(drawing,         drawing,         CTDrawingWml,     drawing_property,         drawings,          SetDrawingProperty) \
-  X(story,           story,           CTStoryPr,        story_property,           stories,           SetStoryProperty) \
-  X(headerContent,   headercontent,   CTHdrStoryPr,     header_story_property,    header_contents,   SetHeaderContentProperty) \
-  X(footerContent,   footercontent,   CTFtrStoryPr,     footer_story_property,    footer_contents,   SetFooterContentProperty) \
-  X(footnoteContent, footnotecontent, CTFtnStoryPr,     footnote_story_property,  footnote_contents, SetFootnoteContentProperty) \
-  X(endnoteContent,  endnotecontent,  CTEdnStoryPr,     endnote_story_property,   endnote_contents,  SetEndnoteContentProperty) \
-  X(commentContent,  commentcontent,  CTCommentStoryPr, comment_story_property,   comment_contents,  SetCommentContentProperty) \
-  X(textboxContent,  textboxcontent,  CTTextBoxStoryPr, textbox_story_property,   textbox_contents,  SetTextboxContentProperty) \
-  X(commentRef,      commentref,      CTMarkup,         comment_property,         comments,          SetCommentProperty) \
-  X(field,           field,           CTFldChar,        field_property,           fields,            SetFieldProperty) \
-  X(embeddedObject,  embeddedobject,  CTObject,         embedded_object_property, embedded_objects,  SetEmbeddedObjectProperty) \
-  X(picture,         picture,         CTPictureWml,     picture_property,         pictures,          SetPictureProperty) \
-  X(math,            math,            CTOMathPr,        math_property,            mathes,            SetMathProperty) \
-  X(sdt,             sdt,             EGSdtPr,          sdt_property,             sdts,              SetSdtProperty)
+  X(paragraph,       paragraph,       CTPPr,            paragraph_property,       paragraphs,        SetParagraphProperty,       kDiff, kMerge ) \
+  X(table,           table,           CTTbl,            table_property,           tables,            SetTableProperty,           kDiff, kMerge ) \
+  X(tableRow,        tablerow,        CTTrPr,           table_row_property,       table_rows,        SetTableRowProperty,        kDiff, kMerge ) \
+  X(tableCell,       tablecell,       CTTcPr,           table_col_property,       table_cols,        SetTableColumnProperty,     kDiff, kMerge ) \
+  X(section,         section,         CTSectPr,         section_property,         sections,          SetSectionProperty,         kDiff, kMerge ) \
+  X(drawing,         drawing,         CTDrawingWml,     drawing_property,         drawings,          SetDrawingProperty,         kDiff, kInsert) \
+  X(story,           story,           CTStoryPr,        story_property,           stories,           SetStoryProperty,           kDiff, kMerge ) \
+  X(headerContent,   headercontent,   CTHdrStoryPr,     header_story_property,    header_contents,   SetHeaderContentProperty,   kDiff, kMerge ) \
+  X(footerContent,   footercontent,   CTFtrStoryPr,     footer_story_property,    footer_contents,   SetFooterContentProperty,   kDiff, kMerge ) \
+  X(footnoteContent, footnotecontent, CTFtnStoryPr,     footnote_story_property,  footnote_contents, SetFootnoteContentProperty, kDiff, kMerge ) \
+  X(endnoteContent,  endnotecontent,  CTEdnStoryPr,     endnote_story_property,   endnote_contents,  SetEndnoteContentProperty,  kDiff, kMerge ) \
+  X(commentContent,  commentcontent,  CTCommentStoryPr, comment_story_property,   comment_contents,  SetCommentContentProperty,  kDiff, kMerge ) \
+  X(textboxContent,  textboxcontent,  CTTextBoxStoryPr, textbox_story_property,   textbox_contents,  SetTextboxContentProperty,  kDiff, kMerge ) \
+  X(commentRef,      commentref,      CTMarkup,         comment_property,         comments,          SetCommentProperty,         kNone, kMerge ) \
+  X(field,           field,           CTFldChar,        field_property,           fields,            SetFieldProperty,           kDiff, kMerge ) \
+  X(embeddedObject,  embeddedobject,  CTObject,         embedded_object_property, embedded_objects,  SetEmbeddedObjectProperty,  kDiff, kMerge ) \
+  X(picture,         picture,         CTPictureWml,     picture_property,         pictures,          SetPictureProperty,         kNone, kNone  ) \
+  X(math,            math,            CTOMathPr,        math_property,            mathes,            SetMathProperty,            kNone, kNone  ) \
+  X(sdt,             sdt,             EGSdtPr,          sdt_property,             sdts,              SetSdtProperty,             kNone, kNone  )
 
 // Ranges of the text that go by an id.
 // X(RangeType, PropertySet field, message, mutation's accessor, Document's list, Document's setter)

@@ -8,18 +8,21 @@
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/command_executor.h"
 #include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/doc_permission.h"
 
 namespace brevane::docs::core::doc {
 
 class Document;
 
+// Hears of every command that an executor runs, and of each of its mutations.
 class DocumentExecutorObserver {
  public:
   virtual ~DocumentExecutorObserver() = default;
 
   virtual void BeforeCommandExecute(const Document& document, const DocCommand& command) {}
-  // After any rollback. Not called for a command that ran out of time.
+  // After the document has been restored from a failure. Not called for a command that ran out of
+  // time.
   virtual void AfterCommandExecute(const Document& document, const DocCommand& command,
                                    const ErrorOr<CommandExecuteResult>& result) {}
 
@@ -31,6 +34,7 @@ class DocumentExecutorObserver {
 
 // What holds for one execution. All of it is borrowed, and may be left out.
 struct ExecuteContext {
+  // Null lets the command change anything.
   const DocPermission* permission = nullptr;
   // In place of the one in the executor's options.
   const TimeWatcher* time_watcher = nullptr;
@@ -38,22 +42,29 @@ struct ExecuteContext {
 };
 
 // Applies DocCommands to a Document, a mutation at a time, and gives those that have no base length
-// the one they meet. A command fails with the error of its first mutation that is invalid, is not
-// permitted or cannot be applied, or with TimedOutError.
+// the one they meet. An empty mutation changes nothing, and a multi mutation stands for its
+// members. A command fails with the error of its first mutation that is invalid (code 16024, with
+// options().check_mutations), is not permitted (11100) or cannot be applied, or with TimedOutError
+// once its time limit has passed before a mutation.
 //
 // With options().rollback_enabled, or when an undo command is asked for, a command that fails
 // leaves the document exactly as it was. Otherwise the mutations before the failure stay applied.
+//
+//   DocumentCommandExecutor executor;
+//   ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(document, command);
 class DocumentCommandExecutor : public CommandExecutor {
  public:
   // Judges the parts of a document that a command has changed.
   using RangeValidator = std::function<ErrorRef(const Document&, const ChangeDiffList&)>;
 
+  // `docs` must be a Document and `command` a DocCommand.
   ErrorOr<CommandExecuteResult> ExecuteCommand(Docs& docs, Command& command) override;
   ErrorOr<CommandExecuteResult> ExecuteCommand(Docs& docs, Command& command,
                                                const ExecuteContext& context);
 
-  // The undo command is a DocRedo for a DocUndo, and a DocUndo otherwise. mutation/reverse says
-  // what it restores.
+  // The result also holds the undo command: a DocRedo for a DocUndo and a DocUndo otherwise, with
+  // a copy of the command's metadata, its extras, and the reverses of its mutations (last first).
+  // mutation/apply/mutation_kinds.h says what they restore.
   ErrorOr<CommandExecuteResult> ExecuteCommandWithUndo(Docs& docs, Command& command) override;
   ErrorOr<CommandExecuteResult> ExecuteCommandWithUndo(Docs& docs, Command& command,
                                                        const ExecuteContext& context);
@@ -61,14 +72,19 @@ class DocumentCommandExecutor : public CommandExecutor {
   // Without permission, time limit or observers. A finding of the validator always fails it.
   ErrorRef TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) override;
 
-  // What options().validate_after_execute runs, and must be set before that is. The validators
+  // What options().validate_after_execute runs; without one, no validation runs. The validators
   // build their fixes from commands, so they lie above this layer and hand themselves in.
   void set_range_validator(RangeValidator validator) { range_validator_ = std::move(validator); }
 
  private:
+  struct Run;
+
   ErrorOr<CommandExecuteResult> ExecuteCommandInternal(Document& document, DocCommand& command,
                                                        const ExecuteContext& context,
                                                        bool with_undo);
+  ErrorOr<CommandExecuteResult> ApplyMutations(Run& run) const;
+
+  // Null when no validator is set.
   ErrorRef DoValidate(const Document& document, const ChangeDiffList& diffs) const;
 
   RangeValidator range_validator_;

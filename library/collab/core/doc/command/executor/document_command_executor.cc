@@ -1,0 +1,231 @@
+#include "collab/core/doc/command/executor/document_command_executor.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/apply/mutation_kinds.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+// Commands longer than this run in one transaction of the document's lists.
+constexpr size_t kTransactionThreshold = 20;
+
+// Switches the document to the fastest way of taking many changes, and back at the end.
+class PerfGuard {
+ public:
+  PerfGuard(Document& document, const DocCommand& command) : document_(document) {
+    // A keyframe builds a whole document; its runs are joined as they are made, not afterwards.
+    if (command.type() == command::pb::DocKeyframe && document.runs().merge_enabled()) {
+      document.runs().set_merge_enabled(false);
+      restore_run_merging_ = true;
+    }
+    if (command.type() == command::pb::DocKeyframe ||
+        command.mutations().size() > kTransactionThreshold) {
+      document.BeginTransaction();
+      in_transaction_ = true;
+    }
+  }
+  PerfGuard(const PerfGuard&) = delete;
+  PerfGuard& operator=(const PerfGuard&) = delete;
+  ~PerfGuard() {
+    if (restore_run_merging_) document_.runs().set_merge_enabled(true);
+    if (in_transaction_) document_.CommitTransaction();
+  }
+
+ private:
+  Document& document_;
+  bool restore_run_merging_ = false;
+  bool in_transaction_ = false;
+};
+
+// The mutations to carry out: those of the command, with empty mutations left out and multi
+// mutations replaced by their members.
+void Flatten(const MutationList& mutations, MutationList& out) {
+  for (const std::shared_ptr<Mutation>& entry : mutations) {
+    if (entry == nullptr) continue;
+    const auto& change = AsDocMutation(*entry);
+    if (change.kind() == MutationType::kEmpty) continue;
+    if (const auto* multi = MutationCast<MultiMutation>(change)) {
+      Flatten(*multi->content(), out);
+    } else {
+      out.push_back(entry);
+    }
+  }
+}
+
+bool NeedsFlattening(const MutationList& mutations) {
+  for (const std::shared_ptr<Mutation>& entry : mutations) {
+    if (entry == nullptr) return true;
+    const MutationType kind = AsDocMutation(*entry).kind();
+    if (kind == MutationType::kEmpty || kind == MutationType::kMulti) return true;
+  }
+  return false;
+}
+
+// The reverses of the mutations, the last mutation's first, each mutation's in their own order.
+MutationList JoinReverses(MutationList&& reverses, const std::vector<size_t>& starts) {
+  MutationList joined;
+  joined.reserve(reverses.size());
+  size_t end = reverses.size();
+  for (size_t i = starts.size(); i-- > 0;) {
+    for (size_t j = starts[i]; j < end; ++j) joined.push_back(std::move(reverses[j]));
+    end = starts[i];
+  }
+  return joined;
+}
+
+inline constexpr ErrorConst UnknownMutationError{16024, "unsupported mutation kind"};
+
+}  // namespace
+
+// One execution of a command.
+struct DocumentCommandExecutor::Run {
+  Document& document;
+  DocCommand& command;
+  std::span<const std::shared_ptr<Mutation>> mutations;
+  const ExecuteContext& context;
+  bool with_undo = false;
+  // Whether the permission rules apply and observers hear of it.
+  bool enforce = true;
+  // Set when the time limit is what stopped it.
+  bool timed_out = false;
+};
+
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
+                                                                      Command& command) {
+  return ExecuteCommand(docs, command, {});
+}
+
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(
+    Docs& docs, Command& command, const ExecuteContext& context) {
+  return ExecuteCommandInternal(static_cast<Document&>(docs), static_cast<DocCommand&>(command),
+                                context, false);
+}
+
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandWithUndo(Docs& docs,
+                                                                              Command& command) {
+  return ExecuteCommandWithUndo(docs, command, {});
+}
+
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandWithUndo(
+    Docs& docs, Command& command, const ExecuteContext& context) {
+  return ExecuteCommandInternal(static_cast<Document&>(docs), static_cast<DocCommand&>(command),
+                                context, true);
+}
+
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
+    Document& document, DocCommand& command, const ExecuteContext& context, bool with_undo) {
+  for (DocumentExecutorObserver* observer : context.observers) {
+    observer->BeforeCommandExecute(document, command);
+  }
+  MutationList flattened;
+  const bool flatten = NeedsFlattening(command.mutations());
+  if (flatten) Flatten(command.mutations(), flattened);
+  Run run{.document = document,
+          .command = command,
+          .mutations = flatten ? flattened : command.mutations(),
+          .context = context,
+          .with_undo = with_undo};
+
+  // A copy shares the document's storage, so it costs little until the command writes.
+  std::optional<Document> saved;
+  if (options().rollback_enabled || with_undo) saved.emplace(document);
+  ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
+  if (!result.ok() && saved) document = *saved;
+  if (run.timed_out) return result;
+  for (DocumentExecutorObserver* observer : context.observers) {
+    observer->AfterCommandExecute(document, command, result);
+  }
+  return result;
+}
+
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) const {
+  const PerfGuard guard(run.document, run.command);
+  CommandExecuteResult result;
+  result.mutation_count = run.command.mutations().size();
+  const TimeWatcher* watcher =
+      run.context.time_watcher ? run.context.time_watcher : options().time_watcher.get();
+  MutationList reverses;
+  std::vector<size_t> reverse_starts;
+  if (run.with_undo) reverse_starts.reserve(run.mutations.size());
+
+  for (const std::shared_ptr<Mutation>& entry : run.mutations) {
+    if (watcher != nullptr && watcher->IsTimedOut()) {
+      run.timed_out = true;
+      return TimedOutError();
+    }
+    DocMutation& mutation = AsDocMutation(*entry);
+    FixBaselenCaculation(run.document, mutation);
+    const MutationApplier apply = GetMutationApplier(mutation.kind());
+    if (apply == nullptr) return UnknownMutationError();
+    if (options().check_mutations) {
+      RETURN_IF_ERROR(ValidateBeforeApply(run.document, mutation));
+      RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,
+                                                          run.context.permission, run.enforce));
+    }
+    if (run.with_undo) {
+      reverse_starts.push_back(reverses.size());
+      for (std::shared_ptr<Mutation>& reverse : ReverseMutation(entry, run.document)) {
+        reverses.push_back(std::move(reverse));
+      }
+    }
+    for (DocumentExecutorObserver* observer : run.context.observers) {
+      observer->BeforeMutationApply(run.document, mutation);
+    }
+    ErrorOr<ChangeDiffList> applied = apply(run.document, mutation);
+    RETURN_IF_ERROR(applied);
+    for (DocumentExecutorObserver* observer : run.context.observers) {
+      observer->AfterMutationApply(run.document, mutation, applied);
+    }
+    if (applied.val != nullptr) {
+      for (std::shared_ptr<ChangeDiff>& diff : *applied.val) {
+        result.change_diffs.push_back(std::move(diff));
+      }
+    }
+  }
+
+  if (options().validate_after_execute && range_validator_) {
+    ErrorRef finding = DoValidate(run.document, result.change_diffs);
+    if (finding && (options().fail_on_invalid || !run.enforce)) return finding;
+    result.validation_error = finding ? std::move(finding) : MakeError(0);
+  }
+  if (run.with_undo) {
+    auto undo = std::make_shared<DocCommand>();
+    CopyCommandHeader(run.command, *undo);
+    undo->set_type(run.command.type() == command::pb::DocUndo ? command::pb::DocRedo
+                                                              : command::pb::DocUndo);
+    undo->set_mutations(JoinReverses(std::move(reverses), reverse_starts));
+    result.undo_command = std::move(undo);
+  }
+  return result;
+}
+
+ErrorRef DocumentCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) {
+  auto& document = static_cast<Document&>(docs);
+  auto& doc_command = static_cast<DocCommand&>(command);
+  MutationList flattened;
+  const bool flatten = NeedsFlattening(command.mutations());
+  if (flatten) Flatten(command.mutations(), flattened);
+  const ExecuteContext context;
+  Run run{.document = document,
+          .command = doc_command,
+          .mutations = flatten ? flattened : command.mutations(),
+          .context = context,
+          .enforce = false};
+  const Document saved(document);
+  ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
+  document = saved;
+  return std::move(result.error);
+}
+
+ErrorRef DocumentCommandExecutor::DoValidate(const Document& document,
+                                             const ChangeDiffList& diffs) const {
+  if (!range_validator_) return {};
+  return range_validator_(document, diffs);
+}
+
+}  // namespace brevane::docs::core::doc

@@ -1,0 +1,188 @@
+#include "collab/core/doc/command/executor/document_command_executor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+namespace pb = mutation::pb;
+
+model::CTRPrWml Bold() {
+  model::CTRPrWml run;
+  run.mutable_b()->mutable_val()->set_value(true);
+  return run;
+}
+
+class Recorder final : public DocumentExecutorObserver {
+ public:
+  void BeforeCommandExecute(const Document&, const DocCommand&) override { events += "C"; }
+  void AfterCommandExecute(const Document&, const DocCommand&,
+                           const ErrorOr<CommandExecuteResult>& result) override {
+    events += result.ok() ? "c" : "x";
+  }
+  void BeforeMutationApply(const Document&, const DocMutation&) override { events += "M"; }
+  void AfterMutationApply(const Document&, const DocMutation&,
+                          const ErrorOr<ChangeDiffList>&) override {
+    events += "m";
+  }
+
+  std::string events;
+};
+
+class ExecutorTest : public ::testing::Test {
+ protected:
+  ExecutorTest() {
+    DocCommand seed;
+    seed.AddMutation<InsertTextMutation>(u"hello world\r", 0);
+    seed.AddMutation<ModifyPropertyMutation>(0, 12, Bold());
+    EXPECT_TRUE(executor_.ExecuteCommand(document_, seed).ok());
+  }
+
+  Document document_;
+  DocumentCommandExecutor executor_;
+};
+
+TEST_F(ExecutorTest, FillsBaseLengthsAndCollectsDiffs) {
+  document_.EnableDiff();
+  DocCommand command;
+  auto& insert = command.AddMutation<InsertTextMutation>(u"big ", 6);
+  auto& bold = command.AddMutation<ModifyPropertyMutation>(6, 9, Bold());
+  Recorder recorder;
+  const ErrorOr<CommandExecuteResult> result =
+      executor_.ExecuteCommand(document_, command, {.observers = {&recorder}});
+  ASSERT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(document_.FullText(), u"hello big world\r");
+  EXPECT_EQ(insert.base_len(), 12);
+  EXPECT_EQ(bold.base_len(), 16);
+  EXPECT_EQ(result->mutation_count, 2);
+  EXPECT_FALSE(result->change_diffs.empty());
+  EXPECT_EQ(result->undo_command, nullptr);
+  EXPECT_EQ(result->validation_error, nullptr);
+  EXPECT_EQ(recorder.events, "CMmMmc");
+}
+
+TEST_F(ExecutorTest, AFailureLeavesTheDocumentAsItWas) {
+  const struct {
+    bool rollback;
+    std::u16string text;
+  } kCases[] = {{true, u"hello world\r"}, {false, u"hello big world\r"}};
+  for (const auto& [rollback, text] : kCases) {
+    Document document = document_;
+    executor_.options().rollback_enabled = rollback;
+    DocCommand command;
+    command.AddMutation<InsertTextMutation>(u"big ", 6);
+    command.AddMutation<ModifySettingMutation>(model::CTStyles());
+    command.AddMutation<DeleteTextMutation>(0, 99);
+    Recorder recorder;
+    const ErrorOr<CommandExecuteResult> result =
+        executor_.ExecuteCommand(document, command, {.observers = {&recorder}});
+    EXPECT_EQ(result.code(), 16024);
+    EXPECT_EQ(document.FullText(), text);
+    EXPECT_EQ(recorder.events, "CMmMmx");
+  }
+}
+
+TEST_F(ExecutorTest, RefusesWhatThePermissionForbids) {
+  const DocPermission reader;
+  DocCommand command;
+  command.AddMutation<InsertTextMutation>(u"x", 0);
+  EXPECT_EQ(executor_.ExecuteCommand(document_, command, {.permission = &reader}).ToString(),
+            "[11100]cannot insert text");
+  const DocPermission commenter{.can_edit_comment = true};
+  DocCommand anchor;
+  anchor.AddMutation<InsertTextMutation>(u"\u0005", 0);
+  anchor.AddMutation<InsertRangeMutation>(0, 1, model::CTMarkupRange());
+  EXPECT_TRUE(executor_.ExecuteCommand(document_, anchor, {.permission = &commenter}).ok());
+  // The range type says comment, but the bookmark that rides along is what would change.
+  DocCommand smuggled;
+  auto& range = smuggled.AddMutation<InsertRangeMutation>(0, 1, model::CTMarkupRange());
+  range.data().mutable_property()->mutable_bookmarkrange()->mutable_id()->set_value("b");
+  EXPECT_EQ(executor_.ExecuteCommand(document_, smuggled, {.permission = &commenter}).code(),
+            11100);
+  EXPECT_TRUE(document_.bookmarks().empty());
+}
+
+TEST_F(ExecutorTest, TheUndoCommandRestoresTheText) {
+  DocCommand command(command::pb::DocUndo);
+  command.AddMutation<InsertTextMutation>(u"big ", 6);
+  command.AddMutation<DeleteTextMutation>(0, 6);
+  command.set_extras(std::make_shared<int>(1));
+  const ErrorOr<CommandExecuteResult> result = executor_.ExecuteCommandWithUndo(document_, command);
+  ASSERT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(document_.FullText(), u"big world\r");
+  const auto& undo = static_cast<DocCommand&>(*result->undo_command);
+  EXPECT_EQ(undo.type(), command::pb::DocRedo);
+  EXPECT_EQ(undo.extras(), command.extras());
+  ASSERT_EQ(undo.mutations().size(), 3);  // The text, and its run, then the deletion.
+  EXPECT_EQ(AsDocMutation(*undo.mutations()[0]).kind(), MutationType::kInsertText);
+  EXPECT_EQ(AsDocMutation(*undo.mutations()[2]).kind(), MutationType::kDeleteText);
+  ASSERT_TRUE(executor_.ExecuteCommand(document_, *result->undo_command).ok());
+  EXPECT_EQ(document_.FullText(), u"hello world\r");
+}
+
+TEST_F(ExecutorTest, StopsWhenTimeRunsOut) {
+  const TimeWatcher spent(std::chrono::milliseconds(0));
+  DocCommand command;
+  command.AddMutation<InsertTextMutation>(u"x", 0);
+  Recorder recorder;
+  EXPECT_EQ(
+      executor_
+          .ExecuteCommand(document_, command, {.time_watcher = &spent, .observers = {&recorder}})
+          .code(),
+      60);
+  EXPECT_EQ(recorder.events, "C");
+  EXPECT_EQ(document_.length(), 12);
+}
+
+TEST_F(ExecutorTest, ATrialChangesNothing) {
+  DocCommand command(command::pb::DocKeyframe);
+  command.AddMutation<InsertTextMutation>(u"x", 0);
+  EXPECT_EQ(executor_.TryExecuteSlicePasteWithRollback(document_, command), nullptr);
+  EXPECT_EQ(document_.FullText(), u"hello world\r");
+  EXPECT_TRUE(document_.runs().merge_enabled());
+  command.AddMutation<DeleteTextMutation>(5, 3);
+  EXPECT_EQ(executor_.TryExecuteSlicePasteWithRollback(document_, command).code(), 16024);
+}
+
+TEST_F(ExecutorTest, ValidatesWhatChangedWhenAsked) {
+  executor_.options().validate_after_execute = true;
+  executor_.set_range_validator([](const Document&, const ChangeDiffList&) { return ErrorRef(); });
+  DocCommand command;
+  const ErrorOr<CommandExecuteResult> passed = executor_.ExecuteCommand(document_, command);
+  ASSERT_NE(passed->validation_error, nullptr);
+  EXPECT_EQ(passed->validation_error.code(), 0);
+
+  executor_.set_range_validator(
+      [](const Document&, const ChangeDiffList&) { return MakeError(5, "bad"); });
+  const auto insert = [] {
+    DocCommand insert;
+    insert.AddMutation<InsertTextMutation>(u"x", 0);
+    return insert;
+  };
+  DocCommand kept = insert();
+  EXPECT_EQ(executor_.ExecuteCommand(document_, kept)->validation_error.code(), 5);
+  executor_.options().fail_on_invalid = true;
+  DocCommand refused = insert();
+  EXPECT_EQ(executor_.ExecuteCommand(document_, refused).code(), 5);
+  EXPECT_EQ(document_.FullText(), u"xhello world\r");
+}
+
+TEST(RelevantToCommentMutation, KnowsTheCommentKinds) {
+  EXPECT_TRUE(RelevantToCommentMutation(InsertRangeMutation(0, 1, model::CTMarkupRange())));
+  EXPECT_TRUE(RelevantToCommentMutation(ModifyPropertyMutation(1, model::CTMarkup())));
+  EXPECT_FALSE(RelevantToCommentMutation(InsertRangeMutation(0, 1, model::CTBookmark())));
+  EXPECT_FALSE(RelevantToCommentMutation(ModifyPropertyMutation(0, 1, Bold())));
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc

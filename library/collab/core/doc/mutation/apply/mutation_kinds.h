@@ -1,0 +1,51 @@
+// How the executor carries out a word mutation, by its kind: it validates the mutation against the
+// document, checks it against the author's permission, computes its reverse for an undo command,
+// and applies it. The importer applies mutations past all of that (importer_appliers.h).
+#pragma once
+
+#include <memory>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/base/docs/change_diff.h"
+#include "collab/core/doc/mutation/doc_mutation.h"
+#include "collab/core/doc/mutation/doc_permission.h"
+
+namespace brevane::docs::core::doc {
+
+class Document;
+
+// Changes the document as the mutation says, and reports what it changed. A failure may leave part
+// of the change made: the executor restores the document.
+using MutationApplier = ErrorOr<ChangeDiffList> (*)(Document& document,
+                                                    const DocMutation& mutation);
+
+// Fails with code 11100 when `permission` does not allow the mutation. Nothing is refused while
+// `enforce` is false or `permission` is null.
+using MutationChecker = ErrorRef (*)(const Document& document, const DocMutation& mutation,
+                                     const DocPermission* permission, bool enforce);
+
+// Null for kEmpty, kMulti and numbers that are no kind.
+MutationApplier GetMutationApplier(MutationType type);
+MutationChecker GetMutationChecker(MutationType type);
+
+// Gives a mutation that records no base length the document's present length.
+void FixBaselenCaculation(const Document& document, DocMutation& mutation);
+
+// Fails with code 16024 unless the mutation was made against a text of the document's length and
+// fits it: positions inside the text and on character boundaries, spans that do not run backwards,
+// and the property that a property change names. A kind without validation passes.
+ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation);
+
+// The mutations that take the document back to its state before `mutation`, in the order in which
+// they are to be applied, computed from the document in that state. Empty for a kind that has no
+// reverse (update data, and the property kinds that reverse.cc names); a setting change is its own
+// reverse. With `applied`, the document already holds the mutation's effect, which changes only
+// the base lengths. Changes nothing.
+MutationList ReverseMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                             bool applied = false);
+
+// Whether the mutation concerns comments: their story, their references or their ranges.
+bool RelevantToCommentMutation(const DocMutation& mutation);
+
+}  // namespace brevane::docs::core::doc

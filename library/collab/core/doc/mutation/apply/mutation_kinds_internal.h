@@ -1,0 +1,92 @@
+// The table of mutation kinds, and the functions that fill its rows. For the files of this folder.
+#pragma once
+
+#include <cstdint>
+
+#include "collab/core/base/command/applier_for_importer.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/apply/mutation_kinds.h"
+
+namespace brevane::docs::core::doc::apply {
+
+using MutationValidator = ErrorRef (*)(const Document& document, const DocMutation& mutation);
+using MutationReverser = void (*)(const std::shared_ptr<Mutation>& mutation,
+                                  const Document& document, bool applied, MutationList& out);
+
+// What the executor and the importer do with one kind. A null member means nothing to do.
+struct MutationKind {
+  MutationValidator validate = nullptr;
+  MutationChecker check = nullptr;
+  MutationApplier apply = nullptr;
+  ApplierForImporter import = nullptr;
+  MutationReverser reverse = nullptr;
+};
+
+// Calls one of the Document's setters of BREVANE_POINT_PROPERTIES with the entry's key. Only
+// drawings heed the mode: `insert` replaces the drawing, and anything else merges.
+template <typename Message>
+ModifyResult SetPointProperty(Document& document,
+                              ModifyResult (Document::*setter)(int64_t, const Message&),
+                              int64_t key, const Message& value, mutation::pb::ModifyMode) {
+  return (document.*setter)(key, value);
+}
+inline ModifyResult SetPointProperty(
+    Document& document,
+    ModifyResult (Document::*setter)(int64_t, const model::CTDrawingWml&, ModifyDrawingMode),
+    int64_t key, const model::CTDrawingWml& value, mutation::pb::ModifyMode mode) {
+  return (document.*setter)(
+      key, value,
+      mode == mutation::pb::insert ? ModifyDrawingMode::kOverwrite : ModifyDrawingMode::kMerge);
+}
+
+// Null for a number that is no kind.
+const MutationKind* FindMutationKind(MutationType type);
+
+// validation.cc
+ErrorRef ValidateInsertText(const Document& document, const DocMutation& mutation);
+ErrorRef ValidateDeleteText(const Document& document, const DocMutation& mutation);
+ErrorRef ValidateModifyProperty(const Document& document, const DocMutation& mutation);
+ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
+
+// text_appliers.cc
+ErrorRef CheckInsertText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
+ErrorRef CheckDeleteText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
+ErrorRef CheckInsertRange(const Document&, const DocMutation&, const DocPermission*, bool enforce);
+ErrorRef CheckDeleteRange(const Document&, const DocMutation&, const DocPermission*, bool enforce);
+ErrorOr<ChangeDiffList> ApplyInsertText(Document& document, const DocMutation& mutation);
+ErrorOr<ChangeDiffList> ApplyDeleteText(Document& document, const DocMutation& mutation);
+ErrorOr<ChangeDiffList> ApplyInsertRange(Document& document, const DocMutation& mutation);
+ErrorOr<ChangeDiffList> ApplyDeleteRange(Document& document, const DocMutation& mutation);
+
+// property_appliers.cc
+ErrorRef CheckModifyProperty(const Document&, const DocMutation&, const DocPermission*,
+                             bool enforce);
+ErrorRef CheckModifySetting(const Document&, const DocMutation&, const DocPermission*,
+                            bool enforce);
+ErrorRef CheckUpdateData(const Document&, const DocMutation&, const DocPermission*, bool enforce);
+ErrorOr<ChangeDiffList> ApplyModifyProperty(Document& document, const DocMutation& mutation);
+ErrorOr<ChangeDiffList> ApplyModifySetting(Document& document, const DocMutation& mutation);
+ErrorOr<ChangeDiffList> ApplyUpdateData(Document& document, const DocMutation& mutation);
+
+// importer_appliers.cc
+void ImportInsertText(Docs& docs, const Mutation& mutation, int64_t offset);
+void ImportModifyProperty(Docs& docs, const Mutation& mutation, int64_t offset);
+void ImportModifySetting(Docs& docs, const Mutation& mutation, int64_t offset);
+void ImportInsertRange(Docs& docs, const Mutation& mutation, int64_t offset);
+void ImportUpdateData(Docs& docs, const Mutation& mutation, int64_t offset);
+
+// reverse_text.cc and reverse_property.cc
+void ReverseInsertText(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                       bool applied, MutationList& out);
+void ReverseDeleteText(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                       bool applied, MutationList& out);
+void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                        bool applied, MutationList& out);
+void ReverseDeleteRange(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                        bool applied, MutationList& out);
+void ReverseModifyProperty(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                           bool applied, MutationList& out);
+void ReverseModifySetting(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                          bool applied, MutationList& out);
+
+}  // namespace brevane::docs::core::doc::apply

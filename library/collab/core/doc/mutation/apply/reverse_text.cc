@@ -1,0 +1,157 @@
+// The reverses of the mutations that change the text and the ranges over it.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/apply/mutation_kinds_internal.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+
+namespace brevane::docs::core::doc::apply {
+namespace {
+
+namespace pb = mutation::pb;
+
+// One entry of the deleted text that the reverse restores.
+struct RestoredEntry {
+  int64_t key;
+  int row;  // Of BREVANE_POINT_PROPERTIES, which decides the order at one key.
+  std::shared_ptr<Mutation> mutation;
+};
+
+// The run properties of [start, end), a mutation for each run that the span meets, each covering
+// its piece of the span with exactly what the run had.
+void RestoreRuns(const Document& document, int64_t start, int64_t end, int64_t base_len,
+                 MutationList& out) {
+  for (auto run = document.runs().FindUpper(start); run && start < end; ++run) {
+    const int64_t piece_end = std::min(run.position(), end);
+    auto restore =
+        std::make_shared<ModifyPropertyMutation>(start, piece_end, run.value(), pb::insert);
+    restore->set_base_len(base_len);
+    out.push_back(std::move(restore));
+    start = piece_end;
+  }
+}
+
+// The entries keyed from `first` to `last`, both included, of the lists that a deletion's undo
+// restores: by key, and at one key in the order of BREVANE_POINT_PROPERTIES.
+void RestoreEntries(const Document& document, int64_t first, int64_t last, int64_t base_len,
+                    MutationList& out) {
+  std::vector<RestoredEntry> entries;
+  int row = 0;
+  const auto collect = [&](const auto& list, auto make) {
+    for (auto entry = list.FindCeiling(first); entry; ++entry) {
+      const int64_t key = entry.position();
+      if (key > last) break;
+      std::shared_ptr<ModifyPropertyMutation> restore = make(key, entry.value());
+      restore->set_base_len(base_len);
+      entries.push_back({key, row, std::move(restore)});
+    }
+    ++row;
+  };
+  // The restore column of the rows.
+  constexpr int kNone = -1;
+  constexpr int kMerge = pb::merge;
+  constexpr int kInsert = pb::insert;
+#define BREVANE_ROW(kind, field, Message, accessor, list, Setter, undo, restore)             \
+  if constexpr (restore != kNone) {                                                          \
+    collect(document.list(), [](int64_t key, const model::Message& value) {                  \
+      return std::make_shared<ModifyPropertyMutation>(key, value,                            \
+                                                      static_cast<pb::ModifyMode>(restore)); \
+    });                                                                                      \
+  }
+  BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
+#undef BREVANE_ROW
+  std::ranges::stable_sort(entries, [](const RestoredEntry& a, const RestoredEntry& b) {
+    return a.key < b.key || (a.key == b.key && a.row < b.row);
+  });
+  for (RestoredEntry& entry : entries) out.push_back(std::move(entry.mutation));
+}
+
+// The ranges of `list` that the deletion of [start, end) cuts or removes, as they are to be once
+// the text is back.
+template <typename List>
+void RevertDeletedRanges(const List& list, int64_t start, int64_t end, int64_t base_len,
+                         MutationList& out) {
+  // The keys that the deletion touches: a point at `start` stays, except at 0.
+  const int64_t lo = start == 0 ? 0 : start + 1;
+  const int64_t hi = start == 0 ? end : end + 1;
+  const auto add = [&](auto made) {
+    made->set_base_len(base_len);
+    out.push_back(std::move(made));
+  };
+  for (const auto& range : list.FindAllRanges()) {
+    const int64_t b = range.start;
+    const int64_t e = range.end;
+    if (b >= hi || e < lo || (b < lo && e >= hi)) continue;
+    if (b < lo) {
+      add(std::make_shared<DeleteRangeMutation>(b, lo, *range.value));
+    } else if (b > lo && e >= hi) {
+      add(std::make_shared<DeleteRangeMutation>(lo, lo + e - hi, *range.value));
+    }
+    add(std::make_shared<InsertRangeMutation>(b, e, *range.value));
+  }
+}
+
+}  // namespace
+
+void ReverseInsertText(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                       bool applied, MutationList& out) {
+  const auto& insert = static_cast<const InsertTextMutation&>(*mutation);
+  const int64_t length = std::ssize(insert.text());
+  const int64_t base_len = document.length() + (applied ? 0 : length);
+  out.push_back(
+      std::make_shared<DeleteTextMutation>(insert.index(), insert.index() + length, base_len));
+}
+
+// The text comes back first, then its runs, then the entries of its characters, then its ranges.
+// A span outside the text is taken as its part inside it.
+void ReverseDeleteText(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                       bool applied, MutationList& out) {
+  const auto& deletion = static_cast<const DeleteTextMutation&>(*mutation);
+  const int64_t start = std::clamp<int64_t>(deletion.start_index(), 0, document.length());
+  const int64_t end = std::clamp<int64_t>(deletion.end_index(), start, document.length());
+  std::u16string text = document.SubText(start, end - start);
+  const int64_t length = std::ssize(text);
+  const int64_t base_after = document.length() - (applied ? 0 : length);
+  const int64_t base_before = base_after + length;
+  out.push_back(std::make_shared<InsertTextMutation>(std::move(text), start, base_after));
+  RestoreRuns(document, start, end, base_before, out);
+  RestoreEntries(document, start, end, base_before, out);
+  if (start == end) return;
+  RevertDeletedRanges(document.comment_ranges(), start, end, base_before, out);
+  RevertDeletedRanges(document.bookmarks(), start, end, base_before, out);
+  RevertDeletedRanges(document.revision_ranges(), start, end, base_before, out);
+  RevertDeletedRanges(document.quote_ranges(), start, end, base_before, out);
+  RevertDeletedRanges(document.permission_ranges(), start, end, base_before, out);
+}
+
+// The first range message that the mutation carries, in the order of BREVANE_RANGE_KINDS, gives
+// the reverse; without one there is none.
+template <typename Reverse>
+void ReverseRange(const RangeMutation& change, MutationList& out) {
+#define BREVANE_ROW(kind, field, Message, accessor, ...)                                    \
+  if (const model::Message* range = change.accessor()) {                                    \
+    out.push_back(std::make_shared<Reverse>(change.start_idx(), change.end_idx(), *range)); \
+    return;                                                                                 \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+}
+
+void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
+                        MutationList& out) {
+  ReverseRange<DeleteRangeMutation>(static_cast<const RangeMutation&>(*mutation), out);
+}
+
+void ReverseDeleteRange(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
+                        MutationList& out) {
+  ReverseRange<InsertRangeMutation>(static_cast<const RangeMutation&>(*mutation), out);
+}
+
+}  // namespace brevane::docs::core::doc::apply
