@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <span>
 
 namespace brevane::docs::core {
 namespace {
@@ -29,21 +28,14 @@ char16_t TextPool::CharAt(int64_t position) const {
 }
 
 std::u16string TextPool::SubText(int64_t start, int64_t length) const {
-  const Stretch wanted = Clip(start, length, length_);
-  const auto size = static_cast<size_t>(wanted.length);
   std::u16string text;
-  text.reserve(size);
-  for (MirrorRangeTreeIterator it(mirror_, kUnmapped, wanted.start); text.size() < size;
-       it.NextMapping()) {
-    auto offset = static_cast<size_t>(*it);
-    const size_t end = offset + std::min(static_cast<size_t>(it.remaining()), size - text.size());
-    while (offset < end) {
-      const std::span<const char16_t> units = buffer_.Contiguous(offset, end - offset);
-      text.append(units.data(), units.size());
-      offset += units.size();
-    }
-  }
+  text.reserve(static_cast<size_t>(ClipLength(start, length)));
+  ForEachChunk(start, length, [&text](std::u16string_view chunk) { text += chunk; });
   return text;
+}
+
+int64_t TextPool::ClipLength(int64_t start, int64_t length) const {
+  return Clip(start, length, length_).length;
 }
 
 bool TextPool::InsertText(int64_t position, std::u16string_view text) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,26 @@ class TextPool {
   // As much of [start, start + length) as lies inside the text. To scan a stretch, this is much
   // faster than a CharAt for each position.
   std::u16string SubText(int64_t start, int64_t length) const;
+
+  // Calls visit(std::u16string_view) for as much of [start, start + length) as lies inside the
+  // text, in order, in the pieces that lie side by side in memory, without copying them. A piece
+  // is valid until the pool next changes; `visit` must not change it. O(log n) for the first piece
+  // and O(1) for each further one.
+  template <typename Visitor>
+  void ForEachChunk(int64_t start, int64_t length, Visitor visit) const {
+    int64_t left = ClipLength(start, length);
+    for (MirrorRangeTreeIterator it(mirror_, -1, std::max<int64_t>(start, 0)); left > 0;
+         it.NextMapping()) {
+      auto offset = static_cast<size_t>(*it);
+      const size_t end = offset + static_cast<size_t>(std::min(it.remaining(), left));
+      left -= static_cast<int64_t>(end - offset);
+      while (offset < end) {
+        const std::span<const char16_t> units = buffer_.Contiguous(offset, end - offset);
+        visit(std::u16string_view(units.data(), units.size()));
+        offset += units.size();
+      }
+    }
+  }
   std::u16string FullText() const { return SubText(0, length_); }
 
   // Returns false and changes nothing unless 0 <= position <= length().
@@ -41,6 +64,9 @@ class TextPool {
   using MagicTextBuffer = MagicPool<char16_t>;
 
   void Splice(int64_t position, std::u16string_view text);
+
+  // How much of [start, start + length) lies inside the text, for any two numbers.
+  int64_t ClipLength(int64_t start, int64_t length) const;
 
   MagicTextBuffer buffer_;
   MirrorRangeTree mirror_;  // From text positions to offsets in the buffer.

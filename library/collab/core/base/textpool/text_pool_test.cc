@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,24 @@ TEST(TextPoolTest, StaysInsideTheText) {
   EXPECT_EQ(pool.DeleteText(kHuge, kHuge), 0);
   EXPECT_EQ(pool.DeleteText(4, kHuge), 2);
   EXPECT_EQ(pool.FullText(), u"abcd");
+}
+
+TEST(TextPoolTest, WalksTheTextInPiecesThatLieSideBySide) {
+  // 10,000 units appended at once and a word put into their middle: three mappings, and segment
+  // boundaries of the buffer inside the first and the last.
+  TextPool pool;
+  ASSERT_TRUE(pool.InsertText(0, std::u16string(10'000, u'a')));
+  ASSERT_TRUE(pool.InsertText(5'000, u"word"));
+  std::vector<std::u16string_view> pieces;
+  pool.ForEachChunk(-3, 20'000, [&pieces](std::u16string_view piece) { pieces.push_back(piece); });
+  std::u16string walked;
+  for (const std::u16string_view piece : pieces) walked += piece;
+  EXPECT_EQ(walked, pool.FullText());
+  EXPECT_LE(pieces.size(), 6u);
+  pieces.clear();
+  pool.ForEachChunk(5'002, 4, [&pieces](std::u16string_view piece) { pieces.push_back(piece); });
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(std::u16string(pieces[0]) + std::u16string(pieces[1]), u"rdaa");
 }
 
 }  // namespace

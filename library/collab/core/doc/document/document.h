@@ -56,7 +56,8 @@ class Document final : public Docs {
   int64_t length() const { return text_pool_->length(); }
   const TextPool& text_pool() const { return *text_pool_; }
 
-  // u'\0' outside the text. Each call descends a tree: to scan a stretch, take its SubText().
+  // u'\0' outside the text. Each call descends a tree: to scan a stretch, take its SubText() or
+  // walk it with ForEachTextChunk().
   char16_t CharAt(int64_t pos) const { return text_pool_->CharAt(pos); }
 
   // As much of [start, start + length) as lies inside the text.
@@ -64,6 +65,12 @@ class Document final : public Docs {
     return text_pool_->SubText(start, length);
   }
   std::u16string FullText() const { return text_pool_->FullText(); }
+
+  // Walks [start, start + length) without copying it; see TextPool::ForEachChunk().
+  template <typename Visitor>
+  void ForEachTextChunk(int64_t start, int64_t length, Visitor visit) const {
+    text_pool_->ForEachChunk(start, length, std::move(visit));
+  }
 
   // These two keep every list in step with the text. They fail, changing nothing, for a position
   // outside [0, length()] and a negative length. A deletion stops at the end of the text.
