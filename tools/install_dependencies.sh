@@ -34,6 +34,13 @@ packages=(
   libbenchmark-dev
   libgmock-dev
   libgtest-dev
+  # Judges of encrypted packages and compound files
+  python3-msoffcrypto-tool
+  python3-olefile
+  # The legacy converter, which the program runs when it is installed
+  libreoffice-calc-nogui
+  libreoffice-impress-nogui
+  libreoffice-writer-nogui
 )
 
 missing=()
