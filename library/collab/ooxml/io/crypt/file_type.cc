@@ -1,0 +1,150 @@
+#include "collab/ooxml/io/crypt/file_type.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "collab/core/base/compound_storage/storage.h"
+#include "collab/core/base/zip/zip_file_system.h"
+#include "collab/ooxml/io/crypt/ole/ole_file.h"
+
+namespace brevane::docs::ooxml::crypt {
+namespace {
+
+constexpr int64_t kSniffSize = 4096;
+constexpr size_t kHtmlWalk = 100;
+constexpr size_t kHtmlMinimum = 8;
+
+constexpr std::string_view kOleSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+constexpr std::string_view kZipSignature = "PK\x03\x04";
+constexpr std::string_view kJpgSignature = "\xFF\xD8\xFF\xE0";
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+constexpr std::string_view kRtfSignature = "{\\rtf1";
+constexpr std::string_view kContentTypesXml = "/[Content_Types].xml";
+constexpr std::string_view kMHtmlFlag1 = "Content-Type: multipart/related";
+constexpr std::string_view kMHtmlFlag2 = "Content-Type: text/html";
+constexpr std::array<std::string_view, 4> kHtmlTags = {"<html", "<head", "<body", "<table"};
+
+// In the order searched; the first found decides.
+constexpr std::pair<std::string_view, IOFileType> kMainContentTypes[] = {
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", kDocx},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml", kDocx},
+    {"application/vnd.ms-word.document.macroEnabled.main+xml", kDocx},
+    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml", kDocx},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml", kXlsx},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml", kXlsx},
+    {"application/vnd.ms-excel.sheet.macroEnabled.main+xml", kXlsx},
+    {"application/vnd.ms-excel.template.macroEnabled.main+xml", kXlsx},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml", kPptx},
+    {"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", kPptx},
+    {"application/vnd.openxmlformats-officedocument.presentationml.template.main+xml", kPptx},
+    {"application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml", kPptx},
+    {"application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml", kPptx},
+    {"application/vnd.ms-powerpoint.template.macroEnabled.main+xml", kPptx},
+};
+
+// Asked first to last: a legacy file may also carry an "EncryptionInfo" stream.
+constexpr std::pair<std::string_view, IOFileType> kCompoundStreams[] = {
+    {ole::kMSDOCMagicFileName, kDoc},
+    {ole::kMSXLSMagicFileName, kXls},
+    {ole::kMSPPTMagicFileName, kPpt},
+    {ole::kOOXMLMagicFileName, kEncryptedOOXML},
+};
+
+IOFileType CompoundFileType(const std::string& path) {
+  compound_storage::Storage storage(path);
+  if (!storage.open(false, false)) return kUnknown;
+  for (const auto& [name, type] : kCompoundStreams) {
+    if (storage.exists(name)) return type;
+  }
+  return kUnknown;
+}
+
+// The content types are searched as bytes, so a type named anywhere in the part counts. The part
+// is read a piece at a time, each piece searched together with the end of the one before.
+IOFileType PackageType(const std::string& path) {
+  const ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = path});
+  if (!archive.ok()) return kUnknown;
+  const nio::Path part(std::string{kContentTypesXml});
+  const ErrorOr<nio::FileStatus> status = archive->GetFileStatus(part);
+  if (!status.ok() || !status->Exists()) return kUnknown;
+  const ErrorOr<nio::Source> source = archive->OpenRead(part);
+  if (!source.ok()) return kUnknown;
+
+  constexpr size_t kCount = std::size(kMainContentTypes);
+  constexpr int64_t kPiece = 64 << 10;
+  size_t overlap = 0;
+  for (const auto& [content_type, type] : kMainContentTypes) {
+    overlap = std::max(overlap, content_type.size() - 1);
+  }
+  std::array<bool, kCount> found{};
+  std::string window;
+  for (;;) {
+    nio::Buffer buffer;
+    const ErrorOr<int64_t> read = buffer.Write(*source, kPiece);
+    if (!read.ok() && read.code() != EndOfFileError.code) break;
+    if (buffer.Size() == 0) break;
+    window += buffer.ReadUtf8();
+    for (size_t i = 0; i < kCount; ++i) {
+      found[i] = found[i] || window.find(kMainContentTypes[i].first) != std::string::npos;
+    }
+    // The first type in the table decides, so once it is found nothing later can change that.
+    if (found[0]) break;
+    if (window.size() > overlap) window.erase(0, window.size() - overlap);
+  }
+  for (size_t i = 0; i < kCount; ++i) {
+    if (found[i]) return kMainContentTypes[i].second;
+  }
+  return kUnknown;
+}
+
+// Text that starts, after white space, with markup in which an HTML tag follows. The tags are
+// matched in lower case only.
+bool LooksLikeHtml(std::string_view head) {
+  if (head.size() < kHtmlMinimum) return false;
+  for (size_t i = 0; i < std::min(head.size(), kHtmlWalk); ++i) {
+    const auto byte = static_cast<unsigned char>(head[i]);
+    if (byte > '<') return false;
+    if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r') continue;
+    if (byte != '<') return false;
+    const std::string_view rest = head.substr(i);
+    if (std::any_of(kHtmlTags.begin(), kHtmlTags.end(),
+                    [&](std::string_view tag) { return rest.find(tag) != rest.npos; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+IOFileType ReadFileType(const std::string& path) {
+  if (path.empty()) return kUnknown;
+  std::string head;
+  {
+    const ErrorOr<nio::Source> source = nio::GetLocalFileSystem().OpenRead(nio::Path(path));
+    if (!source.ok()) return kUnknown;
+    nio::Buffer buffer;
+    const ErrorOr<int64_t> read = buffer.Write(*source, kSniffSize);
+    if (!read.ok() && read.code() != EndOfFileError.code) return kUnknown;
+    head = buffer.ReadUtf8();
+  }
+  if (head.starts_with(kOleSignature)) return CompoundFileType(path);
+  if (head.starts_with(kZipSignature)) return PackageType(path);
+  if (head.starts_with(kJpgSignature)) return kJpg;
+  if (head.starts_with(kPngSignature)) return kPng;
+  if (head.starts_with(kRtfSignature)) return kRtf;
+  if (LooksLikeHtml(head)) return kHtml;
+  if (head.find(kMHtmlFlag1) != head.npos && head.find(kMHtmlFlag2) != head.npos) return kMHtml;
+  return kUnknown;
+}
+
+bool CheckOOXMLFileIsEncrypt(const std::string& path) {
+  compound_storage::Storage storage(path);
+  return storage.open(false, false) && storage.exists(ole::kOOXMLMagicFileName);
+}
+
+}  // namespace brevane::docs::ooxml::crypt
