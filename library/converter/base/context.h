@@ -5,31 +5,25 @@
 
 #include "collab/core/base/docs/docs.h"
 #include "collab/ooxml/io/base/collector.h"
+#include "collab/ooxml/io/importer/base/import_config.h"
 #include "collab/ooxml/package/meta.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
 
+namespace brevane::docs::core::resource {
+class DocsResourceManager;
+}  // namespace brevane::docs::core::resource
+
 namespace brevane::docs::converter {
 
-class ResourceManager;
+using ooxml::importer::ImportFileType;
 
-// The import file kinds, as the import commands detect them.
-enum class ImportFileType : int32_t {
-  kUnknown = 0,
-  kDocx = 1,
-  kXlsx = 2,
-  kPptx = 3,
-  kHtml = 4,
-  kTxt = 5,
-  kLegacy03 = 6,
-  kCsv = 7,
-};
-
-// What an import gives the steps after it: the model, the document's resources and the collectors.
+// What an import gives the steps after it, and what an export writes: the model, the document's
+// resources and what the import's collectors gathered. Copies share all four.
 struct ImportExportContext {
   std::shared_ptr<core::Docs> docs;
   std::shared_ptr<void> state;  // The importer state of a streamed import; none for word.
-  std::shared_ptr<ResourceManager> resource_manager;
+  std::shared_ptr<core::resource::DocsResourceManager> resource_manager;
   std::shared_ptr<ooxml::CollectorTable> collectors;
 };
 

@@ -6,7 +6,10 @@
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
+#include "converter/word/command/export.h"
 #include "converter/word/command/revision_form.h"
+#include "converter/word/handler/run.h"
+#include "converter/word/handler/template.h"
 
 namespace brevane::docs::converter::word {
 namespace {
@@ -18,8 +21,17 @@ ErrorOr<DocConverter> Build() {
   return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
 }
 
+// The export's pre-filters rebuild the document from the model file, then repair it in place.
+ErrorOr<DocConverter> BuildWordExportConverter() {
+  auto converter = std::make_shared<command::WordExportConverter>();
+  converter->AddPreFilter(new handler::TemplateDocHandler());
+  converter->AddPreFilter(new handler::RunHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
+}
+
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
+      {CmdType::kExport, BuildWordExportConverter},
       {CmdType::kJson2Bytes, Build<command::Json2ByteConverter>},
       {CmdType::kBytes2Json, Build<command::Byte2JsonConverter>},
   };

@@ -1,0 +1,28 @@
+// Whole imports and exports of a job's document.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/io/base/format_registry.h"
+#include "collab/ooxml/io/exporter/processor/ooxml_exporter.h"
+#include "converter/base/context.h"
+
+namespace brevane::docs::converter {
+
+// The document kind to open or convert. A presentation is 2 here, not the 4 of DocsType.
+enum class OpenType : int32_t { kDoc = 0, kSheet = 1, kSlide = 2 };
+
+// The importers and exporters of every kind that is built, filled once.
+const ooxml::FormatRegistry& Formats();
+
+// Writes the context's document as a package at `path`, with the exporter of its kind, the
+// document's resources (or keys taken as local paths when it has none) and the context's
+// collectors. The exporter of a kind that has none is 15001 with no message; an export failure is
+// printed after "ExportErr: " and answered whole.
+ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
+                       const ooxml::exporter::ExportConfig& config);
+
+}  // namespace brevane::docs::converter

@@ -1,0 +1,185 @@
+#include "converter/impexp/res_manager.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/path/path.h"
+#include "collab/core/base/crypt/digest.h"
+#include "collab/core/base/crypt/encoding.h"
+#include "collab/core/base/zip/zip_file_system.h"
+#include "collab/ooxml/io/base/collector.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+// Resources are copied in pieces, so that a large attachment is never held whole.
+constexpr int64_t kCopyPieceSize = 512 * 1024;
+
+std::string ParentOf(const std::string& path) { return nio::Path(path).GetParent().text(); }
+
+std::string Join(const std::string& dir, std::string_view name) {
+  return (nio::Path(dir) / name).text();
+}
+
+void AddResourceCollector(const std::shared_ptr<DocContext>& ctx, ooxml::ResourceMapOpts options,
+                          ooxml::ResourceCollector::Lookup lookup) {
+  if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
+  auto& collectors = ctx->impexp_ctx->collectors;
+  if (collectors == nullptr) collectors = std::make_shared<ooxml::CollectorTable>();
+  collectors->try_emplace(
+      ooxml::CollectorType::kResource,
+      std::make_shared<ooxml::ResourceCollector>(std::move(options), std::move(lookup)));
+}
+
+ErrorRef CopyAll(const nio::Source& source, const nio::Sink& sink) {
+  nio::Buffer buffer;
+  while (true) {
+    ErrorOr<int64_t> read = source.Read(buffer, kCopyPieceSize);
+    if (nio::IsEndOfFile(read)) return {};
+    RETURN_IF_ERROR(read);
+    RETURN_IF_ERROR(nio::WriteAll(sink, buffer, buffer.Size()));
+  }
+}
+
+}  // namespace
+
+FileType GetFileType(std::string_view path) {
+  static const auto* types = new std::unordered_map<std::string_view, FileType>{
+      {"doc", FileType::kDocFile},   {"docx", FileType::kDocxFile}, {"html", FileType::kHtmlFile},
+      {"htm", FileType::kHtmlFile},  {"txt", FileType::kTxtFile},   {"xls", FileType::kXlsFile},
+      {"xlsx", FileType::kXlsxFile}, {"csv", FileType::kCsvFile},   {"ppt", FileType::kPptFile},
+      {"pptx", FileType::kPptxFile},
+  };
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return FileType::kUnknownFile;
+  auto found = types->find(path.substr(dot + 1));
+  return found == types->end() ? FileType::kUnknownFile : found->second;
+}
+
+std::string Convert03FileTypeTo07Ext(FileType type) {
+  switch (type) {
+    case FileType::kDocFile:
+      return ".docx";
+    case FileType::kXlsFile:
+      return ".xlsx";
+    case FileType::kPptFile:
+      return ".pptx";
+    default:
+      return "unknown";
+  }
+}
+
+ErrorOr<std::string> CreateTempDir(const std::string& dir) {
+  nio::Path path(dir);
+  ErrorOr<size_t> made = nio::GetLocalFileSystem().NewDirectory(
+      path, {.recursive = nio::RecursiveOption::kRecursive,
+             .exist_option = nio::ExistOption::kSkipIfExists});
+  if (!made.ok()) return MakeError(pb::kMkdirError, made.error->message);
+  return path.text();
+}
+
+std::string GetResourcePath(const std::string& dir, std::string_view url) {
+  std::string name = core::crypt::GetRawString(core::crypt::SHA1(core::crypt::AsBytes(url)));
+  size_t dot = url.rfind('.');
+  name += dot == std::string_view::npos ? std::string_view(".unknown") : url.substr(dot);
+  return Join(dir, name);
+}
+
+ErrorOr<std::string> ExtractLocalUrl(std::string pattern, std::string_view url,
+                                     const std::string& dir) {
+  if (!pattern.ends_with('/')) pattern += '/';
+  size_t found = url.find(pattern);
+  if (found == std::string_view::npos) return MakeError(pb::kExpUrlPatternInvalid);
+  std::string_view name = url.substr(found + pattern.size());
+  name = name.substr(0, name.find('?'));
+  nio::Path relative(name);
+  for (std::string_view part : relative.GetParts()) {
+    if (part == "..") return MakeError(pb::kExpUrlPatternInvalid);
+  }
+  if (!name.empty() && relative.IsAbsolute()) return MakeError(pb::kExpUrlPatternInvalid);
+  return name.empty() ? nio::Path(dir).text() : Join(dir, name);
+}
+
+ErrorRef ProcessExportResource(const std::shared_ptr<DocContext>& ctx, const pb::Data& data) {
+  ooxml::ResourceMapOpts options;
+  for (const auto* mappings : {&data.imagemappings(), &data.attachmentmappings()}) {
+    for (const pb::ResourceMapping& mapping : *mappings) {
+      options.id_table.try_emplace(mapping.from().value(), mapping.to().value());
+    }
+  }
+  AddResourceCollector(ctx, std::move(options),
+                       [](const ooxml::ResourceMapOpts& options, const std::string& url) {
+                         auto found = options.id_table.find(url);
+                         return found == options.id_table.end() ? url : found->second;
+                       });
+  return {};
+}
+
+ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
+                                        const std::string& pattern, const std::string& dir) {
+  ooxml::ResourceMapOpts options{.local_dir = dir, .image_pattern = pattern};
+  AddResourceCollector(
+      ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& url) {
+        return ExtractLocalUrl(options.image_pattern, url, options.local_dir).GetOr(std::string());
+      });
+  return {};
+}
+
+ResourceManager::~ResourceManager() {
+  if (!converted_path_.empty()) {
+    (void)nio::GetLocalFileSystem().Remove(nio::Path(converted_path_));
+  }
+}
+
+ErrorRef ResourceManager::InitFs(const Opts& opts) {
+  std::string src = opts.src_path;
+  FileType type = GetFileType(src);
+  if (type == FileType::kDocFile || type == FileType::kXlsFile || type == FileType::kPptFile) {
+    std::string dir = opts.tmp_path.empty() ? ParentOf(src) : opts.tmp_path;
+    src = Join(dir, "." + nio::Path(src).GetStem().text() + Convert03FileTypeTo07Ext(type));
+    converted_path_ = src;
+  }
+  ErrorOr<nio::FileSystem> fs = nio::zip::CreateZipFileSystem({.path = src});
+  RETURN_IF_ERROR(fs);
+  fs_ = std::move(fs).Take();
+  ErrorOr<std::string> dir =
+      CreateTempDir(opts.tmp_path.empty() ? ParentOf(opts.src_path) : opts.tmp_path);
+  RETURN_IF_ERROR(dir);
+  temp_dir_ = std::move(dir).Take();
+  initialized_ = true;
+  return {};
+}
+
+std::string ResourceManager::GetLocalResourcePath(std::string_view url) const {
+  return GetResourcePath(temp_dir_, url);
+}
+
+ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
+  std::string path = GetLocalResourcePath(url);
+  RETURN_IF_ERROR(GetLocalResource(url, path));
+  return path;
+}
+
+ErrorRef ResourceManager::GetLocalResource(std::string_view url, const std::string& dst) {
+  if (!initialized_) return NotFoundError("no package is open");
+  size_t colon = url.find(':');
+  std::string_view inside = colon == std::string_view::npos ? url : url.substr(colon + 1);
+  ErrorOr<nio::Source> source = fs_.OpenRead(nio::Path(inside));
+  RETURN_IF_ERROR(source);
+  nio::FileSystem local = nio::GetLocalFileSystem();
+  ErrorOr<nio::Sink> sink =
+      local.OpenWrite(nio::Path(dst), {.write_mode = nio::WriteMode::kTruncate});
+  RETURN_IF_ERROR(sink);
+  ErrorRef copied = CopyAll(*source, *sink);
+  ErrorOr<void> closed = sink->Close();
+  (void)source->Close();
+  if (!copied && !closed.ok()) copied = std::move(closed.error);
+  if (copied) (void)local.Remove(nio::Path(dst));
+  return copied;
+}
+
+}  // namespace brevane::docs::converter

@@ -1,0 +1,86 @@
+// The job's source package as a file system from which referenced resources are copied out, and
+// the two ways in which an export maps a model's resource URLs to local files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error_or.h"
+#include "bedrock/nio/filesystem/file_system.h"
+#include "converter/base/context.h"
+#include "converter/base/opts.h"
+#include "converter/pb/convert.pb.h"
+
+namespace brevane::docs::converter {
+
+// The kind of a file by its extension, case-sensitive.
+enum class FileType : int32_t {
+  kUnknownFile = 0,
+  kDocFile = 1,
+  kDocxFile = 2,
+  kHtmlFile = 3,
+  kTxtFile = 4,
+  kXlsFile = 5,
+  kXlsxFile = 6,
+  kCsvFile = 7,
+  kPptFile = 8,
+  kPptxFile = 9,
+};
+
+// The text after the last "." of the whole path looked up; no "." is kUnknownFile.
+FileType GetFileType(std::string_view path);
+// ".docx", ".xlsx" or ".pptx" for the legacy kinds, "unknown" for the others.
+std::string Convert03FileTypeTo07Ext(FileType type);
+
+// Makes `dir` and its missing parents; 1070 with the file system's text when it cannot.
+ErrorOr<std::string> CreateTempDir(const std::string& dir);
+
+// `dir` joined with the SHA-1 of the URL in 40 upper-case hexadecimal digits and the URL's text
+// from its last "." on (".unknown" when it has none).
+std::string GetResourcePath(const std::string& dir, std::string_view url);
+
+// `dir` joined with the name that follows `pattern` (with a final "/") in the URL, up to a "?".
+// 1082 when the URL does not hold the pattern, or the name would lead out of `dir`.
+ErrorOr<std::string> ExtractLocalUrl(std::string pattern, std::string_view url,
+                                     const std::string& dir);
+
+// Register in the job's collectors, under kind 3 unless one is there, how the exporter maps a
+// resource URL: by the `from` and `to` of the mappings of `data` (images first; the first mapping
+// of a URL wins; other URLs stay as they are), or by ExtractLocalUrl (empty when it fails).
+ErrorRef ProcessExportResource(const std::shared_ptr<DocContext>& ctx, const pb::Data& data);
+ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
+                                        const std::string& pattern, const std::string& dir);
+
+// One job's source package, opened read-only. Used by one thread at a time.
+class ResourceManager {
+ public:
+  ResourceManager() = default;
+  ResourceManager(const ResourceManager&) = delete;
+  ResourceManager& operator=(const ResourceManager&) = delete;
+  // Removes the package converted from a legacy source.
+  ~ResourceManager();
+
+  // Opens `src_path` (or, for a legacy file, the package converted from it: "." + its stem + the
+  // new extension, in `tmp_path` or beside the source) and makes the folder for copies: `tmp_path`,
+  // or the source's folder. Call it once.
+  ErrorRef InitFs(const Opts& opts);
+
+  // Copies the resource out of the package, to GetLocalResourcePath(url), and returns that path.
+  ErrorOr<std::string> GetResource(std::string_view url);
+  // Copies the package entry that the URL names (after its first ":") to `dst`, replacing any
+  // file there. A failure leaves no partial copy.
+  ErrorRef GetLocalResource(std::string_view url, const std::string& dst);
+  std::string GetLocalResourcePath(std::string_view url) const;
+
+  bool initialized() const { return initialized_; }
+  const std::string& temp_dir() const { return temp_dir_; }
+
+ private:
+  bool initialized_ = false;
+  std::string temp_dir_;
+  std::string converted_path_;
+  nio::FileSystem fs_;
+};
+
+}  // namespace brevane::docs::converter

@@ -1,0 +1,84 @@
+#include "converter/impexp/res_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "collab/ooxml/io/base/collector.h"
+#include "converter/base/file.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+TEST(ResManagerTest, FileTypeByTheLastDotOfThePath) {
+  EXPECT_EQ(GetFileType("/in/report.htm"), FileType::kHtmlFile);
+  EXPECT_EQ(GetFileType("/in.docx/report"), FileType::kUnknownFile);
+  EXPECT_EQ(GetFileType("report.DOCX"), FileType::kUnknownFile);
+  EXPECT_EQ(GetFileType("report"), FileType::kUnknownFile);
+  EXPECT_EQ(Convert03FileTypeTo07Ext(FileType::kXlsFile), ".xlsx");
+  EXPECT_EQ(Convert03FileTypeTo07Ext(FileType::kDocxFile), "unknown");
+}
+
+TEST(ResManagerTest, ResourcePathIsTheDigestAndTheExtension) {
+  // SHA-1 of "abc".
+  EXPECT_EQ(GetResourcePath("/d", "abc"), "/d/A9993E364706816ABA3E25717850C26C9CD0D89D.unknown");
+  std::string path = GetResourcePath("/d", "docx:/word/media/image1.png");
+  EXPECT_EQ(path.size(), std::string("/d/").size() + 40 + 4);
+  EXPECT_TRUE(path.ends_with(".png"));
+}
+
+TEST(ResManagerTest, ExtractLocalUrlKeepsNamesInsideTheFolder) {
+  for (const char* pattern : {"https://host/img", "https://host/img/"}) {
+    EXPECT_EQ(*ExtractLocalUrl(pattern, "https://host/img/a.png?x=1", "/d"), "/d/a.png");
+  }
+  EXPECT_EQ(ExtractLocalUrl("https://host/img", "https://other/a.png", "/d").code(), 1082);
+  EXPECT_EQ(ExtractLocalUrl("https://host/img", "https://host/img/../../etc/passwd", "/d").code(),
+            1082);
+  EXPECT_EQ(ExtractLocalUrl("https://host/img", "https://host/img//etc/passwd", "/d").code(), 1082);
+}
+
+TEST(ResManagerTest, ExportMappingsKeepTheFirstOfAUrlAndTheFirstCollector) {
+  auto ctx = std::make_shared<DocContext>(std::make_shared<Opts>());
+  pb::Data data = *JsonToPb<pb::Data>(R"({
+    "imageMappings": [{"from": "a", "to": "image"}],
+    "attachmentMappings": [{"from": "a", "to": "attachment"}, {"from": "b", "to": "file"}]})",
+                                      false);
+  EXPECT_FALSE(ProcessExportResource(ctx, data));
+  EXPECT_FALSE(ProcessExportImageResourceOnce(ctx, "https://host/img", "/d"));
+  auto collector = ooxml::FindCollector<ooxml::ResourceCollector>(ctx->impexp_ctx->collectors,
+                                                                  ooxml::CollectorType::kResource);
+  ASSERT_NE(collector, nullptr);
+  EXPECT_EQ(collector->GetLocalResource("a"), "image");
+  EXPECT_EQ(collector->GetLocalResource("b"), "file");
+  EXPECT_EQ(collector->GetLocalResource("c"), "c");
+}
+
+TEST(ResManagerTest, ResourcesAreCopiedOutOfThePackageWhole) {
+  nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  std::string package = (directory.path() / "in.docx").text();
+  ASSERT_EQ(std::system(("cd " + directory.path().text() +
+                         " && mkdir -p word/media && printf png > word/media/image1.png"
+                         " && /usr/bin/python3 -c \"import zipfile; z=zipfile.ZipFile('in.docx',"
+                         "'w'); z.write('word/media/image1.png'); z.close()\"")
+                            .c_str()),
+            0);
+  Opts opts;
+  opts.src_path = package;
+  opts.tmp_path = (directory.path() / "res").text();
+  ResourceManager manager;
+  ASSERT_FALSE(manager.InitFs(opts));
+  // A longer file already there must not leave its tail behind.
+  std::string target = manager.GetLocalResourcePath("docx:/word/media/image1.png");
+  ASSERT_TRUE(WriteJsonToFile(target, "an older and longer picture"));
+  EXPECT_EQ(*manager.GetResource("docx:/word/media/image1.png"), target);
+  EXPECT_EQ(*nio::ReadFile(nio::Path(target)), "png");
+  std::string other = (directory.path() / "copy").text();
+  EXPECT_FALSE(manager.GetLocalResource("/word/media/image1.png", other));
+  EXPECT_EQ(*nio::ReadFile(nio::Path(other)), "png");
+  EXPECT_TRUE(manager.GetResource("docx:/word/media/missing.png").code() != 0);
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter

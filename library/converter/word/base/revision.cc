@@ -1,0 +1,33 @@
+#include "converter/word/base/revision.h"
+
+#include <memory>
+
+#include "bedrock/text/format.h"
+#include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "converter/base/timer_watcher.h"
+#include "converter/pb/convert.pb.h"
+
+namespace brevane::docs::converter::word {
+
+ErrorOr<core::doc::Document> CmdsToDoc(const api::doc::pb::Revision& revision) {
+  auto document = std::make_shared<core::doc::Document>();
+  RETURN_IF_ERROR(ApplyCmdsToDocument(*document, revision));
+  return MakeOKWithShared(std::move(document));
+}
+
+ErrorRef ApplyCmdsToDocument(core::doc::Document& document,
+                             const api::doc::pb::Revision& revision) {
+  TimerWatcher<> timer("ExportDocApply");
+  core::doc::DocumentCommandExecutor executor;
+  for (int i = 0; i < revision.commands_size(); ++i) {
+    core::doc::DocCommand command(revision.commands(i));
+    auto result = executor.ExecuteCommand(document, command);
+    if (!result.ok()) {
+      return MakeError(result, pb::kCmdToDocError, Format("command {} cannot be executed", i));
+    }
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::converter::word

@@ -1,0 +1,21 @@
+// A word model file is one Revision: serialised word commands, executed in order on an empty
+// document.
+#pragma once
+
+#include <memory>
+
+#include "bedrock/error/error_or.h"
+#include "collab/api/doc/pb/model.pb.h"
+#include "collab/core/doc/document/document.h"
+
+namespace brevane::docs::converter::word {
+
+// A new document made by the revision's commands. A command that cannot be executed fails the
+// whole with 1022, naming its index and caused by the executor's error: a document missing a part
+// of its model is not a conversion.
+ErrorOr<core::doc::Document> CmdsToDoc(const api::doc::pb::Revision& revision);
+
+// The same on an existing document. A failure leaves the commands before it applied.
+ErrorRef ApplyCmdsToDocument(core::doc::Document& document, const api::doc::pb::Revision& revision);
+
+}  // namespace brevane::docs::converter::word

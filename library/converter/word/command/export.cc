@@ -1,0 +1,27 @@
+#include "converter/word/command/export.h"
+
+#include "converter/impexp/impexp.h"
+#include "converter/word/command/check_paths.h"
+
+namespace brevane::docs::converter::word::command {
+
+ErrorRef WordExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  return DocConverter::Execute(ctx);
+}
+
+ErrorRef WordExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  if (ctx->impexp_ctx == nullptr || ctx->impexp_ctx->docs == nullptr) {
+    return MakeError(pb::kCmdToDocError, "no document to export");
+  }
+  ooxml::exporter::ExportConfig config;
+  config.password = ctx->opts->passwd;
+  config.meta = ctx->meta;
+  return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+}
+
+ErrorRef WordExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+}  // namespace brevane::docs::converter::word::command
