@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "bedrock/text/string_map.h"
 
 namespace brevane::docs::ooxml {
 
@@ -21,6 +24,8 @@ enum class ExtraType : int32_t {
   kExportWorkbook = 9,
   kSharedStrings = 10,
   kSlide = 11,
+  // An AuthorTableExtra: the names under which revision authors are written.
+  kRevisionAuthors = 100,
 };
 
 class Extra {
@@ -42,6 +47,8 @@ struct BaseExtra : Extra {
 };
 
 using IntExtra = BaseExtra<int>;
+// By the author of the model.
+using AuthorTableExtra = BaseExtra<StringMap<std::string>>;
 
 using ExtraTable = std::unordered_map<ExtraType, std::shared_ptr<Extra>>;
 

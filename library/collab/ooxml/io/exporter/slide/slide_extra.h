@@ -1,0 +1,39 @@
+// What the export of a presentation keeps across its parts, under ExtraType::kSlide of the export
+// package context: the inks of its shapes, written as alternatives of the pictures that stand for
+// them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bedrock/text/string_map.h"
+#include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/tree/tree_node.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+
+class SlideExtra : public Extra {
+ public:
+  bool empty() const override { return false; }
+
+  // Keeps `choice`, an mc:Choice element that holds the ink of the shape `shape_id` in the part at
+  // `location`, in place of an earlier one.
+  void CacheInk(std::string_view location, std::string_view shape_id, TreeNodePtr choice);
+  // Null when none is kept.
+  TreeNodePtr FindInk(std::string_view location, std::string_view shape_id) const;
+  // Files the ink of `old_id` under `new_id` when the shape is renumbered. Renumbered inks are kept
+  // apart from those not yet renumbered, so a new id that equals another shape's old one loses
+  // neither ink. Of two shapes renumbered to one id, the first keeps it.
+  void ReplaceCachedInkId(std::string_view location, std::string_view old_id,
+                          std::string_view new_id);
+
+ private:
+  struct PartInks {
+    StringMap<TreeNodePtr> cached;      // By the shape ids of the model.
+    StringMap<TreeNodePtr> renumbered;  // By the ids written.
+  };
+
+  StringMap<PartInks> inks_;  // By part location.
+};
+
+}  // namespace brevane::docs::ooxml::exporter::slide
