@@ -1,0 +1,134 @@
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/observe/blips.h"
+#include "collab/ooxml/observe/observer_tables.h"
+#include "collab/ooxml/observe/support.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml {
+namespace {
+
+constexpr std::string_view kSvgExtension = ".svg";
+
+bool EndsWithSvg(std::string_view name) {
+  if (name.size() <= kSvgExtension.size() - 1) return false;
+  const std::string_view tail = name.substr(name.size() - kSvgExtension.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c =
+        tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+    if (c != kSvgExtension[i]) return false;
+  }
+  return true;
+}
+
+bool HasSvgEmbed(const model::CTBlip& blip) {
+  for (const auto& extension : blip.ext_lst().ext()) {
+    for (const auto& svg : extension.svg_blip()) {
+      if (!svg.embed().value().empty()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void TransSvgId(const std::function<std::string(const std::string&)>& translate,
+                model::CTBlip& blip) {
+  if (!blip.has_ext_lst()) return;
+  for (auto& extension : *blip.mutable_ext_lst()->mutable_ext()) {
+    for (auto& svg : *extension.mutable_svg_blip()) {
+      if (!svg.embed().value().empty())
+        svg.mutable_embed()->set_value(translate(svg.embed().value()));
+      if (!svg.link().value().empty())
+        svg.mutable_embed()->set_value(translate(svg.link().value()));
+    }
+  }
+}
+
+void ConvertSvgImportData(model::CTBlip& blip) {
+  if (!blip.has_ext_lst()) return;
+  std::string candidate;
+  for (const auto& extension : blip.ext_lst().ext()) {
+    for (const auto& svg : extension.svg_blip()) {
+      if (!svg.embed().value().empty()) {
+        candidate = svg.embed().value();
+        break;
+      }
+    }
+  }
+  if (candidate.empty()) return;
+  blip.mutable_embed()->set_value(std::move(candidate));
+  blip.clear_ext_lst();
+}
+
+void ConvertSvgExportData(const std::shared_ptr<exporter::PartContext>& part_context,
+                          model::CTBlip& blip) {
+  if (blip.embed().value().empty() || HasSvgEmbed(blip)) return;
+  const std::string name = blip.embed().value();
+  if (!EndsWithSvg(name)) return;
+  auto* extension = blip.mutable_ext_lst()->add_ext();
+  extension->mutable_uri()->set_value(std::string(kSvgBlipExtensionUri));
+  extension->add_svg_blip()->mutable_embed()->set_value(name);
+  std::string fallback = GetLocalResourceId(part_context, name);
+  if (fallback == name) {
+    blip.clear_embed();
+  } else {
+    blip.mutable_embed()->set_value(std::move(fallback));
+  }
+}
+
+namespace observe {
+namespace {
+
+bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr&,
+                model::CTBlip& blip) {
+  if (!HasImportSource(*context)) return false;
+  const auto& part = context->part_context;
+  ConvertSvgImportData(blip);
+  if (blip.has_embed()) {
+    blip.mutable_embed()->set_value(CacheSlideBlipRes(
+        part, part->GetReferenceLocation(blip.embed().value()), ResourceType::ResourceType_image));
+  }
+  // A linked picture keeps its target, wherever it lies.
+  if (blip.has_link()) {
+    blip.mutable_link()->set_value(CacheSlideBlipRes(
+        part, part->GetReferenceLocation(blip.link().value()), ResourceType::ResourceType_image));
+  }
+  if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kImportBlip)) {
+    TransSvgId(processor, blip);
+  }
+  return false;
+}
+
+bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTBlip& blip,
+                TreeNodePtr&) {
+  if (!HasExportTarget(*context)) return false;
+  const auto& part = context->part_context;
+  if (blip.has_embed())
+    blip.mutable_embed()->set_value(GetLocalResourceId(part, blip.embed().value()));
+  TransSvgId([&part](const std::string& id) { return GetLocalResourceId(part, id); }, blip);
+  ConvertSvgExportData(part, blip);
+  if (blip.has_embed()) {
+    TransRelId(part, context->relationships, blip.mutable_embed(), reltype::kImage, false);
+  }
+  // The target of a link lies outside the package.
+  if (blip.has_link()) {
+    TransRelId(part, context->relationships, blip.mutable_link(), reltype::kImage, true);
+  }
+  if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kExportBlip)) {
+    TransSvgId(processor, blip);
+  }
+  return false;
+}
+
+constexpr rio::ObserverHooks kHooks[] = {
+    {.type = "CTBlip",
+     .import_after = rio::MakeObserveImportFunc<ImportBlip>(),
+     .export_before = rio::MakeObserveExportFunc<ExportBlip>()},
+};
+
+}  // namespace
+
+HookTable BlipObservers() { return kHooks; }
+
+}  // namespace observe
+}  // namespace brevane::docs::ooxml

@@ -1,0 +1,177 @@
+#include <optional>
+
+#include "bedrock/lexconv/number.h"
+#include "collab/ooxml/observe/observer_tables.h"
+#include "collab/ooxml/observe/sheet_text.h"
+#include "collab/ooxml/observe/support.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml {
+namespace {
+
+constexpr size_t kEscapeSize = 7;  // "_x" HHHH "_"
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the escape at `position`, if one stands there.
+std::optional<char16_t> EscapeAt(std::string_view text, size_t position) {
+  if (position + kEscapeSize > text.size() || text[position] != '_' || text[position + 1] != 'x' ||
+      text[position + kEscapeSize - 1] != '_') {
+    return std::nullopt;
+  }
+  uint32_t unit = 0;
+  for (size_t i = position + 2; i < position + kEscapeSize - 1; ++i) {
+    const int digit = HexValue(text[i]);
+    if (digit < 0) return std::nullopt;
+    unit = unit * 16 + static_cast<uint32_t>(digit);
+  }
+  return static_cast<char16_t>(unit);
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool HasOuterBlank(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\n'; };
+  return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
+
+}  // namespace
+
+std::string GetReplaceUnicodeString(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t position = 0;
+  while (position < text.size()) {
+    const size_t start = text.find("_x", position);
+    if (start == std::string::npos) break;
+    const std::optional<char16_t> unit = EscapeAt(text, start);
+    if (!unit) {
+      out.append(text, position, start + 1 - position);
+      position = start + 1;
+      continue;
+    }
+    out.append(text, position, start - position);
+    position = start + kEscapeSize;
+    if (IsHighSurrogate(*unit)) {
+      const std::optional<char16_t> low = EscapeAt(text, position);
+      if (low && IsLowSurrogate(*low)) {
+        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(*unit) - 0xD800) << 10) +
+                            (static_cast<char32_t>(*low) - 0xDC00));
+        position += kEscapeSize;
+        continue;
+      }
+    }
+    if (IsHighSurrogate(*unit) || IsLowSurrogate(*unit)) {
+      // No character to give; the escape stays, so that nothing is lost.
+      out.append(text, start, kEscapeSize);
+    } else {
+      AppendUtf8(out, *unit);
+    }
+  }
+  out.append(text, position, std::string::npos);
+  return out;
+}
+
+void HandleXmlSpaceWithTElement(const TreeNodePtr& element, std::string_view prefix) {
+  if (!element) return;
+  const std::string text_name = std::string(prefix).append(kTElement);
+  const std::string run_name = std::string(prefix).append(kRElement);
+  for (const TreeNodePtr& child : element->children) {
+    if (child->name == text_name) {
+      if (HasOuterBlank(child->text)) child->attributes.Insert("xml:space", "preserve");
+    } else if (child->name == run_name) {
+      HandleXmlSpaceWithTElement(child, prefix);
+    }
+  }
+}
+
+namespace observe {
+namespace {
+
+constexpr std::string_view kOpaqueAlpha = "FF";
+constexpr size_t kArgbSize = 8;
+constexpr int32_t kDataField = -2;
+
+bool ImportRichText(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&,
+                    model::CTRst& text) {
+  if (text.has_t()) text.mutable_t()->set_value(GetReplaceUnicodeString(text.t().value()));
+  for (model::CTRElt& run : *text.mutable_r()) {
+    if (run.has_t()) run.mutable_t()->set_value(GetReplaceUnicodeString(run.t().value()));
+  }
+  return false;
+}
+
+bool ExportRichText(const std::shared_ptr<ExportContext>&, bool&, const model::CTRst&,
+                    TreeNodePtr& node) {
+  if (!node) return false;
+  const size_t colon = node->name.find(':');
+  HandleXmlSpaceWithTElement(node, colon == std::string::npos
+                                       ? std::string_view()
+                                       : std::string_view(node->name).substr(0, colon + 1));
+  return false;
+}
+
+// A colour that is fully transparent is shown opaque.
+bool ImportColor(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&,
+                 model::CTColorSml& color) {
+  const std::string& rgb = color.rgb().value();
+  if (rgb.size() == kArgbSize && rgb.starts_with("00")) {
+    color.mutable_rgb()->set_value(std::string(kOpaqueAlpha).append(rgb.substr(2)));
+  }
+  return false;
+}
+
+// The attribute is unsigned in the file; -2 stands for the data field.
+bool ExportPivotAreaReference(const std::shared_ptr<ExportContext>&, bool&,
+                              const model::CTPivotAreaReference& reference, TreeNodePtr& node) {
+  if (!node) return false;
+  if (!node->attributes.Contains(kFieldProperty)) {
+    node->attributes.Append(kFieldProperty,
+                            lexconv::ToBasicString(static_cast<uint32_t>(kDataField)));
+  }
+  if (reference.field().value() < 0) {
+    node->attributes.Set(kFieldProperty,
+                         lexconv::ToBasicString(static_cast<uint32_t>(reference.field().value())));
+  }
+  return false;
+}
+
+constexpr rio::ObserverHooks kHooks[] = {
+    {.type = "CTRst",
+     .import_after = rio::MakeObserveImportFunc<ImportRichText>(),
+     .export_after = rio::MakeObserveExportFunc<ExportRichText>()},
+    {.type = "CTColorSml", .import_after = rio::MakeObserveImportFunc<ImportColor>()},
+    {.type = "CTPivotAreaReference",
+     .export_after = rio::MakeObserveExportFunc<ExportPivotAreaReference>()},
+};
+
+}  // namespace
+
+HookTable SheetObservers() { return kHooks; }
+
+}  // namespace observe
+}  // namespace brevane::docs::ooxml

@@ -1,0 +1,24 @@
+// Spreadsheet rich text, which writes the characters that XML cannot carry as "_xHHHH_".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collab/ooxml/tree/tree_node.h"
+
+namespace brevane::docs::ooxml {
+
+inline constexpr std::string_view kTElement = "t";
+inline constexpr std::string_view kRElement = "r";
+inline constexpr std::string_view kFieldProperty = "field";
+
+// `text` with each escape "_x" HHHH "_" (four hexadecimal digits, either case) replaced by its
+// UTF-16 code unit, in UTF-8; two escapes that form a surrogate pair give one character. Escapes do
+// not overlap. An escape of a surrogate without its partner is kept as written.
+std::string GetReplaceUnicodeString(const std::string& text);
+
+// Marks the text elements among the children of `element`, and those of its runs, that begin or end
+// with a space or a line feed to keep their blanks. `prefix` is that of `element` with its colon.
+void HandleXmlSpaceWithTElement(const TreeNodePtr& element, std::string_view prefix);
+
+}  // namespace brevane::docs::ooxml

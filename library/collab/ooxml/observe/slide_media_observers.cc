@@ -1,0 +1,170 @@
+// Presentation media, the fallbacks of graphic frames and OLE objects, backgrounds and inks.
+
+#include <array>
+
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/ooxml/io/exporter/context/package_context.h"
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/exporter/slide/slide_extra.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/slide/presentation_cache.h"
+#include "collab/ooxml/observe/observer_tables.h"
+#include "collab/ooxml/observe/slides.h"
+#include "collab/ooxml/observe/support.h"
+#include "collab/ooxml/pb/slide.pb.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml {
+namespace {
+
+constexpr std::string_view kPageGroup = "PresentationDrawingMLGroup";
+constexpr std::array<std::string_view, 13> kAudioExtensions = {
+    "m4a", "mp3", "au", "aiff", "wma", "ogg", "raw", "mid", "wav", "oga", "mpga", "aac", "midi"};
+constexpr std::array<std::string_view, 8> kVideoExtensions = {"mp4", "mov", "wmv",  "asf",
+                                                              "asx", "avi", "mpeg", "mpg"};
+
+template <size_t N>
+bool Contains(const std::array<std::string_view, N>& set, std::string_view extension) {
+  for (const std::string_view entry : set) {
+    if (entry == extension) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string GetSlidePageGroupString(const std::shared_ptr<importer::PartContext>& part_context) {
+  return std::string(kPageGroup).append(part_context ? part_context->PartGlobalID() : "");
+}
+
+ResourceType GetResourceType(std::string_view extension, ResourceType default_type) {
+  if (Contains(kAudioExtensions, extension)) return ResourceType::ResourceType_audio;
+  if (Contains(kVideoExtensions, extension)) return ResourceType::ResourceType_video;
+  return default_type;
+}
+
+namespace observe {
+namespace {
+
+constexpr std::string_view kFallback = "mc:Fallback";
+// The target that producers write for a medium that the p14:media extension embeds.
+constexpr std::string_view kNullTarget = "NULL";
+constexpr size_t kOleObjectIdSize = 6;
+
+std::string_view ExtensionOf(std::string_view location) {
+  const size_t dot = location.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : location.substr(dot + 1);
+}
+
+// The embed of the first p14:media of the first extension.
+std::string MediaEmbed(const model::CTApplicationNonVisualDrawingProps& props) {
+  const auto& extensions = props.ext_lst().eg_extension_list_pml().ext();
+  if (extensions.empty() || extensions[0].media().empty()) return {};
+  return extensions[0].media(0).embed().value();
+}
+
+// The medium names its file by relationship; the model names it by resource id. A medium whose
+// extension names the other kind stays where it is and is cached as what it is.
+bool ImportMedia(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr&,
+                 model::CTApplicationNonVisualDrawingProps& props) {
+  if (!HasImportSource(*context) || !props.has_eg_media()) return false;
+  model::EGMedia& media = *props.mutable_eg_media();
+  google::protobuf::StringValue* link = nullptr;
+  ResourceType kind = ResourceType::ResourceType_audio;
+  if (media.has_audio_file()) {
+    if (media.audio_file().link().value().empty()) return false;
+    link = media.mutable_audio_file()->mutable_link();
+  } else if (media.has_video_file()) {
+    if (media.video_file().link().value().empty()) return false;
+    link = media.mutable_video_file()->mutable_link();
+    kind = ResourceType::ResourceType_video;
+  } else {
+    return false;
+  }
+  const auto& part = context->part_context;
+  std::string location = part->GetReferenceLocation(link->value());
+  bool cache = true;
+  if (location == kNullTarget) {
+    const std::string embed = MediaEmbed(props);
+    if (embed.empty()) {
+      cache = false;
+    } else {
+      location = part->GetReferenceLocation(embed);
+    }
+  }
+  const ResourceType type = GetResourceType(ExtensionOf(location), kind);
+  link->set_value(cache ? CacheSlideBlipRes(part, location, type) : location);
+  return false;
+}
+
+bool ExportSlideData(const std::shared_ptr<ExportContext>&, bool&, model::CTCommonSlideData& data,
+                     TreeNodePtr&) {
+  if (data.has_bg() && !data.bg().has_bg_pr() && !data.bg().has_bg_ref()) data.clear_bg();
+  return false;
+}
+
+void SaveFallbacks(const ImportContext& context, const TreeNodePtr& node, std::string_view key) {
+  const auto extra = importer::slide::GetOrCreateSlideExtra(*context.part_context);
+  if (!extra || !node) return;
+  for (const TreeNodePtr& child : node->children) {
+    if (child->name == kFallback) extra->cache().SaveMcFallback(key, child);
+  }
+}
+
+bool ImportGraphicFrame(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node,
+                        model::CTGraphicalObjectFramePml& frame) {
+  if (!HasImportSource(*context)) return false;
+  const auto& part = context->part_context;
+  const std::string key = part->ElementDefinitionGlobalID(
+      frame.nv_graphic_frame_pr().c_nv_pr().id().value(), GetSlidePageGroupString(part));
+  SaveFallbacks(*context, node, key);
+  return false;
+}
+
+bool ImportOleObject(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node,
+                     model::CTOleObjectPml& object) {
+  if (!HasImportSource(*context)) return false;
+  object.mutable_ole_obj_id()->set_value(core::uniqueid::GenerateUniqueId(kOleObjectIdSize));
+  SaveFallbacks(*context, node, object.ole_obj_id().value());
+  return false;
+}
+
+// A picture that stands for an ink is written as the fallback of the ink.
+bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
+                   const model::CTPicturePml& picture, TreeNodePtr& node) {
+  if (!context->part_context || !node) return false;
+  const auto extra =
+      context->part_context->package_context()->GetExtra<exporter::slide::SlideExtra>(
+          ExtraType::kSlide);
+  if (!extra) return false;
+  const TreeNodePtr ink = extra->FindInk(context->part_context->part()->location,
+                                         picture.nv_pic_pr().c_nv_pr().id().value());
+  if (!ink) return false;
+  auto alternate = MakeNode("mc:AlternateContent");
+  alternate->attributes.Append("xmlns:mc", xmlns::kMc);
+  alternate->attributes.Append("xmlns:p14", MainUriOfPrefix("p14"));
+  AppendChild(alternate, CopyTree(*ink));
+  auto fallback = MakeNode(kFallback);
+  fallback->attributes.Append("xmlns", "");
+  AppendChild(fallback, node);
+  AppendChild(alternate, fallback);
+  node = alternate;
+  return false;
+}
+
+constexpr rio::ObserverHooks kHooks[] = {
+    {.type = "CTApplicationNonVisualDrawingProps",
+     .import_after = rio::MakeObserveImportFunc<ImportMedia>()},
+    {.type = "CTCommonSlideData", .export_before = rio::MakeObserveExportFunc<ExportSlideData>()},
+    {.type = "CTGraphicalObjectFramePml",
+     .import_after = rio::MakeObserveImportFunc<ImportGraphicFrame>()},
+    {.type = "CTOleObjectPml", .import_after = rio::MakeObserveImportFunc<ImportOleObject>()},
+    {.type = "CTPicturePml", .export_after = rio::MakeObserveExportFunc<ExportPicture>()},
+};
+
+}  // namespace
+
+HookTable SlideMediaObservers() { return kHooks; }
+
+}  // namespace observe
+}  // namespace brevane::docs::ooxml

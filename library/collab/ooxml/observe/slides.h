@@ -1,0 +1,28 @@
+// What presentations add to the observers: media kinds, the groups of shape ids, index ranges.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "collab/core/common/resource_type/resource_type.pb.h"
+#include "collab/ooxml/tree/attributes.h"
+
+namespace brevane::docs::ooxml {
+
+namespace importer {
+class PartContext;
+}  // namespace importer
+
+// The group under which the shape ids of a slide part get their global ids.
+std::string GetSlidePageGroupString(const std::shared_ptr<importer::PartContext>& part_context);
+
+// Audio or video for a file extension in lower case, else `default_type`.
+core::slide::mutation::pb::ResourceType GetResourceType(
+    std::string_view extension, core::slide::mutation::pb::ResourceType default_type);
+
+// Makes the index `name` readable as a signed 32-bit number of 0 or more: a missing, unreadable or
+// negative one becomes the largest.
+void CheckAndFixCTIndexRange(Attributes& attributes, std::string_view name);
+
+}  // namespace brevane::docs::ooxml

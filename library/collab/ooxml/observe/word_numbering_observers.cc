@@ -1,0 +1,194 @@
+// The ids that tie word parts together: numbering, picture bullets, separator notes and styles.
+// Import makes them ids of the package, export numbers definitions and references together.
+
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/observe/observer_tables.h"
+#include "collab/ooxml/observe/support.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::observe {
+namespace {
+
+using ExportPtr = std::shared_ptr<ExportContext>;
+using ImportPtr = std::shared_ptr<ImportContext>;
+
+constexpr std::string_view kAbstractNumGroup = "abstractNumId";
+constexpr std::string_view kNumGroup = "numId";
+constexpr std::string_view kPicBulletGroup = "numPicBulletId";
+// The numbering of "no numbering", which no definition has.
+constexpr std::string_view kNoNumbering = "0";
+constexpr std::string_view kTaskBullet = "\u25A1";
+
+std::string Renumber(const ExportContext& context, std::string_view type, std::string_view group,
+                     const std::string& id) {
+  return context.part_context->GenerateReferenceID(type, group, id);
+}
+
+// `value` of a CTIdString or CTStringWml that is present, replaced by a message of its own.
+template <typename Holder>
+void RenumberHolder(const ExportContext& context, bool present, Holder* holder,
+                    std::string_view group, bool keep_no_numbering = false) {
+  if (!present) return;
+  const std::string& id = holder->val().value();
+  if (keep_no_numbering && id == kNoNumbering) return;
+  std::string new_id = Renumber(context, reltype::kNumbering, group, id);
+  *holder = Holder();
+  holder->mutable_val()->set_value(std::move(new_id));
+}
+
+bool ExportAbstractNum(const ExportPtr& context, bool&, model::CTAbstractNum& numbering,
+                       TreeNodePtr&) {
+  // Each definition without an id is numbered apart.
+  if (!numbering.has_abstract_num_id()) {
+    numbering.mutable_abstract_num_id()->set_value(core::uniqueid::GenerateUuid());
+  }
+  if (!context->part_context) return false;
+  numbering.mutable_abstract_num_id()->set_value(Renumber(
+      *context, reltype::kNumbering, kAbstractNumGroup, numbering.abstract_num_id().value()));
+  // Task lists are written as bullets with an empty box.
+  for (auto& [key, level] : *numbering.mutable_lvl()) {
+    if (!level.has_num_fmt() || level.num_fmt().val() != model::STNumberFormat_task) continue;
+    level.mutable_num_fmt()->set_val(model::STNumberFormat_bullet);
+    level.mutable_lvl_text()->mutable_val()->set_value(std::string(kTaskBullet));
+  }
+  return false;
+}
+
+bool ExportNum(const ExportPtr& context, bool&, model::CTNum& numbering, TreeNodePtr&) {
+  if (!context->part_context) return false;
+  if (numbering.has_num_id() && numbering.num_id().value() != kNoNumbering) {
+    numbering.mutable_num_id()->set_value(
+        Renumber(*context, reltype::kNumbering, kNumGroup, numbering.num_id().value()));
+  }
+  RenumberHolder(*context, numbering.has_abstract_num_id(), numbering.mutable_abstract_num_id(),
+                 kAbstractNumGroup);
+  return false;
+}
+
+bool ExportPicBullet(const ExportPtr& context, bool&, model::CTNumPicBullet& bullet, TreeNodePtr&) {
+  if (!context->part_context || !bullet.has_num_pic_bullet_id()) return false;
+  bullet.mutable_num_pic_bullet_id()->set_value(
+      Renumber(*context, reltype::kNumbering, kPicBulletGroup, bullet.num_pic_bullet_id().value()));
+  return false;
+}
+
+bool ExportLevel(const ExportPtr& context, bool&, model::CTLvlWml& level, TreeNodePtr&) {
+  if (!context->part_context) return false;
+  RenumberHolder(*context, level.has_lvl_pic_bullet_id(), level.mutable_lvl_pic_bullet_id(),
+                 kPicBulletGroup);
+  return false;
+}
+
+bool ExportNumPr(const ExportPtr& context, bool&, model::CTNumPr& properties, TreeNodePtr&) {
+  if (!context->part_context) return false;
+  RenumberHolder(*context, properties.has_num_id(), properties.mutable_num_id(), kNumGroup,
+                 /*keep_no_numbering=*/true);
+  return false;
+}
+
+// The notes part follows the element: w:footnote or w:endnote.
+bool ExportSeparatorRef(const ExportPtr& context, bool&, model::CTFtnEdnSepRef& reference,
+                        TreeNodePtr& node) {
+  if (!context->part_context || !reference.has_id()) return false;
+  const std::string_view name = !context->path.empty() ? context->path.back()
+                                : node                 ? node->local_name()
+                                                       : std::string_view();
+  std::string_view type;
+  if (name == "footnote") {
+    type = reltype::kFootnotes;
+  } else if (name == "endnote") {
+    type = reltype::kEndnotes;
+  } else {
+    return false;
+  }
+  reference.mutable_id()->set_value(Renumber(*context, type, "", reference.id().value()));
+  return false;
+}
+
+// A reference into the part that the current one relates with `type`.
+template <typename Holder>
+void Refer(const ImportContext& context, bool present, Holder* holder, std::string_view type,
+           std::string_view prefix) {
+  if (!present) return;
+  std::string id =
+      context.part_context->ElementReferenceGlobalID(type, holder->val().value(), prefix);
+  *holder = Holder();
+  holder->mutable_val()->set_value(std::move(id));
+}
+
+bool ImportNumPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTNumPr& properties) {
+  if (!HasImportSource(*context) || properties.num_id().val().value() == kNoNumbering) return false;
+  Refer(*context, properties.has_num_id(), properties.mutable_num_id(), reltype::kNumbering,
+        kNumGroup);
+  return false;
+}
+
+// Indents given as start and end are also read as left and right.
+void MirrorIndent(model::CTInd& indent) {
+  if (indent.has_start()) *indent.mutable_left() = indent.start();
+  if (indent.has_start_chars()) *indent.mutable_left_chars() = indent.start_chars();
+  if (indent.has_end()) *indent.mutable_right() = indent.end();
+  if (indent.has_end_chars()) *indent.mutable_right_chars() = indent.end_chars();
+}
+
+bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& properties) {
+  if (!HasImportSource(*context)) return false;
+  Refer(*context, properties.has_p_style(), properties.mutable_p_style(), reltype::kStyles, "");
+  if (properties.has_ind()) MirrorIndent(*properties.mutable_ind());
+  return false;
+}
+
+bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& properties) {
+  if (!HasImportSource(*context)) return false;
+  Refer(*context, properties.has_r_style(), properties.mutable_r_style(), reltype::kStyles, "");
+  return false;
+}
+
+bool ImportSettings(const ImportPtr&, bool&, TreeNodePtr&, model::CTSettings& settings) {
+  settings.mutable_layout()->set_val(model::STZuDocLayout_paged);
+  return false;
+}
+
+void Define(const ImportContext& context, bool present, model::CTStringWml* holder) {
+  if (!present || holder->val().value().empty()) return;
+  std::string id = context.part_context->ElementDefinitionGlobalID(holder->val().value(), "");
+  *holder = model::CTStringWml();
+  holder->mutable_val()->set_value(std::move(id));
+}
+
+// A style and the styles that it names lie in one part.
+bool ImportStyle(const ImportPtr& context, bool&, TreeNodePtr&, model::CTStyleWml& style) {
+  if (!HasImportSource(*context)) return false;
+  if (!style.style_id().value().empty()) {
+    style.mutable_style_id()->set_value(
+        context->part_context->ElementDefinitionGlobalID(style.style_id().value(), ""));
+  }
+  Define(*context, style.has_based_on(), style.mutable_based_on());
+  Define(*context, style.has_next(), style.mutable_next());
+  Define(*context, style.has_link(), style.mutable_link());
+  return false;
+}
+
+constexpr rio::ObserverHooks kHooks[] = {
+    {.type = "CTAbstractNum", .export_before = rio::MakeObserveExportFunc<ExportAbstractNum>()},
+    {.type = "CTNum", .export_before = rio::MakeObserveExportFunc<ExportNum>()},
+    {.type = "CTNumPicBullet", .export_before = rio::MakeObserveExportFunc<ExportPicBullet>()},
+    {.type = "CTLvlWml", .export_before = rio::MakeObserveExportFunc<ExportLevel>()},
+    {.type = "CTNumPr",
+     .import_after = rio::MakeObserveImportFunc<ImportNumPr>(),
+     .export_before = rio::MakeObserveExportFunc<ExportNumPr>()},
+    {.type = "CTFtnEdnSepRef", .export_before = rio::MakeObserveExportFunc<ExportSeparatorRef>()},
+    {.type = "CTPPr", .import_after = rio::MakeObserveImportFunc<ImportPPr>()},
+    {.type = "CTRPrWml", .import_after = rio::MakeObserveImportFunc<ImportRPr>()},
+    {.type = "CTSettings", .import_after = rio::MakeObserveImportFunc<ImportSettings>()},
+    {.type = "CTStyleWml", .import_after = rio::MakeObserveImportFunc<ImportStyle>()},
+};
+
+}  // namespace
+
+HookTable WordNumberingObservers() { return kHooks; }
+
+}  // namespace brevane::docs::ooxml::observe

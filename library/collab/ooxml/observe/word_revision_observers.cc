@@ -1,0 +1,103 @@
+// Dates and authors of revisions and comments, text box ids, and the subtrees that the word element
+// handlers import in place of the mapping.
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/wrappers.pb.h>
+
+#include "collab/core/base/timeutil/time_util.h"
+#include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/io/exporter/context/package_context.h"
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/importer/context/package_context.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/handler/tree_node_processor.h"
+#include "collab/ooxml/observe/observer_tables.h"
+#include "collab/ooxml/observe/support.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml {
+
+inline constexpr std::string_view kContentId = "contentId";
+
+namespace observe {
+namespace {
+
+using google::protobuf::Message;
+using google::protobuf::StringValue;
+
+// The text field `name` of a message whose type is known only at run time; null when it has none
+// or it is not set.
+StringValue* FindText(Message& message, std::string_view name) {
+  const google::protobuf::FieldDescriptor* field =
+      message.GetDescriptor()->FindFieldByName(std::string(name));
+  if (!field || field->is_repeated() || field->message_type() != StringValue::descriptor()) {
+    return nullptr;
+  }
+  const google::protobuf::Reflection* reflection = message.GetReflection();
+  if (!reflection->HasField(message, field)) return nullptr;
+  return static_cast<StringValue*>(reflection->MutableMessage(&message, field));
+}
+
+// The hooks of CTTrackChange also serve the revisions and comments that extend it.
+bool ExportRevision(const std::shared_ptr<ExportContext>& context, bool&, Message& revision,
+                    TreeNodePtr&) {
+  if (StringValue* date = FindText(revision, "date")) {
+    date->set_value(core::timeutil::StringToDate(date->value(), 0));
+  }
+  StringValue* author = FindText(revision, "author");
+  if (!author || author->value().empty() || !context->part_context) return false;
+  const auto authors = context->part_context->package_context()->GetExtra<AuthorTableExtra>(
+      ExtraType::kRevisionAuthors);
+  if (!authors || !authors->value) return false;
+  if (const auto found = authors->value->find(author->value()); found != authors->value->end()) {
+    author->set_value(found->second);
+  }
+  return false;
+}
+
+bool ImportRevision(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&, Message& revision) {
+  if (StringValue* date = FindText(revision, "date")) {
+    date->set_value(core::timeutil::DateToTimestampStr(date->value(), 0));
+  }
+  return false;
+}
+
+// The handlers of the text box's content find its id on the v:textbox element.
+bool ImportTextbox(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node,
+                   model::CTTextbox& textbox) {
+  if (!HasImportSource(*context)) return false;
+  const auto& package = context->part_context->GetPackageContext();
+  if (!package) return false;
+  std::string id = package->global_id_resolver().GenerateIoUniqueId();
+  if (node) node->attributes.Insert(kContentId, id);
+  textbox.mutable_content_id()->set_value(std::move(id));
+  return false;
+}
+
+// The content goes to the word element handlers, not into the message.
+template <typename T>
+bool HandOver(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node, T&) {
+  if (context->tree_node_processor && node) {
+    // A failure of the handlers, such as boxes nested too deeply, costs only this content.
+    (void)(*context->tree_node_processor)(node);
+  }
+  return true;
+}
+
+constexpr rio::ObserverHooks kHooks[] = {
+    {.type = "CTTrackChange",
+     .import_after = rio::MakeObserveImportFunc<ImportRevision>(),
+     .export_before = rio::MakeObserveExportFunc<ExportRevision>()},
+    {.type = "CTTextbox", .import_before = rio::MakeObserveImportFunc<ImportTextbox>()},
+    {.type = "CTTxbxContentWml",
+     .import_before = rio::MakeObserveImportFunc<HandOver<model::CTTxbxContentWml>>()},
+    {.type = "CTTextShdM",
+     .import_before = rio::MakeObserveImportFunc<HandOver<model::CTTextShdM>>()},
+};
+
+}  // namespace
+
+HookTable WordRevisionObservers() { return kHooks; }
+
+}  // namespace observe
+}  // namespace brevane::docs::ooxml
