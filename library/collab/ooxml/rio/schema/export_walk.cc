@@ -1,0 +1,257 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/ooxml/rio/schema/walk.h"
+
+namespace brevane::docs::ooxml::rio {
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using google::protobuf::Reflection;
+
+constexpr ResultType kDone = ResultType::kSuccess;
+constexpr ResultType kNothing = ResultType::kNone;
+constexpr ResultType kFailed = ResultType::kFailure;
+
+// Whether the field holds anything to write.
+bool IsPresent(const Message& message, const FieldDescriptor& field) {
+  const Reflection& reflection = *message.GetReflection();
+  return field.is_repeated() ? reflection.FieldSize(message, &field) > 0
+                             : reflection.HasField(message, &field);
+}
+
+// The next item to write of each repeated field of one message.
+class Items {
+ public:
+  // The index of the item to write next, or kSingular.
+  int Next(const Node& node, const Message& message) {
+    if (!node.field->is_repeated()) return kSingular;
+    Entry& entry = EntryOf(node.field);
+    if (entry.next == 0 && node.msg) entry.order = node.msg->ExportOrder(message, *node.field);
+    if (entry.order.empty()) return entry.next;
+    return entry.next < static_cast<int>(entry.order.size()) ? entry.order[entry.next] : entry.next;
+  }
+  void Advance(const FieldDescriptor& field) {
+    if (field.is_repeated()) ++EntryOf(&field).next;
+  }
+
+ private:
+  struct Entry {
+    const FieldDescriptor* field;
+    int next = 0;
+    std::vector<int> order;  // Empty for the field's own order.
+  };
+
+  Entry& EntryOf(const FieldDescriptor* field) {
+    for (Entry& entry : entries_) {
+      if (entry.field == field) return entry;
+    }
+    return entries_.emplace_back(Entry{.field = field});
+  }
+
+  std::vector<Entry> entries_;  // A message has few repeated fields.
+};
+
+// One export: the walk of one definition over one message, with the context it reports to.
+class ExportWalk {
+ public:
+  explicit ExportWalk(const std::shared_ptr<ExportContext>& context) : context_(context) {}
+
+  ResultType Type(const Node& type, Message& message, TreeNodePtr& target, Items& items);
+
+ private:
+  ResultType Children(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType Export(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType Occurrences(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType One(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType Element(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType Group(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType Choice(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  ResultType Attribute(const Node& node, const Message& message, TreeNodePtr& target);
+  ResultType SimpleContent(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+
+  // The name to write: the first prefix of the namespace, a colon and the local name.
+  const std::string& QualifiedName(const Node& node) {
+    if (!node.qualified) return node.name;
+    const std::vector<std::string>& prefixes = context_->prefix_lists()[node.ns_id];
+    if (prefixes.empty() || prefixes.front().empty()) return node.name;
+    name_.assign(prefixes.front()).append(1, ':').append(node.name);
+    return name_;
+  }
+  void Count(int32_t ns_id) { ++context_->namespace_counters[ns_id]; }
+
+  const std::shared_ptr<ExportContext>& context_;
+  std::string name_;
+  std::string text_;
+};
+
+ResultType ExportWalk::Children(const Node& node, Message& message, TreeNodePtr& target,
+                                Items& items) {
+  ResultType result = kNothing;
+  for (const Node& child : node.children) {
+    const ResultType child_result = Export(child, message, target, items);
+    if (child_result == kFailed) return kFailed;
+    result = std::max(result, child_result);
+  }
+  return result;
+}
+
+ResultType ExportWalk::Export(const Node& node, Message& message, TreeNodePtr& target,
+                              Items& items) {
+  switch (node.kind) {
+    case NodeKind::kAttribute:
+      return Attribute(node, message, target);
+    case NodeKind::kComplexType:
+      return Type(node, message, target, items);
+    case NodeKind::kSimpleContent:
+      return SimpleContent(node, message, target, items);
+    case NodeKind::kComplexContent: {
+      const ResultType base = node.base ? Type(*node.base, message, target, items) : kNothing;
+      if (base == kFailed) return kFailed;
+      const ResultType own = Children(node, message, target, items);
+      return own == kFailed ? kFailed : std::max(base, own);
+    }
+    default:
+      return Occurrences(node, message, target, items);
+  }
+}
+
+ResultType ExportWalk::Occurrences(const Node& node, Message& message, TreeNodePtr& target,
+                                   Items& items) {
+  int32_t count = 0;
+  while (count < node.max_occurs && One(node, message, target, items) == kDone) ++count;
+  return count > 0 ? kDone : kNothing;
+}
+
+ResultType ExportWalk::One(const Node& node, Message& message, TreeNodePtr& target, Items& items) {
+  switch (node.kind) {
+    case NodeKind::kElementStr:
+    case NodeKind::kElementMsg:
+      return Element(node, message, target, items);
+    case NodeKind::kGroup:
+      return Group(node, message, target, items);
+    case NodeKind::kSequence:
+    case NodeKind::kAll:
+      return Children(node, message, target, items);
+    case NodeKind::kChoice:
+      return Choice(node, message, target, items);
+    default:
+      return kNothing;  // A wildcard writes nothing.
+  }
+}
+
+ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& target,
+                               Items& items) {
+  if (!IsPresent(message, *node.field)) return kFailed;
+  if (node.kind == NodeKind::kElementStr) {
+    text_.clear();
+    if (node.str->Get(message, *node.field, items.Next(node, message), text_) != kDone)
+      return kFailed;
+    TreeNodePtr element = MakeNode(QualifiedName(node));
+    element->text = text_;
+    items.Advance(*node.field);
+    Count(node.ns_id);
+    AppendChild(target, std::move(element));
+    return kDone;
+  }
+  const Node* type = node.content.Get();
+  if (!type) return kFailed;
+  // An item whose content fails is left out, and the next one is tried.
+  while (true) {
+    PtrOrUnique content;
+    const ResultType got = node.msg->Get(message, *node.field, items.Next(node, message), content);
+    if (got == kFailed) return kFailed;
+    items.Advance(*node.field);
+    // A converter that finds nothing to write, such as a marker that is false.
+    if (got != kDone) return kNothing;
+    TreeNodePtr element = MakeNode(QualifiedName(node));
+    Items inner;
+    if (Type(*type, *content.ptr, element, inner) != kFailed) {
+      Count(node.ns_id);
+      if (element) AppendChild(target, std::move(element));
+      return kDone;
+    }
+    if (!node.field->is_repeated()) return kFailed;
+  }
+}
+
+ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& target,
+                             Items& items) {
+  if (!node.is_field()) return Children(node, message, target, items);
+  const Node* type = node.content.Get();
+  if (!type || !IsPresent(message, *node.field)) return kFailed;
+  PtrOrUnique content;
+  const ResultType got = node.msg->Get(message, *node.field, items.Next(node, message), content);
+  if (got != kDone) return got;
+  Items inner;
+  const ResultType result = Type(*type, *content.ptr, target, inner);
+  if (result != kDone) return result;
+  items.Advance(*node.field);
+  return kDone;
+}
+
+ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& target,
+                              Items& items) {
+  ResultType result = kFailed;
+  for (const Node& child : node.children) {
+    const ResultType child_result = Export(child, message, target, items);
+    if (child_result == kDone) return kDone;
+    if (child_result == kNothing) result = kNothing;
+  }
+  return result;
+}
+
+ResultType ExportWalk::Attribute(const Node& node, const Message& message, TreeNodePtr& target) {
+  if (!IsPresent(message, *node.field)) return kNothing;
+  text_.clear();
+  if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
+    context_->AddErrorNode(target, node.name);
+    return kNothing;
+  }
+  if (!node.has_default || text_ != node.default_value) {
+    target->attributes.Set(QualifiedName(node), text_);
+  }
+  Count(node.ns_id);
+  return kDone;
+}
+
+ResultType ExportWalk::SimpleContent(const Node& node, Message& message, TreeNodePtr& target,
+                                     Items& items) {
+  const ResultType attributes = Children(node, message, target, items);
+  if (attributes == kFailed) return kFailed;
+  if (!IsPresent(message, *node.field)) return attributes;
+  text_.clear();
+  if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
+    context_->AddErrorNode(target, "[chars]");
+    return kFailed;
+  }
+  target->text = text_;
+  return kDone;
+}
+
+ResultType ExportWalk::Type(const Node& type, Message& message, TreeNodePtr& target, Items& items) {
+  ResultType result = kFailed;
+  if (const ObserveExportFunc before = type.hooks->export_before.load(std::memory_order_acquire)) {
+    if (before(context_, result, message, target)) return result;
+  }
+  result = Children(type, message, target, items);
+  if (result != kDone) return result;
+  if (const ObserveExportFunc after = type.hooks->export_after.load(std::memory_order_acquire)) {
+    after(context_, result, message, target);
+  }
+  return result;
+}
+
+}  // namespace
+
+ResultType ExportType(const Node& type, Message& message, TreeNodePtr& element,
+                      const std::shared_ptr<ExportContext>& context) {
+  Items items;
+  return ExportWalk(context).Type(type, message, element, items);
+}
+
+}  // namespace brevane::docs::ooxml::rio

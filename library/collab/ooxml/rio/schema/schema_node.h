@@ -1,0 +1,116 @@
+// The schema nodes that the mapping walks: one for each construct of a schema text, bound to the
+// fields of the message that its definition maps (docs/mapping.md).
+#pragma once
+
+#include <google/protobuf/descriptor.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/text/string_map.h"
+#include "collab/ooxml/rio/hooks/observer_hooks.h"
+#include "collab/ooxml/rio/types/msg_helpers.h"
+#include "collab/ooxml/rio/types/str_helpers.h"
+
+namespace brevane::docs::ooxml::rio {
+
+// Stands for an unbounded maxOccurs in the schema texts.
+inline constexpr int32_t kUnbounded = 987654321;
+// The field of the text of simple content.
+inline constexpr std::string_view kCharacterDataString = "character_data";
+
+enum class NodeKind : uint8_t {
+  kAttribute,
+  kElementStr,  // An element whose text is one value.
+  kElementMsg,  // An element whose content is one sub-message.
+  kGroup,       // A group: inline, or with a message of its own when referenced with other bounds.
+  kSequence,
+  kChoice,
+  kAll,
+  kAny,
+  kComplexType,  // A definition, or the base part of a type that extends it.
+  kSimpleContent,
+  kComplexContent,
+};
+
+// The name of the kind, for dumps: "ElementMsg".
+std::string_view KindName(NodeKind kind);
+
+struct Node;
+
+// The definition that maps the content of an element or of a group with its own message. Found by
+// name when first walked, so that a process binds only the types that its documents use.
+class TypeLink {
+ public:
+  TypeLink() = default;
+  explicit TypeLink(std::string name) : name_(std::move(name)) {}
+  TypeLink(TypeLink&& other) noexcept
+      : name_(std::move(other.name_)),
+        node_(other.node_.load()),
+        resolved_(other.resolved_.load()) {}
+  TypeLink& operator=(TypeLink&& other) noexcept {
+    name_ = std::move(other.name_);
+    node_ = other.node_.load();
+    resolved_ = other.resolved_.load();
+    return *this;
+  }
+
+  const std::string& name() const { return name_; }
+  // Null when the name maps no message. Safe from any thread.
+  const Node* Get() const;
+
+ private:
+  std::string name_;
+  mutable std::atomic<const Node*> node_{nullptr};
+  mutable std::atomic<bool> resolved_{false};
+};
+
+// Read-only once built, and shared by every mapping of the process.
+struct Node {
+  explicit Node(NodeKind kind) : kind(kind) {}
+  Node(Node&&) = default;
+  Node& operator=(Node&&) = default;
+
+  bool is_particle() const { return kind >= NodeKind::kElementStr && kind <= NodeKind::kAny; }
+  bool is_element() const { return kind == NodeKind::kElementStr || kind == NodeKind::kElementMsg; }
+  // Whether the node reads and writes one field of its message.
+  bool is_field() const { return field != nullptr; }
+
+  // An indented line for the node and, down to the field nodes, for its children.
+  std::string DebugString(int indent = 0) const;
+
+  NodeKind kind;
+  bool qualified = false;    // The XML name carries the prefix of `ns_id`.
+  bool has_default = false;  // Of an attribute: `default_value` stands for a missing one.
+  int32_t ns_id = 0;
+  int32_t min_occurs = 1;
+  int32_t max_occurs = 1;
+  int32_t any_namespace = -1;  // Of a wildcard: -1 any element, -2 any prefixed one, else an id.
+  std::string name;            // The XML local name, or the name of a definition.
+  std::string default_value;
+
+  // Of a field node: the field that export reads and the one that import fills.
+  const google::protobuf::FieldDescriptor* field = nullptr;
+  const google::protobuf::FieldDescriptor* import_field = nullptr;
+  const StrHelper* str = nullptr;  // Attributes, simple elements, simple content.
+  const MsgHelper* msg = nullptr;  // Message elements and groups with their own message.
+
+  // Of a definition: its message and the hooks of its type.
+  const google::protobuf::Descriptor* descriptor = nullptr;
+  const HookSlots* hooks = nullptr;
+
+  TypeLink content;            // Of a message element or a group with its own message.
+  std::unique_ptr<Node> base;  // Of complex content: the base type, bound to this message.
+  std::vector<Node> children;
+
+  // Of `all`: for each child, the child whose count it shares (the first of its field), and the
+  // children by local name.
+  std::vector<uint32_t> count_slots;
+  StringMap<std::vector<uint32_t>> children_by_name;
+};
+
+}  // namespace brevane::docs::ooxml::rio
