@@ -56,6 +56,28 @@ HeaderFields ParseHeader(BytesView bytes) {
   return header;
 }
 
+char32_t FoldCase(char32_t c) {
+  if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  return c;
+}
+
+int CompareNames(std::u32string_view a, std::u32string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char32_t x = FoldCase(a[i]);
+    const char32_t y = FoldCase(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldCase(static_cast<unsigned char>(x)) ==
+                  FoldCase(static_cast<unsigned char>(y));
+         });
+}
+
 DirectoryRecord ParseDirectoryRecord(BytesView directory, size_t index) {
   if (index >= directory.size() / kEntrySize) return {};
   const BytesView bytes = directory.subspan(index * kEntrySize, kEntrySize);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/base/crypt/encoding.h"
@@ -82,6 +83,12 @@ struct DirectoryRecord {
   uint32_t start = kEndOfChain;
   uint64_t size = 0;
 };
+
+// Names compare as the format orders them: shorter first, then code point by code point after
+// folding lower case to upper case. Names that differ only in case are the same name.
+char32_t FoldCase(char32_t c);
+int CompareNames(std::u32string_view a, std::u32string_view b);
+bool SameName(std::string_view a, std::string_view b);
 
 // Record `index` of a directory stream; one that lies past the end reads as empty.
 DirectoryRecord ParseDirectoryRecord(BytesView directory, size_t index);

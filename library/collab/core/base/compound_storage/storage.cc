@@ -35,17 +35,6 @@ std::string Encode(std::u32string_view name) {
   return lexconv::UtfConv<char>(name).value_or(std::string());
 }
 
-// Shorter names first, then code point by code point.
-int CompareNames(std::u32string_view a, std::u32string_view b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto x = static_cast<int32_t>(a[i]);
-    const auto y = static_cast<int32_t>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 // The components of a path; one leading "/" is skipped, and a trailing one adds nothing.
 std::vector<std::u32string> SplitPath(std::u32string_view path) {
   std::vector<std::u32string> parts;
@@ -590,7 +579,7 @@ class StorageIO {
     if (node == nullptr || !node->valid) return 0;
     for (const uint64_t index : dir_tree.siblings(node->child)) {
       const DirEntry& e = dir_tree.entries[index];
-      if (e.valid && e.name != U"/" && e.name == name) return index;
+      if (e.valid && e.name != U"/" && CompareNames(e.name, name) == 0) return index;
     }
     return 0;
   }

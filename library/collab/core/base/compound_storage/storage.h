@@ -8,7 +8,7 @@
 //   if (!stream.flush() || !storage.close()) return ...;
 //
 // Paths join names with "/"; a leading "/" is optional and "/" alone is the root. Paths and names
-// are UTF-8. Names compare exactly: no case folding, shorter names first.
+// are UTF-8. Names that differ only in case are the same name.
 //
 // Stream data reaches the file as it is written; the header, the tables and the directory only at
 // `flush`. A storage and its streams are used by one thread, and every Stream must go before its

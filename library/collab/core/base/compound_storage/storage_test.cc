@@ -83,7 +83,8 @@ TEST_F(StorageTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(ReadStream(storage, name), bytes) << name;
   }
   EXPECT_TRUE(storage.exists("/"));
-  EXPECT_FALSE(storage.exists("small"));
+  EXPECT_TRUE(storage.exists("SMALL"));
+  EXPECT_FALSE(storage.exists("Smal"));
   EXPECT_FALSE(storage.exists(""));
   EXPECT_EQ(storage.entries("/"),
             (std::vector<std::string>{"Big", "Odd", "Tiny", "Empty", "Small"}));

@@ -73,7 +73,9 @@ TEST_F(FileTypeTest, TellsCompoundFilesByTheirStreams) {
   EXPECT_EQ(ReadFileType(Compound({"EncryptionInfo", "EncryptedPackage"})), kEncryptedOOXML);
   EXPECT_EQ(ReadFileType(Compound({"EncryptionInfo", "WordDocument"})), kDoc);
   EXPECT_EQ(ReadFileType(Compound({"Other"})), kUnknown);
-  EXPECT_EQ(ReadFileType(Compound({"workbook"})), kUnknown);
+  // Names differ only in case.
+  EXPECT_EQ(ReadFileType(Compound({"WORKBOOK"})), kXls);
+  EXPECT_TRUE(CheckOOXMLFileIsEncrypt(Compound({"ENCRYPTIONINFO"})));
 
   EXPECT_TRUE(CheckOOXMLFileIsEncrypt(Compound({"EncryptionInfo"})));
   EXPECT_TRUE(CheckOOXMLFileIsEncrypt(Compound({"WordDocument", "EncryptionInfo"})));

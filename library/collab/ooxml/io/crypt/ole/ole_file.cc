@@ -310,7 +310,7 @@ std::shared_ptr<OleDataReader> OleFile::Stream(const DirectoryEntry& entry) {
 const DirectoryEntry* OleFile::Find(std::string_view name) const {
   if (root_ == nullptr) return nullptr;
   for (const std::shared_ptr<DirectoryEntry>& child : root_->children) {
-    if (child->name == name) return child.get();
+    if (compound_storage::SameName(child->name, name)) return child.get();
   }
   return nullptr;
 }
