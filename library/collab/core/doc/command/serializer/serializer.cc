@@ -1,6 +1,10 @@
 #include "collab/core/doc/command/serializer/serializer.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/util/type_resolver_util.h>
 
 #include <climits>
 #include <memory>
@@ -45,17 +49,28 @@ ErrorRef ToError(const util::Status& status) {
   return MakeError(status.code(), status.message().ToString());
 }
 
+// Maps are written in the order of their keys, so that equal commands give equal bytes.
 ErrorOr<Serializer::Bytes> ToBytes(const Message& message) {
   const size_t size = message.ByteSizeLong();
   if (size > INT_MAX) return BadBytesError();
   Serializer::Bytes bytes(size);
-  if (size > 0) message.SerializeWithCachedSizesToArray(bytes.data());
+  google::protobuf::io::ArrayOutputStream array(bytes.data(), static_cast<int>(size));
+  google::protobuf::io::CodedOutputStream stream(&array);
+  stream.SetSerializationDeterministic(true);
+  message.SerializeWithCachedSizes(&stream);
+  if (stream.HadError()) return BadBytesError();
   return bytes;
 }
 
+// The printer reads the binary form in its order, so maps print in the order of their keys too.
 ErrorOr<std::string> ToJson(const Message& message) {
+  static util::TypeResolver* const resolver = util::NewTypeResolverForDescriptorPool(
+      "type.googleapis.com", google::protobuf::DescriptorPool::generated_pool());
+  ASSIGN_OR_RETURN(const Serializer::Bytes bytes, ToBytes(message));
   std::string json;
-  RETURN_IF_ERROR(ToError(util::MessageToJsonString(message, &json)));
+  RETURN_IF_ERROR(ToError(util::BinaryToJsonString(
+      resolver, "type.googleapis.com/" + message.GetDescriptor()->full_name(),
+      std::string(bytes.begin(), bytes.end()), &json)));
   return json;
 }
 

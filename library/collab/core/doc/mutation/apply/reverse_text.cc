@@ -73,28 +73,50 @@ void RestoreEntries(const Document& document, int64_t first, int64_t last, int64
   for (RestoredEntry& entry : entries) out.push_back(std::move(entry.mutation));
 }
 
-// The ranges of `list` that the deletion of [start, end) cuts or removes, as they are to be once
-// the text is back.
+// The ranges of `list` that the deletion of [start, end) moves or removes, as they are to be once
+// the text is back. The deletion moves the points in [first, end] to `start`, where `first` is
+// start + 1, or 0 when start is 0, and removes the ranges that it leaves without a point outside
+// [first, end). Putting the text back at `start` returns every other point to its place.
 template <typename List>
 void RevertDeletedRanges(const List& list, int64_t start, int64_t end, int64_t base_len,
                          MutationList& out) {
-  // The keys that the deletion touches: a point at `start` stays, except at 0.
-  const int64_t lo = start == 0 ? 0 : start + 1;
-  const int64_t hi = start == 0 ? end : end + 1;
+  const int64_t first = start == 0 ? 0 : start + 1;
+  const auto moved = [&](int64_t point) { return first <= point && point <= end; };
+  const auto displaced = [&](int64_t point) { return moved(point) && point != start; };
+  // Where a point is once the text is deleted.
+  const auto after = [&](int64_t point) {
+    return point < first ? point : moved(point) ? start : point - (end - start);
+  };
   const auto add = [&](auto made) {
     made->set_base_len(base_len);
     out.push_back(std::move(made));
   };
   for (const auto& range : list.FindAllRanges()) {
-    const int64_t b = range.start;
-    const int64_t e = range.end;
-    if (b >= hi || e < lo || (b < lo && e >= hi)) continue;
-    if (b < lo) {
-      add(std::make_shared<DeleteRangeMutation>(b, lo, *range.value));
-    } else if (b > lo && e >= hi) {
-      add(std::make_shared<DeleteRangeMutation>(lo, lo + e - hi, *range.value));
+    if (!displaced(range.start) && !displaced(range.end)) continue;
+    const bool removed = first <= range.start && range.end < end;
+    if (!removed) {
+      add(std::make_shared<DeleteRangeMutation>(after(range.start), after(range.end),
+                                                *range.value));
     }
-    add(std::make_shared<InsertRangeMutation>(b, e, *range.value));
+    add(std::make_shared<InsertRangeMutation>(range.start, range.end, *range.value));
+  }
+}
+
+// The empty ranges at 0 of `list`. Deleting text from 0 removes them, so the deletion that undoes
+// an insertion at 0 has to put them back.
+template <typename List>
+void RestoreEmptyRangesAtStart(const List& list, int64_t base_len, MutationList& out) {
+  const auto entry = list.FindExact(0);
+  if (!entry) return;
+  const auto& points = entry.value().points;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].type != propertylist::PointType::kEnd) continue;
+    for (size_t j = 0; j < points.size(); ++j) {
+      if (j == i || points[j].value != points[i].value) continue;
+      auto restore = std::make_shared<InsertRangeMutation>(0, 0, *points[i].value);
+      restore->set_base_len(base_len);
+      out.push_back(std::move(restore));
+    }
   }
 }
 
@@ -107,6 +129,11 @@ void ReverseInsertText(const std::shared_ptr<Mutation>& mutation, const Document
   const int64_t base_len = document.length() + (applied ? 0 : length);
   out.push_back(
       std::make_shared<DeleteTextMutation>(insert.index(), insert.index() + length, base_len));
+  if (insert.index() != 0 || length == 0) return;
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...) \
+  RestoreEmptyRangesAtStart(document.list(), base_len - length, out);
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
 }
 
 // The text comes back first, then its runs, then the entries of its characters, then its ranges.
@@ -144,9 +171,19 @@ void ReverseRange(const RangeMutation& change, MutationList& out) {
 #undef BREVANE_ROW
 }
 
-void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
+// An id that its list holds already is not inserted again, so there is nothing to take away.
+void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Document& document, bool,
                         MutationList& out) {
-  ReverseRange<DeleteRangeMutation>(static_cast<const RangeMutation&>(*mutation), out);
+  const auto& insert = static_cast<const RangeMutation&>(*mutation);
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)                                \
+  if (const model::Message* range = insert.accessor();                                        \
+      range != nullptr && document.list().FindAllById({range->id().value()}).empty()) {       \
+    out.push_back(                                                                            \
+        std::make_shared<DeleteRangeMutation>(insert.start_idx(), insert.end_idx(), *range)); \
+    return;                                                                                   \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
 }
 
 void ReverseDeleteRange(const std::shared_ptr<Mutation>& mutation, const Document&, bool,

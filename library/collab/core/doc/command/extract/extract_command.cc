@@ -1,0 +1,206 @@
+#include "collab/core/doc/command/extract/extract_command.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "collab/core/base/protoutil/revert.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+namespace pb = mutation::pb;
+
+template <typename List>
+concept RangeListKind = requires(const List& list) { list.FindAllRanges(); };
+
+bool Limited(const Int64Range& span) { return span.start != -1 || span.end != -1; }
+
+// Calls visit(key, value) for each entry of `list` at a key in [span.start, span.end).
+template <typename List, typename Visitor>
+void VisitEntries(const List& list, const Int64Range& span, Visitor visit) {
+  if (!Limited(span)) {
+    list.Walk(visit);
+    return;
+  }
+  const auto stop = list.FindCeiling(span.end);
+  for (auto entry = list.FindCeiling(span.start); entry && entry != stop; ++entry) {
+    visit(entry.position(), entry.value());
+  }
+}
+
+template <typename List>
+void AddEntryMutations(MutationList& out, ListKind kind, const List& list, const Int64Range& span) {
+  using Value = typename List::Value;
+  if constexpr (std::is_same_v<List, propertylist::Run>) {
+    // Each run starts where the one before it ends.
+    int64_t previous = Limited(span) ? span.start - 1 : 0;
+    VisitEntries(list, span, [&](int64_t key, const Value& run) {
+      out.push_back(std::make_shared<ModifyPropertyMutation>(previous, key, run, pb::insert));
+      previous = key;
+    });
+  } else if constexpr (std::is_same_v<Value, model::CTFtnEdnRef>) {
+    const auto type = kind == ListKind::kFootnoteRefs ? propertylist::FtnEdnType::kFootnote
+                                                      : propertylist::FtnEdnType::kEndnote;
+    VisitEntries(list, span, [&](int64_t key, const Value& reference) {
+      out.push_back(std::make_shared<ModifyPropertyMutation>(key, type, reference));
+    });
+  } else {
+    VisitEntries(list, span, [&](int64_t key, const Value& value) {
+      out.push_back(std::make_shared<ModifyPropertyMutation>(key, value));
+    });
+  }
+}
+
+template <typename List>
+void AddRangeMutations(MutationList& out, const List& list, const Int64Range& span) {
+  for (const auto& range : list.FindAllRanges()) {
+    if (Limited(span) && (range.end < span.start || range.end > span.end)) continue;
+    out.push_back(std::make_shared<InsertRangeMutation>(range.start, range.end, *range.value));
+  }
+}
+
+// Calls add(kind, list) for each list of `kinds`, in the order of `kinds`.
+template <typename Add>
+void ForLists(const Document& document, std::initializer_list<ListKind> kinds, Add add) {
+  for (const ListKind wanted : kinds) {
+    document.ForEachList([&](ListKind kind, const auto& list) {
+      if (kind == wanted) add(kind, list);
+    });
+  }
+}
+
+void AddLists(MutationList& out, const Document& document, std::initializer_list<ListKind> kinds,
+              const Int64Range& span) {
+  ForLists(document, kinds, [&](ListKind kind, const auto& list) {
+    if constexpr (RangeListKind<std::remove_cvref_t<decltype(list)>>) {
+      AddRangeMutations(out, list, span);
+    } else {
+      AddEntryMutations(out, kind, list, span);
+    }
+  });
+}
+
+}  // namespace
+
+void AddListMutations(MutationList& out, const Document& document, ListKind kind,
+                      const Int64Range& span) {
+  AddLists(out, document, {kind}, span);
+}
+
+void AddSettingMutations(MutationList& out, const Document& document) {
+  document.ForEachSetting([&](const auto& setting) {
+    out.push_back(std::make_shared<ModifySettingMutation>(setting));
+  });
+}
+
+std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& document) {
+  auto command = std::make_shared<DocCommand>(command::pb::DocKeyframe);
+  MutationList& out = command->mutations();
+  if (document.length() > 0) {
+    out.push_back(std::make_shared<InsertTextMutation>(document.FullText(), 0, 0));
+  }
+  document.ForEachList([&](ListKind kind, const auto& list) {
+    if constexpr (RangeListKind<std::remove_cvref_t<decltype(list)>>) {
+      AddRangeMutations(out, list, kInvalidInt64Range);
+    } else {
+      AddEntryMutations(out, kind, list, kInvalidInt64Range);
+    }
+  });
+  AddSettingMutations(out, document);
+  for (size_t i = 1; i < out.size(); ++i) AsDocMutation(*out[i]).set_base_len(document.length());
+  return command;
+}
+
+std::shared_ptr<DocCommand> BuildClearDocumentCommand(const Document& document) {
+  auto command = std::make_shared<DocCommand>(command::pb::DocUndo);
+  MutationList& out = command->mutations();
+  out.push_back(std::make_shared<DeleteTextMutation>(0, document.length(), document.length()));
+  document.ForEachSetting([&](const auto& setting) {
+    using Setting = std::remove_cvref_t<decltype(setting)>;
+    // What, merged into the setting, leaves it empty. A background is replaced, not merged.
+    Setting empty;
+    if constexpr (!std::is_same_v<Setting, model::CTBackgroundWml>) {
+      protoutil::FillRevertMessage(&empty, Setting(), setting);
+    }
+    auto clear = std::make_shared<ModifySettingMutation>(std::move(empty));
+    clear->set_base_len(0);
+    out.push_back(std::move(clear));
+  });
+  return command;
+}
+
+void AddModifyPropertyMutationsWithoutSection(MutationList& out, const Document& document,
+                                              const Int64Range& span) {
+  using enum ListKind;
+  AddLists(
+      out, document,
+      {kRuns, kParagraphs, kFields, kStories, kHeaderContents, kFooterContents, kFootnoteContents,
+       kEndnoteContents, kCommentContents, kTextboxContents, kDrawings, kEmbeddedObjects, kPictures,
+       kMathes, kSdts, kTables, kTableRows, kTableCols, kComments},
+      span);
+  // The comments whose references lie in the span, by their ids alone.
+  const auto& references = document.comments();
+  const auto stop = references.FindCeiling(span.end);
+  for (auto reference = references.FindCeiling(span.start); reference && reference != stop;
+       ++reference) {
+    const std::string& id = reference.value().id().value();
+    const Int64Range range = document.comment_ranges().FindRange(id);
+    if (!range.IsValid()) continue;
+    model::CTMarkupRange comment;
+    comment.mutable_id()->set_value(id);
+    out.push_back(std::make_shared<InsertRangeMutation>(range.start, range.end, comment));
+  }
+  AddLists(
+      out, document,
+      {kFootnoteRefs, kEndnoteRefs, kQuoteRanges, kBookmarks, kRevisionRanges, kPermissionRanges},
+      span);
+}
+
+MutationList GenerateStoryContentMutations(const Document& document, model::STStoryType type) {
+  int64_t first = 0;
+  int64_t end = 0;
+  for (auto story = document.stories().begin(); story; ++story) {
+    if (story.value().story_type() == type) {
+      end = story.position() - 1;
+      break;
+    }
+    first = story.position();
+  }
+  MutationList out;
+  if (end <= first) return out;
+  out.push_back(std::make_shared<InsertTextMutation>(document.SubText(first, end - first), first));
+  using enum ListKind;
+  AddLists(
+      out, document,
+      {kRuns,           kParagraphs,       kSections,        kFields,           kHeaderContents,
+       kFooterContents, kFootnoteContents, kEndnoteContents, kCommentContents,  kTextboxContents,
+       kDrawings,       kEmbeddedObjects,  kPictures,        kMathes,           kSdts,
+       kTables,         kTableRows,        kTableCols,       kComments,         kCommentRanges,
+       kQuoteRanges,    kBookmarks,        kRevisionRanges,  kPermissionRanges, kFootnoteRefs,
+       kEndnoteRefs},
+      {first + 1, end + 1});
+  AdjustIndecisWithOffset(out, -first);
+  return out;
+}
+
+void AdjustIndecisWithOffset(std::span<const std::shared_ptr<Mutation>> mutations, int64_t offset) {
+  for (const std::shared_ptr<Mutation>& entry : mutations) {
+    DocMutation& mutation = AsDocMutation(*entry);
+    if (auto* insert = MutationCast<InsertTextMutation>(mutation)) {
+      insert->SetIndex(insert->Index() + offset);
+    } else if (auto* change = MutationCast<ModifyPropertyMutation>(mutation)) {
+      change->set_start_idx(change->start_idx() + offset);
+      change->set_end_idx(change->end_idx() + offset);
+    } else if (auto* range = MutationCast<InsertRangeMutation>(mutation)) {
+      range->set_start_idx(range->start_idx() + offset);
+      range->set_end_idx(range->end_idx() + offset);
+    }
+  }
+}
+
+}  // namespace brevane::docs::core::doc

@@ -1,0 +1,166 @@
+#include "collab/core/doc/command/extract/extract_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/command/serializer/serializer.h"
+#include "collab/core/doc/command/testing/random_edits.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+using testing::EditKinds;
+using testing::RandomEditor;
+
+std::string Extracted(const Document& document) {
+  return *DocSerializer().CommandToJson(*BuildExtractCmdFromDocCommand(document));
+}
+
+// The extraction with neighbouring runs of equal properties joined, and the ranges of one kind in
+// the order of their ends, starts and ids. Edits leave such runs apart at times, and an undo may
+// join them; and the ranges that end at one position come in the order in which they got there.
+std::string Normalised(const Document& document) {
+  const auto command = BuildExtractCmdFromDocCommand(document);
+  MutationList joined;
+  for (const auto& entry : command->mutations()) {
+    auto& mutation = AsDocMutation(*entry);
+    const auto* run = MutationCast<ModifyPropertyMutation>(mutation);
+    if (run && run->modify_type() == mutation::pb::run && !joined.empty()) {
+      auto* previous = MutationCast<ModifyPropertyMutation>(*joined.back());
+      if (previous && previous->modify_type() == mutation::pb::run &&
+          previous->end_idx() == run->start_idx() &&
+          previous->run_property()->SerializeAsString() ==
+              run->run_property()->SerializeAsString()) {
+        previous->set_end_idx(run->end_idx());
+        continue;
+      }
+    }
+    joined.push_back(entry);
+  }
+  const auto key = [](const std::shared_ptr<Mutation>& entry) {
+    const auto& range = static_cast<const RangeMutation&>(*entry);
+    return std::tuple(range.range_type(), range.end_idx(), range.start_idx(), range.id());
+  };
+  const auto is_range = [](const std::shared_ptr<Mutation>& entry) {
+    return AsDocMutation(*entry).kind() == MutationType::kInsertRange;
+  };
+  const auto first = std::ranges::find_if(joined, is_range);
+  const auto last = std::find_if_not(first, joined.end(), is_range);
+  std::sort(first, last, [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  command->set_mutations(std::move(joined));
+  return *DocSerializer().CommandToJson(*command);
+}
+
+// A document made by `rounds` random commands, each of which must succeed.
+Document Edited(uint32_t seed, int rounds, EditKinds kinds = EditKinds::kAll) {
+  Document document;
+  DocumentCommandExecutor executor;
+  RandomEditor editor(seed, kinds);
+  for (int round = 0; round < rounds; ++round) {
+    const auto command = editor.Next(document, 1 + round % 5);
+    const auto result = executor.ExecuteCommand(document, *command);
+    EXPECT_TRUE(result.ok()) << result.ToString() << "\n" << CommandToString(*command).size();
+  }
+  return document;
+}
+
+TEST(ExtractCommand, RebuildsTheDocumentThroughBytesAndJson) {
+  const DocSerializer io;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    const Document original = Edited(seed, 40);
+    const auto extracted = BuildExtractCmdFromDocCommand(original);
+    const auto bytes = *io.CommandToBytes(*extracted);
+    const std::string json = *io.CommandToJson(*extracted);
+
+    Document from_bytes;
+    auto read = io.BytesToCommand(bytes);
+    ASSERT_TRUE(read.ok());
+    ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(from_bytes, *read).ok()) << seed;
+    EXPECT_EQ(*io.CommandToBytes(*BuildExtractCmdFromDocCommand(from_bytes)), bytes) << seed;
+
+    Document from_json;
+    auto parsed = io.JsonToCommand(json);
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(from_json, *parsed).ok()) << seed;
+    EXPECT_EQ(Extracted(from_json), json) << seed;
+  }
+}
+
+TEST(ExtractCommand, AFailingMutationChangesNothingAndUndoRestores) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    Document document = Edited(seed, 20, EditKinds::kReversible);
+    const std::string before = Extracted(document);
+    RandomEditor editor(seed + 100, EditKinds::kReversible);
+    const auto command = editor.Next(document, 8);
+    DocumentCommandExecutor executor;
+    for (size_t failing = 0; failing < command->mutations().size(); ++failing) {
+      const auto copy = std::static_pointer_cast<DocCommand>(command->Copy());
+      AsDocMutation(*copy->mutations()[failing]).set_base_len(-1);
+      EXPECT_EQ(executor.ExecuteCommand(document, *copy).code(), 16024);
+      ASSERT_EQ(Extracted(document), before) << seed << " " << failing;
+    }
+    const std::string normalised = Normalised(document);
+    const auto result = executor.ExecuteCommandWithUndo(document, *command);
+    ASSERT_TRUE(result.ok()) << result.ToString();
+    ASSERT_TRUE(executor.ExecuteCommand(document, *result->undo_command).ok());
+    EXPECT_EQ(Normalised(document), normalised) << seed;
+  }
+}
+
+TEST(ExtractCommand, EmitsTheListsInOrderWithBaseLengths) {
+  Document document;
+  DocCommand edits;
+  edits.AddMutation<InsertTextMutation>(u"abcdefghij", 0);
+  edits.AddMutation<ModifyPropertyMutation>(0, 5, model::CTRPrWml());
+  model::CTRPrWml bold;
+  bold.mutable_b()->mutable_val()->set_value(true);
+  edits.AddMutation<ModifyPropertyMutation>(5, 9, bold);
+  model::CTBookmark bookmark;
+  bookmark.mutable_id()->set_value("b");
+  edits.AddMutation<InsertRangeMutation>(3, 3, bookmark);
+  ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(document, edits).ok());
+
+  const auto command = BuildExtractCmdFromDocCommand(document);
+  EXPECT_EQ(command->type(), command::pb::DocKeyframe);
+  const MutationList& out = command->mutations();
+  ASSERT_EQ(out.size(), 1 + 2 + 1 + 7);
+  EXPECT_EQ(AsDocMutation(*out[0]).base_len(), 0);
+  const auto& second_run = AsDocMutation(*out[2]);
+  EXPECT_EQ(second_run.start_idx(), 5);
+  EXPECT_EQ(second_run.end_idx(), 9);
+  EXPECT_EQ(second_run.base_len(), 10);
+  EXPECT_EQ(second_run.data().modify_mode(), mutation::pb::insert);
+  EXPECT_EQ(AsDocMutation(*out[3]).start_idx(), AsDocMutation(*out[3]).end_idx());
+  EXPECT_EQ(AsDocMutation(*out[4]).data().modify_type(), mutation::pb::numbering);
+  EXPECT_EQ(AsDocMutation(*out[10]).data().modify_type(), mutation::pb::webSettings);
+
+  MutationList limited;
+  AddListMutations(limited, document, ListKind::kRuns, {6, 10});
+  ASSERT_EQ(limited.size(), 1);
+  EXPECT_EQ(AsDocMutation(*limited[0]).start_idx(), 5);
+
+  // An empty document: settings alone, the first without a base length.
+  const auto empty = BuildExtractCmdFromDocCommand(Document());
+  ASSERT_EQ(empty->mutations().size(), 7);
+  EXPECT_FALSE(AsDocMutation(*empty->mutations()[0]).has_base_len());
+  EXPECT_EQ(AsDocMutation(*empty->mutations()[1]).base_len(), 0);
+}
+
+TEST(ClearDocumentCommand, EmptiesTextAndSettings) {
+  Document document = Edited(3, 30);
+  const auto clear = BuildClearDocumentCommand(document);
+  EXPECT_EQ(clear->type(), command::pb::DocUndo);
+  ASSERT_EQ(clear->mutations().size(), 8);
+  ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(document, *clear).ok());
+  EXPECT_EQ(Extracted(document), Extracted(Document()));
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc
