@@ -8,6 +8,7 @@
 #include "converter/pb/convert.pb.h"
 #include "converter/word/command/export.h"
 #include "converter/word/command/revision_form.h"
+#include "converter/word/handler/resource.h"
 #include "converter/word/handler/run.h"
 #include "converter/word/handler/template.h"
 
@@ -26,6 +27,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   auto converter = std::make_shared<command::WordExportConverter>();
   converter->AddPreFilter(new handler::TemplateDocHandler());
   converter->AddPreFilter(new handler::RunHandler());
+  converter->AddPreFilter(new handler::ResourceHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 

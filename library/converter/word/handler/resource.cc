@@ -1,0 +1,150 @@
+#include "converter/word/handler/resource.h"
+
+#include <iostream>
+#include <string>
+#include <unordered_map>
+
+#include "converter/word/base/references.h"
+#include "converter/word/handler/document_of.h"
+
+namespace brevane::docs::converter::word::handler {
+namespace {
+
+constexpr std::string_view kPackageScheme = "docx:";
+
+// Attachments are the workbooks of charts and the payloads of embedded objects.
+constexpr ReferenceKind kAttachmentKinds[] = {ReferenceKind::kWorkbook, ReferenceKind::kObject};
+
+void RewritePictures(core::doc::Document& document, const UrlRewriter& rewrite) {
+  RewriteDocumentReferences(document, ReferenceKind::kImage, rewrite);
+}
+
+void RewriteAttachments(core::doc::Document& document, const UrlRewriter& rewrite,
+                        bool packaged_only) {
+  for (ReferenceKind kind : kAttachmentKinds) {
+    RewriteDocumentReferences(document, kind, rewrite, packaged_only);
+  }
+}
+
+// From `from` to `to`, the first mapping of a `from` winning.
+std::unordered_map<std::string, std::string> MappingTable(
+    const google::protobuf::RepeatedPtrField<pb::ResourceMapping>& mappings) {
+  std::unordered_map<std::string, std::string> table;
+  for (const pb::ResourceMapping& mapping : mappings) {
+    table.try_emplace(mapping.from().value(), mapping.to().value());
+  }
+  return table;
+}
+
+std::string Lookup(const std::unordered_map<std::string, std::string>& table,
+                   const std::string& key) {
+  auto found = table.find(key);
+  return found == table.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  filter_ = UniqueFilter(ctx->opts->res_filter_switch != 0);
+  switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
+    case CmdType::kImport:
+      if (ctx->file_type == ImportFileType::kDocx || ctx->file_type == ImportFileType::kLegacy03) {
+        if (ErrorRef error = resource_manager_.InitFs(*ctx->opts)) {
+          std::cout << "ResourceManager InitFs fail: " << error->ToString() << std::endl;
+          return {};
+        }
+      }
+      return ProcessImport(ctx);
+    case CmdType::kExport:
+      return ProcessExport(ctx);
+    default:
+      return {};
+  }
+}
+
+ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
+  core::doc::Document* document = DocumentOf(*ctx);
+  if (document == nullptr) return {};
+  const Opts& opts = *ctx->opts;
+  filter_.set_on(true);
+
+  if (!opts.img_uri_pattern.empty() && !opts.att_uri_pattern.empty()) {
+    auto by_pattern = [this](const std::string& pattern) {
+      return [this, pattern](const std::string& url) -> std::string {
+        if (IsFileExist(url)) return url;
+        ErrorOr<std::string> local = resource_manager_.GetResource(url);
+        return local.ok() ? BuildLocalUrl(pattern, *local) : std::string();
+      };
+    };
+    RewritePictures(*document, by_pattern(opts.img_uri_pattern));
+    RewriteAttachments(*document, by_pattern(opts.att_uri_pattern), true);
+    return {};
+  }
+
+  if (!opts.res_path.empty()) {
+    ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+    RETURN_IF_ERROR(data);
+    // A packaged reference was reported by the path of its copy.
+    auto by_table = [this](std::unordered_map<std::string, std::string> table, bool any_scheme) {
+      return [this, table = std::move(table), any_scheme](const std::string& url) {
+        bool packaged = any_scheme || url.starts_with(kPackageScheme);
+        if (packaged && !IsFileExist(url)) {
+          return Lookup(table, resource_manager_.GetLocalResourcePath(url));
+        }
+        return Lookup(table, url);
+      };
+    };
+    RewritePictures(*document, by_table(MappingTable(data->imagemappings()), false));
+    RewriteAttachments(*document, by_table(MappingTable(data->attachmentmappings()), true), true);
+    return {};
+  }
+
+  bool collects = ctx->file_type == ImportFileType::kDocx ||
+                  ctx->file_type == ImportFileType::kLegacy03 ||
+                  (ctx->file_type == ImportFileType::kHtml && opts.html_res_switch == 1);
+  if (!collects) return {};
+  auto data = std::make_shared<pb::Data>();
+  auto collect = [this](google::protobuf::RepeatedPtrField<pb::ResourceMapping>* mappings,
+                        bool picture) {
+    return [this, mappings, picture](const std::string& url) {
+      if (filter_.Seen(url)) return std::string();
+      pb::ResourceMapping* mapping = mappings->Add();
+      if (picture) mapping->mutable_mediatype()->set_value(url.starts_with(kPackageScheme) ? 0 : 1);
+      ErrorOr<std::string> local = resource_manager_.GetResource(url);
+      mapping->mutable_from()->set_value(local.ok() && !local->empty() ? *local : url);
+      return std::string();
+    };
+  };
+  RewritePictures(*document, collect(data->mutable_imagemappings(), true));
+  RewriteAttachments(*document, collect(data->mutable_attachmentmappings(), false), true);
+  if (data->imagemappings_size() > 0 || data->attachmentmappings_size() > 0) {
+    ctx->data = std::move(data);
+    ctx->proceed = false;
+  }
+  return {};
+}
+
+ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
+  const Opts& opts = *ctx->opts;
+  if (!opts.img_uri_pattern.empty() && !opts.att_uri_pattern.empty()) {
+    if (opts.tmp_path.empty()) return MakeError(pb::kTmpPathEmpty, "tmp_path empty");
+    RETURN_IF_ERROR(ProcessExportImageResourceOnce(ctx, opts.img_uri_pattern, opts.tmp_path));
+    if (core::doc::Document* document = DocumentOf(*ctx)) {
+      RewriteAttachments(
+          *document,
+          [&opts](const std::string& url) {
+            return ExtractLocalUrl(opts.att_uri_pattern, url, opts.tmp_path).GetOr(std::string());
+          },
+          false);
+    }
+    return {};
+  }
+  if (!opts.res_path.empty()) {
+    ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+    RETURN_IF_ERROR(data);
+    return ProcessExportResource(ctx, *data);
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::converter::word::handler

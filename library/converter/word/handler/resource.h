@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "converter/base/convert.h"
+#include "converter/base/resource_names.h"
+#include "converter/impexp/res_manager.h"
+
+namespace brevane::docs::converter::word::handler {
+
+// Connects the pictures and attachments (chart workbooks and embedded objects) of a word document
+// with the caller's resource store.
+//
+// Import, the first route that applies: with both URI patterns, references are rewritten to the
+// pattern and the resource's copied file name; with `res_path`, by its mappings; otherwise (a
+// package, or HTML with `html_res_switch`) the resources are copied out and reported in the
+// response, once each, and the job ends there without a model file.
+//
+// Export: with both patterns (and `tmp_path`, else 1081), pictures are found by their name after
+// the pattern and attachments rewritten likewise; with `res_path`, by its mappings.
+class ResourceHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+
+ private:
+  ErrorRef ProcessImport(const std::shared_ptr<DocContext>& ctx);
+  ErrorRef ProcessExport(const std::shared_ptr<DocContext>& ctx);
+
+  UniqueFilter filter_;
+  ResourceManager resource_manager_;
+};
+
+}  // namespace brevane::docs::converter::word::handler
