@@ -7,11 +7,14 @@
 
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/base/collector.h"
+#include "collab/ooxml/io/crypt/decryptor.h"
+#include "collab/ooxml/io/crypt/file_type.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -135,15 +138,35 @@ ResourceManager::~ResourceManager() {
   }
 }
 
+bool ResourceManager::IsEncryptOOXMLFile(const std::string& path) {
+  return ooxml::crypt::CheckOOXMLFileIsEncrypt(path);
+}
+
+ErrorRef ResourceManager::DecryptOLEFile(const std::string& src, const std::string& password,
+                                         const std::string& dst) {
+  ErrorOr<nio::Buffer> package = ooxml::crypt::DecryptFile(src, password);
+  RETURN_IF_ERROR(package);
+  RETURN_IF_ERROR(nio::WriteFileAtomically(nio::Path(dst), std::move(package).Take()));
+  return {};
+}
+
 ErrorRef ResourceManager::InitFs(const Opts& opts) {
   std::string src = opts.src_path;
-  FileType type = GetFileType(src);
-  if (type == FileType::kDocFile || type == FileType::kXlsFile || type == FileType::kPptFile) {
-    std::string dir = opts.tmp_path.empty() ? ParentOf(src) : opts.tmp_path;
-    src = Join(dir, "." + nio::Path(src).GetStem().text() + Convert03FileTypeTo07Ext(type));
-    converted_path_ = src;
+  nio::zip::ZipConfig config;
+  if (IsEncryptOOXMLFile(src)) {
+    ErrorOr<nio::Buffer> package = ooxml::crypt::DecryptFile(src, opts.passwd);
+    RETURN_IF_ERROR(package);
+    config.buffer = std::move(package).Take();
+  } else {
+    FileType type = GetFileType(src);
+    if (type == FileType::kDocFile || type == FileType::kXlsFile || type == FileType::kPptFile) {
+      std::string dir = opts.tmp_path.empty() ? ParentOf(src) : opts.tmp_path;
+      src = Join(dir, "." + nio::Path(src).GetStem().text() + Convert03FileTypeTo07Ext(type));
+      converted_path_ = src;
+    }
+    config.path = src;
   }
-  ErrorOr<nio::FileSystem> fs = nio::zip::CreateZipFileSystem({.path = src});
+  ErrorOr<nio::FileSystem> fs = nio::zip::CreateZipFileSystem(config);
   RETURN_IF_ERROR(fs);
   fs_ = std::move(fs).Take();
   ErrorOr<std::string> dir =

@@ -61,9 +61,16 @@ class ResourceManager {
   // Removes the package converted from a legacy source.
   ~ResourceManager();
 
-  // Opens `src_path` (or, for a legacy file, the package converted from it: "." + its stem + the
-  // new extension, in `tmp_path` or beside the source) and makes the folder for copies: `tmp_path`,
-  // or the source's folder. Call it once.
+  // Whether `path` is an encrypted package, whatever it is called.
+  static bool IsEncryptOOXMLFile(const std::string& path);
+  // Writes the package inside the encrypted file `src` to `dst`. The password is never printed.
+  static ErrorRef DecryptOLEFile(const std::string& src, const std::string& password,
+                                 const std::string& dst);
+
+  // Opens `src_path`, decrypted in memory under `passwd` when it is encrypted (or, for a legacy
+  // file, the package converted from it: "." + its stem + the new extension, in `tmp_path` or
+  // beside the source) and makes the folder for copies: `tmp_path`, or the source's folder. Call it
+  // once.
   ErrorRef InitFs(const Opts& opts);
 
   // Copies the resource out of the package, to GetLocalResourcePath(url), and returns that path.

@@ -5,6 +5,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/command/extract/extract_command.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/pb/convert.pb.h"
 
@@ -28,6 +29,13 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document,
     }
   }
   return {};
+}
+
+ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document) {
+  TimerWatcher<> timer("ImportDocSerialize");
+  auto revision = std::make_shared<api::doc::pb::Revision>();
+  *revision->add_commands() = core::doc::BuildExtractCmdFromDocCommand(document)->TakeData();
+  return MakeOKWithShared(std::move(revision));
 }
 
 }  // namespace brevane::docs::converter::word

@@ -18,4 +18,7 @@ ErrorOr<core::doc::Document> CmdsToDoc(const api::doc::pb::Revision& revision);
 // The same on an existing document. A failure leaves the commands before it applied.
 ErrorRef ApplyCmdsToDocument(core::doc::Document& document, const api::doc::pb::Revision& revision);
 
+// One revision of one command that rebuilds the whole document on an empty one.
+ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document);
+
 }  // namespace brevane::docs::converter::word
