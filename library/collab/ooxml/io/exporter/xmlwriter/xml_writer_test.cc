@@ -1,0 +1,75 @@
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "bedrock/nio/buffer/buffer.h"
+#include "collab/ooxml/reader/event_stream.h"
+#include "collab/ooxml/reader/tree_builder.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::exporter {
+namespace {
+
+// Pieces of text that need care in XML, and some that do not.
+constexpr std::string_view kPieces[] = {
+    "a",      "Z",  " ",  "&",   "<",     ">",        "\"",           "'",
+    "\t",     "\n", "\r", "]]>", "&amp;", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+    "_x000D_"};
+constexpr std::string_view kNames[] = {"w:p", "w:r", "w:t", "a:ext", "x", "w:tblPr"};
+constexpr std::string_view kAttributeNames[] = {"w:val", "r:id", "id", "xml:space", "name"};
+
+std::string RandomText(std::mt19937& random) {
+  std::string text;
+  for (int n = std::uniform_int_distribution(0, 6)(random); n > 0; --n) {
+    text += kPieces[random() % std::size(kPieces)];
+  }
+  return text;
+}
+
+TreeNodePtr RandomTree(std::mt19937& random, int depth) {
+  auto node = MakeNode(kNames[random() % std::size(kNames)]);
+  for (const std::string_view name : kAttributeNames) {
+    if (random() % 3 == 0) node->attributes.Append(name, RandomText(random));
+  }
+  node->text = RandomText(random);
+  if (depth > 0) {
+    for (int n = std::uniform_int_distribution(0, 4)(random); n > 0; --n) {
+      AppendChild(node, RandomTree(random, depth - 1));
+    }
+  }
+  return node;
+}
+
+void ExpectEqualTrees(const TreeNode& written, const TreeNode& read, const std::string& path) {
+  ASSERT_EQ(written.name, read.name) << path;
+  EXPECT_EQ(written.attributes, read.attributes) << path;
+  EXPECT_EQ(written.text, read.text) << path;
+  ASSERT_EQ(written.children.size(), read.children.size()) << path;
+  for (size_t i = 0; i < written.children.size(); ++i) {
+    ExpectEqualTrees(*written.children[i], *read.children[i], path + "/" + std::to_string(i));
+  }
+}
+
+TEST(XmlWriterTest, RandomTreesReadBackEqual) {
+  std::mt19937 random(27);
+  for (int round = 0; round < 300; ++round) {
+    const TreeNodePtr tree = RandomTree(random, 4);
+    tree->namespaces = NamespaceMap::Make(
+        {{"w", xmlns::kW}, {"a", xmlns::kA}, {"r", xmlns::kR}, {"x", xmlns::kSheetMain}});
+    nio::Buffer buffer;
+    ASSERT_TRUE(XmlWriter(buffer.AsSink()).Write(*tree).ok());
+    importer::EventStream stream(buffer.AsSource());
+    importer::TreeBuilder builder;
+    const TreeNodePtr read = builder.ReadRoot(stream);
+    ASSERT_TRUE(stream.error().ok()) << round << ": " << buffer.ReadUtf8();
+    ASSERT_NE(read, nullptr);
+    ExpectEqualTrees(*tree, *read, std::to_string(round));
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter
