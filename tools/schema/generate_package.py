@@ -102,6 +102,22 @@ def _embedded_texts(texts):
         *(f"{row}," for _, row in sorted(definition_rows)), "};", ""])
 
 
+def _descriptor_table(proto_path):
+    """The name that protoc gives the descriptor table of a .proto file."""
+    mangled = "".join(c if c.isalnum() else f"_{ord(c):02x}" for c in proto_path)
+    return f"descriptor_table_{mangled}"
+
+
+def _package_files(names):
+    tables = [_descriptor_table(f"collab/ooxml/pb/{name}.proto") for name in names]
+    return "\n".join([
+        _NOTICE,
+        *(f"extern const ::google::protobuf::internal::DescriptorTable {table};"
+          for table in tables),
+        "constexpr const ::google::protobuf::internal::DescriptorTable* kPackageFiles[] = {",
+        *(f"    &{table}," for table in tables), "};", ""])
+
+
 def generate(source, output):
     """Returns the paths of the .proto files."""
     texts = {n: read_text(source / "texts" / f"{n.prefix}.xsd") for n in NAMESPACES}
@@ -110,6 +126,7 @@ def generate(source, output):
     for name, file in files.items():
         write_if_changed(output / f"{name}.proto", _proto_text(file))
     write_if_changed(output / "schema_texts.inc", _embedded_texts(texts))
+    write_if_changed(output / "package_files.inc", _package_files(sorted(files)))
     return [output / f"{name}.proto" for name in files]
 
 

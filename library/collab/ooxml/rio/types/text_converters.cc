@@ -1,7 +1,9 @@
 #include "collab/ooxml/rio/types/text_converters.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "bedrock/lexconv/number.h"
@@ -130,7 +132,10 @@ ResultType FromXsdDouble(const DoubleValue& value, std::string& text) {
   } else if (std::isinf(number)) {
     text = number > 0 ? "INF" : "-INF";
   } else {
-    text = lexconv::ToBasicString(number);
+    // The shortest text that reads back as the same double.
+    char digits[32];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    text.assign(digits, written.ptr);
   }
   return kDone;
 }

@@ -18,8 +18,8 @@ using google::protobuf::DoubleValue;
 using google::protobuf::Int32Value;
 using google::protobuf::StringValue;
 
-// The built-in XML Schema types. Booleans also read "on" and "off"; doubles are written with six
-// significant digits, and NaN and the infinities as "NaN", "INF" and "-INF".
+// The built-in XML Schema types. Booleans also read "on" and "off"; doubles are written in the
+// shortest form that reads back the same, and NaN and the infinities as "NaN", "INF" and "-INF".
 ResultType ToXsdString(std::string_view text, StringValue& value);
 ResultType FromXsdString(const StringValue& value, std::string& text);
 ResultType ToXsdBoolean(std::string_view text, BoolValue& value);
