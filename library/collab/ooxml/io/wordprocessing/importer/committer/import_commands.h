@@ -1,0 +1,71 @@
+// The commands that the committer's observers make: each a word command of one mutation, built from
+// a position or range of the current story and a mirror message, which is moved in.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/mutation/update_data_mutation.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::importer::doc::committer {
+
+using CommandPtr = std::shared_ptr<core::doc::DocCommand>;
+
+template <typename M, typename... Args>
+CommandPtr CommandOf(Args&&... args) {
+  auto command = std::make_shared<core::doc::DocCommand>();
+  command->AddMutation<M>(std::forward<Args>(args)...);
+  return command;
+}
+
+// Without mutations; its type names the story that the commands after it belong to.
+CommandPtr BuildInsertStoryCommand(model::STStoryType story);
+
+// Inserts `text` at `position` of the current story; no base length is recorded.
+inline CommandPtr BuildInsertTextCommand(std::u16string text, int64_t position) {
+  auto command = std::make_shared<core::doc::DocCommand>(core::doc::command::pb::DocInsertText);
+  command->AddMutation<core::doc::InsertTextMutation>(std::move(text), position);
+  return command;
+}
+
+// The property of one structural character: the one before `position`, [position - 1, position).
+template <typename T>
+CommandPtr UpdatePropertyCommand(int64_t position, T message) {
+  return CommandOf<core::doc::ModifyPropertyMutation>(position, std::move(message));
+}
+inline CommandPtr UpdatePropertyCommand(int64_t position, core::doc::propertylist::FtnEdnType kind,
+                                        model::CTFtnEdnRef reference) {
+  return CommandOf<core::doc::ModifyPropertyMutation>(position, kind, std::move(reference));
+}
+// Run properties of the text [start, end).
+inline CommandPtr UpdatePropertyCommand(int64_t start, int64_t end, model::CTRPrWml run) {
+  return CommandOf<core::doc::ModifyPropertyMutation>(start, end, std::move(run));
+}
+
+// A range of the text, [start, end), that goes by an id.
+template <typename T>
+CommandPtr InsertRangeCommand(int64_t start, int64_t end, T range) {
+  return CommandOf<core::doc::InsertRangeMutation>(start, end, std::move(range));
+}
+
+// A document-wide setting, merged into what the document has.
+template <typename T>
+CommandPtr UpdateSettingsCommand(T setting) {
+  return CommandOf<core::doc::ModifySettingMutation>(std::move(setting));
+}
+
+// The part of a chart, diagram or ink, for the drawing that refers to it.
+template <typename T>
+CommandPtr UpdateDataCommand(T part) {
+  return CommandOf<core::doc::UpdateDataMutation>(std::move(part));
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc::committer

@@ -1,0 +1,414 @@
+#include "collab/ooxml/io/wordprocessing/importer/committer/observer_table.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/common/vml/watermark.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/import_commands.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/story_observers.h"
+
+namespace brevane::docs::ooxml::importer::doc::committer {
+namespace {
+
+constexpr Logger kLog{"Importer-Committer"};
+constexpr Logger kMoveLog{"MoveRangeObserver-Committer"};
+constexpr Logger kCustomXmlLog{"CustomXmlRangeObserver-Committer"};
+
+using core::doc::propertylist::FtnEdnType;
+
+// The row function of an observer that takes messages of type T.
+template <typename Set, typename T, void (*kObserve)(Set&, std::unique_ptr<T>)>
+bool Take(Set& set, MessagePtr& message) {
+  std::unique_ptr<T> typed = TakeAs<T>(message);
+  if (!typed) return false;
+  kObserve(set, std::move(typed));
+  return true;
+}
+
+template <typename T, void (*kObserve)(StoryObservers&, std::unique_ptr<T>)>
+constexpr StoryObserverFn kStory = &Take<StoryObservers, T, kObserve>;
+
+int64_t End(const StoryObservers& story) { return story.left_scope().end; }
+
+// ---- Paragraphs, runs and math ----
+
+template <typename T>
+std::unique_ptr<model::CTRevisionPr> MuteRevisionPr(const T& change) {
+  auto revision = std::make_unique<model::CTRevisionPr>();
+  if (change.has_id()) *revision->mutable_id() = change.id();
+  if (change.has_author()) *revision->mutable_author() = change.author();
+  if (change.has_date()) *revision->mutable_date() = change.date();
+  return revision;
+}
+
+template <>
+std::unique_ptr<model::CTRevisionPr> MuteRevisionPr(const model::CTMoveBookmark& start) {
+  auto revision = std::make_unique<model::CTRevisionPr>();
+  *revision->mutable_author() = start.author();
+  *revision->mutable_name() = start.name();
+  *revision->mutable_id() = start.id();
+  revision->set_displaced_by_custom_xml(start.displaced_by_custom_xml());
+  if (start.has_date()) *revision->mutable_date() = start.date();
+  if (start.has_col_first()) *revision->mutable_col_first() = start.col_first();
+  if (start.has_col_last()) *revision->mutable_col_last() = start.col_last();
+  return revision;
+}
+
+void SendMarkRevisions(StoryObservers& story, int64_t end,
+                       const model::EGParaRPrTrackChanges& changes) {
+  const std::pair<const model::CTTrackChange* (*)(const model::EGParaRPrTrackChanges&),
+                  model::STRevisionType>
+      kKinds[] = {
+          {[](const model::EGParaRPrTrackChanges& c) { return c.has_del() ? &c.del() : nullptr; },
+           model::STRevisionType_paraDel},
+          {[](const model::EGParaRPrTrackChanges& c) { return c.has_ins() ? &c.ins() : nullptr; },
+           model::STRevisionType_paraIns},
+          {[](const model::EGParaRPrTrackChanges& c) {
+             return c.has_move_from() ? &c.move_from() : nullptr;
+           },
+           model::STRevisionType_paraMoveFrom},
+          {[](const model::EGParaRPrTrackChanges& c) {
+             return c.has_move_to() ? &c.move_to() : nullptr;
+           },
+           model::STRevisionType_paraMoveTo},
+      };
+  for (const auto& [get, type] : kKinds) {
+    const model::CTTrackChange* change = get(changes);
+    if (!change) continue;
+    std::unique_ptr<model::CTRevisionPr> revision = MuteRevisionPr(*change);
+    revision->set_type(type);
+    story.Send(InsertRangeCommand(end - 1, end, std::move(*revision)));
+  }
+}
+
+// The paragraph's properties, and the run properties and tracked changes of its mark, go on the
+// mark, the last character of its scope.
+void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragraph) {
+  const int64_t end = End(story);
+  model::CTPPr& properties = *paragraph->mutable_p_pr();
+  model::CTRPrWml mark;
+  if (properties.has_r_pr()) {
+    model::CTParaRPr& mark_source = *properties.mutable_r_pr();
+    if (mark_source.has_eg_para_r_pr_track_changes()) {
+      SendMarkRevisions(story, end, mark_source.eg_para_r_pr_track_changes());
+      mark_source.clear_eg_para_r_pr_track_changes();
+    }
+    (void)core::protoutil::Copy(&mark, mark_source);
+  }
+  mark.set_is_placeholder(true);
+  properties.clear_r_pr();
+  story.Send(UpdatePropertyCommand(end, std::move(properties)));
+  story.Send(UpdatePropertyCommand(end - 1, end, std::move(mark)));
+}
+
+// A run's properties cover all that it wrote.
+void ObserveRun(StoryObservers& story, std::unique_ptr<model::CTRWml> run) {
+  const core::Int64Range range = story.left_scope();
+  if (range.start == range.end) return;
+  model::CTRPrWml properties;
+  if (run->has_r_pr()) properties = std::move(*run->mutable_r_pr());
+  story.Send(UpdatePropertyCommand(range.start, range.end, std::move(properties)));
+}
+
+void ObserveMathRun(StoryObservers& story, std::unique_ptr<model::CTRShdM> run) {
+  const core::Int64Range range = story.left_scope();
+  model::CTRPrWml properties;
+  if (run->eg_r_pr().has_r_pr()) properties = std::move(*run->mutable_eg_r_pr()->mutable_r_pr());
+  story.Send(UpdatePropertyCommand(range.start, range.end, std::move(properties)));
+}
+
+// ---- Properties of the mark that ends the scope ----
+
+template <typename T>
+void ObserveMark(StoryObservers& story, std::unique_ptr<T> message) {
+  story.Send(UpdatePropertyCommand(End(story), std::move(*message)));
+}
+
+// Those that nothing is attached to when the scope ends at the story's start.
+template <typename T>
+void ObserveMarkAfterStart(StoryObservers& story, std::unique_ptr<T> message) {
+  if (End(story) > 0) ObserveMark(story, std::move(message));
+}
+
+void ObserveFieldChar(StoryObservers& story, std::unique_ptr<model::CTFldChar> field) {
+  if (End(story) <= 0) return;
+  const model::STFldCharType type = field->fld_char_type();
+  ObserveMark(story, std::move(field));
+  story.OnFieldChar(type);
+}
+
+void ObserveTableStart(StoryObservers& story, std::unique_ptr<model::CTTbl> table) {
+  table->mutable_tbl_pr()->mutable_is_begin()->set_value(true);
+  ObserveMark(story, std::move(table));
+}
+
+void ObserveRow(StoryObservers& story, std::unique_ptr<model::CTRowWml> row) {
+  story.Send(UpdatePropertyCommand(End(story), std::move(*row->mutable_tr_pr())));
+}
+
+void ObserveCell(StoryObservers& story, std::unique_ptr<model::CTTc> cell) {
+  story.Send(UpdatePropertyCommand(End(story), std::move(*cell->mutable_tc_pr())));
+}
+
+template <FtnEdnType kKind>
+void ObserveNoteReference(StoryObservers& story, std::unique_ptr<model::CTFtnEdnRef> reference) {
+  story.Send(UpdatePropertyCommand(End(story), kKind, std::move(*reference)));
+}
+
+void ObserveSection(StoryObservers& story, std::unique_ptr<model::CTSectPr> section) {
+  story.OnSection(std::move(section));
+}
+
+void ObserveSkeletonSection(StoryObservers& story, std::unique_ptr<model::CTSectPr> section) {
+  story.OnSkeletonSection(std::move(section));
+}
+
+void ObserveBackground(StoryObservers& story, std::unique_ptr<model::CTBackgroundWml> background) {
+  story.Send(UpdateSettingsCommand(std::move(*background)));
+}
+
+// ---- Sub-stories ----
+
+// The properties of a sub-story's begin and end marks. A header remembers its watermark, and
+// repeats it at its end and gives the story's first character an empty picture.
+template <typename T>
+bool TakeSubStory(StoryObservers& story, MessagePtr& message) {
+  std::unique_ptr<T> properties = TakeAs<T>(message);
+  if (!properties) return false;
+  const int64_t end = End(story);
+  story.Send(UpdatePropertyCommand(end, std::move(*properties)));
+  if constexpr (std::is_same_v<T, model::CTHdrStoryPr>) {
+    if (const std::unique_ptr<model::CTPictureWml>& watermark = story.watermark()) {
+      story.Send(UpdatePropertyCommand(end, *watermark));
+      story.Send(UpdatePropertyCommand(1, model::CTPictureWml()));
+    }
+  }
+  return true;
+}
+
+bool ObserveSubStory(StoryObservers& story, MessagePtr& message) {
+  switch (story.story_type()) {
+    case model::STStoryType_headerContent: return TakeSubStory<model::CTHdrStoryPr>(story, message);
+    case model::STStoryType_footerContent: return TakeSubStory<model::CTFtrStoryPr>(story, message);
+    case model::STStoryType_footnoteContent:
+      return TakeSubStory<model::CTFtnStoryPr>(story, message);
+    case model::STStoryType_endnoteContent:
+      return TakeSubStory<model::CTEdnStoryPr>(story, message);
+    case model::STStoryType_commentContent:
+      return TakeSubStory<model::CTCommentStoryPr>(story, message);
+    case model::STStoryType_textboxContent:
+      return TakeSubStory<model::CTTextBoxStoryPr>(story, message);
+    default: return false;
+  }
+}
+
+void ObservePicture(StoryObservers& story, std::unique_ptr<model::CTPictureWml> picture) {
+  if (story.story_type() == model::STStoryType_headerContent && core::vml::IsWaterMark(*picture)) {
+    story.watermark() = std::make_unique<model::CTPictureWml>(*picture);
+  }
+  ObserveMark(story, std::move(picture));
+}
+
+// ---- Ranges ----
+
+void ObserveBookmarkStart(StoryObservers& story, std::unique_ptr<model::CTBookmark> start) {
+  std::string key = start->id().value();
+  story.pending_ranges().bookmarks[std::move(key)] = {story.left_scope().start, std::move(*start)};
+}
+
+void ObserveBookmarkEnd(StoryObservers& story, std::unique_ptr<model::CTMarkupRange> end) {
+  auto& pending = story.pending_ranges().bookmarks;
+  const auto found = pending.find(end->id().value());
+  if (found == pending.end()) {
+    kLog.W("bookmark range end without start, id:{}", end->id().value());
+    return;
+  }
+  auto [start, bookmark] = std::move(found->second);
+  pending.erase(found);
+  // The file's ids need not be unique in the document.
+  bookmark.mutable_id()->set_value(core::uniqueid::GenerateUniqueId(6));
+  story.Send(InsertRangeCommand(start, End(story), std::move(bookmark)));
+}
+
+void ObserveCommentRangeStart(StoryObservers& story, std::unique_ptr<model::CTMarkupRange> start) {
+  story.pending_ranges().comments[start->id().value()] = story.left_scope().start;
+}
+
+void ObserveCommentRangeEnd(StoryObservers& story, std::unique_ptr<model::CTMarkupRange> end) {
+  auto& pending = story.pending_ranges().comments;
+  const auto found = pending.find(end->id().value());
+  if (found == pending.end()) {
+    kLog.W("comment range end without start, id:{}", end->id().value());
+    return;
+  }
+  const int64_t start = found->second;
+  pending.erase(found);
+  story.Send(InsertRangeCommand(start, End(story), std::move(*end)));
+}
+
+// The move and custom XML ranges: the start marker's name says the type of the revision.
+struct RevisionRangeKind {
+  std::string_view start;
+  std::string_view end;
+  model::STRevisionType type;
+};
+
+constexpr RevisionRangeKind kRevisionRanges[] = {
+    {"moveFromRangeStart", "moveFromRangeEnd", model::STRevisionType_moveFromRange},
+    {"moveToRangeStart", "moveToRangeEnd", model::STRevisionType_moveToRange},
+    {"customXmlDelRangeStart", "customXmlDelRangeEnd", model::STRevisionType_customXmlDelRange},
+    {"customXmlInsRangeStart", "customXmlInsRangeEnd", model::STRevisionType_customXmlInsRange},
+    {"customXmlMoveFromRangeStart", "customXmlMoveFromRangeEnd",
+     model::STRevisionType_customXmlMoveFromRange},
+    {"customXmlMoveToRangeStart", "customXmlMoveToRangeEnd",
+     model::STRevisionType_customXmlMoveToRange},
+};
+
+template <size_t kIndex, typename T>
+void ObserveRevisionRangeStart(StoryObservers& story, std::unique_ptr<T> start) {
+  constexpr RevisionRangeKind kKind = kRevisionRanges[kIndex];
+  std::unique_ptr<model::CTRevisionPr> revision = MuteRevisionPr(*start);
+  revision->set_type(kKind.type);
+  story.pending_ranges().revisions[kKind.start][start->id().value()] = {story.left_scope().start,
+                                                                         std::move(*revision)};
+}
+
+template <size_t kIndex, typename T>
+void ObserveRevisionRangeEnd(StoryObservers& story, std::unique_ptr<T> end) {
+  constexpr RevisionRangeKind kKind = kRevisionRanges[kIndex];
+  auto& pending = story.pending_ranges().revisions[kKind.start];
+  const auto found = pending.find(end->id().value());
+  if (found == pending.end()) {
+    (kIndex < 2 ? kMoveLog : kCustomXmlLog).W("{} without start, id:{}", kKind.end, end->id().value());
+    return;
+  }
+  auto [start, revision] = std::move(found->second);
+  pending.erase(found);
+  story.Send(InsertRangeCommand(start, End(story), std::move(revision)));
+}
+
+// A tracked change around runs covers all that its content wrote.
+template <model::STRevisionType kType>
+void ObserveRunTrackChange(StoryObservers& story, std::unique_ptr<model::CTRunTrackChange> change) {
+  const core::Int64Range range = story.left_scope();
+  std::unique_ptr<model::CTRevisionPr> revision = MuteRevisionPr(*change);
+  revision->set_type(kType);
+  story.Send(InsertRangeCommand(range.start, range.end, std::move(*revision)));
+}
+
+template <size_t kIndex>
+constexpr std::pair<std::string_view, StoryObserverFn> kMoveStart = {
+    kRevisionRanges[kIndex].start,
+    kStory<model::CTMoveBookmark, ObserveRevisionRangeStart<kIndex, model::CTMoveBookmark>>};
+template <size_t kIndex>
+constexpr std::pair<std::string_view, StoryObserverFn> kMoveEnd = {
+    kRevisionRanges[kIndex].end,
+    kStory<model::CTMarkupRange, ObserveRevisionRangeEnd<kIndex, model::CTMarkupRange>>};
+template <size_t kIndex>
+constexpr std::pair<std::string_view, StoryObserverFn> kCustomXmlStart = {
+    kRevisionRanges[kIndex].start,
+    kStory<model::CTTrackChange, ObserveRevisionRangeStart<kIndex, model::CTTrackChange>>};
+template <size_t kIndex>
+constexpr std::pair<std::string_view, StoryObserverFn> kCustomXmlEnd = {
+    kRevisionRanges[kIndex].end,
+    kStory<model::CTMarkup, ObserveRevisionRangeEnd<kIndex, model::CTMarkup>>};
+
+// clang-format off
+const std::pair<std::string_view, StoryObserverFn> kStoryRows[] = {
+    {"substory",          &ObserveSubStory},
+    {"p",                 kStory<model::CTP, ObserveParagraph>},
+    {"r",                 kStory<model::CTRWml, ObserveRun>},
+    {"drawing",           kStory<model::CTDrawingWml, ObserveMark<model::CTDrawingWml>>},
+    {"pict",              kStory<model::CTPictureWml, ObservePicture>},
+    {"object",            kStory<model::CTObject, ObserveMark<model::CTObject>>},
+    {"tbl",               kStory<model::CTTbl, ObserveMark<model::CTTbl>>},
+    {"table_start",       kStory<model::CTTbl, ObserveTableStart>},
+    {"tr",                kStory<model::CTRowWml, ObserveRow>},
+    {"tc",                kStory<model::CTTc, ObserveCell>},
+    {"fldChar",           kStory<model::CTFldChar, ObserveFieldChar>},
+    {"sectScope",         kStory<model::CTSectPr, ObserveSection>},
+    {"skeletonSectScope", kStory<model::CTSectPr, ObserveSkeletonSection>},
+    {"footnoteReference", kStory<model::CTFtnEdnRef, ObserveNoteReference<FtnEdnType::kFootnote>>},
+    {"endnoteReference",  kStory<model::CTFtnEdnRef, ObserveNoteReference<FtnEdnType::kEndnote>>},
+    {"background",        kStory<model::CTBackgroundWml, ObserveBackground>},
+    {"commentRangeStart", kStory<model::CTMarkupRange, ObserveCommentRangeStart>},
+    {"commentRangeEnd",   kStory<model::CTMarkupRange, ObserveCommentRangeEnd>},
+    {"commentReference",  kStory<model::CTMarkup, ObserveMark<model::CTMarkup>>},
+    {"bookmarkStart",     kStory<model::CTBookmark, ObserveBookmarkStart>},
+    {"bookmarkEnd",       kStory<model::CTMarkupRange, ObserveBookmarkEnd>},
+    {"math_token",        kStory<model::CTOMathPr, ObserveMark<model::CTOMathPr>>},
+    {"r_shd_m",           kStory<model::CTRShdM, ObserveMathRun>},
+    {"sdt_token",         kStory<model::EGSdtPr, ObserveMark<model::EGSdtPr>>},
+    {"del_run_track_change_token",
+     kStory<model::CTRunTrackChange, ObserveRunTrackChange<model::STRevisionType_runDel>>},
+    {"ins_run_track_change_token",
+     kStory<model::CTRunTrackChange, ObserveRunTrackChange<model::STRevisionType_runIns>>},
+    {"moveFrom_run_track_change_token",
+     kStory<model::CTRunTrackChange, ObserveRunTrackChange<model::STRevisionType_runMoveFrom>>},
+    {"moveTo_run_track_change_token",
+     kStory<model::CTRunTrackChange, ObserveRunTrackChange<model::STRevisionType_runMoveTo>>},
+    kMoveStart<0>, kMoveEnd<0>, kMoveStart<1>, kMoveEnd<1>,
+    kCustomXmlStart<2>, kCustomXmlEnd<2>, kCustomXmlStart<3>, kCustomXmlEnd<3>,
+    kCustomXmlStart<4>, kCustomXmlEnd<4>, kCustomXmlStart<5>, kCustomXmlEnd<5>,
+};
+// clang-format on
+
+// ---- Parts without a story: one command for each root ----
+
+template <typename T, CommandPtr (*kBuild)(T)>
+bool TakePart(PropertyObservers& part, MessagePtr& message) {
+  std::unique_ptr<T> typed = TakeAs<T>(message);
+  if (!typed) return false;
+  part.Send(kBuild(std::move(*typed)));
+  return true;
+}
+
+template <typename T>
+constexpr PropertyObserverFn kSetting = &TakePart<T, UpdateSettingsCommand<T>>;
+template <typename T>
+constexpr PropertyObserverFn kData = &TakePart<T, UpdateDataCommand<T>>;
+
+const std::pair<std::string_view, PropertyObserverFn> kPropertyRows[] = {
+    {"numbering", kSetting<model::CTNumbering>},
+    {"styles", kSetting<model::CTStyles>},
+    {"fonts", kSetting<model::CTFontsList>},
+    {"settings", kSetting<model::CTSettings>},
+    {"theme", kSetting<model::CTOfficeStyleSheet>},
+    {"chartSpace", kData<model::CTChartSpace>},
+    {"cx:chartSpace", kData<model::CTChartSpaceMsChartEx>},
+    {"colorStyle", kData<model::CTColorStyle>},
+    {"chartStyle", kData<model::CTChartStyle>},
+    {"colorsDef", kData<model::CTColorTransform>},
+    {"dataModel", kData<model::CTDataModel>},
+    {"drawing", kData<model::CTDrawingMsDsp>},
+    {"layoutDef", kData<model::CTDiagramDefinition>},
+    {"styleDef", kData<model::CTStyleDefinition>},
+    {"ink", kData<model::CTInkInkML>},
+};
+
+template <typename Fn>
+using Index = std::unordered_map<std::string_view, Fn>;
+
+template <typename Fn>
+Fn Find(const Index<Fn>& index, std::string_view name) {
+  const auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+StoryObserverFn FindStoryObserver(std::string_view name) {
+  static const Index<StoryObserverFn> kIndex(std::begin(kStoryRows), std::end(kStoryRows));
+  return Find(kIndex, name);
+}
+
+PropertyObserverFn FindPropertyObserver(std::string_view name) {
+  static const Index<PropertyObserverFn> kIndex(std::begin(kPropertyRows), std::end(kPropertyRows));
+  return Find(kIndex, name);
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc::committer

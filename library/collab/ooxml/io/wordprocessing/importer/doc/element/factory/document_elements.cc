@@ -1,0 +1,228 @@
+// The element tables of the word importer. Adding an element is adding a row.
+#include <iterator>
+
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/body/paragraph_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/sub_story_handler.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+using namespace element::handler;  // NOLINT: the handler classes
+using core::PlaceHolder;
+
+constexpr std::string_view kW = xmlns::kW;
+constexpr std::string_view kM = xmlns::kM;
+constexpr std::string_view kA = xmlns::kA;
+constexpr std::string_view kWp = xmlns::kWP;
+constexpr std::string_view kV = xmlns::kV;
+
+// ---- Kinds of rows ----
+
+// The whole subtree mapped into a T, submitted under the element's name.
+template <typename T, ImportFeature kFeature = ImportFeature::kBasic>
+class Mapped final : public CommHandler<T> {
+ public:
+  explicit Mapped(const HandlerArgs& args) : CommHandler<T>(args, kFeature) {}
+};
+
+// The same, for an element that stands in the text as one mark.
+template <typename T, char16_t kMark, ImportFeature kFeature = ImportFeature::kBasic>
+class MappedMark final : public CommHandler<T> {
+ public:
+  explicit MappedMark(const HandlerArgs& args) : CommHandler<T>(args, kFeature) {}
+
+ protected:
+  void BeforeLeaveScope() override { this->WriteMark(kMark); }
+};
+
+template <typename T>
+constexpr ElementRow MappedRow(std::string_view ns, std::string_view name) {
+  return Row<Mapped<T>>(ns, name);
+}
+
+constexpr ElementRow Revision(ElementRow row) {
+  row.needs_revisions = true;
+  return row;
+}
+
+// ---- Specs of the table-driven rows ----
+
+constexpr MarkSpec kTab{.character = u'\t', .after_scope = true};
+constexpr MarkSpec kCr{.character = PlaceHolder::kLineBreak, .own_run = true};
+constexpr MarkSpec kNoBreakHyphen{.character = u'\u2011'};
+constexpr MarkSpec kSoftHyphen{.character = u'\u00AD'};
+constexpr MarkSpec kSeparator{.character = PlaceHolder::kRunContentProperty,
+                              .own_run = true,
+                              .placeholder_type = model::STRunPlaceholderType_separator};
+constexpr MarkSpec kContinuationSeparator{
+    .character = PlaceHolder::kRunContentProperty,
+    .own_run = true,
+    .placeholder_type = model::STRunPlaceholderType_continuationSeparator};
+constexpr MarkSpec kFootnoteRef{.character = PlaceHolder::kRunContentProperty,
+                                .own_run = true,
+                                .placeholder_type = model::STRunPlaceholderType_footnoteRef};
+constexpr MarkSpec kEndnoteRef{.character = PlaceHolder::kRunContentProperty,
+                               .own_run = true,
+                               .placeholder_type = model::STRunPlaceholderType_endnoteRef};
+
+// A tracked change around runs, wherever the runs stand: under a paragraph, a hyperlink, a
+// content control or a smart tag. Its message goes out under a token of its own, and covers what
+// its content wrote.
+constexpr AttributeRule kRunTrackChangeAttributes[] = {
+    {attr::kAuthor, "author"},
+    {attr::kDate, "date", Conversion::kTimestamp},
+    {attr::kId, "id"},
+};
+#define BREVANE_RUN_TRACK_CHANGE(kind)                                    \
+  const RecordSpec k##kind##RunTrackChange{                               \
+      .prototype = &PrototypeOf<model::CTRunTrackChange>,                 \
+      .attributes = kRunTrackChangeAttributes,                            \
+      .submit_as = #kind "_run_track_change_token",                       \
+      .feature = ImportFeature::kRevision,                                \
+  };
+BREVANE_RUN_TRACK_CHANGE(ins)
+BREVANE_RUN_TRACK_CHANGE(del)
+BREVANE_RUN_TRACK_CHANGE(moveFrom)
+BREVANE_RUN_TRACK_CHANGE(moveTo)
+#undef BREVANE_RUN_TRACK_CHANGE
+
+// The end of a bookmark: its id as written.
+constexpr AttributeRule kMarkupRangeAttributes[] = {
+    {attr::kId, "id"},
+    {attr::W("displacedByCustomXml"), "displaced_by_custom_xml", Conversion::kEnum},
+};
+const RecordSpec kMarkupRange{.prototype = &PrototypeOf<model::CTMarkupRange>,
+                              .attributes = kMarkupRangeAttributes};
+
+// ---- The document table ----
+
+const ElementRow kDocumentRows[] = {
+    // Body, paragraphs, runs and what stands in a run for one character.
+    Row<CTBodyHandler>(kW, "body"),
+    Row<PHandler>(kW, "p"),
+    MappedRow<model::CTPPr>(kW, "pPr"),
+    Row<RHandler>(kW, "r"),
+    MappedRow<model::CTRPrWml>(kW, "rPr"),
+    Row<THandler>(kW, "t"),
+    Revision(Row<THandler>(kW, "delText")),
+    Row<CTBrHandler>(kW, "br"),
+    Row<MarkHandler>(kW, "cr", &kCr),
+    Row<MarkHandler>(kW, "tab", &kTab),
+    Row<CTPTabHandler>(kW, "ptab"),
+    Row<CTSymHandler>(kW, "sym"),
+    Row<MarkHandler>(kW, "noBreakHyphen", &kNoBreakHyphen),
+    Row<MarkHandler>(kW, "softHyphen", &kSoftHyphen),
+    Row<MarkHandler>(kW, "separator", &kSeparator),
+    Row<MarkHandler>(kW, "continuationSeparator", &kContinuationSeparator),
+    Row<MarkHandler>(kW, "footnoteRef", &kFootnoteRef),
+    Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),
+    Row<MappedMark<model::CTObject, PlaceHolder::kEmbeddedObjectAnchor, ImportFeature::kObject>>(
+        kW, "object"),
+    MappedRow<model::CTBackgroundWml>(kW, "background"),
+
+    // Sections.
+    MappedRow<model::CTSectPr>(kW, "sectPr"),
+    MappedRow<model::CTPageBorders>(kW, "pgBorders"),
+
+    // Notes and bookmarks.
+    Row<FootnoteHandler>(kW, "footnote"),
+    Row<EndnoteHandler>(kW, "endnote"),
+    MappedRow<model::CTBookmark>(kW, "bookmarkStart"),
+    RecordRow(kW, "bookmarkEnd", kMarkupRange),
+
+    // Tables.
+    MappedRow<model::CTTblGrid>(kW, "tblGrid"),
+
+    // Content controls, styles and settings.
+    MappedRow<model::CTSdtPr>(kW, "sdtPr"),
+    MappedRow<model::CTStyles>(kW, "styles"),
+    MappedRow<model::CTSettings>(kW, "settings"),
+
+    // Revisions.
+    Revision(RecordRow(kW, "ins", kinsRunTrackChange)),
+    Revision(RecordRow(kW, "del", kdelRunTrackChange)),
+    Revision(RecordRow(kW, "moveFrom", kmoveFromRunTrackChange)),
+    Revision(RecordRow(kW, "moveTo", kmoveToRunTrackChange)),
+    Revision(MappedRow<model::CTSectPrChange>(kW, "sectPrChange")),
+    Revision(MappedRow<model::CTTcPrChange>(kW, "tcPrChange")),
+    Revision(MappedRow<model::CTTblPrChange>(kW, "tblPrChange")),
+    Revision(MappedRow<model::CTTrPrChange>(kW, "trPrChange")),
+    Revision(MappedRow<model::CTTblPrExChange>(kW, "tblPrExChange")),
+    Revision(MappedRow<model::CTMoveBookmark>(kW, "moveFromRangeStart")),
+    Revision(MappedRow<model::CTMarkupRange>(kW, "moveFromRangeEnd")),
+    Revision(MappedRow<model::CTMoveBookmark>(kW, "moveToRangeStart")),
+    Revision(MappedRow<model::CTMarkupRange>(kW, "moveToRangeEnd")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlDelRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlDelRangeStart")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlInsRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlInsRangeStart")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlMoveFromRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlMoveFromRangeStart")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlMoveToRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlMoveToRangeStart")),
+
+    // Office Math.
+    MappedRow<model::CTOMathParaPr>(kM, "oMathParaPr"),
+    MappedRow<model::CTMathPr>(kM, "mathPr"),
+    MappedRow<model::CTOMathArgPr>(kM, "argPr"),
+    MappedRow<model::CTCtrlPr>(kM, "ctrlPr"),
+
+    // VML.
+    MappedRow<model::CTShapetype>(kV, "shapetype"),
+    MappedRow<model::CTShapeVmlM>(kV, "shape"),
+
+// DrawingML inside drawings, and the roots of theme and table style parts, under both the main
+// and the word drawing namespace.
+#define BREVANE_DRAWING_ROWS(ns)                            \
+  MappedRow<model::CTVideoFile>(ns, "videoFile"),           \
+      MappedRow<model::CTGraphicalObject>(ns, "graphic"),   \
+      MappedRow<model::CTBlip>(ns, "blip"),                 \
+      MappedRow<model::CTOfficeStyleSheet>(ns, "theme"),    \
+      MappedRow<model::CTBaseStylesOverride>(ns, "themeOverride"), \
+      MappedRow<model::CTEmptyElement>(ns, "themeManager"), \
+      MappedRow<model::CTTableDmlA>(ns, "tbl"),             \
+      MappedRow<model::CTTableStyleList>(ns, "tblStyleLst")
+    BREVANE_DRAWING_ROWS(kA),
+    BREVANE_DRAWING_ROWS(kWp),
+#undef BREVANE_DRAWING_ROWS
+};
+
+// ---- The section table: the section properties read ahead of the body ----
+
+const ElementRow kSectionRows[] = {
+    MappedRow<model::CTPageBorders>(kW, "pgBorders"),
+    Row<MarkHandler>(kW, "footnoteRef", &kFootnoteRef),
+    Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),
+    Row<FootnoteHandler>(kW, "footnote"),
+    Row<EndnoteHandler>(kW, "endnote"),
+};
+
+// ---- The settings table ----
+
+const ElementRow kSettingsRows[] = {
+    MappedRow<model::CTSettings>(kW, "settings"),
+};
+
+}  // namespace
+
+const ElementTable& DocumentElements() {
+  static const ElementTable kTable(kDocumentRows, {});
+  return kTable;
+}
+
+const ElementTable& SectionElements() {
+  static const ElementTable kTable(kSectionRows, {});
+  return kTable;
+}
+
+const ElementTable& SettingsElements() {
+  static const ElementTable kTable(kSettingsRows, {});
+  return kTable;
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc

@@ -1,0 +1,272 @@
+#include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/factory/word_factory.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/walker/xml_tree_walker.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+constexpr Logger kLog{"WordPackageProcessor"};
+
+constexpr std::string_view kWebSettings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/webSettings";
+
+bool IsSliced(const SliceOption& option) { return option.mode != core::ImportMode::kNormal; }
+
+// ---- Main document pre-scan ----
+
+// The fragment with a root around it that declares the document's namespaces, which the fragment
+// alone does not.
+nio::Buffer WithDeclarations(const nio::Buffer& fragment, const NamespaceMapPtr& namespaces) {
+  std::string open = "<sectPrs";
+  for (const NamespaceBinding& binding : *namespaces) {
+    open += binding.prefix.empty() ? " xmlns=\"" : " xmlns:" + binding.prefix + "=\"";
+    for (const char c : binding.uri) {
+      switch (c) {
+        case '&': open += "&amp;"; break;
+        case '<': open += "&lt;"; break;
+        case '"': open += "&quot;"; break;
+        default: open += c;
+      }
+    }
+    open += '"';
+  }
+  open += '>';
+  nio::Buffer wrapped;
+  wrapped.Write(nio::ByteSource(open));
+  wrapped.Write(fragment.Clone(), fragment.Size());
+  wrapped.Write(nio::ByteSource(std::string_view("</sectPrs>")));
+  return wrapped;
+}
+
+// Walks one fragment with the section table. A fragment that is not well formed ends its own walk
+// only.
+void SubmitSectPr(const PartContextPtr& context, const WordprocessingPartStrategy& strategy,
+                  const nio::Buffer& fragment, const NamespaceMapPtr& namespaces) {
+  if (!strategy.committer) return;
+  const auto factory = std::make_shared<DocumentSectionFactory>(strategy.committer);
+  XmlTreeWalker walker(WithDeclarations(fragment, namespaces).AsSource());
+  walker.RegisterContext(context);
+  walker.RegisterHandlerFactory([&](const StartEvent& event) -> HandlerPtr {
+    const auto [prefix, local_name] = SplitNamespace(event.name());
+    const XmlnsValue xmlns = strategy.xmlns_resolver
+                                 ? strategy.xmlns_resolver->Resolve(prefix, event.namespace_map())
+                                 : XmlnsValue();
+    return factory->ElementHandler(xmlns, local_name);
+  });
+  (void)walker.Walk();
+}
+
+}  // namespace
+
+// ---- Importer ----
+
+ErrorRef WordprocessingImporter::Import(const std::string& path, const ImportConfig& config) {
+  config_ = config;
+  NotifyEvent(core::ImportEventType::kStart);
+  ErrorRef result = OOXMLImporter::Import(path, config);
+  if (result.ok()) {
+    NotifyEvent(core::ImportEventType::kEnd);
+  } else {
+    NotifyEvent(core::ImportEventType::kFailed, result.Clone());
+  }
+  return result;
+}
+
+void WordprocessingImporter::NotifyEvent(core::ImportEventType type, ErrorRef error) {
+  Notify(std::make_shared<core::ImportEvent>(core::ImportEvent{type, std::move(error)}));
+}
+
+bool WordprocessingImporter::OnValidateImportConfig(ImportConfig& config) {
+  config.resource_scheme = "docx";
+  return true;
+}
+
+std::shared_ptr<PackageStrategy> WordprocessingImporter::CreateStrategy(const ImportConfig& config) {
+  return std::make_shared<WordprocessingStrategy>(command_listener(), event_listener(), config);
+}
+
+std::shared_ptr<Package> WordprocessingImporter::CreatePackageDescriptor() {
+  auto package = std::make_shared<Package>();
+  package->AddGlobalReferencePartType(
+      {reltype::kStyles, reltype::kFootnotes, reltype::kNumbering, reltype::kEndnotes});
+  return package;
+}
+
+std::unique_ptr<processor::PackageProcessor> WordprocessingImporter::CreatePackageProcessor(
+    nio::FileSystem file_system, std::shared_ptr<Package> package) {
+  if (IsSliced(config_.slice_option)) {
+    return std::make_unique<WordPackageProcessor>(std::move(file_system), std::move(package));
+  }
+  return std::make_unique<WordPackageNormalProcessor>(std::move(file_system), std::move(package));
+}
+
+// ---- Strategies ----
+
+ErrorRef WordprocessingPartStrategy::BeforeExecution() {
+  if (committer && !committer->IsRunning()) committer->Start();
+  return {};
+}
+
+ErrorRef WordprocessingPartStrategy::AfterExecution() {
+  if (committer && mark_resolved) committer->Stop();
+  return {};
+}
+
+WordprocessingStrategy::WordprocessingStrategy(std::shared_ptr<CommandListener> command_listener,
+                                               std::shared_ptr<ImportEventListener> event_listener,
+                                               const ImportConfig& config)
+    : PackageStrategy(config), committers_(std::move(command_listener), std::move(event_listener)) {
+  // The parts of the main document read before it; the others come after it.
+  const PartPriority sliced =
+      IsSliced(config.slice_option) ? PartPriority::kBefore : PartPriority::kAfter;
+  const std::pair<std::string_view, PartPriority> kPriorities[] = {
+      {reltype::kTheme, PartPriority::kBefore},
+      {reltype::kStyles, PartPriority::kBefore},
+      {reltype::kSettings, PartPriority::kBefore},
+      {kWebSettings, PartPriority::kBefore},
+      {reltype::kNumbering, PartPriority::kBefore},
+      {reltype::kComments, sliced},
+      {reltype::kCommentsExtensible, sliced},
+      {reltype::kCommentsIds, sliced},
+      {reltype::kCommentsExtended, sliced},
+      {reltype::kPeople, sliced},
+      {reltype::kImage, sliced},
+      {reltype::kFontTable, sliced},
+      {reltype::kEndnotes, sliced},
+      {reltype::kFootnotes, sliced},
+      {reltype::kHeader, sliced},
+      {reltype::kFooter, sliced},
+      {reltype::kHyperlink, PartPriority::kAfter},
+      {reltype::kChart, PartPriority::kAfter},
+      {reltype::kDiagramDrawing, PartPriority::kAfter},
+      {reltype::kDiagramColors, PartPriority::kAfter},
+      {reltype::kDiagramQuickStyle, PartPriority::kAfter},
+      {reltype::kDiagramData, PartPriority::kAfter},
+      {reltype::kDiagramLayout, PartPriority::kAfter},
+      {reltype::kChartEx, PartPriority::kAfter},
+  };
+  for (const auto& [type, priority] : kPriorities) {
+    SetPartPriority(reltype::kOfficeDocument, type, priority);
+  }
+  AddStrategyProvider(reltype::kOfficeDocument, [this](const PartPtr& part) {
+    return StrategyOf<DocumentFactory>(part, /*with_fallback=*/false);
+  });
+  AddStrategyProvider(reltype::kSettings, [this](const PartPtr& part) {
+    return StrategyOf<SettingsFactory>(part, /*with_fallback=*/false);
+  });
+}
+
+PartStrategyList WordprocessingStrategy::CommonStrategyProvider(const PartPtr& part) {
+  return StrategyOf<DocumentFactory>(part, /*with_fallback=*/true);
+}
+
+std::shared_ptr<XmlnsResolver> WordprocessingStrategy::CreateXmlnsResolver() {
+  return std::make_shared<xmlns::WordXmlnsResolver>();
+}
+
+template <typename Factory>
+PartStrategyList WordprocessingStrategy::StrategyOf(const PartPtr& part, bool with_fallback) {
+  if (!part) return {};
+  std::shared_ptr<committer::DocumentCommitter> committer =
+      committers_.CreateCommitter(part->type, config().slice_option);
+  auto strategy = std::make_shared<WordprocessingPartStrategy>(
+      part, std::make_shared<Factory>(committer),
+      with_fallback ? std::make_shared<CandidateHandlerFactory>() : nullptr, xmlns_resolver(),
+      asset_collector);
+  strategy->committer = std::move(committer);
+  return {std::move(strategy)};
+}
+
+// ---- Package processors ----
+
+void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts) {
+  std::erase_if(parts, [](const PartPtr& part) {
+    if (!part || part->type != reltype::kGlossaryDocument) return false;
+    kLog.I("ignore certain xml:{} ", part->location);
+    return true;
+  });
+}
+
+std::unique_ptr<processor::PartProcessor> WordPackageProcessor::CreatePartProcessor(
+    const PartStrategyPtr& strategy) {
+  if (strategy && strategy->descriptor &&
+      strategy->descriptor->type == reltype::kOfficeDocument &&
+      dynamic_cast<WordprocessingPartStrategy*>(strategy.get())) {
+    return std::make_unique<DocumentProcessor>(package_context());
+  }
+  return WordPackageNormalProcessor::CreatePartProcessor(strategy);
+}
+
+ErrorOr<nio::Buffer> DocumentProcessor::PreProcess(const PartContextPtr& context,
+                                                   const PartStrategyPtr& strategy,
+                                                   const nio::Source& source) {
+  nio::Buffer buffer;
+  RETURN_IF_ERROR(buffer.WriteFully(source));
+  const NamespaceMapPtr namespaces = ReadDocumentNamespace(buffer);
+  if (!namespaces) return kDocumentNamespaceError();
+  const std::string prefix = FindDocumentNsPrefix(namespaces);
+  if (prefix.empty()) return kDocumentNamespaceError();
+  const auto& word_strategy = static_cast<const WordprocessingPartStrategy&>(*strategy);
+  for (const nio::Buffer& fragment : ReadSectPrs(buffer, prefix)) {
+    SubmitSectPr(context, word_strategy, fragment, namespaces);
+  }
+  return buffer;
+}
+
+NamespaceMapPtr ReadDocumentNamespace(const nio::Buffer& buffer) {
+  const int64_t name = buffer.Find(0, nio::ByteSource(std::string_view(":document")));
+  if (name < 0) return nullptr;
+  int64_t start = name;
+  while (start > 0 && buffer.PeekAt(start) != '<') --start;
+  int64_t end = buffer.Find(start + 1, '>');
+  end = end < 0 ? buffer.Size() : end + 1;
+  nio::Buffer tag;
+  buffer.PeekAt(start, tag, end - start);
+  // An open tag is enough: the reader keeps what there was.
+  const ErrorOr<TreeNodePtr> root = ReadXmlFromBuffer(tag);
+  if (!root.ok() || !*root) return nullptr;
+  return (*root)->namespaces ? (*root)->namespaces : NamespaceMap::Make({});
+}
+
+std::string FindDocumentNsPrefix(const NamespaceMapPtr& namespaces) {
+  static const std::unordered_set<std::string_view> kMainNamespaces = {
+      "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+      "http://purl.oclc.org/ooxml/wordprocessingml/main",
+      "http://schemas.openxmlformats.org/wordprocessingml/2006/3/main",
+      "http://schemas.openxmlformats.org/wordprocessingml/2006/5/main",
+      "http://schemas.openxmlformats.org/wordprocessingml/2006/6/main",
+  };
+  if (!namespaces) return {};
+  for (const NamespaceBinding& binding : *namespaces) {
+    if (!binding.prefix.empty() && kMainNamespaces.contains(binding.uri)) return binding.prefix;
+  }
+  return {};
+}
+
+std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::string& prefix) {
+  const std::string open = "<" + prefix + ":sectPr";
+  const std::string close = "</" + prefix + ":sectPr>";
+  std::vector<nio::Buffer> fragments;
+  int64_t from = 0;
+  while (from <= buffer.Size()) {
+    const int64_t head = buffer.Find(from, nio::ByteSource(open));
+    if (head < 0) break;
+    const int64_t tail = buffer.Find(head + static_cast<int64_t>(open.size()), nio::ByteSource(close));
+    if (tail < 0) break;
+    const int64_t end = tail + static_cast<int64_t>(close.size());
+    nio::Buffer fragment;
+    buffer.PeekAt(head, fragment, end - head);
+    fragments.push_back(std::move(fragment));
+    from = end;
+  }
+  return fragments;
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc
