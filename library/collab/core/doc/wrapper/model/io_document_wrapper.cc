@@ -1,0 +1,256 @@
+#include "collab/core/doc/wrapper/model/io_document_wrapper.h"
+
+#include <iterator>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/document/sdt_adjustment.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/propertylist/defaults/default_properties.h"
+
+namespace brevane::docs::core {
+namespace {
+
+constexpr Logger kLog{"IoDocumentWrapper"};
+
+namespace pb = doc::mutation::pb;
+
+// The place-holder properties that the mark of each kind of structural element needs, beside its
+// own.
+struct MarkCompletion {
+  bool paragraph = true;
+  bool row = false;
+  bool cell = false;
+};
+
+const MarkCompletion* CompletionOf(pb::ModifyType type) {
+  static constexpr MarkCompletion kRunOnly{.paragraph = false};
+  static constexpr MarkCompletion kParagraph{};
+  static constexpr MarkCompletion kRow{.cell = true};
+  static constexpr MarkCompletion kTable{.row = true, .cell = true};
+  switch (type) {
+    case pb::table: return &kTable;
+    case pb::tableRow: return &kRow;
+    case pb::tableCell:
+    case pb::section:
+    case pb::headerContent:
+    case pb::footerContent:
+    case pb::footnoteContent:
+    case pb::endnoteContent:
+    case pb::commentContent:
+    case pb::textboxContent: return &kParagraph;
+    case pb::field:
+    case pb::drawing:
+    case pb::picture:
+    case pb::embeddedObject:
+    case pb::commentRef:
+    case pb::footnoteRef:
+    case pb::endnoteRef:
+    case pb::math:
+    case pb::sdt: return &kRunOnly;
+    default: return nullptr;
+  }
+}
+
+model::STStoryType StoryOf(doc::command::pb::Type type) {
+  switch (type) {
+    case doc::command::pb::DocInsertMainStory: return model::STStoryType_mainDocument;
+    case doc::command::pb::DocInsertFootnote: return model::STStoryType_footnoteContent;
+    case doc::command::pb::DocInsertFooter: return model::STStoryType_footerContent;
+    case doc::command::pb::DocInsertHeader: return model::STStoryType_headerContent;
+    case doc::command::pb::DocInsertComment: return model::STStoryType_commentContent;
+    case doc::command::pb::DocInsertEndnote: return model::STStoryType_endnoteContent;
+    case doc::command::pb::DocInsertTextbox: return model::STStoryType_textboxContent;
+    default: return model::STStoryType_PBDEFAULT;
+  }
+}
+
+int64_t InsertedLength(const doc::DocMutation& mutation) {
+  const auto* insert = doc::MutationCast<doc::InsertTextMutation>(mutation);
+  return insert ? static_cast<int64_t>(insert->Text().size()) : 0;
+}
+
+}  // namespace
+
+IoDocumentWrapper::IoDocumentWrapper(std::shared_ptr<State> state,
+                                     std::shared_ptr<ApplierForImporterFactory> applier_factory,
+                                     std::shared_ptr<storage::ImportStorage> import_storage)
+    : docs_(state ? state->document() : nullptr),
+      applier_factory_(std::move(applier_factory)),
+      doc_state_(std::move(state)),
+      import_storage_(std::move(import_storage)) {}
+
+IoDocumentWrapper::IoDocumentWrapper(std::shared_ptr<Docs> docs,
+                                     std::shared_ptr<ApplierForImporterFactory> applier_factory,
+                                     std::shared_ptr<storage::ImportStorage> import_storage)
+    : docs_(std::move(docs)),
+      applier_factory_(std::move(applier_factory)),
+      import_storage_(std::move(import_storage)) {}
+
+void IoDocumentWrapper::InitDocument() {
+  kLog.D("InitDocument start, is_first_frame_mode:{}", import_mode_ == ImportMode::kSliced);
+  for (int32_t story = model::STStoryType_mainDocument; story <= model::STStoryType_textboxContent;
+       ++story) {
+    InitDocumentStory(static_cast<model::STStoryType>(story), story - 1);
+  }
+}
+
+void IoDocumentWrapper::InitDocumentStory(model::STStoryType story, int64_t index) {
+  auto* document = dynamic_cast<doc::Document*>(docs_.get());
+  if (!document) return;
+  model::CTStoryPr properties;
+  properties.set_story_type(story);
+  (void)document->InsertText(PlaceHolder(PlaceHolder::kStoryBreak).ToString(), index);
+  (void)document->SetStoryProperty(index + 1, properties);
+  story_ends_.try_emplace(story, index + 1);
+  (void)document->SetRunProperty(index, 1, doc::propertylist::DefaultPlaceholderRpr(),
+                                 doc::ModifyRunMode::kMerge);
+  (void)document->SetParagraphProperty(index + 1, doc::propertylist::DefaultPlaceholderPpr());
+}
+
+void IoDocumentWrapper::Notify(std::shared_ptr<Command> command) {
+  if (!command || !applier_factory_ || !docs_) return;
+  ApplyCmdImpl(command);
+}
+
+void IoDocumentWrapper::ApplyCmdImpl(const std::shared_ptr<Command>& command) {
+  if (const auto* word = dynamic_cast<const doc::DocCommand*>(command.get())) {
+    UpdateStoryType(word->type());
+  }
+  const int64_t offset = Offset(current_story_);
+  DealMutationHandler(*command);
+  const bool to_state = import_mode_ == ImportMode::kSliced && !first_frame_pending_;
+  for (const std::shared_ptr<Mutation>& base : command->mutations()) {
+    if (!base) continue;
+    doc::DocMutation& mutation = doc::AsDocMutation(*base);
+    if (to_state) {
+      TransStateMutation(mutation, offset);
+    } else if (const ApplierForImporter apply = applier_factory_->GetApplier(mutation)) {
+      apply(*docs_, mutation, offset);
+    }
+    if (const int64_t length = InsertedLength(mutation)) ExtendOffset(length);
+  }
+  if (!to_state || command->mutations().empty()) return;
+  if (current_story_ != model::STStoryType_mainDocument) {
+    pending_commands_.push_back(command);
+    return;
+  }
+  if (auto* word = dynamic_cast<doc::DocCommand*>(command.get())) AdjustSdtForImport(*word);
+  kLog.I("kDocImport import slice data");
+  Submit(command);
+}
+
+void IoDocumentWrapper::UpdateStoryType(doc::command::pb::Type type) {
+  const model::STStoryType story = StoryOf(type);
+  if (story != model::STStoryType_PBDEFAULT) current_story_ = story;
+  if (import_mode_ != ImportMode::kSliced || current_story_ != model::STStoryType_mainDocument ||
+      pending_commands_.empty()) {
+    return;
+  }
+  auto merged = std::make_shared<doc::DocCommand>();
+  for (const std::shared_ptr<Command>& pending : std::exchange(pending_commands_, {})) {
+    merged->mutations().insert(merged->mutations().end(), pending->mutations().begin(),
+                               pending->mutations().end());
+  }
+  kLog.D("kDocImport import substory");
+  Submit(std::move(merged));
+}
+
+void IoDocumentWrapper::Submit(std::shared_ptr<Command> command) {
+  if (doc_state_) doc_state_->Notify(command);
+  if (import_storage_) import_storage_->OnImportCommand(std::move(command));
+}
+
+int64_t IoDocumentWrapper::Offset(model::STStoryType story) const {
+  if (story == model::STStoryType_mainDocument) return 0;
+  const auto found = story_ends_.find(story);
+  if (found == story_ends_.end() || found == story_ends_.begin()) return 0;
+  return std::prev(found)->second;
+}
+
+void IoDocumentWrapper::ExtendOffset(int64_t length) {
+  for (auto it = story_ends_.find(current_story_); it != story_ends_.end(); ++it) {
+    it->second += length;
+  }
+}
+
+void IoDocumentWrapper::DealMutationHandler(Command& command) const {
+  MutationList& mutations = command.mutations();
+  for (size_t i = 0; i < mutations.size(); ++i) {
+    const auto* property = mutations[i] ? doc::MutationCast<doc::ModifyPropertyMutation>(*mutations[i])
+                                        : nullptr;
+    if (!property) continue;
+    const MarkCompletion* completion = CompletionOf(property->modify_type());
+    if (!completion) continue;
+    const int64_t end = property->end_idx();
+    MutationList extra;
+    extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+        end - 1, end, doc::propertylist::DefaultPlaceholderRpr()));
+    if (completion->paragraph) {
+      extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+          end, doc::propertylist::DefaultPlaceholderPpr()));
+    }
+    if (completion->row) {
+      extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+          end, doc::propertylist::DefaultPlaceholderTableRow()));
+    }
+    if (completion->cell) {
+      extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+          end, doc::propertylist::DefaultPlaceholderTableCol()));
+    }
+    mutations.insert(mutations.begin() + static_cast<std::ptrdiff_t>(i) + 1, extra.begin(),
+                     extra.end());
+    i += extra.size();
+  }
+}
+
+void IoDocumentWrapper::TransStateMutation(doc::DocMutation& mutation, int64_t offset) {
+  if (!mutation.has_base_len()) mutation.set_base_len(base_length_);
+  if (auto* insert = doc::MutationCast<doc::InsertTextMutation>(mutation)) {
+    insert->SetIndex(offset + insert->Index());
+    base_length_ += static_cast<int64_t>(insert->Text().size());
+    return;
+  }
+  doc::mutation::pb::MutationData& data = mutation.data();
+  data.mutable_begin_index()->set_value(
+      static_cast<int32_t>(offset + data.begin_index().value()));
+  data.mutable_end_index()->set_value(static_cast<int32_t>(offset + data.end_index().value()));
+}
+
+void IoDocumentWrapper::Notify(std::shared_ptr<ImportEvent> event) {
+  if (!event) return;
+  auto* document = dynamic_cast<doc::Document*>(docs_.get());
+  switch (event->type) {
+    case ImportEventType::kStart:
+      if (doc_state_) doc_state_->MarkBeforeImport();
+      kLog.D("kDocImportBegin");
+      break;
+    case ImportEventType::kSlice:
+      if (first_frame_pending_) {
+        base_length_ = document ? document->length() : 0;
+        if (document) doc::AdjustSdtForImport(*document);
+        if (doc_state_) doc_state_->MarkPaginationImport();
+        kLog.D("kDocImport First Page Complete.");
+        first_frame_pending_ = false;
+      }
+      kLog.D("kDocImportContinue");
+      break;
+    case ImportEventType::kEnd:
+      if (import_failed_) break;
+      if (import_mode_ == ImportMode::kNormal && document) doc::AdjustSdtForImport(*document);
+      if (doc_state_) doc_state_->MarkFinishImport();
+      kLog.D("kDocImportFinish");
+      break;
+    case ImportEventType::kFailed:
+      import_failed_ = true;
+      if (doc_state_) doc_state_->MarkImportError(event->error.Clone());
+      kLog.D("kDocImportFailed");
+      break;
+    default: break;
+  }
+  if (import_storage_) import_storage_->OnImportEvent(std::move(event));
+}
+
+}  // namespace brevane::docs::core

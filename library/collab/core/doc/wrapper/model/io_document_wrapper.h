@@ -1,0 +1,96 @@
+// The receiving end of a word import: applies the importer's commands to the document, each
+// story's in its own region of the text, and turns the import's events into the document state's
+// lifecycle.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "collab/core/base/command/applier_for_importer.h"
+#include "collab/core/base/command/command.h"
+#include "collab/core/base/command/import_event.h"
+#include "collab/core/base/designpattern/observer.h"
+#include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/state/state.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::core {
+namespace storage {
+
+// Receives every import event and every command handed to the state, where there is one.
+class ImportStorage {
+ public:
+  virtual ~ImportStorage() = default;
+  virtual void OnImportEvent(std::shared_ptr<ImportEvent> event) = 0;
+  virtual void OnImportCommand(std::shared_ptr<Command> command) = 0;
+};
+
+}  // namespace storage
+
+// The text holds the seven stories in consecutive regions, in the order of their story types, each
+// ending with a story break. An importer gives positions relative to the region of the story that
+// its last insert-story command named; the wrapper adds the region's start.
+//
+// A whole import applies every command straight to the document. A first-frame import does so
+// until its first slice has been sent; afterwards its commands are rewritten to absolute positions
+// with base lengths and executed by the state, and the commands of sub-stories are held back until
+// the main story resumes.
+class IoDocumentWrapper : public designpattern::Listener<Command>,
+                          public designpattern::Listener<ImportEvent> {
+ public:
+  IoDocumentWrapper(std::shared_ptr<State> state,
+                    std::shared_ptr<ApplierForImporterFactory> applier_factory,
+                    std::shared_ptr<storage::ImportStorage> import_storage = nullptr);
+  // Over a bare document: serves whole imports of commands, without events.
+  IoDocumentWrapper(std::shared_ptr<Docs> docs,
+                    std::shared_ptr<ApplierForImporterFactory> applier_factory,
+                    std::shared_ptr<storage::ImportStorage> import_storage = nullptr);
+
+  void SetImportMode(ImportMode mode) { import_mode_ = mode; }
+  void SetCommandExecutor(std::shared_ptr<ApplierForImporterFactory> factory) {
+    applier_factory_ = std::move(factory);
+  }
+  void InitDocsMeta(const DocsMeta& meta) {
+    if (doc_state_) doc_state_->InitDocsMeta(meta);
+  }
+
+  // Lays the seven empty stories out in an empty document.
+  void InitDocument();
+
+  void Notify(std::shared_ptr<Command> command) override;
+  void Notify(std::shared_ptr<ImportEvent> event) override;
+
+  // Where the region of `story` starts.
+  int64_t Offset(model::STStoryType story) const;
+
+ private:
+  void InitDocumentStory(model::STStoryType story, int64_t index);
+  void ApplyCmdImpl(const std::shared_ptr<Command>& command);
+  void UpdateStoryType(doc::command::pb::Type type);
+  void ExtendOffset(int64_t length);
+  // Adds the place-holder properties that a structural element's mark needs.
+  void DealMutationHandler(Command& command) const;
+  void TransStateMutation(doc::DocMutation& mutation, int64_t offset);
+  void Submit(std::shared_ptr<Command> command);
+
+  std::shared_ptr<Docs> docs_;
+  std::shared_ptr<ApplierForImporterFactory> applier_factory_;
+  model::STStoryType current_story_ = model::STStoryType_PBDEFAULT;
+  std::map<model::STStoryType, int64_t> story_ends_;
+  std::shared_ptr<State> doc_state_;
+  std::shared_ptr<storage::ImportStorage> import_storage_;
+  bool first_frame_pending_ = true;
+  ImportMode import_mode_ = ImportMode::kNormal;
+  int64_t base_length_ = 0;
+  CommandList pending_commands_;
+  bool import_failed_ = false;
+};
+
+// Moves the end mark of each block, cell and row content control of a command of the main story
+// in front of the paragraph mark that precedes it, as the document keeps it.
+void AdjustSdtForImport(doc::DocCommand& command);
+
+}  // namespace brevane::docs::core
