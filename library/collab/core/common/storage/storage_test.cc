@@ -32,7 +32,8 @@ TEST(DummyStorageTest, KeepsNothingAndSendsNothing) {
   ASSERT_TRUE(sheet.Done());
   EXPECT_TRUE(sheet.Get()->empty());
   bool called = false;
-  EXPECT_TRUE(storage.LoadChunkedSheetData("any", [&](ErrorOr<ChunkData>) { called = true; }, true)
+  EXPECT_TRUE(storage.LoadChunkedSheetData(
+                         "any", [&](ErrorOr<ChunkData>) { called = true; }, true)
                   .Get()
                   .ok());
   EXPECT_FALSE(called);

@@ -31,8 +31,10 @@ const MarkCompletion* CompletionOf(pb::ModifyType type) {
   static constexpr MarkCompletion kRow{.cell = true};
   static constexpr MarkCompletion kTable{.row = true, .cell = true};
   switch (type) {
-    case pb::table: return &kTable;
-    case pb::tableRow: return &kRow;
+    case pb::table:
+      return &kTable;
+    case pb::tableRow:
+      return &kRow;
     case pb::tableCell:
     case pb::section:
     case pb::headerContent:
@@ -40,7 +42,8 @@ const MarkCompletion* CompletionOf(pb::ModifyType type) {
     case pb::footnoteContent:
     case pb::endnoteContent:
     case pb::commentContent:
-    case pb::textboxContent: return &kParagraph;
+    case pb::textboxContent:
+      return &kParagraph;
     case pb::field:
     case pb::drawing:
     case pb::picture:
@@ -49,21 +52,31 @@ const MarkCompletion* CompletionOf(pb::ModifyType type) {
     case pb::footnoteRef:
     case pb::endnoteRef:
     case pb::math:
-    case pb::sdt: return &kRunOnly;
-    default: return nullptr;
+    case pb::sdt:
+      return &kRunOnly;
+    default:
+      return nullptr;
   }
 }
 
 model::STStoryType StoryOf(doc::command::pb::Type type) {
   switch (type) {
-    case doc::command::pb::DocInsertMainStory: return model::STStoryType_mainDocument;
-    case doc::command::pb::DocInsertFootnote: return model::STStoryType_footnoteContent;
-    case doc::command::pb::DocInsertFooter: return model::STStoryType_footerContent;
-    case doc::command::pb::DocInsertHeader: return model::STStoryType_headerContent;
-    case doc::command::pb::DocInsertComment: return model::STStoryType_commentContent;
-    case doc::command::pb::DocInsertEndnote: return model::STStoryType_endnoteContent;
-    case doc::command::pb::DocInsertTextbox: return model::STStoryType_textboxContent;
-    default: return model::STStoryType_PBDEFAULT;
+    case doc::command::pb::DocInsertMainStory:
+      return model::STStoryType_mainDocument;
+    case doc::command::pb::DocInsertFootnote:
+      return model::STStoryType_footnoteContent;
+    case doc::command::pb::DocInsertFooter:
+      return model::STStoryType_footerContent;
+    case doc::command::pb::DocInsertHeader:
+      return model::STStoryType_headerContent;
+    case doc::command::pb::DocInsertComment:
+      return model::STStoryType_commentContent;
+    case doc::command::pb::DocInsertEndnote:
+      return model::STStoryType_endnoteContent;
+    case doc::command::pb::DocInsertTextbox:
+      return model::STStoryType_textboxContent;
+    default:
+      return model::STStoryType_PBDEFAULT;
   }
 }
 
@@ -179,8 +192,8 @@ void IoDocumentWrapper::ExtendOffset(int64_t length) {
 void IoDocumentWrapper::DealMutationHandler(Command& command) const {
   MutationList& mutations = command.mutations();
   for (size_t i = 0; i < mutations.size(); ++i) {
-    const auto* property = mutations[i] ? doc::MutationCast<doc::ModifyPropertyMutation>(*mutations[i])
-                                        : nullptr;
+    const auto* property =
+        mutations[i] ? doc::MutationCast<doc::ModifyPropertyMutation>(*mutations[i]) : nullptr;
     if (!property) continue;
     const MarkCompletion* completion = CompletionOf(property->modify_type());
     if (!completion) continue;
@@ -214,8 +227,7 @@ void IoDocumentWrapper::TransStateMutation(doc::DocMutation& mutation, int64_t o
     return;
   }
   doc::mutation::pb::MutationData& data = mutation.data();
-  data.mutable_begin_index()->set_value(
-      static_cast<int32_t>(offset + data.begin_index().value()));
+  data.mutable_begin_index()->set_value(static_cast<int32_t>(offset + data.begin_index().value()));
   data.mutable_end_index()->set_value(static_cast<int32_t>(offset + data.end_index().value()));
 }
 
@@ -248,7 +260,8 @@ void IoDocumentWrapper::Notify(std::shared_ptr<ImportEvent> event) {
       if (doc_state_) doc_state_->MarkImportError(event->error.Clone());
       kLog.D("kDocImportFailed");
       break;
-    default: break;
+    default:
+      break;
   }
   if (import_storage_) import_storage_->OnImportEvent(std::move(event));
 }

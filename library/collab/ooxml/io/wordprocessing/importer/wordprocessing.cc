@@ -29,10 +29,17 @@ nio::Buffer WithDeclarations(const nio::Buffer& fragment, const NamespaceMapPtr&
     open += binding.prefix.empty() ? " xmlns=\"" : " xmlns:" + binding.prefix + "=\"";
     for (const char c : binding.uri) {
       switch (c) {
-        case '&': open += "&amp;"; break;
-        case '<': open += "&lt;"; break;
-        case '"': open += "&quot;"; break;
-        default: open += c;
+        case '&':
+          open += "&amp;";
+          break;
+        case '<':
+          open += "&lt;";
+          break;
+        case '"':
+          open += "&quot;";
+          break;
+        default:
+          open += c;
       }
     }
     open += '"';
@@ -88,7 +95,8 @@ bool WordprocessingImporter::OnValidateImportConfig(ImportConfig& config) {
   return true;
 }
 
-std::shared_ptr<PackageStrategy> WordprocessingImporter::CreateStrategy(const ImportConfig& config) {
+std::shared_ptr<PackageStrategy> WordprocessingImporter::CreateStrategy(
+    const ImportConfig& config) {
   return std::make_shared<WordprocessingStrategy>(command_listener(), event_listener(), config);
 }
 
@@ -196,8 +204,7 @@ void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts)
 
 std::unique_ptr<processor::PartProcessor> WordPackageProcessor::CreatePartProcessor(
     const PartStrategyPtr& strategy) {
-  if (strategy && strategy->descriptor &&
-      strategy->descriptor->type == reltype::kOfficeDocument &&
+  if (strategy && strategy->descriptor && strategy->descriptor->type == reltype::kOfficeDocument &&
       dynamic_cast<WordprocessingPartStrategy*>(strategy.get())) {
     return std::make_unique<DocumentProcessor>(package_context());
   }
@@ -258,7 +265,8 @@ std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::strin
   while (from <= buffer.Size()) {
     const int64_t head = buffer.Find(from, nio::ByteSource(open));
     if (head < 0) break;
-    const int64_t tail = buffer.Find(head + static_cast<int64_t>(open.size()), nio::ByteSource(close));
+    const int64_t tail =
+        buffer.Find(head + static_cast<int64_t>(open.size()), nio::ByteSource(close));
     if (tail < 0) break;
     const int64_t end = tail + static_cast<int64_t>(close.size());
     nio::Buffer fragment;

@@ -192,8 +192,10 @@ bool TakeSubStory(StoryObservers& story, MessagePtr& message) {
 
 bool ObserveSubStory(StoryObservers& story, MessagePtr& message) {
   switch (story.story_type()) {
-    case model::STStoryType_headerContent: return TakeSubStory<model::CTHdrStoryPr>(story, message);
-    case model::STStoryType_footerContent: return TakeSubStory<model::CTFtrStoryPr>(story, message);
+    case model::STStoryType_headerContent:
+      return TakeSubStory<model::CTHdrStoryPr>(story, message);
+    case model::STStoryType_footerContent:
+      return TakeSubStory<model::CTFtrStoryPr>(story, message);
     case model::STStoryType_footnoteContent:
       return TakeSubStory<model::CTFtnStoryPr>(story, message);
     case model::STStoryType_endnoteContent:
@@ -202,7 +204,8 @@ bool ObserveSubStory(StoryObservers& story, MessagePtr& message) {
       return TakeSubStory<model::CTCommentStoryPr>(story, message);
     case model::STStoryType_textboxContent:
       return TakeSubStory<model::CTTextBoxStoryPr>(story, message);
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -274,7 +277,7 @@ void ObserveRevisionRangeStart(StoryObservers& story, std::unique_ptr<T> start) 
   std::unique_ptr<model::CTRevisionPr> revision = MuteRevisionPr(*start);
   revision->set_type(kKind.type);
   story.pending_ranges().revisions[kKind.start][start->id().value()] = {story.left_scope().start,
-                                                                         std::move(*revision)};
+                                                                        std::move(*revision)};
 }
 
 template <size_t kIndex, typename T>
@@ -283,7 +286,8 @@ void ObserveRevisionRangeEnd(StoryObservers& story, std::unique_ptr<T> end) {
   auto& pending = story.pending_ranges().revisions[kKind.start];
   const auto found = pending.find(end->id().value());
   if (found == pending.end()) {
-    (kIndex < 2 ? kMoveLog : kCustomXmlLog).W("{} without start, id:{}", kKind.end, end->id().value());
+    (kIndex < 2 ? kMoveLog : kCustomXmlLog)
+        .W("{} without start, id:{}", kKind.end, end->id().value());
     return;
   }
   auto [start, revision] = std::move(found->second);

@@ -56,11 +56,12 @@ void MainStoryTextObserver::Flush(Sender& sender) {
     if (range.start == range.end || range.start < 0 || range.start > range.end) continue;
     const int64_t end = std::min(range.end, size);
     if (range.start >= end) continue;
-    sender.Send(BuildInsertTextCommand(text_.substr(range.start, end - range.start),
-                                       sent_ + range.start));
+    sender.Send(
+        BuildInsertTextCommand(text_.substr(range.start, end - range.start), sent_ + range.start));
   }
   ranges_.clear();
-  text_.erase(0, std::min<size_t>(text_.size(), static_cast<size_t>(std::max<int64_t>(keep_from_, 0))));
+  text_.erase(
+      0, std::min<size_t>(text_.size(), static_cast<size_t>(std::max<int64_t>(keep_from_, 0))));
   sent_ += keep_from_;
   keep_from_ = 0;
 }

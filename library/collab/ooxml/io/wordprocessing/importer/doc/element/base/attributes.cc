@@ -17,7 +17,9 @@ bool PrefixNames(const NamespaceMapPtr& namespaces, std::string_view prefix, Nam
   return prefix == kKnownNamespaces[ns].prefix;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 

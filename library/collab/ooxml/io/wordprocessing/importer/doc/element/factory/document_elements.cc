@@ -78,12 +78,12 @@ constexpr AttributeRule kRunTrackChangeAttributes[] = {
     {attr::kDate, "date", Conversion::kTimestamp},
     {attr::kId, "id"},
 };
-#define BREVANE_RUN_TRACK_CHANGE(kind)                                    \
-  const RecordSpec k##kind##RunTrackChange{                               \
-      .prototype = &PrototypeOf<model::CTRunTrackChange>,                 \
-      .attributes = kRunTrackChangeAttributes,                            \
-      .submit_as = #kind "_run_track_change_token",                       \
-      .feature = ImportFeature::kRevision,                                \
+#define BREVANE_RUN_TRACK_CHANGE(kind)                    \
+  const RecordSpec k##kind##RunTrackChange{               \
+      .prototype = &PrototypeOf<model::CTRunTrackChange>, \
+      .attributes = kRunTrackChangeAttributes,            \
+      .submit_as = #kind "_run_track_change_token",       \
+      .feature = ImportFeature::kRevision,                \
   };
 BREVANE_RUN_TRACK_CHANGE(ins)
 BREVANE_RUN_TRACK_CHANGE(del)
@@ -178,14 +178,13 @@ const ElementRow kDocumentRows[] = {
 
 // DrawingML inside drawings, and the roots of theme and table style parts, under both the main
 // and the word drawing namespace.
-#define BREVANE_DRAWING_ROWS(ns)                            \
-  MappedRow<model::CTVideoFile>(ns, "videoFile"),           \
-      MappedRow<model::CTGraphicalObject>(ns, "graphic"),   \
-      MappedRow<model::CTBlip>(ns, "blip"),                 \
-      MappedRow<model::CTOfficeStyleSheet>(ns, "theme"),    \
-      MappedRow<model::CTBaseStylesOverride>(ns, "themeOverride"), \
-      MappedRow<model::CTEmptyElement>(ns, "themeManager"), \
-      MappedRow<model::CTTableDmlA>(ns, "tbl"),             \
+#define BREVANE_DRAWING_ROWS(ns)                                                                \
+  MappedRow<model::CTVideoFile>(ns, "videoFile"),                                               \
+      MappedRow<model::CTGraphicalObject>(ns, "graphic"), MappedRow<model::CTBlip>(ns, "blip"), \
+      MappedRow<model::CTOfficeStyleSheet>(ns, "theme"),                                        \
+      MappedRow<model::CTBaseStylesOverride>(ns, "themeOverride"),                              \
+      MappedRow<model::CTEmptyElement>(ns, "themeManager"),                                     \
+      MappedRow<model::CTTableDmlA>(ns, "tbl"),                                                 \
       MappedRow<model::CTTableStyleList>(ns, "tblStyleLst")
     BREVANE_DRAWING_ROWS(kA),
     BREVANE_DRAWING_ROWS(kWp),

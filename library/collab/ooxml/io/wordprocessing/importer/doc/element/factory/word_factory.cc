@@ -14,8 +14,7 @@ WordFactory::WordFactory(const ElementTable& table, std::shared_ptr<DocumentComm
   state_.revisions = ImportFeatureManager::Instance().Contains(ImportFeature::kRevision);
 }
 
-HandlerPtr WordFactory::NamespacedElementHandler(std::string_view ns,
-                                                 std::string_view local_name) {
+HandlerPtr WordFactory::NamespacedElementHandler(std::string_view ns, std::string_view local_name) {
   const ElementRow* row = state_.table->Find(ns, local_name);
   return row ? BuildRow(*row, state_) : nullptr;
 }

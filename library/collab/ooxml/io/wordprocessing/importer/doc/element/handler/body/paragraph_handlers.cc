@@ -11,8 +11,8 @@
 
 namespace brevane::docs::ooxml::importer::doc {
 
-using core::PlaceHolder;
 using committer::TakeAs;
+using core::PlaceHolder;
 
 constexpr std::string_view kSectionScope = "sectScope";
 
@@ -96,7 +96,8 @@ void PHandler::BeforeLeaveScope() { WriteMark(PlaceHolder::kParagraphReturn); }
 ErrorRef PHandler::OnProcessEnd(const PartContextPtr&) {
   if (!is_math_paragraph_) return {};
   model::CTPPr& properties = *paragraph_->mutable_p_pr();
-  *properties.mutable_o_math_para_pr() = math_paragraph_ ? *math_paragraph_ : model::CTOMathParaPr();
+  *properties.mutable_o_math_para_pr() =
+      math_paragraph_ ? *math_paragraph_ : model::CTOMathParaPr();
   properties.mutable_is_o_math_para()->set_value(true);
   return {};
 }

@@ -17,8 +17,8 @@ using namespace element::handler;  // NOLINT: the conversions
 
 // Milliseconds since the epoch of a date written exactly as "2021-03-04T05:06:07Z".
 std::optional<std::string> TimestampText(std::string_view text) {
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':' || text[19] != 'Z') {
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z') {
     return std::nullopt;
   }
   const auto number = [&](size_t at, size_t length) -> std::optional<int> {
@@ -94,22 +94,36 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
   std::optional<double> real;
   bool boolean = false;
   switch (conversion) {
-    case Conversion::kText: converted_text = std::string(text); break;
-    case Conversion::kOnOff: boolean = ConvertOnOff(text); break;
-    case Conversion::kInt32: integer = ConvertInt32(text); break;
-    case Conversion::kLeadingInt32: integer = ConvertLeadingInt32(text); break;
-    case Conversion::kDouble: real = ConvertDouble(text); break;
-    case Conversion::kTwipsMeasure: integer = ConvertTwipsMeasure(text, false); break;
-    case Conversion::kSignedTwipsMeasure: integer = ConvertTwipsMeasure(text, true); break;
+    case Conversion::kText:
+      converted_text = std::string(text);
+      break;
+    case Conversion::kOnOff:
+      boolean = ConvertOnOff(text);
+      break;
+    case Conversion::kInt32:
+      integer = ConvertInt32(text);
+      break;
+    case Conversion::kLeadingInt32:
+      integer = ConvertLeadingInt32(text);
+      break;
+    case Conversion::kDouble:
+      real = ConvertDouble(text);
+      break;
+    case Conversion::kTwipsMeasure:
+      integer = ConvertTwipsMeasure(text, false);
+      break;
+    case Conversion::kSignedTwipsMeasure:
+      integer = ConvertTwipsMeasure(text, true);
+      break;
     case Conversion::kTimestamp:
       converted_text = TimestampText(text).value_or(std::string(text));
       break;
-    default: break;
+    default:
+      break;
   }
-  const bool numeric = conversion == Conversion::kInt32 ||
-                       conversion == Conversion::kLeadingInt32 ||
-                       conversion == Conversion::kTwipsMeasure ||
-                       conversion == Conversion::kSignedTwipsMeasure;
+  const bool numeric =
+      conversion == Conversion::kInt32 || conversion == Conversion::kLeadingInt32 ||
+      conversion == Conversion::kTwipsMeasure || conversion == Conversion::kSignedTwipsMeasure;
   if (numeric && !integer) return false;
   if (conversion == Conversion::kDouble && !real) return false;
 
@@ -121,7 +135,9 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
       if (numeric) converted_text = std::to_string(*integer);
       reflection.SetString(target, value, std::move(converted_text));
       return true;
-    case FieldDescriptor::CPPTYPE_BOOL: reflection.SetBool(target, value, boolean); return true;
+    case FieldDescriptor::CPPTYPE_BOOL:
+      reflection.SetBool(target, value, boolean);
+      return true;
     case FieldDescriptor::CPPTYPE_INT32:
       if (!integer || *integer < INT32_MIN || *integer > INT32_MAX) return false;
       reflection.SetInt32(target, value, static_cast<int32_t>(*integer));
@@ -142,7 +158,8 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
       if (!real && !integer) return false;
       reflection.SetDouble(target, value, real ? *real : static_cast<double>(*integer));
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -21,15 +21,15 @@ namespace brevane::docs::ooxml::importer::doc {
 // like) gets its value set; an enum field the value that its name names.
 enum class Conversion : uint8_t {
   kText,
-  kOnOff,          // "1", "true" and "on" are true, every other text false.
-  kInt32,          // The whole text.
-  kLeadingInt32,   // The leading digits, as C's strtoll reads them.
+  kOnOff,         // "1", "true" and "on" are true, every other text false.
+  kInt32,         // The whole text.
+  kLeadingInt32,  // The leading digits, as C's strtoll reads them.
   kDouble,
   kEnum,           // By name, exactly; no match leaves the field unset.
   kJustification,  // An enum, with start and end read as left and right.
   kTwipsMeasure,   // A number of twips, or a measure with a unit.
   kSignedTwipsMeasure,
-  kTimestamp,      // A date as "%Y-%m-%dT%H:%M:%SZ" becomes milliseconds; other texts stay.
+  kTimestamp,  // A date as "%Y-%m-%dT%H:%M:%SZ" becomes milliseconds; other texts stay.
 };
 
 struct AttributeRule {

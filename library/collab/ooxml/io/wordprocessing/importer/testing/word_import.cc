@@ -1,0 +1,123 @@
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "collab/core/base/zip/zip_file_system.h"
+#include "collab/core/common/storage/storage.h"
+#include "collab/core/common/style/doc_default_style.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/mutation/apply/importer_appliers.h"
+#include "collab/core/doc/state/state.h"
+#include "collab/core/doc/wrapper/model/io_document_wrapper.h"
+#include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
+
+namespace brevane::docs::ooxml::importer::doc::testing {
+namespace {
+
+constexpr std::string_view kContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+    R"(</Types>)";
+
+constexpr std::string_view kPackageRels =
+    R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+    R"(</Relationships>)";
+
+class EventRecorder final : public core::designpattern::Listener<core::ImportEvent> {
+ public:
+  explicit EventRecorder(std::shared_ptr<core::IoDocumentWrapper> wrapper)
+      : wrapper_(std::move(wrapper)) {}
+  void Notify(std::shared_ptr<core::ImportEvent> event) override {
+    events.push_back(static_cast<int32_t>(event->type));
+    wrapper_->Notify(std::move(event));
+  }
+  std::vector<int32_t> events;
+
+ private:
+  std::shared_ptr<core::IoDocumentWrapper> wrapper_;
+};
+
+}  // namespace
+
+std::string DocumentXml(std::string_view body, std::string_view prefix) {
+  return fmt::format(
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<{0}:document xmlns:{0}="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+      R"(xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+      R"(<{0}:body>{1}</{0}:body></{0}:document>)",
+      prefix, body);
+}
+
+std::string WordImportTest::Write(const Package& package) {
+  std::string rels =
+      R"(<?xml version="1.0" encoding="UTF-8"?>)"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  Files files = {{"[Content_Types].xml", std::string(kContentTypes)},
+                 {"_rels/.rels", std::string(kPackageRels)},
+                 {"word/document.xml", package.document_xml}};
+  int id = 0;
+  for (const auto& [name, type, content] : package.parts) {
+    rels += fmt::format(R"(<Relationship Id="rId{}" Type="{}" Target="{}"/>)", ++id, type,
+                        name.substr(name.find('/') + 1));
+    files.emplace_back(name, content);
+  }
+  rels += "</Relationships>";
+  files.emplace_back("word/_rels/document.xml.rels", std::move(rels));
+  return WriteFiles(files);
+}
+
+std::string WordImportTest::WriteFiles(const Files& files) {
+  const std::string path = (dir_.path() / (std::to_string(++count_) + ".docx")).text();
+  ErrorRef closed;
+  {
+    const nio::FileSystem archive =
+        nio::zip::CreateZipFileSystem({.flags = nio::zip::kZipCreateTruncate, .path = path},
+                                      [&](ErrorRef error) { closed = std::move(error); })
+            .Take();
+    for (const auto& [name, content] : files) {
+      const nio::Sink sink = archive.OpenWrite(nio::Path(name)).Take();
+      nio::Buffer buffer;
+      buffer.Write(content.data(), static_cast<int64_t>(content.size()));
+      EXPECT_TRUE(sink.Write(buffer, buffer.Size()).ok());
+      EXPECT_TRUE(sink.Close().ok());
+    }
+  }
+  EXPECT_FALSE(closed);
+  return path;
+}
+
+WordImportTest::Result WordImportTest::Import(const std::string& path, SliceOption option) {
+  auto document = std::make_shared<core::doc::Document>();
+  auto state = std::make_shared<core::DocState>(
+      document, std::make_shared<core::doc::DocumentCommandExecutor>(),
+      std::make_shared<core::storage::DummyStorage>());
+  state->SetDefaultStyle(core::style::CreateDocDefaultStyle());
+  auto wrapper = std::make_shared<core::IoDocumentWrapper>(
+      state, std::make_shared<core::doc::importerapplier::DocumentApplierFactory>());
+  wrapper->SetImportMode(option.mode);
+  wrapper->InitDocument();
+  auto events = std::make_shared<EventRecorder>(wrapper);
+
+  WordprocessingImporter importer;
+  importer.Regist(std::shared_ptr<CommandListener>(wrapper));
+  importer.Regist(std::shared_ptr<ImportEventListener>(events));
+  ImportConfig config;
+  config.slice_option = option;
+  ErrorRef error = importer.Import(path, config);
+  return {document, std::move(error), events->events};
+}
+
+std::u16string MainText(const core::doc::Document& document) {
+  const int64_t end = document.FindStoryEndPos(model::STStoryType_mainDocument);
+  std::u16string text = document.SubText(0, end);
+  if (!text.empty() && text.back() == u'\u001E') text.pop_back();
+  return text;
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc::testing

@@ -1,0 +1,57 @@
+// Fixtures for the tests of the word import: packages written from a few texts, and imports of
+// them into a document through the whole road.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "bedrock/nio/local/temporary_directory.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/ooxml/io/importer/base/import_config.h"
+
+namespace brevane::docs::ooxml::importer::doc::testing {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The main document part with `body` inside w:body, declaring `prefix` for the word namespace
+// and "rel" for relationships.
+std::string DocumentXml(std::string_view body, std::string_view prefix = "w");
+
+// A package of the main document and `parts`, each with its relationship type; the relationships
+// of the main document name them rId1, rId2, ...
+struct Package {
+  std::string document_xml;
+  // Name in the package, relationship type, content.
+  std::vector<std::tuple<std::string, std::string, std::string>> parts;
+};
+
+class WordImportTest {
+ public:
+  // Writes the package and returns its path.
+  std::string Write(const Package& package);
+  std::string WriteFiles(const Files& files);
+
+  struct Result {
+    std::shared_ptr<core::doc::Document> document;
+    ErrorRef error;
+    std::vector<int32_t> events;  // The types of the import events, in order.
+  };
+  // Imports the package at `path` as the converter does.
+  Result Import(const std::string& path, SliceOption option = {});
+  Result Import(const Package& package, SliceOption option = {}) {
+    return Import(Write(package), option);
+  }
+
+ private:
+  nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
+  int count_ = 0;
+};
+
+// The text of the main story, without its story break.
+std::u16string MainText(const core::doc::Document& document);
+
+}  // namespace brevane::docs::ooxml::importer::doc::testing
