@@ -8,6 +8,7 @@
 #include "bedrock/error/error.h"
 #include "collab/ooxml/io/base/format_registry.h"
 #include "collab/ooxml/io/exporter/processor/ooxml_exporter.h"
+#include "collab/ooxml/io/importer/base/import_config.h"
 #include "converter/base/context.h"
 
 namespace brevane::docs::converter {
@@ -24,5 +25,13 @@ const ooxml::FormatRegistry& Formats();
 // printed after "ExportErr: " and answered whole.
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
                        const ooxml::exporter::ExportConfig& config);
+
+// Turns a legacy file or an encrypted package into a plain package. An encrypted package is
+// decrypted into `destination`; a legacy file goes to the legacy importer of `open_type`, which
+// writes the package into the config's working directory (and, with the meta entry
+// "03To07FileOnly", records its path under "03To07FilePath" and stops there). 1075 for a kind that
+// is neither; a conversion failure is printed after "ConvertToOOXMLErr: ".
+ErrorRef ConvertToOOXML(const std::string& source, const std::string& destination,
+                        OpenType open_type, const ooxml::importer::ImportConfig& config);
 
 }  // namespace brevane::docs::converter

@@ -6,6 +6,8 @@
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
+#include "converter/word/command/apply.h"
+#include "converter/word/command/convert_ooxml.h"
 #include "converter/word/command/export.h"
 #include "converter/word/command/revision_form.h"
 #include "converter/word/handler/resource.h"
@@ -34,6 +36,8 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
       {CmdType::kExport, BuildWordExportConverter},
+      {CmdType::kConvertOOXML, Build<command::ConvertOOXMLConverter>},
+      {CmdType::kApply, Build<command::ApplyConverter>},
       {CmdType::kJson2Bytes, Build<command::Json2ByteConverter>},
       {CmdType::kBytes2Json, Build<command::Byte2JsonConverter>},
   };

@@ -1,0 +1,64 @@
+#include "converter/word/command/apply.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converter/base/file.h"
+#include "converter/impexp/impexp.h"
+#include "converter/word/base/revision.h"
+#include "converter/word/command/check_paths.h"
+
+namespace brevane::docs::converter::word::command {
+namespace {
+
+ErrorRef Export(const std::shared_ptr<core::doc::Document>& document, const DocContext& ctx) {
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = document;
+  ooxml::exporter::ExportConfig config;
+  config.meta = ctx.meta;
+  return ExportToOOXML(ctx.opts->dst_path, context, config);
+}
+
+}  // namespace
+
+ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  const Opts& opts = *ctx->opts;
+  std::vector<std::string> lines;
+  if (!ReadMultiJsonFromFile(opts.src_path, lines)) return MakeError(pb::kReadJsonFileError);
+  std::shared_ptr<core::doc::Document> document;
+  for (std::string_view line : lines) {
+    if (line.empty()) continue;
+    // A line that is JSON from its start has no prefix, however many commas it holds.
+    if (size_t comma = line.find(','); !line.starts_with('{') && comma != std::string_view::npos) {
+      line.remove_prefix(comma + 1);
+    }
+    api::doc::pb::Revision revision;
+    RETURN_IF_ERROR(JsonToPb(line, false, revision));
+    if (revision.commands().empty()) {
+      std::cout << "revisions size empty" << std::endl;
+      return MakeError(pb::kImpExpOk, "revisions size empty");
+    }
+    if (document == nullptr) {
+      ErrorOr<core::doc::Document> made = CmdsToDoc(revision);
+      RETURN_IF_ERROR(made);
+      document = made.val;
+    } else {
+      RETURN_IF_ERROR(ApplyCmdsToDocument(*document, revision));
+    }
+    if (opts.out_type == static_cast<int32_t>(OutType::kBytes)) (void)Export(document, *ctx);
+  }
+  if (document == nullptr) return MakeError(pb::kCmdsSizeZeroError, "no revision to apply");
+  ErrorOr<api::doc::pb::Revision> snapshot = DocToCmds(*document);
+  if (!snapshot.ok()) return MakeError(pb::kDocToCmdError);
+  RETURN_IF_ERROR(WritePbJsonFile(*snapshot, opts.dst_path + ".json", false, false));
+  return Export(document, *ctx);
+}
+
+ErrorRef ApplyConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+}  // namespace brevane::docs::converter::word::command
