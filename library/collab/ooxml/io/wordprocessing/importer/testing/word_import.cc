@@ -121,3 +121,17 @@ std::u16string MainText(const core::doc::Document& document) {
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc::testing
+
+namespace brevane::docs::ooxml::importer::doc::testing {
+
+std::vector<model::CTRPrWml> RunProperties(const core::doc::Document& document, int64_t start,
+                                           int64_t end) {
+  std::vector<model::CTRPrWml> properties;
+  for (int64_t position = start; position < end; ++position) {
+    const auto run = document.runs().FindUpper(position);
+    properties.push_back(run ? run.value() : model::CTRPrWml());
+  }
+  return properties;
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc::testing

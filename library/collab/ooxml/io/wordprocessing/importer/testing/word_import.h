@@ -55,3 +55,11 @@ class WordImportTest {
 std::u16string MainText(const core::doc::Document& document);
 
 }  // namespace brevane::docs::ooxml::importer::doc::testing
+
+namespace brevane::docs::ooxml::importer::doc::testing {
+
+// The run properties of each character of [start, end).
+std::vector<model::CTRPrWml> RunProperties(const core::doc::Document& document, int64_t start,
+                                           int64_t end);
+
+}  // namespace brevane::docs::ooxml::importer::doc::testing
