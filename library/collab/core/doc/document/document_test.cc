@@ -220,6 +220,7 @@ TEST(DocumentTest, FindsTheStructuresThatWereWritten) {
     for (const auto& table : written.tables) {
       const int64_t start = table.range.start;
       ASSERT_EQ(document.GetTableRowBreakIdxs(start), table.rows) << seed;
+      ASSERT_EQ(document.GetRowSpan(start, std::ssize(table.rows), 0), 0) << seed;
       for (int64_t row = 0; row < std::ssize(table.rows); ++row) {
         ASSERT_EQ(document.GetTableCellBreakIdxs(start, row), table.cells[row]) << seed;
         for (int64_t col = 0; col < std::ssize(table.cells[row]); ++col) {
