@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,30 @@ TEST(TextPoolTest, RandomEditsMatchAStringAndLeaveCopiesAlone) {
     }
   }
   for (const auto& [copy, text] : copies) EXPECT_EQ(copy.FullText(), text);
+}
+
+TEST(TextPoolTest, CopiesAreEditedOnSeveralThreads) {
+  TextPool source;
+  ASSERT_TRUE(source.InsertText(0, std::u16string(20'000, u'a')));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([pool = source, i]() mutable {
+      std::u16string model = pool.FullText();
+      for (int step = 0; step < 200; ++step) {
+        const TextPool before = pool;
+        const std::u16string expected = model;
+        const int64_t at = (step * 97 + i * 1'000) % pool.length();
+        ASSERT_TRUE(pool.InsertText(at, u"xy"));
+        model.insert(static_cast<size_t>(at), u"xy");
+        pool.DeleteText(at / 2, 1);
+        model.erase(static_cast<size_t>(at / 2), 1);
+        ASSERT_EQ(before.FullText(), expected);
+      }
+      EXPECT_EQ(pool.FullText(), model);
+    });
+  }
+  source = TextPool();
+  for (std::thread& thread : threads) thread.join();
 }
 
 TEST(TextPoolTest, StaysInsideTheText) {
