@@ -9,6 +9,7 @@
 #include "converter/word/command/apply.h"
 #include "converter/word/command/convert_ooxml.h"
 #include "converter/word/command/export.h"
+#include "converter/word/command/query.h"
 #include "converter/word/command/revision_form.h"
 #include "converter/word/handler/resource.h"
 #include "converter/word/handler/run.h"
@@ -36,6 +37,8 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
       {CmdType::kExport, BuildWordExportConverter},
+      {CmdType::kQuery, Build<command::WordQueryConverter>},
+      {CmdType::kAtt, Build<command::AttConverter>},
       {CmdType::kConvertOOXML, Build<command::ConvertOOXMLConverter>},
       {CmdType::kApply, Build<command::ApplyConverter>},
       {CmdType::kJson2Bytes, Build<command::Json2ByteConverter>},
