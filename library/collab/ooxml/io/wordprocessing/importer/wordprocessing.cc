@@ -102,8 +102,9 @@ std::shared_ptr<PackageStrategy> WordprocessingImporter::CreateStrategy(
 
 std::shared_ptr<Package> WordprocessingImporter::CreatePackageDescriptor() {
   auto package = std::make_shared<Package>();
-  package->AddGlobalReferencePartType(
-      {reltype::kStyles, reltype::kFootnotes, reltype::kNumbering, reltype::kEndnotes});
+  // Comments too, so that references from notes and headers meet their comments.
+  package->AddGlobalReferencePartType({reltype::kStyles, reltype::kFootnotes, reltype::kNumbering,
+                                       reltype::kEndnotes, reltype::kComments});
   return package;
 }
 

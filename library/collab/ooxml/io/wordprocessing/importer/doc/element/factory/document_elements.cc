@@ -91,14 +91,6 @@ BREVANE_RUN_TRACK_CHANGE(moveFrom)
 BREVANE_RUN_TRACK_CHANGE(moveTo)
 #undef BREVANE_RUN_TRACK_CHANGE
 
-// The end of a bookmark: its id as written.
-constexpr AttributeRule kMarkupRangeAttributes[] = {
-    {attr::kId, "id"},
-    {attr::W("displacedByCustomXml"), "displaced_by_custom_xml", Conversion::kEnum},
-};
-const RecordSpec kMarkupRange{.prototype = &PrototypeOf<model::CTMarkupRange>,
-                              .attributes = kMarkupRangeAttributes};
-
 // ---- The document table ----
 
 const ElementRow kDocumentRows[] = {
@@ -133,7 +125,9 @@ const ElementRow kDocumentRows[] = {
     Row<FootnoteHandler>(kW, "footnote"),
     Row<EndnoteHandler>(kW, "endnote"),
     MappedRow<model::CTBookmark>(kW, "bookmarkStart"),
-    RecordRow(kW, "bookmarkEnd", kMarkupRange),
+    Row<CTMarkupRangeHandler>(kW, "bookmarkEnd"),
+    Row<CTMarkupRangeHandler>(kW, "commentRangeStart"),
+    Row<CTMarkupRangeHandler>(kW, "commentRangeEnd"),
 
     // Tables.
     MappedRow<model::CTTblGrid>(kW, "tblGrid"),
@@ -194,6 +188,7 @@ const ElementRow kDocumentRows[] = {
 // ---- The section table: the section properties read ahead of the body ----
 
 const ElementRow kSectionRows[] = {
+    Row<CTSkeletonSectPrHandler>(kW, "sectPr"),
     MappedRow<model::CTPageBorders>(kW, "pgBorders"),
     Row<MarkHandler>(kW, "footnoteRef", &kFootnoteRef),
     Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),

@@ -8,6 +8,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/attributes.h"
+#include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 
@@ -43,6 +44,15 @@ void MutateHeaderFooterRefId(const PartContext& context, model::CTHdrFtrRef& ref
   reference.mutable_id()->set_value(context.PartReferenceGlobalID(id));
 }
 
+void MutateHeaderFooterRefIds(const PartContext& context, model::CTSectPr& section) {
+  for (auto& [key, reference] : *section.mutable_header_reference()) {
+    MutateHeaderFooterRefId(context, reference);
+  }
+  for (auto& [key, reference] : *section.mutable_footer_reference()) {
+    MutateHeaderFooterRefId(context, reference);
+  }
+}
+
 // The own run of a character: run properties that mark it as a place-holder.
 std::unique_ptr<model::CTRWml> OwnRun() {
   auto run = std::make_unique<model::CTRWml>();
@@ -71,14 +81,7 @@ void PHandler::Receive(std::string_view name, MessagePtr message) {
     section_.reset();
     if (properties->has_sect_pr()) {
       section_.reset(properties->release_sect_pr());
-      if (context_) {
-        for (auto& [key, reference] : *section_->mutable_header_reference()) {
-          MutateHeaderFooterRefId(*context_, reference);
-        }
-        for (auto& [key, reference] : *section_->mutable_footer_reference()) {
-          MutateHeaderFooterRefId(*context_, reference);
-        }
-      }
+      if (context_) MutateHeaderFooterRefIds(*context_, *section_);
     }
     *paragraph_->mutable_p_pr() = std::move(*properties);
   } else if (name == "oMathPara") {
@@ -231,6 +234,29 @@ void CTSymHandler::Submit() {
   fonts.mutable_east_asia()->set_value(font_);
   fonts.mutable_cs()->set_value(font_);
   SubmitAs("r", std::move(run));
+}
+
+ErrorRef CTSkeletonSectPrHandler::OnProcessStart(const PartContextPtr& context,
+                                                 Extractor& extractor, const StartEvent& event) {
+  RETURN_IF_ERROR(CommHandler::OnProcessStart(context, extractor, event));
+  if (context) MutateHeaderFooterRefIds(*context, message());
+  return {};
+}
+
+ErrorRef CTMarkupRangeHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
+                                              const StartEvent&) {
+  const TreeNode& node = element();
+  if (const auto id = FindAttribute(node, attr::kId)) {
+    const bool comment = name() == "commentRangeStart" || name() == "commentRangeEnd";
+    range_->mutable_id()->set_value(
+        comment && context ? context->ElementReferenceGlobalID(reltype::kComments, *id, "")
+                           : std::string(*id));
+  }
+  if (const auto displaced = FindAttribute(node, attr::W("displacedByCustomXml"))) {
+    range_->set_displaced_by_custom_xml(
+        ConvertEnum("STDisplacedByCustomXml", model::STDisplacedByCustomXml_Parse, *displaced));
+  }
+  return {};
 }
 
 }  // namespace element::handler

@@ -8,6 +8,7 @@
 
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/word_base_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
 #include "collab/ooxml/pb/word.pb.h"
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -167,6 +168,33 @@ class CTSymHandler final : public WordBaseHandler {
  private:
   std::u16string character_;
   std::string font_;
+};
+
+// A w:sectPr read ahead of the body, for the main story sent in slices: submitted under
+// "skeletonSectScope", its header and footer references named by package-wide ids.
+class CTSkeletonSectPrHandler final : public CommHandler<model::CTSectPr> {
+ public:
+  explicit CTSkeletonSectPrHandler(const HandlerArgs& args) : CommHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
+  void Submit() override { SubmitAs("skeletonSectScope", TakeMessage()); }
+};
+
+// The start or end marker of a comment's range, or the end of a bookmark: its id, which for a
+// comment becomes the package-wide id of the comment that it refers to.
+class CTMarkupRangeHandler final : public WordBaseHandler {
+ public:
+  explicit CTMarkupRangeHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
+  void Submit() override { SubmitAs(name(), std::move(range_)); }
+
+ private:
+  std::unique_ptr<model::CTMarkupRange> range_ = std::make_unique<model::CTMarkupRange>();
 };
 
 }  // namespace element::handler
