@@ -191,6 +191,28 @@ TEST(HandleTableImportTest, FitsTheTableToItsPageAndCopiesLevels) {
   EXPECT_TRUE(document.table_rows().Find(1)->is_placeholder());
 }
 
+TEST(HandleTableImportTest, TreatsANestedTableOnItsOwnGrid) {
+  constexpr std::string_view kNested = "<a|<b|,c|,;>|,d|,;>|";
+  Document document = MakeDocument(kNested);
+  const std::vector<int64_t> ends = KeysOf(kNested, '>');
+  const auto set_grid = [&document](int64_t key, std::vector<double> widths) {
+    model::CTTbl table;
+    for (const double w : widths) {
+      table.mutable_tbl_grid()->add_grid_col()->mutable_w()->set_value(w);
+    }
+    ASSERT_TRUE(document.SetTableProperty(key, table).ok());
+  };
+  set_grid(ends[0], {1000, 500});
+  set_grid(ends[1], {3000, 2000});
+
+  EXPECT_TRUE(HandleTableImport(document));
+  std::vector<double> widths;
+  for (const int64_t key : KeysOf(kNested, ',')) {
+    widths.push_back(document.table_cols().Find(key)->tc_w().w().value());
+  }
+  EXPECT_EQ(widths, (std::vector<double>{1000, 500, 3000, 2000}));
+}
+
 TEST(HandleTableImportTest, RepairsVerticalMergesThatDoNotLineUp) {
   // Three rows of two cells on a grid of 1000, 1000, 3000.
   constexpr std::string_view kRows = "<a|,b|,;c|,d|,;e|,f|,;>|";

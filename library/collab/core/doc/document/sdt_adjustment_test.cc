@@ -27,6 +27,10 @@ TEST(SdtAdjustmentTest, ImportMovesEndMarksInFrontOfParagraphMarksAndExportMoves
       {"[]x|", "[]x|"},
       {"a|<[c|],;>|", "a|<[c]|,;>|"},
       {"x|", "x|"},
+      // Cell and row controls go back behind the cell or row break of their own table.
+      {"<(a|,)b|,;>|", "<(a)|,b|,;>|"},
+      {"<^a|,b|,;$c|,;>|", "<^a|,b$|,;c|,;>|"},
+      {"<(a|,<b|,;>|,)c|,;>|", "<(a|,<b|,;>)|,c|,;>|"},
   };
   for (const Case& c : cases) {
     Document document = MakeDocument(c.file);

@@ -2,6 +2,7 @@
 //
 //   < >  a table's start and end mark      ;  a row break       ,  a cell break
 //   [ ]  a block content control's marks   |  a paragraph mark  { } a field's begin and end
+//   ( )  a cell content control's marks    ^ $  a row content control's marks
 //
 // and any other character stands for itself. Each mark gets the entries that an importer gives it:
 // the marks of tables, rows, cells and controls carry placeholder paragraphs, table marks
@@ -28,8 +29,12 @@ inline char16_t UnitOf(char c) {
     case ',':
       return PlaceHolder::kTableCellBreak;
     case '[':
+    case '(':
+    case '^':
       return PlaceHolder::kSdtStart;
     case ']':
+    case ')':
+    case '$':
       return PlaceHolder::kSdtEnd;
     case '|':
       return PlaceHolder::kParagraphReturn;
@@ -42,7 +47,19 @@ inline char16_t UnitOf(char c) {
   }
 }
 
-inline char CharOf(char16_t unit) {
+// The character that stands for `unit`, whose entry in the content controls is `control`.
+inline char CharOf(char16_t unit, const model::EGSdtPr* control) {
+  if (control != nullptr && (unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kSdtEnd)) {
+    const bool begin = control->is_begin().value();
+    switch (control->type().val()) {
+      case model::STSdtType_cell:
+        return begin ? '(' : ')';
+      case model::STSdtType_row:
+        return begin ? '^' : '$';
+      default:
+        return begin ? '[' : ']';
+    }
+  }
   for (const char c : std::string_view("<>;,[]|{}")) {
     if (UnitOf(c) == unit) return c;
   }
@@ -51,7 +68,10 @@ inline char CharOf(char16_t unit) {
 
 inline std::string Picture(const Document& document) {
   std::string picture;
-  for (const char16_t unit : document.FullText()) picture += CharOf(unit);
+  const std::u16string text = document.FullText();
+  for (size_t i = 0; i < text.size(); ++i) {
+    picture += CharOf(text[i], document.sdts().Find(static_cast<int64_t>(i) + 1));
+  }
   return picture;
 }
 
@@ -76,14 +96,17 @@ inline void MarkUp(Document& document, std::string_view picture, int64_t pos) {
       cell.set_is_placeholder(c != ',');
       std::ignore = document.SetTableColumnProperty(key, cell);
     }
-    if (c == '[' || c == ']') {
-      model::EGSdtPr control;
-      control.mutable_is_begin()->set_value(c == '[');
-      control.mutable_type()->set_val(model::STSdtType_block);
-      std::ignore = document.SetSdtProperty(key, control);
+    const bool control = UnitOf(c) == PlaceHolder::kSdtStart || UnitOf(c) == PlaceHolder::kSdtEnd;
+    if (control) {
+      model::EGSdtPr mark;
+      mark.mutable_is_begin()->set_value(UnitOf(c) == PlaceHolder::kSdtStart);
+      mark.mutable_type()->set_val(c == '(' || c == ')'   ? model::STSdtType_cell
+                                   : c == '^' || c == '$' ? model::STSdtType_row
+                                                          : model::STSdtType_block);
+      std::ignore = document.SetSdtProperty(key, mark);
     }
     if (c == '{' || c == '}') std::ignore = document.SetFieldProperty(key, {});
-    if (c == '|' || table || c == ';' || c == ',' || c == '[' || c == ']') {
+    if (c == '|' || table || c == ';' || c == ',' || control) {
       model::CTPPr paragraph;
       paragraph.set_is_placeholder(c != '|');
       std::ignore = document.SetParagraphProperty(key, paragraph);
