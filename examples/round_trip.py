@@ -53,7 +53,7 @@ def convert(program, command, source, destination):
     print("$", shlex.join(arguments), flush=True)
     response = subprocess.run(arguments, stdout=subprocess.PIPE, text=True, check=True).stdout
     print(response)
-    if json.loads(response).get("ret_code", 0) != 0 or not destination.exists():
+    if json.loads(response)["retCode"] != 0 or not destination.exists():
         sys.exit("The conversion failed.")
 
 

@@ -5,7 +5,19 @@
 #include <string>
 
 #include "bedrock/text/format.h"
+#include "collab/core/base/localfile/local_docs_meta.h"
+#include "collab/core/common/resource/service/resource_service.h"
+#include "collab/core/common/storage/storage.h"
+#include "collab/core/common/style/doc_default_style.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/document/backfill_table_grid.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/apply/importer_appliers.h"
+#include "collab/core/doc/state/state.h"
+#include "collab/core/doc/wrapper/model/io_document_wrapper.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
+#include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/impexp/asset_proxies.h"
 #include "converter/impexp/file_type.h"
@@ -14,9 +26,100 @@
 
 namespace brevane::docs::converter {
 
+namespace {
+
+// The resource cache of one import: its folder and the size it is allowed.
+constexpr int64_t kResourceCacheSize = 500LL * 1024 * 1024;
+
+// The import errors after which the document holds nothing worth a model.
+constexpr int32_t kNotSupported = 14001;
+constexpr int32_t kNotSupportedFileType = 14020;
+
+void PrintFailure(std::string_view prefix, const ErrorRef& error) {
+  std::cout << prefix << error->ToString() << std::endl;
+}
+
+ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildWordImporter(ImportFileType type) {
+  switch (type) {
+    case ImportFileType::kDocx:
+      return Formats().BuildImporter(core::DocsType::kWord);
+    case ImportFileType::kHtml:
+      return Formats().BuildImporter(ooxml::ObjectType::kHtml);
+    case ImportFileType::kTxt:
+      return Formats().BuildImporter(ooxml::ObjectType::kTxt);
+    case ImportFileType::kLegacy03:
+      return Formats().BuildImporter(ooxml::ObjectType::kDoc03);
+    default:
+      return MakeError(kNotSupportedFileType, "Not Supported File Type");
+  }
+}
+
+ErrorOr<ImportExportContext> OpenWord(std::string_view path,
+                                      const ooxml::importer::ImportConfig& config) {
+  TimerWatcher<> timer("ImportDoc");
+  auto executor = std::make_shared<core::doc::DocumentCommandExecutor>();
+  auto appliers = std::make_shared<core::doc::importerapplier::DocumentApplierFactory>();
+  auto document = std::make_shared<core::doc::Document>();
+  auto state = std::make_shared<core::DocState>(document, executor,
+                                                std::make_shared<core::storage::DummyStorage>());
+  state->SetDefaultStyle(core::style::CreateDocDefaultStyle());
+  auto wrapper = std::make_shared<core::IoDocumentWrapper>(state, appliers);
+  wrapper->SetImportMode(config.slice_option.mode);
+  wrapper->InitDocument();
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  resources->InitDocsMeta(core::BuildLocalDocsMeta(path, core::DocsType::kWord));
+
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = BuildWordImporter(config.file_type);
+  if (!importer.ok()) {
+    PrintFailure("ImportErr-docx: ", importer.error);
+    return importer.error.Clone();
+  }
+  (*importer)->Regist(
+      std::static_pointer_cast<core::designpattern::Listener<core::Command>>(wrapper));
+  (*importer)->Regist(
+      std::static_pointer_cast<core::designpattern::Listener<core::ImportEvent>>(wrapper));
+
+  ooxml::importer::ImportConfig copy = config;
+  copy.asset_collector =
+      std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  if (copy.meta == nullptr) copy.meta = std::make_shared<ooxml::DefaultMeta>();
+  if (copy.file_type == ImportFileType::kLegacy03) {
+    copy.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
+  }
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  if (result) {
+    PrintFailure("ImportErr-docx: ", result);
+    return result;
+  }
+  if (ErrorRef applied = state->import_error().Clone()) {
+    PrintFailure("ImportErr-docx: ", applied);
+    return applied;
+  }
+  core::doc::HandleTableImport(*document);
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = document;
+  context->resource_manager = resources;
+  return MakeOKWithShared(std::move(context));
+}
+
+}  // namespace
+
 const ooxml::FormatRegistry& Formats() {
-  static const auto* formats = new ooxml::FormatRegistry();
+  static const auto* formats = [] {
+    auto* registry = new ooxml::FormatRegistry();
+    registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
+    return registry;
+  }();
   return *formats;
+}
+
+ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
+                                           const ooxml::importer::ImportConfig& config) {
+  if (open_type == OpenType::kDoc) return OpenWord(path, config);
+  return MakeError(kNotSupportedFileType, "Not Supported");
 }
 
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,

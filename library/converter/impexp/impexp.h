@@ -19,6 +19,12 @@ enum class OpenType : int32_t { kDoc = 0, kSheet = 1, kSlide = 2 };
 // The importers and exporters of every kind that is built, filled once.
 const ooxml::FormatRegistry& Formats();
 
+// Imports the file at `path` into a new model of `open_type`, with the importer of the config's
+// file type. A word import that fails answers the importer's error whole: no model is made of a
+// document that lost its content. Failures are printed after "ImportErr-docx: " but for 14001.
+ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
+                                           const ooxml::importer::ImportConfig& config);
+
 // Writes the context's document as a package at `path`, with the exporter of its kind, the
 // document's resources (or keys taken as local paths when it has none) and the context's
 // collectors. The exporter of a kind that has none is 15001 with no message; an export failure is

@@ -9,6 +9,7 @@
 #include "converter/word/command/apply.h"
 #include "converter/word/command/convert_ooxml.h"
 #include "converter/word/command/export.h"
+#include "converter/word/command/import.h"
 #include "converter/word/command/query.h"
 #include "converter/word/command/revision_form.h"
 #include "converter/word/handler/resource.h"
@@ -25,6 +26,13 @@ ErrorOr<DocConverter> Build() {
   return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
 }
 
+// The import's post-filters adjust the imported document before it is written.
+ErrorOr<DocConverter> BuildWordImportConverter() {
+  auto converter = std::make_shared<command::WordImportConverter>();
+  converter->AddPostFilter(new handler::ResourceHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
+}
+
 // The export's pre-filters rebuild the document from the model file, then repair it in place.
 ErrorOr<DocConverter> BuildWordExportConverter() {
   auto converter = std::make_shared<command::WordExportConverter>();
@@ -36,6 +44,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
 
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
+      {CmdType::kImport, BuildWordImportConverter},
       {CmdType::kExport, BuildWordExportConverter},
       {CmdType::kQuery, Build<command::WordQueryConverter>},
       {CmdType::kAtt, Build<command::AttConverter>},
