@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/senders.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/story_observers.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/text_observers.h"
+
+namespace brevane::docs::ooxml::importer::doc::committer {
+namespace {
+
+using core::doc::DocCommand;
+
+// What reaches the end of a chain, in order: the mutations of each command as text.
+class Recorder final : public Sender {
+ public:
+  using Sender::Send;
+  void Send(std::shared_ptr<core::Command> command) override {
+    std::string text = static_cast<DocCommand&>(*command).TypeString() + ":";
+    for (const auto& mutation : command->mutations()) {
+      const core::doc::DocMutation& word = core::doc::AsDocMutation(*mutation);
+      if (const auto* insert = core::doc::MutationCast<core::doc::InsertTextMutation>(word)) {
+        text += " insert " + std::string(insert->Text().begin(), insert->Text().end()) + "@" +
+                std::to_string(insert->Index());
+      } else {
+        text += " " + std::to_string(word.Type()) + "[" + std::to_string(word.start_idx()) + "," +
+                std::to_string(word.end_idx()) + ")";
+      }
+    }
+    log.push_back(text);
+  }
+  void Send(core::ImportEvent event) override {
+    log.push_back("event " + std::to_string(static_cast<int>(event.type)));
+  }
+
+  std::vector<std::string> log;
+};
+
+TEST(TextObserverTest, KeepsASectionMarkAcrossSlices) {
+  Recorder sender;
+  MainStoryTextObserver text;
+  text.Append(u"abcde");
+  text.Submit(u"\u000F");  // The mark that ends the slice.
+  text.SetAppendMode(MainStoryTextObserver::TextAppendMode::kInsertBeforeLast);
+  text.SetAppendMode(MainStoryTextObserver::TextAppendMode::kInsertBeforeLast);
+  text.Flush(sender);
+  text.Append(u"fg");
+  text.Append(u"\u000F");  // The section's own mark, which the one sent stands for.
+  text.RemoveAdditionalSectionPlaceHolder();
+  text.SetAppendMode(MainStoryTextObserver::TextAppendMode::kAppendAtEnd);
+  text.Flush(sender);
+  EXPECT_EQ(sender.log, (std::vector<std::string>{"DocInsertText: insert abcde@0",
+                                                  "DocInsertText: insert \x0f@5",
+                                                  "DocInsertText: insert fg@5"}));
+  EXPECT_EQ(text.sent(), 8);
+  EXPECT_EQ(text.BufferedTextSize(), 0);
+
+  TextObserver plain;
+  plain.Flush(sender);
+  plain.Append(u"ab");
+  plain.Flush(sender);
+  plain.Append(u"cd");
+  plain.Flush(sender);
+  EXPECT_EQ(sender.log.back(), "DocInsertText: insert cd@2");
+  EXPECT_EQ(sender.log.size(), 5);
+}
+
+TEST(SliceableSenderTest, SendsOneCommandAndAnEventAtEachFlush) {
+  auto recorder = std::make_shared<Recorder>();
+  SliceableSender sender(recorder);
+  sender.Flush();
+  sender.text_sender()->Send(BuildInsertTextCommand(u"ab", 0));
+  sender.Send(UpdatePropertyCommand(2, model::CTPPr()));
+  sender.Send(core::ImportEvent{.type = core::ImportEventType::kStart});
+  sender.Flush();
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"Empty:", "event 3", "event 1",
+                                                     "Empty: insert ab@0 3[1,2)", "event 3"}));
+}
+
+// A committer of one story, driven as the handlers drive it.
+class StoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto root = std::make_shared<RootScopeObservers>();
+    root->set_observer_provider([this](std::string_view name) -> std::shared_ptr<ScopeObserver> {
+      const model::STStoryType story = SubStoryType(name);
+      return std::make_shared<StoryObservers>(
+          story == model::STStoryType_PBDEFAULT ? model::STStoryType_mainDocument : story,
+          recorder_);
+    });
+    root->PushRootScopeObserver("");
+    committer_ = std::make_unique<DocumentCommitter>(root);
+  }
+
+  // An element that writes `text` and submits `message` under `name`.
+  void Element(std::string_view name, std::u16string_view text, MessagePtr message) {
+    committer_->EnterScope(name);
+    if (!text.empty()) committer_->SubmitText(text);
+    committer_->LeaveScope();
+    committer_->Submit(name, std::move(message));
+    committer_->AfterSubmitScope();
+  }
+
+  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::unique_ptr<DocumentCommitter> committer_;
+};
+
+TEST_F(StoryTest, PairsRangeMarkersWhereverTheyStand) {
+  auto bookmark = [](const char* id) {
+    auto start = std::make_unique<model::CTBookmark>();
+    start->mutable_id()->set_value(id);
+    return start;
+  };
+  auto end = [](const char* id) {
+    auto marker = std::make_unique<model::CTMarkupRange>();
+    marker->mutable_id()->set_value(id);
+    return marker;
+  };
+  committer_->EnterScope("p");
+  Element("bookmarkStart", u"", bookmark("1"));
+  Element("r", u"ab", std::make_unique<model::CTRWml>());
+  Element("bookmarkStart", u"", bookmark("2"));
+  Element("r", u"cd", std::make_unique<model::CTRWml>());
+  Element("bookmarkEnd", u"", end("1"));
+  Element("bookmarkEnd", u"", end("9"));  // Without a start: nothing.
+  committer_->LeaveScope();
+  committer_->EnterScope("p");
+  Element("r", u"e", std::make_unique<model::CTRWml>());
+  Element("bookmarkEnd", u"", end("2"));
+  committer_->LeaveScope();
+  committer_->Stop();
+
+  std::vector<std::string> ranges;
+  for (const std::string& line : recorder_->log) {
+    if (line.find(" 5[") != std::string::npos) ranges.push_back(line);
+  }
+  EXPECT_EQ(ranges, (std::vector<std::string>{"Empty: 5[0,4)", "Empty: 5[2,5)"}));
+}
+
+TEST_F(StoryTest, GivesAMessageOfAnotherTypeToTheParent) {
+  struct Parent final : Observable {
+    void Receive(std::string_view name, MessagePtr message) override { names.emplace_back(name); }
+    std::vector<std::string> names;
+  } parent;
+  committer_->EnterScope("p");
+  committer_->Subscribe(parent);
+  // A "p" whose message is not a paragraph is no paragraph, and no observer's.
+  Element("p", u"x", std::make_unique<model::CTRWml>());
+  Element("r", u"y", std::make_unique<model::CTRWml>());
+  committer_->LeaveScope();
+  EXPECT_EQ(parent.names, (std::vector<std::string>{"p"}));
+}
+
+TEST_F(StoryTest, SendsTextBeforePropertiesAndEachSubStoryApart) {
+  Element("p", u"ab\r", std::make_unique<model::CTP>());
+  committer_->SwitchOwnRootScope("footnote");
+  Element("footnote", u"\u001C", std::make_unique<model::CTFtnStoryPr>());
+  committer_->SubmitText(u"n");
+  committer_->ResumeLastRootScope();
+  Element("p", u"c\r", std::make_unique<model::CTP>());
+  committer_->Stop();
+  EXPECT_EQ(recorder_->log,
+            (std::vector<std::string>{"DocInsertMainStory:", "DocInsertText: insert ab\r@0",
+                                      "Empty: 3[2,3)", "Empty: 3[2,3)", "DocInsertFootnote:",
+                                      // The footnote's direct child flushes it.
+                                      "DocInsertText: insert \x1c@0", "DocInsertText: insert n@1",
+                                      "DocInsertMainStory:", "DocInsertText: insert c\r@3",
+                                      "Empty: 3[4,5)", "Empty: 3[4,5)"}));
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc::committer
