@@ -31,7 +31,7 @@ std::optional<float> RowEdgeWidth(const model::CTTrPr* row, bool before) {
 }
 
 // Empty when the row has no cells or a cell's width is not fixed. A cell without one counts as 0.
-std::optional<RowWidths> GetRowWidths(const Document& document, int64_t row_break, int64_t row) {
+std::optional<RowWidths> GetGridWidths(const Document& document, int64_t row_break, int64_t row) {
   if (document.CharAt(row_break) != PlaceHolder::kTableRowBreak) return std::nullopt;
   const std::vector<int64_t> cells = document.GetTableCellBreakIdxs(row_break, row);
   if (cells.empty()) return std::nullopt;
@@ -58,22 +58,7 @@ std::optional<RowWidths> GetRowWidths(const Document& document, int64_t row_brea
   return widths;
 }
 
-// Whether `spans` gives each cell of each row of the table its span. Checked before anything is
-// written, so that a table gets its grid and its spans together or neither.
-bool SpansFitCells(const Document& document, int64_t table_start,
-                   const std::vector<int64_t>& row_breaks, const TableWidths& table,
-                   const GridSpans& spans) {
-  if (spans.size() != row_breaks.size()) return false;
-  for (size_t row = 0; row < row_breaks.size(); ++row) {
-    const size_t cells =
-        document.GetTableCellBreakIdxs(table_start, static_cast<int64_t>(row)).size();
-    const size_t edges = (table[row].has_before ? 1 : 0) + (table[row].has_after ? 1 : 0);
-    if (spans[row].size() != cells + edges) return false;
-  }
-  return true;
-}
-
-void WriteGrid(Document& document, const std::vector<float>& grid, int64_t table_key) {
+void BackFillGridCols(Document& document, const std::vector<float>& grid, int64_t table_key) {
   model::CTTbl patch;
   model::CTTblGrid& columns = *patch.mutable_tbl_grid();
   columns.mutable_grid_col_op()->set_op_type(model::custom::Set);
@@ -81,8 +66,10 @@ void WriteGrid(Document& document, const std::vector<float>& grid, int64_t table
   std::ignore = document.tables().Modify(table_key, patch);
 }
 
-void WriteSpans(Document& document, int64_t table_start, const std::vector<int64_t>& row_breaks,
-                const TableWidths& table, const GridSpans& spans) {
+// Each row of `table` has an entry in `spans` for each of its widths.
+void BackFillGridSpans(Document& document, int64_t table_start,
+                       const std::vector<int64_t>& row_breaks, const TableWidths& table,
+                       const GridSpans& spans) {
   for (size_t row = 0; row < row_breaks.size(); ++row) {
     const std::vector<int32_t>& row_spans = spans[row];
     const bool has_before = table[row].has_before;
@@ -112,17 +99,17 @@ void WriteSpans(Document& document, int64_t table_start, const std::vector<int64
   }
 }
 
-// Rebuilds the grid and spans of one table, or changes nothing and says so.
+// Rebuilds the grid and spans of one table, or changes nothing and says so. Everything is worked
+// out before the first write, so that the table gets its grid and its spans together or neither.
 bool BackFillOneTable(Document& document, int64_t start, int64_t end) {
   const ErrorOr<TableWidths> table = GetSingleTableCellWidths(document, start);
   if (!table.ok() || document.tables().Find(end + 1) == nullptr) return false;
   const std::vector<float> grid = CalculateGridCol(*table);
   if (grid.empty()) return false;
   const GridSpans spans = CalculateGridSpan(*table, grid);
-  const std::vector<int64_t> row_breaks = document.GetTableRowBreakIdxs(start);
-  if (spans.empty() || !SpansFitCells(document, start, row_breaks, *table, spans)) return false;
-  WriteGrid(document, grid, end + 1);
-  WriteSpans(document, start, row_breaks, *table, spans);
+  if (spans.empty()) return false;
+  BackFillGridCols(document, grid, end + 1);
+  BackFillGridSpans(document, start, document.GetTableRowBreakIdxs(start), *table, spans);
   return true;
 }
 
@@ -162,19 +149,19 @@ struct SeenCell {
 };
 
 // Repairs the vertical merge of the cell at `key`, whose last grid column ends at `right_edge`,
-// from the cells of the row above.
+// from the cells of the row above; null for the first row.
 void RepairMerge(Document& document, const model::CTTcPr& cell, int64_t key, int64_t right_edge,
                  const std::vector<SeenCell>* above) {
   const model::STMerge merge = cell.v_merge().val();
   const bool restarts = merge == model::STMerge_restart;
-  const auto upper = above == nullptr
-                         ? std::vector<SeenCell>::const_iterator()
-                         : std::ranges::lower_bound(*above, right_edge, {}, &SeenCell::right_edge);
-  if (above == nullptr || upper == above->end() || upper->right_edge != right_edge) {
-    // The first row, or no cell above ends where this one does.
-    if (above == nullptr) {
-      if (!restarts) ClearTableColVmerge(document, key);
-    } else if (merge == model::STMerge_continue) {
+  if (above == nullptr) {  // The first row.
+    if (!restarts) ClearTableColVmerge(document, key);
+    return;
+  }
+  const auto upper = std::ranges::lower_bound(*above, right_edge, {}, &SeenCell::right_edge);
+  if (upper == above->end() || upper->right_edge != right_edge) {
+    // No cell above ends where this one does, so this one cannot continue a merge.
+    if (merge == model::STMerge_continue) {
       model::CTTcPr patch;
       patch.mutable_v_merge()->set_val(model::STMerge_restart);
       std::ignore = document.table_cols().Modify(key, patch);
@@ -296,7 +283,7 @@ ErrorOr<TableWidths> GetSingleTableCellWidths(const Document& document, int64_t 
   }
   TableWidths table;
   for (int64_t row = 0; row < std::ssize(row_breaks); ++row) {
-    std::optional<RowWidths> widths = GetRowWidths(document, row_breaks[row], row);
+    std::optional<RowWidths> widths = GetGridWidths(document, row_breaks[row], row);
     if (!widths) {
       return MakeError(DocErrorCode::kGridWidthsNotFound, "can not find corresponding grid widths");
     }
