@@ -209,6 +209,8 @@ const ElementTable& DocumentElements() {
   return kTable;
 }
 
+std::span<const ElementRow> DocumentRows() { return kDocumentRows; }
+
 const ElementTable& SectionElements() {
   static const ElementTable kTable(kSectionRows, {});
   return kTable;

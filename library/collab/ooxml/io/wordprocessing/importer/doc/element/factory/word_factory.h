@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "collab/ooxml/io/importer/handler/handler_factory.h"
@@ -14,6 +15,8 @@ namespace brevane::docs::ooxml::importer::doc {
 const ElementTable& DocumentElements();  // Every part of a word package but the settings.
 const ElementTable& SectionElements();   // The section properties read ahead of the body.
 const ElementTable& SettingsElements();  // The settings part.
+// The rows of DocumentElements, for tests that go through all of them.
+std::span<const ElementRow> DocumentRows();
 
 class WordFactory : public HandlerFactory {
  public:
