@@ -1,0 +1,160 @@
+#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "collab/core/base/compound_storage/format.h"
+#include "collab/core/base/compound_storage/storage.h"
+#include "collab/ooxml/io/legacy_bridge/office_program.h"
+
+namespace brevane::docs::cfb {
+namespace {
+
+using compound_storage::Load16;
+using compound_storage::Load32;
+
+// The first of these that a file holds is its main stream; Excel 95 names it "Book".
+std::vector<std::string_view> MainStreams(LegacyKind kind) {
+  switch (kind) {
+    case LegacyKind::kDoc:
+      return {"WordDocument"};
+    case LegacyKind::kXls:
+      return {"Workbook", "Book"};
+    case LegacyKind::kPpt:
+      return {"PowerPoint Document"};
+  }
+  return {};
+}
+
+std::vector<uint8_t> ReadHead(compound_storage::Storage& storage, std::string_view name,
+                              size_t size) {
+  compound_storage::Stream stream(&storage, name);
+  std::vector<uint8_t> bytes(std::min<uint64_t>(size, stream.size()));
+  bytes.resize(stream.read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+// A word file says so in its first header: fEncrypted.
+bool IsProtectedDoc(compound_storage::Storage& storage) {
+  constexpr size_t kFlagsOffset = 0x0A;
+  constexpr uint16_t kEncrypted = 0x0100;
+  return (Load16(ReadHead(storage, "WordDocument", 12), kFlagsOffset) & kEncrypted) != 0;
+}
+
+// A workbook has a FILEPASS record among those of its globals, before their EOF record.
+bool IsProtectedXls(compound_storage::Storage& storage, std::string_view stream) {
+  constexpr uint16_t kFilePass = 0x002F;
+  constexpr uint16_t kEndOfFile = 0x000A;
+  constexpr size_t kGlobalsLooked = 1 << 20;
+  const std::vector<uint8_t> bytes = ReadHead(storage, stream, kGlobalsLooked);
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + Load16(bytes, at + 2)) {
+    const uint16_t type = Load16(bytes, at);
+    if (type == kFilePass) return true;
+    if (type == kEndOfFile) return false;
+  }
+  return false;
+}
+
+// A presentation marks its current user record with another token, or keeps an encrypted
+// summary.
+bool IsProtectedPpt(compound_storage::Storage& storage) {
+  constexpr uint32_t kEncryptedToken = 0xF3D1C4DF;
+  return storage.exists("EncryptedSummary") ||
+         Load32(ReadHead(storage, "Current User", 16), 12) == kEncryptedToken;
+}
+
+}  // namespace
+
+LegacyConverter& DefaultLegacyConverter() {
+  static OfficeProgramConverter converter;
+  return converter;
+}
+
+CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
+                                   const std::string& output, const std::string& password,
+                                   LegacyConverter& converter) {
+  compound_storage::Storage storage(source);
+  if (!storage.open(false, false)) return kConvertNotCompoundFile;
+  std::optional<std::string_view> main_stream;
+  for (const std::string_view name : MainStreams(kind)) {
+    if (!main_stream && storage.exists(name)) main_stream = name;
+  }
+  if (!main_stream) return kConvertBadFormat;
+  const bool is_protected = kind == LegacyKind::kDoc   ? IsProtectedDoc(storage)
+                            : kind == LegacyKind::kXls ? IsProtectedXls(storage, *main_stream)
+                                                       : IsProtectedPpt(storage);
+  if (is_protected && password.empty()) return kConvertEmptyPassword;
+  if (is_protected) {
+    kLogger.E(
+        "The legacy converter takes no password, so a password-protected file cannot be "
+        "converted.");
+    return kConvertFailure;
+  }
+
+  const nio::Path output_path(output);
+  ErrorOr<nio::TemporaryDirectory> work = nio::TemporaryDirectory::Create(output_path.GetParent());
+  if (!work.ok()) return kConvertCannotWrite;
+  return converter.Convert(kind, source, work->path().text(), output);
+}
+
+CfbConvertResult ConvertResultByInt(uint64_t result) {
+  switch (result) {
+    case 0:
+      return kConvertSuccess;
+    case 1:
+      return kConvertCannotWrite;
+    case 0x80040303:
+      return kConvertNotCompoundFile;
+    case 0x80040304:
+      return kConvertBadFormat;
+    case 0x80040305:
+      return kConvertInvalidPassword;
+    case 0x80040306:
+      return kConvertEmptyPassword;
+    default:
+      return kConvertFailure;
+  }
+}
+
+ErrorRef CfbError(CfbConvertResult result) {
+  switch (result) {
+    case kConvertSuccess:
+      return {};
+    case kConvertInvalidPassword:
+      return MakeError(14015, "cfb: invalid password.");
+    case kConvertEmptyPassword:
+      return MakeError(14014, "cfb: password is empty.");
+    case kConvertNotCompoundFile:
+      return MakeError(14034, "cfb: file access error or not compound file.");
+    case kConvertBadFormat:
+      return MakeError(14034, "cfb: error file format.");
+    case kConvertCannotWrite:
+      return MakeError(14034, "cfb: directory has no permissions.");
+    default:
+      return MakeError(14034, "cfb: conversion failure.");
+  }
+}
+
+ErrorOr<ConvertedPackage> ConvertedPackage::Make(LegacyKind kind, const std::string& source,
+                                                 const std::string& password,
+                                                 const std::string& work_directory,
+                                                 LegacyConverter& converter) {
+  const ErrorOr<nio::FileStatus> status =
+      nio::GetLocalFileSystem().GetFileStatus(nio::Path(source));
+  if (!status.ok() || status->type != nio::FileKind::kRegular) {
+    return MakeError(19014, "File is not exist");
+  }
+  ErrorOr<nio::TemporaryDirectory> folder =
+      nio::TemporaryDirectory::Create(nio::Path(work_directory));
+  if (!folder.ok()) return CfbError(kConvertCannotWrite);
+  constexpr std::array<std::string_view, 3> kNames = {"converted.docx", "converted.xlsx",
+                                                      "converted.pptx"};
+  std::string path = (folder->path() / std::string(kNames[static_cast<size_t>(kind)])).text();
+  RETURN_IF_ERROR(CfbError(ConvertLegacyFile(kind, source, path, password, converter)));
+  return ConvertedPackage(std::move(folder).Take(), std::move(path));
+}
+
+}  // namespace brevane::docs::cfb

@@ -1,0 +1,97 @@
+// Legacy office files (.doc, .xls, .ppt) become Office Open XML packages before they are imported:
+// a legacy converter, a program outside this one, turns them into packages on disk.
+//
+//   ASSIGN_OR_RETURN(cfb::ConvertedPackage package,
+//                    cfb::ConvertedPackage::Make(cfb::LegacyKind::kDoc, source, password, work));
+//   ... import package.path() ...
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bedrock/error/error_or.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/nio/local/temporary_directory.h"
+
+namespace brevane::docs::cfb {
+
+inline constexpr Logger kLogger{"CFB"};
+
+enum CfbConvertResult : int32_t {
+  kConvertSuccess = 0,
+  kConvertInvalidPassword = 1001,
+  kConvertEmptyPassword = 1002,
+  kConvertNotCompoundFile = 1003,  // Or the file cannot be read.
+  kConvertBadFormat = 1004,
+  kConvertCannotWrite = 1005,  // The package could not be put where it belongs.
+  kConvertFailure = 10000,
+};
+
+enum class LegacyKind { kDoc, kXls, kPpt };
+
+// Turns one legacy file into a package. Implementations may run at the same time on different
+// threads.
+class LegacyConverter {
+ public:
+  virtual ~LegacyConverter() = default;
+
+  // Writes the package converted from `source` to `output`, using only the private, empty
+  // folder `work_folder` besides, which the caller removes afterwards. On any result but success
+  // nothing is at `output`.
+  virtual CfbConvertResult Convert(LegacyKind kind, const std::string& source,
+                                   const std::string& work_folder, const std::string& output) = 0;
+};
+
+// The converter that runs the office program when none is given.
+LegacyConverter& DefaultLegacyConverter();
+
+// Converts `source` to the package `output`, through a private folder beside `output` that is gone
+// when the call returns. A password-protected file answers kConvertEmptyPassword without a
+// password; with one it cannot be converted, as the office program takes no password.
+CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
+                                   const std::string& output, const std::string& password,
+                                   LegacyConverter& converter = DefaultLegacyConverter());
+
+inline CfbConvertResult ConvertDoc2Docx(const std::string& source, const std::string& output,
+                                        const std::string& password) {
+  return ConvertLegacyFile(LegacyKind::kDoc, source, output, password);
+}
+inline CfbConvertResult ConvertXls2Xlsx(const std::string& source, const std::string& output,
+                                        const std::string& password) {
+  return ConvertLegacyFile(LegacyKind::kXls, source, output, password);
+}
+inline CfbConvertResult ConvertPpt2Pptx(const std::string& source, const std::string& output,
+                                        const std::string& password) {
+  return ConvertLegacyFile(LegacyKind::kPpt, source, output, password);
+}
+
+// A legacy converter's own result: 0 success; 1 nothing packed; 0x80040303 to 0x80040306 file
+// access, format, password and empty password; anything else a failure.
+CfbConvertResult ConvertResultByInt(uint64_t result);
+
+// The import error of a result that is not success: 14015, 14014 or 14034 with the text the
+// importers report.
+ErrorRef CfbError(CfbConvertResult result);
+
+// A legacy file converted into a package, which lies in a private folder of its own that is
+// removed with this object.
+class ConvertedPackage {
+ public:
+  // The folder is made in `work_directory`, or the system's temporary one when that is empty.
+  // Fails with 19014 when `source` is no file, and with CfbError of the conversion.
+  static ErrorOr<ConvertedPackage> Make(LegacyKind kind, const std::string& source,
+                                        const std::string& password,
+                                        const std::string& work_directory,
+                                        LegacyConverter& converter = DefaultLegacyConverter());
+
+  const std::string& path() const { return path_; }
+
+ private:
+  ConvertedPackage(nio::TemporaryDirectory folder, std::string path)
+      : folder_(std::move(folder)), path_(std::move(path)) {}
+
+  nio::TemporaryDirectory folder_;
+  std::string path_;
+};
+
+}  // namespace brevane::docs::cfb

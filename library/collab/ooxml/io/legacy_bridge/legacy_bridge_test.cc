@@ -1,0 +1,223 @@
+#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "collab/core/base/compound_storage/storage.h"
+#include "collab/ooxml/io/legacy_bridge/office_program.h"
+
+namespace brevane::docs::cfb {
+namespace {
+
+// Answers with a fixed result, writing a file for success.
+class FakeConverter : public LegacyConverter {
+ public:
+  explicit FakeConverter(CfbConvertResult result) : result_(result) {}
+
+  CfbConvertResult Convert(LegacyKind kind, const std::string& source,
+                           const std::string& work_folder, const std::string& output) override {
+    ++calls;
+    work = work_folder;
+    if (result_ == kConvertSuccess) std::ofstream(output) << "package";
+    return result_;
+  }
+
+  int calls = 0;
+  std::string work;
+
+ private:
+  CfbConvertResult result_;
+};
+
+class LegacyBridgeTest : public testing::Test {
+ protected:
+  std::string PathOf(std::string_view name) const {
+    return (dir_.path() / std::string(name)).text();
+  }
+
+  // A compound file with these streams.
+  std::string Compound(std::string_view name,
+                       const std::vector<std::pair<std::string, std::string>>& streams) {
+    const std::string path = PathOf(name);
+    compound_storage::Storage storage(path);
+    EXPECT_TRUE(storage.open(true, true));
+    for (const auto& [stream_name, bytes] : streams) {
+      compound_storage::Stream stream(&storage, stream_name, true,
+                                      static_cast<int64_t>(bytes.size()));
+      stream.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      EXPECT_TRUE(stream.flush());
+    }
+    EXPECT_TRUE(storage.close());
+    return path;
+  }
+
+  std::string Script(std::string_view name, std::string_view body) {
+    const std::string path = PathOf(name);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0700);
+    return path;
+  }
+
+  nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int value : values) bytes.push_back(static_cast<char>(value));
+  return bytes;
+}
+
+TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
+  std::ofstream(PathOf("text")) << "not a compound file";
+  const std::string plain_doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
+  const std::string protected_doc = Compound(
+      "protected.doc", {{"WordDocument", Bytes({0xEC, 0xA5, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01})}});
+  // BOF, then FILEPASS.
+  const std::string protected_xls =
+      Compound("protected.xls", {{"Workbook", Bytes({0x09, 0x08, 2, 0, 0, 6, 0x2F, 0, 0, 0})}});
+  const std::string plain_xls =
+      Compound("plain.xls", {{"Book", Bytes({0x09, 0x08, 0, 0, 0x0A, 0, 0, 0, 0x2F, 0, 0, 0})}});
+  const std::string protected_ppt =
+      Compound("protected.ppt", {{"PowerPoint Document", "x"},
+                                 {"Current User", Bytes({0, 0, 0xF6, 0x0F, 20, 0, 0, 0, 20, 0, 0, 0,
+                                                         0xDF, 0xC4, 0xD1, 0xF3})}});
+  struct Case {
+    LegacyKind kind;
+    std::string source;
+    std::string password;
+    CfbConvertResult result;
+  };
+  const Case cases[] = {
+      {LegacyKind::kDoc, PathOf("text"), "", kConvertNotCompoundFile},
+      {LegacyKind::kDoc, PathOf("missing"), "", kConvertNotCompoundFile},
+      {LegacyKind::kXls, plain_doc, "", kConvertBadFormat},
+      {LegacyKind::kDoc, plain_doc, "", kConvertSuccess},
+      {LegacyKind::kDoc, protected_doc, "", kConvertEmptyPassword},
+      {LegacyKind::kDoc, protected_doc, "secret", kConvertFailure},
+      {LegacyKind::kXls, protected_xls, "", kConvertEmptyPassword},
+      {LegacyKind::kXls, plain_xls, "", kConvertSuccess},
+      {LegacyKind::kPpt, protected_ppt, "", kConvertEmptyPassword},
+  };
+  for (const Case& c : cases) {
+    FakeConverter converter(kConvertSuccess);
+    const std::string output = PathOf("out.docx");
+    EXPECT_EQ(ConvertLegacyFile(c.kind, c.source, output, c.password, converter), c.result)
+        << c.source;
+    EXPECT_EQ(converter.calls, c.result == kConvertSuccess ? 1 : 0) << c.source;
+    if (converter.calls == 1) {
+      // The work folder lay beside the output and is gone.
+      EXPECT_EQ(nio::Path(converter.work).GetParent().text(), dir_.path().text());
+      EXPECT_FALSE(*nio::GetLocalFileSystem().FileExists(nio::Path(converter.work)));
+    }
+    nio::GetLocalFileSystem().Remove(nio::Path(output)).Take();
+  }
+}
+
+TEST_F(LegacyBridgeTest, MapsResultsToImportErrors) {
+  const std::pair<uint64_t, CfbConvertResult> results[] = {
+      {0, kConvertSuccess},
+      {1, kConvertCannotWrite},
+      {0x80040303, kConvertNotCompoundFile},
+      {0x80040304, kConvertBadFormat},
+      {0x80040305, kConvertInvalidPassword},
+      {0x80040306, kConvertEmptyPassword},
+      {2, kConvertFailure},
+  };
+  for (const auto& [kit, result] : results) EXPECT_EQ(ConvertResultByInt(kit), result) << kit;
+
+  const std::tuple<CfbConvertResult, int32_t, std::string_view> errors[] = {
+      {kConvertInvalidPassword, 14015, "cfb: invalid password."},
+      {kConvertEmptyPassword, 14014, "cfb: password is empty."},
+      {kConvertNotCompoundFile, 14034, "cfb: file access error or not compound file."},
+      {kConvertBadFormat, 14034, "cfb: error file format."},
+      {kConvertCannotWrite, 14034, "cfb: directory has no permissions."},
+      {kConvertFailure, 14034, "cfb: conversion failure."},
+  };
+  for (const auto& [result, code, message] : errors) {
+    const ErrorRef error = CfbError(result);
+    EXPECT_EQ(error.code(), code);
+    EXPECT_EQ(error->message, message);
+  }
+  EXPECT_FALSE(CfbError(kConvertSuccess));
+}
+
+TEST_F(LegacyBridgeTest, KeepsTheConvertedPackageInAPrivateFolder) {
+  const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
+  std::string folder;
+  {
+    FakeConverter converter(kConvertSuccess);
+    ErrorOr<ConvertedPackage> package =
+        ConvertedPackage::Make(LegacyKind::kDoc, doc, "", dir_.path().text(), converter);
+    ASSERT_TRUE(package.ok()) << package.ToString();
+    const nio::Path path(package->path());
+    folder = path.GetParent().text();
+    EXPECT_EQ(nio::Path(folder).GetParent().text(), dir_.path().text());
+    struct stat status{};
+    ASSERT_EQ(stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(*nio::GetLocalFileSystem().FileExists(path));
+  }
+  EXPECT_FALSE(*nio::GetLocalFileSystem().FileExists(nio::Path(folder)));
+
+  FakeConverter failing(kConvertBadFormat);
+  EXPECT_EQ(ConvertedPackage::Make(LegacyKind::kDoc, doc, "", "", failing).code(), 14034);
+  EXPECT_EQ(ConvertedPackage::Make(LegacyKind::kDoc, PathOf("missing"), "", "", failing).code(),
+            19014);
+}
+
+TEST_F(LegacyBridgeTest, JudgesTheOfficeProgramByItsOutput) {
+  const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
+  const std::string output = PathOf("out.docx");
+  // Exits 0 and writes nothing, as the real one does with what it cannot read.
+  OfficeProgramConverter silent({.program = Script("silent", "exit 0")});
+  EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, output, "", silent), kConvertBadFormat);
+  // Records what it was given.
+  const std::string args = PathOf("args");
+  OfficeProgramConverter recording(
+      {.program = Script("recording", "for a in \"$@\"; do echo \"$a\"; done > " + args)});
+  EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, output, "", recording), kConvertBadFormat);
+  std::ifstream recorded(args);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(recorded, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().starts_with("-env:UserInstallation=file://"));
+  EXPECT_TRUE(lines.back().ends_with("/source.doc"));
+  EXPECT_FALSE(std::ifstream(output).good());
+  EXPECT_EQ(OfficeProgramConverter({.program = PathOf("none")}).FindProgram(), "");
+}
+
+TEST_F(LegacyBridgeTest, StopsTheOfficeProgramAndAllItStarted) {
+  const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
+  const std::string pids = PathOf("pids");
+  OfficeProgramConverter hanging(
+      {.program = Script("hanging", "sleep 60 & echo $! > " + pids + "; sleep 60"),
+       .time_limit = std::chrono::milliseconds(300)});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, PathOf("out.docx"), "", hanging),
+            kConvertFailure);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  pid_t child = 0;
+  std::ifstream(pids) >> child;
+  ASSERT_GT(child, 0);
+  // The background child was killed too; once its parent is gone it is reaped elsewhere.
+  for (int i = 0; i < 100 && kill(child, 0) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream state("/proc/" + std::to_string(child) + "/stat");
+  std::string line;
+  std::getline(state, line);
+  EXPECT_TRUE(line.empty() || line.find(" Z ") != std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace brevane::docs::cfb

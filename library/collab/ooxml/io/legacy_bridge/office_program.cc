@@ -1,0 +1,226 @@
+#include "collab/ooxml/io/legacy_bridge/office_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "bedrock/text/format.h"
+#include "collab/ooxml/io/crypt/file_type.h"
+
+namespace brevane::docs::cfb {
+namespace {
+
+constexpr std::string_view kMissingProgram =
+    "The legacy converter is not installed, so legacy files cannot be imported. Install "
+    "libreoffice-writer-nogui, libreoffice-calc-nogui and libreoffice-impress-nogui, or name its "
+    "soffice program in DOC_CONVERT_SOFFICE.";
+
+struct Target {
+  std::string_view extension;  // Of the copy the program reads.
+  std::string_view filter;     // What it writes.
+  std::string_view output;
+  ooxml::crypt::IOFileType type;
+};
+
+const Target& TargetOf(LegacyKind kind) {
+  static const Target kTargets[] = {
+      {".doc", "docx:MS Word 2007 XML", "source.docx", ooxml::crypt::kDocx},
+      {".xls", "xlsx:Calc MS Excel 2007 XML", "source.xlsx", ooxml::crypt::kXlsx},
+      {".ppt", "pptx:Impress MS PowerPoint 2007 XML", "source.pptx", ooxml::crypt::kPptx},
+  };
+  return kTargets[static_cast<size_t>(kind)];
+}
+
+// The profile's settings: no macro runs, and no link is updated from outside the file.
+constexpr std::string_view kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>1</value></prop></item>
+</oor:items>
+)";
+
+bool IsExecutable(const std::string& path) {
+  return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+// A file URL of an absolute path, with every byte that is not plainly safe escaped.
+std::string FileUrl(std::string_view path) {
+  std::string url = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || std::string_view("/._-~").find(c) != std::string_view::npos) {
+      url += c;
+    } else {
+      url += Format("%{:02X}", static_cast<unsigned>(byte));
+    }
+  }
+  return url;
+}
+
+// Runs `argv` in a process group of its own, without a shell, and kills the group once the
+// program ends or the time is up; the program itself is always reaped. Returns whether it ended
+// of itself with status 0.
+bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+         const std::string& log, std::chrono::milliseconds time_limit) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (const std::string& item : environment) env.push_back(const_cast<char*>(item.c_str()));
+  env.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigfillset(&defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    kLogger.E("Cannot start the legacy converter {}: error {}", argv[0], spawned);
+    return false;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + time_limit;
+  int status = 0;
+  bool ended = false;
+  while (!ended) {
+    const pid_t waited = waitpid(pid, &status, WNOHANG);
+    if (waited == pid || (waited < 0 && errno != EINTR)) {
+      ended = waited == pid;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Whatever the program started goes with it.
+  kill(-pid, SIGKILL);
+  if (!ended) {
+    kLogger.E("The legacy converter took longer than {} ms and was stopped.", time_limit.count());
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+OfficeProgramConverter::OfficeProgramConverter(OfficeProgramOptions options)
+    : options_(std::move(options)) {}
+
+std::string OfficeProgramConverter::FindProgram() const {
+  if (!options_.program.empty()) return IsExecutable(options_.program) ? options_.program : "";
+  if (const char* named = std::getenv(kOfficeProgramVariable); named != nullptr && *named) {
+    return IsExecutable(named) ? named : "";
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (!folders.empty()) {
+    const size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    if (!folder.empty()) {
+      const std::string candidate = std::string(folder) + "/soffice";
+      if (IsExecutable(candidate)) return candidate;
+    }
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return "";
+}
+
+CfbConvertResult OfficeProgramConverter::Convert(LegacyKind kind, const std::string& source,
+                                                 const std::string& work_folder,
+                                                 const std::string& output) {
+  const std::string program = FindProgram();
+  if (program.empty()) {
+    kLogger.E(kMissingProgram);
+    return kConvertFailure;
+  }
+  const Target& target = TargetOf(kind);
+  const nio::FileSystem fs = nio::GetLocalFileSystem();
+  const nio::Path work(work_folder);
+  // The program sees neither the file's name nor its folder: a name may look like an option.
+  const nio::Path input = work / ("source" + std::string(target.extension));
+  const nio::Path out = work / "out";
+  const nio::Path temporary = work / "tmp";
+  const nio::Path profile = work / "profile";
+  if (!fs.Copy(nio::Path(source), input,
+               {.link_option = nio::LinkOption::kFollowLinks,
+                .copy_mode = nio::CopyMode::kContentOnly})
+           .ok()) {
+    return kConvertNotCompoundFile;
+  }
+  for (const nio::Path& folder : {out, temporary, profile / "user"}) {
+    if (!fs.NewDirectory(folder, {.recursive = nio::RecursiveOption::kRecursive}).ok()) {
+      return kConvertCannotWrite;
+    }
+  }
+  if (!nio::WriteFileAtomically(profile / "user" / "registrymodifications.xcu", kProfileSettings)
+           .ok()) {
+    return kConvertCannotWrite;
+  }
+
+  const char* path = std::getenv("PATH");
+  const std::vector<std::string> environment = {
+      "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+      "HOME=" + work.text(),
+      "TMPDIR=" + temporary.text(),
+      "LANG=C.UTF-8",
+      "SAL_USE_VCLPLUGIN=svp",
+  };
+  const std::vector<std::string> argv = {
+      program,        "-env:UserInstallation=" + FileUrl(profile.text()),
+      "--headless",   "--invisible",
+      "--nologo",     "--nodefault",
+      "--norestore",  "--nolockcheck",
+      "--convert-to", std::string(target.filter),
+      "--outdir",     out.text(),
+      input.text(),
+  };
+  if (!Run(argv, environment, (work / "log").text(), options_.time_limit)) return kConvertFailure;
+
+  // It says nothing of what it could not read: only a package of the right kind counts.
+  const nio::Path converted = out / std::string(target.output);
+  if (ooxml::crypt::ReadFileType(converted.text()) != target.type) {
+    kLogger.E("The legacy converter made no package of the file.");
+    return kConvertBadFormat;
+  }
+  const nio::Path destination(output);
+  if (!fs.Move(converted, destination, {.exist_option = nio::ExistOption::kReplaceIfExists}).ok() &&
+      !fs.Copy(converted, destination,
+               {.exist_option = nio::ExistOption::kReplaceIfExists,
+                .copy_mode = nio::CopyMode::kContentOnly})
+           .ok()) {
+    return kConvertCannotWrite;
+  }
+  return kConvertSuccess;
+}
+
+}  // namespace brevane::docs::cfb
