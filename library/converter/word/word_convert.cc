@@ -14,6 +14,7 @@
 #include "converter/word/command/revision_form.h"
 #include "converter/word/handler/resource.h"
 #include "converter/word/handler/run.h"
+#include "converter/word/handler/structure.h"
 #include "converter/word/handler/template.h"
 
 namespace brevane::docs::converter::word {
@@ -30,6 +31,9 @@ ErrorOr<DocConverter> Build() {
 ErrorOr<DocConverter> BuildWordImportConverter() {
   auto converter = std::make_shared<command::WordImportConverter>();
   converter->AddPostFilter(new handler::ResourceHandler());
+  converter->AddPostFilter(new handler::SectionHandler());
+  converter->AddPostFilter(new handler::ParagraphHandler());
+  converter->AddPostFilter(new handler::TableHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
@@ -38,7 +42,9 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   auto converter = std::make_shared<command::WordExportConverter>();
   converter->AddPreFilter(new handler::TemplateDocHandler());
   converter->AddPreFilter(new handler::RunHandler());
+  converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());
+  converter->AddPreFilter(new handler::ParagraphHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
