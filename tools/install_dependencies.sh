@@ -34,6 +34,8 @@ packages=(
   libbenchmark-dev
   libgmock-dev
   libgtest-dev
+  # Judge of exported word documents
+  python3-docx
   # Judges of encrypted packages and compound files
   python3-msoffcrypto-tool
   python3-olefile

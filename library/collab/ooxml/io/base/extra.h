@@ -26,6 +26,8 @@ enum class ExtraType : int32_t {
   kSlide = 11,
   // An AuthorTableExtra: the names under which revision authors are written.
   kRevisionAuthors = 100,
+  // The private folder of the font files that a word export embeds.
+  kEmbeddedFonts = 101,
 };
 
 class Extra {

@@ -1,0 +1,145 @@
+#include <algorithm>
+
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+using core::PlaceHolder;
+
+constexpr Logger kSdtLogger{"SdtNode"};
+constexpr Logger kSectionLogger{"SectionNode"};
+
+// What a content control or section of one level holds at `p`.
+NodePtr ChildOfLevel(const NodeSourcePtr& source, int64_t p, int64_t limit, int32_t level) {
+  const core::doc::Document& document = source->document();
+  const char16_t unit = document.CharAt(p);
+  if (unit == PlaceHolder::kSdtStart && SdtNode::LevelAt(document, p) == level) {
+    return ResolveSdtNode(source, p);
+  }
+  switch (level) {
+    case model::STSdtType_block:
+      return unit == PlaceHolder::kTableStart ? ResolveTable(source, p)
+                                              : ResolveParagraph(source, p);
+    case model::STSdtType_run:
+      return unit == PlaceHolder::kMathStart ? ResolveMath(source, p) : RunSpan(source, p, limit);
+    case model::STSdtType_cell:
+      return ResolveTableCellNode(source, p);
+    case model::STSdtType_row:
+      return ResolveTableRowNode(source, p);
+    default:
+      return nullptr;
+  }
+}
+
+// Children of one level from `first` to before end - 1. Stops, with a warning, where none is found.
+Nodes ScanLevel(const OOXMLNode& node, int64_t first, int32_t level, const Logger& logger) {
+  Nodes children;
+  for (int64_t p = first; p < node.end() - 1;) {
+    NodePtr child = ChildOfLevel(node.source(), p, node.end() - 1, level);
+    if (!child || child->end() <= p) {
+      logger.W("[{},{}) | {} : [{}] is empty", node.start(), node.end(), p,
+               PlaceHolderName(node.document().CharAt(p)));
+      break;
+    }
+    p = child->end();
+    children.push_back(std::move(child));
+  }
+  return children;
+}
+
+}  // namespace
+
+Nodes SdtNode::GetChildren() const {
+  const model::EGSdtPr* properties = document().sdts().Find(end());
+  const int32_t level = properties && properties->has_type() ? properties->type().val() : 0;
+  if (level < model::STSdtType_block || level > model::STSdtType_row) return {};
+  return ScanLevel(*this, start() + 1, level, kSdtLogger);
+}
+
+Nodes SectionNode::GetChildren() const {
+  return ScanLevel(*this, start(), model::STSdtType_block, kSectionLogger);
+}
+
+std::shared_ptr<model::CTOMathPr> MathFuncNode::GetProperty() const {
+  const model::CTOMathPr* properties = document().mathes().Find(start() + 1);
+  return properties ? std::make_shared<model::CTOMathPr>(*properties) : nullptr;
+}
+
+Nodes MathFuncNode::GetChildren() const {
+  if (document().CharAt(start()) == PlaceHolder::kMathStart) {
+    const std::shared_ptr<model::CTOMathPr> properties = GetProperty();
+    if (properties && properties->type() == model::STOMathType_oMath) {
+      return MathArgNode(source(), start() + 1, end()).GetChildren();
+    }
+  }
+  Nodes arguments;
+  for (int64_t i = end() - 1; i > start(); --i) {
+    if (document().CharAt(i) != PlaceHolder::kMathEnd) continue;
+    const core::Int64Range argument = document().FindMathArgRange(i);
+    if (!argument.IsValid() || argument.start > i) continue;
+    arguments.push_back(std::make_shared<MathArgNode>(source(), argument.start, argument.end));
+    i = argument.start;
+  }
+  std::ranges::reverse(arguments);
+  return arguments;
+}
+
+Nodes MathArgNode::GetChildren() const {
+  Nodes children;
+  for (int64_t a = start(); a < end() - 1;) {
+    NodePtr child = document().CharAt(a) == PlaceHolder::kMathStart
+                        ? ResolveMath(source(), a)
+                        : RunSpan(source(), a, end() - 1);
+    if (!child || child->end() <= a) {
+      ++a;
+      continue;
+    }
+    a = child->end();
+    children.push_back(std::move(child));
+  }
+  return children;
+}
+
+bool RevisionBlockNode::IsDeleted() const {
+  return inside_deletion_ || (properties_ && properties_->type() == model::STRevisionType_runDel);
+}
+
+Nodes RevisionBlockNode::GetChildren() const {
+  Nodes children;
+  const RunRevisionIndex& revisions = source()->run_revisions();
+  for (int64_t p = start(); p < end();) {
+    NodePtr child;
+    if (const RunRevision* inner = revisions.Outermost(p, enclosing_)) {
+      std::vector<int32_t> enclosing = enclosing_;
+      enclosing.push_back(inner->order);
+      child =
+          std::make_shared<RevisionBlockNode>(source(), p, std::min(inner->end, end()),
+                                              inner->properties, std::move(enclosing), IsDeleted());
+    } else {
+      switch (document().CharAt(p)) {
+        case PlaceHolder::kMathStart:
+          child = ResolveMath(source(), p);
+          break;
+        case PlaceHolder::kSdtStart:
+          if (SdtNode::LevelAt(document(), p) == model::STSdtType_run) {
+            child = ResolveSdtNode(source(), p);
+          }
+          break;
+        default:
+          break;
+      }
+      if (!child || child->end() > end()) child = RunSpan(source(), p, end());
+    }
+    if (!child || child->end() <= p) {
+      ++p;
+      continue;
+    }
+    p = child->end();
+    children.push_back(std::move(child));
+  }
+  return children;
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

@@ -1,0 +1,306 @@
+#include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
+
+#include <algorithm>
+#include <array>
+
+#include "bedrock/text/format.h"
+#include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+using core::PlaceHolder;
+using Builder = NodePtr (*)(const NodeSourcePtr&, int64_t);
+
+template <typename Node>
+NodePtr OnePlace(const NodeSourcePtr& source, int64_t position) {
+  return std::make_shared<Node>(source, position, position + 1);
+}
+
+template <typename Node>
+NodePtr OverRange(const NodeSourcePtr& source, core::Int64Range range) {
+  if (!range.IsValid()) return nullptr;
+  return std::make_shared<Node>(source, range.start, range.end);
+}
+
+NodePtr ResolveFootEndNote(const NodeSourcePtr& source, int64_t position) {
+  if (source->document().footnote_refs().Find(position + 1) != nullptr) {
+    return OnePlace<FootnoteRefNode>(source, position);
+  }
+  return OnePlace<EndnoteRefNode>(source, position);
+}
+
+NodePtr ResolveDrawing(const NodeSourcePtr& source, int64_t position) {
+  return OnePlace<DrawingNode>(source, position);
+}
+
+NodePtr ResolveRun(const NodeSourcePtr& source, int64_t position) {
+  return OnePlace<RunNode>(source, position);
+}
+
+// By code unit; ordinary text and the units without an entry go to ResolveText.
+constexpr std::array<Builder, 32> kResolvers = [] {
+  std::array<Builder, 32> table{};
+  table.fill(&ResolveText);
+  table[PlaceHolder::kFootnoteEndnoteReference] = &ResolveFootEndNote;
+  table[PlaceHolder::kSdtStart] = table[PlaceHolder::kSdtEnd] = &ResolveSdtNode;
+  table[PlaceHolder::kCommentReference] = &OnePlace<CommentRefNode>;
+  table[PlaceHolder::kTableRowBreak] = &ResolveTableRowNode;
+  table[PlaceHolder::kTableCellBreak] = &ResolveTableCellNode;
+  table[PlaceHolder::kDrawingAnchor] = &ResolveDrawing;
+  table[PlaceHolder::kParagraphBreak] = table[PlaceHolder::kParagraphReturn] = &ResolveParagraph;
+  table[PlaceHolder::kSectionBreak] = &ResolveSection;
+  table[PlaceHolder::kEmbeddedObjectAnchor] = &OnePlace<EmbeddedObjectNode>;
+  table[PlaceHolder::kPictureAnchor] = &OnePlace<PictureNode>;
+  table[PlaceHolder::kFieldBegin] = table[PlaceHolder::kFieldSeparate] =
+      table[PlaceHolder::kFieldEnd] = &ResolveRun;
+  table[PlaceHolder::kMathStart] = table[PlaceHolder::kMathEnd] = &ResolveMath;
+  table[PlaceHolder::kTableStart] = table[PlaceHolder::kTableEnd] = &ResolveTable;
+  table[PlaceHolder::kSubStoryBegin] = table[PlaceHolder::kSubStoryEnd] =
+      table[PlaceHolder::kStoryBreak] = &ResolveStoryNode;
+  table[PlaceHolder::kRunContentProperty] = &OnePlace<RunContentPropertyNode>;
+  return table;
+}();
+
+// The place-holders that a run's walk resolves; it passes over the others.
+constexpr uint32_t kRunContentUnits =
+    1u << PlaceHolder::kFootnoteEndnoteReference | 1u << PlaceHolder::kCommentReference |
+    1u << PlaceHolder::kDrawingAnchor | 1u << PlaceHolder::kLineBreak |
+    1u << PlaceHolder::kPageBreak | 1u << PlaceHolder::kColumnBreak |
+    1u << PlaceHolder::kCarriageReturn | 1u << PlaceHolder::kEmbeddedObjectAnchor |
+    1u << PlaceHolder::kPictureAnchor | 1u << PlaceHolder::kRunContentProperty;
+
+// The units at which a text node ends.
+constexpr bool StopsText(char16_t unit) {
+  return unit == PlaceHolder::kDrawingAnchor || unit == PlaceHolder::kCommentReference ||
+         unit == PlaceHolder::kFootnoteEndnoteReference;
+}
+
+constexpr std::array<std::string_view, 28> kDocNodeTypeNames = {
+    "Document",    "MainStory",   "Section",      "Paragraph",      "Table",      "TableRow",
+    "TableCell",   "Run",         "Text",         "Drawing",        "",           "Footnote",
+    "FootnoteRef", "Endnote",     "EndnoteRef",   "Comment",        "CommentRef", "TextBox",
+    "Header",      "Footer",      "Picture",      "EmbeddedObject", "MathFunc",   "MathArg",
+    "Sdt",         "RangeMarkup", "RevisonBlock", "Field"};
+
+}  // namespace
+
+std::string DocNodeTypeToString(OOXMLNodeType type) {
+  const auto index = static_cast<size_t>(type);
+  if (index >= kDocNodeTypeNames.size() || kDocNodeTypeNames[index].empty()) return "Unknown";
+  return std::string(kDocNodeTypeNames[index]);
+}
+
+std::string_view PlaceHolderName(char16_t unit) {
+  if (!PlaceHolder::IsPlaceHolder(unit)) return "Unknown PlaceHolderType";
+  return PlaceHolder(unit).name();
+}
+
+std::u16string PlaceHolderToString(core::PlaceHolder place_holder) {
+  const std::string_view name = PlaceHolderName(place_holder.ph());
+  return std::u16string(name.begin(), name.end());
+}
+
+// ---- RunRevisionIndex ----
+
+RunRevisionIndex::RunRevisionIndex(const core::doc::Document& document) {
+  int32_t order = 0;
+  for (auto& range : document.revision_ranges().FindAllRanges()) {
+    const int32_t this_order = order++;
+    if (!range.value || range.start < 0 || range.end <= range.start) continue;
+    const model::STRevisionType type = range.value->type();
+    if (type < model::STRevisionType_runDel || type > model::STRevisionType_runMoveTo) continue;
+    revisions_.push_back({range.start, range.end, std::move(range.value), this_order});
+  }
+  std::ranges::sort(revisions_, {},
+                    [](const RunRevision& r) { return std::pair(r.start, r.order); });
+  int64_t reach = 0;
+  for (const RunRevision& revision : revisions_) {
+    reach = std::max(reach, revision.end);
+    reach_.push_back(reach);
+  }
+}
+
+const RunRevision* RunRevisionIndex::Outermost(int64_t position,
+                                               std::span<const int32_t> enclosing) const {
+  const auto after = std::ranges::upper_bound(revisions_, position, {}, &RunRevision::start);
+  const RunRevision* best = nullptr;
+  for (auto i = after - revisions_.begin() - 1; i >= 0 && reach_[i] > position; --i) {
+    const RunRevision& candidate = revisions_[i];
+    if (candidate.end <= position ||
+        std::ranges::find(enclosing, candidate.order) != enclosing.end()) {
+      continue;
+    }
+    if (!best || candidate.end > best->end ||
+        (candidate.end == best->end && candidate.order < best->order)) {
+      best = &candidate;
+    }
+  }
+  return best;
+}
+
+const RunRevisionIndex& NodeSource::run_revisions() const {
+  if (!run_revisions_) run_revisions_ = std::make_unique<RunRevisionIndex>(*document_);
+  return *run_revisions_;
+}
+
+bool NodeSource::IsFieldInstruction(int64_t position) const {
+  const core::Int64Range field = document_->FindFieldRange(position);
+  if (!field.IsValid() || field.length() < 2) return false;
+  auto [separator, added] = field_separators_.try_emplace(field.start, field.end - 1);
+  if (added) {
+    // The separator of this field, not of one nested in its instruction.
+    const std::u16string text = document_->SubText(field.start, field.length());
+    for (int64_t p = field.start + 1; p < field.end - 1; ++p) {
+      const char16_t unit = text[static_cast<size_t>(p - field.start)];
+      if (unit == PlaceHolder::kFieldSeparate) {
+        separator->second = p;
+        break;
+      }
+      if (unit == PlaceHolder::kFieldBegin) {
+        const core::Int64Range nested = document_->FindFieldRange(p);
+        if (nested.start == p && nested.end > p) p = nested.end - 1;
+      }
+    }
+  }
+  return position < separator->second;
+}
+
+// ---- OOXMLNode ----
+
+Nodes OOXMLNode::GetChildren() const {
+  Nodes children;
+  for (int64_t p = end_ - 2; p >= start_; --p) {
+    NodePtr child = ResolveOOXMLNode(source_, p);
+    // One that starts behind `p` was listed already.
+    if (!child || child->start() > p) continue;
+    p = child->start();
+    children.push_back(std::move(child));
+  }
+  std::ranges::reverse(children);
+  return children;
+}
+
+bool OOXMLNode::IsValid() {
+  if (!validity_) validity_ = Validator().Validate(GetType(), document(), range()).ok();
+  return *validity_;
+}
+
+std::string OOXMLNode::DebugOwnString() const {
+  return Format("{},[{},{})", DocNodeTypeToString(GetType()), start_, end_);
+}
+
+std::string OOXMLNode::DebugAllString(int indent) const {
+  std::string out(static_cast<size_t>(std::max(indent, 0)), '\t');
+  out += "- " + DebugOwnString() + "\n";
+  for (const NodePtr& child : GetChildren()) {
+    if (child) out += child->DebugAllString(indent + 1);
+  }
+  return out;
+}
+
+// ---- Text and runs ----
+
+std::u16string TextNode::GetFieldRangeText() const {
+  const core::Int64Range field = document().FindFieldRange(start());
+  if (!field.IsValid()) return {};
+  return document().SubText(field.start, field.length());
+}
+
+Nodes RunNode::GetChildren() const {
+  if (GetRunType() != 0) return {};
+  const std::u16string text = document().SubText(start(), end() - start());
+  Nodes children;
+  for (int64_t p = end() - 1; p >= start(); --p) {
+    const char16_t unit = text[static_cast<size_t>(p - start())];
+    if (PlaceHolder::IsPlaceHolder(unit) && (kRunContentUnits >> unit & 1) == 0) continue;
+    NodePtr child = ResolveOOXMLNode(source(), p);
+    if (!child || child->start() > p) continue;
+    if (child->GetType() == OOXMLNodeType::kText) {
+      child = std::make_shared<TextNode>(source(), std::max(start(), child->start()),
+                                         std::min(end(), child->end()));
+    }
+    p = child->start();
+    children.push_back(std::move(child));
+  }
+  std::ranges::reverse(children);
+  return children;
+}
+
+int32_t RunNode::GetRunType() const {
+  const auto kind = static_cast<uint16_t>(document().CharAt(end() - 1) - PlaceHolder::kFieldBegin);
+  return kind <= 2 ? kind + 1 : 0;
+}
+
+std::vector<core::Int64Range> RunNode::GetFieldRanges(int64_t position) const {
+  std::vector<core::Int64Range> fields;
+  while (position < document().length()) {
+    const core::Int64Range field = document().FindFieldRange(position);
+    if (!field.IsValid() || field.end <= position) break;
+    fields.push_back(field);
+    position = field.end;
+  }
+  return fields;
+}
+
+core::Int64Range ResolveTextNodeRange(const core::doc::Document& document, int64_t position) {
+  const core::Int64Range run = document.runs().Range(position);
+  if (!run.IsValid() || !run.Contains(position)) return core::kInvalidInt64Range;
+  if (run.length() <= 1) return run;
+  const std::u16string text = document.SubText(run.start, run.length());
+  const auto at = [&](int64_t p) { return text[static_cast<size_t>(p - run.start)]; };
+  if (StopsText(at(position))) return {position, position + 1};
+  int64_t start = position;
+  while (start > run.start && !StopsText(at(start - 1))) --start;
+  int64_t end = position + 1;
+  while (end < run.end && !StopsText(at(end))) ++end;
+  return {start, end};
+}
+
+// ---- Builders ----
+
+NodePtr ResolveOOXMLNode(const NodeSourcePtr& source, int64_t position) {
+  const char16_t unit = source->document().CharAt(position);
+  return (unit < kResolvers.size() ? kResolvers[unit] : &ResolveText)(source, position);
+}
+
+NodePtr ResolveText(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<TextNode>(source, ResolveTextNodeRange(source->document(), position));
+}
+
+NodePtr RunSpan(const NodeSourcePtr& source, int64_t position, int64_t limit) {
+  const core::Int64Range run = source->document().runs().Range(position);
+  if (!run.IsValid() || run.end <= position) return nullptr;
+  return std::make_shared<RunNode>(source, std::max(run.start, position), std::min(run.end, limit),
+                                   run.end);
+}
+
+NodePtr ResolveParagraph(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<ParagraphNode>(source, source->document().FindParagraphRange(position));
+}
+
+NodePtr ResolveSdtNode(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<SdtNode>(source, source->document().FindSdtRange(position));
+}
+
+NodePtr ResolveTable(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<TableNode>(source, source->document().FindTableRange(position));
+}
+
+NodePtr ResolveTableRowNode(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<TableRowNode>(source, source->document().FindRowRange(position));
+}
+
+NodePtr ResolveTableCellNode(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<TableCellNode>(source, source->document().FindCellRange(position));
+}
+
+NodePtr ResolveSection(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<SectionNode>(source, source->document().sections().Range(position));
+}
+
+NodePtr ResolveMath(const NodeSourcePtr& source, int64_t position) {
+  return OverRange<MathFuncNode>(source, source->document().FindMathRange(position));
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

@@ -1,0 +1,230 @@
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/math_resolve.h"
+
+#include <google/protobuf/descriptor.h>
+
+#include <array>
+#include <initializer_list>
+#include <string_view>
+
+#include "bedrock/logging/log.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+using google::protobuf::FieldDescriptor;
+
+enum class Layout : uint8_t {
+  kFixed,     // The arguments named in the row.
+  kRepeated,  // One `e` per argument child.
+  kMatrix,    // Rows of `e`, as many per row as the first column group counts.
+};
+
+// One math object: the element field that holds it, whose properties are the field of the same
+// name with "_pr" in both the object and the math properties.
+struct MathObjectRow {
+  model::STOMathType type;
+  std::string_view field;
+  Layout layout;
+  std::array<std::string_view, 3> arguments;
+};
+
+constexpr MathObjectRow kMathObjects[] = {
+    {model::STOMathType_acc, "acc", Layout::kFixed, {"e"}},
+    {model::STOMathType_bar, "bar", Layout::kFixed, {"e"}},
+    {model::STOMathType_box, "box", Layout::kFixed, {"e"}},
+    {model::STOMathType_borderBox, "border_box", Layout::kFixed, {"e"}},
+    {model::STOMathType_d, "d", Layout::kRepeated, {}},
+    {model::STOMathType_eqArr, "eq_arr", Layout::kRepeated, {}},
+    {model::STOMathType_f, "f", Layout::kFixed, {"num", "den"}},
+    {model::STOMathType_func, "func", Layout::kFixed, {"f_name", "e"}},
+    {model::STOMathType_groupChr, "group_chr", Layout::kFixed, {"e"}},
+    {model::STOMathType_limLow, "lim_low", Layout::kFixed, {"e", "lim"}},
+    {model::STOMathType_limUpp, "lim_upp", Layout::kFixed, {"e", "lim"}},
+    {model::STOMathType_m, "m", Layout::kMatrix, {}},
+    {model::STOMathType_nary, "nary", Layout::kFixed, {"sub", "sup", "e"}},
+    {model::STOMathType_phant, "phant", Layout::kFixed, {"e"}},
+    {model::STOMathType_rad, "rad", Layout::kFixed, {"deg", "e"}},
+    {model::STOMathType_sPre, "s_pre", Layout::kFixed, {"sub", "sup", "e"}},
+    {model::STOMathType_sSub, "s_sub", Layout::kFixed, {"e", "sub"}},
+    {model::STOMathType_sSubSup, "s_sub_sup", Layout::kFixed, {"e", "sub", "sup"}},
+    {model::STOMathType_sSup, "s_sup", Layout::kFixed, {"e", "sup"}},
+};
+
+// The descriptors of one row, resolved once.
+struct MathObjectFields {
+  const MathObjectRow* row = nullptr;
+  const FieldDescriptor* element = nullptr;     // In EGOMathElements.
+  const FieldDescriptor* properties = nullptr;  // In CTOMathPr.
+  const FieldDescriptor* own_properties = nullptr;
+  std::vector<const FieldDescriptor*> arguments;  // kFixed: one each; otherwise `e`.
+};
+
+const MathObjectFields* FieldsOf(model::STOMathType type) {
+  static const auto* table = [] {
+    auto* fields = new std::vector<MathObjectFields>();
+    const auto* element = model::EGOMathElements::descriptor();
+    const auto* math = model::CTOMathPr::descriptor();
+    for (const MathObjectRow& row : kMathObjects) {
+      MathObjectFields entry{.row = &row,
+                             .element = element->FindFieldByName(std::string(row.field))};
+      const std::string properties = std::string(row.field) + "_pr";
+      entry.properties = math->FindFieldByName(properties);
+      const auto* object = entry.element->message_type();
+      entry.own_properties = object->FindFieldByName(properties);
+      if (row.layout == Layout::kFixed) {
+        for (const std::string_view name : row.arguments) {
+          if (!name.empty()) entry.arguments.push_back(object->FindFieldByName(std::string(name)));
+        }
+      } else if (row.layout == Layout::kRepeated) {
+        entry.arguments.push_back(object->FindFieldByName("e"));
+      }
+      fields->push_back(entry);
+    }
+    return fields;
+  }();
+  for (const MathObjectFields& fields : *table) {
+    if (fields.row->type == type) return &fields;
+  }
+  return nullptr;
+}
+
+int32_t MatrixColumns(const model::CTOMathPr& properties, size_t total) {
+  const auto& groups = properties.m_pr().mcs().mc();
+  if (groups.empty() || !groups[0].mc_pr().count().has_val()) return static_cast<int32_t>(total);
+  const int32_t count = groups[0].mc_pr().count().val().value();
+  return count > 0 ? count : static_cast<int32_t>(total);
+}
+
+OMathElements ConvertElements(const NodePtr& node, const ResolveContextPtr& context,
+                              PartContext& part, RelationshipSet& relationships) {
+  auto elements = ConvertNode<EGOMathElementsResolve>(node, context, part, relationships);
+  return elements ? std::move(*elements) : OMathElements();
+}
+
+}  // namespace
+
+void OMathResolve::ResolveChildren(PartContext& part, const Nodes&, RelationshipSet& relationships,
+                                   model::CTOMath& out) {
+  *out.mutable_eg_o_math_elements() =
+      ConvertElements(node(), resolve_context(), part, relationships);
+}
+
+RangeMarkupProducer OMathResolve::AddRangeMarkup(model::CTOMath& out) {
+  return [&out] {
+    return out.add_eg_o_math_elements()
+        ->add_eg_content_run_content_base()
+        ->add_eg_run_level_elts()
+        ->add_eg_range_markup_elements();
+  };
+}
+
+void EGOMathElementsResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                          RelationshipSet& relationships, OMathElements& out) {
+  if (child->GetType() == OOXMLNodeType::kMathFunc) {
+    if (auto element = ConvertChild<MathFuncResolve>(child, part, relationships)) {
+      *out.Add() = std::move(*element);
+    }
+  } else if (child->GetType() == OOXMLNodeType::kRun) {
+    if (auto run = ConvertChild<MathRunResolve>(child, part, relationships)) {
+      *out.Add()->mutable_r_m() = std::move(*run);
+    }
+  }
+}
+
+void OMathArgResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTOMathArg& out) {
+  const model::CTOMathPr* properties = document().mathes().Find(node()->end());
+  if (!properties) return;
+  if (properties->has_arg_pr()) *out.mutable_arg_pr() = properties->arg_pr();
+  if (properties->has_ctrl_pr()) *out.mutable_ctrl_pr() = properties->ctrl_pr();
+}
+
+void OMathArgResolve::ResolveChildren(PartContext& part, const Nodes&,
+                                      RelationshipSet& relationships, model::CTOMathArg& out) {
+  *out.mutable_eg_o_math_elements() =
+      ConvertElements(node(), resolve_context(), part, relationships);
+}
+
+void MathFuncResolve::ConvertInner(PartContext&, RelationshipSet&, model::EGOMathElements& out) {
+  if (node()->GetType() != OOXMLNodeType::kMathFunc) {
+    kLogger.E("MathFuncResolve type is not kMathFunc");
+  }
+  const model::CTOMathPr* stored = document().mathes().Find(node()->start() + 1);
+  const model::CTOMathPr& properties = stored ? *stored : model::CTOMathPr::default_instance();
+  const Nodes children = node()->GetChildren();
+  const MathObjectFields* fields = FieldsOf(properties.type());
+  if (!fields) {
+    kLogger.E("invalidate STOMathType:{}", static_cast<int32_t>(properties.type()));
+  } else {
+    const auto* reflection = out.GetReflection();
+    google::protobuf::Message& object = *reflection->MutableMessage(&out, fields->element);
+    const auto* object_reflection = object.GetReflection();
+    google::protobuf::Message& own =
+        *object_reflection->MutableMessage(&object, fields->own_properties);
+    own.CopyFrom(properties.GetReflection()->GetMessage(properties, fields->properties));
+    switch (fields->row->layout) {
+      case Layout::kFixed:
+        for (const FieldDescriptor* argument : fields->arguments) {
+          slots_.push_back(static_cast<model::CTOMathArg*>(
+              object_reflection->MutableMessage(&object, argument)));
+        }
+        break;
+      case Layout::kRepeated:
+        for (size_t i = 0; i < children.size(); ++i) {
+          slots_.push_back(static_cast<model::CTOMathArg*>(
+              object_reflection->AddMessage(&object, fields->arguments[0])));
+        }
+        break;
+      case Layout::kMatrix: {
+        model::CTM& matrix = *out.mutable_m();
+        const int32_t columns = MatrixColumns(properties, children.size());
+        if (columns > 0 && children.size() % static_cast<size_t>(columns) != 0) {
+          kLogger.E("invalidate math: [m], colum:{} row:{}, total size:{}", columns,
+                    children.size() / static_cast<size_t>(columns), children.size());
+        }
+        for (size_t i = 0; i < children.size(); ++i) {
+          if (i % static_cast<size_t>(columns) == 0) matrix.add_mr();
+          slots_.push_back(matrix.mutable_mr(matrix.mr_size() - 1)->add_e());
+        }
+        break;
+      }
+    }
+  }
+  if (children.size() != slots_.size()) kLogger.E("GetChildren size is wrong");
+  for (const NodePtr& child : children) {
+    if (child->GetType() != OOXMLNodeType::kMathArg) {
+      kLogger.E("type of children is wrong");
+      break;
+    }
+  }
+}
+
+void MathFuncResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                   RelationshipSet& relationships, model::EGOMathElements&) {
+  if (child->GetType() != OOXMLNodeType::kMathArg) return;
+  auto argument = ConvertChild<OMathArgResolve>(child, part, relationships);
+  if (argument && next_slot_ < slots_.size()) *slots_[next_slot_] = std::move(*argument);
+  ++next_slot_;
+}
+
+void MathRunResolve::ConvertInner(PartContext& part, RelationshipSet& relationships,
+                                  model::CTRShdM& out) {
+  const auto& run = static_cast<const RunNode&>(*node());
+  const model::CTRPrWml* stored = document().runs().Find(run.property_key());
+  if (stored) {
+    *out.mutable_eg_r_pr()->mutable_r_pr() = *stored;
+    *out.mutable_r_pr() = stored->m_r_pr();
+  } else {
+    out.mutable_r_pr();
+  }
+  if (run.GetRunType() == 0) return;
+  if (auto field = ConvertChild<FieldResolve>(node(), part, relationships)) {
+    *out.add_fld_char() = std::move(*field);
+  }
+}
+
+void MathRunResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                  RelationshipSet& relationships, model::CTRShdM& out) {
+  ResolveRunChild(child, resolve_context(), part, relationships, out, false);
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

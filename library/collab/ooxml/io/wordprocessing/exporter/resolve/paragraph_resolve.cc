@@ -1,0 +1,311 @@
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/math_resolve.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+model::EGContentRunContent* AddRunContent(
+    google::protobuf::RepeatedPtrField<model::EGPContent>& list) {
+  return list.Add()->add_eg_content_run_content();
+}
+
+RangeMarkupProducer RunContentMarkupProducer(
+    google::protobuf::RepeatedPtrField<model::EGPContent>& list) {
+  return [&list] {
+    return AddRunContent(list)->add_eg_run_level_elts()->add_eg_range_markup_elements();
+  };
+}
+
+// The recorded properties of the content control over `node`, if they are of `level`.
+const model::EGSdtPr* SdtProperties(const OOXMLNode& node, model::STSdtType level,
+                                    std::string_view complaint) {
+  const model::EGSdtPr* properties = node.document().sdts().Find(node.end());
+  if (!properties || !properties->has_type() || properties->type().val() != level) {
+    kLogger.E("{}", complaint);
+    return nullptr;
+  }
+  return properties;
+}
+
+template <typename Control>
+void CopySdtProperties(const OOXMLNode& node, model::STSdtType level, std::string_view complaint,
+                       Control& out) {
+  const model::EGSdtPr* properties = SdtProperties(node, level, complaint);
+  if (!properties) return;
+  if (properties->has_sdt_pr()) *out.mutable_sdt_pr() = properties->sdt_pr();
+  if (properties->has_sdt_end_pr()) *out.mutable_sdt_end_pr() = properties->sdt_end_pr();
+}
+
+// Moves a converted change into the element that its type selects.
+void PlaceChange(const RevisionBlockNode& block, model::CTRunTrackChange&& change,
+                 model::EGRunLevelElts& elements) {
+  model::CTRunTrackChange* slot = RunChangeOf(elements, block.properties()->type());
+  if (!slot) CHECK_NOT_HERE();
+  *slot = std::move(change);
+}
+
+}  // namespace
+
+model::CTRunTrackChange* RunChangeOf(model::EGRunLevelElts& changes, model::STRevisionType type) {
+  switch (type) {
+    case model::STRevisionType_runDel:
+      return changes.mutable_del();
+    case model::STRevisionType_runIns:
+      return changes.mutable_ins();
+    case model::STRevisionType_runMoveFrom:
+      return changes.mutable_move_from();
+    case model::STRevisionType_runMoveTo:
+      return changes.mutable_move_to();
+    default:
+      return nullptr;
+  }
+}
+
+// ---- Paragraphs ----
+
+void ParagraphResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTP& out) {
+  const std::shared_ptr<model::CTPPr> properties =
+      static_cast<const ParagraphNode&>(*node()).GetProperty();
+  if (!properties) {
+    kLogger.E("ParagraphResolve::ConvertInner: Invalid Paragraph!!");
+    return;
+  }
+  if (properties->has_num_pr() && properties->num_pr().has_ilvl() &&
+      !properties->num_pr().ilvl().has_val()) {
+    properties->mutable_num_pr()->clear_ilvl();
+  }
+  if (properties->has_r_pr() && properties->r_pr().has_r_style() &&
+      !properties->r_pr().r_style().has_val()) {
+    properties->mutable_r_pr()->clear_r_style();
+  }
+  *out.mutable_p_pr() = std::move(*properties);
+}
+
+void ParagraphResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                    RelationshipSet& relationships, model::CTP& out) {
+  auto& content = *out.mutable_eg_p_content();
+  switch (child->GetType()) {
+    case OOXMLNodeType::kRun:
+      if (auto run = ConvertChild<RunResolve>(child, part, relationships)) {
+        *AddRunContent(content)->mutable_r() = std::move(*run);
+      }
+      break;
+    case OOXMLNodeType::kMathFunc:
+      if (auto math = ConvertChild<OMathResolve>(child, part, relationships)) {
+        model::CTOMathPara& paragraph = *AddRunContent(content)
+                                             ->add_eg_run_level_elts()
+                                             ->add_eg_math_content()
+                                             ->mutable_o_math_para();
+        if (out.p_pr().has_o_math_para_pr()) {
+          *paragraph.mutable_o_math_para_pr() = out.p_pr().o_math_para_pr();
+        }
+        *paragraph.add_o_math() = std::move(*math);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertChild<SdtRunResolve>(child, part, relationships)) {
+        *AddRunContent(content)->mutable_sdt() = std::move(*control);
+      }
+      break;
+    case OOXMLNodeType::kRevisionBlock: {
+      const auto& block = static_cast<const RevisionBlockNode&>(*child);
+      if (!block.properties()) break;
+      if (auto change = ConvertChild<RevisionBlockResolve>(child, part, relationships)) {
+        PlaceChange(block, std::move(*change), *AddRunContent(content)->add_eg_run_level_elts());
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+RangeMarkupProducer ParagraphResolve::AddRangeMarkup(model::CTP& out) {
+  return RunContentMarkupProducer(*out.mutable_eg_p_content());
+}
+
+// ---- Tracked changes ----
+
+void RevisionBlockResolve::ConvertInner(PartContext&, RelationshipSet&,
+                                        model::CTRunTrackChange& out) {
+  const auto& block = static_cast<const RevisionBlockNode&>(*node());
+  if (block.IsDeleted()) text_type_ = TextType::kDelText;
+  if (!block.properties()) {
+    kLogger.E("RevisionBlockResolve::ConvertInner: Invalid RevisionBlock!!");
+    return;
+  }
+  RevisionPrToMarkupElements(*block.properties(), out);
+}
+
+void RevisionBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                        RelationshipSet& relationships,
+                                        model::CTRunTrackChange& out) {
+  auto& content = *out.mutable_eg_run_track_change_content();
+  switch (child->GetType()) {
+    case OOXMLNodeType::kRun:
+      if (auto run = ConvertChild<RunResolve>(child, part, relationships, text_type_)) {
+        *content.Add()->mutable_r() = std::move(*run);
+      }
+      break;
+    case OOXMLNodeType::kRevisionBlock: {
+      const auto& block = static_cast<const RevisionBlockNode&>(*child);
+      if (!block.properties()) break;
+      if (auto change = ConvertChild<RevisionBlockResolve>(child, part, relationships)) {
+        PlaceChange(block, std::move(*change), *content.Add()->add_eg_run_level_elts());
+      }
+      break;
+    }
+    case OOXMLNodeType::kMathFunc:
+      if (auto math = ConvertChild<OMathResolve>(child, part, relationships)) {
+        *content.Add()->add_eg_run_level_elts()->add_eg_math_content()->mutable_o_math() =
+            std::move(*math);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertChild<SdtRunResolve>(child, part, relationships)) {
+        *content.Add()->mutable_sdt() = std::move(*control);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Content controls ----
+
+void SdtBlockResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtBlock& out) {
+  CopySdtProperties(*node(), model::STSdtType_block,
+                    "SdtBlockResolve::ConvertInner: Invalid SdtBlock!!", out);
+}
+
+void SdtBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                   RelationshipSet& relationships, model::CTSdtBlock& out) {
+  const auto add = [&out] { return out.mutable_sdt_content()->add_eg_content_block_content(); };
+  switch (child->GetType()) {
+    case OOXMLNodeType::kParagraph:
+      if (auto paragraph = ConvertChild<ParagraphResolve>(child, part, relationships)) {
+        *add()->add_p() = std::move(*paragraph);
+      }
+      break;
+    case OOXMLNodeType::kTable:
+      if (auto table = ConvertChild<TblResolve>(child, part, relationships)) {
+        *add()->add_tbl() = std::move(*table);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertChild<SdtBlockResolve>(child, part, relationships)) {
+        *add()->mutable_sdt() = std::move(*control);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+RangeMarkupProducer SdtBlockResolve::AddRangeMarkup(model::CTSdtBlock& out) {
+  return [&out] {
+    return out.mutable_sdt_content()
+        ->add_eg_content_block_content()
+        ->add_eg_run_level_elts()
+        ->add_eg_range_markup_elements();
+  };
+}
+
+void SdtRunResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtRun& out) {
+  CopySdtProperties(*node(), model::STSdtType_run, "SdtRunResolve::ConvertInner: Invalid SdtRun!!",
+                    out);
+}
+
+void SdtRunResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                 RelationshipSet& relationships, model::CTSdtRun& out) {
+  const auto add = [&out] {
+    return AddRunContent(*out.mutable_sdt_content()->mutable_eg_p_content());
+  };
+  switch (child->GetType()) {
+    case OOXMLNodeType::kRun:
+      if (auto run = ConvertChild<RunResolve>(child, part, relationships)) {
+        *add()->mutable_r() = std::move(*run);
+      }
+      break;
+    case OOXMLNodeType::kMathFunc:
+      if (auto math = ConvertChild<OMathResolve>(child, part, relationships)) {
+        *add()->add_eg_run_level_elts()->add_eg_math_content()->mutable_o_math() = std::move(*math);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertChild<SdtRunResolve>(child, part, relationships)) {
+        *add()->mutable_sdt() = std::move(*control);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+RangeMarkupProducer SdtRunResolve::AddRangeMarkup(model::CTSdtRun& out) {
+  return [&out] {
+    return AddRunContent(*out.mutable_sdt_content()->mutable_eg_p_content())
+        ->add_eg_run_level_elts()
+        ->add_eg_range_markup_elements();
+  };
+}
+
+void SdtRowResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtRow& out) {
+  CopySdtProperties(*node(), model::STSdtType_row, "SdtRowResolve::ConvertInner: Invalid SdtRow!!",
+                    out);
+}
+
+void SdtRowResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                 RelationshipSet& relationships, model::CTSdtRow& out) {
+  const auto add = [&out] { return out.mutable_sdt_content()->add_eg_content_row_content(); };
+  if (child->GetType() == OOXMLNodeType::kTableRow) {
+    if (auto row = ConvertChild<TblRowResolve>(child, part, relationships)) {
+      *add()->add_tr() = std::move(*row);
+    }
+  } else if (child->GetType() == OOXMLNodeType::kSdt) {
+    if (auto control = ConvertChild<SdtRowResolve>(child, part, relationships)) {
+      *add()->mutable_sdt() = std::move(*control);
+    }
+  }
+}
+
+RangeMarkupProducer SdtRowResolve::AddRangeMarkup(model::CTSdtRow& out) {
+  return [&out] {
+    return out.mutable_sdt_content()
+        ->add_eg_content_row_content()
+        ->add_eg_run_level_elts()
+        ->add_eg_range_markup_elements();
+  };
+}
+
+void SdtCellResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtCell& out) {
+  CopySdtProperties(*node(), model::STSdtType_cell,
+                    "SdtCellResolve::ConvertInner: Invalid SdtCell!!", out);
+}
+
+void SdtCellResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                  RelationshipSet& relationships, model::CTSdtCell& out) {
+  const auto add = [&out] { return out.mutable_sdt_content()->add_eg_content_cell_content(); };
+  if (child->GetType() == OOXMLNodeType::kTableCell) {
+    if (auto cell = ConvertChild<TblCellResolve>(child, part, relationships)) {
+      *add()->add_tc() = std::move(*cell);
+    }
+  } else if (child->GetType() == OOXMLNodeType::kSdt) {
+    if (auto control = ConvertChild<SdtCellResolve>(child, part, relationships)) {
+      *add()->mutable_sdt() = std::move(*control);
+    }
+  }
+}
+
+RangeMarkupProducer SdtCellResolve::AddRangeMarkup(model::CTSdtCell& out) {
+  return [&out] {
+    return out.mutable_sdt_content()
+        ->add_eg_content_cell_content()
+        ->add_eg_run_level_elts()
+        ->add_eg_range_markup_elements();
+  };
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

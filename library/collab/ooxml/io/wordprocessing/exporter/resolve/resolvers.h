@@ -1,0 +1,226 @@
+// The resolvers of the word exporter, one per kind of node (see doc_node_resolve.h).
+//
+// A container drops a child whose conversion fails and goes on; each child message is moved into
+// one element of its own in the container.
+#pragma once
+
+#include <google/protobuf/repeated_ptr_field.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/doc_node_resolve.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+
+// How run text is written.
+enum class TextType : int32_t {
+  kText = 0,          // w:t
+  kDelText = 1,       // w:delText
+  kInstrText = 2,     // w:instrText
+  kDelInstrText = 3,  // w:delInstrText
+};
+
+using BlockLevelElts = google::protobuf::RepeatedPtrField<model::EGBlockLevelElts>;
+
+// Defines a resolver that adds nothing to the framework but the hooks it names.
+#define BREVANE_RESOLVER(Name, T)                                                              \
+  class Name : public DocNodeResolve<T> {                                                      \
+   public:                                                                                     \
+    using DocNodeResolve::DocNodeResolve;                                                      \
+                                                                                               \
+   protected:                                                                                  \
+    void ConvertInner(PartContext& part, RelationshipSet& relationships, T& out) override;     \
+    void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships, \
+                      T& out) override;                                                        \
+    RangeMarkupProducer AddRangeMarkup(T& out) override;                                       \
+  }
+
+// The main document: its background and the main story's body.
+class DocumentResolve : public DocNodeResolve<model::CTDocument> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships,
+                    model::CTDocument& out) override;
+  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
+                    model::CTDocument& out) override;
+};
+
+// The body: each section's content, then a paragraph that carries its properties; the last
+// section's properties are the body's own.
+class MainStoryResolve : public DocNodeResolve<model::CTBody> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext&, RelationshipSet&, model::CTBody&) override {}
+  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
+                    model::CTBody& out) override;
+  void AfterResolveChildren(PartContext& part, model::CTBody& out) override;
+  RangeMarkupProducer AddRangeMarkup(model::CTBody& out) override;
+};
+
+// Paragraphs, tables and block-level content controls of a section, story or cell.
+class EGBlockLevelEltsResolve : public DocNodeResolve<BlockLevelElts> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext&, RelationshipSet&, BlockLevelElts&) override {}
+  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
+                    BlockLevelElts& out) override;
+  RangeMarkupProducer AddRangeMarkup(BlockLevelElts& out) override;
+};
+
+BREVANE_RESOLVER(ParagraphResolve, model::CTP);
+BREVANE_RESOLVER(SdtBlockResolve, model::CTSdtBlock);
+BREVANE_RESOLVER(SdtRunResolve, model::CTSdtRun);
+BREVANE_RESOLVER(SdtRowResolve, model::CTSdtRow);
+BREVANE_RESOLVER(SdtCellResolve, model::CTSdtCell);
+BREVANE_RESOLVER(TblResolve, model::CTTbl);
+BREVANE_RESOLVER(TblRowResolve, model::CTRowWml);
+
+class TblCellResolve : public DocNodeResolve<model::CTTc> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships, model::CTTc& out) override;
+  // The cell's content is its block-level elements.
+  void ResolveChildren(PartContext& part, const Nodes& children, RelationshipSet& relationships,
+                       model::CTTc& out) override;
+  RangeMarkupProducer AddRangeMarkup(model::CTTc& out) override;
+};
+
+// The content of a tracked change; which change element holds it is its parent's choice.
+class RevisionBlockResolve : public DocNodeResolve<model::CTRunTrackChange> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships,
+                    model::CTRunTrackChange& out) override;
+  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
+                    model::CTRunTrackChange& out) override;
+
+ private:
+  TextType text_type_ = TextType::kText;
+};
+
+// The change element of `changes` that a tracked change of `type` goes into; null for a type that
+// is not run-level.
+model::CTRunTrackChange* RunChangeOf(model::EGRunLevelElts& changes, model::STRevisionType type);
+
+// A run of text: its properties, field character and content.
+class RunResolve : public DocNodeResolve<model::CTRWml> {
+ public:
+  RunResolve(NodePtr node, ResolveContextPtr context, TextType text_type = TextType::kText)
+      : DocNodeResolve(std::move(node), std::move(context)), text_type_(text_type) {}
+
+  // Drops an unset highlight and a character style without a value.
+  static void FixRpr(model::CTRPrWml& properties);
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships, model::CTRWml& out) override;
+  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
+                    model::CTRWml& out) override;
+  void AfterResolveChildren(PartContext& part, model::CTRWml& out) override;
+
+ private:
+  TextType text_type_;
+};
+
+// The w:fldChar of a field-character run.
+class FieldResolve : public DocNodeResolve<model::CTFldChar> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships,
+                    model::CTFldChar& out) override;
+};
+
+// A footnote or endnote reference, numbered as its notes part numbers the note.
+class FtnEdnRefResolve : public DocNodeResolve<model::CTFtnEdnRef> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships,
+                    model::CTFtnEdnRef& out) override;
+};
+
+// The reference mark of one comment.
+class CommentRefResolve : public DocNodeResolve<model::CTMarkup> {
+ public:
+  CommentRefResolve(NodePtr node, ResolveContextPtr context, std::string comment_id)
+      : DocNodeResolve(std::move(node), std::move(context)), comment_id_(std::move(comment_id)) {}
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships,
+                    model::CTMarkup& out) override;
+
+ private:
+  std::string comment_id_;
+};
+
+// How the text of `node` is written: as instruction text when it lies in a field's instruction,
+// and as deleted text inside a deletion.
+TextType TextTypeFor(const TextNode& node, bool deleted);
+
+// Adds what a run's child (text, drawing, picture, object, reference) writes to the run; its text
+// as deleted text when `deleted`.
+void ResolveRunChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                     RelationshipSet& relationships, model::CTRWml& out, bool deleted);
+void ResolveRunChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                     RelationshipSet& relationships, model::CTRShdM& out, bool deleted);
+
+// Adds the separator or note mark that run properties of `type` stand for.
+void AppendRunContent(model::STRunPlaceholderType type, model::CTRWml& run);
+
+// The id under which the notes part writes the note of `story_id`.
+std::string NoteReferenceId(PartContext& part, bool footnote, const std::string& story_id);
+
+// Hands `sink` one reference mark for each comment of the range whose reference mark `child` is.
+template <typename Sink>
+void ForEachCommentReference(const NodePtr& child, const ResolveContextPtr& context,
+                             PartContext& part, RelationshipSet& relationships, Sink sink) {
+  const model::CTMarkup* mark = child->document().comments().Find(child->end());
+  if (!mark) {
+    kLogger.E("Run|Invalid CommentRef prorperty!!");
+    return;
+  }
+  const CommentRelationMap& relationships_of = context->CommentRelationships();
+  if (relationships_of.empty()) {
+    kLogger.E("Run|Invalid CommentRange!!");
+    return;
+  }
+  const auto comments = relationships_of.find(mark->id().value());
+  if (comments == relationships_of.end()) {
+    kLogger.E("id:{} in CommentRef can not found in comments!", mark->id().value());
+    return;
+  }
+  for (const std::string& comment_id : comments->second) {
+    ErrorOr<model::CTMarkup> reference =
+        CommentRefResolve(child, context, comment_id).Convert(part, relationships);
+    if (reference.ok() && reference.val) sink(std::move(*reference.val));
+  }
+}
+
+// Points a header or footer reference at the part written for its story, and records the
+// relationship.
+void CollectHeaderFooterRef(PartContext& part, RelationshipSet& relationships,
+                            model::CTHdrFtrRef& reference, std::string_view type);
+
+// Appends the content of a text node to a run: text, breaks, tabs and carriage returns. Field
+// instructions are written whole.
+void ResolveText(const TextNode& node, model::CTRWml& run, TextType type);
+void ResolveText(const TextNode& node, model::CTRShdM& run, TextType type);
+
+#undef BREVANE_RESOLVER
+
+}  // namespace brevane::docs::ooxml::exporter::doc

@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <vector>
+
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+model::EGContentBlockContent* AddBlock(BlockLevelElts& list) {
+  return list.Add()->add_eg_block_level_chunk_elts()->add_eg_content_block_content();
+}
+
+RangeMarkupProducer BlockMarkupProducer(BlockLevelElts& list) {
+  return
+      [&list] { return AddBlock(list)->add_eg_run_level_elts()->add_eg_range_markup_elements(); };
+}
+
+bool HasBackground(const model::CTBackgroundWml& background) {
+  return background.has_drawing() || background.has_color() || background.theme_color() != 0;
+}
+
+// The map's entries in the order of their keys.
+template <typename Map>
+std::vector<typename Map::value_type*> SortedEntries(Map& map) {
+  std::vector<typename Map::value_type*> entries;
+  for (auto& entry : map) entries.push_back(&entry);
+  std::ranges::sort(entries, {}, [](const auto* entry) { return entry->first; });
+  return entries;
+}
+
+// The paragraph that carries the last section's properties: the last paragraph of the body.
+model::CTP* FindLastSectionParagraph(model::CTBody& body) {
+  for (int i = body.eg_block_level_elts_size() - 1; i >= 0; --i) {
+    auto& chunks = *body.mutable_eg_block_level_elts(i)->mutable_eg_block_level_chunk_elts();
+    for (int j = chunks.size() - 1; j >= 0; --j) {
+      auto& contents = *chunks[j].mutable_eg_content_block_content();
+      for (int k = contents.size() - 1; k >= 0; --k) {
+        if (contents[k].p_size() > 0) return contents[k].mutable_p(contents[k].p_size() - 1);
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void DocumentResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTDocument& out) {
+  const model::CTBackgroundWml& background = document().background();
+  if (HasBackground(background)) *out.mutable_background() = background;
+}
+
+void DocumentResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                   RelationshipSet& relationships, model::CTDocument& out) {
+  if (child->GetType() != OOXMLNodeType::kMainStory) return;
+  if (auto body = ConvertChild<MainStoryResolve>(child, part, relationships)) {
+    *out.mutable_body() = std::move(*body);
+  }
+}
+
+void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                    RelationshipSet& relationships, model::CTBody& out) {
+  if (child->GetType() != OOXMLNodeType::kSection) return;
+  BlockLevelElts& list = *out.mutable_eg_block_level_elts();
+  if (auto content = ConvertChild<EGBlockLevelEltsResolve>(child, part, relationships)) {
+    for (model::EGBlockLevelElts& element : *content) *list.Add() = std::move(element);
+  }
+  const int64_t end = child->end();
+  if (end >= 2) InsertBookmark(part, *resolve_context(), end - 2, BlockMarkupProducer(list));
+
+  model::CTSectPr& section = *AddBlock(list)->add_p()->mutable_p_pr()->mutable_sect_pr();
+  if (const model::CTSectPr* stored = document().sections().Find(end)) section = *stored;
+  for (auto* entry : SortedEntries(*section.mutable_header_reference())) {
+    CollectHeaderFooterRef(part, relationships, entry->second, reltype::kHeader);
+  }
+  for (auto* entry : SortedEntries(*section.mutable_footer_reference())) {
+    CollectHeaderFooterRef(part, relationships, entry->second, reltype::kFooter);
+  }
+}
+
+void MainStoryResolve::AfterResolveChildren(PartContext&, model::CTBody& out) {
+  model::CTP* last = FindLastSectionParagraph(out);
+  if (!last) return;
+  *out.mutable_sect_pr() = std::move(*last->mutable_p_pr()->mutable_sect_pr());
+  // The paragraph goes; the elements that held it stay, empty.
+  for (auto& element : *out.mutable_eg_block_level_elts()) {
+    for (auto& chunk : *element.mutable_eg_block_level_chunk_elts()) {
+      for (auto& content : *chunk.mutable_eg_content_block_content()) {
+        if (content.p_size() > 0 && content.mutable_p(content.p_size() - 1) == last) {
+          content.mutable_p()->RemoveLast();
+          return;
+        }
+      }
+    }
+  }
+}
+
+RangeMarkupProducer MainStoryResolve::AddRangeMarkup(model::CTBody& out) {
+  return BlockMarkupProducer(*out.mutable_eg_block_level_elts());
+}
+
+void CollectHeaderFooterRef(PartContext& part, RelationshipSet& relationships,
+                            model::CTHdrFtrRef& reference, std::string_view type) {
+  const std::string source = reference.id().value();
+  std::string id = part.CreatePartRelationshipID(type, source);
+  relationships.insert({std::string(type), id, source});
+  reference.mutable_id()->set_value(std::move(id));
+}
+
+void EGBlockLevelEltsResolve::ResolveChild(PartContext& part, const NodePtr& child,
+                                           RelationshipSet& relationships, BlockLevelElts& out) {
+  switch (child->GetType()) {
+    case OOXMLNodeType::kParagraph:
+      if (auto paragraph = ConvertChild<ParagraphResolve>(child, part, relationships)) {
+        *AddBlock(out)->add_p() = std::move(*paragraph);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertChild<SdtBlockResolve>(child, part, relationships)) {
+        *AddBlock(out)->mutable_sdt() = std::move(*control);
+      }
+      break;
+    case OOXMLNodeType::kTable:
+      if (auto table = ConvertChild<TblResolve>(child, part, relationships)) {
+        *AddBlock(out)->add_tbl() = std::move(*table);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+RangeMarkupProducer EGBlockLevelEltsResolve::AddRangeMarkup(BlockLevelElts& out) {
+  return BlockMarkupProducer(out);
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

@@ -1,0 +1,47 @@
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
+
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+
+std::string SpliceNamespace(std::string_view local_name, std::string_view prefix) {
+  std::string name(prefix);
+  name += ':';
+  name += local_name;
+  return name;
+}
+
+std::shared_ptr<core::doc::Document> DocumentOf(const std::shared_ptr<core::Docs>& docs) {
+  return std::dynamic_pointer_cast<core::doc::Document>(docs);
+}
+
+std::shared_ptr<SubStoryNode> FindSubStoryNode(const std::shared_ptr<core::doc::Document>& document,
+                                               OOXMLNodeType type, const std::string& id) {
+  for (const NodePtr& child : DocumentNode(document).GetChildren()) {
+    if (child->GetType() != type) continue;
+    auto story = std::static_pointer_cast<SubStoryNode>(child);
+    if (story->SubStoryId() == id) return story;
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<SubStoryNode>> FindAllSubStoryNode(
+    const std::shared_ptr<core::doc::Document>& document, OOXMLNodeType type) {
+  std::vector<std::shared_ptr<SubStoryNode>> stories;
+  for (const NodePtr& child : DocumentNode(document).GetChildren()) {
+    if (child->GetType() == type) stories.push_back(std::static_pointer_cast<SubStoryNode>(child));
+  }
+  return stories;
+}
+
+void RegisterPictureIds(ExportContext& context, const std::shared_ptr<PartContext>& part,
+                        const std::shared_ptr<RelationshipSet>& relationships) {
+  context.AddIdProcessor(IdProcessorType::kExportBlip,
+                         [part, relationships](const std::string& source) {
+                           std::string id = part->CreatePartRelationshipID(reltype::kImage, source);
+                           relationships->insert({std::string(reltype::kImage), id, source});
+                           return id;
+                         });
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

@@ -1,0 +1,193 @@
+#include "collab/core/base/timeutil/time_util.h"
+#include "collab/core/common/vml/watermark.h"
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+// The block-level content of one story, with markers of its own.
+BlockLevelElts ResolveStory(const std::shared_ptr<SubStoryNode>& story,
+                            const std::shared_ptr<core::doc::Document>& document, PartContext& part,
+                            RelationshipSet& relationships) {
+  const auto context = std::make_shared<ResolveContext>(document);
+  auto blocks = ConvertNode<EGBlockLevelEltsResolve>(story, context, part, relationships);
+  return blocks ? std::move(*blocks) : BlockLevelElts();
+}
+
+// The two note parts differ only in these.
+struct NoteKind {
+  OOXMLNodeType type;
+  bool footnote;
+  std::string_view invalid;
+  std::string_view local_name;
+};
+
+constexpr NoteKind kFootnotes{OOXMLNodeType::kFootnote, true,
+                              "FootnotesVisitor::OnProcess: Invalid FootnoteNode!!", "footnotes"};
+constexpr NoteKind kEndnotes{OOXMLNodeType::kEndnote, false,
+                             "EndnotesVisitor::OnProcess: Invalid EndnoteNode!!", "endnotes"};
+
+template <typename Notes>
+ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<core::Docs>& docs,
+                                 const std::shared_ptr<ExportContext>& export_context,
+                                 const std::shared_ptr<PartContext>& part,
+                                 const std::shared_ptr<RelationshipSet>& relationships,
+                                 Notes& notes,
+                                 google::protobuf::RepeatedPtrField<model::CTFtnEdn>& list) {
+  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
+  if (document) {
+    for (const auto& story : FindAllSubStoryNode(document, kind.type)) {
+      const auto* footnote = document->footnote_contents().Find(story->end());
+      const auto* endnote = document->endnote_contents().Find(story->end());
+      if (kind.footnote ? !footnote : !endnote) {
+        kLogger.E("{}", kind.invalid);
+        continue;
+      }
+      model::CTFtnEdn& note = *list.Add();
+      note.mutable_id()->set_value(NoteReferenceId(*part, kind.footnote, story->SubStoryId()));
+      note.set_type(
+          static_cast<model::STFtnEdn>(kind.footnote ? footnote->type() : endnote->type()));
+      *note.mutable_eg_block_level_elts() = ResolveStory(story, document, *part, *relationships);
+    }
+  }
+  RegisterPictureIds(*export_context, part, relationships);
+  return ExportPart(notes, kind.local_name, "w", export_context);
+}
+
+// A header's recorded watermark replaces the one its text shows, or joins its first paragraph.
+const model::CTPictureWml* RecordedWatermark(const core::doc::Document& document,
+                                             const SubStoryNode& header) {
+  return document.pictures().Find(header.end());
+}
+
+std::optional<int64_t> ShownWatermark(const core::doc::Document& document,
+                                      const SubStoryNode& header) {
+  const auto& pictures = document.pictures();
+  for (auto entry = pictures.FindUpper(header.start()); entry && entry.position() < header.end();
+       ++entry) {
+    if (core::vml::IsWaterMark(entry.value())) return entry.position();
+  }
+  return std::nullopt;
+}
+
+void SyncWaterMark(core::doc::Document& document, const SubStoryNode& header) {
+  const model::CTPictureWml* recorded = RecordedWatermark(document, header);
+  if (!recorded || !core::vml::IsWaterMark(*recorded)) return;
+  const std::optional<int64_t> shown = ShownWatermark(document, header);
+  if (!shown) return;
+  const model::CTPictureWml picture = *recorded;
+  if (auto entry = document.pictures().FindExact(*shown))
+    document.pictures().SetData(entry, picture);
+}
+
+model::CTP& FirstParagraph(model::CTHdrFtr& header) {
+  for (auto& element : *header.mutable_eg_block_level_elts()) {
+    for (auto& chunk : *element.mutable_eg_block_level_chunk_elts()) {
+      for (auto& content : *chunk.mutable_eg_content_block_content()) {
+        if (content.p_size() > 0) return *content.mutable_p(0);
+      }
+    }
+  }
+  auto& list = *header.mutable_eg_block_level_elts();
+  auto* content = list.Add()->add_eg_block_level_chunk_elts()->add_eg_content_block_content();
+  list.SwapElements(0, list.size() - 1);
+  return *content->add_p();
+}
+
+void ResolveWaterMark(const core::doc::Document& document, const SubStoryNode& header,
+                      model::CTHdrFtr& message) {
+  const model::CTPictureWml* recorded = RecordedWatermark(document, header);
+  if (!recorded || ShownWatermark(document, header)) return;
+  *FirstParagraph(message)
+       .add_eg_p_content()
+       ->add_eg_content_run_content()
+       ->mutable_r()
+       ->add_eg_run_inner_content()
+       ->mutable_pict() = *recorded;
+}
+
+ErrorOr<TreeNodePtr> ExportHeaderFooter(bool header, const std::shared_ptr<core::Docs>& docs,
+                                        const std::string& story_id,
+                                        const std::shared_ptr<ExportContext>& export_context,
+                                        const std::shared_ptr<PartContext>& part,
+                                        const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
+  const auto story =
+      document ? FindSubStoryNode(
+                     document, header ? OOXMLNodeType::kHeader : OOXMLNodeType::kFooter, story_id)
+               : nullptr;
+  if (!story) {
+    kLogger.E(header ? "header node should not be null" : "footer node should not be null");
+    return TreeNodePtr();
+  }
+  if (header) SyncWaterMark(*document, *story);
+  model::CTHdrFtr message;
+  *message.mutable_eg_block_level_elts() = ResolveStory(story, document, *part, *relationships);
+  if (header) ResolveWaterMark(*document, *story, message);
+  RegisterPictureIds(*export_context, part, relationships);
+  return ExportPart(message, header ? "hdr" : "ftr", "w", export_context);
+}
+
+}  // namespace
+
+ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  model::CTCommentsWml comments;
+  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
+  if (document) {
+    for (const auto& story : FindAllSubStoryNode(document, OOXMLNodeType::kComment)) {
+      const model::CTCommentStoryPr* properties = document->comment_contents().Find(story->end());
+      if (!properties) {
+        kLogger.E("CommentsVisitor::OnProcess: Invalid CommentNode!!");
+        continue;
+      }
+      model::CTCommentWml& comment = *comments.add_comment();
+      comment.mutable_id()->set_value(CommentReferenceId(*part, story->SubStoryId()));
+      comment.mutable_author()->set_value(properties->author().value());
+      // A comment without a date has no date attribute, which would otherwise be empty.
+      if (properties->has_date()) {
+        comment.mutable_date()->set_value(
+            core::timeutil::StringToDate(properties->date().value(), 0));
+      }
+      comment.mutable_initials()->set_value(properties->initials().value());
+      *comment.mutable_eg_block_level_elts() = ResolveStory(story, document, *part, *relationships);
+    }
+  }
+  RegisterPictureIds(*export_context(), part, relationships);
+  return ExportPart(comments, "comments", "w", export_context());
+}
+
+ErrorOr<TreeNodePtr> FootnotesVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  model::CTFootnotes notes;
+  return ExportNotes(kFootnotes, docs(), export_context(), part, relationships, notes,
+                     *notes.mutable_footnote());
+}
+
+ErrorOr<TreeNodePtr> EndnotesVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  model::CTEndnotes notes;
+  return ExportNotes(kEndnotes, docs(), export_context(), part, relationships, notes,
+                     *notes.mutable_endnote());
+}
+
+ErrorOr<TreeNodePtr> HeaderVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  return ExportHeaderFooter(true, docs(), src_id(), export_context(), part, relationships);
+}
+
+ErrorOr<TreeNodePtr> FooterVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  return ExportHeaderFooter(false, docs(), src_id(), export_context(), part, relationships);
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc

@@ -1,0 +1,45 @@
+// The part visitors of the word exporter, one per relationship type (see visitor_factory.h).
+#pragma once
+
+#include <memory>
+
+#include "collab/ooxml/io/exporter/visitor/visitor.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+
+#define BREVANE_VISITOR(Name)                                            \
+  class Name final : public Visitor {                                    \
+   public:                                                               \
+    using Visitor::Visitor;                                              \
+                                                                         \
+   protected:                                                            \
+    ErrorOr<TreeNodePtr> OnProcess(                                      \
+        const std::shared_ptr<PartContext>& part,                        \
+        const std::shared_ptr<RelationshipSet>& relationships) override; \
+  }
+
+// The package root: the relationships to the main document and the two property parts.
+BREVANE_VISITOR(RootVisitor);
+// w:document, with the relationships to the parts that the model has content for.
+BREVANE_VISITOR(DocumentVisitor);
+// w:settings: the model's, or built-in defaults when it has none.
+BREVANE_VISITOR(SettingVisitor);
+BREVANE_VISITOR(StyleVisitor);
+BREVANE_VISITOR(ThemeVisitor);
+BREVANE_VISITOR(NumberingVisitor);
+BREVANE_VISITOR(CommentsVisitor);
+BREVANE_VISITOR(FootnotesVisitor);
+BREVANE_VISITOR(EndnotesVisitor);
+// One header or footer, the sub-story that the referring relationship names.
+BREVANE_VISITOR(HeaderVisitor);
+BREVANE_VISITOR(FooterVisitor);
+// w:fonts, with the font files that the export's meta names embedded, obfuscated.
+BREVANE_VISITOR(FontTableVisitor);
+
+#undef BREVANE_VISITOR
+
+// The settings written for a document that has none.
+std::shared_ptr<model::CTSettings> CreateDefaultSettings();
+
+}  // namespace brevane::docs::ooxml::exporter::doc

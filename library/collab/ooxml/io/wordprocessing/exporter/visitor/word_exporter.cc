@@ -1,0 +1,62 @@
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
+
+#include "collab/core/doc/document/split_runs.h"
+#include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/field_code_pass.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
+#include "collab/ooxml/observe/observers.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+template <typename V>
+std::shared_ptr<Visitor> BuildVisitor(const std::shared_ptr<core::Docs>& docs) {
+  return std::make_shared<V>(docs);
+}
+
+struct VisitorRow {
+  std::string_view part_type;
+  VisitorFactory::Builder::result_type (*build)(const std::shared_ptr<core::Docs>&);
+};
+
+// The property parts come with the base factory.
+constexpr VisitorRow kWordVisitors[] = {
+    {reltype::kOfficeDocument, &BuildVisitor<DocumentVisitor>},
+    {reltype::kStyles, &BuildVisitor<StyleVisitor>},
+    {reltype::kSettings, &BuildVisitor<SettingVisitor>},
+    {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
+    {reltype::kNumbering, &BuildVisitor<NumberingVisitor>},
+    {reltype::kFontTable, &BuildVisitor<FontTableVisitor>},
+    {reltype::kHeader, &BuildVisitor<HeaderVisitor>},
+    {reltype::kFooter, &BuildVisitor<FooterVisitor>},
+    {reltype::kEndnotes, &BuildVisitor<EndnotesVisitor>},
+    {reltype::kFootnotes, &BuildVisitor<FootnotesVisitor>},
+    {reltype::kComments, &BuildVisitor<CommentsVisitor>},
+    {reltype::kPackageRoot, &BuildVisitor<RootVisitor>},
+};
+
+}  // namespace
+
+DocumentVisitorFactory::DocumentVisitorFactory() {
+  for (const VisitorRow& row : kWordVisitors) Add(row.part_type, row.build);
+}
+
+void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& docs) {
+  observe::RegisterTypeObservers();
+  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
+  if (!document) return;
+  ResolveFieldCode(*document);
+  core::doc::SplitRuns(*document);
+}
+
+std::shared_ptr<DocsNormalizer> WordProcessingExporter::CreateDocsNormalizer() {
+  return std::make_shared<DocumentNormalizer>();
+}
+
+std::shared_ptr<VisitorFactory> WordProcessingExporter::CreateMainVisitorBuilderFactory() {
+  return std::make_shared<DocumentVisitorFactory>();
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc
