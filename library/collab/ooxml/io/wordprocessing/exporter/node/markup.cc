@@ -20,6 +20,36 @@ PendingMarkers<T> CollectMarkers(const List& list, Keep keep) {
   return markers;
 }
 
+template <typename T>
+bool KeepAll(const T&) {
+  return true;
+}
+
+template <typename T, typename List>
+PendingMarkers<T>& Lazily(std::unique_ptr<PendingMarkers<T>>& markers, const List& list,
+                          bool (*keep)(const T&)) {
+  if (!markers) markers = std::make_unique<PendingMarkers<T>>(CollectMarkers<T>(list, keep));
+  return *markers;
+}
+
+// Places the markers at `position` in slots from `produce` until it gives none; `fill` writes one.
+template <typename T, typename Fill>
+void PlaceMarkers(PendingMarkers<T>& markers, int64_t position, const RangeMarkupProducer& produce,
+                  Fill fill) {
+  if (!produce) return;
+  const auto here = markers.find(position);
+  if (here == markers.end()) return;
+  auto& pending = here->second;
+  size_t placed = 0;
+  for (; placed < pending.size(); ++placed) {
+    model::EGRangeMarkupElements* slot = produce();
+    if (!slot) break;
+    fill(pending[placed], *slot);
+  }
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(placed));
+  if (pending.empty()) markers.erase(here);
+}
+
 bool IsStreamedRevision(const model::CTRevisionPr& revision) {
   return revision.type() >= model::STRevisionType_customXmlDelRange &&
          revision.type() <= model::STRevisionType_moveToRange;
@@ -68,29 +98,15 @@ const CommentRelationMap& ResolveContext::CommentRelationships() {
 }
 
 PendingMarkers<model::CTMarkupRange>& ResolveContext::CommentMarkupList() {
-  if (!comment_markers_) {
-    comment_markers_ =
-        std::make_unique<PendingMarkers<model::CTMarkupRange>>(CollectMarkers<model::CTMarkupRange>(
-            document_->comment_ranges(), [](const auto&) { return true; }));
-  }
-  return *comment_markers_;
+  return Lazily(comment_markers_, document_->comment_ranges(), &KeepAll<model::CTMarkupRange>);
 }
 
 PendingMarkers<model::CTRevisionPr>& ResolveContext::RevisionStreamList() {
-  if (!revision_markers_) {
-    revision_markers_ = std::make_unique<PendingMarkers<model::CTRevisionPr>>(
-        CollectMarkers<model::CTRevisionPr>(document_->revision_ranges(), &IsStreamedRevision));
-  }
-  return *revision_markers_;
+  return Lazily(revision_markers_, document_->revision_ranges(), &IsStreamedRevision);
 }
 
 PendingMarkers<model::CTBookmark>& ResolveContext::BookmarkList() {
-  if (!bookmarks_) {
-    bookmarks_ =
-        std::make_unique<PendingMarkers<model::CTBookmark>>(CollectMarkers<model::CTBookmark>(
-            document_->bookmarks(), [](const auto&) { return true; }));
-  }
-  return *bookmarks_;
+  return Lazily(bookmarks_, document_->bookmarks(), &KeepAll<model::CTBookmark>);
 }
 
 std::string CommentReferenceId(PartContext& part, const std::string& comment_id) {
@@ -142,44 +158,30 @@ void InsertCommentMarkup(PartContext& part, ResolveContext& context, int64_t pos
 void InsertRevisionStream(ResolveContext& context, int64_t position,
                           const RangeMarkupProducer& produce) {
   if (!produce) return;
-  auto& markers = context.RevisionStreamList();
-  const auto here = markers.find(position);
-  if (here == markers.end()) return;
-  auto& pending = here->second;
-  size_t placed = 0;
-  for (; placed < pending.size(); ++placed) {
-    model::EGRangeMarkupElements* slot = produce();
-    if (!slot) break;
-    ResolveRevisionStream(*pending[placed].range, pending[placed].is_start, *slot);
-  }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(placed));
-  if (pending.empty()) markers.erase(here);
+  PlaceMarkers(
+      context.RevisionStreamList(), position, produce,
+      [](const PendingMarker<model::CTRevisionPr>& marker, model::EGRangeMarkupElements& slot) {
+        ResolveRevisionStream(*marker.range, marker.is_start, slot);
+      });
 }
 
 void InsertBookmark(PartContext& part, ResolveContext& context, int64_t position,
                     const RangeMarkupProducer& produce) {
   if (!produce) return;
-  auto& markers = context.BookmarkList();
-  const auto here = markers.find(position);
-  if (here == markers.end()) return;
-  auto& pending = here->second;
-  size_t placed = 0;
-  for (; placed < pending.size(); ++placed) {
-    model::EGRangeMarkupElements* slot = produce();
-    if (!slot) break;
-    const model::CTBookmark& bookmark = *pending[placed].range;
-    const std::string id = BookmarkReferenceId(part, bookmark.id().value());
-    if (pending[placed].is_start) {
-      *slot->mutable_bookmark_start() = bookmark;
-      slot->mutable_bookmark_start()->mutable_id()->set_value(id);
-    } else {
-      model::CTMarkupRange* end = slot->mutable_bookmark_end();
-      end->mutable_id()->set_value(id);
-      end->set_displaced_by_custom_xml(bookmark.displaced_by_custom_xml());
-    }
-  }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(placed));
-  if (pending.empty()) markers.erase(here);
+  PlaceMarkers(
+      context.BookmarkList(), position, produce,
+      [&part](const PendingMarker<model::CTBookmark>& marker, model::EGRangeMarkupElements& slot) {
+        const model::CTBookmark& bookmark = *marker.range;
+        const std::string id = BookmarkReferenceId(part, bookmark.id().value());
+        if (marker.is_start) {
+          *slot.mutable_bookmark_start() = bookmark;
+          slot.mutable_bookmark_start()->mutable_id()->set_value(id);
+        } else {
+          model::CTMarkupRange* end = slot.mutable_bookmark_end();
+          end->mutable_id()->set_value(id);
+          end->set_displaced_by_custom_xml(bookmark.displaced_by_custom_xml());
+        }
+      });
 }
 
 void ResolveRevisionStream(const model::CTRevisionPr& revision, bool is_start,

@@ -205,12 +205,7 @@ void SdtBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
 }
 
 RangeMarkupProducer SdtBlockResolve::AddRangeMarkup(model::CTSdtBlock& out) {
-  return [&out] {
-    return out.mutable_sdt_content()
-        ->add_eg_content_block_content()
-        ->add_eg_run_level_elts()
-        ->add_eg_range_markup_elements();
-  };
+  return ItemMarkupProducer(*out.mutable_sdt_content()->mutable_eg_content_block_content());
 }
 
 void SdtRunResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtRun& out) {
@@ -259,25 +254,16 @@ void SdtRowResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtRow
 
 void SdtRowResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                  RelationshipSet& relationships, model::CTSdtRow& out) {
-  const auto add = [&out] { return out.mutable_sdt_content()->add_eg_content_row_content(); };
-  if (child->GetType() == OOXMLNodeType::kTableRow) {
-    if (auto row = ConvertChild<TblRowResolve>(child, part, relationships)) {
-      *add()->add_tr() = std::move(*row);
-    }
-  } else if (child->GetType() == OOXMLNodeType::kSdt) {
-    if (auto control = ConvertChild<SdtRowResolve>(child, part, relationships)) {
-      *add()->mutable_sdt() = std::move(*control);
-    }
-  }
+  AddControlChild<TblRowResolve, SdtRowResolve>(
+      child, OOXMLNodeType::kTableRow, resolve_context(), part, relationships,
+      [&out] { return out.mutable_sdt_content()->mutable_eg_content_row_content(); },
+      [](model::EGContentRowContent& item, model::CTRowWml&& row) {
+        *item.add_tr() = std::move(row);
+      });
 }
 
 RangeMarkupProducer SdtRowResolve::AddRangeMarkup(model::CTSdtRow& out) {
-  return [&out] {
-    return out.mutable_sdt_content()
-        ->add_eg_content_row_content()
-        ->add_eg_run_level_elts()
-        ->add_eg_range_markup_elements();
-  };
+  return ItemMarkupProducer(*out.mutable_sdt_content()->mutable_eg_content_row_content());
 }
 
 void SdtCellResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtCell& out) {
@@ -287,25 +273,16 @@ void SdtCellResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtCe
 
 void SdtCellResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                   RelationshipSet& relationships, model::CTSdtCell& out) {
-  const auto add = [&out] { return out.mutable_sdt_content()->add_eg_content_cell_content(); };
-  if (child->GetType() == OOXMLNodeType::kTableCell) {
-    if (auto cell = ConvertChild<TblCellResolve>(child, part, relationships)) {
-      *add()->add_tc() = std::move(*cell);
-    }
-  } else if (child->GetType() == OOXMLNodeType::kSdt) {
-    if (auto control = ConvertChild<SdtCellResolve>(child, part, relationships)) {
-      *add()->mutable_sdt() = std::move(*control);
-    }
-  }
+  AddControlChild<TblCellResolve, SdtCellResolve>(
+      child, OOXMLNodeType::kTableCell, resolve_context(), part, relationships,
+      [&out] { return out.mutable_sdt_content()->mutable_eg_content_cell_content(); },
+      [](model::EGContentCellContent& item, model::CTTc&& cell) {
+        *item.add_tc() = std::move(cell);
+      });
 }
 
 RangeMarkupProducer SdtCellResolve::AddRangeMarkup(model::CTSdtCell& out) {
-  return [&out] {
-    return out.mutable_sdt_content()
-        ->add_eg_content_cell_content()
-        ->add_eg_run_level_elts()
-        ->add_eg_range_markup_elements();
-  };
+  return ItemMarkupProducer(*out.mutable_sdt_content()->mutable_eg_content_cell_content());
 }
 
 }  // namespace brevane::docs::ooxml::exporter::doc

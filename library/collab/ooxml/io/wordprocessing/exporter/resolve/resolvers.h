@@ -168,6 +168,28 @@ class CommentRefResolve : public DocNodeResolve<model::CTMarkup> {
   std::string comment_id_;
 };
 
+// A producer that gives each marker an item of its own at the end of `items`, a list of block,
+// row or cell content.
+template <typename Items>
+RangeMarkupProducer ItemMarkupProducer(Items& items) {
+  return [&items] { return items.Add()->add_eg_run_level_elts()->add_eg_range_markup_elements(); };
+}
+
+// Adds a row or cell (`level`), or a content control of that level, as an item of `items()`.
+template <typename ChildResolver, typename ControlResolver, typename Items, typename Place>
+void AddControlChild(const NodePtr& child, OOXMLNodeType level, const ResolveContextPtr& context,
+                     PartContext& part, RelationshipSet& relationships, Items items, Place place) {
+  if (child->GetType() == level) {
+    if (auto message = ConvertNode<ChildResolver>(child, context, part, relationships)) {
+      place(*items()->Add(), std::move(*message));
+    }
+  } else if (child->GetType() == OOXMLNodeType::kSdt) {
+    if (auto control = ConvertNode<ControlResolver>(child, context, part, relationships)) {
+      *items()->Add()->mutable_sdt() = std::move(*control);
+    }
+  }
+}
+
 // How the text of `node` is written: as instruction text when it lies in a field's instruction,
 // and as deleted text inside a deletion.
 TextType TextTypeFor(const TextNode& node, bool deleted);

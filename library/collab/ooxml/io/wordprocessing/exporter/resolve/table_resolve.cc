@@ -13,15 +13,12 @@ void TblResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTTbl& out)
 
 void TblResolve::ResolveChild(PartContext& part, const NodePtr& child,
                               RelationshipSet& relationships, model::CTTbl& out) {
-  if (child->GetType() == OOXMLNodeType::kTableRow) {
-    if (auto row = ConvertChild<TblRowResolve>(child, part, relationships)) {
-      *out.add_eg_content_row_content()->add_tr() = std::move(*row);
-    }
-  } else if (child->GetType() == OOXMLNodeType::kSdt) {
-    if (auto control = ConvertChild<SdtRowResolve>(child, part, relationships)) {
-      *out.add_eg_content_row_content()->mutable_sdt() = std::move(*control);
-    }
-  }
+  AddControlChild<TblRowResolve, SdtRowResolve>(
+      child, OOXMLNodeType::kTableRow, resolve_context(), part, relationships,
+      [&out] { return out.mutable_eg_content_row_content(); },
+      [](model::EGContentRowContent& item, model::CTRowWml&& row) {
+        *item.add_tr() = std::move(row);
+      });
 }
 
 RangeMarkupProducer TblResolve::AddRangeMarkup(model::CTTbl& out) {
@@ -42,15 +39,12 @@ void TblRowResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTRowWml
 
 void TblRowResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                  RelationshipSet& relationships, model::CTRowWml& out) {
-  if (child->GetType() == OOXMLNodeType::kTableCell) {
-    if (auto cell = ConvertChild<TblCellResolve>(child, part, relationships)) {
-      *out.add_eg_content_cell_content()->add_tc() = std::move(*cell);
-    }
-  } else if (child->GetType() == OOXMLNodeType::kSdt) {
-    if (auto control = ConvertChild<SdtCellResolve>(child, part, relationships)) {
-      *out.add_eg_content_cell_content()->mutable_sdt() = std::move(*control);
-    }
-  }
+  AddControlChild<TblCellResolve, SdtCellResolve>(
+      child, OOXMLNodeType::kTableCell, resolve_context(), part, relationships,
+      [&out] { return out.mutable_eg_content_cell_content(); },
+      [](model::EGContentCellContent& item, model::CTTc&& cell) {
+        *item.add_tc() = std::move(cell);
+      });
 }
 
 RangeMarkupProducer TblRowResolve::AddRangeMarkup(model::CTRowWml& out) {
