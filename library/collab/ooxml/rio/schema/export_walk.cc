@@ -17,16 +17,18 @@ constexpr ResultType kDone = ResultType::kSuccess;
 constexpr ResultType kNothing = ResultType::kNone;
 constexpr ResultType kFailed = ResultType::kFailure;
 
-// Whether the field holds anything to write.
-bool IsPresent(const Message& message, const FieldDescriptor& field) {
-  const Reflection& reflection = *message.GetReflection();
-  return field.is_repeated() ? reflection.FieldSize(message, &field) > 0
-                             : reflection.HasField(message, &field);
-}
-
-// The next item to write of each repeated field of one message.
+// What one message holds: which fields are set, and the next item to write of each repeated one.
 class Items {
  public:
+  explicit Items(const Message& message)
+      : message_(message), reflection_(*message.GetReflection()) {}
+
+  // Whether the field holds anything to write.
+  bool IsPresent(const FieldDescriptor& field) const {
+    return field.is_repeated() ? reflection_.FieldSize(message_, &field) > 0
+                               : reflection_.HasField(message_, &field);
+  }
+
   // The index of the item to write next, or kSingular.
   int Next(const Node& node, const Message& message) {
     if (!node.field->is_repeated()) return kSingular;
@@ -53,7 +55,9 @@ class Items {
     return entries_.emplace_back(Entry{.field = field});
   }
 
-  std::vector<Entry> entries_;  // A message has few repeated fields.
+  const Message& message_;
+  const Reflection& reflection_;
+  std::vector<Entry> entries_;     // A message has few repeated fields.
 };
 
 // One export: the walk of one definition over one message, with the context it reports to.
@@ -71,7 +75,7 @@ class ExportWalk {
   ResultType Element(const Node& node, Message& message, TreeNodePtr& target, Items& items);
   ResultType Group(const Node& node, Message& message, TreeNodePtr& target, Items& items);
   ResultType Choice(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Attribute(const Node& node, const Message& message, TreeNodePtr& target);
+  ResultType Attribute(const Node& node, const Message& message, TreeNodePtr& target, Items& items);
   ResultType SimpleContent(const Node& node, Message& message, TreeNodePtr& target, Items& items);
 
   // The name to write: the first prefix of the namespace, a colon and the local name.
@@ -104,7 +108,7 @@ ResultType ExportWalk::Export(const Node& node, Message& message, TreeNodePtr& t
                               Items& items) {
   switch (node.kind) {
     case NodeKind::kAttribute:
-      return Attribute(node, message, target);
+      return Attribute(node, message, target, items);
     case NodeKind::kComplexType:
       return Type(node, message, target, items);
     case NodeKind::kSimpleContent:
@@ -146,7 +150,7 @@ ResultType ExportWalk::One(const Node& node, Message& message, TreeNodePtr& targ
 
 ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& target,
                                Items& items) {
-  if (!IsPresent(message, *node.field)) return kFailed;
+  if (!items.IsPresent(*node.field)) return kFailed;
   if (node.kind == NodeKind::kElementStr) {
     text_.clear();
     if (node.str->Get(message, *node.field, items.Next(node, message), text_) != kDone)
@@ -169,7 +173,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
     // A converter that finds nothing to write, such as a marker that is false.
     if (got != kDone) return kNothing;
     TreeNodePtr element = MakeNode(QualifiedName(node));
-    Items inner;
+    Items inner(*content.ptr);
     if (Type(*type, *content.ptr, element, inner) != kFailed) {
       Count(node.ns_id);
       if (element) AppendChild(target, std::move(element));
@@ -183,11 +187,11 @@ ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& ta
                              Items& items) {
   if (!node.is_field()) return Children(node, message, target, items);
   const Node* type = node.content.Get();
-  if (!type || !IsPresent(message, *node.field)) return kFailed;
+  if (!type || !items.IsPresent(*node.field)) return kFailed;
   PtrOrUnique content;
   const ResultType got = node.msg->Get(message, *node.field, items.Next(node, message), content);
   if (got != kDone) return got;
-  Items inner;
+  Items inner(*content.ptr);
   const ResultType result = Type(*type, *content.ptr, target, inner);
   if (result != kDone) return result;
   items.Advance(*node.field);
@@ -205,8 +209,9 @@ ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& t
   return result;
 }
 
-ResultType ExportWalk::Attribute(const Node& node, const Message& message, TreeNodePtr& target) {
-  if (!IsPresent(message, *node.field)) return kNothing;
+ResultType ExportWalk::Attribute(const Node& node, const Message& message, TreeNodePtr& target,
+                                 Items& items) {
+  if (!items.IsPresent(*node.field)) return kNothing;
   text_.clear();
   if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
     context_->AddErrorNode(target, node.name);
@@ -223,7 +228,7 @@ ResultType ExportWalk::SimpleContent(const Node& node, Message& message, TreeNod
                                      Items& items) {
   const ResultType attributes = Children(node, message, target, items);
   if (attributes == kFailed) return kFailed;
-  if (!IsPresent(message, *node.field)) return attributes;
+  if (!items.IsPresent(*node.field)) return attributes;
   text_.clear();
   if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
     context_->AddErrorNode(target, "[chars]");
@@ -250,7 +255,7 @@ ResultType ExportWalk::Type(const Node& type, Message& message, TreeNodePtr& tar
 
 ResultType ExportType(const Node& type, Message& message, TreeNodePtr& element,
                       const std::shared_ptr<ExportContext>& context) {
-  Items items;
+  Items items(message);
   return ExportWalk(context).Type(type, message, element, items);
 }
 
