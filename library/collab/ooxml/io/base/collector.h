@@ -43,6 +43,14 @@ std::shared_ptr<Collector> FindCollector(const std::shared_ptr<CollectorTable>& 
   return found == table->end() ? nullptr : std::dynamic_pointer_cast<Collector>(found->second);
 }
 
+// The id of the user who runs the job, for the parts that record who changed what.
+class UserInfoCollector final : public BaseCollector {
+ public:
+  CollectorType Type() const override { return CollectorType::kUserInfo; }
+
+  std::string user_id;  // May be empty.
+};
+
 // What the converter knows about the local files of a model's resources.
 struct ResourceMapOpts {
   std::string local_dir;
