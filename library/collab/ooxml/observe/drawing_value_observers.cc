@@ -85,14 +85,14 @@ bool ExportExtension(const ExportPtr& context, bool&, model::CTOfficeArtExtensio
 }
 
 // The absolute value; the smallest integer, which has none, becomes the largest.
-void MakePositive(bool present, google::protobuf::Int32Value* value) {
-  if (!present || value->value() >= 0) return;
+void MakePositive(google::protobuf::Int32Value* value) {
+  if (!value || value->value() >= 0) return;
   value->set_value(value->value() == INT32_MIN ? INT32_MAX : -value->value());
 }
 
 bool ExportPositiveSize(const ExportPtr&, bool&, model::CTPositiveSize2D& size, TreeNodePtr&) {
-  MakePositive(size.has_cx(), size.mutable_cx());
-  MakePositive(size.has_cy(), size.mutable_cy());
+  MakePositive(size.has_cx() ? size.mutable_cx() : nullptr);
+  MakePositive(size.has_cy() ? size.mutable_cy() : nullptr);
   return false;
 }
 

@@ -77,20 +77,21 @@ namespace {
 
 using ExportPtr = std::shared_ptr<ExportContext>;
 
-void Recommend(const ExportContext& context, bool present, google::protobuf::StringValue* font) {
-  if (present) font->set_value(GetRecommendedFont(context.part_context, font->value()));
+// Leaves a null font, which is absent, alone.
+void Recommend(const ExportContext& context, google::protobuf::StringValue* font) {
+  if (font) font->set_value(GetRecommendedFont(context.part_context, font->value()));
 }
 
 bool ExportWordFonts(const ExportPtr& context, bool&, model::CTFontsWml& fonts, TreeNodePtr&) {
-  Recommend(*context, fonts.has_east_asia(), fonts.mutable_east_asia());
-  Recommend(*context, fonts.has_cs(), fonts.mutable_cs());
-  Recommend(*context, fonts.has_h_ansi(), fonts.mutable_h_ansi());
-  Recommend(*context, fonts.has_ascii(), fonts.mutable_ascii());
+  Recommend(*context, fonts.has_east_asia() ? fonts.mutable_east_asia() : nullptr);
+  Recommend(*context, fonts.has_cs() ? fonts.mutable_cs() : nullptr);
+  Recommend(*context, fonts.has_h_ansi() ? fonts.mutable_h_ansi() : nullptr);
+  Recommend(*context, fonts.has_ascii() ? fonts.mutable_ascii() : nullptr);
   return false;
 }
 
 bool ExportSheetFont(const ExportPtr& context, bool&, model::CTFontSml& font, TreeNodePtr&) {
-  Recommend(*context, font.has_name(), font.mutable_name());
+  Recommend(*context, font.has_name() ? font.mutable_name() : nullptr);
   if (font.has_name() && font.name().value().empty()) font.clear_name();
   return false;
 }
@@ -99,7 +100,7 @@ bool ExportRichText(const ExportPtr& context, bool&, model::CTRst& text, TreeNod
   for (model::CTRElt& run : *text.mutable_r()) {
     if (!run.has_r_pr()) continue;
     for (model::EGRPrElt& properties : *run.mutable_r_pr()->mutable_eg_r_pr_elt()) {
-      Recommend(*context, properties.has_r_font(), properties.mutable_r_font());
+      Recommend(*context, properties.has_r_font() ? properties.mutable_r_font() : nullptr);
       if (properties.has_sz() && properties.sz().value() == 0) properties.clear_sz();
     }
   }

@@ -19,65 +19,64 @@ using google::protobuf::StringValue;
 using ExportPtr = std::shared_ptr<ExportContext>;
 using ImportPtr = std::shared_ptr<ImportContext>;
 
-// Export. Each translates a field that is present.
+// Export. Each translates a field, and leaves a null one, which is absent, alone.
 
-void Relate(const ExportContext& context, bool present, StringValue* field, std::string_view type,
+void Relate(const ExportContext& context, StringValue* field, std::string_view type,
             bool external = false) {
-  if (present) TransRelId(context.part_context, context.relationships, field, type, external);
+  if (field) TransRelId(context.part_context, context.relationships, field, type, external);
 }
 
-void RelateLocal(const ExportContext& context, bool present, StringValue* field,
-                 std::string_view type) {
-  if (!present) return;
+void RelateLocal(const ExportContext& context, StringValue* field, std::string_view type) {
+  if (!field) return;
   field->set_value(GetLocalResourceId(context.part_context, field->value()));
   TransRelId(context.part_context, context.relationships, field, type, false);
 }
 
 bool ExportRelId(const ExportPtr& context, bool&, model::CTRelId& message, TreeNodePtr&) {
   if (HasExportTarget(*context))
-    Relate(*context, message.has_id(), message.mutable_id(), reltype::kChart);
+    Relate(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kChart);
   return false;
 }
 
 bool ExportRelIds(const ExportPtr& context, bool&, model::CTRelIds& message, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
-  Relate(*context, message.has_cs(), message.mutable_cs(), reltype::kDiagramColors);
-  Relate(*context, message.has_dm(), message.mutable_dm(), reltype::kDiagramData);
-  Relate(*context, message.has_lo(), message.mutable_lo(), reltype::kDiagramLayout);
-  Relate(*context, message.has_qs(), message.mutable_qs(), reltype::kDiagramQuickStyle);
+  Relate(*context, message.has_cs() ? message.mutable_cs() : nullptr, reltype::kDiagramColors);
+  Relate(*context, message.has_dm() ? message.mutable_dm() : nullptr, reltype::kDiagramData);
+  Relate(*context, message.has_lo() ? message.mutable_lo() : nullptr, reltype::kDiagramLayout);
+  Relate(*context, message.has_qs() ? message.mutable_qs() : nullptr, reltype::kDiagramQuickStyle);
   return false;
 }
 
 bool ExportRelIdChartEx(const ExportPtr& context, bool&, model::CTRelIdMsChartEx& message,
                         TreeNodePtr&) {
   if (HasExportTarget(*context))
-    Relate(*context, message.has_id(), message.mutable_id(), reltype::kChartEx);
+    Relate(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kChartEx);
   return false;
 }
 
 bool ExportAudioFile(const ExportPtr& context, bool&, model::CTAudioFile& message, TreeNodePtr&) {
   if (HasExportTarget(*context))
-    RelateLocal(*context, message.has_link(), message.mutable_link(), reltype::kAudio);
+    RelateLocal(*context, message.has_link() ? message.mutable_link() : nullptr, reltype::kAudio);
   return false;
 }
 
 bool ExportVideoFile(const ExportPtr& context, bool&, model::CTVideoFile& message, TreeNodePtr&) {
   if (HasExportTarget(*context))
-    RelateLocal(*context, message.has_link(), message.mutable_link(), reltype::kVideo);
+    RelateLocal(*context, message.has_link() ? message.mutable_link() : nullptr, reltype::kVideo);
   return false;
 }
 
 bool ExportWavAudio(const ExportPtr& context, bool&, model::CTEmbeddedWAVAudioFile& message,
                     TreeNodePtr&) {
   if (HasExportTarget(*context))
-    RelateLocal(*context, message.has_embed(), message.mutable_embed(), reltype::kAudio);
+    RelateLocal(*context, message.has_embed() ? message.mutable_embed() : nullptr, reltype::kAudio);
   return false;
 }
 
 bool ExportFontData(const ExportPtr& context, bool&, model::CTEmbeddedFontDataId& message,
                     TreeNodePtr&) {
   if (HasExportTarget(*context))
-    RelateLocal(*context, message.has_id(), message.mutable_id(), reltype::kFont);
+    RelateLocal(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kFont);
   return false;
 }
 
@@ -85,27 +84,28 @@ bool ExportFontData(const ExportPtr& context, bool&, model::CTEmbeddedFontDataId
 bool ExportPictureLayer(const ExportPtr& context, bool&, model::CTPictureLayer& message,
                         TreeNodePtr&) {
   if (HasExportTarget(*context))
-    RelateLocal(*context, message.has_embed(), message.mutable_embed(), "");
+    RelateLocal(*context, message.has_embed() ? message.mutable_embed() : nullptr, "");
   return false;
 }
 
 bool ExportContentPart(const ExportPtr& context, bool&, model::CTWordContentPart& message,
                        TreeNodePtr&) {
   if (HasExportTarget(*context))
-    Relate(*context, message.has_id(), message.mutable_id(), reltype::kCustomXml);
+    Relate(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kCustomXml);
   return false;
 }
 
 bool ExportVmlFill(const ExportPtr& context, bool&, model::CTFillVmlM& message, TreeNodePtr&) {
   if (HasExportTarget(*context))
-    Relate(*context, message.has_id(), message.mutable_id(), reltype::kImage);
+    Relate(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kImage);
   return false;
 }
 
 bool ExportImageData(const ExportPtr& context, bool&, model::CTImageData& message, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
-  RelateLocal(*context, message.has_id(), message.mutable_id(), reltype::kImage);
-  Relate(*context, message.has_href(), message.mutable_href(), reltype::kImage, /*external=*/true);
+  RelateLocal(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kImage);
+  Relate(*context, message.has_href() ? message.mutable_href() : nullptr, reltype::kImage,
+         /*external=*/true);
   return false;
 }
 
@@ -117,10 +117,10 @@ bool ExportMedia(const ExportPtr& context, bool&, model::CTMedia& message, TreeN
   if (assets && assets->IsExternalPathExist(name)) {
     message.clear_embed();
     message.mutable_link()->set_value(GetLocalResourceId(context->part_context, name));
-    Relate(*context, true, message.mutable_link(), reltype::kMedia, /*external=*/true);
+    Relate(*context, message.mutable_link(), reltype::kMedia, /*external=*/true);
     return false;
   }
-  RelateLocal(*context, true, message.mutable_embed(), reltype::kMedia);
+  RelateLocal(*context, message.mutable_embed(), reltype::kMedia);
   return false;
 }
 
@@ -139,17 +139,16 @@ bool ExportDataModelExt(const ExportPtr& context, bool&, model::CTDataModelExtBl
 
 enum class Translation { kLocation, kGlobalId };
 
-void Translate(const ImportContext& context, bool present, StringValue* field,
-               Translation translation) {
-  if (!present) return;
+void Translate(const ImportContext& context, StringValue* field, Translation translation) {
+  if (!field) return;
   const importer::PartContext& part = *context.part_context;
   field->set_value(translation == Translation::kLocation
                        ? part.GetReferenceLocation(field->value())
                        : part.PartReferenceGlobalID(field->value()));
 }
 
-void Cache(const ImportContext& context, bool present, StringValue* field, ResourceType type) {
-  if (!present) return;
+void Cache(const ImportContext& context, StringValue* field, ResourceType type) {
+  if (!field) return;
   field->set_value(CacheSlideBlipRes(
       context.part_context, context.part_context->GetReferenceLocation(field->value()), type));
 }
@@ -160,7 +159,7 @@ bool IsPresentation(const ImportContext& context) {
 
 bool ImportRelId(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRelId& message) {
   if (!HasImportSource(*context)) return false;
-  Translate(*context, true, message.mutable_id(),
+  Translate(*context, message.mutable_id(),
             IsPresentation(*context) ? Translation::kGlobalId : Translation::kLocation);
   return false;
 }
@@ -168,23 +167,23 @@ bool ImportRelId(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRelId& 
 bool ImportRelIds(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRelIds& message) {
   if (!HasImportSource(*context)) return false;
   // Global ids are numbered in the order asked for.
-  Translate(*context, true, message.mutable_cs(), Translation::kGlobalId);
-  Translate(*context, true, message.mutable_qs(), Translation::kGlobalId);
-  Translate(*context, true, message.mutable_lo(), Translation::kGlobalId);
-  Translate(*context, true, message.mutable_dm(), Translation::kGlobalId);
+  Translate(*context, message.mutable_cs(), Translation::kGlobalId);
+  Translate(*context, message.mutable_qs(), Translation::kGlobalId);
+  Translate(*context, message.mutable_lo(), Translation::kGlobalId);
+  Translate(*context, message.mutable_dm(), Translation::kGlobalId);
   return false;
 }
 
 template <typename T, Translation kTranslation>
 bool ImportId(const ImportPtr& context, bool&, TreeNodePtr&, T& message) {
-  if (HasImportSource(*context)) Translate(*context, true, message.mutable_id(), kTranslation);
+  if (HasImportSource(*context)) Translate(*context, message.mutable_id(), kTranslation);
   return false;
 }
 
 template <typename T, Translation kTranslation>
 bool ImportPresentId(const ImportPtr& context, bool&, TreeNodePtr&, T& message) {
   if (HasImportSource(*context))
-    Translate(*context, message.has_id(), message.mutable_id(), kTranslation);
+    Translate(*context, message.has_id() ? message.mutable_id() : nullptr, kTranslation);
   return false;
 }
 
@@ -200,14 +199,16 @@ bool ImportImageData(const ImportPtr& context, bool&, TreeNodePtr& node,
     }
     message.mutable_id()->set_value(std::move(location));
   }
-  Translate(*context, message.has_href(), message.mutable_href(), Translation::kLocation);
+  Translate(*context, message.has_href() ? message.mutable_href() : nullptr,
+            Translation::kLocation);
   return false;
 }
 
 bool ImportWavAudio(const ImportPtr& context, bool&, TreeNodePtr&,
                     model::CTEmbeddedWAVAudioFile& message) {
   if (HasImportSource(*context)) {
-    Cache(*context, message.has_embed(), message.mutable_embed(), ResourceType::ResourceType_audio);
+    Cache(*context, message.has_embed() ? message.mutable_embed() : nullptr,
+          ResourceType::ResourceType_audio);
   }
   return false;
 }
@@ -215,7 +216,8 @@ bool ImportWavAudio(const ImportPtr& context, bool&, TreeNodePtr&,
 bool ImportFontData(const ImportPtr& context, bool&, TreeNodePtr&,
                     model::CTEmbeddedFontDataId& message) {
   if (HasImportSource(*context)) {
-    Cache(*context, message.has_id(), message.mutable_id(), ResourceType::ResourceType_font);
+    Cache(*context, message.has_id() ? message.mutable_id() : nullptr,
+          ResourceType::ResourceType_font);
   }
   return false;
 }
@@ -223,8 +225,10 @@ bool ImportFontData(const ImportPtr& context, bool&, TreeNodePtr&,
 bool ImportPictureLayer(const ImportPtr& context, bool&, TreeNodePtr&,
                         model::CTPictureLayer& message) {
   if (HasImportSource(*context)) {
-    Cache(*context, message.has_embed() && !message.embed().value().empty(),
-          message.mutable_embed(), ResourceType::ResourceType_image);
+    Cache(
+        *context,
+        message.has_embed() && !message.embed().value().empty() ? message.mutable_embed() : nullptr,
+        ResourceType::ResourceType_image);
   }
   return false;
 }
@@ -250,7 +254,7 @@ bool ImportReflectedId(const ImportPtr& context, bool&, TreeNodePtr&,
     return false;
   }
   auto* value = dynamic_cast<StringValue*>(reflection->MutableMessage(&message, field));
-  if (value) Translate(*context, true, value, kTranslation);
+  if (value) Translate(*context, value, kTranslation);
   return false;
 }
 

@@ -27,11 +27,11 @@ std::string Renumber(const ExportContext& context, std::string_view type, std::s
   return context.part_context->GenerateReferenceID(type, group, id);
 }
 
-// `value` of a CTIdString or CTStringWml that is present, replaced by a message of its own.
+// `value` of a CTIdString or CTStringWml, replaced by a message of its own; null for an absent one.
 template <typename Holder>
-void RenumberHolder(const ExportContext& context, bool present, Holder* holder,
-                    std::string_view group, bool keep_no_numbering = false) {
-  if (!present) return;
+void RenumberHolder(const ExportContext& context, Holder* holder, std::string_view group,
+                    bool keep_no_numbering = false) {
+  if (!holder) return;
   const std::string& id = holder->val().value();
   if (keep_no_numbering && id == kNoNumbering) return;
   std::string new_id = Renumber(context, reltype::kNumbering, group, id);
@@ -63,7 +63,8 @@ bool ExportNum(const ExportPtr& context, bool&, model::CTNum& numbering, TreeNod
     numbering.mutable_num_id()->set_value(
         Renumber(*context, reltype::kNumbering, kNumGroup, numbering.num_id().value()));
   }
-  RenumberHolder(*context, numbering.has_abstract_num_id(), numbering.mutable_abstract_num_id(),
+  RenumberHolder(*context,
+                 numbering.has_abstract_num_id() ? numbering.mutable_abstract_num_id() : nullptr,
                  kAbstractNumGroup);
   return false;
 }
@@ -77,14 +78,16 @@ bool ExportPicBullet(const ExportPtr& context, bool&, model::CTNumPicBullet& bul
 
 bool ExportLevel(const ExportPtr& context, bool&, model::CTLvlWml& level, TreeNodePtr&) {
   if (!context->part_context) return false;
-  RenumberHolder(*context, level.has_lvl_pic_bullet_id(), level.mutable_lvl_pic_bullet_id(),
+  RenumberHolder(*context,
+                 level.has_lvl_pic_bullet_id() ? level.mutable_lvl_pic_bullet_id() : nullptr,
                  kPicBulletGroup);
   return false;
 }
 
 bool ExportNumPr(const ExportPtr& context, bool&, model::CTNumPr& properties, TreeNodePtr&) {
   if (!context->part_context) return false;
-  RenumberHolder(*context, properties.has_num_id(), properties.mutable_num_id(), kNumGroup,
+  RenumberHolder(*context, properties.has_num_id() ? properties.mutable_num_id() : nullptr,
+                 kNumGroup,
                  /*keep_no_numbering=*/true);
   return false;
 }
@@ -110,9 +113,9 @@ bool ExportSeparatorRef(const ExportPtr& context, bool&, model::CTFtnEdnSepRef& 
 
 // A reference into the part that the current one relates with `type`.
 template <typename Holder>
-void Refer(const ImportContext& context, bool present, Holder* holder, std::string_view type,
+void Refer(const ImportContext& context, Holder* holder, std::string_view type,
            std::string_view prefix) {
-  if (!present) return;
+  if (!holder) return;
   std::string id =
       context.part_context->ElementReferenceGlobalID(type, holder->val().value(), prefix);
   *holder = Holder();
@@ -121,8 +124,8 @@ void Refer(const ImportContext& context, bool present, Holder* holder, std::stri
 
 bool ImportNumPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTNumPr& properties) {
   if (!HasImportSource(*context) || properties.num_id().val().value() == kNoNumbering) return false;
-  Refer(*context, properties.has_num_id(), properties.mutable_num_id(), reltype::kNumbering,
-        kNumGroup);
+  Refer(*context, properties.has_num_id() ? properties.mutable_num_id() : nullptr,
+        reltype::kNumbering, kNumGroup);
   return false;
 }
 
@@ -136,14 +139,16 @@ void MirrorIndent(model::CTInd& indent) {
 
 bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& properties) {
   if (!HasImportSource(*context)) return false;
-  Refer(*context, properties.has_p_style(), properties.mutable_p_style(), reltype::kStyles, "");
+  Refer(*context, properties.has_p_style() ? properties.mutable_p_style() : nullptr,
+        reltype::kStyles, "");
   if (properties.has_ind()) MirrorIndent(*properties.mutable_ind());
   return false;
 }
 
 bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& properties) {
   if (!HasImportSource(*context)) return false;
-  Refer(*context, properties.has_r_style(), properties.mutable_r_style(), reltype::kStyles, "");
+  Refer(*context, properties.has_r_style() ? properties.mutable_r_style() : nullptr,
+        reltype::kStyles, "");
   return false;
 }
 
@@ -152,8 +157,8 @@ bool ImportSettings(const ImportPtr&, bool&, TreeNodePtr&, model::CTSettings& se
   return false;
 }
 
-void Define(const ImportContext& context, bool present, model::CTStringWml* holder) {
-  if (!present || holder->val().value().empty()) return;
+void Define(const ImportContext& context, model::CTStringWml* holder) {
+  if (!holder || holder->val().value().empty()) return;
   std::string id = context.part_context->ElementDefinitionGlobalID(holder->val().value(), "");
   *holder = model::CTStringWml();
   holder->mutable_val()->set_value(std::move(id));
@@ -166,9 +171,9 @@ bool ImportStyle(const ImportPtr& context, bool&, TreeNodePtr&, model::CTStyleWm
     style.mutable_style_id()->set_value(
         context->part_context->ElementDefinitionGlobalID(style.style_id().value(), ""));
   }
-  Define(*context, style.has_based_on(), style.mutable_based_on());
-  Define(*context, style.has_next(), style.mutable_next());
-  Define(*context, style.has_link(), style.mutable_link());
+  Define(*context, style.has_based_on() ? style.mutable_based_on() : nullptr);
+  Define(*context, style.has_next() ? style.mutable_next() : nullptr);
+  Define(*context, style.has_link() ? style.mutable_link() : nullptr);
   return false;
 }
 

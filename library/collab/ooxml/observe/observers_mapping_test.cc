@@ -1,0 +1,198 @@
+// The observers at work inside the mapping: XML in, XML out.
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "collab/ooxml/io/base/asset_manager.h"
+#include "collab/ooxml/io/exporter/context/package_context.h"
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/importer/context/package_context.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/observe/observers.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+#include "collab/ooxml/pb/slide.pb.h"
+#include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/rio/rio.h"
+
+namespace brevane::docs::ooxml {
+namespace {
+
+// The tree as compact text, without namespace declarations.
+void Show(const TreeNode& node, std::string& out) {
+  out += "<" + node.name;
+  for (const auto [name, value] : node.attributes) {
+    out.append(" ").append(name).append("=\"").append(value).append("\"");
+  }
+  out += ">";
+  for (const TreeNodePtr& child : node.children) Show(*child, out);
+  out += node.text + "</" + node.name + ">";
+}
+
+std::unique_ptr<google::protobuf::Message> NewMessage(std::string_view type) {
+  const google::protobuf::Descriptor* descriptor =
+      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
+          "brevane.docs.model." + std::string(type));
+  if (!descriptor) return nullptr;
+  return std::unique_ptr<google::protobuf::Message>(
+      google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());
+}
+
+// A package around the mapping: a slide part with relationships to read, and one to write.
+struct Fixture {
+  Fixture() {
+    observe::RegisterTypeObservers();
+    auto source = std::make_shared<Part>(reltype::kSlide, "/ppt/slides/slide1.xml", "");
+    for (const auto& [id, type, target, external] :
+         std::initializer_list<std::tuple<const char*, std::string_view, const char*, bool>>{
+             {"rId1", reltype::kImage, "/ppt/media/image1.png", false},
+             {"rId2", reltype::kHyperlink, "mailto:a@example.invalid", true},
+             {"rId3", reltype::kSlide, "/ppt/slides/slide2.xml", false}}) {
+      auto part = std::make_shared<Part>(type, target, "");
+      part->external = external;
+      source->AddRelationship(id, type, part);
+    }
+    import_package = std::make_shared<importer::PackageContext>(std::make_shared<Package>());
+    import_part = std::make_shared<importer::PartContext>(source, import_package);
+
+    export_package = std::make_shared<exporter::PackageContext>();
+    export_package->asset_manager = std::make_shared<exporter::DefaultAssetManager>();
+    auto written = std::make_shared<Part>(reltype::kSlide, "/ppt/slides/slide1.xml", "");
+    written->can_have_rels = true;
+    export_part =
+        std::make_shared<exporter::PartContext>(core::DocsType::kSlide, written, export_package);
+  }
+  std::shared_ptr<ImportContext> Importing(bool with_part) const {
+    auto context = std::make_shared<ImportContext>();
+    if (with_part) {
+      context->part_context = import_part;
+      context->document_kind = DocumentKind::kPresentation;
+    }
+    return context;
+  }
+  std::shared_ptr<ExportContext> Exporting(bool with_part, core::DocsType kind) const {
+    auto context = std::make_shared<ExportContext>();
+    context->docs_type = kind;
+    if (with_part) {
+      context->part_context = export_part;
+      context->relationships = std::make_shared<exporter::RelationshipSet>();
+    }
+    return context;
+  }
+
+  std::shared_ptr<importer::PackageContext> import_package;
+  std::shared_ptr<importer::PartContext> import_part;
+  std::shared_ptr<exporter::PackageContext> export_package;
+  std::shared_ptr<exporter::PartContext> export_part;
+};
+
+// Imports `xml` as `type` and exports the message again; empty on failure.
+std::string Trip(const Fixture& package, std::string_view type, std::string_view xml,
+                 bool import_part, bool export_part, core::DocsType kind = core::DocsType::kSlide) {
+  ErrorOr<TreeNodePtr> tree = ReadXmlFromString(xml);
+  if (!tree.ok()) return "unreadable";
+  const std::unique_ptr<google::protobuf::Message> message = NewMessage(type);
+  if (!message) return "no such type";
+  if (!rio::ImportMessage(*tree, *message, package.Importing(import_part))) return "no import";
+  TreeNodePtr root = MakeNode((*tree)->name);
+  if (!rio::ExportMessage(*message, root, package.Exporting(export_part, kind))) return "no export";
+  std::string out;
+  Show(*root, out);
+  return out;
+}
+
+struct Case {
+  std::string_view type;
+  std::string_view xml;
+  bool import_part;
+  bool export_part;
+  std::string_view expected;
+};
+
+TEST(ObserversThroughMappingTest, Rules) {
+  const Fixture package;
+  const Case kCases[] = {
+      // Values brought into range before they are written, or repaired before they are read.
+      {"CTSRgbColor", R"(<a:srgbClr val="80FF0000"/>)", false, false,
+       R"(<a:srgbClr val="FF0000"></a:srgbClr>)"},
+      {"CTSphereCoords", R"(<a:rot lat="-5" lon="21600000" rev="0"/>)", false, false,
+       R"(<a:rot lat="1" lon="21599999" rev="0"></a:rot>)"},
+      {"CTStyleMatrixReference", R"(<a:fillRef idx="-1"/>)", false, false,
+       R"(<a:fillRef idx="2147483647"></a:fillRef>)"},
+      {"CTIndexRange", R"(<p:sldRg st="abc"/>)", false, false,
+       R"(<p:sldRg st="2147483647" end="2147483647"></p:sldRg>)"},
+      {"CTTextBody", R"(<p:txBody><a:lstStyle/></p:txBody>)", false, false,
+       R"(<p:txBody><a:bodyPr></a:bodyPr><a:lstStyle></a:lstStyle><a:p></a:p></p:txBody>)"},
+      // Spreadsheet text and colours.
+      {"CTColorSml", R"(<x:color rgb="00FF0000"/>)", false, false,
+       R"(<x:color rgb="FFFF0000"></x:color>)"},
+      {"CTRst", R"(<x:si><x:t>a_x000D_b</x:t></x:si>)", false, false,
+       "<x:si><x:t>a\rb</x:t></x:si>"},
+      {"CTRst", R"(<x:si><x:t>_xD83D_</x:t></x:si>)", false, false,
+       R"(<x:si><x:t>_xD83D_</x:t></x:si>)"},
+      {"CTRst", R"(<x:si><x:r><x:t> lead</x:t></x:r></x:si>)", false, false,
+       R"(<x:si><x:r><x:t xml:space="preserve"> lead</x:t></x:r></x:si>)"},
+      {"CTPivotAreaReference", R"(<x:reference field="4294967294"/>)", false, false,
+       R"(<x:reference field="4294967294"></x:reference>)"},
+      // References of the package.
+      {"CTBlip", R"(<a:blip r:embed="rId1"/>)", true, false,
+       R"(<a:blip r:embed="/ppt/media/image1.png"></a:blip>)"},
+      {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="rId2"/>)", true, false,
+       R"(<a:hlinkClick r:id="mailto:a@example.invalid"></a:hlinkClick>)"},
+      {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="rId3" action="ppaction://hlinksldjump"/>)", true,
+       true, R"(<a:hlinkClick r:id="rId0" action="ppaction://hlinksldjump"></a:hlinkClick>)"},
+      // Word shapes, text boxes and fonts.
+      {"CTWordprocessingShapeMsWps",
+       R"(<wps:wsp><wps:cNvSpPr/><wps:cNvPr id="5" name="a"/><wps:bodyPr/></wps:wsp>)", false,
+       false,
+       R"(<wps:wsp><wps:cNvPr id="5" name="a"></wps:cNvPr><wps:cNvSpPr></wps:cNvSpPr><wps:bodyPr></wps:bodyPr></wps:wsp>)"},
+      {"CTTextbox", R"(<v:textbox><w:txbxContent><w:p/></w:txbxContent></v:textbox>)", false, false,
+       R"(<v:textbox></v:textbox>)"},
+      {"CTFontsWml", R"(<w:rFonts w:ascii="PingFang SC, Microsoft YaHei"/>)", false, false,
+       R"(<w:rFonts w:ascii="微软雅黑"></w:rFonts>)"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Trip(package, c.type, c.xml, c.import_part, c.export_part), c.expected) << c.xml;
+  }
+}
+
+TEST(ObserversThroughMappingTest, ExportedPicturesRelateTheirFiles) {
+  const Fixture package;
+  const std::string out =
+      Trip(package, "CTBlip", R"(<a:blip r:embed="/tmp/pictures/a.png"/>)", false, true);
+  EXPECT_EQ(out, R"(<a:blip r:embed="rId0"></a:blip>)");
+}
+
+// Revision dates are local times in files; a trip must bring them back in any zone.
+TEST(ObserversThroughMappingTest, DatesSurviveTripsInThreeZones) {
+  const Fixture package;
+  const char* const old_zone = std::getenv("TZ");
+  const std::string saved = old_zone ? old_zone : "";
+  for (const char* zone : {"UTC0", "CST-8", "EST5EDT,M3.2.0,M11.1.0"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const char* date : {"2021-01-15T06:00:00Z", "2021-07-15T06:00:00Z"}) {
+      const std::string xml = std::string(R"(<w:comment w:id="1" w:author="A" w:date=")") + date +
+                              R"("><w:p/></w:comment>)";
+      const std::string out =
+          Trip(package, "CTCommentWml", xml, false, false, core::DocsType::kWord);
+      EXPECT_NE(out.find(std::string("w:date=\"") + date + "\""), std::string::npos)
+          << zone << ": " << out;
+    }
+  }
+  if (old_zone) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml
