@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -17,6 +19,7 @@
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/base/asset_manager.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/exporter/processor/ooxml_exporter.h"
 #include "collab/ooxml/io/exporter/visitor/visitor.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
@@ -292,6 +295,17 @@ TEST_F(ExportGraphTest, WritesEachPartOnceAndEveryRelationshipResolves) {
   }
 }
 
+TEST_F(ExportGraphTest, WritesLongChains) {
+  constexpr int kLength = 20000;
+  auto docs = std::make_shared<GraphDocs>();
+  docs->roots = {0};
+  docs->headers.resize(kLength);
+  docs->files.resize(kLength);
+  for (int i = 0; i + 1 < kLength; ++i) docs->headers[i] = {i + 1};
+  ASSERT_TRUE(Export(docs, [](nio::FileSystem archive) { return archive; }).ok());
+  EXPECT_EQ(docs->visits.size(), kLength + 1u);
+}
+
 TEST_F(ExportGraphTest, AnyFailedWriteFailsTheExport) {
   std::mt19937 random(7);
   const std::shared_ptr<GraphDocs> docs = RandomGraph(random);
@@ -307,6 +321,43 @@ TEST_F(ExportGraphTest, AnyFailedWriteFailsTheExport) {
       return nio::FileSystem::Make<FailingFileSystem>(archive, fail_at, std::make_shared<int>(0));
     });
     EXPECT_FALSE(error.ok()) << "the failure of operation " << fail_at << " went unnoticed";
+  }
+}
+
+class GraphExporter final : public OOXMLExporter {
+ protected:
+  std::shared_ptr<VisitorFactory> CreateMainVisitorBuilderFactory() override {
+    return MakeFactory();
+  }
+  core::DocsType GetDocsType() const override { return core::DocsType::kWord; }
+};
+
+// With a password only the encrypted package is left, and only when everything succeeded.
+TEST_F(ExportGraphTest, NoPlainCopyOutlivesAPasswordExport) {
+  std::mt19937 random(3);
+  const std::string target = directory_->path().text() + "/locked.docx";
+  const auto files_left = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_->path().text())) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
+  };
+  for (const bool encrypts : {false, true}) {
+    ExportConfig config{.password = "secret",
+                        .encryptor = [encrypts](const std::string& plain, const std::string&,
+                                                const std::string& out) -> ErrorRef {
+                          if (!encrypts) return InvalidArgumentError("cannot encrypt");
+                          std::filesystem::copy_file(plain, out);
+                          return {};
+                        },
+                        .allowed_files = allowed_};
+    const ErrorRef error = GraphExporter().Export(RandomGraph(random), target, config);
+    EXPECT_EQ(error.ok(), encrypts);
+    std::vector<std::string> expected = {"secret.png"};
+    if (encrypts) expected.insert(expected.begin(), "locked.docx");
+    EXPECT_EQ(files_left(), expected);
   }
 }
 

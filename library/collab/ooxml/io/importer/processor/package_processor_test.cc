@@ -160,6 +160,17 @@ TEST_F(ImportGraphTest, ReadsEachReachablePartOnceInBothFamilies) {
   }
 }
 
+// The walk keeps its own stack, so a chain of relationships may be as long as the package.
+TEST_F(ImportGraphTest, ReadsLongChains) {
+  constexpr int kLength = 20000;
+  Graph chain{.roots = {0}, .headers = std::vector<std::vector<int>>(kLength)};
+  for (int i = 0; i + 1 < kLength; ++i) chain.headers[i] = {i + 1};
+  WritePackage(chain, kTransitional);
+  std::map<std::string, int> reads;
+  ASSERT_TRUE(Import(reads).ok());
+  EXPECT_EQ(reads.size(), kLength + 1u);
+}
+
 TEST_F(ImportGraphTest, AMalformedPartIsNamedInTheFailure) {
   const Graph graph{.roots = {0}, .headers = {{1}, {0}}};
   WritePackage(graph, kTransitional, /*broken=*/1);
