@@ -59,26 +59,16 @@ const MarkCompletion* CompletionOf(pb::ModifyType type) {
   }
 }
 
-model::STStoryType StoryOf(doc::command::pb::Type type) {
-  switch (type) {
-    case doc::command::pb::DocInsertMainStory:
-      return model::STStoryType_mainDocument;
-    case doc::command::pb::DocInsertFootnote:
-      return model::STStoryType_footnoteContent;
-    case doc::command::pb::DocInsertFooter:
-      return model::STStoryType_footerContent;
-    case doc::command::pb::DocInsertHeader:
-      return model::STStoryType_headerContent;
-    case doc::command::pb::DocInsertComment:
-      return model::STStoryType_commentContent;
-    case doc::command::pb::DocInsertEndnote:
-      return model::STStoryType_endnoteContent;
-    case doc::command::pb::DocInsertTextbox:
-      return model::STStoryType_textboxContent;
-    default:
-      return model::STStoryType_PBDEFAULT;
-  }
-}
+// The commands that switch the story.
+constexpr std::pair<model::STStoryType, doc::command::pb::Type> kStoryCommands[] = {
+    {model::STStoryType_mainDocument, doc::command::pb::DocInsertMainStory},
+    {model::STStoryType_headerContent, doc::command::pb::DocInsertHeader},
+    {model::STStoryType_footerContent, doc::command::pb::DocInsertFooter},
+    {model::STStoryType_footnoteContent, doc::command::pb::DocInsertFootnote},
+    {model::STStoryType_endnoteContent, doc::command::pb::DocInsertEndnote},
+    {model::STStoryType_commentContent, doc::command::pb::DocInsertComment},
+    {model::STStoryType_textboxContent, doc::command::pb::DocInsertTextbox},
+};
 
 int64_t InsertedLength(const doc::DocMutation& mutation) {
   const auto* insert = doc::MutationCast<doc::InsertTextMutation>(mutation);
@@ -86,6 +76,20 @@ int64_t InsertedLength(const doc::DocMutation& mutation) {
 }
 
 }  // namespace
+
+doc::command::pb::Type InsertStoryCommandType(model::STStoryType story) {
+  for (const auto& [known, type] : kStoryCommands) {
+    if (known == story) return type;
+  }
+  return doc::command::pb::DocInsertMainStory;
+}
+
+model::STStoryType StoryOfCommand(doc::command::pb::Type type) {
+  for (const auto& [story, known] : kStoryCommands) {
+    if (known == type) return story;
+  }
+  return model::STStoryType_PBDEFAULT;
+}
 
 IoDocumentWrapper::IoDocumentWrapper(std::shared_ptr<State> state,
                                      std::shared_ptr<ApplierForImporterFactory> applier_factory,
@@ -156,7 +160,7 @@ void IoDocumentWrapper::ApplyCmdImpl(const std::shared_ptr<Command>& command) {
 }
 
 void IoDocumentWrapper::UpdateStoryType(doc::command::pb::Type type) {
-  const model::STStoryType story = StoryOf(type);
+  const model::STStoryType story = StoryOfCommand(type);
   if (story != model::STStoryType_PBDEFAULT) current_story_ = story;
   if (import_mode_ != ImportMode::kSliced || current_story_ != model::STStoryType_mainDocument ||
       pending_commands_.empty()) {

@@ -89,6 +89,13 @@ class IoDocumentWrapper : public designpattern::Listener<Command>,
   bool import_failed_ = false;
 };
 
+// The type of the command that says that the commands after it belong to `story`; that of the
+// main story for any other value.
+doc::command::pb::Type InsertStoryCommandType(model::STStoryType story);
+// The story that a command of `type` says the commands after it belong to; PBDEFAULT for a type of
+// another kind.
+model::STStoryType StoryOfCommand(doc::command::pb::Type type);
+
 // Moves the end mark of each block, cell and row content control of a command of the main story
 // in front of the paragraph mark that precedes it, as the document keeps it.
 void AdjustSdtForImport(doc::DocCommand& command);

@@ -1,11 +1,14 @@
 // The element tables of the word importer. Adding an element is adding a row.
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/body/paragraph_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/sub_story_handler.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
@@ -90,6 +93,200 @@ BREVANE_RUN_TRACK_CHANGE(del)
 BREVANE_RUN_TRACK_CHANGE(moveFrom)
 BREVANE_RUN_TRACK_CHANGE(moveTo)
 #undef BREVANE_RUN_TRACK_CHANGE
+
+// ---- The elements that carry one value ----
+
+constexpr std::string_view kOnOffElements[] = {
+    // Sections.
+    "formProt",
+    "rtlGutter",
+    "titlePg",
+    "noEndnote",
+    // Tables, rows and cells.
+    "noWrap",
+    "tcFitText",
+    "hideMark",
+    "cantSplit",
+    "tblHeader",
+    "hidden",
+    "bidiVisual",
+    // Fonts and numbering.
+    "notTrueType",
+    "isLgl",
+    // Compatibility options.
+    "useSingleBorderforContiguousCells",
+    "wpJustification",
+    "noTabHangInd",
+    "noLeading",
+    "spaceForUL",
+    "noColumnBalance",
+    "balanceSingleByteDoubleByteWidth",
+    "noExtraLineSpacing",
+    "doNotLeaveBackslashAlone",
+    "ulTrailSpace",
+    "doNotExpandShiftReturn",
+    "spacingInWholePoints",
+    "lineWrapLikeWord6",
+    "printBodyTextBeforeHeader",
+    "printColBlack",
+    "wpSpaceWidth",
+    "showBreaksInFrames",
+    "subFontBySize",
+    "suppressBottomSpacing",
+    "suppressTopSpacing",
+    "suppressSpacingAtTopOfPage",
+    "suppressTopSpacingWP",
+    "suppressSpBfAfterPgBrk",
+    "swapBordersFacingPages",
+    "convMailMergeEsc",
+    "truncateFontHeightsLikeWP6",
+    "mwSmallCaps",
+    "usePrinterMetrics",
+    "doNotSuppressParagraphBorders",
+    "wrapTrailSpaces",
+    "footnoteLayoutLikeWW8",
+    "shapeLayoutLikeWW8",
+    "alignTablesRowByRow",
+    "forgetLastTabAlignment",
+    "adjustLineHeightInTable",
+    "autoSpaceLikeWord95",
+    "noSpaceRaiseLower",
+    "doNotUseHTMLParagraphAutoSpacing",
+    "layoutRawTableWidth",
+    "layoutTableRowsApart",
+    "useWord97LineBreakRules",
+    "doNotBreakWrappedTables",
+    "doNotSnapToGridInCell",
+    "selectFldWithFirstOrLastChar",
+    "applyBreakingRules",
+    "doNotWrapTextWithPunct",
+    "doNotUseEastAsianBreakRules",
+    "useWord2002TableStyleRules",
+    "growAutofit",
+    "useFELayout",
+    "useNormalStyleForList",
+    "doNotUseIndentAsNumberingTabStop",
+    "useAltKinsokuLineBreakRules",
+    "allowSpaceOfSameStyleInTable",
+    "doNotSuppressIndentation",
+    "doNotAutofitConstrainedTables",
+    "autofitToFirstFixedWidthCell",
+    "underlineTabInNumList",
+    "displayHangulFixedWidth",
+    "splitPgBreakAndParaMark",
+    "doNotVertAlignCellWithSp",
+    "doNotBreakConstrainedForcedTable",
+    "doNotVertAlignInTxbx",
+    "useAnsiKerningPairs",
+    "cachedColBalance",
+    // Document settings.
+    "removePersonalInformation",
+    "removeDateAndTime",
+    "doNotDisplayPageBoundaries",
+    "displayBackgroundShape",
+    "printPostScriptOverText",
+    "printFractionalCharacterWidth",
+    "printFormsData",
+    "embedTrueTypeFonts",
+    "embedSystemFonts",
+    "saveSubsetFonts",
+    "saveFormsData",
+    "mirrorMargins",
+    "bordersDoNotSurroundHeader",
+    "bordersDoNotSurroundFooter",
+    "gutterAtTop",
+    "hideSpellingErrors",
+    "hideGrammaticalErrors",
+    "formsDesign",
+    "linkStyles",
+    "trackRevisions",
+    "doNotTrackMoves",
+    "doNotTrackFormatting",
+    "autoFormatOverride",
+    "styleLockTheme",
+    "styleLockQFSet",
+    "autoHyphenation",
+    "doNotHyphenateCaps",
+    "showEnvelope",
+    "evenAndOddHeaders",
+    "bookFoldRevPrinting",
+    "bookFoldPrinting",
+    "doNotUseMarginsForDrawingGridOrigin",
+    "doNotShadeFormData",
+    "noPunctuationKerning",
+    "printTwoOnOne",
+    "strictFirstAndLastChars",
+    "savePreviewPicture",
+    "doNotValidateAgainstSchema",
+    "saveInvalidXml",
+    "ignoreMixedContent",
+    "alwaysShowPlaceholderText",
+    "doNotDemarcateInvalidXml",
+    "saveXmlDataOnly",
+    "useXSLTWhenSaving",
+    "showXMLTags",
+    "updateFields",
+    "doNotIncludeSubdocsInStats",
+    "doNotAutoCompressPictures",
+    "doNotEmbedSmartTags",
+    // Content controls and form fields.
+    "temporary",
+    "showingPlcHdr",
+    "docPartUnique",
+    "enabled",
+    "calcOnExit",
+};
+
+constexpr std::string_view kStringElements[] = {
+    "pStyle",
+    "tblStyle",
+    "header",
+    "tblCaption",
+    "tblDescription",
+    "name",
+    "altName",
+    "styleLink",
+    "numStyleLink",
+    "clickAndTypeStyle",
+    "defaultTableStyle",
+    "attachedSchema",
+    "decimalSymbol",
+    "listSeparator",
+    "alias",
+    "tag",
+    "dateFormat",
+    "docPartGallery",
+    "docPartCategory",
+};
+
+constexpr std::string_view kDecimalNumberElements[] = {
+    "gridSpan",
+    "divId",
+    "gridBefore",
+    "gridAfter",
+    "tblStyleRowBandSize",
+    "tblStyleColBandSize",
+    "start",
+    "lvlRestart",
+    "startOverride",
+    "consecutiveHyphenLimit",
+    "bookFoldPrintingSheets",
+    "displayHorizontalDrawingGridEvery",
+    "displayVerticalDrawingGridEvery",
+    "numStart",
+    "label",
+};
+
+constexpr std::string_view kIdStringElements[] = {"numIdMacAtCleanup", "lvlPicBulletId",
+                                                  "abstractNumId"};
+constexpr std::string_view kMergeElements[] = {"vMerge", "hMerge"};
+constexpr std::string_view kLanguageElements[] = {"themeFontLang", "lid"};
+constexpr std::string_view kUnsignedDecimalNumberElements[] = {"tabIndex"};
+
+void AddRecords(std::vector<ElementRow>& rows, std::span<const std::string_view> names,
+                const RecordSpec& spec) {
+  for (const std::string_view name : names) rows.push_back(RecordRow(kW, name, spec));
+}
 
 // ---- The document table ----
 
@@ -204,12 +401,25 @@ const ElementRow kSettingsRows[] = {
 
 }  // namespace
 
-const ElementTable& DocumentElements() {
-  static const ElementTable kTable(kDocumentRows, {});
-  return kTable;
+std::span<const ElementRow> DocumentRows() {
+  static const std::vector<ElementRow> kRows = [] {
+    std::vector<ElementRow> rows(std::begin(kDocumentRows), std::end(kDocumentRows));
+    AddRecords(rows, kOnOffElements, kOnOffRecord);
+    AddRecords(rows, kStringElements, kStringRecord);
+    AddRecords(rows, kDecimalNumberElements, kDecimalNumberRecord);
+    AddRecords(rows, kIdStringElements, kIdStringRecord);
+    AddRecords(rows, kMergeElements, kMergeRecord);
+    AddRecords(rows, kLanguageElements, kLanguageRecord);
+    AddRecords(rows, kUnsignedDecimalNumberElements, kUnsignedDecimalNumberRecord);
+    return rows;
+  }();
+  return kRows;
 }
 
-std::span<const ElementRow> DocumentRows() { return kDocumentRows; }
+const ElementTable& DocumentElements() {
+  static const ElementTable kTable(DocumentRows(), {});
+  return kTable;
+}
 
 const ElementTable& SectionElements() {
   static const ElementTable kTable(kSectionRows, {});
