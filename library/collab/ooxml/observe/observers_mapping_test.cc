@@ -162,6 +162,17 @@ TEST(ObserversThroughMappingTest, Rules) {
   }
 }
 
+// Separator notes are numbered in the family of their notes part, from 0.
+TEST(ObserversThroughMappingTest, SeparatorNotesFollowTheirElement) {
+  const Fixture package;
+  EXPECT_EQ(Trip(package, "CTFtnEdnSepRef", R"(<w:footnote w:id="a7"/>)", false, true),
+            R"(<w:footnote w:id="0"></w:footnote>)");
+  EXPECT_EQ(Trip(package, "CTFtnEdnSepRef", R"(<w:endnote w:id="b"/>)", false, true),
+            R"(<w:endnote w:id="0"></w:endnote>)");
+  EXPECT_EQ(Trip(package, "CTFtnEdnSepRef", R"(<w:footnote w:id="c"/>)", false, true),
+            R"(<w:footnote w:id="1"></w:footnote>)");
+}
+
 TEST(ObserversThroughMappingTest, ExportedPicturesRelateTheirFiles) {
   const Fixture package;
   const std::string out =

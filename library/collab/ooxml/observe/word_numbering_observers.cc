@@ -96,7 +96,7 @@ bool ExportNumPr(const ExportPtr& context, bool&, model::CTNumPr& properties, Tr
 bool ExportSeparatorRef(const ExportPtr& context, bool&, model::CTFtnEdnSepRef& reference,
                         TreeNodePtr& node) {
   if (!context->part_context || !reference.has_id()) return false;
-  const std::string_view name = !context->path.empty() ? context->path.back()
+  const std::string_view name = !context->path.empty() ? SplitNamespace(context->path.back()).second
                                 : node                 ? node->local_name()
                                                        : std::string_view();
   std::string_view type;
