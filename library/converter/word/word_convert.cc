@@ -12,6 +12,8 @@
 #include "converter/word/command/import.h"
 #include "converter/word/command/query.h"
 #include "converter/word/command/revision_form.h"
+#include "converter/word/handler/export_options.h"
+#include "converter/word/handler/numbering.h"
 #include "converter/word/handler/resource.h"
 #include "converter/word/handler/run.h"
 #include "converter/word/handler/structure.h"
@@ -44,7 +46,9 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   converter->AddPreFilter(new handler::RunHandler());
   converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());
+  converter->AddPreFilter(new handler::NumberingHandler());
   converter->AddPreFilter(new handler::ParagraphHandler());
+  converter->AddPreFilter(new handler::RevisionsHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
