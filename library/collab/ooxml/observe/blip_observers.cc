@@ -8,6 +8,8 @@ namespace brevane::docs::ooxml {
 namespace {
 
 constexpr std::string_view kSvgExtension = ".svg";
+constexpr std::string_view kMediaFolder = "/media/";
+constexpr size_t kMinMediaLocation = 7;
 
 bool EndsWithSvg(std::string_view name) {
   if (name.size() <= kSvgExtension.size() - 1) return false;
@@ -88,10 +90,18 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
     blip.mutable_embed()->set_value(CacheSlideBlipRes(
         part, part->GetReferenceLocation(blip.embed().value()), ResourceType::ResourceType_image));
   }
-  // A linked picture keeps its target, wherever it lies.
+  // A link into the package's media is the embedded picture itself. A link that leads outside
+  // keeps its target, whatever the target's name.
   if (blip.has_link()) {
-    blip.mutable_link()->set_value(CacheSlideBlipRes(
-        part, part->GetReferenceLocation(blip.link().value()), ResourceType::ResourceType_image));
+    const PartPtr target = part->FindReferencePart(blip.link().value());
+    const std::string location = part->GetReferenceLocation(blip.link().value());
+    std::string link_id = CacheSlideBlipRes(part, location, ResourceType::ResourceType_image);
+    const bool internal = !target || !target->external;
+    if (internal && link_id == location && location.size() >= kMinMediaLocation &&
+        location.find(kMediaFolder) != std::string::npos) {
+      link_id = blip.embed().value();
+    }
+    blip.mutable_link()->set_value(std::move(link_id));
   }
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kImportBlip)) {
     TransSvgId(processor, blip);
@@ -103,6 +113,9 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
                 TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
   const auto& part = context->part_context;
+  // As imported, a link to the embedded picture names the same resource.
+  const bool links_embed =
+      blip.has_link() && blip.has_embed() && blip.link().value() == blip.embed().value();
   if (blip.has_embed())
     blip.mutable_embed()->set_value(GetLocalResourceId(part, blip.embed().value()));
   TransSvgId([&part](const std::string& id) { return GetLocalResourceId(part, id); }, blip);
@@ -110,8 +123,10 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   if (blip.has_embed()) {
     TransRelId(part, context->relationships, blip.mutable_embed(), reltype::kImage, false);
   }
-  // The target of a link lies outside the package.
-  if (blip.has_link()) {
+  // Any other link leads outside the package.
+  if (links_embed) {
+    blip.mutable_link()->set_value(blip.embed().value());
+  } else if (blip.has_link()) {
     TransRelId(part, context->relationships, blip.mutable_link(), reltype::kImage, true);
   }
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kExportBlip)) {

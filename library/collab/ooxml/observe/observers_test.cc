@@ -206,6 +206,26 @@ TEST(BlipObserversTest, ImportKeepsTheSvgAndLinkedTargets) {
   EXPECT_EQ(extra->cache().resources()[0].type, importer::slide::ResourceType::ResourceType_image);
 }
 
+// A link into the package's media stands for the embedded picture, in both directions.
+TEST(BlipObserversTest, LinksToTheEmbeddedPictureStayWithIt) {
+  ImportFixture fixture;
+  fixture.Relate("rId1", reltype::kImage, "/ppt/media/image1.png");
+  fixture.Relate("rId5", reltype::kImage, "/ppt/media/image5.png");
+  model::CTBlip blip;
+  blip.mutable_embed()->set_value("rId1");
+  blip.mutable_link()->set_value("rId5");
+  fixture.ImportAfter("CTBlip", blip);
+  EXPECT_EQ(blip.link().value(), blip.embed().value());
+
+  ExportFixture exporter;
+  model::CTBlip written;
+  written.mutable_embed()->set_value("/tmp/pictures/a.png");
+  written.mutable_link()->set_value("/tmp/pictures/a.png");
+  exporter.ExportBefore("CTBlip", written);
+  EXPECT_EQ(written.link().value(), written.embed().value());
+  EXPECT_EQ(exporter.relationships().size(), 1u);
+}
+
 TEST(BlipObserversTest, ExportRebuildsTheSvgExtension) {
   ExportFixture fixture;
   model::CTBlip svg;
