@@ -57,7 +57,7 @@ class Items {
 
   const Message& message_;
   const Reflection& reflection_;
-  std::vector<Entry> entries_;     // A message has few repeated fields.
+  std::vector<Entry> entries_;  // A message has few repeated fields.
 };
 
 // One export: the walk of one definition over one message, with the context it reports to.

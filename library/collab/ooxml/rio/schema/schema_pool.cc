@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "bedrock/intrinsic/check.h"
-#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/reader/xml_reader.h"
 
@@ -322,11 +321,7 @@ std::unique_ptr<Node> Builder::BuildDefinition(const TreeNode& definition, const
 }
 
 Pool& Pool::Get() {
-  static Pool* const pool = [] {
-    // The texts name messages and enums that no code may name.
-    CHECK_NOT_FALSE(!model::MirrorPackageFiles().empty());
-    return new Pool;
-  }();
+  static Pool* const pool = new Pool;
   return *pool;
 }
 

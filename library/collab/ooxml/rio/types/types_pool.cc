@@ -7,6 +7,8 @@
 #include <array>
 #include <iterator>
 
+#include "bedrock/intrinsic/check.h"
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/rio/types/text_converters.h"
 
@@ -225,6 +227,11 @@ std::unique_ptr<MsgHelper> MakeConvertingHelper(std::string_view type, std::stri
 }
 
 }  // namespace
+
+TypesPool::TypesPool() {
+  // The texts name messages and enums that no code may name; all must be in the program.
+  CHECK_NOT_FALSE(!model::MirrorPackageFiles().empty());
+}
 
 const MsgHelper* TypesPool::EnsureMsgHelper(std::string_view type, std::string_view conv_type,
                                             std::string_view map_by_key,

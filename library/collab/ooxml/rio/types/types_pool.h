@@ -17,7 +17,7 @@ namespace brevane::docs::ooxml::rio {
 // asks under its lock.
 class TypesPool {
  public:
-  TypesPool() = default;
+  TypesPool();
   TypesPool(const TypesPool&) = delete;
   TypesPool& operator=(const TypesPool&) = delete;
 
