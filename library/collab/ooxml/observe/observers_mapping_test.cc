@@ -8,12 +8,15 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collab/ooxml/io/base/asset_manager.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/package_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/handler/handler_factory.h"
+#include "collab/ooxml/io/importer/handler/tree_node_processor.h"
 #include "collab/ooxml/observe/observers.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -178,6 +181,35 @@ TEST(ObserversThroughMappingTest, ExportedPicturesRelateTheirFiles) {
   const std::string out =
       Trip(package, "CTBlip", R"(<a:blip r:embed="/tmp/pictures/a.png"/>)", false, true);
   EXPECT_EQ(out, R"(<a:blip r:embed="rId0"></a:blip>)");
+}
+
+// Records the elements that reach it.
+class RecordingFactory final : public importer::HandlerFactory {
+ public:
+  importer::HandlerPtr NamespacedElementHandler(std::string_view,
+                                                std::string_view local_name) override {
+    seen.emplace_back(local_name);
+    return std::make_shared<importer::Handler>();
+  }
+
+  std::vector<std::string> seen;
+};
+
+// The content of a text box and the text of math go to the element handlers, not the message.
+TEST(ObserversThroughMappingTest, SubtreesReachTheElementHandlers) {
+  const Fixture package;
+  const auto factory = std::make_shared<RecordingFactory>();
+  auto context = package.Importing(true);
+  context->tree_node_processor =
+      std::make_shared<importer::TreeNodeProcessor>(factory, package.import_part);
+  const ErrorOr<TreeNodePtr> tree = ReadXmlFromString(
+      R"(<v:textbox><w:txbxContent><w:p><w:r><w:t>x</w:t></w:r></w:p></w:txbxContent></v:textbox>)");
+  model::CTTextbox textbox;
+  ASSERT_TRUE(rio::Import(*tree, textbox, context));
+  EXPECT_FALSE(textbox.has_txbx_content());
+  EXPECT_FALSE(textbox.content_id().value().empty());
+  EXPECT_EQ((*tree)->attributes.Get("contentId"), textbox.content_id().value());
+  EXPECT_EQ(factory->seen, (std::vector<std::string>{"txbxContent", "p", "r", "t"}));
 }
 
 // Revision dates are local times in files; a trip must bring them back in any zone.
