@@ -18,6 +18,7 @@
 #include "converter/word/handler/run.h"
 #include "converter/word/handler/structure.h"
 #include "converter/word/handler/template.h"
+#include "converter/word/handler/watermark.h"
 
 namespace brevane::docs::converter::word {
 namespace {
@@ -36,6 +37,7 @@ ErrorOr<DocConverter> BuildWordImportConverter() {
   converter->AddPostFilter(new handler::SectionHandler());
   converter->AddPostFilter(new handler::ParagraphHandler());
   converter->AddPostFilter(new handler::TableHandler());
+  converter->AddPostFilter(new handler::WatermarkHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
@@ -46,6 +48,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   converter->AddPreFilter(new handler::RunHandler());
   converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());
+  converter->AddPreFilter(new handler::WatermarkHandler());
   converter->AddPreFilter(new handler::NumberingHandler());
   converter->AddPreFilter(new handler::ParagraphHandler());
   converter->AddPreFilter(new handler::RevisionsHandler());

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "converter/base/convert.h"
+
+namespace brevane::docs::converter::word::handler {
+
+// Export: stamps the text of the watermark file at `wm_path` (when it is shown) into the headers
+// of the first section, as a silver text path across the page; a section without headers gets a
+// header and a footer first. Import, with `disable_watermark_switch`: removes the watermark
+// pictures of header paragraphs.
+class WatermarkHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+
+ private:
+  static ErrorRef ProcessImport(const std::shared_ptr<DocContext>& ctx);
+  static ErrorRef ProcessExport(const std::shared_ptr<DocContext>& ctx);
+};
+
+}  // namespace brevane::docs::converter::word::handler
