@@ -85,3 +85,63 @@ TEST_F(WordprocessingImporterTest, ReportsFailuresAsEvents) {
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+constexpr std::string_view kWordNs =
+    R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+constexpr std::string_view kRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::u16string StoryText(const core::doc::Document& document, model::STStoryType story) {
+  const int64_t start = document.FindStoryBeginPos(story);
+  return document.SubText(start, document.FindStoryEndPos(story) - start - 1);
+}
+
+TEST_F(WordprocessingImporterTest, PutsEachStoryInItsRegionAndJoinsCommentsToTheirReferences) {
+  const std::string comment_ref = "<w:r><w:commentReference w:id=\"0\"/></w:r>";
+  const Result result = Import(
+      {.document_xml = DocumentXml(
+           "<w:p><w:r><w:t>a</w:t></w:r>" + comment_ref +
+           "</w:p><w:sectPr><w:headerReference w:type=\"default\" rel:id=\"rId1\"/></w:sectPr>"),
+       .parts = {
+           {"word/header1.xml", std::string(kRelationships) + "header",
+            fmt::format("<w:hdr{}><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>", kWordNs)},
+           {"word/comments.xml", std::string(kRelationships) + "comments",
+            fmt::format("<w:comments{}><w:comment w:id=\"0\" w:author=\"Ann\"><w:p><w:r>"
+                        "<w:t>note</w:t></w:r></w:p></w:comment></w:comments>",
+                        kWordNs)},
+           {"word/footnotes.xml", std::string(kRelationships) + "footnotes",
+            fmt::format("<w:footnotes{}><w:footnote w:id=\"1\"><w:p><w:r><w:t>fn</w:t></w:r>{}"
+                        "</w:p></w:footnote></w:footnotes>",
+                        kWordNs, comment_ref)},
+       }});
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const core::doc::Document& document = *result.document;
+  EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"a\u0005\r\u000F");
+  EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"\u001Chead\r\u001D");
+  EXPECT_EQ(StoryText(document, model::STStoryType_commentContent), u"\u001Cnote\r\u001D");
+  EXPECT_EQ(StoryText(document, model::STStoryType_footnoteContent), u"\u001Cfn\u0005\r\u001D");
+
+  // Both references, from the main text and from the note, name the comment's story.
+  const int64_t comment = document.FindStoryBeginPos(model::STStoryType_commentContent);
+  const model::CTCommentStoryPr* story = document.comment_contents().Find(comment + 1);
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story->author().value(), "Ann");
+  std::vector<std::string> references;
+  for (const auto& [key, reference] : document.comments())
+    references.push_back(reference.id().value());
+  EXPECT_EQ(references, (std::vector<std::string>{story->id().value(), story->id().value()}));
+  // The section names its header by the header's story id.
+  const int64_t header = document.FindStoryBeginPos(model::STStoryType_headerContent);
+  const model::CTHdrStoryPr* header_story = document.header_contents().Find(header + 1);
+  ASSERT_NE(header_story, nullptr);
+  const model::CTSectPr* section = document.sections().Find(4);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(section->header_reference_size(), 1);
+  EXPECT_EQ(section->header_reference().begin()->second.id().value(), header_story->id().value());
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc

@@ -11,6 +11,7 @@
 #include "collab/core/doc/state/state.h"
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
+#include "collab/ooxml/observe/observers.h"
 
 namespace brevane::docs::ooxml::importer::doc::testing {
 namespace {
@@ -93,6 +94,8 @@ std::string WordImportTest::WriteFiles(const Files& files) {
 }
 
 WordImportTest::Result WordImportTest::Import(const std::string& path, SliceOption option) {
+  static const bool kObserversRegistered = (observe::RegisterTypeObservers(), true);
+  (void)kObserversRegistered;
   auto document = std::make_shared<core::doc::Document>();
   auto state = std::make_shared<core::DocState>(
       document, std::make_shared<core::doc::DocumentCommandExecutor>(),

@@ -40,7 +40,7 @@ class WordImportTest {
     ErrorRef error;
     std::vector<int32_t> events;  // The types of the import events, in order.
   };
-  // Imports the package at `path` as the converter does.
+  // Imports the package at `path` as the converter does, with the type observers registered.
   Result Import(const std::string& path, SliceOption option = {});
   Result Import(const Package& package, SliceOption option = {}) {
     return Import(Write(package), option);

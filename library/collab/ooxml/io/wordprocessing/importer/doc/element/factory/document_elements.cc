@@ -321,6 +321,10 @@ const ElementRow kDocumentRows[] = {
     // Notes and bookmarks.
     Row<FootnoteHandler>(kW, "footnote"),
     Row<EndnoteHandler>(kW, "endnote"),
+    Row<HeaderHandler>(kW, "hdr"),
+    Row<FooterHandler>(kW, "ftr"),
+    Row<CTCommentHandler>(kW, "comment"),
+    Row<CTCommentRefHandler>(kW, "commentReference"),
     MappedRow<model::CTBookmark>(kW, "bookmarkStart"),
     Row<CTMarkupRangeHandler>(kW, "bookmarkEnd"),
     Row<CTMarkupRangeHandler>(kW, "commentRangeStart"),

@@ -2,10 +2,10 @@
 
 #include <google/protobuf/reflection.h>
 
-#include <chrono>
 #include <string>
 
 #include "bedrock/lexconv/number.h"
+#include "collab/core/base/timeutil/time_util.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -14,33 +14,6 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using google::protobuf::Reflection;
 using namespace element::handler;  // NOLINT: the conversions
-
-// Milliseconds since the epoch of a date written exactly as "2021-03-04T05:06:07Z".
-std::optional<std::string> TimestampText(std::string_view text) {
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':' || text[19] != 'Z') {
-    return std::nullopt;
-  }
-  const auto number = [&](size_t at, size_t length) -> std::optional<int> {
-    int value = 0;
-    for (size_t i = at; i < at + length; ++i) {
-      if (text[i] < '0' || text[i] > '9') return std::nullopt;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-  const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(*year),
-                                         std::chrono::month(static_cast<unsigned>(*month)),
-                                         std::chrono::day(static_cast<unsigned>(*day))};
-  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
-  const auto time = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
-                    std::chrono::minutes(*minute) + std::chrono::seconds(*second);
-  return std::to_string(
-      std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
-}
 
 bool SetEnum(Message& message, const FieldDescriptor& field, std::string_view text,
              bool justification) {
@@ -116,7 +89,7 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
       integer = ConvertTwipsMeasure(text, true);
       break;
     case Conversion::kTimestamp:
-      converted_text = TimestampText(text).value_or(std::string(text));
+      converted_text = core::timeutil::DateToTimestampStr(std::string(text), 0);
       break;
     default:
       break;

@@ -56,4 +56,45 @@ class CTFtnEdnHandler final : public WordSubStoryHandler<StoryPr> {
 using FootnoteHandler = CTFtnEdnHandler<model::CTFtnStoryPr>;
 using EndnoteHandler = CTFtnEdnHandler<model::CTEdnStoryPr>;
 
+// w:hdr and w:ftr: a header or footer part holds one story, whose id is the part's.
+template <typename StoryPr>
+class CTHdrFtrHandler final : public WordSubStoryHandler<StoryPr> {
+ public:
+  using WordSubStoryHandler<StoryPr>::WordSubStoryHandler;
+
+ protected:
+  StoryPr GenerateSubStoryPr(const PartContextPtr& context) override {
+    StoryPr properties;
+    if (context) properties.mutable_id()->set_value(context->PartGlobalID());
+    return properties;
+  }
+};
+
+using HeaderHandler = CTHdrFtrHandler<model::CTHdrStoryPr>;
+using FooterHandler = CTHdrFtrHandler<model::CTFtrStoryPr>;
+
+// w:comment: its id is the package-wide id of its definition, which its references meet.
+class CTCommentHandler final : public WordSubStoryHandler<model::CTCommentStoryPr> {
+ public:
+  using WordSubStoryHandler::WordSubStoryHandler;
+
+ protected:
+  model::CTCommentStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
+};
+
+// w:commentReference: a comment reference mark with the id of the comment that it refers to.
+class CTCommentRefHandler final : public WordBaseHandler {
+ public:
+  explicit CTCommentRefHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
+  void BeforeLeaveScope() override { WriteMark(core::PlaceHolder::kCommentReference); }
+  void Submit() override { SubmitAs("commentReference", std::move(reference_)); }
+
+ private:
+  std::unique_ptr<model::CTMarkup> reference_ = std::make_unique<model::CTMarkup>();
+};
+
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler
