@@ -5,9 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collab/ooxml/pb/word.pb.h"
 #include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/rio/hooks/observer_hooks.h"
 
 namespace brevane::docs::ooxml::rio {
 namespace {
@@ -91,6 +93,127 @@ TEST(RioTest, RunPropertiesInAnyOrderAndTextWithSpace) {
   EXPECT_TRUE(run.eg_run_inner_content(1).has_tab());
   const model::CTRWml again = RoundTrip(run);
   EXPECT_TRUE(MessageDifferencer::Equals(run, again)) << run.DebugString() << again.DebugString();
+}
+
+std::string Paragraph(std::string_view content) {
+  return std::string("<w:pPr ") + std::string(kW) +
+         " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"" +
+         " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">" +
+         std::string(content) + "</w:pPr>";
+}
+
+// The reasons that the context recorded, with the names of their elements.
+std::vector<std::string> Errors(const Context& context) {
+  std::vector<std::string> errors;
+  for (const ErrorNode& error : context.error_nodes()) {
+    errors.push_back(error.node->name + " " + std::string(error.reason));
+  }
+  return errors;
+}
+
+TEST(RioTest, WhatDoesNotMapCostsOnlyItself) {
+  const auto context = std::make_shared<ImportContext>();
+  // A value that does not convert costs that attribute. An unknown element ends its parent's
+  // content there; a wildcard skips an element of its namespace; a prefix of another namespace
+  // does not match.
+  const model::CTPPr p_pr = ImportXml<model::CTPPr>(Paragraph(R"(<w:ind w:left="abc" w:right="720"/>
+                   <w:rPr><w:b/><w14:glow/><a:i/><w:i/></w:rPr>)"),
+                                                    context);
+  EXPECT_FALSE(p_pr.ind().has_left());
+  EXPECT_EQ(p_pr.ind().right().value(), 720);
+  EXPECT_TRUE(p_pr.r_pr().has_b());
+  EXPECT_FALSE(p_pr.r_pr().has_i());
+  EXPECT_EQ(Errors(*context), (std::vector<std::string>{"w:ind left", "a:i [waste]"}));
+}
+
+TEST(RioTest, NamesMatchByNamespaceNotByPrefix) {
+  // The default namespace, and another prefix for it.
+  const model::CTPPr by_default = ImportXml<model::CTPPr>(
+      R"(<pPr xmlns="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      R"(<jc val="right"/></pPr>)");
+  EXPECT_EQ(by_default.jc().val(), model::STJcWml_right);
+  const model::CTPPr by_other = ImportXml<model::CTPPr>(
+      R"(<o:pPr xmlns:o="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      R"(<o:jc o:val="right"/></o:pPr>)");
+  EXPECT_TRUE(MessageDifferencer::Equals(by_default, by_other));
+
+  // Export writes the prefix of the root's declarations, and declares only what it used.
+  TreeNodePtr root = MakeNode("o:pPr");
+  root->namespaces =
+      NamespaceMap::Make({{"o", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
+                          {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"}});
+  model::CTPPr p_pr = by_other;
+  ASSERT_TRUE(Export(p_pr, root, std::make_shared<ExportContext>()));
+  ASSERT_EQ(root->children.size(), 1u);
+  EXPECT_EQ(root->children[0]->name, "o:jc");
+  EXPECT_EQ(root->children[0]->attributes.Get("o:val"), "right");
+  ASSERT_EQ(root->namespaces->size(), 1u);
+  EXPECT_TRUE(root->namespaces->Find("o"));
+
+  // Without declarations the root gets the standard prefixes, then only those it used.
+  TreeNodePtr bare;
+  ASSERT_TRUE(Export(p_pr, bare, std::make_shared<ExportContext>()));
+  ASSERT_TRUE(bare->namespaces);
+  ASSERT_EQ(bare->namespaces->size(), 1u);
+  EXPECT_TRUE(bare->namespaces->Find("w"));
+}
+
+TEST(RioTest, ExportWritesOnlyWhatIsSet) {
+  model::CTPPr p_pr;
+  // A default value is not written; a marker that is false writes nothing.
+  p_pr.mutable_keep_next()->mutable_val()->set_value(true);
+  p_pr.mutable_keep_lines()->mutable_val()->set_value(false);
+  p_pr.mutable_r_pr()->mutable_sz()->mutable_val()->set_value(250);
+  TreeNodePtr root;
+  const auto context = std::make_shared<ExportContext>();
+  ASSERT_TRUE(Export(p_pr, root, context));
+  ASSERT_EQ(root->children.size(), 3u);
+  EXPECT_TRUE(root->children[0]->attributes.empty());
+  EXPECT_EQ(root->children[1]->attributes.Get("w:val"), "false");
+  const TreeNodePtr sz = FindChildNodeByName(root->children[2], "w:sz");
+  ASSERT_TRUE(sz);
+  EXPECT_EQ(sz->attributes.Get("w:val"), "25");  // Half-points, rounded.
+  EXPECT_TRUE(context->error_nodes().empty());
+}
+
+bool TakeAlignment(const std::shared_ptr<ImportContext>&, bool& matched, TreeNodePtr&,
+                   model::CTTextAlignment& message) {
+  message.set_val(model::STTextAlignment_top);
+  matched = true;
+  return true;
+}
+
+bool RejectTightWrap(const std::shared_ptr<ImportContext>&, bool& matched, TreeNodePtr&,
+                     model::CTTextboxTightWrap&) {
+  matched = false;
+  return false;
+}
+
+bool MarkDirection(const std::shared_ptr<ExportContext>&, bool&, const model::CTTextDirection&,
+                   TreeNodePtr& node) {
+  node->attributes.Set("w:seen", "1");
+  return false;
+}
+
+TEST(RioTest, HooksRunAroundTheirTypes) {
+  constexpr ObserverHooks kHooks[] = {
+      {.type = "CTTextAlignment", .import_before = MakeObserveImportFunc<TakeAlignment>()},
+      {.type = "CTTextboxTightWrap", .import_after = MakeObserveImportFunc<RejectTightWrap>()},
+      {.type = "CTTextDirection", .export_after = MakeObserveExportFunc<MarkDirection>()},
+  };
+  RegisterObservers(kHooks);
+  model::CTPPr p_pr = ImportXml<model::CTPPr>(
+      Paragraph(R"(<w:textDirection w:val="tbRl"/><w:textAlignment w:val="center"/>
+                   <w:textboxTightWrap w:val="allLines"/>)"));
+  // The before-hook settled the element without its content.
+  EXPECT_EQ(p_pr.text_alignment().val(), model::STTextAlignment_top);
+  // The after-hook dropped it.
+  EXPECT_FALSE(p_pr.has_textbox_tight_wrap());
+  TreeNodePtr root;
+  ASSERT_TRUE(Export(p_pr, root, std::make_shared<ExportContext>()));
+  const TreeNodePtr direction = FindChildNodeByName(root, "w:textDirection");
+  ASSERT_TRUE(direction);
+  EXPECT_EQ(direction->attributes.Get("w:seen"), "1");
 }
 
 TEST(RioTest, EntryPointsRefuseWhatTheyCannotMap) {
