@@ -173,6 +173,10 @@ void RevisionBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
   }
 }
 
+RangeMarkupProducer RevisionBlockResolve::AddRangeMarkup(model::CTRunTrackChange& out) {
+  return ItemMarkupProducer(*out.mutable_eg_run_track_change_content());
+}
+
 // ---- Content controls ----
 
 void SdtBlockResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtBlock& out) {

@@ -106,6 +106,8 @@ class RevisionBlockResolve : public DocNodeResolve<model::CTRunTrackChange> {
                     model::CTRunTrackChange& out) override;
   void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
                     model::CTRunTrackChange& out) override;
+  // Bookmarks and comments that start or end inside the change stand between its runs.
+  RangeMarkupProducer AddRangeMarkup(model::CTRunTrackChange& out) override;
 
  private:
   TextType text_type_ = TextType::kText;

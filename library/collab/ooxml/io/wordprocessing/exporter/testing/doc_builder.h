@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,10 @@ class DocBuilder {
     return start;
   }
 
-  void TableStart() { Mark(PlaceHolder::kTableStart); }
+  void TableStart() {
+    const int64_t at = Mark(PlaceHolder::kTableStart);
+    Later([=](core::doc::Document& d) { d.tables().Insert(at + 1, {}); });
+  }
   void TableEnd(const model::CTTbl& table = {}) {
     const int64_t at = Mark(PlaceHolder::kTableEnd);
     Later([=](core::doc::Document& d) { d.tables().Insert(at + 1, table); });
@@ -66,22 +71,92 @@ class DocBuilder {
   // Anything else, applied once the text is in place.
   void Later(std::function<void(core::doc::Document&)> step) { steps_.push_back(std::move(step)); }
 
-  std::shared_ptr<core::doc::Document> Build(const model::CTSectPr& section = {}) {
+  // Ends the main story with its section; the sub-stories may follow.
+  void EndMainStory(const model::CTSectPr& section = {}) {
     const int64_t section_at = Append(std::u16string(1, PlaceHolder::kSectionBreak));
-    const int64_t story_at = Append(std::u16string(1, PlaceHolder::kStoryBreak));
+    Later([=](core::doc::Document& d) { d.sections().Insert(section_at + 1, section); });
+    EndStoryBlock(model::STStoryType_mainDocument);
+  }
+
+  // A sub-story of the current block: its begin mark, then its content, then EndSubStory().
+  // `properties` is the story's properties message, with its id.
+  template <typename Properties>
+  void BeginSubStory(Properties properties) {
+    const int64_t at = Mark(PlaceHolder::kSubStoryBegin);
+    properties.mutable_is_begin()->set_value(true);
+    Later([=](core::doc::Document& d) { ListOf<Properties>(d).Insert(at + 1, properties); });
+  }
+  template <typename Properties>
+  void EndSubStory(Properties properties) {
+    const int64_t at = Mark(PlaceHolder::kSubStoryEnd);
+    properties.mutable_is_begin()->set_value(false);
+    Later([=](core::doc::Document& d) { ListOf<Properties>(d).Insert(at + 1, properties); });
+  }
+  void EndStoryBlock(model::STStoryType type) {
+    const int64_t at = Append(std::u16string(1, PlaceHolder::kStoryBreak));
+    model::CTStoryPr story;
+    story.set_story_type(type);
+    Later([=](core::doc::Document& d) { d.stories().Insert(at + 1, story); });
+  }
+
+  void Bookmark(int64_t start, int64_t end, std::string_view id, std::string_view name) {
+    model::CTBookmark bookmark;
+    bookmark.mutable_id()->set_value(std::string(id));
+    bookmark.mutable_name()->set_value(std::string(name));
+    Later([=](core::doc::Document& d) { d.SetBookmarkProperty(start, end - start, bookmark); });
+  }
+  void Revision(int64_t start, int64_t end, model::STRevisionType type, std::string_view id) {
+    model::CTRevisionPr revision;
+    revision.set_type(type);
+    revision.mutable_id()->set_value(std::string(id));
+    revision.mutable_author()->set_value("Ann");
+    Later([=](core::doc::Document& d) { d.SetRevisionRangeProperty(start, end - start, revision); });
+  }
+  void CommentRange(int64_t start, int64_t end, std::string_view id) {
+    model::CTMarkupRange range;
+    range.mutable_id()->set_value(std::string(id));
+    Later([=](core::doc::Document& d) { d.SetCommentRangeProperty(start, end - start, range); });
+  }
+  // The reference mark of the comment range `id`.
+  void CommentReference(std::string_view id) {
+    const int64_t at = Mark(PlaceHolder::kCommentReference);
+    model::CTMarkup mark;
+    mark.mutable_id()->set_value(std::string(id));
+    Later([=](core::doc::Document& d) { (void)d.SetCommentProperty(at + 1, mark); });
+  }
+
+  std::shared_ptr<core::doc::Document> Build() {
+    if (!main_story_ended()) EndMainStory();
     auto document = std::make_shared<core::doc::Document>();
     (void)document->InsertText(text_, 0);
     document->runs().set_merge_enabled(false);
     for (const auto& step : steps_) step(*document);
-    document->sections().Insert(section_at + 1, section);
-    model::CTStoryPr story;
-    story.set_story_type(model::STStoryType_mainDocument);
-    document->stories().Insert(story_at + 1, story);
     document->ResetRangesCache();
     return document;
   }
 
  private:
+  template <typename Properties>
+  static auto& ListOf(core::doc::Document& d) {
+    if constexpr (std::is_same_v<Properties, model::CTCommentStoryPr>) {
+      return d.comment_contents();
+    } else if constexpr (std::is_same_v<Properties, model::CTFtnStoryPr>) {
+      return d.footnote_contents();
+    } else if constexpr (std::is_same_v<Properties, model::CTEdnStoryPr>) {
+      return d.endnote_contents();
+    } else if constexpr (std::is_same_v<Properties, model::CTHdrStoryPr>) {
+      return d.header_contents();
+    } else if constexpr (std::is_same_v<Properties, model::CTFtrStoryPr>) {
+      return d.footer_contents();
+    } else {
+      return d.textbox_contents();
+    }
+  }
+
+  bool main_story_ended() const {
+    return text_.find(PlaceHolder::kStoryBreak) != std::u16string::npos;
+  }
+
   int64_t Append(std::u16string_view text) {
     const int64_t start = position();
     text_ += text;

@@ -37,6 +37,20 @@ BREVANE_VISITOR(FooterVisitor);
 // w:fonts, with the font files that the export's meta names embedded, obfuscated.
 BREVANE_VISITOR(FontTableVisitor);
 
+// The parts of a chart, found by the chart id that the referring relationship names.
+BREVANE_VISITOR(ChartVisitor);
+BREVANE_VISITOR(ChartExVisitor);
+BREVANE_VISITOR(ChartStyleVisitor);
+BREVANE_VISITOR(ColorVisitor);
+// The parts of a diagram, found by the id of its part of that kind.
+BREVANE_VISITOR(DataVisitor);
+BREVANE_VISITOR(LayoutVisitor);
+BREVANE_VISITOR(QuickStyleVisitor);
+BREVANE_VISITOR(DiagramColorVisitor);
+BREVANE_VISITOR(DrawingVisitor);
+// The InkML of the main story's ink drawing whose content part the relationship names.
+BREVANE_VISITOR(InkVisitor);
+
 #undef BREVANE_VISITOR
 
 // The settings written for a document that has none.

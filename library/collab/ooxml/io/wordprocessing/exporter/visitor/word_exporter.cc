@@ -3,6 +3,7 @@
 #include "collab/core/doc/document/split_runs.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/field_code_pass.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/table_grid_pass.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/observe/observers.h"
@@ -34,6 +35,17 @@ constexpr VisitorRow kWordVisitors[] = {
     {reltype::kEndnotes, &BuildVisitor<EndnotesVisitor>},
     {reltype::kFootnotes, &BuildVisitor<FootnotesVisitor>},
     {reltype::kComments, &BuildVisitor<CommentsVisitor>},
+    {reltype::kChart, &BuildVisitor<ChartVisitor>},
+    {reltype::kChartEx, &BuildVisitor<ChartExVisitor>},
+    {reltype::kChartColorStyle, &BuildVisitor<ColorVisitor>},
+    {reltype::kChartStyle, &BuildVisitor<ChartStyleVisitor>},
+    {reltype::kDiagramData, &BuildVisitor<DataVisitor>},
+    {reltype::kDiagramLayout, &BuildVisitor<LayoutVisitor>},
+    {reltype::kDiagramQuickStyle, &BuildVisitor<QuickStyleVisitor>},
+    {reltype::kDiagramColors, &BuildVisitor<DiagramColorVisitor>},
+    {reltype::kDiagramDrawing, &BuildVisitor<DrawingVisitor>},
+    // Ink parts are reached through relationships of this type.
+    {reltype::kCustomXml, &BuildVisitor<InkVisitor>},
     {reltype::kPackageRoot, &BuildVisitor<RootVisitor>},
 };
 
@@ -47,6 +59,7 @@ void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& d
   observe::RegisterTypeObservers();
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
   if (!document) return;
+  BackFillTableGrid(*document);
   ResolveFieldCode(*document);
   core::doc::SplitRuns(*document);
 }

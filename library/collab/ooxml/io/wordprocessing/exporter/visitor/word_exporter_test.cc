@@ -55,5 +55,97 @@ TEST_F(WordExporterTest, ParagraphsAndRunsBecomeAPackage) {
             "Hello bold world [None, True, None]\nSecond paragraph [None]\n");
 }
 
+// Reads the body in document order: the accepted text (no deletion), the rejected text (no
+// insertion), and the text between the start and end markers of each bookmark and comment.
+constexpr std::string_view kReadMarkup = R"(W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+accepted, rejected, open, covered = "", "", {}, {}
+def inside(e, tag):
+  p = e.getparent()
+  while p is not None:
+    if p.tag == W + tag: return True
+    p = p.getparent()
+  return False
+for e in d.element.body.iter():
+  if e.tag in (W + "bookmarkStart", W + "commentRangeStart"):
+    open[e.tag[len(W):-5] + e.get(W + "id")] = ""
+  elif e.tag in (W + "bookmarkEnd", W + "commentRangeEnd"):
+    key = e.tag[len(W):-3] + e.get(W + "id")
+    covered[key] = open.pop(key)
+  elif e.tag in (W + "t", W + "delText"):
+    if e.tag == W + "t" and not inside(e, "del"): accepted += e.text
+    if not inside(e, "ins"): rejected += e.text
+    for key in open: open[key] += e.text
+print(accepted); print(rejected)
+for key in sorted(covered): print(key, covered[key]))";
+
+TEST_F(WordExporterTest, ChangesBookmarksAndCommentsKeepTheirText) {
+  DocBuilder builder;
+  const int64_t keep = builder.Run(u"Keep ");
+  const int64_t added = builder.Run(u"added ");
+  const int64_t gone = builder.Run(u"gone ");
+  const int64_t both = builder.Run(u"both ");
+  const int64_t end = builder.Run(u"end");
+  builder.EndParagraph();
+  const int64_t second = builder.Run(u"next");
+  builder.CommentReference("r1");
+  builder.EndParagraph();
+  builder.Revision(added, gone, model::STRevisionType_runIns, "1");
+  builder.Revision(gone, both, model::STRevisionType_runDel, "2");
+  // Inserted by one author and deleted by another: neither text shows it.
+  builder.Revision(both, end, model::STRevisionType_runIns, "3");
+  builder.Revision(both, end, model::STRevisionType_runDel, "4");
+  builder.Bookmark(keep, both, "b1", "first");
+  builder.Bookmark(added, added + 3, "b2", "inside");
+  builder.CommentRange(gone, second + 4, "r1");
+  builder.EndMainStory();
+  model::CTCommentStoryPr comment;
+  comment.mutable_id()->set_value("c1");
+  comment.mutable_ref_id()->set_value("r1");
+  comment.mutable_author()->set_value("Bea");
+  builder.BeginSubStory(comment);
+  builder.Paragraph(u"A remark");
+  builder.EndSubStory(comment);
+  builder.EndStoryBlock(model::STStoryType_commentContent);
+
+  const std::string path = Export(builder.Build());
+  EXPECT_EQ(Read(path, kReadMarkup),
+            "Keep added endnext\n"
+            "Keep gone endnext\n"
+            "bookmark1 Keep added gone \n"
+            "bookmark2 add\n"
+            "commentRange0 gone both endnext\n");
+}
+
+TEST_F(WordExporterTest, NestedTablesKeepTheirShape) {
+  DocBuilder builder;
+  builder.Paragraph(u"Before");
+  builder.TableStart();
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      if (row == 1 && column == 1) {
+        builder.TableStart();
+        for (int inner = 0; inner < 3; ++inner) {
+          builder.Paragraph(u"x");
+          builder.EndCell();
+          builder.EndRow();
+        }
+        builder.TableEnd();
+      }
+      builder.Paragraph(std::u16string(1, u'a' + row * 2 + column));
+      builder.EndCell();
+    }
+    builder.EndRow();
+  }
+  builder.TableEnd();
+  builder.Paragraph(u"After");
+  const std::string path = Export(builder.Build());
+  EXPECT_EQ(Read(path, R"(t = d.tables[0]
+print(len(t.rows), len(t.columns), [c.text for c in t._cells])
+inner = t.cell(1, 1).tables[0]
+print(len(inner.rows), len(inner.columns), [c.text for c in inner._cells])
+print([p.text for p in d.paragraphs]))"),
+            "2 2 ['a', 'b', 'c', 'd']\n3 1 ['x', 'x', 'x']\n['Before', 'After']\n");
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::doc
