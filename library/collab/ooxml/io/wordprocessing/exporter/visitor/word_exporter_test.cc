@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <string>
 
 #include "bedrock/nio/local/temporary_directory.h"
@@ -21,14 +23,20 @@ class WordExporterTest : public ::testing::Test {
     WordProcessingExporter exporter;
     const ErrorRef error = exporter.Export(document, path, {});
     EXPECT_TRUE(error.ok()) << error;
+    ExpectValid(path);
     return path;
   }
 
-  // What python-docx prints for `script`, which finds the document as `d`.
-  static std::string Read(const std::string& path, std::string_view script) {
-    const std::string command =
-        Format("/usr/bin/python3 -c 'import docx,sys; d=docx.Document(sys.argv[1])\n{}' '{}'",
-               script, path);
+  // Where BREVANE_OOXML_VALIDATOR names the schema validator's program, it must accept the file.
+  static void ExpectValid(const std::string& path) {
+    const char* validator = std::getenv("BREVANE_OOXML_VALIDATOR");
+    if (validator == nullptr || *validator == '\0') return;
+    std::string report = Run(Format("'{}' '{}'", validator, path));
+    std::erase(report, ' ');
+    EXPECT_NE(report.find("\"ok\":true"), std::string::npos) << report;
+  }
+
+  static std::string Run(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -36,6 +44,12 @@ class WordExporterTest : public ::testing::Test {
       pclose(pipe);
     }
     return out;
+  }
+
+  // What python-docx prints for `script`, which finds the document as `d`.
+  static std::string Read(const std::string& path, std::string_view script) {
+    return Run(Format("/usr/bin/python3 -c 'import docx,sys; d=docx.Document(sys.argv[1])\n{}' '{}'",
+                      script, path));
   }
 
   nio::TemporaryDirectory directory_ = nio::TemporaryDirectory::Create().Take();
