@@ -50,6 +50,9 @@ ABSL_FLAG(int32_t, att_image_embedded_switch, 0,
 ABSL_FLAG(int32_t, chunk_size, 1, "doc_convert chunk size def 1");
 ABSL_FLAG(int32_t, drawing_node_limited, 2000,
           "doc_convert import sheet drawing node limited def 2000");
+ABSL_FLAG(std::string, font_config_path,
+          std::string(brevane::docs::converter::kDefaultFontConfigPath),
+          "doc_convert export font config json path");
 
 namespace brevane::docs::converter {
 namespace {
@@ -101,6 +104,7 @@ const TextFlag kTextFlags[] = {
     {&FLAGS_ole_path, "", &Opts::ole_path},
     {&FLAGS_uid_path, "", &Opts::uid_path},
     {&FLAGS_uid, "", &Opts::uid},
+    {&FLAGS_font_config_path, kDefaultFontConfigPath, &Opts::font_config_path},
 };
 
 constexpr std::string_view kPasswordMask = "******";

@@ -27,6 +27,9 @@ enum class OutType : int32_t { kJson = 1, kBytes = 2, kUnset = 999 };
 // 1: one response on standard output, which is captured meanwhile. 2: framed chunk responses.
 enum class OutWay : int32_t { kCommandLine = 1, kStreamed = 2 };
 
+inline constexpr std::string_view kDefaultFontConfigPath =
+    "/usr/local/services/docconvert/font/font.cfg";
+
 inline constexpr std::string_view kCommit = "unknown";
 inline constexpr std::string_view kUser = "unknown";
 
@@ -78,6 +81,8 @@ struct Opts {
   int32_t disable_attachment_switch = 0;
   int32_t att_image_embedded_switch = 0;
   int32_t drawing_node_limited = 2000;
+  // The service's configuration of the fonts that exports may embed.
+  std::string font_config_path = std::string(kDefaultFontConfigPath);
 };
 
 // The flag library's version text.

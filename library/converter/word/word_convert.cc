@@ -13,6 +13,7 @@
 #include "converter/word/command/query.h"
 #include "converter/word/command/revision_form.h"
 #include "converter/word/handler/export_options.h"
+#include "converter/word/handler/font.h"
 #include "converter/word/handler/numbering.h"
 #include "converter/word/handler/resource.h"
 #include "converter/word/handler/run.h"
@@ -49,6 +50,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());
   converter->AddPreFilter(new handler::WatermarkHandler());
+  converter->AddPreFilter(new handler::FontHandler());
   converter->AddPreFilter(new handler::NumberingHandler());
   converter->AddPreFilter(new handler::ParagraphHandler());
   converter->AddPreFilter(new handler::RevisionsHandler());
