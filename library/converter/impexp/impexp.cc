@@ -17,6 +17,7 @@
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/impexp/asset_proxies.h"
@@ -111,6 +112,7 @@ const ooxml::FormatRegistry& Formats() {
   static const auto* formats = [] {
     auto* registry = new ooxml::FormatRegistry();
     registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
+    registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
     return registry;
   }();
   return *formats;
