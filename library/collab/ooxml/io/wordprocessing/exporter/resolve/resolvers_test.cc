@@ -1,8 +1,7 @@
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 
-#include <gtest/gtest.h>
-
 #include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -35,9 +34,8 @@ class ResolversTest : public ::testing::Test {
   // The runs of the first paragraph, as "kind:text" items.
   static std::string RunItems(const model::CTBody& body) {
     std::string items;
-    const model::CTP& paragraph = body.eg_block_level_elts(0).eg_block_level_chunk_elts(0)
-                                      .eg_content_block_content(0)
-                                      .p(0);
+    const model::CTP& paragraph =
+        body.eg_block_level_elts(0).eg_block_level_chunk_elts(0).eg_content_block_content(0).p(0);
     for (const auto& content : paragraph.eg_p_content()) {
       for (const auto& run_content : content.eg_content_run_content()) {
         for (const auto& item : run_content.r().eg_run_inner_content()) {
@@ -180,8 +178,12 @@ TEST_F(ResolversTest, EveryMathObjectKeepsItsArguments) {
     const model::CTP& paragraph =
         body.eg_block_level_elts(0).eg_block_level_chunk_elts(0).eg_content_block_content(0).p(0);
     ASSERT_EQ(paragraph.eg_p_content_size(), 1) << c.field;
-    const model::CTOMath& math = paragraph.eg_p_content(0).eg_content_run_content(0)
-                                     .eg_run_level_elts(0).eg_math_content(0).o_math_para().o_math(0);
+    const model::CTOMath& math = paragraph.eg_p_content(0)
+                                     .eg_content_run_content(0)
+                                     .eg_run_level_elts(0)
+                                     .eg_math_content(0)
+                                     .o_math_para()
+                                     .o_math(0);
     ASSERT_EQ(math.eg_o_math_elements_size(), 1) << c.field;
     const model::EGOMathElements& element = math.eg_o_math_elements(0);
     const auto* field = element.GetDescriptor()->FindFieldByName(std::string(c.field));
@@ -193,13 +195,24 @@ TEST_F(ResolversTest, EveryMathObjectKeepsItsArguments) {
 
 TEST_F(ResolversTest, AMatrixLaysOutItsCellsByTheFirstColumnCount) {
   model::CTOMathPr columns;
-  columns.mutable_m_pr()->mutable_mcs()->add_mc()->mutable_mc_pr()->mutable_count()
-      ->mutable_val()->set_value(2);
+  columns.mutable_m_pr()
+      ->mutable_mcs()
+      ->add_mc()
+      ->mutable_mc_pr()
+      ->mutable_count()
+      ->mutable_val()
+      ->set_value(2);
   const model::CTBody body = Convert(Equation(model::STOMathType_m, 4, columns));
-  const model::CTOMath& math = body.eg_block_level_elts(0).eg_block_level_chunk_elts(0)
-                                   .eg_content_block_content(0).p(0).eg_p_content(0)
-                                   .eg_content_run_content(0).eg_run_level_elts(0)
-                                   .eg_math_content(0).o_math_para().o_math(0);
+  const model::CTOMath& math = body.eg_block_level_elts(0)
+                                   .eg_block_level_chunk_elts(0)
+                                   .eg_content_block_content(0)
+                                   .p(0)
+                                   .eg_p_content(0)
+                                   .eg_content_run_content(0)
+                                   .eg_run_level_elts(0)
+                                   .eg_math_content(0)
+                                   .o_math_para()
+                                   .o_math(0);
   EXPECT_EQ(ArgumentTexts(math.eg_o_math_elements(0).m()), "| a0 a1 | a2 a3 ");
 }
 

@@ -14,8 +14,9 @@ std::vector<double> RowColumns(const core::doc::Document& document, int64_t tabl
   std::vector<double> columns;
   for (const int64_t cell : document.GetTableCellBreakIdxs(table, row)) {
     const model::CTTcPr* properties = document.table_cols().Find(cell + 1);
-    const int32_t span =
-        properties && properties->grid_span().val().value() > 1 ? properties->grid_span().val().value() : 1;
+    const int32_t span = properties && properties->grid_span().val().value() > 1
+                             ? properties->grid_span().val().value()
+                             : 1;
     const bool twips = properties && properties->tc_w().type() == model::STTblWidth_dxa &&
                        properties->tc_w().w().value() > 0;
     const double width = twips ? properties->tc_w().w().value() / span : 0;

@@ -110,7 +110,8 @@ class DocBuilder {
     revision.set_type(type);
     revision.mutable_id()->set_value(std::string(id));
     revision.mutable_author()->set_value("Ann");
-    Later([=](core::doc::Document& d) { d.SetRevisionRangeProperty(start, end - start, revision); });
+    Later(
+        [=](core::doc::Document& d) { d.SetRevisionRangeProperty(start, end - start, revision); });
   }
   void CommentRange(int64_t start, int64_t end, std::string_view id) {
     model::CTMarkupRange range;

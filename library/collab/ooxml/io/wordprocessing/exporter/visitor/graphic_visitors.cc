@@ -42,7 +42,8 @@ std::string_view EmbedTypeOf(std::string_view location) {
   const size_t dot = location.rfind('.');
   const std::string extension =
       dot == std::string_view::npos ? "" : ToLowerAscii(location.substr(dot + 1));
-  const bool ole = extension == "bin" || extension == "doc" || extension == "xls" || extension == "ppt";
+  const bool ole =
+      extension == "bin" || extension == "doc" || extension == "xls" || extension == "ppt";
   return ole ? reltype::kOleObject : reltype::kPackage;
 }
 
@@ -90,8 +91,9 @@ ErrorOr<TreeNodePtr> ExportMember(const std::shared_ptr<Group>& group, bool (Gro
 
 }  // namespace
 
-ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
-                                             const std::shared_ptr<RelationshipSet>& relationships) {
+ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
   const auto document = ChartDocument(docs());
   const auto group = document ? GetChartGroup(src_id(), *document) : nullptr;
   if (!group) {
@@ -101,7 +103,8 @@ ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(const std::shared_ptr<PartContext>&
   model::CTChartSpace chart = group->chart_space();
   RelateStyles(*part, *group, src_id(), *relationships);
   if (chart.has_external_data()) {
-    const std::string id = RelateWorkbook(*part, chart.external_data().id().value(), *relationships);
+    const std::string id =
+        RelateWorkbook(*part, chart.external_data().id().value(), *relationships);
     if (id.empty()) {
       chart.clear_external_data();
     } else {
@@ -156,20 +159,20 @@ ErrorOr<TreeNodePtr> ColorVisitor::OnProcess(const std::shared_ptr<PartContext>&
 }
 
 #define BREVANE_DIAGRAM_VISITOR(Visitor, type, member, missing, local_name, prefix)             \
-  ErrorOr<TreeNodePtr> Visitor::OnProcess(const std::shared_ptr<PartContext>&,                \
-                                          const std::shared_ptr<RelationshipSet>&) {          \
-    const auto document = DocumentOf(docs());                                                 \
-    const auto group = document ? GetDiagramGroup(src_id(), type, *document) : nullptr;       \
-    if (!group) kLogger.E("diagram_group should not be null");                                \
-    return ExportMember(group, &model::CTDiagramsGroup::has_##member,                         \
+  ErrorOr<TreeNodePtr> Visitor::OnProcess(const std::shared_ptr<PartContext>&,                  \
+                                          const std::shared_ptr<RelationshipSet>&) {            \
+    const auto document = DocumentOf(docs());                                                   \
+    const auto group = document ? GetDiagramGroup(src_id(), type, *document) : nullptr;         \
+    if (!group) kLogger.E("diagram_group should not be null");                                  \
+    return ExportMember(group, &model::CTDiagramsGroup::has_##member,                           \
                         &model::CTDiagramsGroup::member, missing, LogLevel::kError, local_name, \
-                        prefix, export_context());                                            \
+                        prefix, export_context());                                              \
   }
 
 BREVANE_DIAGRAM_VISITOR(DataVisitor, reltype::kDiagramData, data, "data should not be null",
                         "dataModel", "dgm")
-BREVANE_DIAGRAM_VISITOR(LayoutVisitor, reltype::kDiagramLayout, layout,
-                        "layout should not be null", "layoutDef", "dgm")
+BREVANE_DIAGRAM_VISITOR(LayoutVisitor, reltype::kDiagramLayout, layout, "layout should not be null",
+                        "layoutDef", "dgm")
 BREVANE_DIAGRAM_VISITOR(QuickStyleVisitor, reltype::kDiagramQuickStyle, quick_style,
                         "quick_style should not be null", "styleDef", "dgm")
 BREVANE_DIAGRAM_VISITOR(DiagramColorVisitor, reltype::kDiagramColors, color,

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
@@ -15,6 +15,7 @@ namespace brevane::docs::ooxml::exporter::doc {
 namespace {
 
 using testing::DocBuilder;
+using testing::PlaceHolder;
 
 class WordExporterTest : public ::testing::Test {
  protected:
@@ -48,8 +49,9 @@ class WordExporterTest : public ::testing::Test {
 
   // What python-docx prints for `script`, which finds the document as `d`.
   static std::string Read(const std::string& path, std::string_view script) {
-    return Run(Format("/usr/bin/python3 -c 'import docx,sys; d=docx.Document(sys.argv[1])\n{}' '{}'",
-                      script, path));
+    return Run(
+        Format("/usr/bin/python3 -c 'import docx,sys; d=docx.Document(sys.argv[1])\n{}' '{}'",
+               script, path));
   }
 
   nio::TemporaryDirectory directory_ = nio::TemporaryDirectory::Create().Take();
@@ -71,7 +73,8 @@ TEST_F(WordExporterTest, ParagraphsAndRunsBecomeAPackage) {
 
 // Reads the body in document order: the accepted text (no deletion), the rejected text (no
 // insertion), and the text between the start and end markers of each bookmark and comment.
-constexpr std::string_view kReadMarkup = R"(W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+constexpr std::string_view kReadMarkup =
+    R"(W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 accepted, rejected, open, covered = "", "", {}, {}
 def inside(e, tag):
   p = e.getparent()
@@ -159,6 +162,88 @@ inner = t.cell(1, 1).tables[0]
 print(len(inner.rows), len(inner.columns), [c.text for c in inner._cells])
 print([p.text for p in d.paragraphs]))"),
             "2 2 ['a', 'b', 'c', 'd']\n3 1 ['x', 'x', 'x']\n['Before', 'After']\n");
+}
+
+// A sub-story of one paragraph.
+template <typename Properties>
+void Story(DocBuilder& builder, std::string_view id, std::u16string_view text,
+           Properties properties = {}) {
+  properties.mutable_id()->set_value(std::string(id));
+  builder.BeginSubStory(properties);
+  builder.Paragraph(text);
+  builder.EndSubStory(properties);
+}
+
+TEST_F(WordExporterTest, ADocumentWithOneOfEverythingIsWritten) {
+  DocBuilder builder;
+  builder.Paragraph(u"Title");
+  // A footnote and an endnote reference.
+  builder.Run(u"Noted");
+  const int64_t footnote = builder.Mark(PlaceHolder::kFootnoteEndnoteReference);
+  const int64_t endnote = builder.Mark(PlaceHolder::kFootnoteEndnoteReference);
+  builder.Later([=](core::doc::Document& d) {
+    model::CTFtnEdnRef reference;
+    reference.mutable_id()->set_value("f1");
+    (void)d.SetFootnoteRefProperty(footnote + 1, reference);
+    reference.mutable_id()->set_value("e1");
+    (void)d.SetEndnoteRefProperty(endnote + 1, reference);
+  });
+  builder.EndParagraph();
+  // A comment.
+  const int64_t remark = builder.Run(u"Remarked");
+  builder.CommentReference("r1");
+  builder.CommentRange(remark, remark + 8, "r1");
+  builder.EndParagraph();
+  // A block content control around a paragraph.
+  const int64_t control = builder.Mark(PlaceHolder::kSdtStart);
+  builder.Paragraph(u"Controlled");
+  const int64_t control_end = builder.Mark(PlaceHolder::kSdtEnd);
+  builder.Later([=](core::doc::Document& d) {
+    model::EGSdtPr sdt;
+    sdt.mutable_type()->set_val(model::STSdtType_block);
+    sdt.mutable_sdt_pr()->mutable_alias()->mutable_val()->set_value("box");
+    (void)d.SetSdtProperty(control_end + 1, sdt);
+    sdt.mutable_is_begin()->set_value(true);
+    (void)d.SetSdtProperty(control + 1, sdt);
+  });
+  builder.Paragraph(u"Last");
+  model::CTSectPr section;
+  model::CTHdrFtrRef header;
+  header.mutable_id()->set_value("h1");
+  header.set_type(model::STHdrFtr_default);
+  (*section.mutable_header_reference())["default"] = header;
+  header.mutable_id()->set_value("g1");
+  (*section.mutable_footer_reference())["default"] = header;
+  builder.EndMainStory(section);
+  Story<model::CTHdrStoryPr>(builder, "h1", u"Header text");
+  builder.EndStoryBlock(model::STStoryType_headerContent);
+  Story<model::CTFtrStoryPr>(builder, "g1", u"Footer text");
+  builder.EndStoryBlock(model::STStoryType_footerContent);
+  model::CTFtnStoryPr note;
+  note.set_type(model::STFtnEdnType_normal);
+  Story(builder, "f1", u"Footnote text", note);
+  builder.EndStoryBlock(model::STStoryType_footnoteContent);
+  model::CTEdnStoryPr end_note;
+  end_note.set_type(model::STFtnEdnType_normal);
+  Story(builder, "e1", u"Endnote text", end_note);
+  builder.EndStoryBlock(model::STStoryType_endnoteContent);
+  model::CTCommentStoryPr comment;
+  comment.mutable_ref_id()->set_value("r1");
+  comment.mutable_author()->set_value("Bea");
+  comment.mutable_date()->set_value("1609459200000");
+  Story(builder, "c1", u"Comment text", comment);
+  builder.EndStoryBlock(model::STStoryType_commentContent);
+
+  const std::string path = Export(builder.Build());
+  EXPECT_EQ(Read(path, R"(s = d.sections[0]
+from docx.text.paragraph import Paragraph
+print([Paragraph(p, None).text for p in d.element.body.xpath(".//w:p")])
+print(s.header.paragraphs[0].text, "/", s.footer.paragraphs[0].text)
+parts = {p.partname: p.blob.decode() for p in d.part.package.parts}
+print("Footnote text" in parts["/word/footnotes.xml"], "Endnote text" in parts["/word/endnotes.xml"])
+print("Comment text" in parts["/word/comments.xml"], "w:alias" in parts["/word/document.xml"]))"),
+            "['Title', 'Noted', 'Remarked', 'Controlled', 'Last']\n"
+            "Header text / Footer text\nTrue True\nTrue True\n");
 }
 
 }  // namespace
