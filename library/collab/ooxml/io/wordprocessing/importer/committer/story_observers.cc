@@ -83,19 +83,22 @@ void MainStoryObservers::Flush() {
   sliceable_sender_->Flush();
 }
 
-void MainStoryObservers::OnSection(std::unique_ptr<model::CTSectPr> /*submitted*/) {
+void MainStoryObservers::OnSection(std::unique_ptr<model::CTSectPr> submitted) {
   if (left_scope().end <= 0) return;
-  std::unique_ptr<model::CTSectPr> section = SupplySection();
+  std::unique_ptr<model::CTSectPr> section = SupplySection(std::move(submitted));
   if (section) Send(UpdatePropertyCommand(left_scope().end, std::move(*section)));
 }
 
-std::unique_ptr<model::CTSectPr> MainStoryObservers::SupplySection() {
+std::unique_ptr<model::CTSectPr> MainStoryObservers::SupplySection(
+    std::unique_ptr<model::CTSectPr> submitted) {
   if (std::exchange(section_mark_pending_, false)) {
     text_.RemoveAdditionalSectionPlaceHolder();
     text_.SetAppendMode(MainStoryTextObserver::TextAppendMode::kAppendAtEnd);
     return nullptr;
   }
-  if (section_properties_.empty()) return nullptr;
+  // More sections than were read ahead, as where the body has no w:sectPr of its own: the section
+  // keeps what it was submitted with, as it would in a whole import.
+  if (section_properties_.empty()) return submitted;
   std::unique_ptr<model::CTSectPr> section = std::move(section_properties_.front());
   section_properties_.pop_front();
   return section;

@@ -108,9 +108,9 @@ class MainStoryObservers final : public StoryObservers {
                      std::shared_ptr<SliceableSender> sliceable_sender, int64_t slice_size);
 
   void AppendText(std::u16string_view text) override { text_.Append(text); }
-  // The next section properties read ahead; null when the mark sent at a slice's end stands for
-  // the section's own mark, which is then dropped.
-  std::unique_ptr<model::CTSectPr> SupplySection();
+  // The next section properties read ahead, or else `submitted`; null when the mark sent at a
+  // slice's end stands for the section's own mark, which is then dropped.
+  std::unique_ptr<model::CTSectPr> SupplySection(std::unique_ptr<model::CTSectPr> submitted);
 
   const std::shared_ptr<SliceableSender> sliceable_sender_;
   const int64_t slice_size_;
