@@ -10,7 +10,7 @@ import zipfile
 
 import docx
 import program
-from program import BYTES, EXPORT, IMPORT, JSON, WORD
+from program import BYTES, EXPORT, IMPORT, JSON, W2W, WORD
 
 W = "{" + docx.MAIN + "}"
 
@@ -41,6 +41,17 @@ class RoundTripTest(unittest.TestCase):
                 package = self.folder / f"out {out_type}.docx"
                 self.assertEqual(self.run_job(EXPORT, model, package)["retCode"], 0)
                 self.assertEqual(paragraph_texts(package), texts)
+
+    def test_w2w_takes_the_package_through_the_model_in_one_job(self):
+        texts = ["one", "two"]
+        source = docx.write(self.folder / "in.docx", docx.paragraphs(*texts))
+        target = self.folder / "out.docx"
+        self.assertEqual(self.run_job(W2W, source, target)["retCode"], 0)
+        self.assertEqual(paragraph_texts(target), texts)
+        broken = self.folder / "broken.docx"
+        broken.write_bytes(b"not a package")
+        self.assertEqual(self.run_job(W2W, broken, self.folder / "none.docx")["retCode"], 1030)
+        self.assertFalse((self.folder / "none.docx").exists())
 
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"

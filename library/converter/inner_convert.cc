@@ -11,6 +11,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/docs/docs_meta.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
 #include "converter/base/convert.h"
 #include "converter/base/response.h"
 #include "converter/base/timer_watcher.h"
@@ -50,6 +51,12 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way,
 }  // namespace
 
 void ImportExportGlobalConfig(OutWay way) {
+  // Charts are imported; diagrams and ink are not.
+  using ooxml::importer::doc::ImportFeature;
+  for (ImportFeature feature : {ImportFeature::kObject, ImportFeature::kMath, ImportFeature::kChart,
+                                ImportFeature::kSdt, ImportFeature::kRevision}) {
+    ooxml::importer::doc::ImportFeatureManager::Instance().Insert(feature);
+  }
   SetLogEnabledLevel(LogLevel::kWarning);
   if (way == OutWay::kCommandLine) {
     SetAnswered(false);

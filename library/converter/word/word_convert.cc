@@ -12,6 +12,7 @@
 #include "converter/word/command/import.h"
 #include "converter/word/command/query.h"
 #include "converter/word/command/revision_form.h"
+#include "converter/word/command/w2w.h"
 #include "converter/word/handler/export_options.h"
 #include "converter/word/handler/font.h"
 #include "converter/word/handler/numbering.h"
@@ -62,6 +63,7 @@ const std::unordered_map<CmdType, Builder>& Builders() {
       {CmdType::kImport, BuildWordImportConverter},
       {CmdType::kExport, BuildWordExportConverter},
       {CmdType::kQuery, Build<command::WordQueryConverter>},
+      {CmdType::kW2W, Build<command::W2WConverter>},
       {CmdType::kAtt, Build<command::AttConverter>},
       {CmdType::kConvertOOXML, Build<command::ConvertOOXMLConverter>},
       {CmdType::kApply, Build<command::ApplyConverter>},

@@ -1,0 +1,75 @@
+#include "converter/word/command/w2w.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "collab/core/base/resource/resource_meta.h"
+#include "collab/core/common/resource/resource.h"
+#include "collab/core/common/resource/resource_manager.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "converter/impexp/impexp.h"
+#include "converter/word/base/references.h"
+#include "converter/word/base/revision.h"
+#include "converter/word/command/check_paths.h"
+#include "converter/word/handler/document_of.h"
+
+namespace brevane::docs::converter::word::command {
+namespace {
+
+// How long a download may wait for the network, in milliseconds.
+constexpr int64_t kNetworkWait = 10000;
+
+UrlRewriter ToLocalCopy(core::resource::DocsResourceManager* resources,
+                        core::DocsResourceType type) {
+  return [resources, type](const std::string& url) -> std::string {
+    if (resources == nullptr) return url;
+    auto resource = resources->GetResource(url, type, std::nullopt);
+    if (resource == nullptr) return url;
+    ErrorOr<std::string> local =
+        resource->FetchLocalUrl(core::resource::ActionPriority::kUrgent, true, kNetworkWait)
+            .Wait(std::chrono::nanoseconds::max());
+    return local.ok() && !local->empty() ? *local : url;
+  };
+}
+
+}  // namespace
+
+ErrorRef W2WConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+ErrorRef W2WConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  using ooxml::importer::doc::ImportFeature;
+  for (ImportFeature feature :
+       {ImportFeature::kObject, ImportFeature::kDiagram, ImportFeature::kInk, ImportFeature::kChart,
+        ImportFeature::kRevision, ImportFeature::kSdt, ImportFeature::kMath}) {
+    ooxml::importer::doc::ImportFeatureManager::Instance().Insert(feature);
+  }
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  const Opts& opts = *ctx->opts;
+  ooxml::importer::ImportConfig config;
+  config.file_type = ImportFileType::kDocx;
+  size_t slash = opts.src_path.rfind('/');
+  config.temp_dir = slash == std::string::npos ? opts.src_path : opts.src_path.substr(0, slash);
+  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, OpenType::kDoc, config);
+  if (!imported.ok()) return MakeError(pb::kW2wImpError);
+  auto* document = dynamic_cast<core::doc::Document*>(imported->docs.get());
+  if (document == nullptr) return MakeError(pb::kW2wImpError);
+  core::resource::DocsResourceManager* resources = imported->resource_manager.get();
+  RewriteDocumentReferences(*document, ReferenceKind::kImage,
+                            ToLocalCopy(resources, core::DocsResourceType::kImage));
+  RewriteDocumentReferences(*document, ReferenceKind::kWorkbook,
+                            ToLocalCopy(resources, core::DocsResourceType::kCommon));
+  RewriteDocumentReferences(*document, ReferenceKind::kObject,
+                            ToLocalCopy(resources, core::DocsResourceType::kCommon), true);
+  ErrorOr<api::doc::pb::Revision> revision = DocToCmds(*document);
+  if (!revision.ok()) return MakeError(pb::kW2wExpError);
+  ErrorOr<core::doc::Document> rebuilt = CmdsToDoc(*revision);
+  if (!rebuilt.ok()) return MakeError(rebuilt, pb::kW2wExpError);
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = rebuilt.val;
+  return ExportToOOXML(opts.dst_path, context, {});
+}
+
+}  // namespace brevane::docs::converter::word::command
