@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "collab/core/doc/document/testing/document_picture.h"
@@ -236,6 +238,29 @@ TEST(DocumentTest, FindsTheStructuresThatWereWritten) {
       }
     }
   }
+}
+
+TEST(DocumentTest, CopiesAreEditedOnSeveralThreads) {
+  constexpr std::string_view kPiece = "<a|,{b}|,;>|[c|]|";
+  Document source;
+  for (int i = 0; i < 200; ++i) InsertPicture(source, kPiece, source.length());
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([document = source, i]() mutable {
+      for (int step = 0; step < 50; ++step) {
+        const Document before = document;
+        const std::string picture = Picture(before);
+        const auto tables = before.GetTableBreakIdxs();
+        const int64_t at = (step * 131 + i * 17) % document.length();
+        InsertPicture(document, "x|", at);
+        ASSERT_TRUE(document.DeleteText(at / 2, 2).ok());
+        ASSERT_EQ(Picture(before), picture);
+        ASSERT_EQ(before.GetTableBreakIdxs(), tables);
+      }
+    });
+  }
+  source = Document();
+  for (std::thread& thread : threads) thread.join();
 }
 
 TEST(DocumentTest, RefusesEditsOutsideTheText) {
