@@ -9,6 +9,7 @@ ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const Chi
   for (const ChildRow& child : child_rows) {
     rows_.try_emplace({child.parent, child.row.ns, child.row.name}, &child.row);
   }
+  has_child_rows_ = !child_rows.empty();
 }
 
 size_t ElementTable::KeyHash::operator()(const Key& key) const {
@@ -23,7 +24,7 @@ const ElementRow* ElementTable::Find(std::string_view ns, std::string_view name)
 
 const ElementRow* ElementTable::FindChild(std::string_view parent, std::string_view ns,
                                           std::string_view name) const {
-  if (parent.empty()) return nullptr;
+  if (!has_child_rows_ || parent.empty()) return nullptr;
   const auto found = rows_.find({parent, ns, name});
   return found == rows_.end() ? nullptr : found->second;
 }

@@ -81,6 +81,7 @@ class ElementTable {
   };
 
   std::unordered_map<Key, const ElementRow*, KeyHash> rows_;
+  bool has_child_rows_ = false;
 };
 
 // Makes the handler of `row` under the factory's state; null when the row does not count.
