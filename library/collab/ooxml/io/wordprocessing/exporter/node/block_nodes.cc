@@ -130,7 +130,9 @@ Nodes RevisionBlockNode::GetChildren() const {
         default:
           break;
       }
-      if (!child || child->end() > end()) child = RunSpan(source(), p, end());
+      if (!child || child->end() > end()) {
+        child = RunSpan(source(), p, revisions.NextStart(p, end()));
+      }
     }
     if (!child || child->end() <= p) {
       ++p;

@@ -139,6 +139,11 @@ const RunRevision* RunRevisionIndex::Outermost(int64_t position,
   return best;
 }
 
+int64_t RunRevisionIndex::NextStart(int64_t position, int64_t limit) const {
+  const auto next = std::ranges::upper_bound(revisions_, position, {}, &RunRevision::start);
+  return next == revisions_.end() ? limit : std::min(limit, next->start);
+}
+
 const RunRevisionIndex& NodeSource::run_revisions() const {
   if (!run_revisions_) run_revisions_ = std::make_unique<RunRevisionIndex>(*document_);
   return *run_revisions_;

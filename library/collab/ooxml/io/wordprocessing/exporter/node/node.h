@@ -48,6 +48,9 @@ class RunRevisionIndex {
   // for the k changes that start before `position` and reach past it.
   const RunRevision* Outermost(int64_t position, std::span<const int32_t> enclosing) const;
 
+  // The first start of a change behind `position`, or `limit` when that comes first. O(log n).
+  int64_t NextStart(int64_t position, int64_t limit) const;
+
  private:
   std::vector<RunRevision> revisions_;  // By start.
   std::vector<int64_t> reach_;          // The greatest end among revisions_[0..i].

@@ -92,7 +92,10 @@ Nodes ParagraphNode::GetChildren() const {
       default:
         break;
     }
-    if (!child) child = RunSpan(source(), i, content_end);
+    // A run that a change starts inside is cut there.
+    if (!child) {
+      child = RunSpan(source(), i, revisions ? revisions->NextStart(i, content_end) : content_end);
+    }
     if (!child || child->end() <= i) {
       ++i;  // No run holds the position: step over it.
       continue;

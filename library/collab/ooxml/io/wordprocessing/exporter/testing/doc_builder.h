@@ -45,19 +45,19 @@ class DocBuilder {
   }
 
   void TableStart() {
-    const int64_t at = Mark(PlaceHolder::kTableStart);
+    const int64_t at = Structure(PlaceHolder::kTableStart);
     Later([=](core::doc::Document& d) { d.tables().Insert(at + 1, {}); });
   }
   void TableEnd(const model::CTTbl& table = {}) {
-    const int64_t at = Mark(PlaceHolder::kTableEnd);
+    const int64_t at = Structure(PlaceHolder::kTableEnd);
     Later([=](core::doc::Document& d) { d.tables().Insert(at + 1, table); });
   }
   void EndCell(const model::CTTcPr& cell = {}) {
-    const int64_t at = Mark(PlaceHolder::kTableCellBreak);
+    const int64_t at = Structure(PlaceHolder::kTableCellBreak);
     Later([=](core::doc::Document& d) { d.table_cols().Insert(at + 1, cell); });
   }
   void EndRow(const model::CTTrPr& row = {}) {
-    const int64_t at = Mark(PlaceHolder::kTableRowBreak);
+    const int64_t at = Structure(PlaceHolder::kTableRowBreak);
     Later([=](core::doc::Document& d) { d.table_rows().Insert(at + 1, row); });
   }
 
@@ -68,12 +68,21 @@ class DocBuilder {
     return at;
   }
 
+  // A mark that stands between paragraphs, which the paragraph list passes over.
+  int64_t Structure(char16_t unit) {
+    const int64_t at = Mark(unit);
+    model::CTPPr none;
+    none.set_is_placeholder(true);
+    Later([=](core::doc::Document& d) { d.paragraphs().Insert(at + 1, none); });
+    return at;
+  }
+
   // Anything else, applied once the text is in place.
   void Later(std::function<void(core::doc::Document&)> step) { steps_.push_back(std::move(step)); }
 
   // Ends the main story with its section; the sub-stories may follow.
   void EndMainStory(const model::CTSectPr& section = {}) {
-    const int64_t section_at = Append(std::u16string(1, PlaceHolder::kSectionBreak));
+    const int64_t section_at = Structure(PlaceHolder::kSectionBreak);
     Later([=](core::doc::Document& d) { d.sections().Insert(section_at + 1, section); });
     EndStoryBlock(model::STStoryType_mainDocument);
   }
@@ -82,18 +91,18 @@ class DocBuilder {
   // `properties` is the story's properties message, with its id.
   template <typename Properties>
   void BeginSubStory(Properties properties) {
-    const int64_t at = Mark(PlaceHolder::kSubStoryBegin);
+    const int64_t at = Structure(PlaceHolder::kSubStoryBegin);
     properties.mutable_is_begin()->set_value(true);
     Later([=](core::doc::Document& d) { ListOf<Properties>(d).Insert(at + 1, properties); });
   }
   template <typename Properties>
   void EndSubStory(Properties properties) {
-    const int64_t at = Mark(PlaceHolder::kSubStoryEnd);
+    const int64_t at = Structure(PlaceHolder::kSubStoryEnd);
     properties.mutable_is_begin()->set_value(false);
     Later([=](core::doc::Document& d) { ListOf<Properties>(d).Insert(at + 1, properties); });
   }
   void EndStoryBlock(model::STStoryType type) {
-    const int64_t at = Append(std::u16string(1, PlaceHolder::kStoryBreak));
+    const int64_t at = Structure(PlaceHolder::kStoryBreak);
     model::CTStoryPr story;
     story.set_story_type(type);
     Later([=](core::doc::Document& d) { d.stories().Insert(at + 1, story); });

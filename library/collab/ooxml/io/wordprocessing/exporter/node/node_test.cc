@@ -1,0 +1,196 @@
+#include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
+#include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
+#include "collab/ooxml/io/wordprocessing/exporter/testing/doc_builder.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+using testing::DocBuilder;
+using testing::PlaceHolder;
+
+std::string Kinds(const Nodes& nodes) {
+  std::string kinds;
+  for (const NodePtr& node : nodes) kinds += (kinds.empty() ? "" : " ") + node->DebugOwnString();
+  return kinds;
+}
+
+// The children of the first paragraph of `document`, with those of its revision blocks.
+std::string ParagraphTree(const std::shared_ptr<core::doc::Document>& document) {
+  const NodePtr section = DocumentNode(document).MainStory()->GetChildren().front();
+  return section->GetChildren().front()->DebugAllString();
+}
+
+TEST(NodeTest, NamesKindsAndPlaceHolders) {
+  EXPECT_EQ(DocNodeTypeToString(OOXMLNodeType::kRevisionBlock), "RevisonBlock");
+  EXPECT_EQ(DocNodeTypeToString(OOXMLNodeType::kRunContentProperty), "Unknown");
+  EXPECT_EQ(PlaceHolderToString(core::PlaceHolder(u'a')), u"Unknown PlaceHolderType");
+  EXPECT_EQ(PlaceHolderToString(core::PlaceHolder(PlaceHolder::kSubStoryBegin)), u"SubStoryBegin");
+}
+
+TEST(NodeTest, FindsTheStoriesAndTheirContent) {
+  DocBuilder builder;
+  builder.Paragraph(u"main");
+  builder.EndMainStory();
+  model::CTCommentStoryPr comment;
+  comment.mutable_id()->set_value("same");
+  builder.BeginSubStory(comment);
+  builder.Paragraph(u"comment");
+  builder.EndSubStory(comment);
+  builder.EndStoryBlock(model::STStoryType_commentContent);
+  model::CTTextBoxStoryPr box;
+  box.mutable_id()->set_value("same");
+  builder.BeginSubStory(box);
+  builder.EndSubStory(box);
+  builder.EndStoryBlock(model::STStoryType_textboxContent);
+  const auto document = builder.Build();
+
+  const DocumentNode root(document);
+  EXPECT_EQ(Kinds(root.GetChildren()), "MainStory,[0,7) Comment,[7,17) TextBox,[18,20)");
+  EXPECT_EQ(
+      root.DebugAllString(),
+      "- Document,[0,21)\n\t- MainStory,[0,7)\n\t\t- Section,[0,6)\n\t\t\t- Paragraph,[0,5)\n"
+      "\t\t\t\t- Run,[0,4)\n\t\t\t\t\t- Text,[0,4)\n"
+      "\t- Comment,[7,17)\n\t\t- Paragraph,[8,16)\n\t\t\t- Run,[8,15)\n\t\t\t\t- Text,[8,15)\n"
+      "\t- TextBox,[18,20)\n");
+  // The text box wins over the comment of the same id.
+  EXPECT_EQ(ResolveSubStoryById(root.source(), "same")->DebugOwnString(), "TextBox,[18,20)");
+}
+
+TEST(NodeTest, RunsPassOverStructureAndFieldCharactersHaveNoChildren) {
+  DocBuilder builder;
+  builder.Run(u"ab");
+  builder.Mark(PlaceHolder::kFieldBegin);
+  builder.EndParagraph();
+  const auto document = builder.Build();
+  const auto source = std::make_shared<NodeSource>(document);
+  EXPECT_EQ(Kinds(RunNode(source, 0, 2).GetChildren()), "Text,[0,2)");
+  EXPECT_EQ(RunNode(source, 2, 3).GetRunType(), 1);
+  EXPECT_TRUE(RunNode(source, 0, 3).GetChildren().empty());
+}
+
+TEST(NodeTest, EveryTrackedChangeWrapsItsOwnText) {
+  DocBuilder builder;
+  const int64_t a = builder.Run(u"aa");
+  const int64_t b = builder.Run(u"bb");
+  const int64_t c = builder.Run(u"cc");
+  builder.EndParagraph();
+  // Two changes over one range, one that overlaps the next run, and an empty one.
+  builder.Revision(a, b, model::STRevisionType_runIns, "1");
+  builder.Revision(a, b, model::STRevisionType_runDel, "2");
+  builder.Revision(b, b, model::STRevisionType_runDel, "3");
+  builder.Revision(a + 1, c, model::STRevisionType_runIns, "4");
+  EXPECT_EQ(ParagraphTree(builder.Build()),
+            "- Paragraph,[0,7)\n"
+            "\t- RevisonBlock,[0,2)\n"
+            "\t\t- RevisonBlock,[0,2)\n"
+            "\t\t\t- Run,[0,1)\n\t\t\t\t- Text,[0,1)\n"
+            "\t\t\t- RevisonBlock,[1,2)\n\t\t\t\t- Run,[1,2)\n\t\t\t\t\t- Text,[1,2)\n"
+            "\t- RevisonBlock,[2,4)\n\t\t- Run,[2,4)\n\t\t\t- Text,[2,4)\n"
+            "\t- Run,[4,6)\n\t\t- Text,[4,6)\n");
+}
+
+TEST(NodeTest, TablesListTheirOwnRowsAndCells) {
+  DocBuilder builder;
+  builder.TableStart();
+  builder.TableStart();
+  builder.Paragraph(u"in");
+  builder.EndCell();
+  builder.EndRow();
+  builder.TableEnd();
+  builder.Paragraph(u"x");
+  builder.EndCell();
+  builder.EndRow();
+  builder.TableEnd();
+  const auto document = builder.Build();
+  const auto source = std::make_shared<NodeSource>(document);
+  const NodePtr table = ResolveTable(source, 0);
+  EXPECT_EQ(
+      table->DebugAllString(),
+      "- Table,[0,13)\n\t- TableRow,[1,12)\n\t\t- TableCell,[1,11)\n"
+      "\t\t\t- Table,[1,8)\n\t\t\t\t- TableRow,[2,7)\n\t\t\t\t\t- TableCell,[2,6)\n"
+      "\t\t\t\t\t\t- Paragraph,[2,5)\n\t\t\t\t\t\t\t- Run,[2,4)\n\t\t\t\t\t\t\t\t- Text,[2,4)\n"
+      "\t\t\t- Paragraph,[8,10)\n\t\t\t\t- Run,[8,9)\n\t\t\t\t\t- Text,[8,9)\n");
+}
+
+TEST(NodeTest, ValidatesFieldsAndSubStoryText) {
+  DocBuilder builder;
+  builder.Mark(PlaceHolder::kFieldBegin);
+  builder.Run(u" PAGE ");
+  builder.Mark(PlaceHolder::kFieldEnd);
+  builder.EndParagraph();
+  const auto document = builder.Build();
+  const Validator validator;
+  EXPECT_TRUE(validator.Validate(OOXMLNodeType::kField, *document, {0, 8}).ok());
+  EXPECT_EQ(validator.Validate(OOXMLNodeType::kField, *document, {0, 7}).code(), 15011);
+  EXPECT_EQ(validator.Validate(OOXMLNodeType::kParagraph, *document, {3, 3}).code(), 15011);
+
+  DocumentNormalizer normalizer;
+  EXPECT_TRUE(normalizer.Normalize(document).ok());
+  EXPECT_EQ(normalizer.Normalize(std::make_shared<core::doc::Document>()).code(), 22);
+  DocBuilder broken;
+  broken.Paragraph(u"main");
+  broken.EndMainStory();
+  broken.Mark(PlaceHolder::kSubStoryBegin);
+  broken.Paragraph(u"h");
+  broken.EndStoryBlock(model::STStoryType_headerContent);
+  const ErrorRef error = normalizer.Normalize(broken.Build());
+  EXPECT_EQ(error.code(), 15041);
+  EXPECT_EQ(error->message, "[9] | substory end not matched");
+}
+
+class MarkupTest : public ::testing::Test {
+ protected:
+  PartContext part_{
+      core::DocsType::kWord,
+      std::make_shared<Part>(reltype::kOfficeDocument, "/word/document.xml", "application/xml"),
+      std::make_shared<PackageContext>()};
+};
+
+TEST_F(MarkupTest, PlacesEveryMarkerAtItsPositionInAnyOrder) {
+  DocBuilder builder;
+  const int64_t start = builder.Run(u"one two");
+  builder.CommentReference("r");
+  builder.EndParagraph();
+  builder.CommentRange(start, start + 3, "r");
+  builder.Bookmark(start + 4, start + 7, "b", "mark");
+  builder.EndMainStory();
+  for (const char* id : {"c1", "c2", "c3"}) {
+    model::CTCommentStoryPr comment;
+    comment.mutable_id()->set_value(id);
+    comment.mutable_ref_id()->set_value("r");
+    builder.BeginSubStory(comment);
+    builder.Paragraph(u"x");
+    builder.EndSubStory(comment);
+  }
+  builder.EndStoryBlock(model::STStoryType_commentContent);
+  ResolveContext context(builder.Build());
+
+  google::protobuf::RepeatedPtrField<model::EGRangeMarkupElements> slots;
+  const RangeMarkupProducer produce = [&slots] { return slots.Add(); };
+  // The end of the comment range is asked for before its start.
+  InsertCommentMarkup(part_, context, start + 3, produce);
+  InsertCommentMarkup(part_, context, start, produce);
+  InsertBookmark(part_, context, start + 7, produce);
+  InsertBookmark(part_, context, start + 4, produce);
+  InsertCommentMarkup(part_, context, start, produce);  // Nothing is left there.
+  std::string placed;
+  for (const auto& slot : slots) {
+    if (slot.has_comment_range_start()) placed += "cs" + slot.comment_range_start().id().value();
+    if (slot.has_comment_range_end()) placed += "ce" + slot.comment_range_end().id().value();
+    if (slot.has_bookmark_start()) placed += "bs" + slot.bookmark_start().id().value();
+    if (slot.has_bookmark_end()) placed += "be" + slot.bookmark_end().id().value();
+    placed += " ";
+  }
+  EXPECT_EQ(placed, "ce0 ce1 ce2 cs0 cs1 cs2 be1 bs1 ");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::doc
