@@ -27,8 +27,9 @@ namespace brevane::docs::ooxml::rio {
 // Writes `message` as the attributes and the content of `root`, which is made when null and which
 // the caller names. The prefixes are those of `root->namespaces`, or the standard ones when it is
 // null; afterwards the root declares only the namespaces that the context counts as used. Hooks
-// may change the message and replace the root. Returns false for a message that no text describes
-// or that lacks its character data, and when a hook rejects the root.
+// may change the message and replace the root. A field that is not set writes nothing. Returns
+// false for a message that no text describes, for character data that has no text, and when a hook
+// rejects the root.
 [[nodiscard]] bool ExportMessage(google::protobuf::Message& message, TreeNodePtr& root,
                                  const std::shared_ptr<ExportContext>& context);
 
