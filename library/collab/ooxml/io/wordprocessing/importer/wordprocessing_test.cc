@@ -145,3 +145,33 @@ TEST_F(WordprocessingImporterTest, PutsEachStoryInItsRegionAndJoinsCommentsToThe
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+TEST_F(WordprocessingImporterTest, ReadsSectionsAheadOnlyUnderAPrefix) {
+  const std::string unprefixed =
+      R"(<document xmlns="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      R"(<body><p><r><t>x</t></r></p></body></document>)";
+  const std::string path = Write({.document_xml = unprefixed});
+  // A whole import needs no prefix.
+  const Result whole = Import(path);
+  ASSERT_TRUE(whole.error.ok());
+  EXPECT_EQ(MainText(*whole.document), u"x\r\u000F");
+  const Result sliced = Import(path, {.mode = core::ImportMode::kSliced});
+  EXPECT_EQ(sliced.error.code(), 14018);
+  EXPECT_EQ(sliced.events.back(), 5);
+}
+
+TEST_F(WordprocessingImporterTest, LeavesTheGlossaryOut) {
+  const Result result = Import(
+      {.document_xml = DocumentXml("<w:p><w:r><w:t>main</w:t></w:r></w:p>"),
+       .parts = {{"word/glossary/document.xml", std::string(kRelationships) + "glossaryDocument",
+                  DocumentXml("<w:p><w:r><w:t>glossary</w:t></w:r></w:p>")}}});
+  ASSERT_TRUE(result.error.ok());
+  EXPECT_EQ(result.document->FullText().find(u"glossary"), std::u16string::npos);
+  EXPECT_EQ(MainText(*result.document), u"main\r\u000F");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc
