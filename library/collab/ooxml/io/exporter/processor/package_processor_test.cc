@@ -308,12 +308,16 @@ TEST_F(ExportGraphTest, WritesLongChains) {
 
 TEST_F(ExportGraphTest, AnyFailedWriteFailsTheExport) {
   std::mt19937 random(7);
-  const std::shared_ptr<GraphDocs> docs = RandomGraph(random);
+  std::shared_ptr<GraphDocs> docs;
+  do {
+    docs = RandomGraph(random);
+  } while (docs->headers.size() < 10);
   const auto counted = std::make_shared<int>(0);
   ASSERT_TRUE(Export(docs, [&counted](nio::FileSystem archive) {
                 return nio::FileSystem::Make<FailingFileSystem>(archive, -1, counted);
               }).ok());
   const int operations = *counted;
+  RecordProperty("operations", operations);
   ASSERT_GT(operations, 0);
   for (int fail_at = 0; fail_at < operations; ++fail_at) {
     auto docs_again = std::make_shared<GraphDocs>(*docs);
