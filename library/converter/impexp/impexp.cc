@@ -15,6 +15,7 @@
 #include "collab/core/doc/mutation/apply/importer_appliers.h"
 #include "collab/core/doc/state/state.h"
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
+#include "collab/ooxml/io/crypt/agile_encryptor.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
@@ -138,6 +139,7 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
     copy.asset_manager = std::make_shared<ooxml::exporter::DefaultAssetManager>();
   }
   copy.collectors = context->collectors;
+  if (!copy.password.empty() && !copy.encryptor) copy.encryptor = ooxml::crypt::EncryptPackageFile;
   ErrorRef result = (*exporter)->Export(context->docs, std::string(path), copy);
   if (result) std::cout << "ExportErr: " << result->ToString() << std::endl;
   return result;

@@ -27,8 +27,9 @@ ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_
 
 // Writes the context's document as a package at `path`, with the exporter of its kind, the
 // document's resources (or keys taken as local paths when it has none) and the context's
-// collectors. The exporter of a kind that has none is 15001 with no message; an export failure is
-// printed after "ExportErr: " and answered whole.
+// collectors, encrypted under the config's password when it has one. The exporter of a kind that
+// has none is 15001 with no message; an export failure is printed after "ExportErr: " and answered
+// whole.
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
                        const ooxml::exporter::ExportConfig& config);
 
