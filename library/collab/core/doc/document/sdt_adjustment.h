@@ -9,7 +9,8 @@ namespace brevane::docs::core::doc {
 
 // After import: moves each end mark of a control that is not a run control to just before the
 // paragraph mark of the last paragraph inside the control that is not a placeholder. An end mark
-// without such a paragraph stays. Start marks and run controls never move.
+// without such a paragraph stays. Start marks and run controls never move. Run it once on a text:
+// the two forms cannot be told apart, so a second run would move the end marks again.
 void AdjustSdtForImport(Document& document);
 
 // Before export: gives the marks of block, cell and row controls the placeholder properties of
