@@ -1,6 +1,5 @@
 #include <optional>
 
-#include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/font_embedding.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
@@ -9,24 +8,6 @@
 
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
-
-// The folder of one export's obfuscated copies, removed with the export. Jobs never share it.
-struct EmbeddedFontsExtra final : Extra {
-  bool empty() const override { return !folder.has_value(); }
-  std::optional<nio::TemporaryDirectory> folder;
-};
-
-ErrorOr<std::string> EmbeddingFolder(PackageContext& package) {
-  auto extra = package.GetExtra<EmbeddedFontsExtra>(ExtraType::kEmbeddedFonts);
-  if (!extra) {
-    ASSIGN_OR_RETURN(nio::TemporaryDirectory folder, nio::TemporaryDirectory::Create());
-    extra = std::make_shared<EmbeddedFontsExtra>();
-    extra->folder.emplace(std::move(folder));
-    package.allowed_files.AllowDirectory(extra->folder->path().text());
-    package.PutExtra(ExtraType::kEmbeddedFonts, extra);
-  }
-  return extra->folder->path().text();
-}
 
 model::CTFontRel* EmbedOfStyle(model::CTFontWml& font, std::string_view style) {
   if (style == "regular") return font.mutable_embed_regular();
@@ -70,6 +51,14 @@ ErrorRef DoFontEmbed(PartContext& part, FontsEmbedManager& manager, const MetaVa
 
 }  // namespace
 
+ErrorOr<std::string> EmbeddedFontFolder::Path() {
+  if (!folder_) {
+    ASSIGN_OR_RETURN(nio::TemporaryDirectory folder, nio::TemporaryDirectory::Create());
+    folder_.emplace(std::move(folder));
+  }
+  return folder_->path().text();
+}
+
 ErrorOr<TreeNodePtr> FontTableVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
     const std::shared_ptr<RelationshipSet>& relationships) {
@@ -85,11 +74,12 @@ ErrorOr<TreeNodePtr> FontTableVisitor::OnProcess(
     ClearImportedEmbeds(font);
     if (!meta || !meta->HasMeta(name)) continue;
     if (!manager) {
-      ErrorOr<std::string> folder = EmbeddingFolder(*part->package_context());
+      ErrorOr<std::string> folder = folder_ ? folder_->Path() : NotFoundError();
       if (!folder.ok()) {
         kLogger.E("no folder for embedded fonts: {}", folder.ToString());
         break;
       }
+      part->package_context()->allowed_files.AllowDirectory(*folder.val);
       manager.emplace(std::move(*folder.val));
     }
     (void)DoFontEmbed(*part, *manager, meta->GetMeta(name), font, *relationships);

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "bedrock/nio/local/temporary_directory.h"
 #include "collab/ooxml/io/exporter/visitor/visitor.h"
 #include "collab/ooxml/pb/word.pb.h"
 
@@ -34,8 +38,6 @@ BREVANE_VISITOR(EndnotesVisitor);
 // One header or footer, the sub-story that the referring relationship names.
 BREVANE_VISITOR(HeaderVisitor);
 BREVANE_VISITOR(FooterVisitor);
-// w:fonts, with the font files that the export's meta names embedded, obfuscated.
-BREVANE_VISITOR(FontTableVisitor);
 
 // The parts of a chart, found by the chart id that the referring relationship names.
 BREVANE_VISITOR(ChartVisitor);
@@ -52,6 +54,30 @@ BREVANE_VISITOR(DrawingVisitor);
 BREVANE_VISITOR(InkVisitor);
 
 #undef BREVANE_VISITOR
+
+// The folder of one export's obfuscated font copies, made on first use. It must outlive the
+// writing of the archive, which reads the copies when it is closed; it goes with the last owner.
+class EmbeddedFontFolder {
+ public:
+  ErrorOr<std::string> Path();
+
+ private:
+  std::optional<nio::TemporaryDirectory> folder_;
+};
+
+// w:fonts, with the font files that the export's meta names embedded, obfuscated.
+class FontTableVisitor final : public Visitor {
+ public:
+  FontTableVisitor(std::shared_ptr<core::Docs> docs, std::shared_ptr<EmbeddedFontFolder> folder)
+      : Visitor(std::move(docs)), folder_(std::move(folder)) {}
+
+ protected:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+
+ private:
+  std::shared_ptr<EmbeddedFontFolder> folder_;
+};
 
 // The settings written for a document that has none.
 std::shared_ptr<model::CTSettings> CreateDefaultSettings();

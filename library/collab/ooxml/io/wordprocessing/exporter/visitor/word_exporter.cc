@@ -29,7 +29,6 @@ constexpr VisitorRow kWordVisitors[] = {
     {reltype::kSettings, &BuildVisitor<SettingVisitor>},
     {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
     {reltype::kNumbering, &BuildVisitor<NumberingVisitor>},
-    {reltype::kFontTable, &BuildVisitor<FontTableVisitor>},
     {reltype::kHeader, &BuildVisitor<HeaderVisitor>},
     {reltype::kFooter, &BuildVisitor<FooterVisitor>},
     {reltype::kEndnotes, &BuildVisitor<EndnotesVisitor>},
@@ -53,6 +52,10 @@ constexpr VisitorRow kWordVisitors[] = {
 
 DocumentVisitorFactory::DocumentVisitorFactory() {
   for (const VisitorRow& row : kWordVisitors) Add(row.part_type, row.build);
+  Add(reltype::kFontTable,
+      [folder = std::make_shared<EmbeddedFontFolder>()](const std::shared_ptr<core::Docs>& docs) {
+        return std::make_shared<FontTableVisitor>(docs, folder);
+      });
 }
 
 void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& docs) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,19 @@ using testing::PlaceHolder;
 
 class WordExporterTest : public ::testing::Test {
  protected:
-  std::string Export(const std::shared_ptr<core::doc::Document>& document) {
+  std::string Export(const std::shared_ptr<core::doc::Document>& document,
+                     const ExportConfig& config = {}, bool validate = true) {
     const std::string path = directory_.path().text() + "/out.docx";
     WordProcessingExporter exporter;
-    const ErrorRef error = exporter.Export(document, path, {});
+    const ErrorRef error = exporter.Export(document, path, config);
     EXPECT_TRUE(error.ok()) << error;
-    ExpectValid(path);
+    if (validate) ExpectValid(path);
+    return path;
+  }
+
+  std::string WriteFile(std::string_view name, std::string_view bytes) {
+    const std::string path = directory_.path().text() + "/" + std::string(name);
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
@@ -244,6 +252,68 @@ print("Footnote text" in parts["/word/footnotes.xml"], "Endnote text" in parts["
 print("Comment text" in parts["/word/comments.xml"], "w:alias" in parts["/word/document.xml"]))"),
             "['Title', 'Noted', 'Remarked', 'Controlled', 'Last']\n"
             "Header text / Footer text\nTrue True\nTrue True\n");
+}
+
+TEST_F(WordExporterTest, EmbedsTheFontsThatTheMetaNames) {
+  std::string font(100, 'F');
+  const std::string file = WriteFile("Face.ttf", font);
+  DocBuilder builder;
+  builder.Paragraph(u"Text");
+  const auto document = builder.Build();
+  model::CTFontsList fonts;
+  model::CTFontWml& face_font = (*fonts.mutable_font())["Face"];
+  face_font.mutable_name()->set_value("Face");
+  // From an imported package, whose relationships are not written again.
+  face_font.mutable_embed_bold()->mutable_id()->set_value("rId9");
+  ASSERT_TRUE(document->set_fonts(fonts).ok());
+  MetaValue face;
+  face.entries = {
+      {"embedFontName", "Face"}, {"embedFontType", "regular"}, {"embedFontFilePath", file}};
+  ExportConfig config;
+  config.meta = std::make_shared<Meta>(
+      std::initializer_list<std::pair<std::string_view, MetaValue>>{{"Face", face}});
+  const std::string path = Export(document, config);
+  EXPECT_EQ(Read(path, R"(import re, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+table = z.read("word/fontTable.xml").decode()
+key = re.search(r"w:fontKey=.\{([0-9A-F-]+)\}", table).group(1).replace("-", "")
+name = [n for n in z.namelist() if n.endswith(".ttf")][0]
+data = bytearray(z.read(name))
+for i in range(32): data[i] ^= int(key[(15 - i % 16) * 2:][:2], 16)
+print("embedBold" in table, "embedRegular" in table, data.decode()))"),
+            "False True " + font + "\n");
+}
+
+TEST_F(WordExporterTest, ChartsKeepTheBytesOfTheirWorkbooks) {
+  std::string workbook;
+  for (int i = 0; i < 256; ++i) workbook += static_cast<char>(i);
+  const std::string file = WriteFile("book.xlsx", workbook);
+  DocBuilder builder;
+  const int64_t at = builder.Mark(PlaceHolder::kDrawingAnchor);
+  builder.EndParagraph();
+  model::CTDrawingWml drawing;
+  model::CTInline& form = *drawing.mutable_inline_keyword();
+  form.mutable_extent()->mutable_cx()->set_value(3000000);
+  form.mutable_extent()->mutable_cy()->set_value(2000000);
+  form.mutable_doc_pr()->mutable_id()->set_value("1");
+  form.mutable_doc_pr()->mutable_name()->set_value("Chart 1");
+  model::CTGraphicalObjectData& data = *form.mutable_graphic()->mutable_graphic_data();
+  data.mutable_uri()->set_value("http://schemas.openxmlformats.org/drawingml/2006/chart");
+  data.mutable_chart()->mutable_id()->set_value("/word/charts/chart1.xml");
+  data.mutable_chart_ex()->mutable_chart_space()->mutable_external_data()->mutable_id()->set_value(
+      file);
+  builder.Later([=](core::doc::Document& d) {
+    (void)d.SetDrawingProperty(at + 1, drawing, core::doc::ModifyDrawingMode::kOverwrite);
+  });
+  ExportConfig config;
+  config.allowed_files.AllowDirectory(directory_.path().text());
+  const std::string path = Export(builder.Build(), config, false);
+  EXPECT_EQ(Read(path, R"(import zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = z.namelist()
+book = [n for n in names if n.endswith(".xlsx")]
+print("word/charts/chart1.xml" in names, len(book), list(z.read(book[0])) == list(range(256))))"),
+            "True 1 True\n");
 }
 
 }  // namespace
