@@ -16,6 +16,7 @@
 #include "converter/word/handler/export_options.h"
 #include "converter/word/handler/font.h"
 #include "converter/word/handler/numbering.h"
+#include "converter/word/handler/orphans.h"
 #include "converter/word/handler/resource.h"
 #include "converter/word/handler/run.h"
 #include "converter/word/handler/structure.h"
@@ -48,6 +49,8 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   auto converter = std::make_shared<command::WordExportConverter>();
   converter->AddPreFilter(new handler::TemplateDocHandler());
   converter->AddPreFilter(new handler::RunHandler());
+  converter->AddPreFilter(new handler::PlaceholderHandler());
+  converter->AddPreFilter(new handler::HdrFtrHandler());
   converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());
   converter->AddPreFilter(new handler::WatermarkHandler());

@@ -1,0 +1,133 @@
+#include "converter/word/handler/orphans.h"
+
+#include <iostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "collab/core/base/placeholder/placeholder.h"
+#include "converter/word/handler/document_of.h"
+
+namespace brevane::docs::converter::word::handler {
+namespace {
+
+using core::PlaceHolder;
+using core::doc::Document;
+
+// Whether the place-holder at `position` keeps its character.
+using Check = bool (*)(const Document& document, int64_t key);
+
+// The check of a place-holder whose entry lies in the list `name`.
+#define BREVANE_LISTED(name) \
+  [](const Document& document, int64_t key) { return document.name().Find(key) != nullptr; }
+
+// A picture's drawing must name its image; charts, shapes and groups need none.
+bool DrawingListed(const Document& document, int64_t key) {
+  const model::CTDrawingWml* drawing = document.drawings().Find(key);
+  if (drawing == nullptr) return false;
+  auto passes = [](const auto& form) {
+    if (!form.has_graphic() || !form.graphic().has_graphic_data()) return false;
+    const auto& data = form.graphic().graphic_data();
+    return !data.has_pic() || (data.pic().has_blip_fill() && data.pic().blip_fill().has_blip() &&
+                               data.pic().blip_fill().blip().has_embed());
+  };
+  if (drawing->has_inline_keyword()) return passes(drawing->inline_keyword());
+  if (drawing->has_anchor()) return passes(drawing->anchor());
+  return true;
+}
+
+bool NoteListed(const Document& document, int64_t key) {
+  return document.footnote_refs().Find(key) != nullptr ||
+         document.endnote_refs().Find(key) != nullptr;
+}
+
+bool SubStoryListed(const Document& document, int64_t key) {
+  return document.header_contents().Find(key) != nullptr ||
+         document.footer_contents().Find(key) != nullptr ||
+         document.footnote_contents().Find(key) != nullptr ||
+         document.endnote_contents().Find(key) != nullptr ||
+         document.comment_contents().Find(key) != nullptr ||
+         document.textbox_contents().Find(key) != nullptr;
+}
+
+// The place-holders that stand for an entry of a list; the others are never orphans.
+const std::unordered_map<char16_t, Check>& Checks() {
+  static const auto* checks = new std::unordered_map<char16_t, Check>{
+      {PlaceHolder::kFootnoteEndnoteReference, NoteListed},
+      {PlaceHolder::kSdtStart, BREVANE_LISTED(sdts)},
+      {PlaceHolder::kSdtEnd, BREVANE_LISTED(sdts)},
+      {PlaceHolder::kCommentReference, BREVANE_LISTED(comments)},
+      {PlaceHolder::kTableRowBreak, BREVANE_LISTED(table_rows)},
+      {PlaceHolder::kTableCellBreak, BREVANE_LISTED(table_cols)},
+      {PlaceHolder::kDrawingAnchor, DrawingListed},
+      {PlaceHolder::kParagraphBreak, BREVANE_LISTED(paragraphs)},
+      {PlaceHolder::kSectionBreak, BREVANE_LISTED(sections)},
+      {PlaceHolder::kEmbeddedObjectAnchor, BREVANE_LISTED(embedded_objects)},
+      {PlaceHolder::kPictureAnchor, BREVANE_LISTED(pictures)},
+      {PlaceHolder::kFieldBegin, BREVANE_LISTED(fields)},
+      {PlaceHolder::kFieldSeparate, BREVANE_LISTED(fields)},
+      {PlaceHolder::kFieldEnd, BREVANE_LISTED(fields)},
+      {PlaceHolder::kMathStart, BREVANE_LISTED(mathes)},
+      {PlaceHolder::kMathEnd, BREVANE_LISTED(mathes)},
+      {PlaceHolder::kTableStart, BREVANE_LISTED(tables)},
+      {PlaceHolder::kTableEnd, BREVANE_LISTED(tables)},
+      {PlaceHolder::kSubStoryBegin, SubStoryListed},
+      {PlaceHolder::kSubStoryEnd, SubStoryListed},
+  };
+  return *checks;
+}
+
+#undef BREVANE_LISTED
+
+template <typename References>
+void DropBrokenReferences(Document& document, int64_t key, const References& references,
+                          model::STStoryType story, bool header) {
+  for (const auto& [kind, reference] : references) {
+    if (!reference.has_id()) continue;
+    const std::string& id = reference.id().value();
+    if (document.FindSubstoryEndPos(story, id) - document.FindSubstoryBeginPos(story, id) >= 2) {
+      continue;
+    }
+    model::CTSectPr change;
+    auto* op = header ? change.mutable_header_reference_map_op()
+                      : change.mutable_footer_reference_map_op();
+    op->set_op_type(model::custom::map::Delete);
+    op->mutable_op_key()->set_value(kind);
+    (void)document.SetSectionProperty(key, change);
+  }
+}
+
+}  // namespace
+
+ErrorRef PlaceholderHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  Document* document = DocumentOf(*ctx);
+  if (document == nullptr) return {};
+  const auto& checks = Checks();
+  // Deleting from the end keeps the positions still to visit, and the copy of the text with them.
+  std::u16string text = document->FullText();
+  for (int64_t position = static_cast<int64_t>(text.size()) - 1; position >= 0; --position) {
+    auto check = checks.find(text[position]);
+    if (check == checks.end() || check->second(*document, position + 1)) continue;
+    if (text[position] == PlaceHolder::kDrawingAnchor) {
+      std::cout << "delete drawing: " << position << std::endl;
+    }
+    (void)document->DeleteText(position, 1);
+  }
+  return {};
+}
+
+ErrorRef HdrFtrHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  Document* document = DocumentOf(*ctx);
+  if (document == nullptr) return {};
+  std::vector<std::pair<int64_t, model::CTSectPr>> sections;
+  for (const auto& [key, section] : document->sections()) sections.emplace_back(key, section);
+  for (const auto& [key, section] : sections) {
+    DropBrokenReferences(*document, key, section.header_reference(),
+                         model::STStoryType_headerContent, true);
+    DropBrokenReferences(*document, key, section.footer_reference(),
+                         model::STStoryType_footerContent, false);
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::converter::word::handler
