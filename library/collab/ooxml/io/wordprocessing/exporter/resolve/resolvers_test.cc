@@ -216,5 +216,49 @@ TEST_F(ResolversTest, AMatrixLaysOutItsCellsByTheFirstColumnCount) {
   EXPECT_EQ(ArgumentTexts(math.eg_o_math_elements(0).m()), "| a0 a1 | a2 a3 ");
 }
 
+TEST_F(ResolversTest, ATextBoxThatHoldsItselfIsWrittenOnce) {
+  model::CTDrawingWml drawing;
+  model::CTInline& form = *drawing.mutable_inline_keyword();
+  form.mutable_extent()->mutable_cx()->set_value(100);
+  form.mutable_extent()->mutable_cy()->set_value(100);
+  model::CTWordprocessingShapeMsWps& shape =
+      *form.mutable_graphic()->mutable_graphic_data()->mutable_wsp();
+  shape.mutable_c_nv_sp_pr();
+  shape.mutable_txbx()->mutable_content_id()->set_value("box");
+  DocBuilder builder;
+  const auto anchor = [&] {
+    const int64_t at = builder.Mark(PlaceHolder::kDrawingAnchor);
+    builder.Later([=](core::doc::Document& d) {
+      (void)d.SetDrawingProperty(at + 1, drawing, core::doc::ModifyDrawingMode::kOverwrite);
+    });
+  };
+  anchor();
+  builder.EndParagraph();
+  builder.EndMainStory();
+  model::CTTextBoxStoryPr box;
+  box.mutable_id()->set_value("box");
+  builder.BeginSubStory(box);
+  builder.Run(u"inside");
+  anchor();
+  builder.EndParagraph();
+  builder.EndSubStory(box);
+  builder.EndStoryBlock(model::STStoryType_textboxContent);
+
+  const model::CTBody body = Convert(builder.Build());
+  const auto& outer = body.eg_block_level_elts(0).eg_block_level_chunk_elts(0)
+                          .eg_content_block_content(0).p(0).eg_p_content(0)
+                          .eg_content_run_content(0).r().eg_run_inner_content(0).drawing();
+  const auto& content = outer.inline_keyword().graphic().graphic_data().wsp().txbx().txbx_content();
+  ASSERT_EQ(content.eg_block_level_elts_size(), 1);
+  const model::CTP& inner = content.eg_block_level_elts(0).eg_block_level_chunk_elts(0)
+                                .eg_content_block_content(0).p(0);
+  ASSERT_EQ(inner.eg_p_content_size(), 2);
+  // The drawing inside keeps the text box as stored: empty.
+  EXPECT_EQ(inner.eg_p_content(1).eg_content_run_content(0).r().eg_run_inner_content(0)
+                .drawing().inline_keyword().graphic().graphic_data().wsp().txbx()
+                .txbx_content().eg_block_level_elts_size(),
+            0);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::doc
