@@ -76,9 +76,7 @@ TEST(DecryptorCorpusTest, DecryptsAsMsoffcryptoDoes) {
       EXPECT_NE(ReadFileType(file.path), kEncryptedOOXML);
       continue;
     }
-    // A legacy stream beside the package makes a legacy file, as detection asks for those first.
-    const IOFileType type = ReadFileType(file.path);
-    EXPECT_TRUE(type == kEncryptedOOXML || type == kDoc) << type;
+    EXPECT_EQ(ReadFileType(file.path), kEncryptedOOXML);
     EXPECT_TRUE(CheckOOXMLFileIsEncrypt(file.path));
     const ErrorOr<nio::Buffer> plain = DecryptFile(file.path, file.password);
     ASSERT_TRUE(plain.ok()) << plain.ToString();

@@ -46,7 +46,8 @@ constexpr std::pair<std::string_view, IOFileType> kMainContentTypes[] = {
     {"application/vnd.ms-powerpoint.template.macroEnabled.main+xml", kPptx},
 };
 
-// Asked first to last: a legacy file may also carry an "EncryptionInfo" stream.
+// Asked first to last: a legacy file may also carry an "EncryptionInfo" stream. An encrypted
+// package comes before them all, as some carry a stub legacy stream beside it.
 constexpr std::pair<std::string_view, IOFileType> kCompoundStreams[] = {
     {ole::kMSDOCMagicFileName, kDoc},
     {ole::kMSXLSMagicFileName, kXls},
@@ -57,6 +58,10 @@ constexpr std::pair<std::string_view, IOFileType> kCompoundStreams[] = {
 IOFileType CompoundFileType(const std::string& path) {
   compound_storage::Storage storage(path);
   if (!storage.open(false, false)) return kUnknown;
+  if (storage.exists(ole::kOOXMLMagicFileName) &&
+      storage.exists(ole::kEncryptedPackageStreamName)) {
+    return kEncryptedOOXML;
+  }
   for (const auto& [name, type] : kCompoundStreams) {
     if (storage.exists(name)) return type;
   }

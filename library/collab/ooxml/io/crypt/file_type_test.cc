@@ -72,6 +72,8 @@ TEST_F(FileTypeTest, TellsCompoundFilesByTheirStreams) {
   EXPECT_EQ(ReadFileType(Compound({"PowerPoint Document"})), kPpt);
   EXPECT_EQ(ReadFileType(Compound({"EncryptionInfo", "EncryptedPackage"})), kEncryptedOOXML);
   EXPECT_EQ(ReadFileType(Compound({"EncryptionInfo", "WordDocument"})), kDoc);
+  EXPECT_EQ(ReadFileType(Compound({"EncryptionInfo", "EncryptedPackage", "WordDocument"})),
+            kEncryptedOOXML);
   EXPECT_EQ(ReadFileType(Compound({"Other"})), kUnknown);
   // Names differ only in case.
   EXPECT_EQ(ReadFileType(Compound({"WORKBOOK"})), kXls);
