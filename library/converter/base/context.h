@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "collab/core/base/docs/docs.h"
 #include "collab/ooxml/io/base/collector.h"
@@ -25,6 +26,9 @@ struct ImportExportContext {
   std::shared_ptr<void> state;  // The importer state of a streamed import; none for word.
   std::shared_ptr<core::resource::DocsResourceManager> resource_manager;
   std::shared_ptr<ooxml::CollectorTable> collectors;
+  // The package that a legacy source was converted into, removed with the last copy of the
+  // context; null for any other source.
+  std::shared_ptr<const std::string> converted_package;
 };
 
 struct DocContext {

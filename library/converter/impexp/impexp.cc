@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/localfile/local_docs_meta.h"
 #include "collab/core/common/resource/service/resource_service.h"
@@ -20,6 +21,7 @@
 #include "collab/ooxml/io/importer/base/importer.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
+#include "collab/ooxml/io/wordprocessing/legacy/doc03_importer.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/impexp/asset_proxies.h"
 #include "converter/impexp/file_type.h"
@@ -36,6 +38,17 @@ constexpr int64_t kResourceCacheSize = 500LL * 1024 * 1024;
 // The import errors after which the document holds nothing worth a model.
 constexpr int32_t kNotSupported = 14001;
 constexpr int32_t kNotSupportedFileType = 14020;
+
+// The package that the legacy importer kept under "03To07FilePath", removed with the last owner.
+std::shared_ptr<const std::string> OwnConvertedPackage(const ooxml::Meta& meta) {
+  constexpr std::string_view kConvertedPath = "03To07FilePath";
+  if (!meta.HasMeta(kConvertedPath)) return nullptr;
+  return std::shared_ptr<const std::string>(
+      new std::string(meta.GetMeta(kConvertedPath).Get()), [](const std::string* path) {
+        static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(*path)));
+        delete path;
+      });
+}
 
 void PrintFailure(std::string_view prefix, const ErrorRef& error) {
   std::cout << prefix << error->ToString() << std::endl;
@@ -92,6 +105,7 @@ ErrorOr<ImportExportContext> OpenWord(std::string_view path,
     copy.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
   }
   ErrorRef result = (*importer)->Import(std::string(path), copy);
+  std::shared_ptr<const std::string> converted_package = OwnConvertedPackage(*copy.meta);
   if (result) {
     PrintFailure("ImportErr-docx: ", result);
     return result;
@@ -104,6 +118,7 @@ ErrorOr<ImportExportContext> OpenWord(std::string_view path,
   auto context = std::make_shared<ImportExportContext>();
   context->docs = document;
   context->resource_manager = resources;
+  context->converted_package = std::move(converted_package);
   return MakeOKWithShared(std::move(context));
 }
 
@@ -113,6 +128,7 @@ const ooxml::FormatRegistry& Formats() {
   static const auto* formats = [] {
     auto* registry = new ooxml::FormatRegistry();
     registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
+    registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
     return registry;
   }();

@@ -132,12 +132,6 @@ ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
   return {};
 }
 
-ResourceManager::~ResourceManager() {
-  if (!converted_path_.empty()) {
-    (void)nio::GetLocalFileSystem().Remove(nio::Path(converted_path_));
-  }
-}
-
 bool ResourceManager::IsEncryptOOXMLFile(const std::string& path) {
   return ooxml::crypt::CheckOOXMLFileIsEncrypt(path);
 }
@@ -150,7 +144,7 @@ ErrorRef ResourceManager::DecryptOLEFile(const std::string& src, const std::stri
   return {};
 }
 
-ErrorRef ResourceManager::InitFs(const Opts& opts) {
+ErrorRef ResourceManager::InitFs(const Opts& opts, const std::string& converted_package) {
   std::string src = opts.src_path;
   nio::zip::ZipConfig config;
   if (IsEncryptOOXMLFile(src)) {
@@ -158,13 +152,7 @@ ErrorRef ResourceManager::InitFs(const Opts& opts) {
     RETURN_IF_ERROR(package);
     config.buffer = std::move(package).Take();
   } else {
-    FileType type = GetFileType(src);
-    if (type == FileType::kDocFile || type == FileType::kXlsFile || type == FileType::kPptFile) {
-      std::string dir = opts.tmp_path.empty() ? ParentOf(src) : opts.tmp_path;
-      src = Join(dir, "." + nio::Path(src).GetStem().text() + Convert03FileTypeTo07Ext(type));
-      converted_path_ = src;
-    }
-    config.path = src;
+    config.path = converted_package.empty() ? src : converted_package;
   }
   ErrorOr<nio::FileSystem> fs = nio::zip::CreateZipFileSystem(config);
   RETURN_IF_ERROR(fs);

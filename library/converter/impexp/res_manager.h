@@ -58,8 +58,6 @@ class ResourceManager {
   ResourceManager() = default;
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
-  // Removes the package converted from a legacy source.
-  ~ResourceManager();
 
   // Whether `path` is an encrypted package, whatever it is called.
   static bool IsEncryptOOXMLFile(const std::string& path);
@@ -67,11 +65,10 @@ class ResourceManager {
   static ErrorRef DecryptOLEFile(const std::string& src, const std::string& password,
                                  const std::string& dst);
 
-  // Opens `src_path`, decrypted in memory under `passwd` when it is encrypted (or, for a legacy
-  // file, the package converted from it: "." + its stem + the new extension, in `tmp_path` or
-  // beside the source) and makes the folder for copies: `tmp_path`, or the source's folder. Call it
-  // once.
-  ErrorRef InitFs(const Opts& opts);
+  // Opens `src_path`, decrypted in memory under `passwd` when it is encrypted, or for a legacy
+  // source the package it was converted into, and makes the folder for copies: `tmp_path`, or the
+  // source's folder. Call it once.
+  ErrorRef InitFs(const Opts& opts, const std::string& converted_package = {});
 
   // Copies the resource out of the package, to GetLocalResourcePath(url), and returns that path.
   ErrorOr<std::string> GetResource(std::string_view url);
@@ -86,7 +83,6 @@ class ResourceManager {
  private:
   bool initialized_ = false;
   std::string temp_dir_;
-  std::string converted_path_;
   nio::FileSystem fs_;
 };
 

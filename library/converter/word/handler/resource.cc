@@ -49,7 +49,9 @@ ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kImport:
       if (ctx->file_type == ImportFileType::kDocx || ctx->file_type == ImportFileType::kLegacy03) {
-        if (ErrorRef error = resource_manager_.InitFs(*ctx->opts)) {
+        const std::shared_ptr<const std::string>& converted =
+            ctx->impexp_ctx ? ctx->impexp_ctx->converted_package : nullptr;
+        if (ErrorRef error = resource_manager_.InitFs(*ctx->opts, converted ? *converted : "")) {
           std::cout << "ResourceManager InitFs fail: " << error->ToString() << std::endl;
           return {};
         }
