@@ -14,6 +14,7 @@
 #include "converter/word/command/revision_form.h"
 #include "converter/word/command/w2w.h"
 #include "converter/word/handler/export_options.h"
+#include "converter/word/handler/field.h"
 #include "converter/word/handler/font.h"
 #include "converter/word/handler/numbering.h"
 #include "converter/word/handler/orphans.h"
@@ -57,6 +58,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   converter->AddPreFilter(new handler::FontHandler());
   converter->AddPreFilter(new handler::NumberingHandler());
   converter->AddPreFilter(new handler::ParagraphHandler());
+  converter->AddPreFilter(new handler::FieldHandler());
   converter->AddPreFilter(new handler::RevisionsHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }

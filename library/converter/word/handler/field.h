@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "converter/base/convert.h"
+
+namespace brevane::docs::converter::word::handler {
+
+// Before an export with `clear_extend_field_switch` 1: replaces each field of the suite's own kinds
+// (mentions, attachments, contact cards, calendars, reminders, chats, meetings) by its result text.
+class FieldHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+};
+
+}  // namespace brevane::docs::converter::word::handler
