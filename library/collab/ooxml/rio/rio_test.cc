@@ -216,6 +216,22 @@ TEST(RioTest, HooksRunAroundTheirTypes) {
   EXPECT_EQ(direction->attributes.Get("w:seen"), "1");
 }
 
+TEST(RioTest, TablesNestedAsDeepAsTheReaderAllows) {
+  // Three elements a level, and the reader takes 512 levels.
+  constexpr int kDepth = 160;
+  std::string xml = std::string("<w:tbl ") + std::string(kW) + ">";
+  for (int level = 1; level < kDepth; ++level) xml += "<w:tr><w:tc><w:tbl>";
+  for (int level = 1; level < kDepth; ++level) xml += "</w:tbl><w:p/></w:tc></w:tr>";
+  xml += "</w:tbl>";
+  model::CTTbl table = ImportXml<model::CTTbl>(xml);
+  TreeNodePtr exported;
+  const model::CTTbl again = RoundTrip(table, &exported);
+  EXPECT_TRUE(MessageDifferencer::Equals(table, again));
+  int depth = 1;
+  for (TreeNodePtr node = exported; !node->children.empty(); node = node->children[0]) ++depth;
+  EXPECT_EQ(depth, 3 * kDepth - 2);
+}
+
 TEST(RioTest, EntryPointsRefuseWhatTheyCannotMap) {
   model::CTPPr p_pr;
   EXPECT_FALSE(Import(nullptr, p_pr, std::make_shared<ImportContext>()));
