@@ -51,6 +51,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   converter->AddPreFilter(new handler::TemplateDocHandler());
   converter->AddPreFilter(new handler::RunHandler());
   converter->AddPreFilter(new handler::PlaceholderHandler());
+  converter->AddPreFilter(new handler::ZuSheetIfFrameHandler());
   converter->AddPreFilter(new handler::HdrFtrHandler());
   converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());

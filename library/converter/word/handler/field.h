@@ -13,4 +13,11 @@ class FieldHandler final : public DocHandler {
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
 };
 
+// Before an export: replaces the links that embed a sheet by "表格", and those of audio and
+// locations by a notice that they cannot be exported.
+class ZuSheetIfFrameHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+};
+
 }  // namespace brevane::docs::converter::word::handler

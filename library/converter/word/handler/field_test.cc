@@ -46,5 +46,28 @@ TEST(FieldHandlerTest, ExtendedFieldsBecomeTheirResultText) {
   }
 }
 
+TEST(ZuSheetIfFrameHandlerTest, EmbeddedSheetsAudioAndLocationsBecomeText) {
+  auto revision = JsonToPb<api::doc::pb::Revision>(
+      R"({"commands":[{"type":"DocInsertText","mutations":[{"ty":"is","bi":0,"s":"\u0013HYPERLINK http://x zuSheetIframe \u0014sheet\u0015\u0013HYPERLINK http://y audio \u0014clip\u0015\u0013HYPERLINK http://z normalLink \u0014link\u0015\r"},
+  {"ty":"mp","bi":0,"ei":1,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_begin"}}},
+  {"ty":"mp","bi":34,"ei":35,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_separate"}}},
+  {"ty":"mp","bi":40,"ei":41,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_end"}}},
+  {"ty":"mp","bi":41,"ei":42,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_begin"}}},
+  {"ty":"mp","bi":67,"ei":68,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_separate"}}},
+  {"ty":"mp","bi":72,"ei":73,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_end"}}},
+  {"ty":"mp","bi":73,"ei":74,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_begin"}}},
+  {"ty":"mp","bi":104,"ei":105,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_separate"}}},
+  {"ty":"mp","bi":109,"ei":110,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_end"}}}]}]})",
+      false);
+  ASSERT_TRUE(revision.ok()) << revision.error;
+  auto ctx = std::make_shared<DocContext>(std::make_shared<Opts>());
+  ctx->impexp_ctx = std::make_shared<ImportExportContext>();
+  auto document = CmdsToDoc(*revision).val;
+  ctx->impexp_ctx->docs = document;
+  EXPECT_FALSE(ZuSheetIfFrameHandler().Process(ctx));
+  EXPECT_EQ(document->FullText(),
+            u"表格【当前内容不支持导出】\u0013HYPERLINK http://z normalLink \u0014link\u0015\r");
+}
+
 }  // namespace
 }  // namespace brevane::docs::converter::word::handler
