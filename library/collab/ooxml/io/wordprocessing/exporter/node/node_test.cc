@@ -146,6 +146,44 @@ TEST(NodeTest, ValidatesFieldsAndSubStoryText) {
   EXPECT_EQ(error->message, "[9] | substory end not matched");
 }
 
+TEST(NodeTest, TaskListsBecomeBulletLists) {
+  model::CTNumbering numbering;
+  model::CTNum& num = (*numbering.mutable_num())["1"];
+  num.mutable_num_id()->set_value("1");
+  num.mutable_abstract_num_id()->mutable_val()->set_value("10");
+  model::CTLvlWml& level = (*(*numbering.mutable_abstract_num())["10"].mutable_lvl())["0"];
+  level.mutable_lvl_text()->mutable_val()->set_value("\xEF\x81\xAF");
+  level.mutable_num_fmt()->set_val(model::STNumberFormat_task);
+  const auto task = [](model::STTaskState state) {
+    model::CTPPr properties;
+    properties.mutable_num_pr()->mutable_num_id()->mutable_val()->set_value("1");
+    properties.mutable_num_pr()->mutable_ilvl()->mutable_val()->set_value(0);
+    properties.mutable_task_pr()->set_task_state(state);
+    return properties;
+  };
+  DocBuilder builder;
+  builder.Run(u"todo");
+  const int64_t todo = builder.EndParagraph(task(model::STTaskState_todo));
+  builder.Run(u"done");
+  const int64_t done = builder.EndParagraph(task(model::STTaskState_done));
+  const auto document = builder.Build();
+  ASSERT_TRUE(document->set_numberings(numbering).ok());
+
+  ASSERT_TRUE(DocumentNormalizer().Normalize(document).ok());
+  const auto& lists = document->numberings();
+  EXPECT_EQ(lists.abstract_num().at("10").lvl().at("0").num_fmt().val(),
+            model::STNumberFormat_bullet);
+  EXPECT_EQ(document->paragraphs().Find(todo + 1)->num_pr().num_id().val().value(), "1");
+  const model::CTPPr& ticked = *document->paragraphs().Find(done + 1);
+  const std::string own = ticked.num_pr().num_id().val().value();
+  ASSERT_NE(own, "1");
+  const model::CTAbstractNum* copy = MutableCTAbstractNum(document->mutable_numberings(), own);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->lvl().at("0").lvl_text().val().value(), "\xEF\x83\xBE");
+  EXPECT_TRUE(ticked.r_pr().strike().val().value());
+  EXPECT_TRUE(document->runs().Find(done)->strike().val().value());
+}
+
 class MarkupTest : public ::testing::Test {
  protected:
   PartContext part_{

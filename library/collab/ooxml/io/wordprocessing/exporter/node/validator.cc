@@ -152,7 +152,15 @@ ErrorRef DocumentNormalizer::Normalize(const std::shared_ptr<core::Docs>& docs) 
   RETURN_IF_ERROR(CheckSubStoryText(*document));
   const Nodes stories = DocumentNode(document).GetChildren();
   if (stories.empty()) return kNoStoryError();
-  return NormalizeNode(stories.front(), *document);
+  // Only task paragraphs need work; a document without them costs no walk.
+  bool has_tasks = false;
+  for (const auto& [key, paragraph] : document->paragraphs()) {
+    if (paragraph.has_task_pr()) {
+      has_tasks = true;
+      break;
+    }
+  }
+  return has_tasks ? NormalizeNode(stories.front(), *document) : ErrorRef();
 }
 
 ErrorRef DocumentNormalizer::NormalizeNode(const std::shared_ptr<OOXMLNode>& node,

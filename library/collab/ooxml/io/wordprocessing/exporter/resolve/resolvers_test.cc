@@ -245,18 +245,33 @@ TEST_F(ResolversTest, ATextBoxThatHoldsItselfIsWrittenOnce) {
   builder.EndStoryBlock(model::STStoryType_textboxContent);
 
   const model::CTBody body = Convert(builder.Build());
-  const auto& outer = body.eg_block_level_elts(0).eg_block_level_chunk_elts(0)
-                          .eg_content_block_content(0).p(0).eg_p_content(0)
-                          .eg_content_run_content(0).r().eg_run_inner_content(0).drawing();
+  const auto& outer = body.eg_block_level_elts(0)
+                          .eg_block_level_chunk_elts(0)
+                          .eg_content_block_content(0)
+                          .p(0)
+                          .eg_p_content(0)
+                          .eg_content_run_content(0)
+                          .r()
+                          .eg_run_inner_content(0)
+                          .drawing();
   const auto& content = outer.inline_keyword().graphic().graphic_data().wsp().txbx().txbx_content();
   ASSERT_EQ(content.eg_block_level_elts_size(), 1);
-  const model::CTP& inner = content.eg_block_level_elts(0).eg_block_level_chunk_elts(0)
-                                .eg_content_block_content(0).p(0);
+  const model::CTP& inner =
+      content.eg_block_level_elts(0).eg_block_level_chunk_elts(0).eg_content_block_content(0).p(0);
   ASSERT_EQ(inner.eg_p_content_size(), 2);
   // The drawing inside keeps the text box as stored: empty.
-  EXPECT_EQ(inner.eg_p_content(1).eg_content_run_content(0).r().eg_run_inner_content(0)
-                .drawing().inline_keyword().graphic().graphic_data().wsp().txbx()
-                .txbx_content().eg_block_level_elts_size(),
+  EXPECT_EQ(inner.eg_p_content(1)
+                .eg_content_run_content(0)
+                .r()
+                .eg_run_inner_content(0)
+                .drawing()
+                .inline_keyword()
+                .graphic()
+                .graphic_data()
+                .wsp()
+                .txbx()
+                .txbx_content()
+                .eg_block_level_elts_size(),
             0);
 }
 
