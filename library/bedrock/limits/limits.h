@@ -15,6 +15,10 @@ namespace brevane::docs::limits {
 // most entries are read whole. No entry yields more than the size it declares.
 inline constexpr uint64_t kMaxZipEntrySize = uint64_t{1} << 30;
 
+// The hash iterations of a password-protected package's key. Each costs a hash, so a file could
+// ask for hours; the format allows no more than this, and Office writes 100'000.
+inline constexpr int32_t kMaxPasswordSpinCount = 10'000'000;
+
 // ---- XML and packages ----
 
 // Elements inside one another. The mapping recurses along them; real documents stay below 100.

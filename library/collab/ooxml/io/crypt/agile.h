@@ -56,8 +56,6 @@ inline constexpr BlockKey kIntegrityValueBlock = {0xA0, 0x67, 0x7F, 0x02, 0xB2, 
 
 // The package is encrypted in segments of this many plain bytes, each with its own IV.
 inline constexpr uint32_t kSegmentSize = 4096;
-// The most hash iterations that the format allows.
-inline constexpr int32_t kMaxSpinCount = 10'000'000;
 
 // hash(H, block key), cut or filled with 0x36 to `key_size` bytes.
 Bytes DeriveEncryptionKey(const HashAlgorithm& hash, BytesView iterated_hash,

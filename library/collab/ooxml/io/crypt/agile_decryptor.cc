@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bedrock/limits/limits.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/reader/tree_builder.h"
@@ -122,8 +123,7 @@ ErrorRef AgileDecryptor::InitEncryptionInfoStream() {
       !numbers_read_) {
     return kInvalidContextError();
   }
-  // The format allows no more iterations, and more would let a small file cost hours.
-  if (verifier_->spinCount < 0 || verifier_->spinCount > kMaxSpinCount) {
+  if (verifier_->spinCount < 0 || verifier_->spinCount > limits::kMaxPasswordSpinCount) {
     return kInvalidContextError();
   }
   return {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/compound_storage/storage.h"
@@ -193,7 +194,7 @@ TEST_F(AgileTest, RefusesDamagedDescriptors) {
   const std::pair<AgileParameters, int32_t> cases[] = {
       {{.data_integrity = false}, kInvalidContextError.code},
       {{.prefix = "q"}, kInvalidContextError.code},
-      {{.spin_count = kMaxSpinCount + 1}, kInvalidContextError.code},
+      {{.spin_count = limits::kMaxPasswordSpinCount + 1}, kInvalidContextError.code},
       {{.spin_count = -1}, kInvalidContextError.code},
   };
   for (const auto& [parameters, code] : cases) {
