@@ -745,7 +745,11 @@ class StreamIO {
   }
 
   uint64_t write(uint64_t at, const unsigned char* data, uint64_t length) {
-    if (data == nullptr || length == 0 || !io->writeable) return 0;
+    // A stream's size is 32 bits in the file; the sign bit stays clear.
+    if (data == nullptr || length == 0 || !io->writeable || length > INT32_MAX ||
+        at > INT32_MAX - length) {
+      return 0;
+    }
     if (at + length > entry().size) setSize(at + length);
     const uint64_t block_size = small() ? io->smallSize() : io->bigSize();
     const uint64_t last = (at + length - 1) / block_size;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -107,24 +108,26 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
     return false;
   }
 
+  // The program is reaped only after its group has been killed, so that the group's number cannot
+  // have passed to another process by then.
   const auto deadline = std::chrono::steady_clock::now() + time_limit;
-  int status = 0;
   bool ended = false;
-  while (!ended) {
-    const pid_t waited = waitpid(pid, &status, WNOHANG);
-    if (waited == pid || (waited < 0 && errno != EINTR)) {
-      ended = waited == pid;
+  for (;;) {
+    siginfo_t info{};
+    const int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (waited == 0 && info.si_pid == pid) {
+      ended = true;
       break;
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if ((waited < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  // Whatever the program started goes with it.
   kill(-pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (!ended) {
     kLogger.E("The legacy converter took longer than {} ms and was stopped.", time_limit.count());
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
     return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
