@@ -13,6 +13,7 @@
 #include "converter/word/command/query.h"
 #include "converter/word/command/revision_form.h"
 #include "converter/word/command/w2w.h"
+#include "converter/word/handler/drawings.h"
 #include "converter/word/handler/export_options.h"
 #include "converter/word/handler/field.h"
 #include "converter/word/handler/font.h"
@@ -55,6 +56,7 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   converter->AddPreFilter(new handler::HdrFtrHandler());
   converter->AddPreFilter(new handler::SectionHandler());
   converter->AddPreFilter(new handler::ResourceHandler());
+  converter->AddPreFilter(new handler::TesselHandler());
   converter->AddPreFilter(new handler::WatermarkHandler());
   converter->AddPreFilter(new handler::FontHandler());
   converter->AddPreFilter(new handler::NumberingHandler());
