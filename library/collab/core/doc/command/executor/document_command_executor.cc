@@ -89,8 +89,8 @@ struct DocumentCommandExecutor::Run {
   std::span<const std::shared_ptr<Mutation>> mutations;
   const ExecuteContext& context;
   bool with_undo = false;
-  // Whether the permission rules apply and observers hear of it.
-  bool enforce = true;
+  // A trial is checked without the permission rules, and fails on any finding of the validator.
+  bool trial = false;
   // Set when the time limit is what stopped it.
   bool timed_out = false;
 };
@@ -165,7 +165,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (options().check_mutations) {
       RETURN_IF_ERROR(ValidateBeforeApply(run.document, mutation));
       RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,
-                                                          run.context.permission, run.enforce));
+                                                          run.context.permission, !run.trial));
     }
     if (run.with_undo) {
       reverse_starts.push_back(reverses.size());
@@ -190,7 +190,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
 
   if (options().validate_after_execute && range_validator_) {
     ErrorRef finding = DoValidate(run.document, result.change_diffs);
-    if (finding && (options().fail_on_invalid || !run.enforce)) return finding;
+    if (finding && (options().fail_on_invalid || run.trial)) return finding;
     result.validation_error = finding ? std::move(finding) : MakeError(0);
   }
   if (run.with_undo) {
@@ -215,7 +215,7 @@ ErrorRef DocumentCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, C
           .command = doc_command,
           .mutations = flatten ? flattened : command.mutations(),
           .context = context,
-          .enforce = false};
+          .trial = true};
   const Document saved(document);
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
   document = saved;

@@ -87,8 +87,8 @@ void AddLists(MutationList& out, const Document& document, std::initializer_list
 
 }  // namespace
 
-void AddListMutations(MutationList& out, const Document& document, ListKind kind,
-                      const Int64Range& span) {
+void AddMutations(MutationList& out, const Document& document, ListKind kind,
+                  const Int64Range& span) {
   AddLists(out, document, {kind}, span);
 }
 

@@ -20,8 +20,8 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& docume
 // entries of a property list to those at keys in [span.start, span.end), and the ranges of a range
 // list to those whose end lies in [span.start, span.end]; kInvalidInt64Range takes them all. Runs
 // are recreated exactly, in the mode `insert`, the first from span.start - 1 or from 0.
-void AddListMutations(MutationList& out, const Document& document, ListKind kind,
-                      const Int64Range& span = kInvalidInt64Range);
+void AddMutations(MutationList& out, const Document& document, ListKind kind,
+                  const Int64Range& span = kInvalidInt64Range);
 
 // Appends a modify-setting mutation for each of the document's settings, in the order of
 // BREVANE_DOCUMENT_SETTINGS.

@@ -142,7 +142,7 @@ TEST(ExtractCommand, EmitsTheListsInOrderWithBaseLengths) {
   EXPECT_EQ(AsDocMutation(*out[10]).data().modify_type(), mutation::pb::webSettings);
 
   MutationList limited;
-  AddListMutations(limited, document, ListKind::kRuns, {6, 10});
+  AddMutations(limited, document, ListKind::kRuns, {6, 10});
   ASSERT_EQ(limited.size(), 1);
   EXPECT_EQ(AsDocMutation(*limited[0]).start_idx(), 5);
 

@@ -16,19 +16,22 @@ namespace {
 constexpr std::array<MutationKind, 9> kMutationKinds = {{
     /* kEmpty */ {},
     /* kInsertText */
-    {ValidateInsertText, CheckInsertText, ApplyInsertText, ImportInsertText, ReverseInsertText},
+    {ValidateInsertTextMutation, CheckInsertText, ApplyInsertText, ImportInsertText,
+     ReverseInsertTextMutation},
     /* kDeleteText */
-    {ValidateDeleteText, CheckDeleteText, ApplyDeleteText, nullptr, ReverseDeleteText},
+    {ValidateDeleteTextMutation, CheckDeleteText, ApplyDeleteText, nullptr,
+     ReverseDeleteTextMutation},
     /* kModifyProperty */
-    {ValidateModifyProperty, CheckModifyProperty, ApplyModifyProperty, ImportModifyProperty,
-     ReverseModifyProperty},
+    {ValidateModifyPropertyMutation, CheckModifyProperty, ApplyModifyProperty, ImportModifyProperty,
+     ReverseModifyPropertyMutation},
     /* kModifySetting */
-    {nullptr, CheckModifySetting, ApplyModifySetting, ImportModifySetting, ReverseModifySetting},
+    {nullptr, CheckModifySetting, ApplyModifySetting, ImportModifySetting,
+     ReverseModifySettingMutation},
     /* kInsertRange */
     {ValidateInsertRange, CheckInsertRange, ApplyInsertRange, ImportInsertRange,
-     ReverseInsertRange},
+     ReverseInsertRangeMutation},
     /* kDeleteRange */
-    {nullptr, CheckDeleteRange, ApplyDeleteRange, nullptr, ReverseDeleteRange},
+    {nullptr, CheckDeleteRange, ApplyDeleteRange, nullptr, ReverseDeleteRangeMutation},
     /* kMulti */ {},
     /* kUpdateData */ {nullptr, CheckUpdateData, ApplyUpdateData, ImportUpdateData, nullptr},
 }};

@@ -43,9 +43,9 @@ inline ModifyResult SetPointProperty(
 const MutationKind* FindMutationKind(MutationType type);
 
 // validation.cc
-ErrorRef ValidateInsertText(const Document& document, const DocMutation& mutation);
-ErrorRef ValidateDeleteText(const Document& document, const DocMutation& mutation);
-ErrorRef ValidateModifyProperty(const Document& document, const DocMutation& mutation);
+ErrorRef ValidateInsertTextMutation(const Document& document, const DocMutation& mutation);
+ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation& mutation);
+ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutation& mutation);
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
 
 // text_appliers.cc
@@ -76,17 +76,17 @@ void ImportInsertRange(Docs& docs, const Mutation& mutation, int64_t offset);
 void ImportUpdateData(Docs& docs, const Mutation& mutation, int64_t offset);
 
 // reverse_text.cc and reverse_property.cc
-void ReverseInsertText(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                       bool applied, MutationList& out);
-void ReverseDeleteText(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                       bool applied, MutationList& out);
-void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                        bool applied, MutationList& out);
-void ReverseDeleteRange(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                        bool applied, MutationList& out);
-void ReverseModifyProperty(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                           bool applied, MutationList& out);
-void ReverseModifySetting(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                          bool applied, MutationList& out);
+void ReverseInsertTextMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                               bool applied, MutationList& out);
+void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                               bool applied, MutationList& out);
+void ReverseInsertRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                                bool applied, MutationList& out);
+void ReverseDeleteRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                                bool applied, MutationList& out);
+void ReverseModifyPropertyMutation(const std::shared_ptr<Mutation>& mutation,
+                                   const Document& document, bool applied, MutationList& out);
+void ReverseModifySettingMutation(const std::shared_ptr<Mutation>& mutation,
+                                  const Document& document, bool applied, MutationList& out);
 
 }  // namespace brevane::docs::core::doc::apply

@@ -23,7 +23,7 @@ Message RevertOf(const Message& existing, const Message* change) {
 }
 
 // A mutation for each run that [start, end) meets, restoring that run's piece of the span.
-void RevertRuns(const Document& document, const ModifyPropertyMutation& change, MutationList& out) {
+void GetDiffRPr(const Document& document, const ModifyPropertyMutation& change, MutationList& out) {
   int64_t start = change.start_idx();
   const int64_t end = change.end_idx();
   for (auto run = document.runs().FindUpper(start); run && start < end; ++run) {
@@ -42,8 +42,8 @@ enum Undo { kNone, kDiff };
 // The entry at `key` as it is, or an empty one where there is none: the change will make one.
 // Null for a kind whose changes are not undone.
 template <Undo kUndo, typename List, typename Message>
-std::shared_ptr<ModifyPropertyMutation> RevertEntry(const List& list, int64_t key,
-                                                    const Message* change) {
+std::shared_ptr<ModifyPropertyMutation> GetDiffPr(const List& list, int64_t key,
+                                                  const Message* change) {
   if constexpr (kUndo == kNone) {
     return nullptr;
   } else {
@@ -55,19 +55,19 @@ std::shared_ptr<ModifyPropertyMutation> RevertEntry(const List& list, int64_t ke
 
 }  // namespace
 
-void ReverseModifyProperty(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                           bool /*applied*/, MutationList& out) {
+void ReverseModifyPropertyMutation(const std::shared_ptr<Mutation>& mutation,
+                                   const Document& document, bool /*applied*/, MutationList& out) {
   const auto& change = static_cast<const ModifyPropertyMutation&>(*mutation);
   const int64_t start = change.start_idx();
   const int64_t end = change.end_idx();
   std::shared_ptr<ModifyPropertyMutation> revert;
   switch (change.modify_type()) {
     case pb::run:
-      RevertRuns(document, change, out);
+      GetDiffRPr(document, change, out);
       return;
 #define BREVANE_ROW(kind, field, Message, accessor, list, Setter, undo, ...) \
   case pb::kind:                                                             \
-    revert = RevertEntry<undo>(document.list(), end, change.accessor());     \
+    revert = GetDiffPr<undo>(document.list(), end, change.accessor());       \
     break;
       BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW
@@ -86,8 +86,8 @@ void ReverseModifyProperty(const std::shared_ptr<Mutation>& mutation, const Docu
 }
 
 // Applying the change again is its reverse.
-void ReverseModifySetting(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
-                          MutationList& out) {
+void ReverseModifySettingMutation(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
+                                  MutationList& out) {
   out.push_back(mutation);
 }
 

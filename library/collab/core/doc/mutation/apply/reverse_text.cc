@@ -122,8 +122,8 @@ void RestoreEmptyRangesAtStart(const List& list, int64_t base_len, MutationList&
 
 }  // namespace
 
-void ReverseInsertText(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                       bool applied, MutationList& out) {
+void ReverseInsertTextMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                               bool applied, MutationList& out) {
   const auto& insert = static_cast<const InsertTextMutation&>(*mutation);
   const int64_t length = std::ssize(insert.text());
   const int64_t base_len = document.length() + (applied ? 0 : length);
@@ -138,8 +138,8 @@ void ReverseInsertText(const std::shared_ptr<Mutation>& mutation, const Document
 
 // The text comes back first, then its runs, then the entries of its characters, then its ranges.
 // A span outside the text is taken as its part inside it.
-void ReverseDeleteText(const std::shared_ptr<Mutation>& mutation, const Document& document,
-                       bool applied, MutationList& out) {
+void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                               bool applied, MutationList& out) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(*mutation);
   const int64_t start = std::clamp<int64_t>(deletion.start_index(), 0, document.length());
   const int64_t end = std::clamp<int64_t>(deletion.end_index(), start, document.length());
@@ -172,8 +172,8 @@ void ReverseRange(const RangeMutation& change, MutationList& out) {
 }
 
 // An id that its list holds already is not inserted again, so there is nothing to take away.
-void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Document& document, bool,
-                        MutationList& out) {
+void ReverseInsertRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                                bool, MutationList& out) {
   const auto& insert = static_cast<const RangeMutation&>(*mutation);
 #define BREVANE_ROW(kind, field, Message, accessor, list, ...)                                \
   if (const model::Message* range = insert.accessor();                                        \
@@ -186,8 +186,8 @@ void ReverseInsertRange(const std::shared_ptr<Mutation>& mutation, const Documen
 #undef BREVANE_ROW
 }
 
-void ReverseDeleteRange(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
-                        MutationList& out) {
+void ReverseDeleteRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
+                                MutationList& out) {
   ReverseRange<InsertRangeMutation>(static_cast<const RangeMutation&>(*mutation), out);
 }
 

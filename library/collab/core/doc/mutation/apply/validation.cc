@@ -58,13 +58,13 @@ bool CarriesItsProperty(const ModifyPropertyMutation& change) {
 
 }  // namespace
 
-ErrorRef ValidateInsertText(const Document& document, const DocMutation& mutation) {
+ErrorRef ValidateInsertTextMutation(const Document& document, const DocMutation& mutation) {
   const auto& insert = static_cast<const InsertTextMutation&>(mutation);
   if (!IsValidIndex(document, insert.index())) return ValidationError("insert pos is invalid");
   return {};
 }
 
-ErrorRef ValidateDeleteText(const Document& document, const DocMutation& mutation) {
+ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation& mutation) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
@@ -75,7 +75,7 @@ ErrorRef ValidateDeleteText(const Document& document, const DocMutation& mutatio
   return {};
 }
 
-ErrorRef ValidateModifyProperty(const Document& document, const DocMutation& mutation) {
+ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutation& mutation) {
   const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
   if (!CarriesItsProperty(change)) return ValidationError("modify property is null");
   // Positions from a file are refused before an applier or a reverse walks them.

@@ -1,0 +1,194 @@
+#include "collab/core/doc/mutation/apply/mutation_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/document/testing/document_picture.h"
+#include "collab/core/doc/mutation/apply/importer_appliers.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+namespace pb = mutation::pb;
+
+std::string Validated(const Document& document, DocMutation&& mutation) {
+  FixBaselenCaculation(document, mutation);
+  return ValidateBeforeApply(document, mutation)->ToString();
+}
+
+TEST(ValidateBeforeApply, RefusesWhatDoesNotFitTheText) {
+  // A surrogate pair at 1, a combining accent at 4, CR LF at 5, in runs that meet at 4. Without
+  // runs, every index inside the text would pass.
+  Document text;
+  std::ignore = text.InsertText(u"a\U0001F600e\u0301\r\nx", 0);
+  std::ignore = text.SetRunProperty(0, 4, {}, ModifyRunMode::kCover);
+  model::CTRPrWml bold;
+  bold.mutable_b()->mutable_val()->set_value(true);
+  std::ignore = text.SetRunProperty(4, 4, bold, ModifyRunMode::kCover);
+  const auto check = [&](auto mutation) { return Validated(text, std::move(mutation)); };
+  EXPECT_EQ(check(InsertTextMutation(u"x", 0)), "[0]");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 8)), "[0]");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 6)), "[0]");  // Between CR and LF.
+  EXPECT_EQ(check(InsertTextMutation(u"x", 2)), "[16024]insert pos is invalid");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 4)), "[16024]insert pos is invalid");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 9)), "[16024]insert pos is invalid");
+  EXPECT_EQ(check(InsertTextMutation(u"x", -1)), "[16024]insert pos is invalid");
+  EXPECT_EQ(check(DeleteTextMutation(0, 2)), "[16024]delete range is invalid");
+  EXPECT_EQ(check(DeleteTextMutation(3, 1)), "[16024]delete range is invalid");
+  EXPECT_EQ(check(DeleteTextMutation(0, 3)), "[0]");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 0, 0)),
+            "[16024]Apply mutation error, base len mismatch: 0 != 8");
+
+  ModifyPropertyMutation no_run(0, 1, pb::run);
+  EXPECT_EQ(check(std::move(no_run)), "[16024]modify property is null");
+  EXPECT_EQ(check(ModifyPropertyMutation(0, 1, pb::mathObject)), "[0]");
+  EXPECT_EQ(check(ModifyPropertyMutation(2, 99, model::CTRPrWml())),
+            "[16024]modify range is invalid");
+  EXPECT_EQ(check(ModifyPropertyMutation(99, model::CTPPr())), "[16024]modify position is invalid");
+  EXPECT_EQ(check(InsertRangeMutation(5, 2, model::CTBookmark())),
+            "[16024]insert range is invalid");
+  EXPECT_EQ(check(ModifySettingMutation(model::CTStyles())), "[0]");
+}
+
+// A new document's stories: the main one ends at 3, the comments' is [7, 8).
+Document WithStories() {
+  Document document;
+  std::ignore = document.InsertText(u"\r\u000F\u001E\u001E\u001E\u001E\u001E\u001E\u001E", 0);
+  for (int type = 1; type <= 7; ++type) {
+    model::CTStoryPr story;
+    story.set_story_type(static_cast<model::STStoryType>(type));
+    std::ignore = document.SetStoryProperty(type + 2, story);
+  }
+  return document;
+}
+
+TEST(Checkers, ACommenterMayChangeOnlyComments) {
+  const Document document = WithStories();
+  const DocPermission commenter{.can_edit_comment = true};
+  const DocPermission quoter{.can_edit_quote = true};
+  const auto check = [&](const DocMutation& mutation, const DocPermission& permission) {
+    return GetMutationChecker(mutation.kind())(document, mutation, &permission, true).code();
+  };
+  EXPECT_EQ(check(InsertTextMutation(u"\u0005", 0), commenter), 0);
+  EXPECT_EQ(check(InsertTextMutation(u"a\u0005", 0), commenter), 11100);
+  EXPECT_EQ(check(InsertTextMutation(u"abc", 7), commenter), 0);
+  EXPECT_EQ(check(InsertTextMutation(u"abc", 8), commenter), 11100);
+  EXPECT_EQ(check(DeleteTextMutation(7, 8), commenter), 0);
+  EXPECT_EQ(check(DeleteTextMutation(6, 8), commenter), 11100);
+  EXPECT_EQ(check(ModifyPropertyMutation(0, 1, model::CTRPrWml()), commenter), 11100);
+  EXPECT_EQ(check(ModifyPropertyMutation(8, model::CTCommentStoryPr()), DocPermission()), 0);
+  EXPECT_EQ(check(ModifySettingMutation(model::CTFontsList()), commenter), 11100);
+  EXPECT_EQ(check(InsertRangeMutation(0, 1, model::CTQuoteRange()), quoter), 0);
+  EXPECT_EQ(check(InsertRangeMutation(0, 1, model::CTQuoteRange()), commenter), 11100);
+  EXPECT_EQ(check(DeleteRangeMutation(0, 1, model::CTMarkupRange()), commenter), 0);
+  // Unrestricted without a permission, or with the rules off.
+  const InsertTextMutation insert(u"x", 0);
+  EXPECT_EQ(GetMutationChecker(insert.kind())(document, insert, nullptr, true), nullptr);
+  EXPECT_EQ(GetMutationChecker(insert.kind())(document, insert, &commenter, false), nullptr);
+}
+
+TEST(Checkers, ADeletedIdMustBeOneThatThePermissionCovers) {
+  Document document = WithStories();
+  model::CTBookmark bookmark;
+  bookmark.mutable_id()->set_value("x");
+  document.SetBookmarkProperty(0, 1, bookmark);
+  model::CTMarkupRange comment;
+  comment.mutable_id()->set_value("x");
+  const DocPermission commenter{.can_edit_comment = true};
+  const DeleteRangeMutation deletion(0, 1, comment);
+  EXPECT_EQ(GetMutationChecker(deletion.kind())(document, deletion, &commenter, true).code(),
+            11100);
+}
+
+TEST(Appliers, PropertiesAndTemporaryMarks) {
+  Document document = WithStories();
+  const auto apply = [&](const DocMutation& mutation) {
+    return GetMutationApplier(mutation.kind())(document, mutation);
+  };
+  EXPECT_EQ(apply(ModifyPropertyMutation(0, 1, pb::mathRun)).ToString(),
+            "[11034]Unsupported property type.");
+  EXPECT_TRUE(apply(ModifyPropertyMutation(1, 2, pb::unMarkTemp)).ok());
+  ModifyPropertyMutation mark(1, 2, pb::markTemp);
+  mark.data().mutable_property()->set_temp_id("t");
+  EXPECT_TRUE(apply(mark).ok());
+  EXPECT_EQ(document.GetTempTree().GetIdByPosition(2), "t");
+  ModifyPropertyMutation empty_table(1, model::CTTbl());
+  empty_table.data().mutable_property()->clear_table();
+  EXPECT_TRUE(apply(empty_table).ok());
+  EXPECT_TRUE(document.tables().empty());
+  EXPECT_EQ(GetMutationApplier(MutationType::kMulti), nullptr);
+}
+
+TEST(ImporterAppliers, ShiftByTheStoryAndMergeEverything) {
+  Document document;
+  std::ignore = document.InsertText(std::u16string(60, u'a'), 0);
+  const auto import = [&](const DocMutation& mutation, int64_t offset) {
+    importerapplier::DocumentApplierFactory::GetApplier(mutation.kind())(document, mutation,
+                                                                         offset);
+  };
+  import(InsertTextMutation(u"xy", 5), 20);
+  EXPECT_EQ(document.SubText(25, 2), u"xy");
+  model::CTRPrWml bold;
+  bold.mutable_b()->mutable_val()->set_value(true);
+  ModifyPropertyMutation run(2, 6, bold, pb::insert);
+  *run.data().mutable_property()->mutable_paragraph() = model::CTPPr();
+  import(run, 40);
+  EXPECT_NE(document.runs().Find(46), nullptr);
+  EXPECT_NE(document.paragraphs().Find(46), nullptr);
+  import(ModifyPropertyMutation(10, model::CTStoryPr()), 40);
+  EXPECT_TRUE(document.stories().empty());
+  model::CTPermStart permission;
+  permission.mutable_id()->set_value("p");
+  import(InsertRangeMutation(0, 1, permission), 0);
+  EXPECT_TRUE(document.permission_ranges().empty());
+  EXPECT_EQ(importerapplier::DocumentApplierFactory::GetApplier(MutationType::kDeleteText),
+            nullptr);
+}
+
+TEST(ReverseMutation, ReversesWhatTheDocumentHolds) {
+  Document document = testing::MakeDocument("abcdefghij|");
+  const auto reverse = [&](std::shared_ptr<Mutation> mutation) {
+    return ReverseMutation(mutation, document);
+  };
+  const auto insert = reverse(std::make_shared<InsertTextMutation>(u"xyz", 5));
+  ASSERT_EQ(insert.size(), 1);
+  EXPECT_EQ(AsDocMutation(*insert[0]).start_idx(), 5);
+  EXPECT_EQ(AsDocMutation(*insert[0]).end_idx(), 8);
+  EXPECT_EQ(AsDocMutation(*insert[0]).base_len(), 14);
+
+  const auto deletion = reverse(std::make_shared<DeleteTextMutation>(8, 11));
+  ASSERT_EQ(deletion.size(), 2);  // The text, and the paragraph entry of its mark.
+  EXPECT_EQ(MutationCast<InsertTextMutation>(*deletion[0])->Text(), u"ij\r");
+  EXPECT_EQ(AsDocMutation(*deletion[0]).base_len(), 8);
+  EXPECT_EQ(AsDocMutation(*deletion[1]).end_idx(), 11);
+  EXPECT_EQ(AsDocMutation(*deletion[1]).base_len(), 11);
+
+  auto setting = std::make_shared<ModifySettingMutation>(model::CTFontsList());
+  EXPECT_EQ(reverse(setting).at(0), setting);
+  EXPECT_TRUE(reverse(std::make_shared<ModifyPropertyMutation>(3, model::CTOMathPr())).empty());
+
+  auto mark = std::make_shared<ModifyPropertyMutation>(4, 5, pb::markTemp);
+  mark->data().mutable_property()->set_temp_id("t");
+  const auto unmark = reverse(mark);
+  ASSERT_EQ(unmark.size(), 1);
+  EXPECT_EQ(MutationCast<ModifyPropertyMutation>(*unmark[0])->modify_type(), pb::unMarkTemp);
+  EXPECT_EQ(AsDocMutation(*unmark[0]).end_idx(), 9);
+  EXPECT_EQ(AsDocMutation(*unmark[0]).data().property().temp_id(), "t");
+
+  // A range whose id is taken is not inserted, so nothing is to be taken away.
+  model::CTBookmark bookmark;
+  bookmark.mutable_id()->set_value("b");
+  EXPECT_EQ(reverse(std::make_shared<InsertRangeMutation>(0, 1, bookmark)).size(), 1);
+  document.SetBookmarkProperty(0, 1, bookmark);
+  EXPECT_TRUE(reverse(std::make_shared<InsertRangeMutation>(0, 1, bookmark)).empty());
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc
