@@ -303,6 +303,17 @@ class SubStoryNode : public OOXMLNode {
   std::string SubStoryId() const;
 };
 
+// A header's watermarks: the one recorded for it, the picture at its end, and the one its text
+// shows, the first watermark picture inside it.
+bool HasWaterMark(const SubStoryNode& header);
+// The position and a copy of the shown one; position 0 and null when there is none.
+std::pair<int64_t, std::shared_ptr<model::CTPictureWml>> GetActualWatermark(
+    const SubStoryNode& header);
+// Puts `picture`, a watermark, in place of the picture at `position` inside the header. Changes the
+// document; does nothing for another picture, position or a position without a picture.
+void SyncWaterMark(core::doc::Document& document, const SubStoryNode& header, int64_t position,
+                   const model::CTPictureWml& picture);
+
 using FootnoteNode = TypedNode<OOXMLNodeType::kFootnote, SubStoryNode>;
 using EndnoteNode = TypedNode<OOXMLNodeType::kEndnote, SubStoryNode>;
 using CommentNode = TypedNode<OOXMLNodeType::kComment, SubStoryNode>;

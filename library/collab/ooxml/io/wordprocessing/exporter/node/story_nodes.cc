@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "collab/core/common/vml/watermark.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
@@ -190,6 +191,33 @@ std::shared_ptr<SubStoryNode> ResolveSubStoryById(const NodeSourcePtr& source,
     if (range.IsValid()) return make(source, range.start, range.end);
   }
   return nullptr;
+}
+
+// ---- Watermarks ----
+
+bool HasWaterMark(const SubStoryNode& header) {
+  return header.document().pictures().Find(header.end()) != nullptr;
+}
+
+std::pair<int64_t, std::shared_ptr<model::CTPictureWml>> GetActualWatermark(
+    const SubStoryNode& header) {
+  const auto& pictures = header.document().pictures();
+  for (auto entry = pictures.FindUpper(header.start()); entry && entry.position() < header.end();
+       ++entry) {
+    if (core::vml::IsWaterMark(entry.value())) {
+      return {entry.position(), std::make_shared<model::CTPictureWml>(entry.value())};
+    }
+  }
+  return {0, nullptr};
+}
+
+void SyncWaterMark(core::doc::Document& document, const SubStoryNode& header, int64_t position,
+                   const model::CTPictureWml& picture) {
+  if (!core::vml::IsWaterMark(picture) || position < header.start() || position >= header.end()) {
+    return;
+  }
+  if (auto entry = document.pictures().FindExact(position))
+    document.pictures().SetData(entry, picture);
 }
 
 // ---- Drawings ----

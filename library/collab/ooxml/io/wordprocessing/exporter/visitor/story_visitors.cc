@@ -1,5 +1,4 @@
 #include "collab/core/base/timeutil/time_util.h"
-#include "collab/core/common/vml/watermark.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
@@ -58,32 +57,15 @@ ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<cor
   return ExportPart(notes, kind.local_name, "w", export_context);
 }
 
-// A header's recorded watermark replaces the one its text shows, or joins its first paragraph.
-const model::CTPictureWml* RecordedWatermark(const core::doc::Document& document,
-                                             const SubStoryNode& header) {
-  return document.pictures().Find(header.end());
-}
-
-std::optional<int64_t> ShownWatermark(const core::doc::Document& document,
-                                      const SubStoryNode& header) {
-  const auto& pictures = document.pictures();
-  for (auto entry = pictures.FindUpper(header.start()); entry && entry.position() < header.end();
-       ++entry) {
-    if (core::vml::IsWaterMark(entry.value())) return entry.position();
-  }
-  return std::nullopt;
-}
-
+// A header's recorded watermark replaces the one its text shows before the text is written.
 void SyncWaterMark(core::doc::Document& document, const SubStoryNode& header) {
-  const model::CTPictureWml* recorded = RecordedWatermark(document, header);
-  if (!recorded || !core::vml::IsWaterMark(*recorded)) return;
-  const std::optional<int64_t> shown = ShownWatermark(document, header);
+  if (!HasWaterMark(header)) return;
+  const auto [position, shown] = GetActualWatermark(header);
   if (!shown) return;
-  const model::CTPictureWml picture = *recorded;
-  if (auto entry = document.pictures().FindExact(*shown))
-    document.pictures().SetData(entry, picture);
+  SyncWaterMark(document, header, position, *document.pictures().Find(header.end()));
 }
 
+// The first paragraph of the header, or a new one in front when it has none.
 model::CTP& FirstParagraph(model::CTHdrFtr& header) {
   for (auto& element : *header.mutable_eg_block_level_elts()) {
     for (auto& chunk : *element.mutable_eg_block_level_chunk_elts()) {
@@ -94,20 +76,20 @@ model::CTP& FirstParagraph(model::CTHdrFtr& header) {
   }
   auto& list = *header.mutable_eg_block_level_elts();
   auto* content = list.Add()->add_eg_block_level_chunk_elts()->add_eg_content_block_content();
-  list.SwapElements(0, list.size() - 1);
+  for (int i = list.size() - 1; i > 0; --i) list.SwapElements(i, i - 1);
   return *content->add_p();
 }
 
+// A recorded watermark that the text does not show joins the header's first paragraph.
 void ResolveWaterMark(const core::doc::Document& document, const SubStoryNode& header,
                       model::CTHdrFtr& message) {
-  const model::CTPictureWml* recorded = RecordedWatermark(document, header);
-  if (!recorded || ShownWatermark(document, header)) return;
+  if (!HasWaterMark(header) || GetActualWatermark(header).second) return;
   *FirstParagraph(message)
        .add_eg_p_content()
        ->add_eg_content_run_content()
        ->mutable_r()
        ->add_eg_run_inner_content()
-       ->mutable_pict() = *recorded;
+       ->mutable_pict() = *document.pictures().Find(header.end());
 }
 
 ErrorOr<TreeNodePtr> ExportHeaderFooter(bool header, const std::shared_ptr<core::Docs>& docs,

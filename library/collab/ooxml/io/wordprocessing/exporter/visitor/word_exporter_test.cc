@@ -254,6 +254,38 @@ print("Comment text" in parts["/word/comments.xml"], "w:alias" in parts["/word/d
             "Header text / Footer text\nTrue True\nTrue True\n");
 }
 
+TEST_F(WordExporterTest, AHeaderShowsItsRecordedWatermark) {
+  model::CTPictureWml watermark;
+  watermark.add_shape()->mutable_id_same()->set_value("PowerPlusWaterMarkObject1");
+  DocBuilder builder;
+  builder.Paragraph(u"Body");
+  model::CTSectPr section;
+  model::CTHdrFtrRef reference;
+  reference.mutable_id()->set_value("h1");
+  reference.set_type(model::STHdrFtr_default);
+  (*section.mutable_header_reference())["default"] = reference;
+  builder.EndMainStory(section);
+  model::CTHdrStoryPr header;
+  header.mutable_id()->set_value("h1");
+  builder.BeginSubStory(header);
+  // A header that starts with a table and holds no watermark in its text.
+  builder.TableStart();
+  builder.Paragraph(u"cell");
+  builder.EndCell();
+  builder.EndRow();
+  builder.TableEnd();
+  builder.Paragraph(u"Header");
+  builder.EndSubStory(header);
+  const int64_t end = builder.position();
+  builder.Later([=](core::doc::Document& d) { (void)d.SetPictureProperty(end, watermark); });
+  builder.EndStoryBlock(model::STStoryType_headerContent);
+  const std::string path = Export(builder.Build(), {}, false);
+  EXPECT_EQ(Read(path, R"py(h = d.sections[0].header._element
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+print([c.tag[len(W):] for c in h], [p.xpath("string(.)") for p in h.iter(W + "p") if p.find(".//" + W + "pict") is not None]))py"),
+            "['tbl', 'p'] ['Header']\n");
+}
+
 TEST_F(WordExporterTest, EmbedsTheFontsThatTheMetaNames) {
   std::string font(100, 'F');
   const std::string file = WriteFile("Face.ttf", font);
