@@ -19,6 +19,26 @@ constexpr std::string_view kWebSettings =
 
 bool IsSliced(const SliceOption& option) { return option.mode != core::ImportMode::kNormal; }
 
+// Walks a part that the document can do without. Where it breaks off, the elements that it
+// completed stay, and those that it left open are dropped.
+class LenientPartProcessor final : public processor::XMLProcessor {
+ public:
+  LenientPartProcessor(std::shared_ptr<PackageContext> package_context,
+                       std::shared_ptr<committer::DocumentCommitter> committer)
+      : XMLProcessor(std::move(package_context)), committer_(std::move(committer)) {}
+
+ protected:
+  bool InterceptWalkerError(const PartContextPtr& context, const Error& error) override {
+    if (error.code == kImportCancelledError.code) return false;
+    kLog.W("part {} is read as far as it goes: {}", context->PartLocation(), error.ToString());
+    if (committer_) committer_->Abandon();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<committer::DocumentCommitter> committer_;
+};
+
 // ---- Main document pre-scan ----
 
 // The fragment with a root around it that declares the document's namespaces, which the fragment
@@ -201,6 +221,19 @@ void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts)
     kLog.I("ignore certain xml:{} ", part->location);
     return true;
   });
+}
+
+std::unique_ptr<processor::PartProcessor> WordPackageNormalProcessor::CreatePartProcessor(
+    const PartStrategyPtr& strategy) {
+  if (!strategy || !strategy->descriptor) return nullptr;
+  const PartPtr& part = strategy->descriptor;
+  if (part->type != reltype::kOfficeDocument &&
+      (package()->IsXMLPart(part) || Package::IsVmlPart(part))) {
+    const auto* word = dynamic_cast<const WordprocessingPartStrategy*>(strategy.get());
+    return std::make_unique<LenientPartProcessor>(package_context(),
+                                                  word ? word->committer : nullptr);
+  }
+  return PackageProcessor::CreatePartProcessor(strategy);
 }
 
 std::unique_ptr<processor::PartProcessor> WordPackageProcessor::CreatePartProcessor(

@@ -66,13 +66,16 @@ class WordprocessingStrategy final : public PackageStrategy {
   committer::CommitterFactory committers_;
 };
 
-// Leaves the glossary document out.
+// Leaves the glossary document out. A part other than the main document that is not well formed
+// keeps what was read of it, and the import goes on.
 class WordPackageNormalProcessor : public processor::PackageProcessor {
  public:
   using PackageProcessor::PackageProcessor;
 
  protected:
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
+  std::unique_ptr<processor::PartProcessor> CreatePartProcessor(
+      const PartStrategyPtr& strategy) override;
 };
 
 // In a sliced import, the main document is read ahead for its section properties.

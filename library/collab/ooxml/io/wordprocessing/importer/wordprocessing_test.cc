@@ -175,3 +175,27 @@ TEST_F(WordprocessingImporterTest, LeavesTheGlossaryOut) {
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+TEST_F(WordprocessingImporterTest, KeepsWhatIsReadOfABrokenPartBesideTheMainDocument) {
+  const Result result = Import(
+      {.document_xml = DocumentXml("<w:p><w:r><w:t>main</w:t></w:r></w:p>"
+                                   "<w:p><w:r><w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p>"
+                                   "</w:txbxContent></w:r></w:p>"),
+       .parts = {
+           {"word/header1.xml", std::string(kRelationships) + "header",
+            fmt::format("<w:hdr{}><w:p><w:r><w:t>head</w:t></w:r></w:p><w:p><w:r>&bad;", kWordNs)},
+           {"word/afchunk.xml", std::string(kRelationships) + "aFChunk", "<html><p>unclosed"},
+       }});
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const core::doc::Document& document = *result.document;
+  EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"main\r\r\u000F");
+  EXPECT_EQ(StoryText(document, model::STStoryType_textboxContent), u"\u001Cbox\r\u001D");
+  // The header that the part left open is dropped whole.
+  EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc

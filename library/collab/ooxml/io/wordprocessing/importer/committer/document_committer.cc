@@ -20,7 +20,13 @@ void RootScopeObservers::PopRootScopeObserver() {
 }
 
 void RootScopeObservers::Stop() {
-  for (; !observers_.empty(); observers_.pop_back()) observers_.back()->Stop();
+  // Root scopes left open by a part that breaks off: each outer story is resumed before it flushes,
+  // so that its commands land in its own story.
+  while (!observers_.empty()) {
+    observers_.back()->Stop();
+    observers_.pop_back();
+    if (!observers_.empty()) observers_.back()->Resume();
+  }
 }
 
 ScopeObserver& DocumentCommitter::GetObserver() const {

@@ -24,8 +24,10 @@ class RootScopeObservers {
   virtual void PopRootScopeObserver();
   void set_observer_provider(ObserverProvider provider) { provider_ = std::move(provider); }
 
-  // Stops and drops all, innermost first.
+  // Stops and drops all, innermost first, resuming each before it stops.
   void Stop();
+  // Drops all without stopping them: what they still hold is never sent.
+  void Abandon() { observers_.clear(); }
 
   // Null when there is none.
   ScopeObserver* RootScopeObserver() const {
@@ -95,6 +97,9 @@ class DocumentCommitter {
     Complete();
     running_ = false;
   }
+  // For a part that broke off: the elements that it left open send nothing, and the committer
+  // takes nothing more.
+  void Abandon() { root_scope_observers_->Abandon(); }
 
  private:
   std::shared_ptr<RootScopeObservers> root_scope_observers_;

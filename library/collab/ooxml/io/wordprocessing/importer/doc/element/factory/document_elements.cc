@@ -324,6 +324,7 @@ const ElementRow kDocumentRows[] = {
     Row<HeaderHandler>(kW, "hdr"),
     Row<FooterHandler>(kW, "ftr"),
     Row<CTCommentHandler>(kW, "comment"),
+    Row<CTTxbxContentHandler>(kW, "txbxContent"),
     Row<CTCommentRefHandler>(kW, "commentReference"),
     MappedRow<model::CTBookmark>(kW, "bookmarkStart"),
     Row<CTMarkupRangeHandler>(kW, "bookmarkEnd"),

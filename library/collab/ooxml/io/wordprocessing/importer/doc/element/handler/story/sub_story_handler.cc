@@ -30,6 +30,52 @@ StoryPr CTFtnEdnHandler<StoryPr>::GenerateSubStoryPr(const PartContextPtr& conte
 template class CTFtnEdnHandler<model::CTFtnStoryPr>;
 template class CTFtnEdnHandler<model::CTEdnStoryPr>;
 
+namespace {
+
+TreeNodePtr Parent(const TreeNode& node) { return node.parent.lock(); }
+
+// The first child of `node` with this local name.
+TreeNodePtr Child(const TreeNode& node, std::string_view local_name) {
+  for (const TreeNodePtr& child : node.children) {
+    if (child && child->local_name() == local_name) return child;
+  }
+  return nullptr;
+}
+
+// The package-wide id of an element's "id", read as a number.
+std::optional<std::string> DefinitionId(const PartContextPtr& context, const TreeNodePtr& node) {
+  if (!node) return std::nullopt;
+  const std::optional<int32_t> id = ConvertInt32(node->attributes.Get("id"));
+  if (!id) return std::nullopt;
+  const std::string decimal = std::to_string(*id);
+  return context ? context->ElementDefinitionGlobalID(decimal, "") : decimal;
+}
+
+}  // namespace
+
+model::CTTextBoxStoryPr CTTxbxContentHandler::GenerateSubStoryPr(const PartContextPtr& context) {
+  model::CTTextBoxStoryPr properties;
+  const TreeNodePtr box = Parent(element());
+  if (!box) return properties;
+  std::optional<std::string> id;
+  if (box->local_name() == "txbx") {
+    // A shape's text box: the shape's own id, else that of the drawing around it.
+    if (const TreeNodePtr shape = Parent(*box)) {
+      id = DefinitionId(context, Child(*shape, "cNvPr"));
+      TreeNodePtr drawing = shape;
+      for (int up = 0; up < 3 && drawing; ++up) drawing = Parent(*drawing);
+      if (!id && drawing &&
+          (drawing->local_name() == "anchor" || drawing->local_name() == "inline")) {
+        id = DefinitionId(context, Child(*drawing, "docPr"));
+      }
+    }
+  } else if (box->local_name() == "textbox") {
+    if (const auto content = box->attributes.Find("contentId")) id = std::string(*content);
+  }
+  if (id) properties.mutable_id()->set_value(std::move(*id));
+  return properties;
+}
+
 model::CTCommentStoryPr CTCommentHandler::GenerateSubStoryPr(const PartContextPtr& context) {
   model::CTCommentStoryPr properties;
   const TreeNode& node = element();

@@ -73,6 +73,16 @@ class CTHdrFtrHandler final : public WordSubStoryHandler<StoryPr> {
 using HeaderHandler = CTHdrFtrHandler<model::CTHdrStoryPr>;
 using FooterHandler = CTHdrFtrHandler<model::CTFtrStoryPr>;
 
+// w:txbxContent: the story of a text box, whose id is that of the shape or drawing around it, so
+// that both meet.
+class CTTxbxContentHandler final : public WordSubStoryHandler<model::CTTextBoxStoryPr> {
+ public:
+  using WordSubStoryHandler::WordSubStoryHandler;
+
+ protected:
+  model::CTTextBoxStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
+};
+
 // w:comment: its id is the package-wide id of its definition, which its references meet.
 class CTCommentHandler final : public WordSubStoryHandler<model::CTCommentStoryPr> {
  public:
