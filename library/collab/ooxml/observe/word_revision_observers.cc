@@ -6,6 +6,7 @@
 
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/io/base/revision_collector.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/package_context.h"
@@ -38,6 +39,15 @@ StringValue* FindText(Message& message, std::string_view name) {
   return static_cast<StringValue*>(reflection->MutableMessage(&message, field));
 }
 
+// The names to write for the authors: the package's table, or those the job registered.
+const StringMap<std::string>* AuthorNames(const exporter::PackageContext& package) {
+  const auto authors = package.GetExtra<AuthorTableExtra>(ExtraType::kRevisionAuthors);
+  if (authors && authors->value) return &*authors->value;
+  const auto collector =
+      FindCollector<exporter::doc::RevisionCollector>(package.collectors, CollectorType::kRevision);
+  return collector ? &collector->authors() : nullptr;
+}
+
 // The hooks of CTTrackChange also serve the revisions and comments that extend it.
 bool ExportRevision(const std::shared_ptr<ExportContext>& context, bool&, Message& revision,
                     TreeNodePtr&) {
@@ -46,10 +56,9 @@ bool ExportRevision(const std::shared_ptr<ExportContext>& context, bool&, Messag
   }
   StringValue* author = FindText(revision, "author");
   if (!author || author->value().empty() || !context->part_context) return false;
-  const auto authors = context->part_context->package_context()->GetExtra<AuthorTableExtra>(
-      ExtraType::kRevisionAuthors);
-  if (!authors || !authors->value) return false;
-  if (const auto found = authors->value->find(author->value()); found != authors->value->end()) {
+  const StringMap<std::string>* authors = AuthorNames(*context->part_context->package_context());
+  if (!authors) return false;
+  if (const auto found = authors->find(author->value()); found != authors->end()) {
     author->set_value(found->second);
   }
   return false;
