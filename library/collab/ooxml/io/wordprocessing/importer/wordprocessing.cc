@@ -294,15 +294,54 @@ std::string FindDocumentNsPrefix(const NamespaceMapPtr& namespaces) {
 std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::string& prefix) {
   const std::string open = "<" + prefix + ":sectPr";
   const std::string close = "</" + prefix + ":sectPr>";
+  const int64_t size = buffer.Size();
+  // The next tag of a section's properties from `from`, but not of sectPrChange and the like:
+  // its position, and whether it opens, closes, or is empty.
+  enum class Tag { kNone, kOpen, kClose, kEmpty };
+  const auto next_tag = [&](int64_t from) -> std::pair<int64_t, Tag> {
+    for (int64_t at = from; at < size;) {
+      const int64_t opening = buffer.Find(at, nio::ByteSource(open));
+      const int64_t closing = buffer.Find(at, nio::ByteSource(close));
+      if (closing >= 0 && (opening < 0 || closing < opening)) return {closing, Tag::kClose};
+      if (opening < 0) return {-1, Tag::kNone};
+      const int64_t after = opening + static_cast<int64_t>(open.size());
+      const char next = after < size ? buffer.PeekAt(after) : '\0';
+      if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\r' ||
+          next == '\n') {
+        const int64_t end = buffer.Find(after, '>');
+        if (end < 0) return {-1, Tag::kNone};
+        return {opening, buffer.PeekAt(end - 1) == '/' ? Tag::kEmpty : Tag::kOpen};
+      }
+      at = after;
+    }
+    return {-1, Tag::kNone};
+  };
   std::vector<nio::Buffer> fragments;
   int64_t from = 0;
-  while (from <= buffer.Size()) {
-    const int64_t head = buffer.Find(from, nio::ByteSource(open));
-    if (head < 0) break;
-    const int64_t tail =
-        buffer.Find(head + static_cast<int64_t>(open.size()), nio::ByteSource(close));
-    if (tail < 0) break;
-    const int64_t end = tail + static_cast<int64_t>(close.size());
+  while (true) {
+    const auto [head, tag] = next_tag(from);
+    if (tag == Tag::kNone) break;
+    if (tag == Tag::kClose) {  // A stray end tag.
+      from = head + static_cast<int64_t>(close.size());
+      continue;
+    }
+    int64_t end = -1;
+    if (tag == Tag::kEmpty) {
+      end = buffer.Find(head, '>') + 1;
+    } else {
+      // Nested properties, as of a tracked change, belong to the outer ones.
+      int depth = 1;
+      int64_t at = head + static_cast<int64_t>(open.size());
+      while (depth > 0) {
+        const auto [position, inner] = next_tag(at);
+        if (inner == Tag::kNone) break;
+        if (inner == Tag::kOpen) ++depth;
+        if (inner == Tag::kClose) --depth;
+        at = position + static_cast<int64_t>(inner == Tag::kClose ? close.size() : open.size());
+        if (depth == 0) end = at;
+      }
+      if (end < 0) break;  // Cut off.
+    }
     nio::Buffer fragment;
     buffer.PeekAt(head, fragment, end - head);
     fragments.push_back(std::move(fragment));

@@ -105,7 +105,8 @@ inline constexpr ErrorConst kDocumentNamespaceError{14018, "read document namesp
 NamespaceMapPtr ReadDocumentNamespace(const nio::Buffer& buffer);
 // The prefix that `namespaces` binds to the WordprocessingML namespace, or "".
 std::string FindDocumentNsPrefix(const NamespaceMapPtr& namespaces);
-// Each w:sectPr of the text as a fragment of its own, in order.
+// Each w:sectPr of the text as a fragment of its own, in order: with what it holds, including the
+// properties of a tracked change inside it.
 std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::string& prefix);
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -163,6 +163,29 @@ TEST_F(WordprocessingImporterTest, ReadsSectionsAheadOnlyUnderAPrefix) {
   EXPECT_EQ(sliced.events.back(), 5);
 }
 
+TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
+  std::string body;
+  for (int i = 0; i < 30; ++i) body += "<w:p><w:r><w:t>some text of a paragraph</w:t></w:r></w:p>";
+  body +=
+      "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"1\"/><w:sectPrChange w:id=\"9\"><w:sectPr>"
+      "<w:pgSz w:w=\"7\"/></w:sectPr></w:sectPrChange></w:sectPr></w:pPr></w:p>" +
+      body + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + body +
+      "<w:p><w:pPr><w:sectPrX/></w:pPr></w:p><w:sectPr><w:pgSz w:w=\"3\"/></w:sectPr>";
+  const std::string path = Write({.document_xml = DocumentXml(body)});
+  const Result whole = Import(path);
+  const Result sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = 50});
+  ASSERT_TRUE(whole.error.ok() && sliced.error.ok());
+  const auto sections = [](const core::doc::Document& document) {
+    std::string text;
+    for (const auto& [key, section] : document.sections()) {
+      text += fmt::format("{}:{} ", key, section.pg_sz().w().value());
+    }
+    return text;
+  };
+  EXPECT_EQ(sections(*sliced.document), sections(*whole.document));
+  EXPECT_EQ(std::count(whole.events.begin(), whole.events.end(), 3), 0);
+}
+
 TEST_F(WordprocessingImporterTest, LeavesTheGlossaryOut) {
   const Result result = Import(
       {.document_xml = DocumentXml("<w:p><w:r><w:t>main</w:t></w:r></w:p>"),
