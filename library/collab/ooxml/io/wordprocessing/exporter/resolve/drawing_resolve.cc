@@ -1,6 +1,9 @@
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/drawing_resolve.h"
 
+#include <google/protobuf/descriptor.h>
+
 #include <functional>
+#include <vector>
 
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -62,6 +65,30 @@ void SearchTxBxInGroup(model::CTWordprocessingGroupMsWpg& group, const ShapeVisi
     if (item.has_graphic_frame()) {
       SearchTxBxInGraphic(*item.mutable_graphic_frame()->mutable_graphic()->mutable_graphic_data(),
                           visit);
+    }
+  }
+}
+
+// Every VML text box of `message`, in its shapes of any kind and in their groups; not those in the
+// content of a text box.
+void SearchVmlTextbox(google::protobuf::Message& message,
+                      const std::function<void(model::CTTextbox&)>& visit) {
+  if (auto* box = dynamic_cast<model::CTTextbox*>(&message)) return visit(*box);
+  if (dynamic_cast<model::CTTxbxContentWml*>(&message)) return;
+  const auto* reflection = message.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  reflection->ListFields(message, &fields);
+  for (const auto* field : fields) {
+    if (field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE ||
+        field->is_map()) {
+      continue;
+    }
+    if (!field->is_repeated()) {
+      SearchVmlTextbox(*reflection->MutableMessage(&message, field), visit);
+      continue;
+    }
+    for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+      SearchVmlTextbox(*reflection->MutableRepeatedMessage(&message, field, i), visit);
     }
   }
 }
@@ -193,16 +220,14 @@ void PictureResolve::ConvertInner(PartContext& part, RelationshipSet& relationsh
     return;
   }
   out = *stored;
-  for (model::CTShapeVmlM& shape : *out.mutable_shape()) {
-    for (model::CTTextbox& box : *shape.mutable_textbox()) {
-      const auto story = ResolveSubStoryById(node()->source(), box.content_id().value());
-      if (!story) {
-        kLogger.E("PictureResolve::HandleVmlTxBx: txbx_node not found!!");
-        continue;
-      }
-      FillTextBox(story, resolve_context(), part, relationships, *box.mutable_txbx_content());
+  SearchVmlTextbox(out, [&](model::CTTextbox& box) {
+    const auto story = ResolveSubStoryById(node()->source(), box.content_id().value());
+    if (!story) {
+      kLogger.E("PictureResolve::HandleVmlTxBx: txbx_node not found!!");
+      return;
     }
-  }
+    FillTextBox(story, resolve_context(), part, relationships, *box.mutable_txbx_content());
+  });
   for (model::CTOLEObject& ole : *out.mutable_ole_object())
     HandleOleObject(ole, part, relationships);
 }

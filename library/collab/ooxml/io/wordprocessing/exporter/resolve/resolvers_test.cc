@@ -33,9 +33,12 @@ class ResolversTest : public ::testing::Test {
 
   // The runs of the first paragraph, as "kind:text" items.
   static std::string RunItems(const model::CTBody& body) {
+    return RunItemsOf(
+        body.eg_block_level_elts(0).eg_block_level_chunk_elts(0).eg_content_block_content(0).p(0));
+  }
+
+  static std::string RunItemsOf(const model::CTP& paragraph) {
     std::string items;
-    const model::CTP& paragraph =
-        body.eg_block_level_elts(0).eg_block_level_chunk_elts(0).eg_content_block_content(0).p(0);
     for (const auto& content : paragraph.eg_p_content()) {
       for (const auto& run_content : content.eg_content_run_content()) {
         for (const auto& item : run_content.r().eg_run_inner_content()) {
@@ -273,6 +276,41 @@ TEST_F(ResolversTest, ATextBoxThatHoldsItselfIsWrittenOnce) {
                 .txbx_content()
                 .eg_block_level_elts_size(),
             0);
+}
+
+TEST_F(ResolversTest, FillsTheTextBoxesOfGroupedVmlShapes) {
+  model::CTPictureWml picture;
+  model::CTShapeVmlM& shape = *picture.add_group()->add_group()->add_shape();
+  shape.add_textbox()->mutable_content_id()->set_value("tb");
+  DocBuilder builder;
+  const int64_t at = builder.Mark(PlaceHolder::kPictureAnchor);
+  builder.Later([=](core::doc::Document& d) { (void)d.SetPictureProperty(at + 1, picture); });
+  builder.EndParagraph();
+  builder.EndMainStory();
+  model::CTTextBoxStoryPr box;
+  box.mutable_id()->set_value("tb");
+  builder.BeginSubStory(box);
+  builder.Paragraph(u"boxed");
+  builder.EndSubStory(box);
+  builder.EndStoryBlock(model::STStoryType_textboxContent);
+
+  const model::CTBody body = Convert(builder.Build());
+  const model::CTPictureWml& written = body.eg_block_level_elts(0)
+                                           .eg_block_level_chunk_elts(0)
+                                           .eg_content_block_content(0)
+                                           .p(0)
+                                           .eg_p_content(0)
+                                           .eg_content_run_content(0)
+                                           .r()
+                                           .eg_run_inner_content(0)
+                                           .pict();
+  const auto& content = written.group(0).group(0).shape(0).textbox(0).txbx_content();
+  ASSERT_EQ(content.eg_block_level_elts_size(), 1);
+  EXPECT_EQ(
+      RunItemsOf(
+          content.eg_block_level_elts(0).eg_block_level_chunk_elts(0).eg_content_block_content(0).p(
+              0)),
+      "t:boxed");
 }
 
 }  // namespace
