@@ -104,7 +104,8 @@ TEST_F(WordprocessingImporterTest, PutsEachStoryInItsRegionAndJoinsCommentsToThe
   const Result result = Import(
       {.document_xml = DocumentXml(
            "<w:p><w:r><w:t>a</w:t></w:r>" + comment_ref +
-           "</w:p><w:sectPr><w:headerReference w:type=\"default\" rel:id=\"rId1\"/></w:sectPr>"),
+           "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p><w:sectPr><w:headerReference "
+           "w:type=\"default\" rel:id=\"rId1\"/></w:sectPr>"),
        .parts = {
            {"word/header1.xml", std::string(kRelationships) + "header",
             fmt::format("<w:hdr{}><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>", kWordNs)},
@@ -119,7 +120,7 @@ TEST_F(WordprocessingImporterTest, PutsEachStoryInItsRegionAndJoinsCommentsToThe
        }});
   ASSERT_TRUE(result.error.ok()) << result.error->ToString();
   const core::doc::Document& document = *result.document;
-  EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"a\u0005\r\u000F");
+  EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"a\u0005\u0002\r\u000F");
   EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"\u001Chead\r\u001D");
   EXPECT_EQ(StoryText(document, model::STStoryType_commentContent), u"\u001Cnote\r\u001D");
   EXPECT_EQ(StoryText(document, model::STStoryType_footnoteContent), u"\u001Cfn\u0005\r\u001D");
@@ -133,11 +134,17 @@ TEST_F(WordprocessingImporterTest, PutsEachStoryInItsRegionAndJoinsCommentsToThe
   for (const auto& [key, reference] : document.comments())
     references.push_back(reference.id().value());
   EXPECT_EQ(references, (std::vector<std::string>{story->id().value(), story->id().value()}));
+  // The note's reference names the note's story.
+  const int64_t note = document.FindStoryBeginPos(model::STStoryType_footnoteContent);
+  const model::CTFtnStoryPr* note_story = document.footnote_contents().Find(note + 1);
+  ASSERT_NE(note_story, nullptr);
+  ASSERT_EQ(document.footnote_refs().size(), 1u);
+  EXPECT_EQ(document.footnote_refs().begin().value().id().value(), note_story->id().value());
   // The section names its header by the header's story id.
   const int64_t header = document.FindStoryBeginPos(model::STStoryType_headerContent);
   const model::CTHdrStoryPr* header_story = document.header_contents().Find(header + 1);
   ASSERT_NE(header_story, nullptr);
-  const model::CTSectPr* section = document.sections().Find(4);
+  const model::CTSectPr* section = document.sections().Find(5);
   ASSERT_NE(section, nullptr);
   ASSERT_EQ(section->header_reference_size(), 1);
   EXPECT_EQ(section->header_reference().begin()->second.id().value(), header_story->id().value());

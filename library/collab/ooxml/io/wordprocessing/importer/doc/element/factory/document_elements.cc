@@ -326,6 +326,8 @@ const ElementRow kDocumentRows[] = {
     Row<CTCommentHandler>(kW, "comment"),
     Row<CTTxbxContentHandler>(kW, "txbxContent"),
     Row<CTCommentRefHandler>(kW, "commentReference"),
+    Row<CTFtnEdnRefHandler>(kW, "footnoteReference"),
+    Row<CTFtnEdnRefHandler>(kW, "endnoteReference"),
     MappedRow<model::CTBookmark>(kW, "bookmarkStart"),
     Row<CTMarkupRangeHandler>(kW, "bookmarkEnd"),
     Row<CTMarkupRangeHandler>(kW, "commentRangeStart"),
@@ -396,6 +398,8 @@ const ElementRow kSectionRows[] = {
     Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),
     Row<FootnoteHandler>(kW, "footnote"),
     Row<EndnoteHandler>(kW, "endnote"),
+    Row<CTFtnEdnRefHandler>(kW, "footnoteReference"),
+    Row<CTFtnEdnRefHandler>(kW, "endnoteReference"),
 };
 
 // ---- The settings table ----

@@ -107,6 +107,20 @@ model::CTCommentStoryPr CTCommentHandler::GenerateSubStoryPr(const PartContextPt
   return properties;
 }
 
+ErrorRef CTFtnEdnRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
+                                            const StartEvent&) {
+  const TreeNode& node = element();
+  reference_->mutable_custom_mark_follows()->set_value(
+      ConvertOnOff(FindAttribute(node, attr::W("customMarkFollows")).value_or("")));
+  if (const auto id = FindAttribute(node, attr::kId)) {
+    const std::string_view notes =
+        name() == "endnoteReference" ? reltype::kEndnotes : reltype::kFootnotes;
+    reference_->mutable_id()->set_value(context ? context->ElementReferenceGlobalID(notes, *id, "")
+                                                : std::string(*id));
+  }
+  return {};
+}
+
 ErrorRef CTCommentRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
                                              const StartEvent&) {
   if (const auto id = FindAttribute(element(), attr::kId)) {

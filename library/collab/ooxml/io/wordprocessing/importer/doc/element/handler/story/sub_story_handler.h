@@ -83,6 +83,22 @@ class CTTxbxContentHandler final : public WordSubStoryHandler<model::CTTextBoxSt
   model::CTTextBoxStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
 };
 
+// w:footnoteReference and w:endnoteReference: a note reference mark with the id of the note that
+// it refers to, whichever of the two parts comes first.
+class CTFtnEdnRefHandler final : public WordBaseHandler {
+ public:
+  explicit CTFtnEdnRefHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
+  void BeforeLeaveScope() override { WriteMark(core::PlaceHolder::kFootnoteEndnoteReference); }
+  void Submit() override { SubmitAs(name(), std::move(reference_)); }
+
+ private:
+  std::unique_ptr<model::CTFtnEdnRef> reference_ = std::make_unique<model::CTFtnEdnRef>();
+};
+
 // w:comment: its id is the package-wide id of its definition, which its references meet.
 class CTCommentHandler final : public WordSubStoryHandler<model::CTCommentStoryPr> {
  public:
