@@ -44,4 +44,12 @@ struct DocContext {
   std::shared_ptr<pb::Data> data;  // The response's data.
 };
 
+// The collector table of the job's import-export context, made with the context where missing.
+inline ooxml::CollectorTable& CollectorsOf(DocContext& ctx) {
+  if (ctx.impexp_ctx == nullptr) ctx.impexp_ctx = std::make_shared<ImportExportContext>();
+  auto& collectors = ctx.impexp_ctx->collectors;
+  if (collectors == nullptr) collectors = std::make_shared<ooxml::CollectorTable>();
+  return *collectors;
+}
+
 }  // namespace brevane::docs::converter

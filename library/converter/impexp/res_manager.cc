@@ -30,10 +30,7 @@ std::string Join(const std::string& dir, std::string_view name) {
 
 void AddResourceCollector(const std::shared_ptr<DocContext>& ctx, ooxml::ResourceMapOpts options,
                           ooxml::ResourceCollector::Lookup lookup) {
-  if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
-  auto& collectors = ctx->impexp_ctx->collectors;
-  if (collectors == nullptr) collectors = std::make_shared<ooxml::CollectorTable>();
-  collectors->try_emplace(
+  CollectorsOf(*ctx).try_emplace(
       ooxml::CollectorType::kResource,
       std::make_shared<ooxml::ResourceCollector>(std::move(options), std::move(lookup)));
 }

@@ -6,26 +6,14 @@
 #include <string>
 
 #include "bedrock/nio/local/temporary_directory.h"
-#include "collab/api/doc/pb/model.pb.h"
 #include "converter/base/file.h"
-#include "converter/word/base/revision.h"
+#include "converter/word/testing/word_job.h"
 
 namespace brevane::docs::converter::word::handler {
 namespace {
 
-std::shared_ptr<DocContext> Job(const std::string& mutations, Opts opts = {}) {
-  auto revision = JsonToPb<api::doc::pb::Revision>(
-      R"({"commands":[{"type":"DocInsertText","mutations":[)" + mutations + "]}]}", false);
-  EXPECT_TRUE(revision.ok()) << revision.error;
-  auto ctx = std::make_shared<DocContext>(std::make_shared<Opts>(std::move(opts)));
-  ctx->impexp_ctx = std::make_shared<ImportExportContext>();
-  ctx->impexp_ctx->docs = CmdsToDoc(*revision).val;
-  return ctx;
-}
-
-const core::doc::Document& DocumentOf(const std::shared_ptr<DocContext>& ctx) {
-  return static_cast<const core::doc::Document&>(*ctx->impexp_ctx->docs);
-}
+using fixtures::WordJob;
+constexpr auto DocumentOf = fixtures::JobDocument;
 
 TEST(TesselHandlerTest, ListedObjectsBecomePictures) {
   nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
@@ -34,7 +22,7 @@ TEST(TesselHandlerTest, ListedObjectsBecomePictures) {
   ASSERT_TRUE(WriteJsonToFile(opts.obj_path, R"({"tesselMappings": [
     {"id": "t1", "url": "https://store/t1.png", "width": 16, "height": 9},
     {"id": "t1", "url": "https://store/other.png"}]})"));
-  auto ctx = Job(
+  auto ctx = WordJob(
       R"({"ty":"is","bi":0,"s":"\u0013HYPERLINK x addonTessel \\zus %7B%22id%22%3A%22t1%22%7D \u0014r\u0015\r"},
     {"ty":"mp","bi":0,"ei":1,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_begin"}}},
     {"ty":"mp","bi":56,"ei":57,"mt":"field","pr":{"field":{"fldCharType":"STFldCharType_separate"}}},
@@ -53,7 +41,7 @@ TEST(TesselHandlerTest, ListedObjectsBecomePictures) {
   EXPECT_EQ(inline_form.doc_pr().id().value().size(), 6u);
 
   ASSERT_TRUE(WriteJsonToFile(opts.obj_path, R"({"tesselMappings": []})"));
-  ErrorRef empty = TesselHandler().Process(Job(R"({"ty":"is","bi":0,"s":"\r"})", opts));
+  ErrorRef empty = TesselHandler().Process(WordJob(R"({"ty":"is","bi":0,"s":"\r"})", opts));
   EXPECT_EQ(empty.code(), 1001);
   EXPECT_EQ(empty->message, "ParseObjectMapping fail");
 }
@@ -80,7 +68,7 @@ TEST(VmlPictHandlerTest, SizesFromStyles) {
 }
 
 TEST(VmlPictHandlerTest, OneImagePicturesBecomeDrawingsAndOthersGo) {
-  auto ctx = Job(R"({"ty":"is","bi":0,"s":"\u0012\u0012\r"},
+  auto ctx = WordJob(R"({"ty":"is","bi":0,"s":"\u0012\u0012\r"},
     {"ty":"mp","bi":0,"ei":1,"mt":"picture","pr":{"picture":{"shape":[{
       "style":"width:432pt;height:288pt","imagedata":[{"id":"docx:/word/media/image2.png"}]}]}}},
     {"ty":"mp","bi":1,"ei":2,"mt":"picture","pr":{"picture":{"shape":[{},{}]}}})");

@@ -15,10 +15,7 @@ ErrorRef RevisionsHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(names);
   auto collector = std::make_shared<ooxml::exporter::doc::RevisionCollector>();
   for (const auto& [user, name] : names->uidmaps()) collector->Emplace(user, name);
-  if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
-  auto& collectors = ctx->impexp_ctx->collectors;
-  if (collectors == nullptr) collectors = std::make_shared<ooxml::CollectorTable>();
-  collectors->try_emplace(ooxml::CollectorType::kRevision, std::move(collector));
+  CollectorsOf(*ctx).try_emplace(ooxml::CollectorType::kRevision, std::move(collector));
   return {};
 }
 

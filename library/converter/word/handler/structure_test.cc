@@ -5,31 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "collab/api/doc/pb/model.pb.h"
 #include "converter/base/file.h"
-#include "converter/word/base/revision.h"
+#include "converter/word/testing/word_job.h"
 
 namespace brevane::docs::converter::word::handler {
 namespace {
 
-// A main story of `text` and its story end mark, each character with its paragraph entry.
+// A job of `command` over the document of `mutations`.
 std::shared_ptr<DocContext> Job(CmdType command, const std::string& mutations) {
-  auto revision = JsonToPb<api::doc::pb::Revision>(
-      R"({"commands":[{"type":"DocInsertText","mutations":[)" + mutations + "]}]}", false);
-  EXPECT_TRUE(revision.ok()) << revision.error;
-  auto document = CmdsToDoc(*revision);
-  EXPECT_TRUE(document.ok()) << document.error;
   Opts opts;
   opts.cmd_type = static_cast<int32_t>(command);
-  auto ctx = std::make_shared<DocContext>(std::make_shared<Opts>(opts));
-  ctx->impexp_ctx = std::make_shared<ImportExportContext>();
-  ctx->impexp_ctx->docs = document.val;
-  return ctx;
+  return fixtures::WordJob(mutations, opts);
 }
 
-const core::doc::Document& DocumentOf(const std::shared_ptr<DocContext>& ctx) {
-  return static_cast<const core::doc::Document&>(*ctx->impexp_ctx->docs);
-}
+constexpr auto DocumentOf = fixtures::JobDocument;
 
 constexpr const char* kStory =
     R"({"ty":"mp","bi":%d,"ei":%d,"mt":"story","pr":{"story":{"storyType":"STStoryType_mainDocument"}}})";
