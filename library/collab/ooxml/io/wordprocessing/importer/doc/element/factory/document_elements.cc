@@ -9,6 +9,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/math/math_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/sub_story_handler.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
@@ -413,6 +414,7 @@ const ElementRow kSettingsRows[] = {
 std::span<const ElementRow> DocumentRows() {
   static const std::vector<ElementRow> kRows = [] {
     std::vector<ElementRow> rows(std::begin(kDocumentRows), std::end(kDocumentRows));
+    rows.insert(rows.end(), MathRows().begin(), MathRows().end());
     AddRecords(rows, kOnOffElements, kOnOffRecord);
     AddRecords(rows, kStringElements, kStringRecord);
     AddRecords(rows, kDecimalNumberElements, kDecimalNumberRecord);
