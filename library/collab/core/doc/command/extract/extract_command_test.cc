@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/serializer/serializer.h"
@@ -160,6 +161,36 @@ TEST(ClearDocumentCommand, EmptiesTextAndSettings) {
   ASSERT_EQ(clear->mutations().size(), 8);
   ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(document, *clear).ok());
   EXPECT_EQ(Extracted(document), Extracted(Document()));
+}
+
+TEST(StoryContent, IsTakenFromItsStoryAndMovedToTheStart) {
+  Document document;
+  DocCommand edits;
+  edits.AddMutation<InsertTextMutation>(u"ab\r\u001Ecd\r\u001E", 0);
+  for (const auto& [key, type] :
+       {std::pair{4, model::STStoryType_mainDocument}, {8, model::STStoryType_headerContent}}) {
+    model::CTStoryPr story;
+    story.set_story_type(type);
+    edits.AddMutation<ModifyPropertyMutation>(key, story);
+  }
+  edits.AddMutation<ModifyPropertyMutation>(7, model::CTPPr());
+  model::CTBookmark bookmark;
+  bookmark.mutable_id()->set_value("b");
+  edits.AddMutation<InsertRangeMutation>(5, 6, bookmark);
+  ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(document, edits).ok());
+
+  DocCommand content;
+  content.set_mutations(GenerateStoryContentMutations(document, model::STStoryType_headerContent));
+  EXPECT_EQ(
+      *DocSerializer().CommandToJson(content),
+      R"({"mutations":[{"ty":"is","bi":0,"s":"cd\r"},)"
+      R"({"ty":"mp","bi":2,"ei":3,"pr":{"paragraph":{}},"mt":"paragraph"},)"
+      R"({"ty":"ir","bi":1,"ei":2,"rt":"bookmarkRange","id":"b","pr":{"bookmarkRange":{"id":"b"}}}]})");
+  EXPECT_TRUE(GenerateStoryContentMutations(document, model::STStoryType_textboxContent).empty());
+
+  MutationList all;
+  AddModifyPropertyMutationsWithoutSection(all, document, kInvalidInt64Range);
+  EXPECT_EQ(all.size(), 2 + 1 + 1);  // Stories, the paragraph, the bookmark.
 }
 
 }  // namespace
