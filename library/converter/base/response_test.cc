@@ -146,6 +146,26 @@ TEST(CrashTest, FaultsAnswerOnceWithStatusZero) {
   }
 }
 
+}  // namespace
+
+namespace importer {
+// A fault inside an importer, as the stack trace names it.
+[[gnu::noinline]] void Fault() {
+  raise(SIGSEGV);
+  asm volatile("");
+}
+}  // namespace importer
+
+namespace {
+
+TEST(CrashTest, AFaultInAnImporterAnswers1030) {
+  CrashResult result = RunCrashing([] { importer::Fault(); });
+  EXPECT_EQ(result.status, 0);
+  pb::ImpExpResponse response;
+  ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
+  EXPECT_EQ(response.ret_code(), 1030);
+}
+
 TEST(CrashTest, FailedCheckReportsItsExpression) {
   CrashResult result = RunCrashing([] { CHECK_NOT_FALSE(1 + 1 == 3, "arithmetic"); });
   pb::ImpExpResponse response;
