@@ -107,13 +107,13 @@ TEST_F(OleFileTest, SurvivesDamage) {
   for (size_t i = 0; i < 109; ++i) many_fat[76 + 4 * i] = 0;
   const Bytes damaged[] = {
       many_fat,
-      patched(512 + 4 * 1, 1),                   // the directory chain loops
-      patched(512 + 4 * 5, 4),                   // a stream's chain loops
-      patched(1024 + 128 + 68, 1),               // an entry is its own sibling
-      patched(1024 + 76, 0),                     // the root is its own child
-      patched(1024 + 116, 0xFFFFFFFE),           // no mini stream
-      patched(1024 + 120, 0xFFFFFFF0),           // a mini stream of 4 GiB
-      patched(1024 + 256 + 120, 0x7FFFFFFF),     // a stream of 2 GiB
+      patched(512 + 4 * 1, 1),                // the directory chain loops
+      patched(512 + 4 * 5, 4),                // a stream's chain loops
+      patched(1024 + 128 + 68, 1),            // an entry is its own sibling
+      patched(1024 + 76, 0),                  // the root is its own child
+      patched(1024 + 116, 0xFFFFFFFE),        // no mini stream
+      patched(1024 + 120, 0xFFFFFFF0),        // a mini stream of 4 GiB
+      patched(1024 + 256 + 120, 0x7FFFFFFF),  // a stream of 2 GiB
   };
   for (const Bytes& bytes : damaged) {
     const std::shared_ptr<OleFile> file = OleFile::FromData(bytes);
