@@ -139,6 +139,11 @@ TEST_F(WordExporterTest, ChangesBookmarksAndCommentsKeepTheirText) {
             "bookmark1 Keep added gone \n"
             "bookmark2 add\n"
             "commentRange0 gone both endnext\n");
+  // The comment has no date, and so no date attribute.
+  EXPECT_EQ(Read(path, R"(import zipfile
+comments = zipfile.ZipFile(sys.argv[1]).read("word/comments.xml").decode()
+print("Bea" in comments, "w:date" in comments))"),
+            "True False\n");
 }
 
 TEST_F(WordExporterTest, NestedTablesKeepTheirShape) {
