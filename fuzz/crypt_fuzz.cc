@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static_cast<void>(crypt::ReadFileType(path));
     static_cast<void>(crypt::CheckOOXMLFileIsEncrypt(path));
     ReadLeniently(path);
+    std::remove(path.c_str());
   }
 
   // The whole input as a compound file, and its package decrypted.
