@@ -40,6 +40,25 @@ Bytes Decode64(std::string_view text) {
   return Bytes(bytes.begin(), bytes.end());
 }
 
+// The attributes of one element by their names; absent ones read as empty text. Clears `numbers_ok`
+// when a number is not one.
+class AttributeReader {
+ public:
+  AttributeReader(const Attributes& attributes, bool& numbers_ok)
+      : attributes_(attributes), numbers_ok_(numbers_ok) {}
+
+  std::string Text(std::string_view name) const { return std::string(attributes_.Get(name)); }
+  void Number(std::string_view name, int32_t& field) {
+    const std::optional<int32_t> value = ParseNumber(attributes_.Get(name));
+    if (value) field = *value;
+    numbers_ok_ = numbers_ok_ && value.has_value();
+  }
+
+ private:
+  const Attributes& attributes_;
+  bool& numbers_ok_;
+};
+
 bool IsAesKeySize(int32_t bits) { return bits == 128 || bits == 192 || bits == 256; }
 
 // The IV that the verifier and the key value use: the salt's first block.
@@ -51,50 +70,52 @@ std::optional<Bytes> SaltIv(const Bytes& salt) {
 }  // namespace
 
 void AgileDecryptor::ConfigInfo(const TreeNode& node) {
-  const Attributes& a = node.attributes;
-  const auto number = [&](std::string_view name, int32_t& field) {
-    const std::optional<int32_t> value = ParseNumber(a.Get(name));
-    if (value) field = *value;
-    numbers_read_ = numbers_read_ && value.has_value();
-  };
-  const auto text = [&](std::string_view name) { return std::string(a.Get(name)); };
   if (node.name == "keyData") {
-    auto key_data = std::make_shared<AgileKeyData>();
-    number("keyBits", key_data->keyBits);
-    key_data->cipherAlgorithm = text("cipherAlgorithm");
-    key_data->cipherChaining = text("cipherChaining");
-    key_data->hashAlgorithm = text("hashAlgorithm");
-    key_data->saltValue = text("saltValue");
-    number("blockSize", key_data->blockSize);
-    key_data_ = std::move(key_data);
+    key_data_ = ConfigKeyData(node);
   } else if (node.name == "dataIntegrity") {
-    data_integrity_ = std::make_shared<AgileDataIntegrity>(
-        AgileDataIntegrity{text("encryptedHmacKey"), text("encryptedHmacValue")});
+    data_integrity_ = ConfigDataIntegrity(node);
   } else if (node.name == "keyEncryptors") {
     // Only the first key encryptor counts, and only when it is the password's.
     if (node.children.empty() || node.children[0]->name != "keyEncryptor") return;
     const TreeNode& encryptor = *node.children[0];
     if (encryptor.children.empty() || encryptor.children[0]->name != "p:encryptedKey") return;
-    const Attributes& key = encryptor.children[0]->attributes;
-    const auto key_text = [&](std::string_view name) { return std::string(key.Get(name)); };
-    const auto key_number = [&](std::string_view name, int32_t& field) {
-      const std::optional<int32_t> value = ParseNumber(key.Get(name));
-      if (value) field = *value;
-      numbers_read_ = numbers_read_ && value.has_value();
-    };
-    auto verifier = std::make_shared<AgileEncryptionVerifier>();
-    key_number("spinCount", verifier->spinCount);
-    key_number("keyBits", verifier->keyBits);
-    key_number("blockSize", verifier->blockSize);
-    verifier->cipherAlgorithm = key_text("cipherAlgorithm");
-    verifier->cipherChaining = key_text("cipherChaining");
-    verifier->hashAlgorithm = key_text("hashAlgorithm");
-    verifier->saltValue = key_text("saltValue");
-    verifier->encryptedVerifierHashInput = key_text("encryptedVerifierHashInput");
-    verifier->encryptedVerifierHashValue = key_text("encryptedVerifierHashValue");
-    verifier->encryptedKeyValue = key_text("encryptedKeyValue");
-    verifier_ = std::move(verifier);
+    verifier_ = ConfigEncryptionVerifier(*encryptor.children[0]);
   }
+}
+
+std::shared_ptr<AgileKeyData> AgileDecryptor::ConfigKeyData(const TreeNode& node) {
+  AttributeReader read(node.attributes, numbers_read_);
+  auto key_data = std::make_shared<AgileKeyData>();
+  read.Number("keyBits", key_data->keyBits);
+  key_data->cipherAlgorithm = read.Text("cipherAlgorithm");
+  key_data->cipherChaining = read.Text("cipherChaining");
+  key_data->hashAlgorithm = read.Text("hashAlgorithm");
+  key_data->saltValue = read.Text("saltValue");
+  read.Number("blockSize", key_data->blockSize);
+  return key_data;
+}
+
+std::shared_ptr<AgileDataIntegrity> AgileDecryptor::ConfigDataIntegrity(const TreeNode& node) {
+  AttributeReader read(node.attributes, numbers_read_);
+  return std::make_shared<AgileDataIntegrity>(
+      AgileDataIntegrity{read.Text("encryptedHmacKey"), read.Text("encryptedHmacValue")});
+}
+
+std::shared_ptr<AgileEncryptionVerifier> AgileDecryptor::ConfigEncryptionVerifier(
+    const TreeNode& node) {
+  AttributeReader read(node.attributes, numbers_read_);
+  auto verifier = std::make_shared<AgileEncryptionVerifier>();
+  read.Number("spinCount", verifier->spinCount);
+  read.Number("keyBits", verifier->keyBits);
+  read.Number("blockSize", verifier->blockSize);
+  verifier->cipherAlgorithm = read.Text("cipherAlgorithm");
+  verifier->cipherChaining = read.Text("cipherChaining");
+  verifier->hashAlgorithm = read.Text("hashAlgorithm");
+  verifier->saltValue = read.Text("saltValue");
+  verifier->encryptedVerifierHashInput = read.Text("encryptedVerifierHashInput");
+  verifier->encryptedVerifierHashValue = read.Text("encryptedVerifierHashValue");
+  verifier->encryptedKeyValue = read.Text("encryptedKeyValue");
+  return verifier;
 }
 
 ErrorRef AgileDecryptor::InitEncryptionInfoStream() {

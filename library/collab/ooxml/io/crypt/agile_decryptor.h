@@ -22,7 +22,11 @@ class AgileDecryptor : public Decryptor {
   ErrorOr<Bytes> OnDecrypt(const std::string& password) override;
 
  private:
+  // Fills the record that the element stands for, if any.
   void ConfigInfo(const TreeNode& node);
+  std::shared_ptr<AgileKeyData> ConfigKeyData(const TreeNode& node);
+  std::shared_ptr<AgileDataIntegrity> ConfigDataIntegrity(const TreeNode& node);
+  std::shared_ptr<AgileEncryptionVerifier> ConfigEncryptionVerifier(const TreeNode& node);
   // Code 0 when the hash of the password opens the verifier, else 14015.
   ErrorRef VerifyPassword(const HashAlgorithm& hash, BytesView iterated_hash) const;
   // The package's own key, kept under the password.
