@@ -26,16 +26,9 @@ struct AgileKeyData {
 };
 
 // The password key encryptor, "p:encryptedKey": how the package's key is kept under the password.
-struct AgileEncryptionVerifier {
+// It states its own cipher, hash and salt as the key data does.
+struct AgileEncryptionVerifier : AgileKeyData {
   int32_t spinCount = 100000;
-  int32_t keyBits = 256;
-  int32_t saltSize = 16;
-  int32_t blockSize = 16;
-  int32_t hashSize = 64;
-  std::string cipherAlgorithm;
-  std::string cipherChaining;
-  std::string hashAlgorithm;
-  std::string saltValue;
   std::string encryptedVerifierHashInput;
   std::string encryptedVerifierHashValue;
   std::string encryptedKeyValue;

@@ -59,6 +59,17 @@ class AttributeReader {
   bool& numbers_ok_;
 };
 
+// What the key data and the password key encryptor both state. Their sizes of salt and hash are
+// not read: the salt and the hash tell them.
+void ReadCipher(AttributeReader& read, AgileKeyData& cipher) {
+  read.Number("keyBits", cipher.keyBits);
+  read.Number("blockSize", cipher.blockSize);
+  cipher.cipherAlgorithm = read.Text("cipherAlgorithm");
+  cipher.cipherChaining = read.Text("cipherChaining");
+  cipher.hashAlgorithm = read.Text("hashAlgorithm");
+  cipher.saltValue = read.Text("saltValue");
+}
+
 bool IsAesKeySize(int32_t bits) { return bits == 128 || bits == 192 || bits == 256; }
 
 // The IV that the verifier and the key value use: the salt's first block.
@@ -84,14 +95,9 @@ void AgileDecryptor::ConfigInfo(const TreeNode& node) {
 }
 
 std::shared_ptr<AgileKeyData> AgileDecryptor::ConfigKeyData(const TreeNode& node) {
-  AttributeReader read(node.attributes, numbers_read_);
   auto key_data = std::make_shared<AgileKeyData>();
-  read.Number("keyBits", key_data->keyBits);
-  key_data->cipherAlgorithm = read.Text("cipherAlgorithm");
-  key_data->cipherChaining = read.Text("cipherChaining");
-  key_data->hashAlgorithm = read.Text("hashAlgorithm");
-  key_data->saltValue = read.Text("saltValue");
-  read.Number("blockSize", key_data->blockSize);
+  AttributeReader read(node.attributes, numbers_read_);
+  ReadCipher(read, *key_data);
   return key_data;
 }
 
@@ -106,12 +112,7 @@ std::shared_ptr<AgileEncryptionVerifier> AgileDecryptor::ConfigEncryptionVerifie
   AttributeReader read(node.attributes, numbers_read_);
   auto verifier = std::make_shared<AgileEncryptionVerifier>();
   read.Number("spinCount", verifier->spinCount);
-  read.Number("keyBits", verifier->keyBits);
-  read.Number("blockSize", verifier->blockSize);
-  verifier->cipherAlgorithm = read.Text("cipherAlgorithm");
-  verifier->cipherChaining = read.Text("cipherChaining");
-  verifier->hashAlgorithm = read.Text("hashAlgorithm");
-  verifier->saltValue = read.Text("saltValue");
+  ReadCipher(read, *verifier);
   verifier->encryptedVerifierHashInput = read.Text("encryptedVerifierHashInput");
   verifier->encryptedVerifierHashValue = read.Text("encryptedVerifierHashValue");
   verifier->encryptedKeyValue = read.Text("encryptedKeyValue");

@@ -47,15 +47,16 @@ Bytes PadToBlocks(BytesView plain) {
 // The records' numbers are already those written: 256-bit keys, 16-byte salts and blocks, 64-byte
 // hashes, 100000 spins.
 AgileEncryptor::AgileEncryptor(std::string package_path)
-    : verifier_(std::make_shared<AgileEncryptionVerifier>(
-          AgileEncryptionVerifier{.cipherAlgorithm = "AES",
-                                  .cipherChaining = "ChainingModeCBC",
-                                  .hashAlgorithm = "SHA512"})),
-      key_data_(std::make_shared<AgileKeyData>(AgileKeyData{.cipherAlgorithm = "AES",
-                                                            .cipherChaining = "ChainingModeCBC",
-                                                            .hashAlgorithm = "SHA512"})),
+    : verifier_(std::make_shared<AgileEncryptionVerifier>()),
+      key_data_(std::make_shared<AgileKeyData>()),
       data_integrity_(std::make_shared<AgileDataIntegrity>()),
-      package_path_(std::move(package_path)) {}
+      package_path_(std::move(package_path)) {
+  for (AgileKeyData* cipher : {static_cast<AgileKeyData*>(verifier_.get()), key_data_.get()}) {
+    cipher->cipherAlgorithm = "AES";
+    cipher->cipherChaining = "ChainingModeCBC";
+    cipher->hashAlgorithm = "SHA512";
+  }
+}
 
 ErrorRef AgileEncryptor::EncryptFile(const std::string& password, const std::string& output_path) {
   const std::optional<Bytes> password_bytes = PasswordBytes(password);
