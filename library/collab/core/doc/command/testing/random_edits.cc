@@ -47,10 +47,12 @@ std::shared_ptr<DocCommand> RandomEditor::Next(const Document& document, int cou
     const int64_t other = boundary(std::ssize(shadow.text));
     return std::pair<int64_t, int64_t>(std::min(one, other), std::max(one, other));
   };
-  const int kinds = kinds_ == EditKinds::kAll ? 8 : 6;
   for (int made = 0; made < count;) {
     const int64_t length = std::ssize(shadow.text);
-    switch (Below(kinds)) {
+    // A new paragraph entry (6) is the one change whose undo cannot take it away again.
+    int64_t kind = Below(kinds_ == EditKinds::kAll ? 8 : 7);
+    if (kinds_ == EditKinds::kReversible && kind == 6) kind = 7;
+    switch (kind) {
       case 0:
       case 1: {
         const int64_t at = boundary(length);

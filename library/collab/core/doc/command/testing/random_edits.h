@@ -14,7 +14,7 @@ namespace brevane::docs::core::doc::testing {
 // Which mutations a RandomEditor makes.
 enum class EditKinds {
   kAll,
-  // Only those whose undo restores the document exactly: text, runs and ranges.
+  // Only those whose undo restores the document exactly: text, runs, ranges and settings.
   kReversible,
 };
 

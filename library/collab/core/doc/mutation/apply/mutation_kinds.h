@@ -39,9 +39,9 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
 
 // The mutations that take the document back to its state before `mutation`, in the order in which
 // they are to be applied, computed from the document in that state. Empty for a kind that has no
-// reverse (update data, and the property kinds that reverse.cc names); a setting change is its own
-// reverse. With `applied`, the document already holds the mutation's effect, which changes only
-// the base lengths. Changes nothing.
+// reverse: update data, and the properties whose undo column in payload_kinds.h says kNone. A
+// change that makes a property entry leaves it behind, emptied. With `applied`, the document
+// already holds the mutation's effect, which changes only the base lengths. Changes nothing.
 MutationList ReverseMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
                              bool applied = false);
 

@@ -170,8 +170,30 @@ TEST(ReverseMutation, ReversesWhatTheDocumentHolds) {
   EXPECT_EQ(AsDocMutation(*deletion[1]).end_idx(), 11);
   EXPECT_EQ(AsDocMutation(*deletion[1]).base_len(), 11);
 
-  auto setting = std::make_shared<ModifySettingMutation>(model::CTFontsList());
-  EXPECT_EQ(reverse(setting).at(0), setting);
+  // A setting comes back as it was: merged settings by a patch, the background whole.
+  model::CTStyles styles;
+  (*styles.mutable_style())["a"].mutable_name()->mutable_val()->set_value("A");
+  std::ignore = document.set_styles(styles);
+  model::CTBackgroundWml background;
+  background.mutable_color()->set_value("FF0000");
+  document.set_background(background);
+  const std::string before = document.styles().SerializeAsString();
+  model::CTStyles change;
+  (*change.mutable_style())["a"].mutable_name()->mutable_val()->set_value("B");
+  (*change.mutable_style())["b"];
+  auto setting = std::make_shared<ModifySettingMutation>(change);
+  *setting->data().mutable_property()->mutable_background() = model::CTBackgroundWml();
+  const MutationList undo = reverse(setting);
+  ASSERT_EQ(undo.size(), 2);
+  ASSERT_TRUE(GetMutationApplier(setting->kind())(document, *setting).ok());
+  EXPECT_NE(document.styles().SerializeAsString(), before);
+  for (const auto& entry : undo) {
+    ASSERT_TRUE(
+        GetMutationApplier(MutationType::kModifySetting)(document, AsDocMutation(*entry)).ok());
+  }
+  EXPECT_EQ(document.styles().style().size(), 1);
+  EXPECT_EQ(document.styles().style().at("a").name().val().value(), "A");
+  EXPECT_EQ(document.background().color().value(), "FF0000");
   EXPECT_TRUE(reverse(std::make_shared<ModifyPropertyMutation>(3, model::CTOMathPr())).empty());
 
   auto mark = std::make_shared<ModifyPropertyMutation>(4, 5, pb::markTemp);

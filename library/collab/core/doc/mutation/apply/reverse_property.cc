@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "collab/core/base/protoutil/revert.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds_internal.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
 
 namespace brevane::docs::core::doc::apply {
 namespace {
@@ -53,6 +55,18 @@ std::shared_ptr<ModifyPropertyMutation> GetDiffPr(const List& list, int64_t key,
   }
 }
 
+// The document's message of the setting kind `Message`.
+template <typename Message>
+const Message& CurrentSetting(const Document& document) {
+  const Message* found = nullptr;
+  document.ForEachSetting([&found](const auto& setting) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(setting)>, Message>) {
+      found = &setting;
+    }
+  });
+  return *found;
+}
+
 }  // namespace
 
 void ReverseModifyPropertyMutation(const std::shared_ptr<Mutation>& mutation,
@@ -85,10 +99,25 @@ void ReverseModifyPropertyMutation(const std::shared_ptr<Mutation>& mutation,
   out.push_back(std::move(revert));
 }
 
-// Applying the change again is its reverse.
-void ReverseModifySettingMutation(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
-                                  MutationList& out) {
-  out.push_back(mutation);
+// A setting change comes undone by the setting as it is: the background, which the change
+// replaces, whole, and each other setting as the patch that restores it.
+void ReverseModifySettingMutation(const std::shared_ptr<Mutation>& mutation,
+                                  const Document& document, bool, MutationList& out) {
+  const auto& change = static_cast<const ModifySettingMutation&>(*mutation);
+  const auto restore = [&](auto&& setting) {
+    auto reverse = std::make_shared<ModifySettingMutation>(std::move(setting));
+    reverse->set_base_len(document.length());
+    out.push_back(std::move(reverse));
+  };
+  if (change.background() != nullptr) restore(model::CTBackgroundWml(document.background()));
+#define BREVANE_ROW(kind, field, Message, accessor, ...)                   \
+  if constexpr (!std::is_same_v<model::Message, model::CTBackgroundWml>) { \
+    if (const model::Message* patch = change.accessor()) {                 \
+      restore(RevertOf(CurrentSetting<model::Message>(document), patch));  \
+    }                                                                      \
+  }
+  BREVANE_SETTING_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
 }
 
 }  // namespace brevane::docs::core::doc::apply
