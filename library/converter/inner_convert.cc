@@ -12,6 +12,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/docs/docs_meta.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "collab/ooxml/observe/observers.h"
 #include "converter/base/convert.h"
 #include "converter/base/response.h"
 #include "converter/base/timer_watcher.h"
@@ -57,6 +58,9 @@ void ImportExportGlobalConfig(OutWay way) {
                                 ImportFeature::kSdt, ImportFeature::kRevision}) {
     ooxml::importer::doc::ImportFeatureManager::Instance().Insert(feature);
   }
+  // Relationship ids, pictures, numbering and styles are translated around the mapping of their
+  // types, on import as on export.
+  ooxml::observe::RegisterTypeObservers();
   SetLogEnabledLevel(LogLevel::kWarning);
   if (way == OutWay::kCommandLine) {
     SetAnswered(false);
