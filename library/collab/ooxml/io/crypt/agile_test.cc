@@ -217,6 +217,20 @@ TEST_F(AgileTest, RefusesDamagedDescriptors) {
   EXPECT_EQ(Decrypt(info, cut(package, 7), "pw").code(), kInvalidContextError.code);
   // A package cut inside a block loses that block, never more.
   EXPECT_EQ(*Decrypt(info, cut(package, 8 + 40), "pw"), plain.substr(0, 32));
+  // A password salt too short to be an IV, and a key too short for the key data's size.
+  const auto patched = [&](std::string_view attribute, std::string_view value) {
+    std::string text(info.begin(), info.end());
+    const size_t start = text.find(std::string(attribute) + "=\"", text.find(":encryptedKey")) +
+                         attribute.size() + 2;
+    text.replace(start, text.find('"', start) - start, value);
+    return Bytes(text.begin(), text.end());
+  };
+  EXPECT_EQ(Decrypt(patched("saltValue", "ERERERERERER"), package, "pw").code(),
+            kInvalidContextError.code);
+  std::string key_value(info.begin(), info.end());
+  key_value = key_value.substr(key_value.find("encryptedKeyValue=\"") + 19, 24);
+  EXPECT_EQ(Decrypt(patched("encryptedKeyValue", key_value), package, "pw").code(),
+            kInvalidContextError.code);
   // Two key encryptors with the password's second: only the first counts.
   std::string text(info.begin(), info.end());
   text.insert(text.find("<keyEncryptor "),
