@@ -87,6 +87,18 @@ class OptionsTest(unittest.TestCase):
         office_file.decrypt(plain)
         with zipfile.ZipFile(plain) as package:
             self.assertIn("secret text", package.read("word/document.xml").decode())
+        cases = [("s3cret", 0), ("", 14014), ("wrong", 14015)]
+        for password, code in cases:
+            with self.subTest(password=password):
+                model_again = self.folder / f"again {code}.json"
+                response = program.respond(
+                    {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": locked,
+                     "dst_path": model_again, "passwd": password}
+                )
+                self.assertEqual(response["retCode"], code)
+                self.assertEqual(model_again.exists(), code == 0)
+                if password:
+                    self.assertNotIn(password, response["retMsg"])
         unlocked = self.folder / "unlocked.docx"
         self.job(CONVERT_OOXML, src_path=locked, dst_path=unlocked, passwd="s3cret")
         with zipfile.ZipFile(unlocked) as package:
