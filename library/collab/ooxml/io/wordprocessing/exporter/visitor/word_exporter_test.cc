@@ -161,7 +161,8 @@ TEST_F(WordExporterTest, NestedTablesKeepTheirShape) {
         }
         builder.TableEnd();
       }
-      builder.Paragraph(std::u16string(1, u'a' + row * 2 + column));
+      const int64_t text = builder.Paragraph(std::u16string(1, u'a' + row * 2 + column));
+      if (row == 0 && column == 1) builder.Bookmark(text, text + 1, "in cell", "cell");
       builder.EndCell();
     }
     builder.EndRow();
@@ -169,6 +170,7 @@ TEST_F(WordExporterTest, NestedTablesKeepTheirShape) {
   builder.TableEnd();
   builder.Paragraph(u"After");
   const std::string path = Export(builder.Build());
+  EXPECT_EQ(Read(path, kReadMarkup), "BeforeabcxxxdAfter\nBeforeabcxxxdAfter\nbookmark1 b\n");
   EXPECT_EQ(Read(path, R"(t = d.tables[0]
 print(len(t.rows), len(t.columns), [c.text for c in t._cells])
 inner = t.cell(1, 1).tables[0]
