@@ -1,6 +1,7 @@
 """Small word packages, written with Python's own ZIP module for the tests of this folder."""
 
 import zipfile
+from typing import NamedTuple
 
 OPENXML = "http://schemas.openxmlformats.org"
 MAIN = f"{OPENXML}/wordprocessingml/2006/main"
@@ -11,20 +12,25 @@ PICTURE_BYTES = bytes.fromhex(
     "1f15c4890000000d49444154789c6360000002000100e221bc330000000049454e44ae426082"
 )
 
-CONTENT_TYPES = f"""<Types xmlns="{OPENXML}/package/2006/content-types">
+CONTENT_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml"
+
+
+def content_types(parts):
+    overrides = "".join(
+        f'<Override PartName="/word/{p.name}" ContentType="{CONTENT_TYPE}.{p.content_type}"/>'
+        for p in parts
+    )
+    return f"""<Types xmlns="{OPENXML}/package/2006/content-types">
   <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
   <Default Extension="png" ContentType="image/png"/>
-  <Override PartName="/word/document.xml"
-    ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
+  <Override PartName="/word/document.xml" ContentType="{CONTENT_TYPE}.document.main+xml"/>
+  {overrides}
 </Types>"""
+
 
 ROOT_RELATIONSHIPS = f"""<Relationships xmlns="{OPENXML}/package/2006/relationships">
   <Relationship Id="rId1" Target="word/document.xml"
     Type="{RELATIONSHIPS}/officeDocument"/>
-</Relationships>"""
-
-PICTURE_RELATIONSHIPS = f"""<Relationships xmlns="{OPENXML}/package/2006/relationships">
-  <Relationship Id="rId7" Target="media/image1.png" Type="{RELATIONSHIPS}/image"/>
 </Relationships>"""
 
 INLINE_PICTURE = f"""<w:r><w:drawing><wp:inline
@@ -42,17 +48,44 @@ def paragraphs(*texts):
     return "".join(f"<w:p><w:r><w:t>{text}</w:t></w:r></w:p>" for text in texts)
 
 
-def write(path, body, picture=False):
-    """A package whose body holds `body` (WordprocessingML), with an image part if asked."""
+class Part(NamedTuple):
+    """A part beside the main document, related to it by `rid`."""
+
+    name: str  # under word/
+    content_type: str  # after the word prefix, as "header+xml"
+    relationship: str  # the last segment of the relationship type
+    rid: str
+    xml: str
+
+
+def header(rid, *texts):
+    """A header part whose paragraphs hold `texts`."""
+    return Part("header1.xml", "header+xml", "header", rid,
+                f'<w:hdr xmlns:w="{MAIN}">{paragraphs(*texts)}</w:hdr>')
+
+
+def write(path, body, picture=False, parts=(), section=""):
+    """A package whose body holds `body` (WordprocessingML), with an image part if asked, the
+    `parts` beside it, and `section` inside the last section's properties."""
     document = (
         f'<w:document xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}"><w:body>{body}'
-        '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>'
+        f'<w:sectPr>{section}<w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>'
     )
+    relationships = [(p.rid, p.name, p.relationship) for p in parts]
+    if picture:
+        relationships.append(("rId7", "media/image1.png", "image"))
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
-        package.writestr("[Content_Types].xml", CONTENT_TYPES)
+        package.writestr("[Content_Types].xml", content_types(parts))
         package.writestr("_rels/.rels", ROOT_RELATIONSHIPS)
         package.writestr("word/document.xml", document)
+        for part in parts:
+            package.writestr(f"word/{part.name}", part.xml)
+        if relationships:
+            package.writestr("word/_rels/document.xml.rels", "".join(
+                [f'<Relationships xmlns="{OPENXML}/package/2006/relationships">']
+                + [f'<Relationship Id="{i}" Target="{t}" Type="{RELATIONSHIPS}/{k}"/>'
+                   for i, t, k in relationships]
+                + ["</Relationships>"]))
         if picture:
-            package.writestr("word/_rels/document.xml.rels", PICTURE_RELATIONSHIPS)
             package.writestr("word/media/image1.png", PICTURE_BYTES)
     return path

@@ -15,10 +15,18 @@ from program import BYTES, EXPORT, IMPORT, JSON, W2W, WORD
 W = "{" + docx.MAIN + "}"
 
 
-def paragraph_texts(package):
+def paragraph_texts(package, part="word/document.xml"):
     with zipfile.ZipFile(package) as archive:
-        root = ElementTree.fromstring(archive.read("word/document.xml"))
+        root = ElementTree.fromstring(archive.read(part))
     return ["".join(t.text or "" for t in p.iter(W + "t")) for p in root.iter(W + "p")]
+
+
+def related_part(package, relationship_id):
+    """The part that the main document's relationship `relationship_id` names."""
+    with zipfile.ZipFile(package) as archive:
+        root = ElementTree.fromstring(archive.read("word/_rels/document.xml.rels"))
+    target = next(r.get("Target") for r in root if r.get("Id") == relationship_id)
+    return "word/" + target
 
 
 class RoundTripTest(unittest.TestCase):
@@ -52,6 +60,27 @@ class RoundTripTest(unittest.TestCase):
         broken.write_bytes(b"not a package")
         self.assertEqual(self.run_job(W2W, broken, self.folder / "none.docx")["retCode"], 1030)
         self.assertFalse((self.folder / "none.docx").exists())
+
+    def round_trip(self, source):
+        """`source` through the model file and back, and once through w2w: both outputs."""
+        model, outputs = self.folder / "model.json", [self.folder / "out.docx", self.folder / "w2w.docx"]
+        self.assertEqual(self.run_job(IMPORT, source, model, out_type=JSON)["retCode"], 0)
+        self.assertEqual(self.run_job(EXPORT, model, outputs[0])["retCode"], 0)
+        self.assertEqual(self.run_job(W2W, source, outputs[1])["retCode"], 0)
+        return outputs
+
+    def test_the_last_section_keeps_its_header(self):
+        source = docx.write(
+            self.folder / "in.docx", docx.paragraphs("body"), parts=[docx.header("rId3", "top")],
+            section=f'<w:headerReference xmlns:r="{docx.RELATIONSHIPS}" w:type="default" r:id="rId3"/>')
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                section = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                    f"{W}body/{W}sectPr")
+                reference = section.find(W + "headerReference")
+                self.assertEqual(reference.get(W + "type"), "default")
+                part = related_part(output, reference.get("{" + docx.RELATIONSHIPS + "}id"))
+                self.assertEqual(paragraph_texts(output, part), ["top"])
 
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"

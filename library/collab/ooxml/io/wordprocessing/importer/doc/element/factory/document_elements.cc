@@ -316,7 +316,7 @@ const ElementRow kDocumentRows[] = {
     MappedRow<model::CTBackgroundWml>(kW, "background"),
 
     // Sections.
-    MappedRow<model::CTSectPr>(kW, "sectPr"),
+    Row<CTSectPrHandler>(kW, "sectPr"),
     MappedRow<model::CTPageBorders>(kW, "pgBorders"),
 
     // Notes and bookmarks.

@@ -236,8 +236,8 @@ void CTSymHandler::Submit() {
   SubmitAs("r", std::move(run));
 }
 
-ErrorRef CTSkeletonSectPrHandler::OnProcessStart(const PartContextPtr& context,
-                                                 Extractor& extractor, const StartEvent& event) {
+ErrorRef CTSectPrHandler::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                                         const StartEvent& event) {
   RETURN_IF_ERROR(CommHandler::OnProcessStart(context, extractor, event));
   if (context) MutateHeaderFooterRefIds(*context, message());
   return {};

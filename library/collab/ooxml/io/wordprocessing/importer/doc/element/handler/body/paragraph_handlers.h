@@ -170,15 +170,23 @@ class CTSymHandler final : public WordBaseHandler {
   std::string font_;
 };
 
-// A w:sectPr read ahead of the body, for the main story sent in slices: submitted under
-// "skeletonSectScope", its header and footer references named by package-wide ids.
-class CTSkeletonSectPrHandler final : public CommHandler<model::CTSectPr> {
+// A w:sectPr, its header and footer references named by package-wide ids.
+class CTSectPrHandler : public CommHandler<model::CTSectPr> {
  public:
-  explicit CTSkeletonSectPrHandler(const HandlerArgs& args) : CommHandler(args) {}
+  explicit CTSectPrHandler(const HandlerArgs& args) : CommHandler(args) {}
 
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                           const StartEvent& event) override;
+};
+
+// A w:sectPr read ahead of the body, for the main story sent in slices: submitted under
+// "skeletonSectScope".
+class CTSkeletonSectPrHandler final : public CTSectPrHandler {
+ public:
+  explicit CTSkeletonSectPrHandler(const HandlerArgs& args) : CTSectPrHandler(args) {}
+
+ protected:
   void Submit() override { SubmitAs("skeletonSectScope", TakeMessage()); }
 };
 
