@@ -19,6 +19,8 @@ enum class ExtraType : int32_t {
   kMathNestingLevel = 5,
   kFieldNestingLevel = 6,
   kBodySectprManager = 7,
+  // The ids of the text-box stories of the drawings being read.
+  kTextBoxIds = 12,
   // Kept per package.
   kImportWorkbook = 8,
   kExportWorkbook = 9,

@@ -6,6 +6,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/body/paragraph_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/drawing/drawing_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
@@ -415,6 +416,7 @@ std::span<const ElementRow> DocumentRows() {
   static const std::vector<ElementRow> kRows = [] {
     std::vector<ElementRow> rows(std::begin(kDocumentRows), std::end(kDocumentRows));
     rows.insert(rows.end(), MathRows().begin(), MathRows().end());
+    rows.insert(rows.end(), DrawingRows().begin(), DrawingRows().end());
     AddRecords(rows, kOnOffElements, kOnOffRecord);
     AddRecords(rows, kStringElements, kStringRecord);
     AddRecords(rows, kDecimalNumberElements, kDecimalNumberRecord);

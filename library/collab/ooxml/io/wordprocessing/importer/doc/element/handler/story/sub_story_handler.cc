@@ -4,6 +4,7 @@
 
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/text_box_ids.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::doc::element::handler {
@@ -68,6 +69,7 @@ model::CTTextBoxStoryPr CTTxbxContentHandler::GenerateSubStoryPr(const PartConte
           (drawing->local_name() == "anchor" || drawing->local_name() == "inline")) {
         id = DefinitionId(context, Child(*drawing, "docPr"));
       }
+      if (id) id = ClaimTextBoxStoryId(context, *id);
     }
   } else if (box->local_name() == "textbox") {
     if (const auto content = box->attributes.Find("contentId")) id = std::string(*content);
