@@ -39,14 +39,6 @@ StoryMaker MakerOf(model::STStoryType type) {
   }
 }
 
-// The range of the sub-story `id` in `list`: from its first mark to one past its second.
-template <typename List>
-core::Int64Range FindStoryMarks(const List& list, const std::string& id) {
-  const auto marks = list.FindAllById({id});
-  if (marks.size() < 2) return core::kInvalidInt64Range;
-  return {marks[0].position() - 1, marks[1].position()};
-}
-
 template <typename List>
 std::string IdAt(const List& list, int64_t key) {
   const auto* properties = list.Find(key);
@@ -178,17 +170,20 @@ NodePtr ResolveStoryNode(const NodeSourcePtr& source, int64_t position) {
 
 std::shared_ptr<SubStoryNode> ResolveSubStoryById(const NodeSourcePtr& source,
                                                   const std::string& id) {
-  const core::doc::Document& document = source->document();
-  const std::pair<core::Int64Range, StoryMaker> kinds[] = {
-      {FindStoryMarks(document.textbox_contents(), id), &MakeStory<TextBoxNode>},
-      {FindStoryMarks(document.comment_contents(), id), &MakeStory<CommentNode>},
-      {FindStoryMarks(document.footer_contents(), id), &MakeStory<FooterNode>},
-      {FindStoryMarks(document.header_contents(), id), &MakeStory<HeaderNode>},
-      {FindStoryMarks(document.endnote_contents(), id), &MakeStory<EndnoteNode>},
-      {FindStoryMarks(document.footnote_contents(), id), &MakeStory<FootnoteNode>},
+  static constexpr std::pair<model::STStoryType, StoryMaker> kKinds[] = {
+      {model::STStoryType_textboxContent, &MakeStory<TextBoxNode>},
+      {model::STStoryType_commentContent, &MakeStory<CommentNode>},
+      {model::STStoryType_footerContent, &MakeStory<FooterNode>},
+      {model::STStoryType_headerContent, &MakeStory<HeaderNode>},
+      {model::STStoryType_endnoteContent, &MakeStory<EndnoteNode>},
+      {model::STStoryType_footnoteContent, &MakeStory<FootnoteNode>},
   };
-  for (const auto& [range, make] : kinds) {
-    if (range.IsValid()) return make(source, range.start, range.end);
+  const core::doc::Document& document = source->document();
+  for (const auto& [type, make] : kKinds) {
+    // The keys of the story's two marks; the end mark alone need carry the id.
+    const int64_t begin = document.FindSubstoryBeginPos(type, id);
+    const int64_t end = document.FindSubstoryEndPos(type, id);
+    if (begin > 0 && end >= begin) return make(source, begin - 1, end);
   }
   return nullptr;
 }
