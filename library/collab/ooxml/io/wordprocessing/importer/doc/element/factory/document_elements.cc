@@ -11,6 +11,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/math/math_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/sub_story_handler.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
@@ -417,6 +418,7 @@ std::span<const ElementRow> DocumentRows() {
     std::vector<ElementRow> rows(std::begin(kDocumentRows), std::end(kDocumentRows));
     rows.insert(rows.end(), MathRows().begin(), MathRows().end());
     rows.insert(rows.end(), DrawingRows().begin(), DrawingRows().end());
+    rows.insert(rows.end(), NumberingRows().begin(), NumberingRows().end());
     AddRecords(rows, kOnOffElements, kOnOffRecord);
     AddRecords(rows, kStringElements, kStringRecord);
     AddRecords(rows, kDecimalNumberElements, kDecimalNumberRecord);

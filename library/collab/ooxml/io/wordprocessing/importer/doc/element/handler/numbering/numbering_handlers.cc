@@ -1,0 +1,117 @@
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
+
+#include <string>
+#include <utility>
+
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::doc::element::handler {
+namespace {
+
+constexpr std::string_view kNumGroup = "numId";
+constexpr std::string_view kAbstractNumGroup = "abstractNumId";
+// The numbering of "no numbering", which no definition has.
+constexpr std::string_view kNoNumbering = "0";
+
+class Ids {
+ public:
+  explicit Ids(const PartContextPtr& context) : context_(context) {}
+
+  std::string Define(const std::string& id, std::string_view group) const {
+    return context_ ? context_->ElementDefinitionGlobalID(id, group) : id;
+  }
+  std::string Style(const std::string& id) const {
+    return context_ ? context_->ElementReferenceGlobalID(reltype::kStyles, id, "") : id;
+  }
+
+  template <typename Holder>
+  void DefineIn(Holder& holder, std::string_view group) const {
+    holder.mutable_val()->set_value(Define(holder.val().value(), group));
+  }
+  void StyleIn(model::CTStringWml& holder) const {
+    if (!holder.val().value().empty()) holder.mutable_val()->set_value(Style(holder.val().value()));
+  }
+
+  void Level(model::CTLvlWml& level) const {
+    if (level.has_p_style()) StyleIn(*level.mutable_p_style());
+    if (level.has_lvl_pic_bullet_id()) DefineIn(*level.mutable_lvl_pic_bullet_id(), "");
+  }
+
+ private:
+  const PartContextPtr& context_;
+};
+
+// Keys `map` again by what `key` gives each entry after `translate`; the first of equal keys stays.
+template <typename Map, typename Translate, typename Key>
+void Rekey(Map& map, const Translate& translate, const Key& key) {
+  Map rekeyed;
+  for (auto& [old_key, value] : map) {
+    translate(value);
+    rekeyed.try_emplace(key(value), std::move(value));
+  }
+  map = std::move(rekeyed);
+}
+
+}  // namespace
+
+ErrorRef CTNumberingHandler::OnProcessEnd(const PartContextPtr& context) {
+  const Ids ids(context);
+  model::CTNumbering& numbering = message();
+  Rekey(
+      *numbering.mutable_num_pic_bullet(),
+      [&](model::CTNumPicBullet& bullet) {
+        if (bullet.has_num_pic_bullet_id()) {
+          bullet.mutable_num_pic_bullet_id()->set_value(
+              ids.Define(bullet.num_pic_bullet_id().value(), ""));
+        }
+      },
+      [](const model::CTNumPicBullet& bullet) { return bullet.num_pic_bullet_id().value(); });
+  Rekey(
+      *numbering.mutable_abstract_num(),
+      [&](model::CTAbstractNum& definition) {
+        if (definition.has_abstract_num_id()) {
+          definition.mutable_abstract_num_id()->set_value(
+              ids.Define(definition.abstract_num_id().value(), kAbstractNumGroup));
+        }
+        // Style links name styles, which go by their package-wide ids.
+        if (definition.has_style_link()) ids.StyleIn(*definition.mutable_style_link());
+        if (definition.has_num_style_link()) ids.StyleIn(*definition.mutable_num_style_link());
+        for (auto& [key, level] : *definition.mutable_lvl()) ids.Level(level);
+      },
+      [](const model::CTAbstractNum& definition) { return definition.abstract_num_id().value(); });
+  Rekey(
+      *numbering.mutable_num(),
+      [&](model::CTNum& instance) {
+        if (instance.has_num_id() && instance.num_id().value() != kNoNumbering) {
+          instance.mutable_num_id()->set_value(ids.Define(instance.num_id().value(), kNumGroup));
+        }
+        if (instance.has_abstract_num_id()) {
+          ids.DefineIn(*instance.mutable_abstract_num_id(), kAbstractNumGroup);
+        }
+        for (auto& [key, override_level] : *instance.mutable_lvl_override()) {
+          if (override_level.has_lvl()) ids.Level(*override_level.mutable_lvl());
+        }
+      },
+      [](const model::CTNum& instance) { return instance.num_id().value(); });
+  return {};
+}
+
+namespace {
+
+template <typename T>
+class Whole final : public CommHandler<T> {
+ public:
+  explicit Whole(const HandlerArgs& args) : CommHandler<T>(args) {}
+};
+
+const ElementRow kNumberingRows[] = {
+    Row<CTNumberingHandler>(xmlns::kW, "numbering"),
+    Row<Whole<model::CTFontsList>>(xmlns::kW, "fonts"),
+};
+
+}  // namespace
+
+std::span<const ElementRow> NumberingRows() { return kNumberingRows; }
+
+}  // namespace brevane::docs::ooxml::importer::doc::element::handler

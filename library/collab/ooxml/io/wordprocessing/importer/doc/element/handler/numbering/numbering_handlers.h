@@ -1,0 +1,24 @@
+// The numbering part and the font table, each read whole into one message. The ids by which
+// other parts name numbering definitions, picture bullets and styles become the package's.
+#pragma once
+
+#include <span>
+
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::importer::doc::element::handler {
+
+// w:numbering: definitions, instances and picture bullets under their package-wide ids.
+class CTNumberingHandler final : public CommHandler<model::CTNumbering> {
+ public:
+  explicit CTNumberingHandler(const HandlerArgs& args) : CommHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessEnd(const PartContextPtr& context) override;
+};
+
+// The rows of the numbering part and the font table.
+std::span<const ElementRow> NumberingRows();
+
+}  // namespace brevane::docs::ooxml::importer::doc::element::handler

@@ -1,0 +1,74 @@
+// The numbering part and the font table, through whole imports.
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+using testing::DocumentXml;
+
+const std::string kWordNs =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+
+class NumberingHandlersTest : public ::testing::Test, public testing::WordImportTest {};
+
+TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
+  const std::string numbering =
+      std::string("<w:numbering ") + kWordNs +
+      R"(><w:numPicBullet w:numPicBulletId="4"><w:pict/></w:numPicBullet>)"
+      R"(<w:abstractNum w:abstractNumId="3"><w:styleLink w:val="ListA"/>)"
+      R"(<w:lvl w:ilvl="0"><w:start w:val="1"/><w:pStyle w:val="Head"/>)"
+      R"(<w:lvlPicBulletId w:val="4"/><w:pPr><w:ind w:left="720"/></w:pPr></w:lvl></w:abstractNum>)"
+      R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/></w:num>)"
+      R"(<w:num w:numId="0"><w:abstractNumId w:val="3"/></w:num></w:numbering>)";
+  const std::string styles = std::string("<w:styles ") + kWordNs +
+                             R"(><w:style w:type="numbering" w:styleId="ListA"/>)"
+                             R"(<w:style w:type="paragraph" w:styleId="Head"/></w:styles>)";
+  const std::string fonts = std::string("<w:fonts ") + kWordNs +
+                            R"(><w:font w:name="Calibri"><w:panose1 w:val="020F0502020204030204"/>)"
+                            R"(<w:pitch w:val="variable"/></w:font></w:fonts>)";
+  Result result = Import(
+      {.document_xml = DocumentXml(
+           R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr></w:p>)"),
+       .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering},
+                 {"word/styles.xml", std::string(reltype::kStyles), styles},
+                 {"word/fontTable.xml", std::string(reltype::kFontTable), fonts}}});
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const core::doc::Document& document = *result.document;
+
+  const std::string num_id =
+      document.paragraphs().FindUpper(0).value().num_pr().num_id().val().value();
+  const model::CTNumbering& numbering_model = document.numberings();
+  ASSERT_TRUE(numbering_model.num().contains(num_id)) << num_id;
+  EXPECT_TRUE(numbering_model.num().contains("0"));
+  const model::CTNum& instance = numbering_model.num().at(num_id);
+  EXPECT_EQ(instance.num_id().value(), num_id);
+  const std::string abstract_id = instance.abstract_num_id().val().value();
+  ASSERT_TRUE(numbering_model.abstract_num().contains(abstract_id)) << abstract_id;
+  EXPECT_NE(abstract_id, num_id);
+  const model::CTAbstractNum& definition = numbering_model.abstract_num().at(abstract_id);
+
+  // Style links and level styles name the styles as the styles part now knows them.
+  std::set<std::string> style_ids;
+  for (const auto& [key, style] : document.styles().style())
+    style_ids.insert(style.style_id().value());
+  EXPECT_TRUE(style_ids.contains(definition.style_link().val().value()))
+      << definition.style_link().val().value();
+  const model::CTLvlWml& level = definition.lvl().begin()->second;
+  EXPECT_TRUE(style_ids.contains(level.p_style().val().value()));
+  EXPECT_TRUE(numbering_model.num_pic_bullet().contains(level.lvl_pic_bullet_id().val().value()));
+  EXPECT_EQ(level.p_pr().ind().left().value(), 720);
+
+  ASSERT_TRUE(document.fonts().font().contains("Calibri"));
+  EXPECT_EQ(document.fonts().font().at("Calibri").pitch().val(), model::STPitch_variable);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc
