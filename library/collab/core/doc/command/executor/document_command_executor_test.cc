@@ -92,6 +92,30 @@ TEST_F(ExecutorTest, AFailureLeavesTheDocumentAsItWas) {
   }
 }
 
+TEST_F(ExecutorTest, ARefusalLeavesTheDocumentAsItWas) {
+  const DocPermission commenter{.can_edit_comment = true};
+  DocCommand command;
+  command.AddMutation<InsertTextMutation>(u"\u0005", 0);
+  command.AddMutation<InsertTextMutation>(u"x", 0);
+  EXPECT_EQ(executor_.ExecuteCommand(document_, command, {.permission = &commenter}).code(), 11100);
+  EXPECT_EQ(document_.FullText(), u"hello world\r");
+}
+
+TEST_F(ExecutorTest, MultiMutationsStandForTheirMembers) {
+  auto members = std::make_shared<MutationList>();
+  members->push_back(std::make_shared<InsertTextMutation>(u"ab", 0));
+  members->push_back(std::make_shared<EmptyMutation>());
+  members->push_back(std::make_shared<DeleteTextMutation>(0, 1));
+  DocCommand command;
+  command.AddMutation<MultiMutation>(members);
+  command.AddMutation<EmptyMutation>();
+  const auto result = executor_.ExecuteCommandWithUndo(document_, command);
+  ASSERT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(document_.FullText(), u"bhello world\r");
+  ASSERT_TRUE(executor_.ExecuteCommand(document_, *result->undo_command).ok());
+  EXPECT_EQ(document_.FullText(), u"hello world\r");
+}
+
 TEST_F(ExecutorTest, RefusesWhatThePermissionForbids) {
   const DocPermission reader;
   DocCommand command;
