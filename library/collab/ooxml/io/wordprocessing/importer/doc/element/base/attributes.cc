@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <utility>
 
 #include "bedrock/lexconv/number.h"
+#include "collab/ooxml/rio/types/text_converters.h"
 
 namespace brevane::docs::ooxml::importer::doc::element::handler {
 namespace {
@@ -61,22 +64,27 @@ std::optional<double> ConvertDouble(std::string_view text) {
   return value.ok() ? std::optional<double>(*value) : std::nullopt;
 }
 
-std::optional<int64_t> ConvertTwipsMeasure(std::string_view text, bool allow_sign) {
-  struct Unit {
-    std::string_view suffix;
-    double twips;
-  };
-  static constexpr Unit kUnits[] = {{"mm", 1440 / 25.4}, {"cm", 1440 / 2.54}, {"in", 1440},
-                                    {"pt", 20},          {"pc", 240},         {"pi", 240}};
-  double scale = 1;
-  for (const Unit& unit : kUnits) {
-    if (text.ends_with(unit.suffix)) {
-      text.remove_suffix(unit.suffix.size());
-      scale = unit.twips;
+namespace {
+
+struct MeasureUnit {
+  std::string_view suffix;
+  double twips;
+};
+constexpr MeasureUnit kMeasureUnits[] = {{"mm", 1440 / 25.4}, {"cm", 1440 / 2.54}, {"in", 1440},
+                                         {"pt", 20},          {"pc", 240},         {"pi", 240}};
+
+// Digits, then optionally a point and digits, with an optional leading minus where `allow_sign`
+// and an optional final text from `suffixes`. Returns the number's text and the suffix' index.
+std::optional<std::pair<std::string_view, int>> SplitNumber(
+    std::string_view text, bool allow_sign, std::span<const std::string_view> suffixes) {
+  int suffix = -1;
+  for (size_t s = 0; s < suffixes.size(); ++s) {
+    if (text.ends_with(suffixes[s])) {
+      text.remove_suffix(suffixes[s].size());
+      suffix = static_cast<int>(s);
       break;
     }
   }
-  // Digits, then optionally a point and digits; a sign only where allowed.
   size_t i = 0;
   if (allow_sign && i < text.size() && text[i] == '-') ++i;
   const auto digits = [&] {
@@ -87,11 +95,53 @@ std::optional<int64_t> ConvertTwipsMeasure(std::string_view text, bool allow_sig
   if (!digits()) return std::nullopt;
   if (i < text.size() && text[i] == '.' && (++i, !digits())) return std::nullopt;
   if (i != text.size()) return std::nullopt;
-  const std::optional<double> number = ConvertDouble(text);
+  return std::pair(text, suffix);
+}
+
+constexpr std::string_view kMeasureSuffixes[] = {"mm", "cm", "in", "pt", "pc", "pi"};
+
+}  // namespace
+
+std::optional<int64_t> ConvertTwipsMeasure(std::string_view text, bool allow_sign) {
+  const auto split = SplitNumber(text, allow_sign, kMeasureSuffixes);
+  if (!split) return std::nullopt;
+  const double scale = split->second < 0 ? 1 : kMeasureUnits[split->second].twips;
+  const std::optional<double> number = ConvertDouble(split->first);
   if (!number) return std::nullopt;
   const double twips = std::round(*number * scale);
   if (!(std::abs(twips) < 9e18)) return std::nullopt;
   return static_cast<int64_t>(twips);
+}
+
+std::optional<double> ConvertDecimalTwips(std::string_view text, bool allow_sign) {
+  if (!SplitNumber(text, allow_sign, kMeasureSuffixes)) return std::nullopt;
+  return ConvertMeasure(text);
+}
+
+std::optional<double> ConvertMeasure(std::string_view text) {
+  google::protobuf::DoubleValue value;
+  if (convtype::UnitOrTwipsToDecimalTwips(text, value) != ResultType::kSuccess) return std::nullopt;
+  if (!std::isfinite(value.value())) return std::nullopt;
+  return value.value();
+}
+
+std::optional<int32_t> ConvertPercent(std::string_view text) {
+  static constexpr std::string_view kPercentSign[] = {"%"};
+  if (!SplitNumber(text, true, kPercentSign)) return std::nullopt;
+  google::protobuf::Int32Value value;
+  if (convtype::PercentToDecimal(text, value) != ResultType::kSuccess) return std::nullopt;
+  return value.value();
+}
+
+std::optional<std::string> ConvertLongHex(std::string_view text) {
+  constexpr size_t kDigits = 8;
+  if (text.size() > kDigits) return std::nullopt;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+      return std::nullopt;
+    }
+  }
+  return std::string(kDigits - text.size(), '0').append(text);
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler

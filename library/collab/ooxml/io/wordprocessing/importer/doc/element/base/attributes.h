@@ -59,6 +59,16 @@ std::optional<int32_t> ConvertLeadingInt32(std::string_view text);
 std::optional<double> ConvertDouble(std::string_view text);
 // A twips measure: a number with an optional unit mm, cm, in, pt, pc or pi; twips without one.
 std::optional<int64_t> ConvertTwipsMeasure(std::string_view text, bool allow_sign);
+// The same measure in decimal twips: a bare number truncated toward zero, the product of a unit
+// kept whole ("1cm" is 566.929...).
+std::optional<double> ConvertDecimalTwips(std::string_view text, bool allow_sign);
+// Any measure that the mapping reads ("12pt", "-0.5in", "15px", "720"), in decimal twips as above.
+std::optional<double> ConvertMeasure(std::string_view text);
+// "-12.5%" or "50": an optional minus, digits, optionally a point and digits, and optionally one
+// final "%", which does not scale. Rounded, halves away from zero, and held within 32 bits.
+std::optional<int32_t> ConvertPercent(std::string_view text);
+// Eight hexadecimal digits, a shorter text padded with zeros in front; letters keep their case.
+std::optional<std::string> ConvertLongHex(std::string_view text);
 
 // The value of `Enum` named by the enum's name, "_" and `text`, compared exactly; 0, which stands
 // for nothing given, when there is none.

@@ -6,6 +6,9 @@
 
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/timeutil/time_util.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/pb/word.pb.h"
+#include "collab/ooxml/rio/types/str_helpers.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -42,14 +45,78 @@ std::pair<Message*, const FieldDescriptor*> Target(Message& message, const Field
 
 }  // namespace
 
+namespace {
+
+RecordSpec::FieldPath Resolve(const google::protobuf::Descriptor& type, std::string_view path) {
+  RecordSpec::FieldPath fields;
+  const google::protobuf::Descriptor* at = &type;
+  while (at) {
+    const size_t dot = path.find('.');
+    const FieldDescriptor* field = at->FindFieldByName(std::string(path.substr(0, dot)));
+    if (!field) return {};
+    fields.push_back(field);
+    if (dot == std::string_view::npos) return fields;
+    path.remove_prefix(dot + 1);
+    at = field->is_repeated() ? nullptr : field->message_type();
+  }
+  return {};
+}
+
+// The message that holds the last field of `path`, made along the way; null when a step is
+// repeated.
+Message* Holder(Message& message, const RecordSpec::FieldPath& path) {
+  Message* at = &message;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    if (path[i]->is_repeated()) return nullptr;
+    at = at->GetReflection()->MutableMessage(at, path[i]);
+  }
+  return at;
+}
+
+// The same without making anything; null when a step is not there.
+const Message* FindHolder(const Message& message, const RecordSpec::FieldPath& path) {
+  const Message* at = &message;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    if (path[i]->is_repeated() || !at->GetReflection()->HasField(*at, path[i])) return nullptr;
+    at = &at->GetReflection()->GetMessage(*at, path[i]);
+  }
+  return at;
+}
+
+// The text of field `key` of `message`, or of the `value` of the wrapper that it holds.
+std::string KeyText(const Message& message, const FieldDescriptor& key) {
+  const Reflection& reflection = *message.GetReflection();
+  if (key.cpp_type() == FieldDescriptor::CPPTYPE_STRING) return reflection.GetString(message, &key);
+  if (key.cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE || !reflection.HasField(message, &key)) {
+    return {};
+  }
+  const Message& wrapper = reflection.GetMessage(message, &key);
+  const FieldDescriptor* value = wrapper.GetDescriptor()->FindFieldByName("value");
+  if (!value || value->cpp_type() != FieldDescriptor::CPPTYPE_STRING) return {};
+  return wrapper.GetReflection()->GetString(wrapper, value);
+}
+
+}  // namespace
+
 const RecordSpec::Resolved& RecordSpec::resolved() const {
   std::call_once(resolve_once, [this] {
-    const google::protobuf::Descriptor* type = prototype().GetDescriptor();
+    const google::protobuf::Descriptor& type = *prototype().GetDescriptor();
     for (const AttributeRule& rule : attributes) {
-      resolved_fields.attributes.push_back(type->FindFieldByName(std::string(rule.field)));
+      resolved_fields.attributes.push_back(Resolve(type, rule.field));
     }
     for (const ChildRule& rule : children) {
-      resolved_fields.children.push_back(type->FindFieldByName(std::string(rule.field)));
+      FieldPath path = Resolve(type, rule.field);
+      const FieldDescriptor* key = nullptr;
+      if (!rule.key.empty() && !path.empty()) {
+        const FieldDescriptor* map = path.back();
+        if (map->is_map() && map->message_type()->map_value()->message_type()) {
+          key = map->message_type()->map_value()->message_type()->FindFieldByName(
+              std::string(rule.key));
+        }
+        if (!key) path.clear();
+      }
+      resolved_fields.children.push_back(std::move(path));
+      resolved_fields.child_keys.push_back(key);
     }
   });
   return resolved_fields;
@@ -72,6 +139,21 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
       break;
     case Conversion::kOnOff:
       boolean = ConvertOnOff(text);
+      break;
+    case Conversion::kStrictOnOff:
+      boolean = text == "1" || text == "true";
+      break;
+    case Conversion::kDecimalTwips:
+      real = ConvertDecimalTwips(text, false);
+      break;
+    case Conversion::kSignedDecimalTwips:
+      real = ConvertDecimalTwips(text, true);
+      break;
+    case Conversion::kMeasure:
+      real = ConvertMeasure(text);
+      break;
+    case Conversion::kPercent:
+      integer = ConvertPercent(text);
       break;
     case Conversion::kInt32:
       integer = ConvertInt32(text);
@@ -96,9 +178,13 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
   }
   const bool numeric =
       conversion == Conversion::kInt32 || conversion == Conversion::kLeadingInt32 ||
-      conversion == Conversion::kTwipsMeasure || conversion == Conversion::kSignedTwipsMeasure;
+      conversion == Conversion::kTwipsMeasure || conversion == Conversion::kSignedTwipsMeasure ||
+      conversion == Conversion::kPercent;
   if (numeric && !integer) return false;
-  if (conversion == Conversion::kDouble && !real) return false;
+  const bool decimal =
+      conversion == Conversion::kDouble || conversion == Conversion::kDecimalTwips ||
+      conversion == Conversion::kSignedDecimalTwips || conversion == Conversion::kMeasure;
+  if (decimal && !real) return false;
 
   const auto [target, value] = Target(message, field);
   if (!value) return false;
@@ -136,20 +222,66 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
   }
 }
 
-ErrorRef RecordHandler::OnProcessStart(const PartContextPtr&, Extractor&, const StartEvent&) {
+namespace {
+
+// The text that a rule stores: as written, or what the conversions that need more than the text
+// make of it. Nothing when it does not convert.
+std::optional<std::string> RuleText(Conversion conversion, std::string_view text,
+                                    const PartContextPtr& context) {
+  switch (conversion) {
+    case Conversion::kLongHex:
+      return ConvertLongHex(text);
+    case Conversion::kStyleId:
+      if (!context) return std::string(text);
+      return context->ElementReferenceGlobalID(reltype::kStyles, text, "");
+    case Conversion::kPartId:
+      return context ? context->PartReferenceGlobalID(text) : std::string(text);
+    case Conversion::kHexColor: {
+      std::string color(text);
+      (void)rio::AddEnumPrefixToValue(model::STHexColorAuto_descriptor()->name(), color);
+      return color;
+    }
+    default:
+      return std::string(text);
+  }
+}
+
+bool StoreRule(Message& message, const RecordSpec::FieldPath& path, const AttributeRule& rule,
+               std::string_view text, const PartContextPtr& context) {
+  const bool as_text =
+      rule.conversion == Conversion::kLongHex || rule.conversion == Conversion::kStyleId ||
+      rule.conversion == Conversion::kPartId || rule.conversion == Conversion::kHexColor;
+  const std::optional<std::string> stored = RuleText(rule.conversion, text, context);
+  if (!stored) return false;
+  // A value that would not convert makes no message along the path.
+  std::unique_ptr<Message> scratch(FindHolder(message, path) ? nullptr : message.New());
+  Message* holder = Holder(scratch ? *scratch : message, path);
+  if (!holder ||
+      !SetField(*holder, *path.back(), as_text ? Conversion::kText : rule.conversion, *stored)) {
+    return false;
+  }
+  if (scratch) message.MergeFrom(*scratch);
+  return true;
+}
+
+}  // namespace
+
+ErrorRef RecordHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
+                                       const StartEvent&) {
   const RecordSpec& record = spec<RecordSpec>();
   message_.reset(record.prototype().New());
   const RecordSpec::Resolved& fields = record.resolved();
   for (size_t i = 0; i < record.attributes.size(); ++i) {
     const AttributeRule& rule = record.attributes[i];
-    if (!fields.attributes[i]) continue;
-    const std::optional<std::string_view> text = FindAttribute(element(), rule.attribute);
-    if (text) {
-      (void)SetField(*message_, *fields.attributes[i], rule.conversion, *text);
-    } else if (rule.absent) {
-      (void)SetField(*message_, *fields.attributes[i], rule.conversion, rule.absent);
-    }
+    const RecordSpec::FieldPath& path = fields.attributes[i];
+    if (path.empty()) continue;
+    const std::optional<std::string_view> text =
+        rule.attribute.local_name.empty() ? std::nullopt : FindAttribute(element(), rule.attribute);
+    if (text && StoreRule(*message_, path, rule, *text, context)) continue;
+    const char* otherwise = text ? rule.fallback : (rule.absent ? rule.absent : rule.fallback);
+    if (otherwise) (void)StoreRule(*message_, path, rule, otherwise, context);
   }
+  if (record.finish) record.finish(*message_, element());
   return {};
 }
 
@@ -158,15 +290,33 @@ void RecordHandler::Receive(std::string_view name, MessagePtr message) {
   const RecordSpec& record = spec<RecordSpec>();
   const RecordSpec::Resolved& fields = record.resolved();
   for (size_t i = 0; i < record.children.size(); ++i) {
-    const FieldDescriptor* field = fields.children[i];
-    if (record.children[i].name != name || !field || !field->message_type()) continue;
-    // A child of another type than the field's says nothing about this record.
-    if (message->GetDescriptor() != field->message_type()) return;
-    const Reflection& reflection = *message_->GetReflection();
-    if (field->is_repeated()) {
-      reflection.AddAllocatedMessage(message_.get(), field, message.release());
-    } else if (!record.children[i].first_wins || !reflection.HasField(*message_, field)) {
-      reflection.SetAllocatedMessage(message_.get(), message.release(), field);
+    const ChildRule& rule = record.children[i];
+    const RecordSpec::FieldPath& path = fields.children[i];
+    if (rule.name != name || path.empty()) continue;
+    const FieldDescriptor* field = path.back();
+    const FieldDescriptor* key = fields.child_keys[i];
+    const google::protobuf::Descriptor* type =
+        key ? field->message_type()->map_value()->message_type() : field->message_type();
+    // A child of another type than the field's says nothing about this field.
+    if (!type || message->GetDescriptor() != type) continue;
+    if (rule.first_wins && !field->is_repeated()) {
+      const Message* holder = FindHolder(*message_, path);
+      if (holder && holder->GetReflection()->HasField(*holder, field)) return;
+    }
+    Message* holder = Holder(*message_, path);
+    if (!holder) return;
+    const Reflection& reflection = *holder->GetReflection();
+    if (key) {
+      std::string text = KeyText(*message, *key);
+      if (!keys_.emplace(i, text).second) return;
+      Message* entry = reflection.AddMessage(holder, field);
+      const google::protobuf::Descriptor& entry_type = *field->message_type();
+      entry->GetReflection()->SetString(entry, entry_type.map_key(), std::move(text));
+      entry->GetReflection()->SetAllocatedMessage(entry, message.release(), entry_type.map_value());
+    } else if (field->is_repeated()) {
+      reflection.AddAllocatedMessage(holder, field, message.release());
+    } else {
+      reflection.SetAllocatedMessage(holder, message.release(), field);
     }
     return;
   }

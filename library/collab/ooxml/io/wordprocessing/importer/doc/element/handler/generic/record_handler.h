@@ -8,8 +8,11 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/attributes.h"
@@ -29,23 +32,40 @@ enum class Conversion : uint8_t {
   kJustification,  // An enum, with start and end read as left and right.
   kTwipsMeasure,   // A number of twips, or a measure with a unit.
   kSignedTwipsMeasure,
-  kTimestamp,  // A date as "%Y-%m-%dT%H:%M:%SZ" becomes milliseconds; other texts stay.
+  kTimestamp,           // A date as "%Y-%m-%dT%H:%M:%SZ" becomes milliseconds; other texts stay.
+  kStrictOnOff,         // Only "1" and "true" are true.
+  kDecimalTwips,        // A positive measure in decimal twips (ConvertDecimalTwips).
+  kSignedDecimalTwips,  // The same, with an optional leading minus.
+  kMeasure,             // Any measure that the mapping reads, in decimal twips.
+  kPercent,             // A number or a percentage, rounded (ConvertPercent).
+  kLongHex,             // Eight hexadecimal digits, padded in front.
+  kStyleId,             // A style id, made the package-wide id of that style.
+  kPartId,              // A relationship id, made the package-wide id of its target part.
+  kHexColor,            // A colour as written; "auto" as the model names it.
 };
 
+// `field` may name a field of a message field, as "layout.val"; the message is made when the value
+// is stored.
 struct AttributeRule {
+  // None (an empty local name): the field always takes `absent`.
   element::handler::AttributeName attribute;
   std::string_view field;
   Conversion conversion = Conversion::kText;
   // Stands for an absent attribute; none leaves the field unset.
   const char* absent = nullptr;
+  // Stands for an absent attribute and for one that does not convert.
+  const char* fallback = nullptr;
 };
 
 // A child's message, which a child handler submits under `name`, goes into `field`: appended to a
-// repeated field, else in place of an earlier one unless `first_wins`.
+// repeated field, else in place of an earlier one unless `first_wins`. With a `key`, `field` is a
+// map from text, and the child goes in under the text of its field `key` (the empty text when it
+// has none), unless a child came under that text before. `field` may be a path, as for attributes.
 struct ChildRule {
   std::string_view name;
   std::string_view field;
   bool first_wins = false;
+  std::string_view key = {};
 };
 
 struct RecordSpec {
@@ -55,11 +75,16 @@ struct RecordSpec {
   // The name under which the record is submitted; empty for the element's own name.
   std::string_view submit_as = {};
   ImportFeature feature = ImportFeature::kBasic;
+  // Completes the record once its attributes are read; `element` is the record's element.
+  void (*finish)(google::protobuf::Message& record, const TreeNode& element) = nullptr;
 
-  // The fields, found once.
+  // The fields, found once; a path is empty when a name along it is not a field.
+  using FieldPath = std::vector<const google::protobuf::FieldDescriptor*>;
   struct Resolved {
-    std::vector<const google::protobuf::FieldDescriptor*> attributes;
-    std::vector<const google::protobuf::FieldDescriptor*> children;
+    std::vector<FieldPath> attributes;
+    std::vector<FieldPath> children;
+    // Of a keyed child: the key field of its map entry and the field of its own that holds it.
+    std::vector<const google::protobuf::FieldDescriptor*> child_keys;
   };
   const Resolved& resolved() const;
 
@@ -72,7 +97,8 @@ const google::protobuf::Message& PrototypeOf() {
   return T::default_instance();
 }
 
-class RecordHandler final : public WordBaseHandler {
+// A class of its own derives from it to add what a table cannot say, as marks in the text.
+class RecordHandler : public WordBaseHandler {
  public:
   explicit RecordHandler(const HandlerArgs& args)
       : WordBaseHandler(args, args.row.spec ? static_cast<const RecordSpec*>(args.row.spec)->feature
@@ -85,8 +111,13 @@ class RecordHandler final : public WordBaseHandler {
                           const StartEvent& event) override;
   void Submit() override;
 
+  // The record, from the start tag until it is submitted.
+  google::protobuf::Message* record() const { return message_.get(); }
+
  private:
   MessagePtr message_;
+  // The keys of the keyed children so far, by the index of their rule.
+  std::set<std::pair<size_t, std::string>> keys_;
 };
 
 // Stores `text` as `conversion` says in `field` of `message`; false when it does not convert.
