@@ -152,6 +152,15 @@ bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& p
   return false;
 }
 
+// Also the table properties that a tracked change replaced, which only the mapping reads.
+template <typename T>
+bool ImportTblPr(const ImportPtr& context, bool&, TreeNodePtr&, T& properties) {
+  if (!HasImportSource(*context)) return false;
+  Refer(*context, properties.has_tbl_style() ? properties.mutable_tbl_style() : nullptr,
+        reltype::kStyles, "");
+  return false;
+}
+
 bool ImportSettings(const ImportPtr&, bool&, TreeNodePtr&, model::CTSettings& settings) {
   settings.mutable_layout()->set_val(model::STZuDocLayout_paged);
   return false;
@@ -188,6 +197,9 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTFtnEdnSepRef", .export_before = rio::MakeObserveExportFunc<ExportSeparatorRef>()},
     {.type = "CTPPr", .import_after = rio::MakeObserveImportFunc<ImportPPr>()},
     {.type = "CTRPrWml", .import_after = rio::MakeObserveImportFunc<ImportRPr>()},
+    {.type = "CTTblPr", .import_after = rio::MakeObserveImportFunc<ImportTblPr<model::CTTblPr>>()},
+    {.type = "CTTblPrBase",
+     .import_after = rio::MakeObserveImportFunc<ImportTblPr<model::CTTblPrBase>>()},
     {.type = "CTSettings", .import_after = rio::MakeObserveImportFunc<ImportSettings>()},
     {.type = "CTStyleWml", .import_after = rio::MakeObserveImportFunc<ImportStyle>()},
 };

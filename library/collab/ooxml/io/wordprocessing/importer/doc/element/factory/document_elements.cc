@@ -12,7 +12,9 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/math/math_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/settings/settings_elements.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/sub_story_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/table/table_handlers.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -29,13 +31,6 @@ constexpr std::string_view kV = xmlns::kV;
 
 // ---- Kinds of rows ----
 
-// The whole subtree mapped into a T, submitted under the element's name.
-template <typename T, ImportFeature kFeature = ImportFeature::kBasic>
-class Mapped final : public CommHandler<T> {
- public:
-  explicit Mapped(const HandlerArgs& args) : CommHandler<T>(args, kFeature) {}
-};
-
 // The same, for an element that stands in the text as one mark.
 template <typename T, char16_t kMark, ImportFeature kFeature = ImportFeature::kBasic>
 class MappedMark final : public CommHandler<T> {
@@ -45,11 +40,6 @@ class MappedMark final : public CommHandler<T> {
  protected:
   void BeforeLeaveScope() override { this->WriteMark(kMark); }
 };
-
-template <typename T>
-constexpr ElementRow MappedRow(std::string_view ns, std::string_view name) {
-  return Row<Mapped<T>>(ns, name);
-}
 
 constexpr ElementRow Revision(ElementRow row) {
   row.needs_revisions = true;
@@ -116,122 +106,7 @@ constexpr std::string_view kOnOffElements[] = {
     // Fonts and numbering.
     "notTrueType",
     "isLgl",
-    // Compatibility options.
-    "useSingleBorderforContiguousCells",
-    "wpJustification",
-    "noTabHangInd",
-    "noLeading",
-    "spaceForUL",
-    "noColumnBalance",
-    "balanceSingleByteDoubleByteWidth",
-    "noExtraLineSpacing",
-    "doNotLeaveBackslashAlone",
-    "ulTrailSpace",
-    "doNotExpandShiftReturn",
-    "spacingInWholePoints",
-    "lineWrapLikeWord6",
-    "printBodyTextBeforeHeader",
-    "printColBlack",
-    "wpSpaceWidth",
-    "showBreaksInFrames",
-    "subFontBySize",
-    "suppressBottomSpacing",
-    "suppressTopSpacing",
-    "suppressSpacingAtTopOfPage",
-    "suppressTopSpacingWP",
-    "suppressSpBfAfterPgBrk",
-    "swapBordersFacingPages",
-    "convMailMergeEsc",
-    "truncateFontHeightsLikeWP6",
-    "mwSmallCaps",
-    "usePrinterMetrics",
-    "doNotSuppressParagraphBorders",
-    "wrapTrailSpaces",
-    "footnoteLayoutLikeWW8",
-    "shapeLayoutLikeWW8",
-    "alignTablesRowByRow",
-    "forgetLastTabAlignment",
-    "adjustLineHeightInTable",
-    "autoSpaceLikeWord95",
-    "noSpaceRaiseLower",
-    "doNotUseHTMLParagraphAutoSpacing",
-    "layoutRawTableWidth",
-    "layoutTableRowsApart",
-    "useWord97LineBreakRules",
-    "doNotBreakWrappedTables",
-    "doNotSnapToGridInCell",
-    "selectFldWithFirstOrLastChar",
-    "applyBreakingRules",
-    "doNotWrapTextWithPunct",
-    "doNotUseEastAsianBreakRules",
-    "useWord2002TableStyleRules",
-    "growAutofit",
-    "useFELayout",
-    "useNormalStyleForList",
-    "doNotUseIndentAsNumberingTabStop",
-    "useAltKinsokuLineBreakRules",
-    "allowSpaceOfSameStyleInTable",
-    "doNotSuppressIndentation",
-    "doNotAutofitConstrainedTables",
-    "autofitToFirstFixedWidthCell",
-    "underlineTabInNumList",
-    "displayHangulFixedWidth",
-    "splitPgBreakAndParaMark",
-    "doNotVertAlignCellWithSp",
-    "doNotBreakConstrainedForcedTable",
-    "doNotVertAlignInTxbx",
-    "useAnsiKerningPairs",
-    "cachedColBalance",
-    // Document settings.
-    "removePersonalInformation",
-    "removeDateAndTime",
-    "doNotDisplayPageBoundaries",
-    "displayBackgroundShape",
-    "printPostScriptOverText",
-    "printFractionalCharacterWidth",
-    "printFormsData",
-    "embedTrueTypeFonts",
-    "embedSystemFonts",
-    "saveSubsetFonts",
-    "saveFormsData",
-    "mirrorMargins",
-    "bordersDoNotSurroundHeader",
-    "bordersDoNotSurroundFooter",
-    "gutterAtTop",
-    "hideSpellingErrors",
-    "hideGrammaticalErrors",
-    "formsDesign",
-    "linkStyles",
-    "trackRevisions",
-    "doNotTrackMoves",
-    "doNotTrackFormatting",
-    "autoFormatOverride",
-    "styleLockTheme",
-    "styleLockQFSet",
-    "autoHyphenation",
-    "doNotHyphenateCaps",
-    "showEnvelope",
-    "evenAndOddHeaders",
-    "bookFoldRevPrinting",
-    "bookFoldPrinting",
-    "doNotUseMarginsForDrawingGridOrigin",
-    "doNotShadeFormData",
-    "noPunctuationKerning",
-    "printTwoOnOne",
-    "strictFirstAndLastChars",
-    "savePreviewPicture",
-    "doNotValidateAgainstSchema",
-    "saveInvalidXml",
-    "ignoreMixedContent",
-    "alwaysShowPlaceholderText",
-    "doNotDemarcateInvalidXml",
-    "saveXmlDataOnly",
-    "useXSLTWhenSaving",
-    "showXMLTags",
-    "updateFields",
-    "doNotIncludeSubdocsInStats",
-    "doNotAutoCompressPictures",
-    "doNotEmbedSmartTags",
+    // The settings and their compatibility options follow from SettingsOnOffElements().
     // Content controls and form fields.
     "temporary",
     "showingPlcHdr",
@@ -405,12 +280,6 @@ const ElementRow kSectionRows[] = {
     Row<CTFtnEdnRefHandler>(kW, "endnoteReference"),
 };
 
-// ---- The settings table ----
-
-const ElementRow kSettingsRows[] = {
-    MappedRow<model::CTSettings>(kW, "settings"),
-};
-
 }  // namespace
 
 std::span<const ElementRow> DocumentRows() {
@@ -419,7 +288,9 @@ std::span<const ElementRow> DocumentRows() {
     rows.insert(rows.end(), MathRows().begin(), MathRows().end());
     rows.insert(rows.end(), DrawingRows().begin(), DrawingRows().end());
     rows.insert(rows.end(), NumberingRows().begin(), NumberingRows().end());
+    rows.insert(rows.end(), TableRows().begin(), TableRows().end());
     AddRecords(rows, kOnOffElements, kOnOffRecord);
+    AddRecords(rows, SettingsOnOffElements(), kOnOffRecord);
     AddRecords(rows, kStringElements, kStringRecord);
     AddRecords(rows, kDecimalNumberElements, kDecimalNumberRecord);
     AddRecords(rows, kIdStringElements, kIdStringRecord);
@@ -432,7 +303,7 @@ std::span<const ElementRow> DocumentRows() {
 }
 
 const ElementTable& DocumentElements() {
-  static const ElementTable kTable(DocumentRows(), {});
+  static const ElementTable kTable(DocumentRows(), TableChildRows());
   return kTable;
 }
 
@@ -442,7 +313,7 @@ const ElementTable& SectionElements() {
 }
 
 const ElementTable& SettingsElements() {
-  static const ElementTable kTable(kSettingsRows, {});
+  static const ElementTable kTable(SettingsRows(), {});
   return kTable;
 }
 

@@ -43,4 +43,16 @@ class CommHandler : public CommHandlerBase {
   std::unique_ptr<T> message_ = std::make_unique<T>();
 };
 
+// The whole subtree mapped into a T, submitted under the element's name.
+template <typename T, ImportFeature kFeature = ImportFeature::kBasic>
+class Mapped final : public CommHandler<T> {
+ public:
+  explicit Mapped(const HandlerArgs& args) : CommHandler<T>(args, kFeature) {}
+};
+
+template <typename T>
+constexpr ElementRow MappedRow(std::string_view ns, std::string_view name) {
+  return Row<Mapped<T>>(ns, name);
+}
+
 }  // namespace brevane::docs::ooxml::importer::doc
