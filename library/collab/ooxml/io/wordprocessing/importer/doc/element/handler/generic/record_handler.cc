@@ -115,6 +115,8 @@ const RecordSpec::Resolved& RecordSpec::resolved() const {
         }
         if (!key) path.clear();
       }
+      resolved_fields.children_by_name[rule.name].push_back(
+          static_cast<uint32_t>(resolved_fields.children.size()));
       resolved_fields.children.push_back(std::move(path));
       resolved_fields.child_keys.push_back(key);
     }
@@ -289,10 +291,12 @@ void RecordHandler::Receive(std::string_view name, MessagePtr message) {
   if (!message_ || !message) return;
   const RecordSpec& record = spec<RecordSpec>();
   const RecordSpec::Resolved& fields = record.resolved();
-  for (size_t i = 0; i < record.children.size(); ++i) {
+  const auto rules = fields.children_by_name.find(name);
+  if (rules == fields.children_by_name.end()) return;
+  for (const uint32_t i : rules->second) {
     const ChildRule& rule = record.children[i];
     const RecordSpec::FieldPath& path = fields.children[i];
-    if (rule.name != name || path.empty()) continue;
+    if (path.empty()) continue;
     const FieldDescriptor* field = path.back();
     const FieldDescriptor* key = fields.child_keys[i];
     const google::protobuf::Descriptor* type =

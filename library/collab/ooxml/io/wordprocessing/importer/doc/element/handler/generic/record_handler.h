@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct RecordSpec {
     std::vector<FieldPath> children;
     // Of a keyed child: the key field of its map entry and the field of its own that holds it.
     std::vector<const google::protobuf::FieldDescriptor*> child_keys;
+    // The rules of each child name, in the order of the spec.
+    std::unordered_map<std::string_view, std::vector<uint32_t>> children_by_name;
   };
   const Resolved& resolved() const;
 

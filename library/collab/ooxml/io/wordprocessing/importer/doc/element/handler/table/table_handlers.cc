@@ -20,7 +20,13 @@ int NestingLevel(const PartContextPtr& context) {
 }
 
 void SetNestingLevel(const PartContextPtr& context, int level) {
-  if (context) context->PutExtra(ExtraType::kTableNestingLevel, std::make_shared<IntExtra>(level));
+  if (!context) return;
+  if (const std::shared_ptr<IntExtra> counter =
+          context->FindExtra<IntExtra>(ExtraType::kTableNestingLevel)) {
+    counter->value = level;
+  } else {
+    context->PutExtra(ExtraType::kTableNestingLevel, std::make_shared<IntExtra>(level));
+  }
 }
 
 }  // namespace
