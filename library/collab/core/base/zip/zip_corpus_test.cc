@@ -12,7 +12,8 @@ const Path kCorpus = Path(BREVANE_SHARED_DIR) / "corpus";
 
 TEST(ZipCorpusTest, ReadsTheSameBytesAsPython) {
   for (const char* kind : {"docx", "xlsx", "pptx"}) {
-    const std::vector<JudgedEntry> entries = ReadWithZipfile(Format("'{}'/*", kCorpus / kind));
+    const std::vector<JudgedEntry> entries =
+        ReadWithZipfile(Format("'{}'/*.{}", kCorpus / kind, kind));
     EXPECT_FALSE(entries.empty());
     for (const JudgedEntry& entry : entries) {
       SCOPED_TRACE(entry.archive + " " + entry.name);
