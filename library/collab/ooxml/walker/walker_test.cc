@@ -1,0 +1,156 @@
+#include "collab/ooxml/walker/walker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/nio/buffer/buffer.h"
+#include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/walker/tree_node_walker.h"
+#include "collab/ooxml/walker/xml_tree_walker.h"
+
+namespace brevane::docs::ooxml::importer {
+namespace {
+
+constexpr std::string_view kXml =
+    R"(<r xmlns:m="urn:m"><m:x a="1">one<y>two</y><y/>three<z><y>four</y></z></m:x>)"
+    R"(<y>five</y></r>)";
+
+// The elements of a tree as "<name" text... ">", depth first.
+std::string Show(const TreeNode& node) {
+  std::string out = "<" + node.name;
+  if (!node.text.empty()) out += " '" + node.text + "'";
+  for (const TreeNodePtr& child : node.children) out += Show(*child);
+  return out + ">";
+}
+
+// Writes every event it gets into `log`; at the element named `extract_at`, extracts first.
+struct Recorder final : Handler {
+  Recorder(std::vector<std::string>& log, std::string_view extract_at, ExtractorOption option)
+      : log(log), extract_at(extract_at), option(option) {}
+
+  ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                           const StartEvent& event) override {
+    if (event.name() == extract_at)
+      log.push_back("extracted " + Show(*extractor.ExtractSub(option)));
+    log.push_back("start " + event.name());
+    return {};
+  }
+  ErrorRef ProcessCharacters(const PartContextPtr&, Extractor&,
+                             const CharacterEvent& event) override {
+    log.push_back("text " + std::string(event.characters()));
+    return {};
+  }
+  ErrorRef ProcessEndTag(const PartContextPtr&, Extractor&, const EndEvent& event) override {
+    log.push_back("end " + std::string(event.name()));
+    return {};
+  }
+
+  std::vector<std::string>& log;
+  std::string_view extract_at;
+  ExtractorOption option;
+};
+
+enum class Road { kStream, kTree };
+
+std::vector<std::string> Walk(Road road, std::string_view extract_at = "",
+                              ExtractorOption option = {}) {
+  std::vector<std::string> log;
+  const auto register_recorders = [&](Walker& walker) {
+    walker.RegisterHandlerFactory(
+        [&](const StartEvent&) { return std::make_shared<Recorder>(log, extract_at, option); });
+  };
+  if (road == Road::kStream) {
+    XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+    register_recorders(walker);
+    EXPECT_TRUE(walker.Walk().ok());
+    EXPECT_TRUE(walker.complete());
+  } else {
+    TreeNodeWalker walker;
+    register_recorders(walker);
+    EXPECT_TRUE(walker.Walk(*ReadXmlFromString(kXml)).ok());
+  }
+  return log;
+}
+
+std::vector<std::string> Without(std::vector<std::string> log, std::string_view entry) {
+  std::erase(log, std::string(entry));
+  return log;
+}
+
+class WalkerTest : public testing::TestWithParam<Road> {};
+
+TEST_P(WalkerTest, ExtractingWithoutConsumingChangesNoEvent) {
+  const std::vector<std::string> plain = Walk(GetParam());
+  for (const int32_t limit : {1, 2, 3, 100}) {
+    const std::vector<std::string> log =
+        Walk(GetParam(), "m:x", {.consume = false, .extract_limit = limit});
+    ASSERT_EQ(log.size(), plain.size() + 1);
+    EXPECT_EQ(Without(log, log[1]), plain) << limit;
+  }
+  const std::vector<std::string> whole = Walk(GetParam(), "m:x", {.consume = false});
+  EXPECT_EQ(whole[1], "extracted <m:x 'onethree'<y 'two'><y><z<y 'four'>>>");
+}
+
+TEST_P(WalkerTest, ConsumedContentReachesNoHandler) {
+  EXPECT_EQ(
+      Walk(GetParam(), "m:x"),
+      (std::vector<std::string>{"start r", "extracted <m:x 'onethree'<y 'two'><y><z<y 'four'>>>",
+                                "start m:x", "end m:x", "start y", "text five", "end y", "end r"}));
+}
+
+TEST_P(WalkerTest, AConsumingLimitLeavesTheRestToTheWalk) {
+  const std::vector<std::string> log = Walk(GetParam(), "m:x", {.extract_limit = 1});
+  EXPECT_EQ(log[1], GetParam() == Road::kStream ? "extracted <m:x 'one'<y 'two'>>"
+                                                : "extracted <m:x<y 'two'>>");
+  // The second y and all after it are walked; the first y is not.
+  EXPECT_EQ(std::ranges::count(log, "start y"), 3);
+  EXPECT_EQ(std::ranges::count(log, "text two"), 0);
+  EXPECT_EQ(std::ranges::count(log, "text four"), 1);
+}
+
+TEST_P(WalkerTest, TheExtractedRootCarriesItsNamespaces) {
+  std::vector<std::string> log;
+  TreeNodePtr extracted;
+  struct Taker final : Handler {
+    explicit Taker(TreeNodePtr& extracted) : extracted(extracted) {}
+    ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                             const StartEvent& event) override {
+      if (event.name() == "m:x") extracted = extractor.ExtractSub({});
+      return {};
+    }
+    TreeNodePtr& extracted;
+  };
+  const auto factory = [&](const StartEvent&) { return std::make_shared<Taker>(extracted); };
+  if (GetParam() == Road::kStream) {
+    XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+    walker.RegisterHandlerFactory(factory);
+    ASSERT_TRUE(walker.Walk().ok());
+  } else {
+    TreeNodeWalker walker;
+    walker.RegisterHandlerFactory(factory);
+    ASSERT_TRUE(walker.Walk(*ReadXmlFromString(kXml)).ok());
+  }
+  ASSERT_TRUE(extracted && extracted->namespaces);
+  EXPECT_EQ(extracted->namespaces->Find("m")->uri, "urn:m");
+  EXPECT_EQ(extracted->attributes.Get("a"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WalkerTest, testing::Values(Road::kStream, Road::kTree));
+
+TEST(WalkerTest, ACancelledWalkStops) {
+  std::vector<std::string> log;
+  XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+  const CancelFlag cancel = std::make_shared<std::atomic<bool>>(true);
+  walker.RegisterCancelFlag(cancel);
+  walker.RegisterHandlerFactory(
+      [&](const StartEvent&) { return std::make_shared<Recorder>(log, "", ExtractorOption{}); });
+  EXPECT_EQ(walker.Walk().code(), kImportCancelledError.code);
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer
