@@ -7,6 +7,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/body/paragraph_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/drawing/drawing_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/comm_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
@@ -289,6 +290,7 @@ std::span<const ElementRow> DocumentRows() {
     rows.insert(rows.end(), DrawingRows().begin(), DrawingRows().end());
     rows.insert(rows.end(), NumberingRows().begin(), NumberingRows().end());
     rows.insert(rows.end(), TableRows().begin(), TableRows().end());
+    rows.insert(rows.end(), FieldRows().begin(), FieldRows().end());
     AddRecords(rows, kOnOffElements, kOnOffRecord);
     AddRecords(rows, SettingsOnOffElements(), kOnOffRecord);
     AddRecords(rows, kStringElements, kStringRecord);
