@@ -106,14 +106,15 @@ TEST_F(BodyHandlersTest, TracksChangesAroundRunsWhereverTheyStand) {
       "<w:r><w:t>new</w:t></w:r></w:ins>"
       "<w:hyperlink><w:del w:id=\"2\"><w:r><w:delText>old</w:delText></w:r></w:del></w:hyperlink>"
       "<w:r><w:t>live</w:t></w:r></w:p>");
-  ASSERT_EQ(MainText(*document), u"newoldlive\r\u000F");
+  // The hyperlink is a field, whose result holds the deletion.
+  ASSERT_EQ(MainText(*document), u"new\u0013HYPERLINK\u0014old\u0015live\r\u000F");
   std::vector<std::tuple<int64_t, int64_t, model::STRevisionType, std::string>> ranges;
   for (const auto& range : document->revision_ranges().FindAllRanges()) {
     ranges.emplace_back(range.start, range.end, range.value->type(), range.value->author().value());
   }
   std::ranges::sort(ranges);
   EXPECT_EQ(ranges, (decltype(ranges){{0, 3, model::STRevisionType_runIns, "Ann"},
-                                      {3, 6, model::STRevisionType_runDel, ""}}));
+                                      {14, 17, model::STRevisionType_runDel, ""}}));
 }
 
 TEST_F(BodyHandlersTest, ReadsAttributesWhateverTheirPrefix) {
