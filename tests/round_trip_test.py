@@ -62,10 +62,13 @@ class RoundTripTest(unittest.TestCase):
         self.assertFalse((self.folder / "none.docx").exists())
 
     def round_trip(self, source):
-        """`source` through the model file and back, and once through w2w: both outputs."""
+        """`source` through the model file and back, its resources in a folder of their own, and
+        once through w2w: both outputs."""
         model, outputs = self.folder / "model.json", [self.folder / "out.docx", self.folder / "w2w.docx"]
-        self.assertEqual(self.run_job(IMPORT, source, model, out_type=JSON)["retCode"], 0)
-        self.assertEqual(self.run_job(EXPORT, model, outputs[0])["retCode"], 0)
+        resources = self.folder / "resources"
+        flags = dict.fromkeys(("tmp_path", "img_uri_pattern", "att_uri_pattern"), resources)
+        self.assertEqual(self.run_job(IMPORT, source, model, out_type=JSON, **flags)["retCode"], 0)
+        self.assertEqual(self.run_job(EXPORT, model, outputs[0], **flags)["retCode"], 0)
         self.assertEqual(self.run_job(W2W, source, outputs[1])["retCode"], 0)
         return outputs
 
@@ -81,6 +84,18 @@ class RoundTripTest(unittest.TestCase):
                 self.assertEqual(reference.get(W + "type"), "default")
                 part = related_part(output, reference.get("{" + docx.RELATIONSHIPS + "}id"))
                 self.assertEqual(paragraph_texts(output, part), ["top"])
+
+    def test_an_embedded_object_keeps_its_picture(self):
+        body = (f'<w:p><w:r><w:object xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="s1" '
+                f'style="width:1pt;height:1pt"><v:imagedata xmlns:r="{docx.RELATIONSHIPS}" '
+                'r:id="rId7"/></v:shape></w:object></w:r></w:p>')
+        source = docx.write(self.folder / "in.docx", body, picture=True)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                data = archive.read("word/document.xml")
+                reference = ElementTree.fromstring(data).find(
+                    ".//{urn:schemas-microsoft-com:vml}imagedata").get("{" + docx.RELATIONSHIPS + "}id")
+                self.assertEqual(archive.read(related_part(output, reference)), docx.PICTURE_BYTES)
 
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"

@@ -15,6 +15,7 @@
 #include "collab/ooxml/io/base/collector.h"
 #include "collab/ooxml/io/crypt/decryptor.h"
 #include "collab/ooxml/io/crypt/file_type.h"
+#include "converter/base/resource_names.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -127,6 +128,18 @@ ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
         return ExtractLocalUrl(options.image_pattern, url, options.local_dir).GetOr(std::string());
       });
   return {};
+}
+
+ooxml::AllowedFiles ExportInputs(const Opts& opts) {
+  ooxml::AllowedFiles allowed;
+  allowed.AllowDirectory(opts.tmp_path);
+  if (opts.res_path.empty()) return allowed;
+  ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+  if (!data.ok()) return allowed;
+  for (const auto* mappings : {&data->imagemappings(), &data->attachmentmappings()}) {
+    for (const pb::ResourceMapping& mapping : *mappings) allowed.AllowFile(mapping.to().value());
+  }
+  return allowed;
 }
 
 bool ResourceManager::IsEncryptOOXMLFile(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/filesystem/file_system.h"
+#include "collab/ooxml/io/base/allowed_files.h"
 #include "converter/base/context.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
@@ -51,6 +52,10 @@ ErrorOr<std::string> ExtractLocalUrl(std::string pattern, std::string_view url,
 ErrorRef ProcessExportResource(const std::shared_ptr<DocContext>& ctx, const pb::Data& data);
 ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
                                         const std::string& pattern, const std::string& dir);
+
+// The local files that an export of this job may bring into its package: all below `tmp_path`,
+// and the targets of the mappings in `res_path` (none of those when it cannot be read).
+ooxml::AllowedFiles ExportInputs(const Opts& opts);
 
 // One job's source package, opened read-only. Used by one thread at a time.
 class ResourceManager {

@@ -80,5 +80,27 @@ TEST(ResManagerTest, ResourcesAreCopiedOutOfThePackageWhole) {
   EXPECT_TRUE(manager.GetResource("docx:/word/media/missing.png").code() != 0);
 }
 
+TEST(ResManagerTest, AnExportReadsOnlyTheJobsResources) {
+  nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  const auto file = [&](const std::string& name) {
+    std::string path = (directory.path() / name).text();
+    EXPECT_TRUE(WriteJsonToFile(path, "x"));
+    return path;
+  };
+  Opts opts;
+  ASSERT_TRUE(CreateTempDir((directory.path() / "tmp").text()).ok());
+  opts.tmp_path = (directory.path() / "tmp").text();
+  const std::string below = file("tmp/a.png"), mapped = file("mapped.png"), other = file("b.png");
+  opts.res_path = file("mappings.json");
+  ASSERT_TRUE(WriteJsonToFile(opts.res_path,
+                              R"({"imageMappings": [{"from": "u", "to": ")" + mapped + R"("}]})"));
+  const ooxml::AllowedFiles allowed = ExportInputs(opts);
+  EXPECT_TRUE(allowed.Resolve(below));
+  EXPECT_TRUE(allowed.Resolve(mapped));
+  EXPECT_FALSE(allowed.Resolve(other));
+  EXPECT_FALSE(allowed.Resolve(opts.res_path));
+  EXPECT_FALSE(ExportInputs(Opts{}).Resolve(below));
+}
+
 }  // namespace
 }  // namespace brevane::docs::converter

@@ -7,6 +7,7 @@
 
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
+#include "converter/impexp/res_manager.h"
 #include "converter/word/base/revision.h"
 #include "converter/word/command/check_paths.h"
 
@@ -18,6 +19,7 @@ ErrorRef Export(const std::shared_ptr<core::doc::Document>& document, const DocC
   context->docs = document;
   ooxml::exporter::ExportConfig config;
   config.meta = ctx.meta;
+  config.allowed_files = ExportInputs(*ctx.opts);
   return ExportToOOXML(ctx.opts->dst_path, context, config);
 }
 

@@ -1,6 +1,7 @@
 #include "converter/word/command/export.h"
 
 #include "converter/impexp/impexp.h"
+#include "converter/impexp/res_manager.h"
 #include "converter/word/command/check_paths.h"
 
 namespace brevane::docs::converter::word::command {
@@ -17,6 +18,7 @@ ErrorRef WordExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   ooxml::exporter::ExportConfig config;
   config.password = ctx->opts->passwd;
   config.meta = ctx->meta;
+  config.allowed_files = ExportInputs(*ctx->opts);
   return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
 }
 

@@ -20,16 +20,20 @@ namespace {
 // How long a download may wait for the network, in milliseconds.
 constexpr int64_t kNetworkWait = 10000;
 
-UrlRewriter ToLocalCopy(core::resource::DocsResourceManager* resources,
-                        core::DocsResourceType type) {
-  return [resources, type](const std::string& url) -> std::string {
+// Names each resource by the local copy that `resources` makes of it, and allows the export to
+// read that copy.
+UrlRewriter ToLocalCopy(core::resource::DocsResourceManager* resources, core::DocsResourceType type,
+                        ooxml::AllowedFiles& copies) {
+  return [resources, type, &copies](const std::string& url) -> std::string {
     if (resources == nullptr) return url;
     auto resource = resources->GetResource(url, type, std::nullopt);
     if (resource == nullptr) return url;
     ErrorOr<std::string> local =
         resource->FetchLocalUrl(core::resource::ActionPriority::kUrgent, true, kNetworkWait)
             .Wait(std::chrono::nanoseconds::max());
-    return local.ok() && !local->empty() ? *local : url;
+    if (!local.ok() || local->empty()) return url;
+    copies.AllowFile(*local);
+    return *local;
   };
 }
 
@@ -57,19 +61,21 @@ ErrorRef W2WConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   auto* document = dynamic_cast<core::doc::Document*>(imported->docs.get());
   if (document == nullptr) return MakeError(pb::kW2wImpError);
   core::resource::DocsResourceManager* resources = imported->resource_manager.get();
+  ooxml::exporter::ExportConfig export_config;
+  ooxml::AllowedFiles& copies = export_config.allowed_files;
   RewriteDocumentReferences(*document, ReferenceKind::kImage,
-                            ToLocalCopy(resources, core::DocsResourceType::kImage));
+                            ToLocalCopy(resources, core::DocsResourceType::kImage, copies));
   RewriteDocumentReferences(*document, ReferenceKind::kWorkbook,
-                            ToLocalCopy(resources, core::DocsResourceType::kCommon));
+                            ToLocalCopy(resources, core::DocsResourceType::kCommon, copies));
   RewriteDocumentReferences(*document, ReferenceKind::kObject,
-                            ToLocalCopy(resources, core::DocsResourceType::kCommon), true);
+                            ToLocalCopy(resources, core::DocsResourceType::kCommon, copies), true);
   ErrorOr<api::doc::pb::Revision> revision = DocToCmds(*document);
   if (!revision.ok()) return MakeError(pb::kW2wExpError);
   ErrorOr<core::doc::Document> rebuilt = CmdsToDoc(*revision);
   if (!rebuilt.ok()) return MakeError(rebuilt, pb::kW2wExpError);
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
-  return ExportToOOXML(opts.dst_path, context, {});
+  return ExportToOOXML(opts.dst_path, context, export_config);
 }
 
 }  // namespace brevane::docs::converter::word::command
