@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "collab/ooxml/package/spreadsheet_names.h"
+
 namespace brevane::docs::ooxml {
 namespace {
 
@@ -18,6 +20,27 @@ TEST(PackageTest, ContentTypesIgnoreCaseAndTheFirstRecordWins) {
   EXPECT_EQ(package.DetermineContentType("/word/styles.xml"), "application/xml");
   EXPECT_EQ(package.DetermineContentType("/word/media/image2.emf"), "");
   EXPECT_EQ(package.DetermineContentType("/word/media/noextension"), "");
+}
+
+TEST(SpreadsheetNamesTest, BuiltInTableStyles) {
+  for (const char* name : {"TableStyleMedium2", "TableStyleDark11", "TableStyleLight1",
+                           "TableStyleLight21", "TableStyleMedium28"}) {
+    EXPECT_TRUE(IsBuildInName(name)) << name;
+  }
+  for (const char* name :
+       {"TableStyleMedium29", "TableStyleLight0", "TableStyleLight01", "tablestylemedium2",
+        "PivotStyleLight16", "TableStyleDark", "TableStyleDark1 ", "TableStyleLight+1", ""}) {
+    EXPECT_FALSE(IsBuildInName(name)) << name;
+  }
+}
+
+TEST(SpreadsheetNamesTest, CodeNamesBeginWithALetterOrBeyondAscii) {
+  for (const char16_t c : {u'A', u'z', u'\u00e9', u'\u4e2d', u'\u0080', char16_t{0xd800}}) {
+    EXPECT_TRUE(IsValidUnicodeChar(c)) << static_cast<int>(c);
+  }
+  for (const char16_t c : {u'0', u'_', u' ', u'$', u'@', u'[', u'`', u'{', char16_t{0x7f}}) {
+    EXPECT_FALSE(IsValidUnicodeChar(c)) << static_cast<int>(c);
+  }
 }
 
 }  // namespace

@@ -39,3 +39,10 @@ class XmlTreeWalker final : public Walker {
 };
 
 }  // namespace brevane::docs::ooxml::importer
+
+namespace brevane::docs::ooxml {
+
+// Reads a part whole through ExtractRoot; see also reader/xml_reader.h.
+using XmlReader = importer::XmlTreeWalker;
+
+}  // namespace brevane::docs::ooxml
