@@ -171,5 +171,29 @@ TEST(XmlReaderCorpusTest, TreesEqualElementTreeHoweverTheBytesArrive) {
   RecordProperty("parts", static_cast<int>(compared));
 }
 
+// The broken packages hold entity bombs, cut-off parts and worse: each part is read or refused.
+TEST(XmlReaderCorpusTest, BrokenPartsAreReadOrRefused) {
+  const nio::Path broken = kCorpus / "broken";
+  size_t parts = 0;
+  size_t refused = 0;
+  const auto read_parts = [&](nio::VisitStage, const nio::VisitEntry& file) {
+    const ErrorOr<nio::FileSystem> archive =
+        nio::zip::CreateZipFileSystem({.path = (broken / file.path.text()).text()});
+    if (!archive.ok()) return nio::VisitAction::kContinue;
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                             "word/styles.xml", "xl/workbook.xml", "xl/sharedStrings.xml",
+                             "xl/worksheets/sheet1.xml", "ppt/presentation.xml"}) {
+      const ErrorOr<nio::Source> source = archive->OpenRead(nio::Path(name));
+      if (!source.ok()) continue;
+      ++parts;
+      refused += !ReadXmlFromSource(*source).ok();
+    }
+    return nio::VisitAction::kContinue;
+  };
+  EXPECT_GT(nio::GetLocalFileSystem().WalkDirectory(broken, read_parts).GetOr(0), 0U);
+  EXPECT_GT(parts, 0U);
+  EXPECT_GT(refused, 0U);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml
