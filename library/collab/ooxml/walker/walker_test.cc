@@ -141,6 +141,53 @@ TEST_P(WalkerTest, TheExtractedRootCarriesItsNamespaces) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, WalkerTest, testing::Values(Road::kStream, Road::kTree));
 
+// Fails at every start tag of a `y`, with the number of the failure.
+struct Failer final : Handler {
+  explicit Failer(int& failures) : failures(failures) {}
+  ErrorRef ProcessStartTag(const PartContextPtr&, Extractor&, const StartEvent& event) override {
+    return event.name() == "y" ? MakeError(++failures) : ErrorRef();
+  }
+  int& failures;
+};
+
+TEST(WalkerTest, ElementsWithoutHandlersAndTheFirstFailure) {
+  std::vector<std::string> log;
+  XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+  std::vector<std::string> without_parent_handler;
+  walker.RegisterHandlerFactory([&](const StartEvent& event) -> HandlerPtr {
+    if (!walker.CurrentHandler()) without_parent_handler.push_back(event.name());
+    if (event.name() == "m:x") return nullptr;
+    return std::make_shared<Recorder>(log, "", ExtractorOption{});
+  });
+  ASSERT_TRUE(walker.Walk().ok());
+  EXPECT_EQ(without_parent_handler, (std::vector<std::string>{"r", "y", "y", "z"}));
+  EXPECT_EQ(std::ranges::count(log, "text one"), 0);
+  EXPECT_EQ(std::ranges::count(log, "start z"), 1);
+
+  int failures = 0;
+  XmlTreeWalker failing(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+  failing.RegisterHandlerFactory(
+      [&](const StartEvent&) { return std::make_shared<Failer>(failures); });
+  EXPECT_EQ(failing.Walk().code(), 1);
+  TreeNodeWalker replay;
+  replay.RegisterHandlerFactory(
+      [&](const StartEvent&) { return std::make_shared<Failer>(failures); });
+  EXPECT_EQ(replay.Walk(*ReadXmlFromString(kXml)).code(), 2);
+  EXPECT_EQ(failures, 5) << "A replay goes on to the end of the tree";
+}
+
+TEST(WalkerTest, WholeTreesAndTheirNamespaces) {
+  XmlTreeWalker empty(nio::Buffer().AsSource());
+  const ErrorOr<TreeNodePtr> none = empty.ExtractRoot();
+  EXPECT_TRUE(none.ok() && !*none);
+  constexpr std::string_view kBare = "<a><b/></a>";
+  XmlReader reader(nio::Buffer::Wrap(kBare.data(), std::ssize(kBare)).AsSource());
+  const ErrorOr<TreeNodePtr> root = reader.ExtractRoot();
+  ASSERT_TRUE(root.ok() && *root);
+  EXPECT_EQ((*root)->namespaces, GlobalNsShort2Full());
+  EXPECT_EQ((*root)->children.size(), 1U);
+}
+
 TEST(WalkerTest, ACancelledWalkStops) {
   std::vector<std::string> log;
   XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
