@@ -15,10 +15,14 @@ ErrorRef TreeNodeProcessor::operator()(const TreeNodePtr& node) const {
 
   TreeNodeWalker walker;
   walker.RegisterContext(context);
+  // As in the walk of a part, the parent's handler may choose the child's.
   walker.RegisterHandlerFactory(
-      [factory = handler_factory, resolver = XmlnsResolver()](const StartEvent& event) {
+      [&walker, factory = handler_factory, resolver = XmlnsResolver()](const StartEvent& event) {
         const auto [prefix, local_name] = SplitNamespace(event.name());
-        return factory->ElementHandler(resolver.Resolve(prefix, event.namespace_map()), local_name);
+        const XmlnsValue xmlns = resolver.Resolve(prefix, event.namespace_map());
+        Handler* parent = walker.CurrentHandler();
+        HandlerPtr handler = parent ? parent->SpecificSubHandler(xmlns, local_name) : nullptr;
+        return handler ? handler : factory->ElementHandler(xmlns, local_name);
       });
   if (context) ++context->nested_walks;
   ErrorRef error = walker.Walk(node);

@@ -13,6 +13,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/generic/record_specs.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/math/math_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/sdt/sdt_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/settings/settings_elements.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/story/sub_story_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/table/table_handlers.h"
@@ -291,6 +292,7 @@ std::span<const ElementRow> DocumentRows() {
     rows.insert(rows.end(), NumberingRows().begin(), NumberingRows().end());
     rows.insert(rows.end(), TableRows().begin(), TableRows().end());
     rows.insert(rows.end(), FieldRows().begin(), FieldRows().end());
+    rows.insert(rows.end(), SdtRows().begin(), SdtRows().end());
     AddRecords(rows, kOnOffElements, kOnOffRecord);
     AddRecords(rows, SettingsOnOffElements(), kOnOffRecord);
     AddRecords(rows, kStringElements, kStringRecord);
@@ -305,7 +307,12 @@ std::span<const ElementRow> DocumentRows() {
 }
 
 const ElementTable& DocumentElements() {
-  static const ElementTable kTable(DocumentRows(), TableChildRows());
+  static const std::vector<ChildRow> kChildRows = [] {
+    std::vector<ChildRow> rows(TableChildRows().begin(), TableChildRows().end());
+    rows.insert(rows.end(), SdtChildRows().begin(), SdtChildRows().end());
+    return rows;
+  }();
+  static const ElementTable kTable(DocumentRows(), kChildRows);
   return kTable;
 }
 
