@@ -168,9 +168,13 @@ TEST(DecodeTest, UnknownInstructionsComeBackAsTheyWere) {
        {"", "PAGE\tX", "IF  \023PAGE\0241\025 = 1", "MENTION_RAVIK a b c", "mention_ravik a b c d",
         "HYPERLINK", "HYPERLINK x video"}) {
     SCOPED_TRACE(code);
-    const auto field = DecodeCode(code);
-    EXPECT_EQ(field->Type(), FieldType::kUnsupported);
-    EXPECT_EQ(field->FullText(), MakeFieldCode(code, "shown", true));
+    for (const std::string_view spaces : {"", " ", "   "}) {
+      const auto field = DecodeCode(std::string(spaces) + std::string(code));
+      EXPECT_EQ(field->Type(), FieldType::kUnsupported);
+      // Leading spaces move to the end, so that the instruction keeps its length.
+      EXPECT_EQ(field->FullText(),
+                MakeFieldCode(std::string(code) + std::string(spaces), "shown", true));
+    }
   }
 }
 
