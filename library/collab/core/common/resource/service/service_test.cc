@@ -74,7 +74,9 @@ TEST_F(ServiceTest, PlainImportStartsNoThreadAndTouchesNoFile) {
   EXPECT_LE(threads(), before);
   manager->Destroy();
   EXPECT_FALSE(Exists("work"));
-  EXPECT_EQ(CreateResourceManager({"elsewhere"})->GetCachePath(), (root() / "work").text());
+  // The first manager of the process decided the folder, whatever later ones ask for.
+  EXPECT_TRUE(manager->GetCachePath().ends_with("/work"));
+  EXPECT_EQ(CreateResourceManager({"elsewhere"})->GetCachePath(), manager->GetCachePath());
 }
 
 TEST_F(ServiceTest, RequestsAreServedInOrderWithOneResultPerResource) {
