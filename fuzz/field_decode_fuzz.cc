@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/lexconv/utf.h"
 #include "collab/core/doc/field/base/field_text.h"
 #include "collab/core/doc/field/decode.h"
 
@@ -40,7 +41,14 @@ char16_t ToCodeUnit(uint8_t byte) { return static_cast<char16_t>(byte < 0x80 ? b
 void Check(std::u16string_view text) {
   const auto field = Decode(text);
   const std::u16string written = field->FullText();
-  Decode(field->ConfusedFullText());
+  const std::u16string masked = field->ConfusedFullText();
+  // Masking keeps the length of the instruction and of the result. A text with an unpaired
+  // surrogate converts to nothing, and so do its parts.
+  if (field->IsValid() && field->has_separate() && written.size() == text.size() &&
+      lexconv::UtfConv<char>(text) && masked.size() != text.size()) {
+    std::abort();
+  }
+  Decode(masked);
 
   // Words move when switches are sorted, so field characters among them need not pair up again.
   if (!field->IsValid() || field->Code().find_first_of("\023\024\025") != std::string::npos) return;
