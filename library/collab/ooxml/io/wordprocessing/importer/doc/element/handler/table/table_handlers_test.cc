@@ -282,6 +282,48 @@ TEST(TableHandlersTest, ResolvesRepeatsWidthsLooksAndSides) {
   }
 }
 
+TEST(TableHandlersTest, ReadsRowHeightsAndCellValues) {
+  const PropertyCase kCases[] = {
+      {R"(<w:trHeight w:val="1in" w:hRule="exact"/>)",
+       "tr_height { val { value: 1440 } h_rule: STHeightRule_exact }"},
+      {R"(<w:trHeight w:val="567.9" w:hRule="ATLEAST"/><w:gridBefore w:val="1"/>)"
+       R"(<w:gridBefore w:val="2"/>)",
+       "grid_before { val { value: 2 } } tr_height { val { value: 567 } }"},
+      // A height that does not read leaves no height at all.
+      {R"(<w:trHeight w:val="2em"/>)", "tr_height { }"},
+  };
+  for (const PropertyCase& test : kCases) {
+    const std::unique_ptr<Recorder> recorder = Walk(std::string("<w:tbl><w:tr><w:trPr>")
+                                                        .append(test.properties)
+                                                        .append("</w:trPr></w:tr></w:tbl>"));
+    const auto* row = Find<model::CTRowWml>(*recorder, "tr");
+    ASSERT_NE(row, nullptr);
+    model::CTTrPr properties = row->tr_pr();
+    properties.clear_nesting_level();
+    EXPECT_EQ(properties.ShortDebugString(), test.expected) << test.properties;
+  }
+  const PropertyCase kCellCases[] = {
+      {R"(<w:textDirection w:val="tbRlV"/><w:vAlign w:val="middle"/><w:gridSpan w:val="-3"/>)",
+       "grid_span { val { value: -3 } } text_direction { val: STTextDirectionWml_tbRlV } "
+       "v_align { }"},
+      {R"(<w:shd w:val="Clear" w:fill="auto"/><w:shd w:val="pct5" w:themeFill="accent1"/>)",
+       "shd { val: STShd_pct5 theme_fill: STThemeColor_accent1 }"},
+      {R"(<w:tcMar><w:end w:w="0.5in" w:type="dxa"/><w:start w:w="50%" w:type="pct"/></w:tcMar>)",
+       "tc_mar { left { w { value: 2500 } type: STTblWidth_pct } right { w { value: 720 } type: "
+       "STTblWidth_dxa } }"},
+  };
+  for (const PropertyCase& test : kCellCases) {
+    const std::unique_ptr<Recorder> recorder = Walk(std::string("<w:tbl><w:tr><w:tc><w:tcPr>")
+                                                        .append(test.properties)
+                                                        .append("</w:tcPr></w:tc></w:tr></w:tbl>"));
+    const auto* cell = Find<model::CTTc>(*recorder, "tc");
+    ASSERT_NE(cell, nullptr);
+    model::CTTcPr properties = cell->tc_pr();
+    properties.clear_nesting_level();
+    EXPECT_EQ(properties.ShortDebugString(), test.expected) << test.properties;
+  }
+}
+
 TEST(TableHandlersTest, CompletesCellMergesAndKeepsRevisionMarksApart) {
   const std::unique_ptr<Recorder> recorder =
       Walk(R"(<w:tbl><w:tr><w:trPr><w:ins w:id="1" w:author="A"/></w:trPr><w:tc><w:tcPr>)"
