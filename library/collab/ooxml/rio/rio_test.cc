@@ -113,17 +113,23 @@ std::vector<std::string> Errors(const Context& context) {
 
 TEST(RioTest, WhatDoesNotMapCostsOnlyItself) {
   const auto context = std::make_shared<ImportContext>();
-  // A value that does not convert costs that attribute. An unknown element ends its parent's
-  // content there; a wildcard skips an element of its namespace; a prefix of another namespace
-  // does not match.
+  // A value that does not convert costs that attribute. An unknown element costs itself: a
+  // wildcard skips an element of its namespace, a prefix of another namespace does not match, and
+  // what follows is read. Children out of the schema's order are read too.
   const model::CTPPr p_pr = ImportXml<model::CTPPr>(Paragraph(R"(<w:ind w:left="abc" w:right="720"/>
-                   <w:rPr><w:b/><w14:glow/><a:i/><w:i/></w:rPr>)"),
+                   <w:rPr><w:b/><w14:glow/><a:i/><w:i/><w:x/><w:strike/></w:rPr>
+                   <w:jc w:val="right"/><w:spacing w:after="120"/><w:pStyle w:val="Title"/>)"),
                                                     context);
   EXPECT_FALSE(p_pr.ind().has_left());
   EXPECT_EQ(p_pr.ind().right().value(), 720);
   EXPECT_TRUE(p_pr.r_pr().has_b());
-  EXPECT_FALSE(p_pr.r_pr().has_i());
-  EXPECT_EQ(Errors(*context), (std::vector<std::string>{"w:ind left", "a:i [waste]"}));
+  EXPECT_TRUE(p_pr.r_pr().has_i());
+  EXPECT_TRUE(p_pr.r_pr().has_strike());
+  EXPECT_EQ(p_pr.jc().val(), model::STJcWml_right);
+  EXPECT_EQ(p_pr.spacing().after().value(), 120);
+  EXPECT_EQ(p_pr.p_style().val().value(), "Title");
+  EXPECT_EQ(Errors(*context),
+            (std::vector<std::string>{"w:ind left", "a:i [waste]", "w:x [waste]"}));
 }
 
 TEST(RioTest, NamesMatchByNamespaceNotByPrefix) {

@@ -25,6 +25,10 @@ class ImportWalk {
   explicit ImportWalk(const std::shared_ptr<ImportContext>& context) : context_(context) {}
 
   ResultType Type(const Node& type, TreeNodePtr& element, Message& message, size_t& next);
+  // Type over all of the element's children from `next` on; "[waste]" on each child that no walk
+  // takes where `report_waste`.
+  ResultType Whole(const Node& type, TreeNodePtr& element, Message& message, size_t& next,
+                   bool report_waste);
 
  private:
   ResultType Children(const Node& node, TreeNodePtr& parent, Message& message, size_t& next);
@@ -156,10 +160,7 @@ ResultType ImportWalk::ElementContent(const Node& node, TreeNodePtr& element, Me
   if (!type) return kFailed;
   std::unique_ptr<Message> content = node.msg->New();
   size_t inner = 0;
-  if (Type(*type, element, *content, inner) == kFailed) return kFailed;
-  if (inner < element->children.size()) {
-    context_->AddErrorNode(element->children[inner], "[waste]");
-  }
+  if (Whole(*type, element, *content, inner, /*report_waste=*/true) == kFailed) return kFailed;
   return node.msg->Put(std::move(content), message, *node.import_field);
 }
 
@@ -289,11 +290,46 @@ ResultType ImportWalk::Type(const Node& type, TreeNodePtr& element, Message& mes
   return result;
 }
 
+// Producers write children out of the schema's order, and elements that it does not know. Where
+// a walk stops short, a further walk from the type's start takes what follows, into a message of
+// its own so that a failure costs only what it walked; a child that no walk takes costs itself
+// alone. Each walk consumes a child or skips one, so the children are walked about once each.
+// The type's hooks see the element once, and the message whole.
+ResultType ImportWalk::Whole(const Node& type, TreeNodePtr& element, Message& message, size_t& next,
+                             bool report_waste) {
+  ResultType result = kFailed;
+  if (const ObserveImportFunc before = type.hooks->import_before.load(std::memory_order_acquire)) {
+    if (before(context_, result, element, message)) return result;
+  }
+  result = Children(type, element, message, next);
+  if (result == kFailed) return kFailed;
+  while (next < element->children.size()) {
+    std::unique_ptr<Message> rest(message.New());
+    size_t after = next;
+    const ResultType more = Children(type, element, *rest, after);
+    if (more != kFailed && after > next) {
+      message.MergeFrom(*rest);
+      next = after;
+      result = kDone;
+      continue;
+    }
+    if (report_waste) context_->AddErrorNode(element->children[next], "[waste]");
+    // A walk that failed would fail again on all that follows.
+    if (more == kFailed) break;
+    ++next;
+  }
+  if (result != kDone) return result;
+  if (const ObserveImportFunc after = type.hooks->import_after.load(std::memory_order_acquire)) {
+    after(context_, result, element, message);
+  }
+  return result;
+}
+
 }  // namespace
 
 ResultType ImportType(const Node& type, TreeNodePtr& element, Message& message,
                       const std::shared_ptr<ImportContext>& context, size_t& next) {
-  return ImportWalk(context).Type(type, element, message, next);
+  return ImportWalk(context).Whole(type, element, message, next, /*report_waste=*/false);
 }
 
 }  // namespace brevane::docs::ooxml::rio

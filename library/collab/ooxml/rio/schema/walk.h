@@ -15,8 +15,9 @@
 namespace brevane::docs::ooxml::rio {
 
 // Maps the attributes of `element` and its children from `next` on into `message`, whose type is
-// that of `type`, a complex type. `next` ends past the children consumed. -1 when the content does
-// not fit the type; what did not map stays in the context's error nodes.
+// that of `type`, a complex type: children out of the schema's order too, and those that follow
+// one that no particle takes. -1 when the content does not fit the type; what did not map stays in
+// the context's error nodes.
 ResultType ImportType(const Node& type, TreeNodePtr& element, google::protobuf::Message& message,
                       const std::shared_ptr<ImportContext>& context, size_t& next);
 
