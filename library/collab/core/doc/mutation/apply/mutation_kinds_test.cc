@@ -83,6 +83,13 @@ TEST(Checkers, ACommenterMayChangeOnlyComments) {
   EXPECT_EQ(check(DeleteTextMutation(7, 8), commenter), 0);
   EXPECT_EQ(check(DeleteTextMutation(6, 8), commenter), 11100);
   EXPECT_EQ(check(ModifyPropertyMutation(0, 1, model::CTRPrWml()), commenter), 11100);
+  EXPECT_EQ(check(ModifyPropertyMutation(7, 8, model::CTRPrWml()), commenter), 0);
+  // What is checked is what changes: a run's whole span, the character before a point's key.
+  EXPECT_EQ(check(ModifyPropertyMutation(7, 9, model::CTRPrWml()), commenter), 11100);
+  EXPECT_EQ(check(ModifyPropertyMutation(8, model::CTPPr()), commenter), 0);
+  ModifyPropertyMutation main_paragraph(1, model::CTPPr());
+  main_paragraph.set_start_idx(7);
+  EXPECT_EQ(check(main_paragraph, commenter), 11100);
   EXPECT_EQ(check(ModifyPropertyMutation(8, model::CTCommentStoryPr()), DocPermission()), 0);
   EXPECT_EQ(check(ModifySettingMutation(model::CTFontsList()), commenter), 11100);
   EXPECT_EQ(check(InsertRangeMutation(0, 1, model::CTQuoteRange()), quoter), 0);

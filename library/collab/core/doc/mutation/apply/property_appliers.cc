@@ -36,6 +36,9 @@ ErrorRef ResultOf(Change change) {
 
 }  // namespace
 
+// A commenter may change what lies in the comment story, and a comment's anchor. What is checked
+// is what the applier changes: a run's or a mark's span, or the character that carries a point
+// property, one before its key.
 ErrorRef CheckModifyProperty(const Document& document, const DocMutation& mutation,
                              const DocPermission* permission, bool enforce) {
   if (!enforce || permission == nullptr || permission->can_edit) return {};
@@ -44,11 +47,16 @@ ErrorRef CheckModifyProperty(const Document& document, const DocMutation& mutati
     return {};
   }
   if (permission->can_edit_comment) {
-    const int64_t start = change.start_idx();
+    const bool spans = change.modify_type() == pb::run || change.modify_type() == pb::markTemp ||
+                       change.modify_type() == pb::unMarkTemp;
+    const int64_t end = change.end_idx();
+    const int64_t start = spans ? change.start_idx() : end - 1;
     const bool in_comments =
         document.FindStoryBeginPos(model::STStoryType_commentContent) <= start &&
-        start < document.FindStoryEndPos(model::STStoryType_commentContent);
-    if (in_comments || document.CharAt(start) == PlaceHolder::kCommentReference) return {};
+        end <= document.FindStoryEndPos(model::STStoryType_commentContent);
+    const bool one_anchor =
+        end == start + 1 && document.CharAt(start) == PlaceHolder::kCommentReference;
+    if (in_comments || one_anchor) return {};
   }
   return PermissionError("cannot modify property");
 }
