@@ -97,6 +97,20 @@ class RoundTripTest(unittest.TestCase):
                     ".//{urn:schemas-microsoft-com:vml}imagedata").get("{" + docx.RELATIONSHIPS + "}id")
                 self.assertEqual(archive.read(related_part(output, reference)), docx.PICTURE_BYTES)
 
+    def test_vml_shapes_keep_the_pictures_of_their_fill_and_outline(self):
+        r = f'xmlns:r="{docx.RELATIONSHIPS}"'
+        body = ('<w:p><w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:rect id="r1" '
+                f'style="width:9pt;height:9pt"><v:fill {r} r:id="rId7" type="tile"/>'
+                f'<v:stroke {r} r:id="rId7" filltype="pattern"/></v:rect></w:pict></w:r></w:p>')
+        source = docx.write(self.folder / "in.docx", body, picture=True)
+        vml = "{urn:schemas-microsoft-com:vml}"
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                shape = ElementTree.fromstring(archive.read("word/document.xml")).find(f".//{vml}rect")
+                for name in ("fill", "stroke"):
+                    reference = shape.find(vml + name).get("{" + docx.RELATIONSHIPS + "}id")
+                    self.assertEqual(archive.read(related_part(output, reference)), docx.PICTURE_BYTES)
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")

@@ -95,7 +95,9 @@ bool ExportContentPart(const ExportPtr& context, bool&, model::CTWordContentPart
   return false;
 }
 
-bool ExportVmlFill(const ExportPtr& context, bool&, model::CTFillVmlM& message, TreeNodePtr&) {
+// The picture that fills a VML shape or patterns its outline.
+template <typename T>
+bool ExportVmlPicture(const ExportPtr& context, bool&, T& message, TreeNodePtr&) {
   if (HasExportTarget(*context))
     Relate(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kImage);
   return false;
@@ -288,7 +290,10 @@ constexpr rio::ObserverHooks kHooks[] = {
      .import_after = kImport<ImportPresentId<model::CTDrawingSml, kGlobalId>>},
     {.type = "CTFillVmlM",
      .import_after = kImport<ImportPresentId<model::CTFillVmlM, kLocation>>,
-     .export_before = kExport<ExportVmlFill>},
+     .export_before = kExport<ExportVmlPicture<model::CTFillVmlM>>},
+    {.type = "CTStroke",
+     .import_after = kImport<ImportPresentId<model::CTStroke, kLocation>>,
+     .export_before = kExport<ExportVmlPicture<model::CTStroke>>},
     {.type = "CTImageData",
      .import_after = kImport<ImportImageData>,
      .export_before = kExport<ExportImageData>},

@@ -32,6 +32,7 @@ constexpr ReferenceField kReferenceFields[] = {
     {"brevane.docs.model.CTImageData", "relid", ReferenceKind::kImage},
     {"brevane.docs.model.CTFillVmlM", "id", ReferenceKind::kImage},
     {"brevane.docs.model.CTFillVmlM", "relid", ReferenceKind::kImage},
+    {"brevane.docs.model.CTStroke", "id", ReferenceKind::kImage},
     {"brevane.docs.model.CTExternalData", "id", ReferenceKind::kWorkbook},
     {"brevane.docs.model.CTExternalDataMsChartEx", "id", ReferenceKind::kWorkbook},
     {"brevane.docs.model.CTOLEObject", "id", ReferenceKind::kObject},
