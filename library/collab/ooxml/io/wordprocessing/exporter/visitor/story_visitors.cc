@@ -8,11 +8,11 @@
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
 
-// The block-level content of one story, with markers of its own.
+// The block-level content of one story. The stories of one part share `context`, which gathers the
+// markers of the whole document once: a context per story would gather them once per story.
 BlockLevelElts ResolveStory(const std::shared_ptr<SubStoryNode>& story,
-                            const std::shared_ptr<core::doc::Document>& document, PartContext& part,
+                            const ResolveContextPtr& context, PartContext& part,
                             RelationshipSet& relationships) {
-  const auto context = std::make_shared<ResolveContext>(document);
   auto blocks = ConvertNode<EGBlockLevelEltsResolve>(story, context, part, relationships);
   return blocks ? std::move(*blocks) : BlockLevelElts();
 }
@@ -39,6 +39,7 @@ ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<cor
                                  google::protobuf::RepeatedPtrField<model::CTFtnEdn>& list) {
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
   if (document) {
+    const auto context = std::make_shared<ResolveContext>(document);
     for (const auto& story : FindAllSubStoryNode(document, kind.type)) {
       const auto* footnote = document->footnote_contents().Find(story->end());
       const auto* endnote = document->endnote_contents().Find(story->end());
@@ -50,7 +51,7 @@ ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<cor
       note.mutable_id()->set_value(NoteReferenceId(*part, kind.footnote, story->SubStoryId()));
       note.set_type(
           static_cast<model::STFtnEdn>(kind.footnote ? footnote->type() : endnote->type()));
-      *note.mutable_eg_block_level_elts() = ResolveStory(story, document, *part, *relationships);
+      *note.mutable_eg_block_level_elts() = ResolveStory(story, context, *part, *relationships);
     }
   }
   RegisterPictureIds(*export_context, part, relationships);
@@ -108,7 +109,8 @@ ErrorOr<TreeNodePtr> ExportHeaderFooter(bool header, const std::shared_ptr<core:
   }
   if (header) SyncWaterMark(*document, *story);
   model::CTHdrFtr message;
-  *message.mutable_eg_block_level_elts() = ResolveStory(story, document, *part, *relationships);
+  *message.mutable_eg_block_level_elts() =
+      ResolveStory(story, std::make_shared<ResolveContext>(document), *part, *relationships);
   if (header) ResolveWaterMark(*document, *story, message);
   RegisterPictureIds(*export_context, part, relationships);
   return ExportPart(message, header ? "hdr" : "ftr", "w", export_context);
@@ -122,6 +124,7 @@ ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
   model::CTCommentsWml comments;
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
   if (document) {
+    const auto context = std::make_shared<ResolveContext>(document);
     for (const auto& story : FindAllSubStoryNode(document, OOXMLNodeType::kComment)) {
       const model::CTCommentStoryPr* properties = document->comment_contents().Find(story->end());
       if (!properties) {
@@ -137,7 +140,7 @@ ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
             core::timeutil::StringToDate(properties->date().value(), 0));
       }
       comment.mutable_initials()->set_value(properties->initials().value());
-      *comment.mutable_eg_block_level_elts() = ResolveStory(story, document, *part, *relationships);
+      *comment.mutable_eg_block_level_elts() = ResolveStory(story, context, *part, *relationships);
     }
   }
   RegisterPictureIds(*export_context(), part, relationships);
