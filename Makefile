@@ -7,7 +7,7 @@ BUILD = cmake --build --preset $(PRESET) --parallel $(JOBS)
 SOURCES = find $(wildcard library tests tools bench fuzz cmake) \( -name '*.cc' -o -name '*.h' \) -print0
 CLANG_FORMAT = xargs -0 -n 64 -P $(JOBS) clang-format-19
 
-.PHONY: all example test bench format lint configure dependencies clean
+.PHONY: all example test bench fuzz format lint configure dependencies clean
 
 all: configure
 	$(BUILD) --target programs
@@ -19,8 +19,24 @@ test: configure
 	$(BUILD)
 	ctest --preset $(PRESET) --parallel $(JOBS)
 
+# The benchmarks of bench/, then whole jobs beside python-docx. Neither fails on a slow result.
 bench: configure
-	$(BUILD) --target benchmarks
+	$(BUILD) --target benchmarks programs
+	/usr/bin/python3 -B bench/word_road.py build/$(PRESET)/doc_convert
+
+# Every fuzz target for FUZZ_SECONDS (default 900) each, one after another, each on a corpus of
+# its own under build/fuzz/corpus; a finding stops the run and leaves its input in build/fuzz.
+FUZZ_SECONDS ?= 900
+fuzz: dependencies
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build --preset fuzz --parallel $(JOBS) --target fuzzers
+	@set -e; for target in $$(ls fuzz/*.cc | xargs -n1 basename | sed 's/\.cc$$//'); do \
+	  mkdir -p build/fuzz/corpus/$$target; \
+	  seeds=fuzz/seeds/$$target; test -d $$seeds || seeds=; \
+	  echo "$$target: $(FUZZ_SECONDS) s"; \
+	  build/fuzz/bin/$$target -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+	    -print_final_stats=1 build/fuzz/corpus/$$target $$seeds; \
+	done
 
 format: dependencies
 	@$(SOURCES) | $(CLANG_FORMAT) -i
