@@ -79,8 +79,10 @@ std::string Base64Lines(std::string_view bytes) {
 void InstallCrashHandler(int sig) {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Held by a static, so that it stays reachable, as a leak checker expects, for the process.
+    static void* const memory = std::malloc(kSignalStackSize);
     stack_t stack{};
-    stack.ss_sp = std::malloc(kSignalStackSize);
+    stack.ss_sp = memory;
     stack.ss_size = kSignalStackSize;
     if (stack.ss_sp != nullptr) sigaltstack(&stack, nullptr);
   });
