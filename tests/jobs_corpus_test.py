@@ -1,0 +1,67 @@
+"""Every real file through the program: each word file of the corpus there and back, and each
+broken file of any kind imported. Each job ends by itself with one response, which may be an
+error but never a crash; a sanitizer's report fails the job, since it ends the process."""
+
+import concurrent.futures
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+
+import corpus
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+CRASHES = (1030, 1031)
+WORKERS = 3
+
+
+def job(command, source, destination, work):
+    flags = {"doc_type": WORD, "cmd_type": command, "out_type": JSON, "src_path": source,
+             "dst_path": destination, "tmp_path": work}
+    process = program.run(flags)
+    answer = process.stdout.decode(errors="replace")
+    if process.returncode != 0 or answer.count("\n") != 1 or not answer.startswith("{"):
+        return f"{source.name}: status {process.returncode}: {process.stderr[-3000:]!r}"
+    code = json.loads(answer)["retCode"]
+    return f"{source.name}: crash code {code}: {answer[-2000:]}" if code in CRASHES else code
+
+
+class JobsCorpusTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def each(self, files, trip):
+        def one(index_and_file):
+            index, source = index_and_file
+            work = self.folder / str(index)
+            work.mkdir()
+            try:
+                return trip(source, work)
+            finally:
+                shutil.rmtree(work)
+
+        with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+            faults = [r for r in pool.map(one, enumerate(files)) if isinstance(r, str)]
+        self.assertEqual(faults, [])
+
+    def test_the_word_corpus_goes_there_and_back(self):
+        def trip(source, work):
+            model = work / "model.json"
+            code = job(IMPORT, source, model, work)
+            return job(EXPORT, model, work / "out.docx", work) if code == 0 else code
+
+        files = sorted((corpus.CORPUS / "docx").glob("*.docx"))
+        self.assertTrue(files)
+        self.each(files, trip)
+
+    def test_broken_files_import_or_fail(self):
+        files = sorted(p for p in (corpus.CORPUS / "broken").iterdir() if p.is_file())
+        self.assertTrue(files)
+        self.each(files, lambda source, work: job(IMPORT, source, work / "model.json", work))
+
+
+if __name__ == "__main__":
+    unittest.main()
