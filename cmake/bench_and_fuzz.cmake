@@ -1,7 +1,7 @@
 # Every bench/NAME.cc and fuzz/NAME.cc is a program, built as bin/NAME and linked to the libraries
 # whose headers it includes. Benchmarks get Google Benchmark's main and are built on request (by
 # name, or all as `benchmarks`). Fuzz targets exist under the fuzz preset (all as `fuzzers`), where
-# ctest gives each a short run.
+# ctest gives each a short run after the inputs of fuzz/seeds/NAME: seeds, and every past finding.
 
 # Declares the program of `source` and returns its target in `out`.
 function(_brevane_standalone_program out source)
@@ -36,7 +36,14 @@ if(BREVANE_FUZZ)
     _brevane_standalone_program(program ${source})
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${program})
-    add_test(NAME ${program} COMMAND ${program} -runs=2000 -seed=1)
+    # libFuzzer adds what it finds to the first folder, so the seeds come second.
+    set(corpus ${PROJECT_BINARY_DIR}/fuzz-corpus/${program})
+    file(MAKE_DIRECTORY ${corpus})
+    set(seeds ${PROJECT_SOURCE_DIR}/fuzz/seeds/${program})
+    if(NOT EXISTS ${seeds})
+      set(seeds)
+    endif()
+    add_test(NAME ${program} COMMAND ${program} -runs=2000 -seed=1 ${corpus} ${seeds})
     set_tests_properties(${program} PROPERTIES LABELS fuzz)
   endforeach()
 endif()
