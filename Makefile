@@ -34,7 +34,7 @@ fuzz: dependencies
 	  mkdir -p build/fuzz/corpus/$$target; \
 	  seeds=fuzz/seeds/$$target; test -d $$seeds || seeds=; \
 	  echo "$$target: $(FUZZ_SECONDS) s"; \
-	  build/fuzz/bin/$$target -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+	  build/fuzz/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=60 -artifact_prefix=build/fuzz/ \
 	    -print_final_stats=1 build/fuzz/corpus/$$target $$seeds; \
 	done
 
