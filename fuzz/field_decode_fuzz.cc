@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "bedrock/lexconv/utf.h"
 #include "collab/core/doc/field/base/field_text.h"
 #include "collab/core/doc/field/decode.h"
 
@@ -42,12 +41,9 @@ void Check(std::u16string_view text) {
   const auto field = Decode(text);
   const std::u16string written = field->FullText();
   const std::u16string masked = field->ConfusedFullText();
-  // Masking keeps the length of the instruction and of the result. A text with an unpaired
-  // surrogate converts to nothing, and so do its parts.
-  if (field->IsValid() && field->has_separate() && written.size() == text.size() &&
-      lexconv::UtfConv<char>(text) && masked.size() != text.size()) {
-    std::abort();
-  }
+  // Masking keeps the length of the instruction and of the result. Writing may change both, so
+  // this holds where the field was read as it would be written.
+  if (written == text && masked.size() != text.size()) std::abort();
   Decode(masked);
 
   // Words move when switches are sorted, so field characters among them need not pair up again.
