@@ -88,5 +88,34 @@ void TypeWithUndo(benchmark::State& state) {
 }
 BENCHMARK(TypeWithUndo)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMicrosecond);
 
+// Deleting three characters with undo, and undoing it, in a document of `state.range(0)` keyframe
+// mutations with a bookmark over every paragraph: the ranges that a deletion cuts are looked for
+// in the span, not in the whole document.
+void DeleteWithUndo(benchmark::State& state) {
+  Document document;
+  DocumentCommandExecutor executor;
+  if (!executor.ExecuteCommand(document, *MakeKeyframe(state.range(0))).ok()) {
+    state.SkipWithError("the keyframe failed");
+  }
+  for (int64_t start = 0; start + kParagraphLength <= document.length();
+       start += kParagraphLength) {
+    model::CTBookmark bookmark;
+    bookmark.mutable_id()->set_value(std::to_string(start));
+    document.SetBookmarkProperty(start, kParagraphLength - 1, bookmark);
+  }
+  int64_t at = 0;
+  for (auto _ : state) {
+    at = (at + 7919) % (document.length() - 3);
+    DocCommand command(command::pb::DocDeleteText);
+    command.AddMutation<DeleteTextMutation>(at, at + 3);
+    const auto result = executor.ExecuteCommandWithUndo(document, command);
+    if (!result.ok()) state.SkipWithError(result.ToString().c_str());
+    if (!executor.ExecuteCommand(document, *result->undo_command).ok()) {
+      state.SkipWithError("the undo failed");
+    }
+  }
+}
+BENCHMARK(DeleteWithUndo)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace brevane::docs::core::doc

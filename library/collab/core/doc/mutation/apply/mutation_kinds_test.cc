@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "bedrock/text/format.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/document/testing/document_picture.h"
 #include "collab/core/doc/mutation/apply/importer_appliers.h"
@@ -217,6 +219,40 @@ TEST(ReverseMutation, ReversesWhatTheDocumentHolds) {
   EXPECT_EQ(reverse(std::make_shared<InsertRangeMutation>(0, 1, bookmark)).size(), 1);
   document.SetBookmarkProperty(0, 1, bookmark);
   EXPECT_TRUE(reverse(std::make_shared<InsertRangeMutation>(0, 1, bookmark)).empty());
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc
+
+namespace brevane::docs::core::doc {
+namespace {
+
+// Deleting [10, 20) moves the points in [11, 20] to 10; the reverse puts back what it cut or took.
+TEST(ReverseMutation, RebuildsTheRangesThatADeletionCuts) {
+  Document document;
+  std::ignore = document.InsertText(std::u16string(40, u'x'), 0);
+  const std::pair<int64_t, int64_t> spans[] = {{5, 15}, {15, 30}, {12, 18}, {11, 30},
+                                               {5, 30}, {30, 35}, {20, 20}};
+  for (const auto& [start, end] : spans) {
+    model::CTBookmark bookmark;
+    bookmark.mutable_id()->set_value(std::to_string(start) + "-" + std::to_string(end));
+    document.SetBookmarkProperty(start, end - start, bookmark);
+  }
+  std::string described;
+  for (const std::shared_ptr<Mutation>& reverse :
+       ReverseMutation(std::make_shared<DeleteTextMutation>(10, 20), document)) {
+    const auto& change = AsDocMutation(*reverse);
+    if (change.kind() != MutationType::kInsertRange &&
+        change.kind() != MutationType::kDeleteRange) {
+      continue;
+    }
+    described += Format("{}{}:{}-{} ", change.kind() == MutationType::kInsertRange ? "+" : "-",
+                        static_cast<const RangeMutation&>(change).bookmark_range()->id().value(),
+                        change.start_idx(), change.end_idx());
+  }
+  EXPECT_EQ(described,
+            "-5-15:5-10 +5-15:5-15 +12-18:12-18 -20-20:10-10 +20-20:20-20 -11-30:10-20 "
+            "+11-30:11-30 -15-30:10-20 +15-30:15-30 ");
 }
 
 }  // namespace

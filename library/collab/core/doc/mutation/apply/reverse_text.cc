@@ -91,7 +91,8 @@ void RevertDeletedRanges(const List& list, int64_t start, int64_t end, int64_t b
     made->set_base_len(base_len);
     out.push_back(std::move(made));
   };
-  for (const auto& range : list.FindAllRanges()) {
+  // The displaced points are those in [start + 1, end].
+  for (const auto& range : list.FindRangesMeeting(start + 1, end)) {
     if (!displaced(range.start) && !displaced(range.end)) continue;
     const bool removed = first <= range.start && range.end < end;
     if (!removed) {

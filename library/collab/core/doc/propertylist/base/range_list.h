@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -109,6 +111,22 @@ class RangeList : public IndexedList<RangeClass<T>> {
     const std::vector<Iterator> points = this->FindAllById({id});
     if (points.size() != 2) return kInvalidInt64Range;
     return {points.front().position(), points.back().position()};
+  }
+
+  // The ranges that have both their points and one of them in [first, last], in the order of the
+  // later one. O(k log n) for the k points in the span.
+  std::vector<RangeNode<T>> FindRangesMeeting(int64_t first, int64_t last) const {
+    std::vector<RangeNode<T>> ranges;
+    std::unordered_set<const T*> seen;
+    for (Iterator it = this->FindCeiling(first); it && it.position() <= last; ++it) {
+      for (const PointNode<T>& point : it.value().points) {
+        if (!seen.insert(point.value.get()).second) continue;
+        const Int64Range range = FindRange(point.id());
+        if (range.IsValid()) ranges.push_back({range.start, range.end, point.value});
+      }
+    }
+    std::ranges::stable_sort(ranges, {}, &RangeNode<T>::end);
+    return ranges;
   }
 
   // Every range that has both its points, in the order of the later one.
