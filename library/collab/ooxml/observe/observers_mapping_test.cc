@@ -21,6 +21,7 @@
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 #include "collab/ooxml/pb/slide.pb.h"
+#include "collab/ooxml/pb/word.pb.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -56,7 +57,8 @@ struct Fixture {
          std::initializer_list<std::tuple<const char*, std::string_view, const char*, bool>>{
              {"rId1", reltype::kImage, "/ppt/media/image1.png", false},
              {"rId2", reltype::kHyperlink, "mailto:a@example.invalid", true},
-             {"rId3", reltype::kSlide, "/ppt/slides/slide2.xml", false}}) {
+             {"rId3", reltype::kSlide, "/ppt/slides/slide2.xml", false},
+             {"rId4", reltype::kFootnotes, "/word/footnotes.xml", false}}) {
       auto part = std::make_shared<Part>(type, target, "");
       part->external = external;
       source->AddRelationship(id, type, part);
@@ -174,6 +176,26 @@ TEST(ObserversThroughMappingTest, SeparatorNotesFollowTheirElement) {
             R"(<w:endnote w:id="0"></w:endnote>)");
   EXPECT_EQ(Trip(package, "CTFtnEdnSepRef", R"(<w:footnote w:id="c"/>)", false, true),
             R"(<w:footnote w:id="1"></w:footnote>)");
+}
+
+// On import a separator reference takes the package id that its note takes in the notes part.
+TEST(ObserversThroughMappingTest, SeparatorReferencesMeetTheirNotesOnImport) {
+  const Fixture package;
+  const importer::PartContext notes(
+      std::make_shared<Part>(reltype::kFootnotes, "/word/footnotes.xml", ""),
+      package.import_package);
+  const std::string note = notes.ElementDefinitionGlobalID("7", "");
+  ASSERT_NE(note, "7");
+  for (const auto& [xml, expected] : std::initializer_list<std::pair<const char*, std::string>>{
+           {R"(<w:footnote w:id="7"/>)", note},
+           // No endnotes part is related: the id stays as written.
+           {R"(<w:endnote w:id="7"/>)", "7"}}) {
+    ErrorOr<TreeNodePtr> tree = ReadXmlFromString(xml);
+    ASSERT_TRUE(tree.ok());
+    model::CTFtnEdnSepRef reference;
+    ASSERT_TRUE(rio::ImportMessage(*tree, reference, package.Importing(true)));
+    EXPECT_EQ(reference.id().value(), expected) << xml;
+  }
 }
 
 TEST(ObserversThroughMappingTest, ExportedPicturesRelateTheirFiles) {

@@ -92,22 +92,35 @@ bool ExportNumPr(const ExportPtr& context, bool&, model::CTNumPr& properties, Tr
   return false;
 }
 
-// The notes part follows the element: w:footnote or w:endnote.
+// The notes part that a separator reference of the settings names: w:footnote or w:endnote
+// says which. Empty for any other element.
+std::string_view NotesPartType(std::string_view element) {
+  if (element == "footnote") return reltype::kFootnotes;
+  if (element == "endnote") return reltype::kEndnotes;
+  return {};
+}
+
 bool ExportSeparatorRef(const ExportPtr& context, bool&, model::CTFtnEdnSepRef& reference,
                         TreeNodePtr& node) {
   if (!context->part_context || !reference.has_id()) return false;
-  const std::string_view name = !context->path.empty() ? SplitNamespace(context->path.back()).second
-                                : node                 ? node->local_name()
-                                                       : std::string_view();
-  std::string_view type;
-  if (name == "footnote") {
-    type = reltype::kFootnotes;
-  } else if (name == "endnote") {
-    type = reltype::kEndnotes;
-  } else {
-    return false;
-  }
+  const std::string_view type =
+      NotesPartType(!context->path.empty() ? SplitNamespace(context->path.back()).second
+                    : node                 ? node->local_name()
+                                           : std::string_view());
+  if (type.empty()) return false;
   reference.mutable_id()->set_value(Renumber(*context, type, "", reference.id().value()));
+  return false;
+}
+
+// The note takes the package's id on import, so its separator reference must take it too, as
+// the note references of the text do; else the export numbers the two apart.
+bool ImportSeparatorRef(const ImportPtr& context, bool&, TreeNodePtr& node,
+                        model::CTFtnEdnSepRef& reference) {
+  if (!HasImportSource(*context) || !node || !reference.has_id()) return false;
+  const std::string_view type = NotesPartType(node->local_name());
+  if (type.empty()) return false;
+  reference.mutable_id()->set_value(
+      context->part_context->ElementReferenceGlobalID(type, reference.id().value(), ""));
   return false;
 }
 
@@ -194,7 +207,9 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTNumPr",
      .import_after = rio::MakeObserveImportFunc<ImportNumPr>(),
      .export_before = rio::MakeObserveExportFunc<ExportNumPr>()},
-    {.type = "CTFtnEdnSepRef", .export_before = rio::MakeObserveExportFunc<ExportSeparatorRef>()},
+    {.type = "CTFtnEdnSepRef",
+     .import_after = rio::MakeObserveImportFunc<ImportSeparatorRef>(),
+     .export_before = rio::MakeObserveExportFunc<ExportSeparatorRef>()},
     {.type = "CTPPr", .import_after = rio::MakeObserveImportFunc<ImportPPr>()},
     {.type = "CTRPrWml", .import_after = rio::MakeObserveImportFunc<ImportRPr>()},
     {.type = "CTTblPr", .import_after = rio::MakeObserveImportFunc<ImportTblPr<model::CTTblPr>>()},
