@@ -23,6 +23,7 @@ def content_types(parts):
     return f"""<Types xmlns="{OPENXML}/package/2006/content-types">
   <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
   <Default Extension="png" ContentType="image/png"/>
+  <Default Extension="bin" ContentType="application/vnd.openxmlformats-officedocument.oleObject"/>
   <Override PartName="/word/document.xml" ContentType="{CONTENT_TYPE}.document.main+xml"/>
   {overrides}
 </Types>"""
@@ -33,15 +34,52 @@ ROOT_RELATIONSHIPS = f"""<Relationships xmlns="{OPENXML}/package/2006/relationsh
     Type="{RELATIONSHIPS}/officeDocument"/>
 </Relationships>"""
 
-INLINE_PICTURE = f"""<w:r><w:drawing><wp:inline
-  xmlns:wp="{DRAWING}/wordprocessingDrawing"><wp:extent cx="9525" cy="9525"/>
-  <wp:docPr id="1" name="Picture 1"/>
-  <a:graphic xmlns:a="{DRAWING}/main"><a:graphicData uri="{DRAWING}/picture">
-  <pic:pic xmlns:pic="{DRAWING}/picture"><pic:nvPicPr><pic:cNvPr id="1" name="p.png"/>
-  <pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed="rId7"/></pic:blipFill>
-  <pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9525" cy="9525"/></a:xfrm>
-  <a:prstGeom prst="rect"/></pic:spPr></pic:pic></a:graphicData></a:graphic>
-  </wp:inline></w:drawing></w:r>"""
+VML = "urn:schemas-microsoft-com:vml"
+WORD_GROUP = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"
+
+
+def _picture(rid):
+    return (f'<pic:pic xmlns:pic="{DRAWING}/picture"><pic:nvPicPr><pic:cNvPr id="1" name="p.png"/>'
+            f'<pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed="{rid}"/></pic:blipFill>'
+            '<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9525" cy="9525"/></a:xfrm>'
+            '<a:prstGeom prst="rect"/></pic:spPr></pic:pic>')
+
+
+def _drawing(uri, graphic):
+    return (f'<w:r><w:drawing><wp:inline xmlns:wp="{DRAWING}/wordprocessingDrawing">'
+            '<wp:extent cx="9525" cy="9525"/><wp:docPr id="1" name="Picture 1"/>'
+            f'<a:graphic xmlns:a="{DRAWING}/main"><a:graphicData uri="{uri}">{graphic}'
+            '</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>')
+
+
+def inline_picture(rid):
+    """A run holding a DrawingML picture of the image related by `rid`."""
+    return _drawing(f"{DRAWING}/picture", _picture(rid))
+
+
+def grouped_picture(rid):
+    """A run holding a group of shapes with one picture in it."""
+    return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
+                    f'<wpg:grpSpPr/>{_picture(rid)}</wpg:wgp>')
+
+
+def _vml_shape(rid, name):
+    return (f'<v:shape xmlns:v="{VML}" id="{name}" style="width:9pt;height:9pt">'
+            f'<v:imagedata r:id="{rid}"/></v:shape>')
+
+
+def vml_picture(rid):
+    """A run holding a VML shape filled by the image related by `rid`."""
+    return f"<w:r><w:pict>{_vml_shape(rid, 'vml1')}</w:pict></w:r>"
+
+
+def embedded_object(preview_rid, object_rid):
+    """A run holding an embedded object: its payload related by `object_rid`, its preview image by
+    `preview_rid`."""
+    return (f"<w:r><w:object>{_vml_shape(preview_rid, 'ole1')}"
+            '<o:OLEObject xmlns:o="urn:schemas-microsoft-com:office:office" Type="Embed" '
+            f'ProgID="Package" ShapeID="ole1" DrawAspect="Icon" ObjectID="_1" r:id="{object_rid}"/>'
+            "</w:object></w:r>")
 
 
 def paragraphs(*texts):
@@ -56,36 +94,71 @@ class Part(NamedTuple):
     relationship: str  # the last segment of the relationship type
     rid: str
     xml: str
+    media: tuple = ()  # the Media that this part refers to
 
 
-def header(rid, *texts):
-    """A header part whose paragraphs hold `texts`."""
+class Media(NamedTuple):
+    """A binary part (a picture, an embedded object) that a part relates to by `rid`."""
+
+    rid: str
+    name: str  # under word/, as "media/image1.png"
+    relationship: str  # the last segment of the relationship type
+    content: bytes
+
+
+def relationships_xml(rows):
+    """A relationship part of (id, target, type) rows."""
+    return "".join(
+        [f'<Relationships xmlns="{OPENXML}/package/2006/relationships">']
+        + [f'<Relationship Id="{i}" Target="{t}" Type="{RELATIONSHIPS}/{k}"/>' for i, t, k in rows]
+        + ["</Relationships>"])
+
+
+def header(rid, *texts, body="", media=()):
+    """A header part whose paragraphs hold `texts`, then `body`."""
     return Part("header1.xml", "header+xml", "header", rid,
-                f'<w:hdr xmlns:w="{MAIN}">{paragraphs(*texts)}</w:hdr>')
+                f'<w:hdr xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}">{paragraphs(*texts)}{body}</w:hdr>',
+                tuple(media))
 
 
-def write(path, body, picture=False, parts=(), section=""):
+def picture_bullets(rid, media):
+    """A numbering part whose one list uses a picture bullet of the image in `media`, and a
+    paragraph of that list."""
+    xml = (f'<w:numbering xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}">'
+           f'<w:numPicBullet w:numPicBulletId="0"><w:pict>{_vml_shape(media.rid, "bullet1")}'
+           '</w:pict></w:numPicBullet><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0">'
+           '<w:numFmt w:val="bullet"/><w:lvlText w:val="\uf0b7"/><w:lvlPicBulletId w:val="0"/>'
+           '</w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
+           "</w:numbering>")
+    paragraph = ('<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr>'
+                 "<w:r><w:t>item</w:t></w:r></w:p>")
+    return Part("numbering.xml", "numbering+xml", "numbering", rid, xml, (media,)), paragraph
+
+
+def write(path, body, picture=False, parts=(), section="", media=()):
     """A package whose body holds `body` (WordprocessingML), with an image part if asked, the
-    `parts` beside it, and `section` inside the last section's properties."""
+    `parts` and `media` beside it, and `section` inside the last section's properties."""
     document = (
         f'<w:document xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}"><w:body>{body}'
         f'<w:sectPr>{section}<w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>'
     )
-    relationships = [(p.rid, p.name, p.relationship) for p in parts]
+    media = list(media)
     if picture:
-        relationships.append(("rId7", "media/image1.png", "image"))
+        media.append(Media("rId7", "media/image1.png", "image", PICTURE_BYTES))
+    relationships = [(p.rid, p.name, p.relationship) for p in parts]
+    relationships += [(m.rid, m.name, m.relationship) for m in media]
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         package.writestr("[Content_Types].xml", content_types(parts))
         package.writestr("_rels/.rels", ROOT_RELATIONSHIPS)
         package.writestr("word/document.xml", document)
         for part in parts:
             package.writestr(f"word/{part.name}", part.xml)
+            if part.media:
+                package.writestr(f"word/_rels/{part.name}.rels", relationships_xml(
+                    [(m.rid, m.name, m.relationship) for m in part.media]))
+            media += part.media
         if relationships:
-            package.writestr("word/_rels/document.xml.rels", "".join(
-                [f'<Relationships xmlns="{OPENXML}/package/2006/relationships">']
-                + [f'<Relationship Id="{i}" Target="{t}" Type="{RELATIONSHIPS}/{k}"/>'
-                   for i, t, k in relationships]
-                + ["</Relationships>"]))
-        if picture:
-            package.writestr("word/media/image1.png", PICTURE_BYTES)
+            package.writestr("word/_rels/document.xml.rels", relationships_xml(relationships))
+        for item in {m.name: m for m in media}.values():
+            package.writestr(f"word/{item.name}", item.content)
     return path

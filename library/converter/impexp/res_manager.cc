@@ -125,7 +125,10 @@ ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
   ooxml::ResourceMapOpts options{.local_dir = dir, .image_pattern = pattern};
   AddResourceCollector(
       ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& url) {
-        return ExtractLocalUrl(options.image_pattern, url, options.local_dir).GetOr(std::string());
+        ErrorOr<std::string> local = ExtractLocalUrl(options.image_pattern, url, options.local_dir);
+        // Attachments were turned into files of the folder in the document itself; those stay.
+        if (!local.ok()) local = ExtractLocalUrl(options.local_dir, url, options.local_dir);
+        return local.GetOr(std::string());
       });
   return {};
 }

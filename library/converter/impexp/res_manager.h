@@ -48,7 +48,8 @@ ErrorOr<std::string> ExtractLocalUrl(std::string pattern, std::string_view url,
 
 // Register in the job's collectors, under kind 3 unless one is there, how the exporter maps a
 // resource URL: by the `from` and `to` of the mappings of `data` (images first; the first mapping
-// of a URL wins; other URLs stay as they are), or by ExtractLocalUrl (empty when it fails).
+// of a URL wins; other URLs stay as they are), or by ExtractLocalUrl (a reference that already
+// names a file of `dir` stays; empty when it fails).
 ErrorRef ProcessExportResource(const std::shared_ptr<DocContext>& ctx, const pb::Data& data);
 ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
                                         const std::string& pattern, const std::string& dir);

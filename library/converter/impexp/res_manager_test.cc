@@ -55,6 +55,18 @@ TEST(ResManagerTest, ExportMappingsKeepTheFirstOfAUrlAndTheFirstCollector) {
   EXPECT_EQ(collector->GetLocalResource("c"), "c");
 }
 
+TEST(ResManagerTest, ExportByPatternKeepsReferencesToFilesOfTheFolder) {
+  auto ctx = std::make_shared<DocContext>(std::make_shared<Opts>());
+  EXPECT_FALSE(ProcessExportImageResourceOnce(ctx, "https://host/img", "/d"));
+  auto collector = ooxml::FindCollector<ooxml::ResourceCollector>(ctx->impexp_ctx->collectors,
+                                                                  ooxml::CollectorType::kResource);
+  ASSERT_NE(collector, nullptr);
+  EXPECT_EQ(collector->GetLocalResource("https://host/img/a.png"), "/d/a.png");
+  EXPECT_EQ(collector->GetLocalResource("/d/object.bin"), "/d/object.bin");
+  EXPECT_EQ(collector->GetLocalResource("/d/../etc/passwd"), "");
+  EXPECT_EQ(collector->GetLocalResource("https://other/a.png"), "");
+}
+
 TEST(ResManagerTest, ResourcesAreCopiedOutOfThePackageWhole) {
   nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
   std::string package = (directory.path() / "in.docx").text();

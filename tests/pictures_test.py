@@ -1,0 +1,131 @@
+"""Pictures and embedded objects through the model and back, by URL patterns and by mapping files."""
+
+import json
+import pathlib
+import posixpath
+import shutil
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+import docx
+import program
+from docx import Media
+from program import EXPORT, IMPORT, JSON, WORD
+
+R = "{" + docx.RELATIONSHIPS + "}"
+IMAGE_HOST, ATTACHMENT_HOST = "https://cdn.example/img", "https://cdn.example/att"
+
+
+def picture(kind):
+    """An image of its own bytes and size for each kind, so that a mix-up or a stale tail shows."""
+    return Media(f"r{kind}", f"media/{kind}.png", "image", docx.PICTURE_BYTES + kind.encode() * 3)
+
+
+def every_kind(path):
+    """A package with one picture of each kind, in the body, a header and the numbering, and an
+    embedded object with its preview image; and what each part refers to (see `referred`)."""
+    media = {kind: picture(kind) for kind in ("inline", "group", "vml", "preview", "header", "bullet")}
+    payload = Media("rOle", "embeddings/oleObject1.bin", "oleObject", b"\xd0\xcf\x11\xe0" + bytes(40))
+    numbering, item = docx.picture_bullets("rNumbering", media["bullet"])
+    header = docx.header("rHeader", "top", body=f"<w:p>{docx.inline_picture('rheader')}</w:p>",
+                         media=[media["header"]])
+    body = ("<w:p>" + docx.inline_picture("rinline") + docx.grouped_picture("rgroup")
+            + docx.vml_picture("rvml") + docx.embedded_object("rpreview", "rOle") + "</w:p>" + item)
+    docx.write(path, body, parts=[header, numbering],
+               media=[media[k] for k in ("inline", "group", "vml", "preview")] + [payload],
+               section='<w:headerReference w:type="default" r:id="rHeader"/>')
+    content = {kind: m.content for kind, m in media.items()}
+    return {
+        "word/document.xml": sorted([content["inline"], content["group"], content["vml"],
+                                     content["preview"], payload.content]),
+        "word/header1.xml": [content["header"]],
+        "word/numbering.xml": [content["bullet"]],
+    }
+
+
+def referred(package):
+    """For each part that relates to binary parts: the bytes of those its elements refer to."""
+    found = {}
+    with zipfile.ZipFile(package) as archive:
+        names = set(archive.namelist())
+        for part in sorted(n for n in names if n.startswith("word/") and n.endswith(".xml")):
+            folder, name = posixpath.split(part)
+            relationships = posixpath.join(folder, "_rels", name + ".rels")
+            if relationships not in names:
+                continue
+            targets = {r.get("Id"): r.get("Target")
+                       for r in ElementTree.fromstring(archive.read(relationships))}
+            for element in ElementTree.fromstring(archive.read(part)).iter():
+                for rid in filter(None, (element.get(R + "embed"), element.get(R + "id"))):
+                    target = posixpath.normpath(posixpath.join(folder, targets.get(rid, "missing")))
+                    if not target.endswith(".xml"):
+                        content = archive.read(target) if target in names else b"lost"
+                        found.setdefault(part, []).append(content)
+    return {part: sorted(contents) for part, contents in found.items()}
+
+
+class PicturesTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.source = self.folder / "in.docx"
+        self.expected = every_kind(self.source)
+
+    def job(self, command, source, target, **flags):
+        return program.respond(
+            {"doc_type": WORD, "cmd_type": command, "src_path": source, "dst_path": target, **flags})
+
+    def test_the_fixture_refers_to_every_kind(self):
+        self.assertEqual(referred(self.source), self.expected)
+
+    def test_url_patterns_keep_every_picture_and_object(self):
+        flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
+                 "tmp_path": self.folder / "resources"}
+        model, output = self.folder / "model.json", self.folder / "out.docx"
+        response = self.job(IMPORT, self.source, model, out_type=JSON, **flags)
+        self.assertEqual(response["retCode"], 0, response)
+        text = model.read_text()
+        self.assertEqual(text.count(IMAGE_HOST), 6)
+        self.assertEqual(text.count(ATTACHMENT_HOST), 1)
+        self.assertNotIn("docx:", text)
+        self.assertEqual(self.job(EXPORT, model, output, **flags)["retCode"], 0)
+        self.assertEqual(referred(output), self.expected)
+
+    def test_two_passes_with_mapping_files_keep_every_picture_and_object(self):
+        model, output = self.folder / "model.json", self.folder / "out.docx"
+        resources = self.folder / "resources"
+        first = self.job(IMPORT, self.source, model, out_type=JSON, tmp_path=resources)
+        self.assertEqual(first["retCode"], 0, first)
+        self.assertFalse(model.exists())
+        reported = first["data"]
+        self.assertEqual([m["mediaType"] for m in reported["imageMappings"]], [0] * 6)
+        self.assertEqual(len(reported["attachmentMappings"]), 1)
+
+        # The caller uploads each copy and names its URL; the export maps the URLs back to files.
+        def uploaded(kind, host):
+            return [{"from": m["from"], "to": f"{host}/{pathlib.Path(m['from']).name}"}
+                    for m in reported[kind]]
+
+        to_urls = {"imageMappings": uploaded("imageMappings", IMAGE_HOST),
+                   "attachmentMappings": uploaded("attachmentMappings", ATTACHMENT_HOST)}
+        to_files = {kind: [{"from": m["to"], "to": m["from"]} for m in mappings]
+                    for kind, mappings in to_urls.items()}
+        imports, exports = self.folder / "import map.json", self.folder / "export map.json"
+        imports.write_text(json.dumps(to_urls))
+        exports.write_text(json.dumps(to_files))
+
+        second = self.job(IMPORT, self.source, model, out_type=JSON, tmp_path=resources,
+                          res_path=imports)
+        self.assertEqual(second["retCode"], 0, second)
+        self.assertNotIn("data", second)
+        text = model.read_text()
+        for mapping in to_urls["imageMappings"] + to_urls["attachmentMappings"]:
+            self.assertIn(mapping["to"], text)
+        self.assertEqual(self.job(EXPORT, model, output, res_path=exports)["retCode"], 0)
+        self.assertEqual(referred(output), self.expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
