@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/ooxml/rio/schema/walk.h"
@@ -52,6 +53,8 @@ class ImportWalk {
   void Count(int32_t ns_id) { ++context_->namespace_counters[ns_id]; }
 
   const std::shared_ptr<ImportContext>& context_;
+  // Set by a before hook that settled its element without keeping it, for the element's walk.
+  bool dropped_by_hook_ = false;
 };
 
 ResultType ImportWalk::Children(const Node& node, TreeNodePtr& parent, Message& message,
@@ -146,6 +149,11 @@ ResultType ImportWalk::Element(const Node& node, TreeNodePtr& parent, Message& m
   const ResultType result = node.kind == NodeKind::kElementStr
                                 ? node.str->Put(child->text, message, *node.import_field)
                                 : ElementContent(node, child, message);
+  // A hook that dropped the element has dealt with it: no further walk takes it again.
+  if (result == kFailed && std::exchange(dropped_by_hook_, false)) {
+    ++next;
+    return kDone;
+  }
   if (result == kFailed) {
     context_->AddErrorNode(child, "");
     return kFailed;
@@ -299,7 +307,10 @@ ResultType ImportWalk::Whole(const Node& type, TreeNodePtr& element, Message& me
                              bool report_waste) {
   ResultType result = kFailed;
   if (const ObserveImportFunc before = type.hooks->import_before.load(std::memory_order_acquire)) {
-    if (before(context_, result, element, message)) return result;
+    if (before(context_, result, element, message)) {
+      dropped_by_hook_ = result == kFailed;
+      return result;
+    }
   }
   result = Children(type, element, message, next);
   if (result == kFailed) return kFailed;
