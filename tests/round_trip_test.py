@@ -111,6 +111,18 @@ class RoundTripTest(unittest.TestCase):
                     reference = shape.find(vml + name).get("{" + docx.RELATIONSHIPS + "}id")
                     self.assertEqual(archive.read(related_part(output, reference)), docx.PICTURE_BYTES)
 
+    def test_a_content_control_around_paragraphs_holds_them_once(self):
+        body = ('<w:sdt><w:sdtPr><w:alias w:val="Name"/></w:sdtPr><w:sdtContent>'
+                f'{docx.paragraphs("one", "two")}</w:sdtContent></w:sdt>{docx.paragraphs("after")}')
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name):
+                self.assertEqual(paragraph_texts(output), ["one", "two", "after"])
+                with zipfile.ZipFile(output) as archive:
+                    control = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                        f"{W}body/{W}sdt/{W}sdtContent")
+                self.assertEqual(["".join(p.itertext()) for p in control], ["one", "two"])
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")

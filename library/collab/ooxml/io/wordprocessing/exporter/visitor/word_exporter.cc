@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 
+#include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/document/split_runs.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/field_code_pass.h"
@@ -65,6 +66,7 @@ void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& d
   BackFillTableGrid(*document);
   ResolveFieldCode(*document);
   core::doc::SplitRuns(*document);
+  core::doc::AdjustSdtForExport(*document);
 }
 
 std::shared_ptr<DocsNormalizer> WordProcessingExporter::CreateDocsNormalizer() {
