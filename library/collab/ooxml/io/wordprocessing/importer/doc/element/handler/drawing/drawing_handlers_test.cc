@@ -137,6 +137,81 @@ TEST_F(DrawingHandlersTest, AnEquationInATextBoxKeepsItsMarksAndTokens) {
   }
 }
 
+TEST_F(DrawingHandlersTest, EachChartGetsItsOwnStyleAndColours) {
+  constexpr std::string_view kRels =
+      R"(<?xml version="1.0"?><Relationships )"
+      R"(xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{}</Relationships>)";
+  const auto relationship = [](std::string_view id, std::string_view type,
+                               std::string_view target) {
+    return fmt::format(R"(<Relationship Id="{}" Type="{}" Target="{}"/>)", id, type, target);
+  };
+  constexpr std::string_view kChartType =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
+  constexpr std::string_view kStyleType =
+      "http://schemas.microsoft.com/office/2011/relationships/chartStyle";
+  constexpr std::string_view kColorsType =
+      "http://schemas.microsoft.com/office/2011/relationships/chartColorStyle";
+  const std::string chart_data =
+      R"(<c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" r:id="{}"/>)";
+  testing::Files files = {
+      {"[Content_Types].xml",
+       R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+       R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+       R"(<Default Extension="xml" ContentType="application/xml"/>)"
+       R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+       R"(</Types>)"},
+      {"_rels/.rels",
+       fmt::format(
+           fmt::runtime(kRels),
+           relationship("rId1",
+                        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                        "officeDocument",
+                        "word/document.xml"))},
+      {"word/document.xml",
+       DrawingDocumentXml(Paragraph(Inline("1", fmt::format(fmt::runtime(chart_data), "rId1"))) +
+                          Paragraph(Inline("2", fmt::format(fmt::runtime(chart_data), "rId2"))))},
+      {"word/_rels/document.xml.rels",
+       fmt::format(fmt::runtime(kRels), relationship("rId1", kChartType, "charts/chart1.xml") +
+                                            relationship("rId2", kChartType, "charts/chart2.xml"))},
+  };
+  for (const std::string_view n : {"1", "2"}) {
+    files.emplace_back(
+        fmt::format("word/charts/chart{}.xml", n),
+        R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart">)"
+        R"(<c:chart><c:plotArea/></c:chart></c:chartSpace>)");
+    files.emplace_back(
+        fmt::format("word/charts/_rels/chart{}.xml.rels", n),
+        fmt::format(fmt::runtime(kRels),
+                    relationship("rId1", kStyleType, fmt::format("style{}.xml", n)) +
+                        relationship("rId2", kColorsType, fmt::format("colors{}.xml", n))));
+    files.emplace_back(
+        fmt::format("word/charts/style{}.xml", n),
+        fmt::format(
+            R"(<cs:chartStyle xmlns:cs="http://schemas.microsoft.com/office/drawing/2012/chartStyle" id="{}"/>)",
+            n));
+    files.emplace_back(
+        fmt::format("word/charts/colors{}.xml", n),
+        fmt::format(
+            R"(<cs:colorStyle xmlns:cs="http://schemas.microsoft.com/office/drawing/2012/chartStyle" id="{}" meth="cycle"/>)",
+            n));
+  }
+  Result result = Import(WriteFiles(files));
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const std::vector<model::CTDrawingWml> drawings = Drawings(*result.document);
+  ASSERT_EQ(drawings.size(), 2u);
+  std::set<std::string> charts;
+  for (size_t i = 0; i < drawings.size(); ++i) {
+    const model::CTChartGroup& data =
+        drawings[i].inline_keyword().graphic().graphic_data().chart_ex();
+    const std::string& chart = data.chart_space().chart_id().value();
+    EXPECT_FALSE(chart.empty()) << i;
+    charts.insert(chart);
+    EXPECT_EQ(data.chart_style().chart_id().value(), chart) << i;
+    EXPECT_EQ(data.color_style().chart_id().value(), chart) << i;
+  }
+  EXPECT_EQ(charts.size(), 2u);
+}
+
 TEST_F(DrawingHandlersTest, AlternateContentGivesOneOfItsBranches) {
   const std::string picture = "<w:pict><v:rect/></w:pict>";
   struct Case {
