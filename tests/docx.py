@@ -1,5 +1,6 @@
 """Small word packages, written with Python's own ZIP module for the tests of this folder."""
 
+import posixpath
 import zipfile
 from typing import NamedTuple
 
@@ -17,6 +18,8 @@ CONTENT_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml"
 
 def content_types(parts):
     overrides = "".join(
+        f'<Override PartName="/word/{p.name}" ContentType="{p.content_type}"/>'
+        if p.content_type.startswith("application/") else
         f'<Override PartName="/word/{p.name}" ContentType="{CONTENT_TYPE}.{p.content_type}"/>'
         for p in parts
     )
@@ -90,7 +93,7 @@ class Part(NamedTuple):
     """A part beside the main document, related to it by `rid`."""
 
     name: str  # under word/
-    content_type: str  # after the word prefix, as "header+xml"
+    content_type: str  # after the word prefix, as "header+xml", or whole
     relationship: str  # the last segment of the relationship type
     rid: str
     xml: str
@@ -119,6 +122,20 @@ def header(rid, *texts, body="", media=()):
     return Part("header1.xml", "header+xml", "header", rid,
                 f'<w:hdr xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}">{paragraphs(*texts)}{body}</w:hdr>',
                 tuple(media))
+
+
+CHART = f"{DRAWING}/chart"
+
+
+def chart(rid, workbook):
+    """A chart part whose data lies in the embedded `workbook` (a Media), and a run showing it."""
+    xml = (f'<c:chartSpace xmlns:c="{CHART}" xmlns:r="{RELATIONSHIPS}"><c:chart><c:plotArea>'
+           f'<c:layout/></c:plotArea></c:chart><c:externalData r:id="{workbook.rid}">'
+           '<c:autoUpdate val="0"/></c:externalData></c:chartSpace>')
+    part = Part("charts/chart1.xml",
+                "application/vnd.openxmlformats-officedocument.drawingml.chart+xml", "chart", rid,
+                xml, (workbook,))
+    return part, _drawing(CHART, f'<c:chart xmlns:c="{CHART}" r:id="{rid}"/>')
 
 
 def picture_bullets(rid, media):
@@ -154,8 +171,10 @@ def write(path, body, picture=False, parts=(), section="", media=()):
         for part in parts:
             package.writestr(f"word/{part.name}", part.xml)
             if part.media:
-                package.writestr(f"word/_rels/{part.name}.rels", relationships_xml(
-                    [(m.rid, m.name, m.relationship) for m in part.media]))
+                folder, name = posixpath.split(part.name)
+                package.writestr(posixpath.join("word", folder, "_rels", name + ".rels"),
+                                 relationships_xml([(m.rid, posixpath.relpath(m.name, folder or "."),
+                                                     m.relationship) for m in part.media]))
             media += part.media
         if relationships:
             package.writestr("word/_rels/document.xml.rels", relationships_xml(relationships))

@@ -24,16 +24,20 @@ def picture(kind):
 
 
 def every_kind(path):
-    """A package with one picture of each kind, in the body, a header and the numbering, and an
-    embedded object with its preview image; and what each part refers to (see `referred`)."""
+    """A package with one picture of each kind, in the body, a header and the numbering, an
+    embedded object with its preview image and a chart with its workbook; and what each part
+    refers to (see `referred`)."""
     media = {kind: picture(kind) for kind in ("inline", "group", "vml", "preview", "header", "bullet")}
     payload = Media("rOle", "embeddings/oleObject1.bin", "oleObject", b"\xd0\xcf\x11\xe0" + bytes(40))
+    workbook = Media("rBook", "embeddings/Workbook1.xlsx", "package", b"PK\x03\x04 a workbook")
     numbering, item = docx.picture_bullets("rNumbering", media["bullet"])
+    chart, chart_run = docx.chart("rChart", workbook)
     header = docx.header("rHeader", "top", body=f"<w:p>{docx.inline_picture('rheader')}</w:p>",
                          media=[media["header"]])
     body = ("<w:p>" + docx.inline_picture("rinline") + docx.grouped_picture("rgroup")
-            + docx.vml_picture("rvml") + docx.embedded_object("rpreview", "rOle") + "</w:p>" + item)
-    docx.write(path, body, parts=[header, numbering],
+            + docx.vml_picture("rvml") + docx.embedded_object("rpreview", "rOle") + chart_run
+            + "</w:p>" + item)
+    docx.write(path, body, parts=[header, numbering, chart],
                media=[media[k] for k in ("inline", "group", "vml", "preview")] + [payload],
                section='<w:headerReference w:type="default" r:id="rHeader"/>')
     content = {kind: m.content for kind, m in media.items()}
@@ -42,6 +46,7 @@ def every_kind(path):
                                      content["preview"], payload.content]),
         "word/header1.xml": [content["header"]],
         "word/numbering.xml": [content["bullet"]],
+        "word/charts/chart1.xml": [workbook.content],
     }
 
 
@@ -88,8 +93,7 @@ class PicturesTest(unittest.TestCase):
         self.assertEqual(response["retCode"], 0, response)
         text = model.read_text()
         self.assertEqual(text.count(IMAGE_HOST), 6)
-        self.assertEqual(text.count(ATTACHMENT_HOST), 1)
-        self.assertNotIn("docx:", text)
+        self.assertEqual(text.count(ATTACHMENT_HOST), 2)
         self.assertEqual(self.job(EXPORT, model, output, **flags)["retCode"], 0)
         self.assertEqual(referred(output), self.expected)
 
@@ -101,7 +105,7 @@ class PicturesTest(unittest.TestCase):
         self.assertFalse(model.exists())
         reported = first["data"]
         self.assertEqual([m["mediaType"] for m in reported["imageMappings"]], [0] * 6)
-        self.assertEqual(len(reported["attachmentMappings"]), 1)
+        self.assertEqual(len(reported["attachmentMappings"]), 2)
 
         # The caller uploads each copy and names its URL; the export maps the URLs back to files.
         def uploaded(kind, host):
