@@ -47,6 +47,7 @@ DiskCacheJournal& DiskCache::Journal() const {
   if (!std::exchange(started_, true)) {
     journal_.Init();
     for (const DocsMeta& docs : std::exchange(opened_before_start_, {})) {
+      ForgetCopiesOfLocalFile(journal_, docs);
       static_cast<void>(journal_.Record({GetDocsFolderName(docs), DocsCacheOperation::kOpen}));
     }
   }

@@ -113,7 +113,23 @@ void DiskCache::TrimToSize(int64_t target) {
 void DiskCache::UpdateDocsCache(const DocsMeta& docs, DocsCacheOperation operation) {
   if (operation == DocsCacheOperation::kDelete) return DeleteDocs(docs);
   if (Defer(docs, operation)) return;
-  static_cast<void>(Journal().Record({GetDocsFolderName(docs), operation}));
+  DiskCacheJournal& journal = Journal();
+  if (operation == DocsCacheOperation::kOpen) ForgetCopiesOfLocalFile(journal, docs);
+  static_cast<void>(journal.Record({GetDocsFolderName(docs), operation}));
+}
+
+// A local file is known by its path, size and time, which a file of other bytes may share. So what
+// was copied from it serves only the jobs that have it open meanwhile.
+void DiskCache::ForgetCopiesOfLocalFile(DiskCacheJournal& journal, const DocsMeta& docs) const {
+  const std::string key = GetDocsFolderName(docs);
+  if (!docs.is_local_file || !IsFolder(root_ / key)) return;
+  CacheEntryList shared = journal.ReadSharedEntries();
+  if (WithSharedMarks(journal.QueryCacheEntry(key).GetOr(CacheEntry{key}), shared).IsProtected()) {
+    return;
+  }
+  const ErrorOr<void> removed = RemoveDocsFolder(*MeteredFileSystem(), key);
+  kCacheLogger.I("Forget the copies of local file {}, res {}", docs.id, removed.code());
+  if (removed.ok()) static_cast<void>(journal.Record({key, DocsCacheOperation::kDelete}));
 }
 
 void DiskCache::DeleteDocs(const DocsMeta& docs) {

@@ -129,6 +129,26 @@ TEST_F(DiskCacheTest, RemovesNothingThatIsNotItsOwn) {
                                    "work/temp/image/mine.png"));
 }
 
+TEST_F(DiskCacheTest, CopiesOfALocalFileServeOnlyTheJobsThatHaveItOpen) {
+  const DocsMeta local = {.id = "abc", .local_id = "abc", .is_local_file = true};
+  const DocsMeta remote = Store("remote");
+  cache_.UpdateDocsCache(local, kOpen);
+  BeginWrite(kPicture, local, "0123456789");
+  ASSERT_TRUE(cache_.OnResourceWriteFinish({}, kPicture, local).ok());
+  {
+    DiskCache company(root().text());
+    company.UpdateDocsCache(local, kOpen);
+    EXPECT_TRUE(company.IsResourceCached(kPicture, local, std::nullopt));
+    company.UpdateDocsCache(local, kClose);
+  }
+  cache_.UpdateDocsCache(local, kClose);
+  // The file may have changed meanwhile though its name, size and time did not.
+  cache_.UpdateDocsCache(local, kOpen);
+  EXPECT_FALSE(cache_.IsResourceCached(kPicture, local, std::nullopt));
+  EXPECT_TRUE(Has(remote));
+  EXPECT_EQ(cache_.GetSize(), 10);
+}
+
 TEST_F(DiskCacheTest, MigrationMovesOrMergesFilesAndEntry) {
   const DocsMeta origin = Store("origin", kLock), second = Store("second"), third = {.id = "third"};
   ASSERT_TRUE(cache_.MigrateData("origin", "third").ok());
