@@ -1,10 +1,13 @@
 // The numbering part and the font table, through whole imports.
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -68,6 +71,58 @@ TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
 
   ASSERT_TRUE(document.fonts().font().contains("Calibri"));
   EXPECT_EQ(document.fonts().font().at("Calibri").pitch().val(), model::STPitch_variable);
+}
+
+TEST_F(NumberingHandlersTest, EveryReferenceNamesItsDefinitionWhateverTheOrder) {
+  // Instance 7 uses definition 2 and instance 2 definition 7; the package lists its parts last
+  // first.
+  const std::string numbering =
+      "<w:numbering " + kWordNs +
+      R"(><w:num w:numId="7"><w:abstractNumId w:val="2"/></w:num>)"
+      R"(<w:abstractNum w:abstractNumId="7"><w:lvl w:ilvl="0"><w:lvlText w:val="seven"/></w:lvl>)"
+      R"(</w:abstractNum><w:abstractNum w:abstractNumId="2"><w:lvl w:ilvl="0">)"
+      R"(<w:lvlText w:val="two"/></w:lvl></w:abstractNum>)"
+      R"(<w:num w:numId="2"><w:abstractNumId w:val="7"/></w:num></w:numbering>)";
+  const auto paragraph = [](std::string_view id) {
+    return fmt::format(R"(<w:p><w:pPr><w:numPr><w:numId w:val="{}"/></w:numPr></w:pPr></w:p>)", id);
+  };
+  const std::string rels =
+      R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  testing::Files files = {
+      {"[Content_Types].xml",
+       R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+       R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+       R"(<Default Extension="xml" ContentType="application/xml"/>)"
+       R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+       R"(</Types>)"},
+      {"_rels/.rels",
+       rels +
+           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+      {"word/_rels/document.xml.rels",
+       rels + fmt::format(
+                  R"(<Relationship Id="rId9" Type="{}" Target="numbering.xml"/></Relationships>)",
+                  reltype::kNumbering)},
+      {"word/document.xml", DocumentXml(paragraph("7") + paragraph("2") + paragraph("7"))},
+      {"word/numbering.xml", numbering},
+  };
+  std::ranges::reverse(files);
+  Result result = Import(WriteFiles(files));
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const core::doc::Document& document = *result.document;
+  const model::CTNumbering& definitions = document.numberings();
+  EXPECT_EQ(definitions.num_size(), 2);
+  EXPECT_EQ(definitions.abstract_num_size(), 2);
+  std::vector<std::string> texts;
+  for (auto entry = document.paragraphs().FindUpper(0); entry; ++entry) {
+    const std::string& id = entry.value().num_pr().num_id().val().value();
+    if (id.empty()) continue;
+    ASSERT_TRUE(definitions.num().contains(id)) << id;
+    const std::string& abstract = definitions.num().at(id).abstract_num_id().val().value();
+    ASSERT_TRUE(definitions.abstract_num().contains(abstract)) << abstract;
+    texts.push_back(
+        definitions.abstract_num().at(abstract).lvl().begin()->second.lvl_text().val().value());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"two", "seven", "two"}));
 }
 
 }  // namespace
