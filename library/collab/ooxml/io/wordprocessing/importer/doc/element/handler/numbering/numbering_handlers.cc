@@ -99,15 +99,56 @@ ErrorRef CTNumberingHandler::OnProcessEnd(const PartContextPtr& context) {
 
 namespace {
 
-template <typename T>
-class Whole final : public CommHandler<T> {
- public:
-  explicit Whole(const HandlerArgs& args) : CommHandler<T>(args) {}
-};
+// A GUID in braces, in capitals, as font keys are written.
+bool IsFontKey(std::string_view key) {
+  constexpr std::string_view kShape = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+  if (key.size() != kShape.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    if (kShape[i] != 'X') {
+      if (c != kShape[i]) return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CheckFontKey(model::CTFontRel& reference) {
+  if (reference.has_font_key() && !IsFontKey(reference.font_key().value())) {
+    reference.clear_font_key();
+  }
+}
+
+}  // namespace
+
+ErrorRef CTFontsListHandler::OnProcessEnd(const PartContextPtr&) {
+  for (auto& [name, font] : *message().mutable_font()) {
+    if (font.has_charset()) {
+      model::CTCharset& charset = *font.mutable_charset();
+      // A character set is one byte, written in two hexadecimal digits.
+      if (charset.has_val() && charset.val().value().size() != 0 &&
+          charset.val().value().size() != 2) {
+        charset.clear_val();
+      }
+      if (!charset.has_character_set()) charset.mutable_character_set()->set_value("ISO-8859-1");
+    }
+    if (font.has_not_true_type() && !font.not_true_type().has_val()) {
+      font.mutable_not_true_type()->mutable_val()->set_value(true);
+    }
+    if (font.has_embed_regular()) CheckFontKey(*font.mutable_embed_regular());
+    if (font.has_embed_bold()) CheckFontKey(*font.mutable_embed_bold());
+    if (font.has_embed_italic()) CheckFontKey(*font.mutable_embed_italic());
+    if (font.has_embed_bold_italic()) CheckFontKey(*font.mutable_embed_bold_italic());
+  }
+  return {};
+}
+
+namespace {
 
 const ElementRow kNumberingRows[] = {
     Row<CTNumberingHandler>(xmlns::kW, "numbering"),
-    Row<Whole<model::CTFontsList>>(xmlns::kW, "fonts"),
+    Row<CTFontsListHandler>(xmlns::kW, "fonts"),
 };
 
 }  // namespace

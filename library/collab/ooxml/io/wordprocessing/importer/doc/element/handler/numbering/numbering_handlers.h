@@ -18,6 +18,16 @@ class CTNumberingHandler final : public CommHandler<model::CTNumbering> {
   ErrorRef OnProcessEnd(const PartContextPtr& context) override;
 };
 
+// w:fonts: the fonts by name, with what a file may give in a form that the model does not take
+// left out.
+class CTFontsListHandler final : public CommHandler<model::CTFontsList> {
+ public:
+  explicit CTFontsListHandler(const HandlerArgs& args) : CommHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessEnd(const PartContextPtr& context) override;
+};
+
 // The rows of the numbering part and the font table.
 std::span<const ElementRow> NumberingRows();
 

@@ -34,9 +34,15 @@ TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
   const std::string styles = std::string("<w:styles ") + kWordNs +
                              R"(><w:style w:type="numbering" w:styleId="ListA"/>)"
                              R"(<w:style w:type="paragraph" w:styleId="Head"/></w:styles>)";
-  const std::string fonts = std::string("<w:fonts ") + kWordNs +
-                            R"(><w:font w:name="Calibri"><w:panose1 w:val="020F0502020204030204"/>)"
-                            R"(<w:pitch w:val="variable"/></w:font></w:fonts>)";
+  const std::string fonts =
+      std::string("<w:fonts ") + kWordNs +
+      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")" +
+      R"(><w:font w:name="Calibri"><w:panose1 w:val="020F0502020204030204"/>)"
+      R"(<w:pitch w:val="variable"/><w:charset w:val="8"/><w:notTrueType/>)"
+      R"(<w:embedBold r:id="rId1" w:fontKey="{0A1B2C3D-0000-1111-2222-333344445555}"/>)"
+      R"(<w:embedItalic r:id="rId2" w:fontKey="{0a1b2c3d-0000-1111-2222-333344445555}"/>)"
+      R"(</w:font><w:font w:name="Arial"><w:charset w:val="00" w:characterSet="windows-1252"/>)"
+      R"(</w:font></w:fonts>)";
   Result result = Import(
       {.document_xml = DocumentXml(
            R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr></w:p>)"),
@@ -70,7 +76,18 @@ TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
   EXPECT_EQ(level.p_pr().ind().left().value(), 720);
 
   ASSERT_TRUE(document.fonts().font().contains("Calibri"));
-  EXPECT_EQ(document.fonts().font().at("Calibri").pitch().val(), model::STPitch_variable);
+  const model::CTFontWml& calibri = document.fonts().font().at("Calibri");
+  EXPECT_EQ(calibri.pitch().val(), model::STPitch_variable);
+  // A character set of one digit is no character set; one not named is ISO-8859-1.
+  EXPECT_FALSE(calibri.charset().has_val());
+  EXPECT_EQ(calibri.charset().character_set().value(), "ISO-8859-1");
+  EXPECT_TRUE(calibri.not_true_type().val().value());
+  EXPECT_EQ(calibri.embed_bold().font_key().value(), "{0A1B2C3D-0000-1111-2222-333344445555}");
+  EXPECT_FALSE(calibri.embed_italic().has_font_key());
+  EXPECT_EQ(calibri.embed_italic().id().value(), "rId2");
+  const model::CTFontWml& arial = document.fonts().font().at("Arial");
+  EXPECT_EQ(arial.charset().val().value(), "00");
+  EXPECT_EQ(arial.charset().character_set().value(), "windows-1252");
 }
 
 TEST_F(NumberingHandlersTest, EveryReferenceNamesItsDefinitionWhateverTheOrder) {
