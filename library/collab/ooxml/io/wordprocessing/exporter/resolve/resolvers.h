@@ -81,7 +81,19 @@ BREVANE_RESOLVER(SdtBlockResolve, model::CTSdtBlock);
 BREVANE_RESOLVER(SdtRunResolve, model::CTSdtRun);
 BREVANE_RESOLVER(SdtRowResolve, model::CTSdtRow);
 BREVANE_RESOLVER(SdtCellResolve, model::CTSdtCell);
-BREVANE_RESOLVER(TblResolve, model::CTTbl);
+// A table whose model holds no grid gets one of equal columns, as many as its widest row covers.
+class TblResolve : public DocNodeResolve<model::CTTbl> {
+ public:
+  using DocNodeResolve::DocNodeResolve;
+
+ protected:
+  void ConvertInner(PartContext& part, RelationshipSet& relationships, model::CTTbl& out) override;
+  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
+                    model::CTTbl& out) override;
+  void AfterResolveChildren(PartContext& part, model::CTTbl& out) override;
+  RangeMarkupProducer AddRangeMarkup(model::CTTbl& out) override;
+};
+
 BREVANE_RESOLVER(TblRowResolve, model::CTRowWml);
 
 class TblCellResolve : public DocNodeResolve<model::CTTc> {

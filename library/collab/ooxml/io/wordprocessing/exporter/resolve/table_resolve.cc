@@ -1,7 +1,42 @@
+#include <algorithm>
+
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+// The text width of an A4 page with the default margins, in twips.
+constexpr double kDefaultTableWidth = 8306;
+
+int32_t CellColumns(const google::protobuf::RepeatedPtrField<model::EGContentCellContent>& cells) {
+  int32_t columns = 0;
+  for (const model::EGContentCellContent& item : cells) {
+    for (const model::CTTc& cell : item.tc()) {
+      columns += std::max(cell.tc_pr().grid_span().val().value(), 1);
+    }
+    if (item.has_sdt()) columns += CellColumns(item.sdt().sdt_content().eg_content_cell_content());
+  }
+  return columns;
+}
+
+// The most grid columns that a row of `rows` covers, the skipped ones before and after included.
+int32_t GridColumns(const google::protobuf::RepeatedPtrField<model::EGContentRowContent>& rows) {
+  int32_t widest = 0;
+  for (const model::EGContentRowContent& item : rows) {
+    for (const model::CTRowWml& row : item.tr()) {
+      const int32_t skipped = std::max(row.tr_pr().grid_before().val().value(), 0) +
+                              std::max(row.tr_pr().grid_after().val().value(), 0);
+      widest = std::max(widest, skipped + CellColumns(row.eg_content_cell_content()));
+    }
+    if (item.has_sdt()) {
+      widest = std::max(widest, GridColumns(item.sdt().sdt_content().eg_content_row_content()));
+    }
+  }
+  return widest;
+}
+
+}  // namespace
 
 void TblResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTTbl& out) {
   if (const model::CTTbl* stored = document().tables().Find(node()->end())) {
@@ -19,6 +54,18 @@ void TblResolve::ResolveChild(PartContext& part, const NodePtr& child,
       [](model::EGContentRowContent& item, model::CTRowWml&& row) {
         *item.add_tr() = std::move(row);
       });
+}
+
+// A package requires the properties and the grid. Where the model has no grid, since the widths
+// of its cells are not all fixed, the columns share the text width evenly.
+void TblResolve::AfterResolveChildren(PartContext&, model::CTTbl& out) {
+  out.mutable_tbl_pr();
+  if (out.tbl_grid().grid_col_size() > 0) return;
+  const int32_t columns = std::max(GridColumns(out.eg_content_row_content()), 1);
+  model::CTTblGrid& grid = *out.mutable_tbl_grid();
+  for (int32_t column = 0; column < columns; ++column) {
+    grid.add_grid_col()->mutable_w()->set_value(kDefaultTableWidth / columns);
+  }
 }
 
 RangeMarkupProducer TblResolve::AddRangeMarkup(model::CTTbl& out) {

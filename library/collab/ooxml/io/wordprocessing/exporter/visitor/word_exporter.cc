@@ -1,10 +1,10 @@
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 
+#include "collab/core/doc/document/backfill_table_grid.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/document/split_runs.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/field_code_pass.h"
-#include "collab/ooxml/io/wordprocessing/exporter/resolve/table_grid_pass.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/observe/observers.h"
@@ -63,7 +63,7 @@ void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& d
   observe::RegisterTypeObservers();
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
   if (!document) return;
-  BackFillTableGrid(*document);
+  core::doc::BackFillTableGrid(*document);
   ResolveFieldCode(*document);
   core::doc::SplitRuns(*document);
   core::doc::AdjustSdtForExport(*document);
