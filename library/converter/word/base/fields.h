@@ -16,12 +16,4 @@ void ForEachField(
     const core::doc::Document& document,
     const std::function<void(const std::string& text, int64_t start, int64_t end)>& visit);
 
-// Answers whether it replaced the field [start, end), whose whole UTF-8 text (marks included) it is
-// given. It may change the document only there; the walk then goes on after what it put there.
-using FieldEditor = std::function<bool(const std::string& text, int64_t start, int64_t end)>;
-
-// Offers each field in the order of its end mark, so a nested field comes before the one that holds
-// it, and the outer one's text carries the inner one's replacement. Unpaired marks are passed over.
-void ParseFieldCode(core::doc::Document& document, const FieldEditor& edit);
-
 }  // namespace brevane::docs::converter::word

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "bedrock/lexconv/number.h"
-#include "bedrock/lexconv/utf.h"
 #include "collab/core/base/measure/unit.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/field/decode.h"
 #include "collab/core/doc/field/hyperlink/addon_tessel.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
+#include "collab/ooxml/io/wordprocessing/exporter/resolve/field_code_pass.h"
 #include "converter/base/file.h"
 #include "converter/word/base/drawing.h"
-#include "converter/word/base/fields.h"
 #include "converter/word/handler/document_of.h"
 
 namespace brevane::docs::converter::word::handler {
@@ -99,8 +98,11 @@ ErrorRef TesselHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   }
   core::doc::Document* document = DocumentOf(*ctx);
   if (document == nullptr) return {};
-  ParseFieldCode(*document, [&](const std::string& field, int64_t begin, int64_t end) {
-    auto code = core::doc::field::Decode(lexconv::ToU16String(field));
+  ooxml::exporter::doc::EditFields(*document, [&](std::u16string_view field,
+                                                  core::Int64Range range) {
+    const int64_t begin = range.start;
+    const int64_t end = range.end;
+    auto code = core::doc::field::Decode(field);
     const auto* tessel = dynamic_cast<const core::doc::field::AddonTesselFieldCode*>(code.get());
     if (tessel == nullptr || tessel->store() == nullptr) return false;
     auto found = objects.find(tessel->store()->id());

@@ -13,7 +13,7 @@ constexpr std::u16string_view kUnsupportedText = u"【当前内容不支持导�
 
 }  // namespace
 
-void ReplaceFields(core::doc::Document& document, const FieldReplacement& replace) {
+void EditFields(core::doc::Document& document, const FieldEditor& edit) {
   if (document.fields().empty()) return;
   std::vector<int64_t> open;  // The keys of the begin marks that wait for their end.
   auto entry = document.fields().begin();
@@ -25,16 +25,24 @@ void ReplaceFields(core::doc::Document& document, const FieldReplacement& replac
     } else if (type == model::STFldCharType_end && !open.empty()) {
       const core::Int64Range field{open.back() - 1, key};
       open.pop_back();
-      const auto code = core::doc::field::Decode(document.SubText(field.start, field.length()));
-      if (const std::optional<std::u16string> text = replace(*code, field)) {
-        (void)document.DeleteText(field.start, field.length());
-        (void)document.InsertText(*text, field.start);
+      if (edit(document.SubText(field.start, field.length()), field)) {
         entry = document.fields().FindUpper(field.start);
         continue;
       }
     }
     ++entry;
   }
+}
+
+void ReplaceFields(core::doc::Document& document, const FieldReplacement& replace) {
+  EditFields(document, [&](std::u16string_view text, core::Int64Range field) {
+    const auto code = core::doc::field::Decode(text);
+    const std::optional<std::u16string> replacement = replace(*code, field);
+    if (!replacement) return false;
+    (void)document.DeleteText(field.start, field.length());
+    (void)document.InsertText(*replacement, field.start);
+    return true;
+  });
 }
 
 void ResolveFieldCode(core::doc::Document& document) {
