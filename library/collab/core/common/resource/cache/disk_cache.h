@@ -77,7 +77,7 @@ class DiskCache : public ResourceCache {
   ErrorOr<nio::Path> GetResourceTempPath(const ResourceMeta& meta, const DocsMeta& docs) const;
   ErrorOr<void> RemoveTempFile(const nio::Path& path) const;
   void DeleteDocs(const DocsMeta& docs);
-  // Before a local file's document is opened: drops its copies unless it is in use already.
+  // Drops the copies of a local file's document unless it is in use.
   void ForgetCopiesOfLocalFile(DiskCacheJournal& journal, const DocsMeta& docs) const;
   ErrorOr<void> RemoveDocsFolder(const device::RegulatedFileSystem& fs,
                                  const std::string& key) const;

@@ -116,10 +116,11 @@ void DiskCache::UpdateDocsCache(const DocsMeta& docs, DocsCacheOperation operati
   DiskCacheJournal& journal = Journal();
   if (operation == DocsCacheOperation::kOpen) ForgetCopiesOfLocalFile(journal, docs);
   static_cast<void>(journal.Record({GetDocsFolderName(docs), operation}));
+  if (operation == DocsCacheOperation::kClose) ForgetCopiesOfLocalFile(journal, docs);
 }
 
 // A local file is known by its path, size and time, which a file of other bytes may share. So what
-// was copied from it serves only the jobs that have it open meanwhile.
+// was copied from it serves only the jobs that have it open meanwhile, and goes with the last.
 void DiskCache::ForgetCopiesOfLocalFile(DiskCacheJournal& journal, const DocsMeta& docs) const {
   const std::string key = GetDocsFolderName(docs);
   if (!docs.is_local_file || !IsFolder(root_ / key)) return;

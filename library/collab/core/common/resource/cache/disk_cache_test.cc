@@ -141,12 +141,18 @@ TEST_F(DiskCacheTest, CopiesOfALocalFileServeOnlyTheJobsThatHaveItOpen) {
     EXPECT_TRUE(company.IsResourceCached(kPicture, local, std::nullopt));
     company.UpdateDocsCache(local, kClose);
   }
-  cache_.UpdateDocsCache(local, kClose);
-  // The file may have changed meanwhile though its name, size and time did not.
-  cache_.UpdateDocsCache(local, kOpen);
-  EXPECT_FALSE(cache_.IsResourceCached(kPicture, local, std::nullopt));
-  EXPECT_TRUE(Has(remote));
+  EXPECT_TRUE(cache_.IsResourceCached(kPicture, local, std::nullopt));
+  cache_.UpdateDocsCache(local, kClose);  // the last job takes the copies along
   EXPECT_EQ(cache_.GetSize(), 10);
+  EXPECT_TRUE(Has(remote));
+
+  // A copy that outlived its job, as after a crash, does not serve the next.
+  const std::string left = "left/" + kHashOfAbc;
+  Write(left + "/image/" + kHashOfAbc + ".png", "0123456789");
+  DiskCache next((root() / "left").text());
+  next.UpdateDocsCache(local, kOpen);
+  EXPECT_FALSE(next.IsResourceCached(kPicture, local, std::nullopt));
+  EXPECT_FALSE(Exists(left));
 }
 
 TEST_F(DiskCacheTest, MigrationMovesOrMergesFilesAndEntry) {
