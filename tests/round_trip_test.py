@@ -123,6 +123,22 @@ class RoundTripTest(unittest.TestCase):
                         f"{W}body/{W}sdt/{W}sdtContent")
                 self.assertEqual(["".join(p.itertext()) for p in control], ["one", "two"])
 
+    def test_a_content_control_inside_a_paragraph_keeps_its_tracked_changes(self):
+        body = ('<w:p><w:sdt><w:sdtPr><w:alias w:val="Name"/></w:sdtPr><w:sdtContent>'
+                '<w:r><w:t xml:space="preserve">kept </w:t></w:r>'
+                '<w:del w:id="1" w:author="A"><w:r><w:delText>gone</w:delText></w:r></w:del>'
+                '<w:ins w:id="2" w:author="B"><w:r><w:t>new</w:t></w:r></w:ins>'
+                '</w:sdtContent></w:sdt></w:p>')
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                content = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                    f".//{W}sdt/{W}sdtContent")
+                changes = [(c.tag, c.get(W + "author"), "".join(c.itertext()))
+                           for c in content if c.tag in (W + "del", W + "ins")]
+                self.assertEqual(changes, [(W + "del", "A", "gone"), (W + "ins", "B", "new")])
+                self.assertEqual(content.find(f"{W}del/{W}r/{W}delText").text, "gone")
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")

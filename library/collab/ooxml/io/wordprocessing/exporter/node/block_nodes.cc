@@ -55,6 +55,7 @@ Nodes SdtNode::GetChildren() const {
   const model::EGSdtPr* properties = document().sdts().Find(end());
   const int32_t level = properties && properties->has_type() ? properties->type().val() : 0;
   if (level < model::STSdtType_block || level > model::STSdtType_row) return {};
+  if (level == model::STSdtType_run) return InlineContent(source(), start() + 1, end() - 1);
   return ScanLevel(*this, start() + 1, level, kSdtLogger);
 }
 

@@ -350,6 +350,9 @@ NodePtr ResolveMath(const NodeSourcePtr& source, int64_t position);
 NodePtr ResolveText(const NodeSourcePtr& source, int64_t position);
 // The run that holds `position`, cut to [position, limit).
 NodePtr RunSpan(const NodeSourcePtr& source, int64_t position, int64_t limit);
+// What a paragraph or an inline content control holds in [first, last): runs, the tracked changes
+// around them, math, inline content controls and fields that can be written.
+Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last);
 // At a SubStoryBegin, SubStoryEnd or StoryBreak.
 NodePtr ResolveStoryNode(const NodeSourcePtr& source, int64_t position);
 // The first of text box, comment, footer, header, endnote and footnote that carries `id`.

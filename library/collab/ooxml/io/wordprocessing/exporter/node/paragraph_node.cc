@@ -48,38 +48,38 @@ std::optional<std::string> NumIdOf(const core::doc::Document& document, const mo
 
 }  // namespace
 
-Nodes ParagraphNode::GetChildren() const {
+Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
   Nodes children;
-  const int64_t content_end = end() - 1;
-  if (content_end <= start()) return children;
-  const std::u16string text = document().SubText(start(), content_end - start());
+  if (last <= first) return children;
+  const core::doc::Document& document = source->document();
+  const std::u16string text = document.SubText(first, last - first);
   const RunRevisionIndex* revisions =
-      source()->run_revisions().empty() ? nullptr : &source()->run_revisions();
-  int64_t i = start();
-  while (i < content_end) {
+      source->run_revisions().empty() ? nullptr : &source->run_revisions();
+  int64_t i = first;
+  while (i < last) {
     if (revisions) {
       if (const RunRevision* revision = revisions->Outermost(i, {})) {
-        const int64_t block_end = std::min(revision->end, content_end);
+        const int64_t block_end = std::min(revision->end, last);
         children.push_back(std::make_shared<RevisionBlockNode>(
-            source(), i, block_end, revision->properties, std::vector<int32_t>{revision->order}));
+            source, i, block_end, revision->properties, std::vector<int32_t>{revision->order}));
         i = block_end;
         continue;
       }
     }
     NodePtr child;
-    switch (text[static_cast<size_t>(i - start())]) {
+    switch (text[static_cast<size_t>(i - first)]) {
       case PlaceHolder::kSdtStart:
-        child = ResolveSdtNode(source(), i);
+        child = ResolveSdtNode(source, i);
         break;
       case PlaceHolder::kSdtEnd:
         ++i;
         continue;
       case PlaceHolder::kMathStart:
-        child = ResolveMath(source(), i);
+        child = ResolveMath(source, i);
         break;
       case PlaceHolder::kFieldBegin: {
-        const core::Int64Range field = document().FindFieldRange(i);
-        if (field.IsValid() && !FieldNode(source(), field.start, field.end).IsValid()) {
+        const core::Int64Range field = document.FindFieldRange(i);
+        if (field.IsValid() && !FieldNode(source, field.start, field.end).IsValid()) {
           // A field that cannot be written is left out whole.
           i = std::max(field.end, i + 1);
           continue;
@@ -87,15 +87,13 @@ Nodes ParagraphNode::GetChildren() const {
         break;
       }
       case PlaceHolder::kRunContentProperty:
-        child = std::make_shared<RunNode>(source(), i, i + 1);
+        child = std::make_shared<RunNode>(source, i, i + 1);
         break;
       default:
         break;
     }
     // A run that a change starts inside is cut there.
-    if (!child) {
-      child = RunSpan(source(), i, revisions ? revisions->NextStart(i, content_end) : content_end);
-    }
+    if (!child) child = RunSpan(source, i, revisions ? revisions->NextStart(i, last) : last);
     if (!child || child->end() <= i) {
       ++i;  // No run holds the position: step over it.
       continue;
@@ -105,6 +103,8 @@ Nodes ParagraphNode::GetChildren() const {
   }
   return children;
 }
+
+Nodes ParagraphNode::GetChildren() const { return InlineContent(source(), start(), end() - 1); }
 
 std::shared_ptr<model::CTPPr> ParagraphNode::GetProperty() const {
   const model::CTPPr* stored = document().paragraphs().Find(end());

@@ -238,6 +238,14 @@ void SdtRunResolve::ResolveChild(PartContext& part, const NodePtr& child,
         *add()->mutable_sdt() = std::move(*control);
       }
       break;
+    case OOXMLNodeType::kRevisionBlock: {
+      const auto& block = static_cast<const RevisionBlockNode&>(*child);
+      if (!block.properties()) break;
+      if (auto change = ConvertChild<RevisionBlockResolve>(child, part, relationships)) {
+        PlaceChange(block, std::move(*change), *add()->add_eg_run_level_elts());
+      }
+      break;
+    }
     default:
       break;
   }
