@@ -60,6 +60,9 @@ def inline_picture(rid):
     return _drawing(f"{DRAWING}/picture", _picture(rid))
 
 
+INLINE_PICTURE = inline_picture("rId7")  # the image of write(picture=True)
+
+
 def grouped_picture(rid):
     """A run holding a group of shapes with one picture in it."""
     return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'

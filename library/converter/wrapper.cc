@@ -47,19 +47,17 @@ std::vector<std::string> ParseRequest(const char* data, int data_size) {
 }
 
 int ImportExport(char* request, int request_length, char* out, int* out_length) {
+  auto opts = std::make_shared<Opts>();
   try {
     std::vector<std::string> arguments = ParseRequest(request, request_length);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    auto opts = std::make_shared<Opts>();
     opts->Init(static_cast<int>(arguments.size()), argv.data());
-    int code = FillResponse(*RunCommandLineJob(opts), out, out_length);
-    SetAnswered(true);
-    return code;
   } catch (...) {
     return AnswerException(out, out_length);
   }
+  return ImportExport(opts, out, out_length);
 }
 
 int ImportExport(const std::shared_ptr<Opts>& opts, char* out, int* out_length) {
