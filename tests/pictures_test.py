@@ -12,7 +12,7 @@ import zipfile
 import docx
 import program
 from docx import Media
-from program import EXPORT, IMPORT, JSON, WORD
+from program import EXPORT, IMPORT, JSON, W2W, WORD
 
 R = "{" + docx.RELATIONSHIPS + "}"
 IMAGE_HOST, ATTACHMENT_HOST = "https://cdn.example/img", "https://cdn.example/att"
@@ -84,6 +84,11 @@ class PicturesTest(unittest.TestCase):
 
     def test_the_fixture_refers_to_every_kind(self):
         self.assertEqual(referred(self.source), self.expected)
+
+    def test_w2w_keeps_every_picture_and_object(self):
+        output = self.folder / "out.docx"
+        self.assertEqual(self.job(W2W, self.source, output)["retCode"], 0)
+        self.assertEqual(referred(output), self.expected)
 
     def test_url_patterns_keep_every_picture_and_object(self):
         flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
