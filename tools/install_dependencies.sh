@@ -43,6 +43,8 @@ packages=(
   libreoffice-calc-nogui
   libreoffice-impress-nogui
   libreoffice-writer-nogui
+  # Renders the pages of a converted document to pictures, to look at them
+  poppler-utils
 )
 
 missing=()
