@@ -8,7 +8,7 @@
 
 #include "collab/ooxml/pb/word.pb.h"
 
-namespace brevane::docs::ooxml::importer {
+namespace brevane::docs::ooxml::importer::doc {
 
 std::shared_ptr<model::CTSettings> DefaultSettings();
 std::shared_ptr<model::CTFontsList> DefaultFontsList();
@@ -20,4 +20,4 @@ using FontTable = std::unordered_map<std::string, std::shared_ptr<model::CTFontW
 // The font of `table` under `name`, made with that name when there is none.
 std::shared_ptr<model::CTFontWml> CreateMutableFont(const std::string& name, FontTable& table);
 
-}  // namespace brevane::docs::ooxml::importer
+}  // namespace brevane::docs::ooxml::importer::doc

@@ -1,10 +1,10 @@
-#include "collab/ooxml/io/importer/defaults/document_defaults.h"
+#include "collab/ooxml/io/wordprocessing/importer/defaults/document_defaults.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
 
-namespace brevane::docs::ooxml::importer {
+namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
 constexpr double kDefaultTabStop = 420;  // Twips.
@@ -182,4 +182,4 @@ std::shared_ptr<model::CTStyles> DefaultStyle() {
   return styles;
 }
 
-}  // namespace brevane::docs::ooxml::importer
+}  // namespace brevane::docs::ooxml::importer::doc

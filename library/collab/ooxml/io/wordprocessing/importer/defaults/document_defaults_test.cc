@@ -1,8 +1,8 @@
-#include "collab/ooxml/io/importer/defaults/document_defaults.h"
+#include "collab/ooxml/io/wordprocessing/importer/defaults/document_defaults.h"
 
 #include <gtest/gtest.h>
 
-namespace brevane::docs::ooxml::importer {
+namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
 TEST(DocumentDefaultsTest, SettingsAndFonts) {
@@ -55,4 +55,4 @@ TEST(DocumentDefaultsTest, StylesHoldLatentExceptionsOnly) {
 }
 
 }  // namespace
-}  // namespace brevane::docs::ooxml::importer
+}  // namespace brevane::docs::ooxml::importer::doc
