@@ -48,7 +48,7 @@ std::unique_ptr<google::protobuf::Message> NewMessage(std::string_view type) {
       google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());
 }
 
-// A package around the mapping: a slide part with relationships to read, and one to write.
+// A package around the mapping: a part with relationships to read, and a slide part to write.
 struct Fixture {
   Fixture() {
     observe::RegisterTypeObservers();
@@ -58,7 +58,8 @@ struct Fixture {
              {"rId1", reltype::kImage, "/ppt/media/image1.png", false},
              {"rId2", reltype::kHyperlink, "mailto:a@example.invalid", true},
              {"rId3", reltype::kSlide, "/ppt/slides/slide2.xml", false},
-             {"rId4", reltype::kFootnotes, "/word/footnotes.xml", false}}) {
+             {"rId4", reltype::kFootnotes, "/word/footnotes.xml", false},
+             {"rId5", reltype::kStyles, "/word/styles.xml", false}}) {
       auto part = std::make_shared<Part>(type, target, "");
       part->external = external;
       source->AddRelationship(id, type, part);
@@ -203,6 +204,26 @@ TEST(ObserversThroughMappingTest, ExportedPicturesRelateTheirFiles) {
   const std::string out =
       Trip(package, "CTBlip", R"(<a:blip r:embed="/tmp/pictures/a.png"/>)", false, true);
   EXPECT_EQ(out, R"(<a:blip r:embed="rId0"></a:blip>)");
+}
+
+// The properties of a table extend those that a tracked change keeps, so the hook of the base type
+// runs on the message of the derived one: the style is translated once, and alike in both.
+TEST(ObserversThroughMappingTest, TableStylesAreTranslatedOnce) {
+  const Fixture package;
+  const auto style_of = [&package](std::string_view type) {
+    ErrorOr<TreeNodePtr> tree =
+        ReadXmlFromString(R"(<w:tblPr><w:tblStyle w:val="Grid"/></w:tblPr>)");
+    if (!tree.ok()) return std::string("unreadable");
+    const std::unique_ptr<google::protobuf::Message> message = NewMessage(type);
+    if (!rio::ImportMessage(*tree, *message, package.Importing(true))) return std::string("none");
+    const google::protobuf::Descriptor& descriptor = *message->GetDescriptor();
+    const auto& style = static_cast<const model::CTStringWml&>(
+        message->GetReflection()->GetMessage(*message, descriptor.FindFieldByName("tbl_style")));
+    return style.val().value();
+  };
+  const std::string base = style_of("CTTblPrBase");
+  EXPECT_NE(base, "Grid");
+  EXPECT_EQ(style_of("CTTblPr"), base);
 }
 
 // Records the elements that reach it.

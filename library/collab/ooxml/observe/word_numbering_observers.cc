@@ -1,6 +1,8 @@
 // The ids that tie word parts together: numbering, picture bullets, separator notes and styles.
 // Import makes them ids of the package, export numbers definitions and references together.
 
+#include <google/protobuf/message.h>
+
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -165,12 +167,22 @@ bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& p
   return false;
 }
 
-// Also the table properties that a tracked change replaced, which only the mapping reads.
 template <typename T>
-bool ImportTblPr(const ImportPtr& context, bool&, TreeNodePtr&, T& properties) {
-  if (!HasImportSource(*context)) return false;
-  Refer(*context, properties.has_tbl_style() ? properties.mutable_tbl_style() : nullptr,
+void ReferTableStyle(const ImportContext& context, T& properties) {
+  Refer(context, properties.has_tbl_style() ? properties.mutable_tbl_style() : nullptr,
         reltype::kStyles, "");
+}
+
+// The properties of a table extend those that a tracked change replaced, so this hook of the base
+// type serves both, and the style is translated once.
+bool ImportTblPr(const ImportPtr& context, bool&, TreeNodePtr&,
+                 google::protobuf::Message& properties) {
+  if (!HasImportSource(*context)) return false;
+  if (properties.GetDescriptor() == model::CTTblPr::descriptor()) {
+    ReferTableStyle(*context, static_cast<model::CTTblPr&>(properties));
+  } else if (properties.GetDescriptor() == model::CTTblPrBase::descriptor()) {
+    ReferTableStyle(*context, static_cast<model::CTTblPrBase&>(properties));
+  }
   return false;
 }
 
@@ -212,9 +224,7 @@ constexpr rio::ObserverHooks kHooks[] = {
      .export_before = rio::MakeObserveExportFunc<ExportSeparatorRef>()},
     {.type = "CTPPr", .import_after = rio::MakeObserveImportFunc<ImportPPr>()},
     {.type = "CTRPrWml", .import_after = rio::MakeObserveImportFunc<ImportRPr>()},
-    {.type = "CTTblPr", .import_after = rio::MakeObserveImportFunc<ImportTblPr<model::CTTblPr>>()},
-    {.type = "CTTblPrBase",
-     .import_after = rio::MakeObserveImportFunc<ImportTblPr<model::CTTblPrBase>>()},
+    {.type = "CTTblPrBase", .import_after = rio::MakeObserveImportFunc<ImportTblPr>()},
     {.type = "CTSettings", .import_after = rio::MakeObserveImportFunc<ImportSettings>()},
     {.type = "CTStyleWml", .import_after = rio::MakeObserveImportFunc<ImportStyle>()},
 };

@@ -7,7 +7,8 @@
 //   bool Hook(const std::shared_ptr<ExportContext>&, bool& matched, T& message, TreeNodePtr&);
 //
 // where T, which may be const, is the type's mirror message. The hook of a type that others extend
-// gets their messages too, so its T must be google::protobuf::Message.
+// gets their messages too, so its T must be google::protobuf::Message; a hook with a T of its own
+// is not called for them.
 //
 // Before: `matched` starts false. Returning false lets the mapping go on. Returning true ends the
 //   step: the element is kept as the hook left it if `matched` was set, and dropped otherwise.
@@ -31,6 +32,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "collab/ooxml/context/export_context.h"
 #include "collab/ooxml/context/import_context.h"
@@ -71,16 +73,27 @@ const HookSlots& HooksOf(std::string_view type);
 
 namespace detail {
 
+// `message` as the hook's T. Null where a hook of a type with a T of its own meets the message of a
+// type that extends it, which it cannot read; such hooks take google::protobuf::Message.
 template <typename T>
-T& MessageOf(bool (*)(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&, T&),
-             google::protobuf::Message& message) {
-  return static_cast<T&>(message);
+T* Typed(google::protobuf::Message& message) {
+  if constexpr (std::is_base_of_v<T, google::protobuf::Message>) {
+    return &message;
+  } else {
+    return message.GetDescriptor() == T::descriptor() ? static_cast<T*>(&message) : nullptr;
+  }
 }
 
 template <typename T>
-T& MessageOf(bool (*)(const std::shared_ptr<ExportContext>&, bool&, T&, TreeNodePtr&),
+T* MessageOf(bool (*)(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&, T&),
              google::protobuf::Message& message) {
-  return static_cast<T&>(message);
+  return Typed<T>(message);
+}
+
+template <typename T>
+T* MessageOf(bool (*)(const std::shared_ptr<ExportContext>&, bool&, T&, TreeNodePtr&),
+             google::protobuf::Message& message) {
+  return Typed<T>(message);
 }
 
 // Shows `result` to `call` as the flag `matched`, and changes it only if the flag changes.
@@ -100,7 +113,8 @@ constexpr ObserveImportFunc MakeObserveImportFunc() {
   return [](const std::shared_ptr<ImportContext>& context, ResultType& result, TreeNodePtr& node,
             google::protobuf::Message& message) {
     return detail::WithMatchedFlag(result, [&](bool& matched) {
-      return kHook(context, matched, node, detail::MessageOf(kHook, message));
+      auto* typed = detail::MessageOf(kHook, message);
+      return typed && kHook(context, matched, node, *typed);
     });
   };
 }
@@ -110,7 +124,8 @@ constexpr ObserveExportFunc MakeObserveExportFunc() {
   return [](const std::shared_ptr<ExportContext>& context, ResultType& result,
             google::protobuf::Message& message, TreeNodePtr& node) {
     return detail::WithMatchedFlag(result, [&](bool& matched) {
-      return kHook(context, matched, detail::MessageOf(kHook, message), node);
+      auto* typed = detail::MessageOf(kHook, message);
+      return typed && kHook(context, matched, *typed, node);
     });
   };
 }
