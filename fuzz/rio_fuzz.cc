@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "collab/ooxml/observe/observers.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -17,10 +18,17 @@ namespace {
 namespace ooxml = brevane::docs::ooxml;
 
 // Parts of each kind of document, and elements that many parts hold.
-constexpr std::string_view kTypes[] = {"CTPPr",       "CTSettings",   "CTStyles",
-                                       "CTWorksheet", "CTChartSpace", "CTSlide"};
+constexpr std::string_view kTypes[] = {
+    "CTPPr",        "CTSettings", "CTStyles",           "CTWorksheet",
+    "CTChartSpace", "CTSlide",    "CTOfficeStyleSheet", "CTSst"};
 
 }  // namespace
+
+// The observers run as in a job, though without a package most of them leave the message alone.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ooxml::observe::RegisterTypeObservers();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
