@@ -72,5 +72,21 @@ TEST_F(SdtHandlersTest, EachLevelAndDepthIsRecorded) {
   for (const Case& test : cases) EXPECT_EQ(Records(test.body), test.records) << test.body;
 }
 
+TEST_F(SdtHandlersTest, TracksChangesInsideAControlAmongRuns) {
+  Result result = Import(
+      {.document_xml = DocumentXml("<w:p>" +
+                                   Sdt("r",
+                                       "<w:del w:id=\"1\" w:author=\"Ann\"><w:r><w:delText>gone"
+                                       "</w:delText></w:r></w:del><w:r><w:t>kept</w:t></w:r>") +
+                                   "</w:p>")});
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const int64_t gone = static_cast<int64_t>(testing::MainText(*result.document).find(u"gone"));
+  std::vector<std::tuple<int64_t, int64_t, model::STRevisionType>> ranges;
+  for (const auto& range : result.document->revision_ranges().FindAllRanges()) {
+    ranges.emplace_back(range.start, range.end, range.value->type());
+  }
+  EXPECT_EQ(ranges, (decltype(ranges){{gone, gone + 4, model::STRevisionType_runDel}}));
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc
