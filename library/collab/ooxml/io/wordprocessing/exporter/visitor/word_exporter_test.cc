@@ -79,10 +79,12 @@ TEST_F(WordExporterTest, ParagraphsAndRunsBecomeAPackage) {
             "Hello bold world [None, True, None]\nSecond paragraph [None]\n");
 }
 
-// Reads the body in document order: the accepted text (no deletion), the rejected text (no
-// insertion), and the text between the start and end markers of each bookmark and comment.
+// Reads `root` (the body unless set before) in document order: the accepted text (no deletion),
+// the rejected text (no insertion), and the text between the start and end markers of each
+// bookmark and comment.
 constexpr std::string_view kReadMarkup =
     R"(W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+root = globals().get("root", d.element.body)
 accepted, rejected, open, covered = "", "", {}, {}
 def inside(e, tag):
   p = e.getparent()
@@ -90,7 +92,7 @@ def inside(e, tag):
     if p.tag == W + tag: return True
     p = p.getparent()
   return False
-for e in d.element.body.iter():
+for e in root.iter():
   if e.tag in (W + "bookmarkStart", W + "commentRangeStart"):
     open[e.tag[len(W):-5] + e.get(W + "id")] = ""
   elif e.tag in (W + "bookmarkEnd", W + "commentRangeEnd"):
@@ -146,6 +148,62 @@ print("Bea" in comments, "w:date" in comments))"),
             "True False\n");
 }
 
+// A sub-story of one paragraph.
+template <typename Properties>
+void Story(DocBuilder& builder, std::string_view id, std::u16string_view text,
+           Properties properties = {}) {
+  properties.mutable_id()->set_value(std::string(id));
+  builder.BeginSubStory(properties);
+  builder.Paragraph(text);
+  builder.EndSubStory(properties);
+}
+
+// A footnote with an insertion, a deletion, a bookmark and a comment of its own.
+TEST_F(WordExporterTest, MarkupInsideANoteKeepsItsText) {
+  DocBuilder builder;
+  builder.Run(u"Body");
+  const int64_t reference = builder.Mark(PlaceHolder::kFootnoteEndnoteReference);
+  builder.Later([=](core::doc::Document& d) {
+    model::CTFtnEdnRef note;
+    note.mutable_id()->set_value("f1");
+    (void)d.SetFootnoteRefProperty(reference + 1, note);
+  });
+  builder.EndParagraph();
+  builder.EndMainStory();
+  model::CTFtnStoryPr note;
+  note.set_type(model::STFtnEdnType_normal);
+  note.mutable_id()->set_value("f1");
+  builder.BeginSubStory(note);
+  const int64_t first = builder.Run(u"Note ");
+  const int64_t added = builder.Run(u"added ");
+  const int64_t gone = builder.Run(u"gone ");
+  const int64_t last = builder.Run(u"last");
+  builder.CommentReference("r1");
+  builder.EndParagraph();
+  builder.EndSubStory(note);
+  builder.EndStoryBlock(model::STStoryType_footnoteContent);
+  builder.Revision(added, gone, model::STRevisionType_runIns, "1");
+  builder.Revision(gone, last, model::STRevisionType_runDel, "2");
+  builder.Bookmark(first, gone, "b1", "in note");
+  builder.CommentRange(added + 2, last + 2, "r1");
+  model::CTCommentStoryPr comment;
+  comment.mutable_ref_id()->set_value("r1");
+  comment.mutable_author()->set_value("Bea");
+  Story(builder, "c1", u"A remark", comment);
+  builder.EndStoryBlock(model::STStoryType_commentContent);
+
+  // The validator looks for the comments part among the relationships of the notes part, but a
+  // package relates it from the main document alone.
+  const std::string path = Export(builder.Build(), {}, /*validate=*/false);
+  EXPECT_EQ(Read(path, std::string(R"(import zipfile, lxml.etree
+root = lxml.etree.fromstring(zipfile.ZipFile(sys.argv[1]).read("word/footnotes.xml"))
+)") + std::string(kReadMarkup)),
+            "Note added last\n"
+            "Note gone last\n"
+            "bookmark1 Note added \n"
+            "commentRange0 ded gone la\n");
+}
+
 TEST_F(WordExporterTest, NestedTablesKeepTheirShape) {
   DocBuilder builder;
   builder.Paragraph(u"Before");
@@ -177,16 +235,6 @@ inner = t.cell(1, 1).tables[0]
 print(len(inner.rows), len(inner.columns), [c.text for c in inner._cells])
 print([p.text for p in d.paragraphs]))"),
             "2 2 ['a', 'b', 'c', 'd']\n3 1 ['x', 'x', 'x']\n['Before', 'After']\n");
-}
-
-// A sub-story of one paragraph.
-template <typename Properties>
-void Story(DocBuilder& builder, std::string_view id, std::u16string_view text,
-           Properties properties = {}) {
-  properties.mutable_id()->set_value(std::string(id));
-  builder.BeginSubStory(properties);
-  builder.Paragraph(text);
-  builder.EndSubStory(properties);
 }
 
 TEST_F(WordExporterTest, ADocumentWithOneOfEverythingIsWritten) {
