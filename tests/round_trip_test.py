@@ -139,6 +139,25 @@ class RoundTripTest(unittest.TestCase):
                 self.assertEqual(changes, [(W + "del", "A", "gone"), (W + "ins", "B", "new")])
                 self.assertEqual(content.find(f"{W}del/{W}r/{W}delText").text, "gone")
 
+    def test_fonts_keep_their_character_sets_as_written(self):
+        fonts = {"Numbered": '<w:charset w:val="00"/>',
+                 "Named": '<w:charset w:val="80" w:characterSet="shift_jis"/>',
+                 "Only named": '<w:charset w:characterSet="iso-8859-1"/>'}
+        table = docx.Part("fontTable.xml", "fontTable+xml", "fontTable", "rId4",
+                          f'<w:fonts xmlns:w="{docx.MAIN}">'
+                          + "".join(f'<w:font w:name="{n}">{c}</w:font>' for n, c in fonts.items())
+                          + "</w:fonts>")
+        source = docx.write(self.folder / "in.docx", docx.paragraphs("x"), parts=[table])
+        expected = {"Numbered": ("00", None), "Named": ("80", "shift_jis"),
+                    "Only named": (None, "iso-8859-1")}
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/fontTable.xml"))
+                found = {f.get(W + "name"): (f.find(W + "charset").get(W + "val"),
+                                             f.find(W + "charset").get(W + "characterSet"))
+                         for f in root if f.get(W + "name") in fonts}
+                self.assertEqual(found, expected)
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")

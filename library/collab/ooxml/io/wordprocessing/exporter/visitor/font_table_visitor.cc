@@ -49,6 +49,17 @@ ErrorRef DoFontEmbed(PartContext& part, FontsEmbedManager& manager, const MetaVa
   return {};
 }
 
+// The import names the character set of every font, "ISO-8859-1" where the file named none. A font
+// whose set has a number needs no name, and that spelling of it is not one that readers accept.
+void DropDefaultCharacterSet(model::CTFontWml& font) {
+  constexpr std::string_view kImportDefault = "ISO-8859-1";
+  if (!font.has_charset()) return;
+  model::CTCharset& charset = *font.mutable_charset();
+  if (charset.has_val() && charset.character_set().value() == kImportDefault) {
+    charset.clear_character_set();
+  }
+}
+
 }  // namespace
 
 ErrorOr<std::string> EmbeddedFontFolder::Path() {
@@ -72,6 +83,7 @@ ErrorOr<TreeNodePtr> FontTableVisitor::OnProcess(
   std::optional<FontsEmbedManager> manager;
   for (auto& [name, font] : *fonts.mutable_font()) {
     ClearImportedEmbeds(font);
+    DropDefaultCharacterSet(font);
     if (!meta || !meta->HasMeta(name)) continue;
     if (!manager) {
       ErrorOr<std::string> folder = folder_ ? folder_->Path() : NotFoundError();
