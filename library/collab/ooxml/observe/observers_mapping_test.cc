@@ -4,12 +4,14 @@
 #include <google/protobuf/dynamic_message.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "collab/ooxml/io/base/asset_manager.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
@@ -253,6 +255,26 @@ TEST(ObserversThroughMappingTest, SubtreesReachTheElementHandlers) {
   EXPECT_FALSE(textbox.content_id().value().empty());
   EXPECT_EQ((*tree)->attributes.Get("contentId"), textbox.content_id().value());
   EXPECT_EQ(factory->seen, (std::vector<std::string>{"txbxContent", "p", "r", "t"}));
+}
+
+// Content that the handlers refuse is recorded, not silently dropped.
+TEST(ObserversThroughMappingTest, RefusedSubtreesAreRecorded) {
+  const Fixture package;
+  auto context = package.Importing(true);
+  context->tree_node_processor = std::make_shared<importer::TreeNodeProcessor>(
+      std::make_shared<RecordingFactory>(), package.import_part);
+  package.import_part->nested_walks = limits::kMaxNestedTreeWalks;
+  const ErrorOr<TreeNodePtr> tree =
+      ReadXmlFromString(R"(<v:textbox><w:txbxContent><w:p/></w:txbxContent></v:textbox>)");
+  ASSERT_TRUE(tree.ok());
+  model::CTTextbox textbox;
+  ASSERT_TRUE(rio::ImportMessage(*tree, textbox, context));
+  package.import_part->nested_walks = 0;
+  const auto refused = std::ranges::find_if(context->error_nodes(), [](const auto& entry) {
+    return entry.node && entry.node->name == "w:txbxContent";
+  });
+  ASSERT_NE(refused, context->error_nodes().end());
+  EXPECT_EQ(refused->reason, "[left out]");
 }
 
 // Revision dates are local times in files; a trip must bring them back in any zone.

@@ -4,6 +4,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/wrappers.pb.h>
 
+#include "bedrock/logging/log.h"
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/base/revision_collector.h"
@@ -22,6 +23,10 @@ inline constexpr std::string_view kContentId = "contentId";
 
 namespace observe {
 namespace {
+
+constexpr Logger kLogger{"Observers"};
+// The reason recorded with content that the element handlers could not take.
+constexpr std::string_view kLeftOut = "[left out]";
 
 using google::protobuf::Message;
 using google::protobuf::StringValue;
@@ -86,9 +91,11 @@ bool ImportTextbox(const std::shared_ptr<ImportContext>& context, bool&, TreeNod
 // The content goes to the word element handlers, not into the message.
 template <typename T>
 bool HandOver(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node, T&) {
-  if (context->tree_node_processor && node) {
-    // A failure of the handlers, such as boxes nested too deeply, costs only this content.
-    (void)(*context->tree_node_processor)(node);
+  if (!context->tree_node_processor || !node) return true;
+  // A failure of the handlers, such as boxes nested too deeply, costs only this content.
+  if (const ErrorRef error = (*context->tree_node_processor)(node)) {
+    kLogger.W("{} left out: {}", node->name, error);
+    context->AddErrorNode(node, kLeftOut);
   }
   return true;
 }
