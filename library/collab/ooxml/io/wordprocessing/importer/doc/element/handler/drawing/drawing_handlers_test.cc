@@ -208,6 +208,9 @@ TEST_F(DrawingHandlersTest, EachChartGetsItsOwnStyleAndColours) {
     charts.insert(chart);
     EXPECT_EQ(data.chart_style().chart_id().value(), chart) << i;
     EXPECT_EQ(data.color_style().chart_id().value(), chart) << i;
+    // The parts' own ids stay with them.
+    EXPECT_EQ(data.chart_style().id().value(), std::to_string(i + 1)) << i;
+    EXPECT_EQ(data.color_style().id().value(), std::to_string(i + 1)) << i;
   }
   EXPECT_EQ(charts.size(), 2u);
 }
@@ -248,6 +251,23 @@ TEST_F(DrawingHandlersTest, DrawingsWhoseFeatureIsOffLeaveNoTrace) {
   EXPECT_EQ(MainText(*document), u"\r\u0008\r\u000F");
   ASSERT_EQ(Drawings(*document).size(), 1u);
   EXPECT_TRUE(Drawings(*document)[0].inline_keyword().graphic().graphic_data().has_chart());
+}
+
+// The feature set of a process only grows, so this comes after the test of the features off.
+TEST_F(DrawingHandlersTest, DrawingsWhoseFeatureIsOnAreKept) {
+  ImportFeatureManager::Instance().Insert(ImportFeature::kDiagram);
+  ImportFeatureManager::Instance().Insert(ImportFeature::kInk);
+  const auto document = ImportBody(
+      Paragraph(Inline("1", R"(<dgm:relIds r:dm="rId1" r:lo="rId2" r:qs="rId3" r:cs="rId4"/>)")) +
+      Paragraph(Inline(
+          "2",
+          R"(<w14:contentPart xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" )"
+          R"(r:id="rId5"/>)")));
+  EXPECT_EQ(MainText(*document), u"\u0008\r\u0008\r\u000F");
+  const std::vector<model::CTDrawingWml> drawings = Drawings(*document);
+  ASSERT_EQ(drawings.size(), 2u);
+  EXPECT_TRUE(drawings[0].inline_keyword().graphic().graphic_data().has_rel_ids());
+  EXPECT_TRUE(drawings[1].inline_keyword().graphic().graphic_data().has_content_part());
 }
 
 }  // namespace
