@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,75 @@ TEST_F(NumberingHandlersTest, EveryReferenceNamesItsDefinitionWhateverTheOrder) 
         definitions.abstract_num().at(abstract).lvl().begin()->second.lvl_text().val().value());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"two", "seven", "two"}));
+}
+
+TEST_F(NumberingHandlersTest, LevelsKeepTheirTextsTypesAndLegacyMeasures) {
+  struct Case {
+    std::string level;  // Inside the w:lvl of level 0.
+    std::string type;   // The w:val of w:multiLevelType.
+    std::optional<std::string> text;
+    bool null_text;
+    std::optional<double> space;
+    std::optional<double> indent;
+    model::STMultiLevelType multi_level;
+  };
+  const Case cases[] = {
+      {R"(<w:lvlText w:val="%1.%2."/><w:legacy w:legacy="1" w:legacySpace="720"/>)",
+       "hybridMultilevel", "%1.%2.", false, 720, std::nullopt,
+       model::STMultiLevelType_hybridMultilevel},
+      {R"(<w:lvlText w:val="" w:null="on"/><w:legacy w:legacySpace="12.9" w:legacyIndent="-10"/>)",
+       "HybridMultilevel", "", true, 12, -10, model::STMultiLevelType_PBDEFAULT},
+      {R"(<w:lvlText w:null="0"/><w:legacy w:legacySpace="1in" w:legacyIndent="0.5pt"/>)", "bullet",
+       std::nullopt, false, 1440, 10, model::STMultiLevelType_PBDEFAULT},
+  };
+  for (const Case& test : cases) {
+    const std::string numbering =
+        "<w:numbering " + kWordNs +
+        R"(><w:abstractNum w:abstractNumId="1"><w:multiLevelType w:val=")" + test.type +
+        R"("/><w:lvl w:ilvl="0">)" + test.level + R"(</w:lvl></w:abstractNum></w:numbering>)";
+    Result result =
+        Import({.document_xml = DocumentXml("<w:p/>"),
+                .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering}}});
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    const model::CTNumbering& definitions = result.document->numberings();
+    ASSERT_EQ(definitions.abstract_num_size(), 1) << test.level;
+    const model::CTAbstractNum& definition = definitions.abstract_num().begin()->second;
+    EXPECT_EQ(definition.multi_level_type().val(), test.multi_level) << test.type;
+    const model::CTLvlWml& level = definition.lvl().begin()->second;
+    EXPECT_EQ(level.lvl_text().has_val(), test.text.has_value()) << test.level;
+    EXPECT_EQ(level.lvl_text().val().value(), test.text.value_or("")) << test.level;
+    EXPECT_EQ(level.lvl_text().null().value(), test.null_text) << test.level;
+    EXPECT_EQ(level.legacy().has_legacy_space(), test.space.has_value()) << test.level;
+    EXPECT_EQ(level.legacy().legacy_space().value(), test.space.value_or(0)) << test.level;
+    EXPECT_EQ(level.legacy().has_legacy_indent(), test.indent.has_value()) << test.level;
+    EXPECT_EQ(level.legacy().legacy_indent().value(), test.indent.value_or(0)) << test.level;
+  }
+}
+
+// A measure that is none costs that measure, not the level, nor the numbering of the document.
+TEST_F(NumberingHandlersTest, ALegacyMeasureThatIsNoneIsLeftOut) {
+  const std::string kLegacies[] = {R"(w:legacySpace="wide" w:legacyIndent="5")",
+                                   R"(w:legacySpace="5" w:legacyIndent="--1")",
+                                   R"(w:legacySpace="5" w:legacyIndent="2em")"};
+  for (const std::string& legacy : kLegacies) {
+    const std::string numbering =
+        "<w:numbering " + kWordNs +
+        R"(><w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:legacy w:legacy="1" )" +
+        legacy + R"(/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="1"/>)" +
+        "</w:num></w:numbering>";
+    Result result =
+        Import({.document_xml = DocumentXml("<w:p/>"),
+                .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering}}});
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    const model::CTNumbering& definitions = result.document->numberings();
+    ASSERT_EQ(definitions.num_size(), 1) << legacy;
+    ASSERT_EQ(definitions.abstract_num_size(), 1) << legacy;
+    const model::CTLvlLegacy& kept =
+        definitions.abstract_num().begin()->second.lvl().begin()->second.legacy();
+    EXPECT_TRUE(kept.legacy().value()) << legacy;
+    EXPECT_EQ(kept.has_legacy_space() + kept.has_legacy_indent(), 1) << legacy;
+    EXPECT_EQ(kept.legacy_space().value() + kept.legacy_indent().value(), 5) << legacy;
+  }
 }
 
 }  // namespace
