@@ -23,6 +23,9 @@ class CommHandlerBase : public WordBaseHandler {
                           const StartEvent& event) override;
   void Submit() override { SubmitAs(name(), TakeMessage()); }
 
+  // The context in which the subtree is mapped.
+  std::shared_ptr<ImportContext> MakeImportContext(const PartContextPtr& context);
+
   // Lets a subclass prepare the context before the subtree is mapped.
   virtual void OnXsdImportBefore(const std::shared_ptr<ImportContext>& context) {}
   virtual google::protobuf::Message& ModelMessage() = 0;

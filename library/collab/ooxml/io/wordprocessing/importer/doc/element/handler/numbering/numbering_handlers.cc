@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::importer::doc::element::handler {
@@ -121,6 +122,22 @@ void CheckFontKey(model::CTFontRel& reference) {
 }
 
 }  // namespace
+
+ErrorRef CTFontsListHandler::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                                            const StartEvent&) {
+  const std::shared_ptr<ImportContext> import_context = MakeImportContext(context);
+  const TreeNodePtr tree = extractor.ExtractSub({});
+  if (!tree) return {};
+  // Each font is mapped alone, so that a later font of the same name adds nothing to the first.
+  for (const TreeNodePtr& child : tree->children) {
+    if (!child || child->local_name() != "font") continue;
+    model::CTFontWml font;
+    (void)rio::ImportMessage(child, font, import_context);
+    std::string name = font.has_name() ? font.name().value() : std::string();
+    message().mutable_font()->try_emplace(std::move(name), std::move(font));
+  }
+  return {};
+}
 
 ErrorRef CTFontsListHandler::OnProcessEnd(const PartContextPtr&) {
   for (auto& [name, font] : *message().mutable_font()) {

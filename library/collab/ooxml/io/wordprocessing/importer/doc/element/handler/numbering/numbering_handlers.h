@@ -18,13 +18,15 @@ class CTNumberingHandler final : public CommHandler<model::CTNumbering> {
   ErrorRef OnProcessEnd(const PartContextPtr& context) override;
 };
 
-// w:fonts: the fonts by name, with what a file may give in a form that the model does not take
-// left out.
+// w:fonts: the fonts by name, the first of a name whole, with what a file may give in a form that
+// the model does not take left out.
 class CTFontsListHandler final : public CommHandler<model::CTFontsList> {
  public:
   explicit CTFontsListHandler(const HandlerArgs& args) : CommHandler(args) {}
 
  protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
   ErrorRef OnProcessEnd(const PartContextPtr& context) override;
 };
 

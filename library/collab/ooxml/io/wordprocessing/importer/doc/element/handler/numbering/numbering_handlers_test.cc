@@ -212,5 +212,29 @@ TEST_F(NumberingHandlersTest, ALegacyMeasureThatIsNoneIsLeftOut) {
   }
 }
 
+TEST_F(NumberingHandlersTest, TheFirstFontOfANameWinsWhole) {
+  const std::string fonts =
+      "<w:fonts " + kWordNs +
+      R"(><w:font w:name="A"><w:charset w:val="01"/><w:charset w:val="02"/></w:font>)"
+      R"(<w:font w:name="A"><w:pitch w:val="fixed"/><w:family w:val="Roman"/></w:font>)"
+      R"(<w:font w:name="a "><w:family w:val="roman"/></w:font>)"
+      R"(<w:font><w:pitch w:val="variable"/></w:font><w:font><w:pitch w:val="fixed"/></w:font>)"
+      R"(</w:fonts>)";
+  Result result =
+      Import({.document_xml = DocumentXml("<w:p/>"),
+              .parts = {{"word/fontTable.xml", std::string(reltype::kFontTable), fonts}}});
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const model::CTFontsList& list = result.document->fonts();
+  ASSERT_EQ(list.font_size(), 3);
+  const model::CTFontWml& first = list.font().at("A");
+  EXPECT_EQ(first.charset().val().value(), "02");
+  EXPECT_FALSE(first.has_pitch());
+  EXPECT_FALSE(first.has_family());
+  EXPECT_EQ(list.font().at("a ").family().val(), model::STFontFamilyWml_roman);
+  ASSERT_TRUE(list.font().contains(""));
+  EXPECT_FALSE(list.font().at("").has_name());
+  EXPECT_EQ(list.font().at("").pitch().val(), model::STPitch_variable);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc
