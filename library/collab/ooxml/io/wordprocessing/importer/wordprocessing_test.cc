@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,119 @@ TEST_F(WordprocessingImporterTest, PutsEachStoryInItsRegionAndJoinsCommentsToThe
   ASSERT_NE(section, nullptr);
   ASSERT_EQ(section->header_reference_size(), 1);
   EXPECT_EQ(section->header_reference().begin()->second.id().value(), header_story->id().value());
+}
+
+// The text of each story of a content list by the story's id, and how often each id begins a
+// story.
+template <typename List>
+std::map<std::string, std::u16string> Stories(const core::doc::Document& document, const List& list,
+                                              std::map<std::string, int>& begins) {
+  std::map<std::string, int64_t> starts;
+  std::map<std::string, std::u16string> texts;
+  for (auto entry = list.FindUpper(0); entry; ++entry) {
+    const std::string& id = entry.value().id().value();
+    if (entry.value().is_begin().value()) {
+      ++begins[id];
+      starts[id] = entry.position();
+    } else if (starts.contains(id)) {
+      texts[id] = document.SubText(starts[id], entry.position() - starts[id]);
+    }
+  }
+  return texts;
+}
+
+// Whether the story that `id` names, and only it, holds `text`.
+::testing::AssertionResult Names(const std::map<std::string, std::u16string>& stories,
+                                 const std::map<std::string, int>& begins, const std::string& id,
+                                 std::u16string_view text) {
+  const auto story = stories.find(id);
+  if (story == stories.end()) return ::testing::AssertionFailure() << "no story " << id;
+  if (begins.at(id) != 1)
+    return ::testing::AssertionFailure() << begins.at(id) << " stories " << id;
+  if (story->second.find(text) == std::u16string::npos) {
+    return ::testing::AssertionFailure() << "story " << id << " holds another text";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(WordprocessingImporterTest, EveryReferenceNamesItsOwnStoryWhateverTheOrderAndIds) {
+  // Notes and comments share ids across their kinds and come in another order than their
+  // references; the sections name their headers crosswise; the ZIP entries come last first.
+  // Two stories of `child`, with the ids 5 and 2, in the order that `first` names.
+  const auto part = [](std::string_view root, std::string_view child, std::string_view first) {
+    const char* second = first == "5" ? "2" : "5";
+    return fmt::format(
+        "<w:{0}{1}><w:{2} w:id=\"{3}\"><w:p><w:r><w:t>{4}{3}</w:t></w:r></w:p></w:{2}>"
+        "<w:{2} w:id=\"{5}\"><w:p><w:r><w:t>{4}{5}</w:t></w:r></w:p></w:{2}></w:{0}>",
+        root, kWordNs, child, first, char(std::toupper(child[0])), second);
+  };
+  const auto header = [](std::string_view root, std::string_view text) {
+    return fmt::format("<w:{0}{1}><w:p><w:r><w:t>{2}</w:t></w:r></w:p></w:{0}>", root, kWordNs,
+                       text);
+  };
+  const std::string body =
+      "<w:p><w:r><w:footnoteReference w:id=\"2\"/></w:r><w:r><w:endnoteReference w:id=\"5\"/>"
+      "</w:r><w:r><w:commentReference w:id=\"2\"/></w:r><w:r><w:footnoteReference w:id=\"5\"/>"
+      "</w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r><w:r><w:commentReference w:id=\"5\"/>"
+      "</w:r></w:p><w:sectPr><w:headerReference w:type=\"default\" rel:id=\"rId2\"/>"
+      "<w:headerReference w:type=\"first\" rel:id=\"rId1\"/>"
+      "<w:footerReference w:type=\"default\" rel:id=\"rId3\"/></w:sectPr>";
+  testing::Files files = PackageFiles(
+      {.document_xml = DocumentXml(body),
+       .parts = {
+           {"word/header1.xml", std::string(kRelationships) + "header", header("hdr", "H1")},
+           {"word/header2.xml", std::string(kRelationships) + "header", header("hdr", "H2")},
+           {"word/footer1.xml", std::string(kRelationships) + "footer", header("ftr", "B1")},
+           {"word/footnotes.xml", std::string(kRelationships) + "footnotes",
+            part("footnotes", "footnote", "5")},
+           {"word/endnotes.xml", std::string(kRelationships) + "endnotes",
+            part("endnotes", "endnote", "2")},
+           {"word/comments.xml", std::string(kRelationships) + "comments",
+            part("comments", "comment", "5")},
+       }});
+  std::ranges::reverse(files);
+  const Result result = Import(WriteFiles(files));
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const core::doc::Document& document = *result.document;
+
+  std::map<std::string, int> begins;
+  // The notes of each kind in the order of their references in the text.
+  const auto check_notes = [&](const auto& contents, const auto& references,
+                               const std::vector<std::u16string_view>& texts) {
+    const auto stories = Stories(document, contents, begins);
+    std::vector<std::string> ids;
+    for (auto entry = references.FindUpper(0); entry; ++entry)
+      ids.push_back(entry.value().id().value());
+    ASSERT_EQ(ids.size(), texts.size());
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_TRUE(Names(stories, begins, ids[i], texts[i]));
+  };
+  check_notes(document.footnote_contents(), document.footnote_refs(), {u"F2", u"F5"});
+  check_notes(document.endnote_contents(), document.endnote_refs(), {u"E5", u"E2"});
+
+  const auto comments = Stories(document, document.comment_contents(), begins);
+  // Comment references go by id, not by place: each names one of the two comments.
+  std::set<std::u16string> commented;
+  for (const auto& [key, reference] : document.comments()) {
+    const std::string& id = reference.id().value();
+    ASSERT_TRUE(Names(comments, begins, id, u"C"));
+    commented.insert(comments.at(id).substr(comments.at(id).find(u'C'), 2));
+  }
+  EXPECT_EQ(commented, (std::set<std::u16string>{u"C2", u"C5"}));
+
+  const auto headers = Stories(document, document.header_contents(), begins);
+  const auto footers = Stories(document, document.footer_contents(), begins);
+  const model::CTSectPr* section =
+      document.sections().Find(document.FindStoryEndPos(model::STStoryType_mainDocument) - 1);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(section->header_reference_size(), 2);
+  for (const auto& [key, reference] : section->header_reference()) {
+    EXPECT_TRUE(Names(headers, begins, reference.id().value(),
+                      reference.type() == model::STHdrFtr_first ? u"H1" : u"H2"))
+        << key;
+  }
+  ASSERT_EQ(section->footer_reference_size(), 1);
+  EXPECT_TRUE(
+      Names(footers, begins, section->footer_reference().begin()->second.id().value(), u"B1"));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::string DocumentXml(std::string_view body, std::string_view prefix) {
       prefix, body);
 }
 
-std::string WordImportTest::Write(const Package& package) {
+Files WordImportTest::PackageFiles(const Package& package) {
   std::string rels =
       R"(<?xml version="1.0" encoding="UTF-8"?>)"
       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
@@ -70,7 +70,11 @@ std::string WordImportTest::Write(const Package& package) {
   }
   rels += "</Relationships>";
   files.emplace_back("word/_rels/document.xml.rels", std::move(rels));
-  return WriteFiles(files);
+  return files;
+}
+
+std::string WordImportTest::Write(const Package& package) {
+  return WriteFiles(PackageFiles(package));
 }
 
 std::string WordImportTest::WriteFiles(const Files& files) {

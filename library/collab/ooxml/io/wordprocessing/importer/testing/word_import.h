@@ -31,6 +31,8 @@ struct Package {
 
 class WordImportTest {
  public:
+  // The ZIP entries of the package, in the order in which Write writes them.
+  static Files PackageFiles(const Package& package);
   // Writes the package and returns its path.
   std::string Write(const Package& package);
   std::string WriteFiles(const Files& files);
