@@ -123,6 +123,10 @@ TEST_F(FieldHandlersTest, RubyInstructionsAreThoseWrittenByHand) {
             R"(<w:hpsBaseText w:val="21"/></w:rubyPr>)",
             "a", "b"),
        R"(EQ \* jc4 \* "Font:MS Mincho" \* hps11 \o\ar(\s\up 9.5(a),b))"},
+      // Half points in a unit may leave a fraction: 5.25pt is 10.5 half points.
+      {ruby(R"(<w:rubyPr><w:hps w:val="5.25pt"/><w:hpsRaise w:val="10.5pt"/></w:rubyPr>)", "R",
+            "B"),
+       R"(EQ \* "Font:MS Mincho" \* hps10.5(\s\up 10.5(R),B))"},
       // Commas and brackets in the texts do not end their arguments.
       {ruby(R"(<w:rubyPr><w:hpsRaise w:val="20"/></w:rubyPr>)", "x,(y)", "a\\b"),
        R"(EQ \* "Font:MS Mincho"(\s\up 10(x\,\(y\)),a\\b))"},
