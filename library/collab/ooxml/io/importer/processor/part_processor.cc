@@ -40,8 +40,7 @@ ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, n
     return FindHandler(strategy, walker.CurrentHandler(), event);
   });
   RETURN_IF_ERROR(walker.Walk());
-  if (!walker.complete() && strategy.descriptor->type == reltype::kOfficeDocument)
-    return kIncompleteXmlError();
+  if (!walker.complete()) return kIncompleteXmlError();
   return {};
 }
 
@@ -62,7 +61,12 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   const PartContextPtr context = CreatePartContext(part);
   ASSIGN_OR_RETURN(nio::Source source, OpenForWalk(context, strategy, file_system));
   ErrorRef error = WalkPart(context, *strategy, std::move(source));
-  if (error && !InterceptWalkerError(context, *error))
+  // Of a part beside the main document that merely ends early, what it gave stands unless the
+  // processor takes the failure up.
+  const bool ended_early = error && error->code == kIncompleteXmlError.code &&
+                           error->message == kIncompleteXmlError.message &&
+                           part->type != reltype::kOfficeDocument;
+  if (error && !InterceptWalkerError(context, *error) && !ended_early)
     return PartError(kPartWalkError, *part, std::move(error));
   return strategy->AfterExecution();
 }

@@ -343,5 +343,23 @@ TEST_F(WordprocessingImporterTest, KeepsWhatIsReadOfABrokenPartBesideTheMainDocu
   EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"");
 }
 
+TEST_F(WordprocessingImporterTest, DropsTheStoryThatABrokenPartLeavesOpen) {
+  // A part that breaks off at a bad token, and one that ends early.
+  for (const std::string_view tail : {"<w:p><w:r>&bad;", "<w:p><w:r><w:t>cut"}) {
+    const Result result = Import(
+        {.document_xml = DocumentXml("<w:p><w:r><w:t>main</w:t></w:r></w:p>"),
+         .parts = {{"word/header1.xml", std::string(kRelationships) + "header",
+                    fmt::format("<w:hdr{}><w:p><w:r><w:t>head</w:t></w:r></w:p>{}", kWordNs, tail)},
+                   {"word/footnotes.xml", std::string(kRelationships) + "footnotes",
+                    fmt::format("<w:footnotes{}><w:footnote w:id=\"1\"><w:p><w:r><w:t>n</w:t>{}",
+                                kWordNs, tail)}}});
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    const core::doc::Document& document = *result.document;
+    EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"main\r\u000F") << tail;
+    EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"") << tail;
+    EXPECT_EQ(StoryText(document, model::STStoryType_footnoteContent), u"") << tail;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc
