@@ -2,6 +2,7 @@
 
 import json
 import pathlib
+import re
 import shutil
 import tempfile
 import unittest
@@ -13,6 +14,7 @@ import program
 from program import BYTES, EXPORT, IMPORT, JSON, W2W, WORD
 
 W = "{" + docx.MAIN + "}"
+MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
 
 
 def paragraph_texts(package, part="word/document.xml"):
@@ -157,6 +159,25 @@ class RoundTripTest(unittest.TestCase):
                                              f.find(W + "charset").get(W + "characterSet"))
                          for f in root if f.get(W + "name") in fonts}
                 self.assertEqual(found, expected)
+
+    def test_extension_markup_is_declared_ignorable(self):
+        w15 = "http://schemas.microsoft.com/office/word/2012/wordml"
+        numbering = docx.Part(
+            "numbering.xml", "numbering+xml", "numbering", "rId6",
+            f'<w:numbering xmlns:w="{docx.MAIN}" xmlns:w15="{w15}" xmlns:mc="{MC}" '
+            'mc:Ignorable="w15"><w:abstractNum w:abstractNumId="0" '
+            'w15:restartNumberingAfterBreak="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/>'
+            '<w:lvlText w:val="%1."/></w:lvl></w:abstractNum>'
+            '<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>')
+        body = '<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr></w:p>'
+        source = docx.write(self.folder / "in.docx", body, parts=[numbering])
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                data = archive.read("word/numbering.xml").decode()
+                root = ElementTree.fromstring(data)
+                self.assertIn("{" + w15 + "}restartNumberingAfterBreak", root.find(W + "abstractNum").attrib)
+                prefix = re.search(f'xmlns:([A-Za-z0-9]+)="{re.escape(w15)}"', data)[1]
+                self.assertIn(prefix, root.get("{" + MC + "}Ignorable").split())
 
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"

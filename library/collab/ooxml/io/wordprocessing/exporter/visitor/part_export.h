@@ -20,6 +20,11 @@ inline constexpr ErrorConst kExportPartError{15007, "Export PB to TreeNode Error
 // "prefix:local_name"; the colon is there also when either is empty.
 std::string SpliceNamespace(std::string_view local_name, std::string_view prefix);
 
+// Declares ignorable, on the root of a part, the namespaces of the Office extensions and of the
+// suite's own markup that it declares, other than the root's own: an older reader skips what they
+// mark, as it does in the files that use them.
+void DeclareIgnorableNamespaces(TreeNode& root);
+
 // Maps the message of a part into its tree, whose root is named `prefix:local_name` and declares
 // the namespaces that the part uses. Fails with 15007.
 template <typename T>
@@ -30,6 +35,7 @@ ErrorOr<TreeNodePtr> ExportPart(T& message, std::string_view local_name, std::st
     return kExportPartError("Export PB to TreeNode Error! {}", local_name);
   }
   root->name = SpliceNamespace(local_name, prefix);
+  DeclareIgnorableNamespaces(*root);
   return root;
 }
 
