@@ -179,6 +179,25 @@ class RoundTripTest(unittest.TestCase):
                 prefix = re.search(f'xmlns:([A-Za-z0-9]+)="{re.escape(w15)}"', data)[1]
                 self.assertIn(prefix, root.get("{" + MC + "}Ignorable").split())
 
+    def test_settings_keep_the_ids_of_the_document(self):
+        w14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+        w15 = "http://schemas.microsoft.com/office/word/2012/wordml"
+        for declared in (w14, "http://schemas.microsoft.com/office/word/2007/5/30/wordml"):
+            settings = docx.Part(
+                "settings.xml", "settings+xml", "settings", "rId5",
+                f'<w:settings xmlns:w="{docx.MAIN}" xmlns:w14="{declared}" xmlns:w15="{w15}" '
+                f'xmlns:mc="{MC}" mc:Ignorable="w14 w15"><w14:docId w14:val="135C567C"/>'
+                '<w15:docId w15:val="{0549D595-5F3E-9A49-832F-E7DF37783478}"/></w:settings>')
+            source = docx.write(self.folder / "in.docx", docx.paragraphs("text"), parts=[settings])
+            for output in self.round_trip(source):
+                with (self.subTest(declared=declared, output=output.name),
+                      zipfile.ZipFile(output) as archive):
+                    root = ElementTree.fromstring(archive.read("word/settings.xml"))
+                    self.assertEqual(root.find("{" + w14 + "}docId").get("{" + w14 + "}val"),
+                                     "135C567C")
+                    self.assertEqual(root.find("{" + w15 + "}docId").get("{" + w15 + "}val"),
+                                     "{0549D595-5F3E-9A49-832F-E7DF37783478}")
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")
