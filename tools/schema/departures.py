@@ -79,6 +79,9 @@ ADDED_DEFINITIONS = {
         element("sdtPr", "w:CT_SdtPr"), element("sdtEndPr", "w:CT_SdtEndPr"))),
     "c:CT_BooleanDefaultFalse": complex_type(attribute("val", "xsd:boolean")),
     "cx:ST_Automatic": enumeration("auto"),
+    # The published schema leaves autoUpdate unqualified; Office writes and reads cx:autoUpdate.
+    "cx:CT_ExternalData": complex_type(
+        attribute("r:id", "xsd:string"), attribute("cx:autoUpdate", "xsd:boolean")),
     "mathml:CT_Math": complex_type(sequence(wildcard(**MANY))),
     "ask:CT_Empty": complex_type(),
     "ask:EG_LineSketchType": group(choice(

@@ -164,6 +164,21 @@ TEST(RioTest, NamesMatchByNamespaceNotByPrefix) {
   EXPECT_TRUE(bare->namespaces->Find("w"));
 }
 
+TEST(RioTest, ChartExternalDataUpdatesUnderTheChartPrefix) {
+  // Office writes cx:autoUpdate, although the published schema leaves it unqualified.
+  model::CTExternalDataMsChartEx data = ImportXml<model::CTExternalDataMsChartEx>(
+      R"(<cx:externalData xmlns:cx="http://schemas.microsoft.com/office/drawing/2014/chartex" )"
+      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+      R"(r:id="rId1" cx:autoUpdate="1"/>)");
+  ASSERT_TRUE(data.has_auto_update());
+  EXPECT_TRUE(data.auto_update().value());
+  TreeNodePtr exported;
+  const model::CTExternalDataMsChartEx again = RoundTrip(data, &exported);
+  EXPECT_TRUE(MessageDifferencer::Equals(data, again));
+  EXPECT_EQ(exported->attributes.Get("cx:autoUpdate"), "true");
+  EXPECT_EQ(exported->attributes.Get("r:id"), "rId1");
+}
+
 TEST(RioTest, ExportWritesOnlyWhatIsSet) {
   model::CTPPr p_pr;
   // A default value is not written; a marker that is false writes nothing.
