@@ -48,6 +48,19 @@ ResultType ReadMeasure(std::string_view text, double bare_factor,
   return kDone;
 }
 
+// As ReadMeasure, for a type without a sign: a negative number, -0 included, or one that is not a
+// number fails.
+ResultType ReadUnsignedMeasure(std::string_view text, double bare_factor, DoubleValue& value) {
+  const model::unit::ValueUnit split = model::unit::SplitValueUnit(text);
+  if (!split.valid || !(split.number >= 0) || std::signbit(split.number)) return kFailed;
+  return ReadMeasure(text, bare_factor, model::unit::ToTwips, value);
+}
+
+ResultType WriteUnsignedRounded(double value, std::string& text) {
+  if (RoundTo<int64_t>(value) < 0) return kFailed;
+  return WriteRounded(value, text);
+}
+
 // The number before the first "%", and whether there was one.
 bool ReadPercent(std::string_view text, double& number, bool& has_percent) {
   const size_t percent = text.find('%');
@@ -162,6 +175,22 @@ ResultType TwipsFromDecimalTwips(const DoubleValue& value, std::string& text) {
 
 ResultType HpsFromDecimalTwips(const DoubleValue& value, std::string& text) {
   return WriteRounded(value.value() / 10, text);
+}
+
+ResultType UnitOrTwipsToUnsignedDecimalTwips(std::string_view text, DoubleValue& value) {
+  return ReadUnsignedMeasure(text, 1, value);
+}
+
+ResultType UnitOrHpsToUnsignedDecimalTwips(std::string_view text, DoubleValue& value) {
+  return ReadUnsignedMeasure(text, 10, value);
+}
+
+ResultType UnsignedTwipsFromDecimalTwips(const DoubleValue& value, std::string& text) {
+  return WriteUnsignedRounded(value.value(), text);
+}
+
+ResultType UnsignedHpsFromDecimalTwips(const DoubleValue& value, std::string& text) {
+  return WriteUnsignedRounded(value.value() / 10, text);
 }
 
 ResultType PercentToDecimal(std::string_view text, Int32Value& value) {

@@ -42,6 +42,12 @@ ResultType UnitOrTwipsToDecimalTwips(std::string_view text, DoubleValue& value);
 ResultType UnitOrHpsToDecimalTwips(std::string_view text, DoubleValue& value);
 ResultType TwipsFromDecimalTwips(const DoubleValue& value, std::string& text);
 ResultType HpsFromDecimalTwips(const DoubleValue& value, std::string& text);
+// The same for the unsigned types: a negative number, "-0" included, does not import, and a value
+// that rounds below zero is not written.
+ResultType UnitOrTwipsToUnsignedDecimalTwips(std::string_view text, DoubleValue& value);
+ResultType UnitOrHpsToUnsignedDecimalTwips(std::string_view text, DoubleValue& value);
+ResultType UnsignedTwipsFromDecimalTwips(const DoubleValue& value, std::string& text);
+ResultType UnsignedHpsFromDecimalTwips(const DoubleValue& value, std::string& text);
 
 // Percentages: the number before a "%", rounded. ByZoom1000 keeps a value written with "%" in
 // thousandths of a percent. Written as the bare stored number.

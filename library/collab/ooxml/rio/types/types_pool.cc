@@ -47,6 +47,10 @@ constexpr auto kTwips =
     MakeStr2Msg<DoubleValue, cv::UnitOrTwipsToDecimalTwips, cv::TwipsFromDecimalTwips>;
 constexpr auto kHps =
     MakeStr2Msg<DoubleValue, cv::UnitOrHpsToDecimalTwips, cv::HpsFromDecimalTwips>;
+constexpr auto kUnsignedTwips = MakeStr2Msg<DoubleValue, cv::UnitOrTwipsToUnsignedDecimalTwips,
+                                            cv::UnsignedTwipsFromDecimalTwips>;
+constexpr auto kUnsignedHps =
+    MakeStr2Msg<DoubleValue, cv::UnitOrHpsToUnsignedDecimalTwips, cv::UnsignedHpsFromDecimalTwips>;
 constexpr auto kPercent = MakeStr2Msg<Int32Value, cv::PercentToDecimal, cv::PercentFromDecimal>;
 constexpr auto kPercent1000 =
     MakeStr2Msg<Int32Value, cv::PercentToDecimalByZoom1000, cv::PercentFromDecimal>;
@@ -73,11 +77,11 @@ constexpr StrRow kStrRows[] = {
     {"STAdjCoordinate", "CTAdjCoordinate",
      MakeStr2Msg<model::CTAdjCoordinate, cv::STAdjCoordinateToCTAdjCoordinate,
                  cv::STAdjCoordinateFromCTAdjCoordinate>},
-    {"STTwipsMeasure", "STTwipsMeasurePrecise", kTwips},
+    {"STTwipsMeasure", "STTwipsMeasurePrecise", kUnsignedTwips},
     {"STSignedTwipsMeasure", "STTwipsMeasurePrecise", kTwips},
     {"STMeasurementOrPercent", "STTwipsMeasurePrecise", kTwips},
     {"STTextPoint", "STTwipsMeasurePrecise", kTwips},
-    {"STHpsMeasure", "STTwipsMeasurePrecise", kHps},
+    {"STHpsMeasure", "STTwipsMeasurePrecise", kUnsignedHps},
     {"STSignedHpsMeasure", "STTwipsMeasurePrecise", kHps},
     {"STBubbleScale", "STBubbleScaleUInt", kPercent},
     {"STDecimalNumberOrPercent", "STUnqualifiedPercentage", kPercent},

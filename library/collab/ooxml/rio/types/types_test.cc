@@ -113,6 +113,49 @@ TEST(TextConvertersTest, ReadAndWriteTheirTexts) {
   for (const auto& test : doubles) Check(test);
 }
 
+// The unsigned measures read as the signed ones do, but no sign gets in and none goes out.
+TEST(TextConvertersTest, UnsignedMeasuresRefuseANegativeNumber) {
+  constexpr auto kTwipsIn = cv::UnitOrTwipsToUnsignedDecimalTwips;
+  constexpr auto kTwipsOut = cv::UnsignedTwipsFromDecimalTwips;
+  constexpr auto kHpsIn = cv::UnitOrHpsToUnsignedDecimalTwips;
+  constexpr auto kHpsOut = cv::UnsignedHpsFromDecimalTwips;
+  const Case<cv::DoubleValue> cases[] = {
+      {"720", kTwipsIn, kTwipsOut, true, 720, "720"},
+      {"0", kTwipsIn, kTwipsOut, true, 0, "0"},
+      {"12.9", kTwipsIn, kTwipsOut, true, 12, "12"},
+      {"1cm", kTwipsIn, kTwipsOut, true, 1440 / 2.54, "567"},
+      {"2px", kTwipsIn, kTwipsOut, true, 30, "30"},
+      {" 720 ", kTwipsIn, kTwipsOut, true, 720, "720"},
+      {"-10", kTwipsIn, kTwipsOut, false, 0, ""},
+      {"-0", kTwipsIn, kTwipsOut, false, 0, ""},
+      {"-0.5", kTwipsIn, kTwipsOut, false, 0, ""},
+      {"-1in", kTwipsIn, kTwipsOut, false, 0, ""},
+      {"nan", kTwipsIn, kTwipsOut, false, 0, ""},
+      {"2em", kTwipsIn, kTwipsOut, false, 0, ""},
+      {"24.5", kHpsIn, kHpsOut, true, 240, "24"},
+      {"12.5pt", kHpsIn, kHpsOut, true, 250, "25"},
+      {"-3", kHpsIn, kHpsOut, false, 0, ""},
+      {"-1pt", kHpsIn, kHpsOut, false, 0, ""},
+  };
+  for (const auto& test : cases) Check(test);
+
+  const struct {
+    double stored;
+    ResultType (*from)(const cv::DoubleValue&, std::string&);
+    bool writes;
+    std::string_view written;
+  } kStored[] = {{-10, kTwipsOut, false, ""},  {-0.4, kTwipsOut, true, "0"},
+                 {-0.6, kTwipsOut, false, ""}, {-30, kHpsOut, false, ""},
+                 {-4, kHpsOut, true, "0"},     {240, kHpsOut, true, "24"}};
+  for (const auto& test : kStored) {
+    cv::DoubleValue value;
+    value.set_value(test.stored);
+    std::string written;
+    EXPECT_EQ(test.from(value, written), test.writes ? kDone : kFailed) << test.stored;
+    EXPECT_EQ(written, test.written) << test.stored;
+  }
+}
+
 TEST(TextConvertersTest, AdjustValuesAreNumbersOrGuideNames) {
   const struct {
     std::string_view text;

@@ -188,9 +188,9 @@ TEST_F(NumberingHandlersTest, LevelsKeepTheirTextsTypesAndLegacyMeasures) {
 
 // A measure that is none costs that measure, not the level, nor the numbering of the document.
 TEST_F(NumberingHandlersTest, ALegacyMeasureThatIsNoneIsLeftOut) {
-  const std::string kLegacies[] = {R"(w:legacySpace="wide" w:legacyIndent="5")",
-                                   R"(w:legacySpace="5" w:legacyIndent="--1")",
-                                   R"(w:legacySpace="5" w:legacyIndent="2em")"};
+  const std::string kLegacies[] = {
+      R"(w:legacySpace="wide" w:legacyIndent="5")", R"(w:legacySpace="5" w:legacyIndent="--1")",
+      R"(w:legacySpace="5" w:legacyIndent="2em")", R"(w:legacySpace="-10" w:legacyIndent="5")"};
   for (const std::string& legacy : kLegacies) {
     const std::string numbering =
         "<w:numbering " + kWordNs +
