@@ -134,7 +134,7 @@ class WordBaseHandler : public Handler, public committer::Observable {
 
   DocumentCommitter& committer() const { return *factory_.committer; }
   const FactoryState& factory() const { return factory_; }
-  // The row's spec, for table-driven handlers.
+  // The settings that the row gives a table-driven handler.
   template <typename Spec>
   const Spec& spec() const {
     return *static_cast<const Spec*>(spec_);

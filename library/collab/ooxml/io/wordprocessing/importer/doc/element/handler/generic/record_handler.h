@@ -1,6 +1,6 @@
 // The handler of an element that carries its meaning in attributes and in the messages of its
-// children: one class, and a spec per element kind that says which attribute goes into which field
-// and how it converts. A text that does not convert leaves its field unset.
+// children: one class, and a record of settings per element kind that says which attribute goes
+// into which field and how it converts. A text that does not convert leaves its field unset.
 #pragma once
 
 #include <google/protobuf/descriptor.h>
@@ -86,7 +86,7 @@ struct RecordSpec {
     std::vector<FieldPath> children;
     // Of a keyed child: the key field of its map entry and the field of its own that holds it.
     std::vector<const google::protobuf::FieldDescriptor*> child_keys;
-    // The rules of each child name, in the order of the spec.
+    // The rules of each child name, in the order the record lists them.
     std::unordered_map<std::string_view, std::vector<uint32_t>> children_by_name;
   };
   const Resolved& resolved() const;

@@ -40,7 +40,7 @@ class MathFuncHandler : public WordBaseHandler {
   // Reads ahead what the token needs.
   virtual void ReadProperties(const PartContextPtr& context, Extractor& extractor);
 
-  // Maps `node` into the token field of the spec.
+  // Maps `node` into the token field that the math object's table row names.
   void MapProperties(const PartContextPtr& context, const TreeNodePtr& node);
 
   int level() const { return level_; }
@@ -75,7 +75,7 @@ class CTOMathHandler final : public MathFuncHandler {
 };
 
 // m:e, m:num and the other arguments: the end mark, with a token that carries the argument's
-// type (the row's spec), its level and the properties that its m:argPr and m:ctrlPr submitted.
+// type (from its table row), its level and the properties that its m:argPr and m:ctrlPr submitted.
 class CTOMathArgHandler final : public WordBaseHandler {
  public:
   explicit CTOMathArgHandler(const HandlerArgs& args)

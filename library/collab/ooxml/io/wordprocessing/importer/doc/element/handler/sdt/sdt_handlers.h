@@ -18,7 +18,7 @@ struct SdtLevel {
   model::STSdtType type;
 };
 
-// w:sdt at the level of its row's spec.
+// w:sdt at the level that its table row gives.
 class CTSdtHandler final : public WordBaseHandler {
  public:
   explicit CTSdtHandler(const HandlerArgs& args) : WordBaseHandler(args, ImportFeature::kSdt) {}
