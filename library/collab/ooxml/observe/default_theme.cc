@@ -43,194 +43,6 @@ constexpr char kDefaultTheme[] = R"pb(
         }
         ea { typeface { value: "" } }
         cs { typeface { value: "" } }
-        font {
-          script { value: "Jpan" }
-          typeface { value: "游ゴシック Light" }
-        }
-        font {
-          script { value: "Hang" }
-          typeface { value: "맑은 고딕" }
-        }
-        font {
-          script { value: "Hans" }
-          typeface { value: "等线 Light" }
-        }
-        font {
-          script { value: "Hant" }
-          typeface { value: "新細明體" }
-        }
-        font {
-          script { value: "Arab" }
-          typeface { value: "Times New Roman" }
-        }
-        font {
-          script { value: "Hebr" }
-          typeface { value: "Times New Roman" }
-        }
-        font {
-          script { value: "Thai" }
-          typeface { value: "Angsana New" }
-        }
-        font {
-          script { value: "Ethi" }
-          typeface { value: "Nyala" }
-        }
-        font {
-          script { value: "Beng" }
-          typeface { value: "Vrinda" }
-        }
-        font {
-          script { value: "Gujr" }
-          typeface { value: "Shruti" }
-        }
-        font {
-          script { value: "Khmr" }
-          typeface { value: "MoolBoran" }
-        }
-        font {
-          script { value: "Knda" }
-          typeface { value: "Tunga" }
-        }
-        font {
-          script { value: "Guru" }
-          typeface { value: "Raavi" }
-        }
-        font {
-          script { value: "Cans" }
-          typeface { value: "Euphemia" }
-        }
-        font {
-          script { value: "Cher" }
-          typeface { value: "Plantagenet Cherokee" }
-        }
-        font {
-          script { value: "Yiii" }
-          typeface { value: "Microsoft Yi Baiti" }
-        }
-        font {
-          script { value: "Tibt" }
-          typeface { value: "Microsoft Himalaya" }
-        }
-        font {
-          script { value: "Thaa" }
-          typeface { value: "MV Boli" }
-        }
-        font {
-          script { value: "Deva" }
-          typeface { value: "Mangal" }
-        }
-        font {
-          script { value: "Telu" }
-          typeface { value: "Gautami" }
-        }
-        font {
-          script { value: "Taml" }
-          typeface { value: "Latha" }
-        }
-        font {
-          script { value: "Syrc" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Orya" }
-          typeface { value: "Kalinga" }
-        }
-        font {
-          script { value: "Mlym" }
-          typeface { value: "Kartika" }
-        }
-        font {
-          script { value: "Laoo" }
-          typeface { value: "DokChampa" }
-        }
-        font {
-          script { value: "Sinh" }
-          typeface { value: "Iskoola Pota" }
-        }
-        font {
-          script { value: "Mong" }
-          typeface { value: "Mongolian Baiti" }
-        }
-        font {
-          script { value: "Viet" }
-          typeface { value: "Times New Roman" }
-        }
-        font {
-          script { value: "Uigh" }
-          typeface { value: "Microsoft Uighur" }
-        }
-        font {
-          script { value: "Geor" }
-          typeface { value: "Sylfaen" }
-        }
-        font {
-          script { value: "Armn" }
-          typeface { value: "Arial" }
-        }
-        font {
-          script { value: "Bugi" }
-          typeface { value: "Leelawadee UI" }
-        }
-        font {
-          script { value: "Bopo" }
-          typeface { value: "Microsoft JhengHei" }
-        }
-        font {
-          script { value: "Java" }
-          typeface { value: "Javanese Text" }
-        }
-        font {
-          script { value: "Lisu" }
-          typeface { value: "Segoe UI" }
-        }
-        font {
-          script { value: "Mymr" }
-          typeface { value: "Myanmar Text" }
-        }
-        font {
-          script { value: "Nkoo" }
-          typeface { value: "Ebrima" }
-        }
-        font {
-          script { value: "Olck" }
-          typeface { value: "Nirmala UI" }
-        }
-        font {
-          script { value: "Osma" }
-          typeface { value: "Ebrima" }
-        }
-        font {
-          script { value: "Phag" }
-          typeface { value: "Phagspa" }
-        }
-        font {
-          script { value: "Syrn" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Syrj" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Syre" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Sora" }
-          typeface { value: "Nirmala UI" }
-        }
-        font {
-          script { value: "Tale" }
-          typeface { value: "Microsoft Tai Le" }
-        }
-        font {
-          script { value: "Talu" }
-          typeface { value: "Microsoft New Tai Lue" }
-        }
-        font {
-          script { value: "Tfng" }
-          typeface { value: "Ebrima" }
-        }
       }
       minor_font {
         latin {
@@ -239,194 +51,6 @@ constexpr char kDefaultTheme[] = R"pb(
         }
         ea { typeface { value: "" } }
         cs { typeface { value: "" } }
-        font {
-          script { value: "Jpan" }
-          typeface { value: "游明朝" }
-        }
-        font {
-          script { value: "Hang" }
-          typeface { value: "맑은 고딕" }
-        }
-        font {
-          script { value: "Hans" }
-          typeface { value: "等线" }
-        }
-        font {
-          script { value: "Hant" }
-          typeface { value: "新細明體" }
-        }
-        font {
-          script { value: "Arab" }
-          typeface { value: "Arial" }
-        }
-        font {
-          script { value: "Hebr" }
-          typeface { value: "Arial" }
-        }
-        font {
-          script { value: "Thai" }
-          typeface { value: "Cordia New" }
-        }
-        font {
-          script { value: "Ethi" }
-          typeface { value: "Nyala" }
-        }
-        font {
-          script { value: "Beng" }
-          typeface { value: "Vrinda" }
-        }
-        font {
-          script { value: "Gujr" }
-          typeface { value: "Shruti" }
-        }
-        font {
-          script { value: "Khmr" }
-          typeface { value: "DaunPenh" }
-        }
-        font {
-          script { value: "Knda" }
-          typeface { value: "Tunga" }
-        }
-        font {
-          script { value: "Guru" }
-          typeface { value: "Raavi" }
-        }
-        font {
-          script { value: "Cans" }
-          typeface { value: "Euphemia" }
-        }
-        font {
-          script { value: "Cher" }
-          typeface { value: "Plantagenet Cherokee" }
-        }
-        font {
-          script { value: "Yiii" }
-          typeface { value: "Microsoft Yi Baiti" }
-        }
-        font {
-          script { value: "Tibt" }
-          typeface { value: "Microsoft Himalaya" }
-        }
-        font {
-          script { value: "Thaa" }
-          typeface { value: "MV Boli" }
-        }
-        font {
-          script { value: "Deva" }
-          typeface { value: "Mangal" }
-        }
-        font {
-          script { value: "Telu" }
-          typeface { value: "Gautami" }
-        }
-        font {
-          script { value: "Taml" }
-          typeface { value: "Latha" }
-        }
-        font {
-          script { value: "Syrc" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Orya" }
-          typeface { value: "Kalinga" }
-        }
-        font {
-          script { value: "Mlym" }
-          typeface { value: "Kartika" }
-        }
-        font {
-          script { value: "Laoo" }
-          typeface { value: "DokChampa" }
-        }
-        font {
-          script { value: "Sinh" }
-          typeface { value: "Iskoola Pota" }
-        }
-        font {
-          script { value: "Mong" }
-          typeface { value: "Mongolian Baiti" }
-        }
-        font {
-          script { value: "Viet" }
-          typeface { value: "Arial" }
-        }
-        font {
-          script { value: "Uigh" }
-          typeface { value: "Microsoft Uighur" }
-        }
-        font {
-          script { value: "Geor" }
-          typeface { value: "Sylfaen" }
-        }
-        font {
-          script { value: "Armn" }
-          typeface { value: "Arial" }
-        }
-        font {
-          script { value: "Bugi" }
-          typeface { value: "Leelawadee UI" }
-        }
-        font {
-          script { value: "Bopo" }
-          typeface { value: "Microsoft JhengHei" }
-        }
-        font {
-          script { value: "Java" }
-          typeface { value: "Javanese Text" }
-        }
-        font {
-          script { value: "Lisu" }
-          typeface { value: "Segoe UI" }
-        }
-        font {
-          script { value: "Mymr" }
-          typeface { value: "Myanmar Text" }
-        }
-        font {
-          script { value: "Nkoo" }
-          typeface { value: "Ebrima" }
-        }
-        font {
-          script { value: "Olck" }
-          typeface { value: "Nirmala UI" }
-        }
-        font {
-          script { value: "Osma" }
-          typeface { value: "Ebrima" }
-        }
-        font {
-          script { value: "Phag" }
-          typeface { value: "Phagspa" }
-        }
-        font {
-          script { value: "Syrn" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Syrj" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Syre" }
-          typeface { value: "Estrangelo Edessa" }
-        }
-        font {
-          script { value: "Sora" }
-          typeface { value: "Nirmala UI" }
-        }
-        font {
-          script { value: "Tale" }
-          typeface { value: "Microsoft Tai Le" }
-        }
-        font {
-          script { value: "Talu" }
-          typeface { value: "Microsoft New Tai Lue" }
-        }
-        font {
-          script { value: "Tfng" }
-          typeface { value: "Ebrima" }
-        }
       }
     }
     fmt_scheme {
@@ -643,12 +267,78 @@ constexpr char kDefaultTheme[] = R"pb(
   }
 )pb";
 
+// The supplemental font of each script in the theme's major (headings) and
+// minor (body) font, in the order the theme lists them.
+struct ScriptFonts {
+  const char* script;
+  const char* major;
+  const char* minor;
+};
+constexpr ScriptFonts kScriptFonts[] = {
+    {"Jpan", "游ゴシック Light", "游明朝"},
+    {"Hang", "맑은 고딕", "맑은 고딕"},
+    {"Hans", "等线 Light", "等线"},
+    {"Hant", "新細明體", "新細明體"},
+    {"Arab", "Times New Roman", "Arial"},
+    {"Hebr", "Times New Roman", "Arial"},
+    {"Thai", "Angsana New", "Cordia New"},
+    {"Ethi", "Nyala", "Nyala"},
+    {"Beng", "Vrinda", "Vrinda"},
+    {"Gujr", "Shruti", "Shruti"},
+    {"Khmr", "MoolBoran", "DaunPenh"},
+    {"Knda", "Tunga", "Tunga"},
+    {"Guru", "Raavi", "Raavi"},
+    {"Cans", "Euphemia", "Euphemia"},
+    {"Cher", "Plantagenet Cherokee", "Plantagenet Cherokee"},
+    {"Yiii", "Microsoft Yi Baiti", "Microsoft Yi Baiti"},
+    {"Tibt", "Microsoft Himalaya", "Microsoft Himalaya"},
+    {"Thaa", "MV Boli", "MV Boli"},
+    {"Deva", "Mangal", "Mangal"},
+    {"Telu", "Gautami", "Gautami"},
+    {"Taml", "Latha", "Latha"},
+    {"Syrc", "Estrangelo Edessa", "Estrangelo Edessa"},
+    {"Orya", "Kalinga", "Kalinga"},
+    {"Mlym", "Kartika", "Kartika"},
+    {"Laoo", "DokChampa", "DokChampa"},
+    {"Sinh", "Iskoola Pota", "Iskoola Pota"},
+    {"Mong", "Mongolian Baiti", "Mongolian Baiti"},
+    {"Viet", "Times New Roman", "Arial"},
+    {"Uigh", "Microsoft Uighur", "Microsoft Uighur"},
+    {"Geor", "Sylfaen", "Sylfaen"},
+    {"Armn", "Arial", "Arial"},
+    {"Bugi", "Leelawadee UI", "Leelawadee UI"},
+    {"Bopo", "Microsoft JhengHei", "Microsoft JhengHei"},
+    {"Java", "Javanese Text", "Javanese Text"},
+    {"Lisu", "Segoe UI", "Segoe UI"},
+    {"Mymr", "Myanmar Text", "Myanmar Text"},
+    {"Nkoo", "Ebrima", "Ebrima"},
+    {"Olck", "Nirmala UI", "Nirmala UI"},
+    {"Osma", "Ebrima", "Ebrima"},
+    {"Phag", "Phagspa", "Phagspa"},
+    {"Syrn", "Estrangelo Edessa", "Estrangelo Edessa"},
+    {"Syrj", "Estrangelo Edessa", "Estrangelo Edessa"},
+    {"Syre", "Estrangelo Edessa", "Estrangelo Edessa"},
+    {"Sora", "Nirmala UI", "Nirmala UI"},
+    {"Tale", "Microsoft Tai Le", "Microsoft Tai Le"},
+    {"Talu", "Microsoft New Tai Lue", "Microsoft New Tai Lue"},
+    {"Tfng", "Ebrima", "Ebrima"},
+};
+
 }  // namespace
 
 model::CTOfficeStyleSheet DefaultTheme() {
   model::CTOfficeStyleSheet theme;
   // The text is ours; a test makes sure that it parses.
   (void)google::protobuf::TextFormat::ParseFromString(kDefaultTheme, &theme);
+  model::CTFontSchemeDmlA& fonts = *theme.mutable_theme_elements()->mutable_font_scheme();
+  for (const ScriptFonts& row : kScriptFonts) {
+    model::CTSupplementalFont& major = *fonts.mutable_major_font()->add_font();
+    major.mutable_script()->set_value(row.script);
+    major.mutable_typeface()->set_value(row.major);
+    model::CTSupplementalFont& minor = *fonts.mutable_minor_font()->add_font();
+    minor.mutable_script()->set_value(row.script);
+    minor.mutable_typeface()->set_value(row.minor);
+  }
   return theme;
 }
 
