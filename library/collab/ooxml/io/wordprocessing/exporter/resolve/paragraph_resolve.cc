@@ -186,26 +186,8 @@ void SdtBlockResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtB
 
 void SdtBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                    RelationshipSet& relationships, model::CTSdtBlock& out) {
-  const auto add = [&out] { return out.mutable_sdt_content()->add_eg_content_block_content(); };
-  switch (child->GetType()) {
-    case OOXMLNodeType::kParagraph:
-      if (auto paragraph = ConvertChild<ParagraphResolve>(child, part, relationships)) {
-        *add()->add_p() = std::move(*paragraph);
-      }
-      break;
-    case OOXMLNodeType::kTable:
-      if (auto table = ConvertChild<TblResolve>(child, part, relationships)) {
-        *add()->add_tbl() = std::move(*table);
-      }
-      break;
-    case OOXMLNodeType::kSdt:
-      if (auto control = ConvertChild<SdtBlockResolve>(child, part, relationships)) {
-        *add()->mutable_sdt() = std::move(*control);
-      }
-      break;
-    default:
-      break;
-  }
+  AddBlockChild(child, resolve_context(), part, relationships,
+                [&out] { return out.mutable_sdt_content()->add_eg_content_block_content(); });
 }
 
 RangeMarkupProducer SdtBlockResolve::AddRangeMarkup(model::CTSdtBlock& out) {

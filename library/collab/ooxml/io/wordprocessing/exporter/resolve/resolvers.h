@@ -204,6 +204,32 @@ void AddControlChild(const NodePtr& child, OOXMLNodeType level, const ResolveCon
   }
 }
 
+// Adds a paragraph, table or block-level content control as the block that `add()` makes;
+// other children add nothing.
+template <typename AddBlock>
+void AddBlockChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                   RelationshipSet& relationships, AddBlock add) {
+  switch (child->GetType()) {
+    case OOXMLNodeType::kParagraph:
+      if (auto paragraph = ConvertNode<ParagraphResolve>(child, context, part, relationships)) {
+        *add()->add_p() = std::move(*paragraph);
+      }
+      break;
+    case OOXMLNodeType::kTable:
+      if (auto table = ConvertNode<TblResolve>(child, context, part, relationships)) {
+        *add()->add_tbl() = std::move(*table);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertNode<SdtBlockResolve>(child, context, part, relationships)) {
+        *add()->mutable_sdt() = std::move(*control);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 // How the text of `node` is written: as instruction text when it lies in a field's instruction,
 // and as deleted text inside a deletion.
 TextType TextTypeFor(const TextNode& node, bool deleted);

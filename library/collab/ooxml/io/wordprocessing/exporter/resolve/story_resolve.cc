@@ -109,25 +109,7 @@ void CollectHeaderFooterRef(PartContext& part, RelationshipSet& relationships,
 
 void EGBlockLevelEltsResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                            RelationshipSet& relationships, BlockLevelElts& out) {
-  switch (child->GetType()) {
-    case OOXMLNodeType::kParagraph:
-      if (auto paragraph = ConvertChild<ParagraphResolve>(child, part, relationships)) {
-        *AddBlock(out)->add_p() = std::move(*paragraph);
-      }
-      break;
-    case OOXMLNodeType::kSdt:
-      if (auto control = ConvertChild<SdtBlockResolve>(child, part, relationships)) {
-        *AddBlock(out)->mutable_sdt() = std::move(*control);
-      }
-      break;
-    case OOXMLNodeType::kTable:
-      if (auto table = ConvertChild<TblResolve>(child, part, relationships)) {
-        *AddBlock(out)->add_tbl() = std::move(*table);
-      }
-      break;
-    default:
-      break;
-  }
+  AddBlockChild(child, resolve_context(), part, relationships, [&out] { return AddBlock(out); });
 }
 
 RangeMarkupProducer EGBlockLevelEltsResolve::AddRangeMarkup(BlockLevelElts& out) {
