@@ -46,6 +46,52 @@ void PlaceChange(const RevisionBlockNode& block, model::CTRunTrackChange&& chang
   *slot = std::move(change);
 }
 
+// Adds a run, equation, run-level content control or tracked change as the item that `add()`
+// makes; other children add nothing. Runs write their text as `text_type`. In a paragraph
+// (`paragraph` not null) an equation stands in a math paragraph with the paragraph's math
+// properties.
+template <typename AddItem>
+void AddRunLevelChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                      RelationshipSet& relationships, TextType text_type,
+                      const model::CTPPr* paragraph, AddItem add) {
+  switch (child->GetType()) {
+    case OOXMLNodeType::kRun:
+      if (auto run = ConvertNode<RunResolve>(child, context, part, relationships, text_type)) {
+        *add()->mutable_r() = std::move(*run);
+      }
+      break;
+    case OOXMLNodeType::kMathFunc:
+      if (auto math = ConvertNode<OMathResolve>(child, context, part, relationships)) {
+        model::EGMathContent& content = *add()->add_eg_run_level_elts()->add_eg_math_content();
+        if (!paragraph) {
+          *content.mutable_o_math() = std::move(*math);
+          break;
+        }
+        model::CTOMathPara& math_paragraph = *content.mutable_o_math_para();
+        if (paragraph->has_o_math_para_pr()) {
+          *math_paragraph.mutable_o_math_para_pr() = paragraph->o_math_para_pr();
+        }
+        *math_paragraph.add_o_math() = std::move(*math);
+      }
+      break;
+    case OOXMLNodeType::kSdt:
+      if (auto control = ConvertNode<SdtRunResolve>(child, context, part, relationships)) {
+        *add()->mutable_sdt() = std::move(*control);
+      }
+      break;
+    case OOXMLNodeType::kRevisionBlock: {
+      const auto& block = static_cast<const RevisionBlockNode&>(*child);
+      if (!block.properties()) break;
+      if (auto change = ConvertNode<RevisionBlockResolve>(child, context, part, relationships)) {
+        PlaceChange(block, std::move(*change), *add()->add_eg_run_level_elts());
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 model::CTRunTrackChange* RunChangeOf(model::EGRunLevelElts& changes, model::STRevisionType type) {
@@ -86,40 +132,8 @@ void ParagraphResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTP& 
 void ParagraphResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                     RelationshipSet& relationships, model::CTP& out) {
   auto& content = *out.mutable_eg_p_content();
-  switch (child->GetType()) {
-    case OOXMLNodeType::kRun:
-      if (auto run = ConvertChild<RunResolve>(child, part, relationships)) {
-        *AddRunContent(content)->mutable_r() = std::move(*run);
-      }
-      break;
-    case OOXMLNodeType::kMathFunc:
-      if (auto math = ConvertChild<OMathResolve>(child, part, relationships)) {
-        model::CTOMathPara& paragraph = *AddRunContent(content)
-                                             ->add_eg_run_level_elts()
-                                             ->add_eg_math_content()
-                                             ->mutable_o_math_para();
-        if (out.p_pr().has_o_math_para_pr()) {
-          *paragraph.mutable_o_math_para_pr() = out.p_pr().o_math_para_pr();
-        }
-        *paragraph.add_o_math() = std::move(*math);
-      }
-      break;
-    case OOXMLNodeType::kSdt:
-      if (auto control = ConvertChild<SdtRunResolve>(child, part, relationships)) {
-        *AddRunContent(content)->mutable_sdt() = std::move(*control);
-      }
-      break;
-    case OOXMLNodeType::kRevisionBlock: {
-      const auto& block = static_cast<const RevisionBlockNode&>(*child);
-      if (!block.properties()) break;
-      if (auto change = ConvertChild<RevisionBlockResolve>(child, part, relationships)) {
-        PlaceChange(block, std::move(*change), *AddRunContent(content)->add_eg_run_level_elts());
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  AddRunLevelChild(child, resolve_context(), part, relationships, TextType::kText, &out.p_pr(),
+                   [&content] { return AddRunContent(content); });
 }
 
 RangeMarkupProducer ParagraphResolve::AddRangeMarkup(model::CTP& out) {
@@ -143,34 +157,8 @@ void RevisionBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                         RelationshipSet& relationships,
                                         model::CTRunTrackChange& out) {
   auto& content = *out.mutable_eg_run_track_change_content();
-  switch (child->GetType()) {
-    case OOXMLNodeType::kRun:
-      if (auto run = ConvertChild<RunResolve>(child, part, relationships, text_type_)) {
-        *content.Add()->mutable_r() = std::move(*run);
-      }
-      break;
-    case OOXMLNodeType::kRevisionBlock: {
-      const auto& block = static_cast<const RevisionBlockNode&>(*child);
-      if (!block.properties()) break;
-      if (auto change = ConvertChild<RevisionBlockResolve>(child, part, relationships)) {
-        PlaceChange(block, std::move(*change), *content.Add()->add_eg_run_level_elts());
-      }
-      break;
-    }
-    case OOXMLNodeType::kMathFunc:
-      if (auto math = ConvertChild<OMathResolve>(child, part, relationships)) {
-        *content.Add()->add_eg_run_level_elts()->add_eg_math_content()->mutable_o_math() =
-            std::move(*math);
-      }
-      break;
-    case OOXMLNodeType::kSdt:
-      if (auto control = ConvertChild<SdtRunResolve>(child, part, relationships)) {
-        *content.Add()->mutable_sdt() = std::move(*control);
-      }
-      break;
-    default:
-      break;
-  }
+  AddRunLevelChild(child, resolve_context(), part, relationships, text_type_, nullptr,
+                   [&content] { return content.Add(); });
 }
 
 RangeMarkupProducer RevisionBlockResolve::AddRangeMarkup(model::CTRunTrackChange& out) {
@@ -201,36 +189,9 @@ void SdtRunResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTSdtRun
 
 void SdtRunResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                  RelationshipSet& relationships, model::CTSdtRun& out) {
-  const auto add = [&out] {
+  AddRunLevelChild(child, resolve_context(), part, relationships, TextType::kText, nullptr, [&out] {
     return AddRunContent(*out.mutable_sdt_content()->mutable_eg_p_content());
-  };
-  switch (child->GetType()) {
-    case OOXMLNodeType::kRun:
-      if (auto run = ConvertChild<RunResolve>(child, part, relationships)) {
-        *add()->mutable_r() = std::move(*run);
-      }
-      break;
-    case OOXMLNodeType::kMathFunc:
-      if (auto math = ConvertChild<OMathResolve>(child, part, relationships)) {
-        *add()->add_eg_run_level_elts()->add_eg_math_content()->mutable_o_math() = std::move(*math);
-      }
-      break;
-    case OOXMLNodeType::kSdt:
-      if (auto control = ConvertChild<SdtRunResolve>(child, part, relationships)) {
-        *add()->mutable_sdt() = std::move(*control);
-      }
-      break;
-    case OOXMLNodeType::kRevisionBlock: {
-      const auto& block = static_cast<const RevisionBlockNode&>(*child);
-      if (!block.properties()) break;
-      if (auto change = ConvertChild<RevisionBlockResolve>(child, part, relationships)) {
-        PlaceChange(block, std::move(*change), *add()->add_eg_run_level_elts());
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  });
 }
 
 RangeMarkupProducer SdtRunResolve::AddRangeMarkup(model::CTSdtRun& out) {
