@@ -68,8 +68,14 @@ std::string RelateWorkbook(PartContext& part, const std::string& stored,
   return id;
 }
 
-std::shared_ptr<core::doc::Document> ChartDocument(const std::shared_ptr<core::Docs>& docs) {
-  return DocumentOf(docs);
+// The chart group of the chart that `location` names in the document of `docs`; null, with the
+// failure logged, when there is none.
+std::shared_ptr<model::CTChartGroup> ChartGroupOf(const std::shared_ptr<core::Docs>& docs,
+                                                  const std::string& location) {
+  const auto document = DocumentOf(docs);
+  auto group = document ? GetChartGroup(location, *document) : nullptr;
+  if (!group) kLogger.E("chart_group should not be null");
+  return group;
 }
 
 // The visitors of the parts that a chart or diagram keeps whole: each exports one member of the
@@ -94,12 +100,8 @@ ErrorOr<TreeNodePtr> ExportMember(const std::shared_ptr<Group>& group, bool (Gro
 ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
     const std::shared_ptr<RelationshipSet>& relationships) {
-  const auto document = ChartDocument(docs());
-  const auto group = document ? GetChartGroup(src_id(), *document) : nullptr;
-  if (!group) {
-    kLogger.E("chart_group should not be null");
-    return TreeNodePtr();
-  }
+  const auto group = ChartGroupOf(docs(), src_id());
+  if (!group) return TreeNodePtr();
   model::CTChartSpace chart = group->chart_space();
   RelateStyles(*part, *group, src_id(), *relationships);
   if (chart.has_external_data()) {
@@ -117,12 +119,8 @@ ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(
 ErrorOr<TreeNodePtr> ChartExVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
     const std::shared_ptr<RelationshipSet>& relationships) {
-  const auto document = ChartDocument(docs());
-  const auto group = document ? GetChartGroup(src_id(), *document) : nullptr;
-  if (!group) {
-    kLogger.E("chart_group should not be null");
-    return TreeNodePtr();
-  }
+  const auto group = ChartGroupOf(docs(), src_id());
+  if (!group) return TreeNodePtr();
   model::CTChartSpaceMsChartEx chart = group->chart_space_ex();
   RelateStyles(*part, *group, src_id(), *relationships);
   if (chart.has_chart_data() && chart.chart_data().has_external_data()) {
@@ -140,9 +138,7 @@ ErrorOr<TreeNodePtr> ChartExVisitor::OnProcess(
 
 ErrorOr<TreeNodePtr> ChartStyleVisitor::OnProcess(const std::shared_ptr<PartContext>&,
                                                   const std::shared_ptr<RelationshipSet>&) {
-  const auto document = ChartDocument(docs());
-  const auto group = document ? GetChartGroup(src_id(), *document) : nullptr;
-  if (!group) kLogger.E("chart_group should not be null");
+  const auto group = ChartGroupOf(docs(), src_id());
   return ExportMember(group, &model::CTChartGroup::has_chart_style,
                       &model::CTChartGroup::chart_style, "no style in chart", LogLevel::kWarning,
                       "chartStyle", "cs", export_context());
@@ -150,9 +146,7 @@ ErrorOr<TreeNodePtr> ChartStyleVisitor::OnProcess(const std::shared_ptr<PartCont
 
 ErrorOr<TreeNodePtr> ColorVisitor::OnProcess(const std::shared_ptr<PartContext>&,
                                              const std::shared_ptr<RelationshipSet>&) {
-  const auto document = ChartDocument(docs());
-  const auto group = document ? GetChartGroup(src_id(), *document) : nullptr;
-  if (!group) kLogger.E("chart_group should not be null");
+  const auto group = ChartGroupOf(docs(), src_id());
   return ExportMember(group, &model::CTChartGroup::has_color_style,
                       &model::CTChartGroup::color_style, "no color in chart", LogLevel::kWarning,
                       "colorStyle", "cs", export_context());
