@@ -109,6 +109,7 @@ model::CTCommentStoryPr CTCommentHandler::GenerateSubStoryPr(const PartContextPt
   return properties;
 }
 
+template <>
 ErrorRef CTFtnEdnRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
                                             const StartEvent&) {
   const TreeNode& node = element();
@@ -123,6 +124,7 @@ ErrorRef CTFtnEdnRefHandler::OnProcessStart(const PartContextPtr& context, Extra
   return {};
 }
 
+template <>
 ErrorRef CTCommentRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
                                              const StartEvent&) {
   if (const auto id = FindAttribute(element(), attr::kId)) {

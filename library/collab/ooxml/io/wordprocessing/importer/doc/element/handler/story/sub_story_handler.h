@@ -83,22 +83,6 @@ class CTTxbxContentHandler final : public WordSubStoryHandler<model::CTTextBoxSt
   model::CTTextBoxStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
 };
 
-// w:footnoteReference and w:endnoteReference: a note reference mark with the id of the note that
-// it refers to, whichever of the two parts comes first.
-class CTFtnEdnRefHandler final : public WordBaseHandler {
- public:
-  explicit CTFtnEdnRefHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
-
- protected:
-  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
-                          const StartEvent& event) override;
-  void BeforeLeaveScope() override { WriteMark(core::PlaceHolder::kFootnoteEndnoteReference); }
-  void Submit() override { SubmitAs(name(), std::move(reference_)); }
-
- private:
-  std::unique_ptr<model::CTFtnEdnRef> reference_ = std::make_unique<model::CTFtnEdnRef>();
-};
-
 // w:comment: its id is the package-wide id of its definition, which its references meet.
 class CTCommentHandler final : public WordSubStoryHandler<model::CTCommentStoryPr> {
  public:
@@ -108,19 +92,33 @@ class CTCommentHandler final : public WordSubStoryHandler<model::CTCommentStoryP
   model::CTCommentStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
 };
 
-// w:commentReference: a comment reference mark with the id of the comment that it refers to.
-class CTCommentRefHandler final : public WordBaseHandler {
+// w:footnoteReference, w:endnoteReference and w:commentReference: a reference mark `kMark` with
+// the id of the note or comment that it refers to, whichever of the two parts comes first.
+template <typename Reference, core::PlaceHolder::PlaceHolderType kMark>
+class ReferenceMarkHandler final : public WordBaseHandler {
  public:
-  explicit CTCommentRefHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
+  explicit ReferenceMarkHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
 
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                           const StartEvent& event) override;
-  void BeforeLeaveScope() override { WriteMark(core::PlaceHolder::kCommentReference); }
-  void Submit() override { SubmitAs("commentReference", std::move(reference_)); }
+  void BeforeLeaveScope() override { WriteMark(kMark); }
+  void Submit() override { SubmitAs(name(), std::move(reference_)); }
 
  private:
-  std::unique_ptr<model::CTMarkup> reference_ = std::make_unique<model::CTMarkup>();
+  std::unique_ptr<Reference> reference_ = std::make_unique<Reference>();
 };
+
+using CTFtnEdnRefHandler =
+    ReferenceMarkHandler<model::CTFtnEdnRef, core::PlaceHolder::kFootnoteEndnoteReference>;
+using CTCommentRefHandler =
+    ReferenceMarkHandler<model::CTMarkup, core::PlaceHolder::kCommentReference>;
+
+template <>
+ErrorRef CTFtnEdnRefHandler::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                                            const StartEvent& event);
+template <>
+ErrorRef CTCommentRefHandler::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                                             const StartEvent& event);
 
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler
