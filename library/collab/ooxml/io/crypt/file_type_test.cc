@@ -9,7 +9,7 @@
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/base/compound_storage/storage.h"
-#include "collab/core/base/zip/zip_file_system.h"
+#include "collab/core/base/zip/testing/zip_package.h"
 
 namespace brevane::docs::ooxml::crypt {
 namespace {
@@ -23,23 +23,7 @@ class FileTypeTest : public testing::Test {
   }
 
   std::string Package(const std::vector<std::pair<std::string, std::string>>& files) {
-    const std::string path = NextPath();
-    ErrorRef closed;
-    {
-      const nio::FileSystem archive =
-          nio::zip::CreateZipFileSystem({.flags = nio::zip::kZipCreateTruncate, .path = path},
-                                        [&](ErrorRef error) { closed = std::move(error); })
-              .Take();
-      for (const auto& [name, content] : files) {
-        const nio::Sink sink = archive.OpenWrite(nio::Path(name)).Take();
-        nio::Buffer buffer;
-        buffer.Write(content.data(), static_cast<int64_t>(content.size()));
-        EXPECT_TRUE(sink.Write(buffer, buffer.Size()).ok());
-        EXPECT_TRUE(sink.Close().ok());
-      }
-    }
-    EXPECT_FALSE(closed);
-    return path;
+    return nio::zip::testing::WriteZipPackage(NextPath(), files);
   }
 
   std::string Compound(const std::vector<std::string>& streams) {

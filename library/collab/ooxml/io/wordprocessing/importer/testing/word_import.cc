@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "collab/core/base/zip/zip_file_system.h"
+#include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/doc_default_style.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
@@ -78,23 +78,8 @@ std::string WordImportTest::Write(const Package& package) {
 }
 
 std::string WordImportTest::WriteFiles(const Files& files) {
-  const std::string path = (dir_.path() / (std::to_string(++count_) + ".docx")).text();
-  ErrorRef closed;
-  {
-    const nio::FileSystem archive =
-        nio::zip::CreateZipFileSystem({.flags = nio::zip::kZipCreateTruncate, .path = path},
-                                      [&](ErrorRef error) { closed = std::move(error); })
-            .Take();
-    for (const auto& [name, content] : files) {
-      const nio::Sink sink = archive.OpenWrite(nio::Path(name)).Take();
-      nio::Buffer buffer;
-      buffer.Write(content.data(), static_cast<int64_t>(content.size()));
-      EXPECT_TRUE(sink.Write(buffer, buffer.Size()).ok());
-      EXPECT_TRUE(sink.Close().ok());
-    }
-  }
-  EXPECT_FALSE(closed);
-  return path;
+  return nio::zip::testing::WriteZipPackage(
+      (dir_.path() / (std::to_string(++count_) + ".docx")).text(), files);
 }
 
 WordImportTest::Result WordImportTest::Import(const std::string& path, SliceOption option) {
