@@ -1,6 +1,7 @@
 #include "converter/word/base/revision.h"
 
 #include <memory>
+#include <utility>
 
 #include "bedrock/text/format.h"
 #include "collab/core/doc/command/doc_command.h"
@@ -11,18 +12,17 @@
 
 namespace brevane::docs::converter::word {
 
-ErrorOr<core::doc::Document> CmdsToDoc(const api::doc::pb::Revision& revision) {
+ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
   auto document = std::make_shared<core::doc::Document>();
-  RETURN_IF_ERROR(ApplyCmdsToDocument(*document, revision));
+  RETURN_IF_ERROR(ApplyCmdsToDocument(*document, std::move(revision)));
   return MakeOKWithShared(std::move(document));
 }
 
-ErrorRef ApplyCmdsToDocument(core::doc::Document& document,
-                             const api::doc::pb::Revision& revision) {
+ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision) {
   TimerWatcher<> timer("ExportDocApply");
   core::doc::DocumentCommandExecutor executor;
   for (int i = 0; i < revision.commands_size(); ++i) {
-    core::doc::DocCommand command(revision.commands(i));
+    core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
     auto result = executor.ExecuteCommand(document, command);
     if (!result.ok()) {
       return MakeError(result, pb::kCmdToDocError, Format("command {} cannot be executed", i));

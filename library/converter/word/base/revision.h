@@ -12,11 +12,12 @@ namespace brevane::docs::converter::word {
 
 // A new document made by the revision's commands. A command that cannot be executed fails the
 // whole with 1022, naming its index and caused by the executor's error: a document missing a part
-// of its model is not a conversion.
-ErrorOr<core::doc::Document> CmdsToDoc(const api::doc::pb::Revision& revision);
+// of its model is not a conversion. Each command's records move into the document, so a revision
+// that is moved in costs no copy, and its memory goes command by command.
+ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision);
 
 // The same on an existing document. A failure leaves the commands before it applied.
-ErrorRef ApplyCmdsToDocument(core::doc::Document& document, const api::doc::pb::Revision& revision);
+ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision);
 
 // One revision of one command that rebuilds the whole document on an empty one.
 ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document);

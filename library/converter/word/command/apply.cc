@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/base/file.h"
@@ -44,11 +45,11 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
       return MakeError(pb::kImpExpOk, "revisions size empty");
     }
     if (document == nullptr) {
-      ErrorOr<core::doc::Document> made = CmdsToDoc(revision);
+      ErrorOr<core::doc::Document> made = CmdsToDoc(std::move(revision));
       RETURN_IF_ERROR(made);
       document = made.val;
     } else {
-      RETURN_IF_ERROR(ApplyCmdsToDocument(*document, revision));
+      RETURN_IF_ERROR(ApplyCmdsToDocument(*document, std::move(revision)));
     }
     if (opts.out_type == static_cast<int32_t>(OutType::kBytes)) (void)Export(document, *ctx);
   }

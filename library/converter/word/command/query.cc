@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/api/doc/pb/model.pb.h"
@@ -21,7 +22,7 @@ constexpr std::string_view kAttachmentField = "ATTACHMENT";
 ErrorOr<core::doc::Document> ReadDocument(const Opts& opts) {
   api::doc::pb::Revision revision;
   RETURN_IF_ERROR(ReadPbFromFile(opts.src_path, false, revision));
-  return CmdsToDoc(revision);
+  return CmdsToDoc(std::move(revision));
 }
 
 template <typename List>

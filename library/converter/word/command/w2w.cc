@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "collab/core/base/resource/resource_meta.h"
 #include "collab/core/common/resource/resource.h"
@@ -71,7 +72,7 @@ ErrorRef W2WConverter::Process(const std::shared_ptr<DocContext>& ctx) {
                             ToLocalCopy(resources, core::DocsResourceType::kCommon, copies), true);
   ErrorOr<api::doc::pb::Revision> revision = DocToCmds(*document);
   if (!revision.ok()) return MakeError(pb::kW2wExpError);
-  ErrorOr<core::doc::Document> rebuilt = CmdsToDoc(*revision);
+  ErrorOr<core::doc::Document> rebuilt = CmdsToDoc(std::move(*revision));
   if (!rebuilt.ok()) return MakeError(rebuilt, pb::kW2wExpError);
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
