@@ -1,10 +1,10 @@
 """Whole processes on the word road: one import and one export, beside python-docx.
 
 Prints the time and peak memory of each process, the ratios to python-docx opening and saving the
-same file, and the growth from a tenth of a size to the whole of it for the shapes whose cost
-should be linear. A benchmark, not a test: it fails nothing.
+same file, and the growth of each job from a tenth of a size to the whole of it for the shapes
+whose cost should be linear. A benchmark, not a test: it fails nothing.
 
-    word_road.py PROGRAM [--big-docx SCRIPT]
+    word_road.py PROGRAM [--big-docx SCRIPT] [--shapes-only] [--shape NAME]...
 """
 
 import argparse
@@ -14,6 +14,7 @@ import resource
 import subprocess
 import sys
 import tempfile
+import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
 import docx  # noqa: E402
@@ -46,9 +47,11 @@ def best(command):
 
 
 def ours(program, source, folder):
-    """(import seconds, import bytes), (export seconds, export bytes) of one round trip."""
-    model, target = folder / "model.pb", folder / "out.docx"
-    job = [str(program), f"--doc_type={WORD}", f"--out_type={BYTES}"]
+    """(import seconds, import bytes), (export seconds, export bytes) of one round trip. Pictures go
+    through a folder of their own under URLs naming it, so that the import writes a model."""
+    model, target, resources = folder / "model.pb", folder / "out.docx", folder / "resources"
+    job = [str(program), f"--doc_type={WORD}", f"--out_type={BYTES}", f"--tmp_path={resources}",
+           f"--img_uri_pattern={resources}", f"--att_uri_pattern={resources}"]
     imported = best(job + [f"--cmd_type={IMPORT}", f"--src_path={source}", f"--dst_path={model}"])
     exported = best(job + [f"--cmd_type={EXPORT}", f"--src_path={model}", f"--dst_path={target}"])
     return imported, exported
@@ -68,16 +71,43 @@ def runs(n):
         for i in range(n)) + "</w:p>"
 
 
-def pictures(n):
-    return "".join(
-        "<w:p>" + docx.INLINE_PICTURE.replace('id="1" name="Picture 1"', f'id="{i + 1}" name="P{i}"')
-        + "</w:p>" for i in range(n))
+def write_with_pictures(path, n):
+    """A package with `n` paragraphs, each showing a picture of its own."""
+    body = "".join(
+        "<w:p>" + docx.inline_picture(f"rIdP{i}").replace(
+            'id="1" name="Picture 1"', f'id="{i + 1}" name="P{i}"') + "</w:p>" for i in range(n))
+    return docx.write(path, body, media=[
+        docx.Media(f"rIdP{i}", f"media/image{i}.png", "image", distinct_png(i)) for i in range(n)])
+
+
+def distinct_png(i):
+    """The fixture's picture with a text chunk that makes its bytes those of no other."""
+    text = b"tEXtComment\0" + str(i).encode()
+    chunk = (len(text) - 4).to_bytes(4, "big") + text + zlib.crc32(text).to_bytes(4, "big")
+    end = docx.PICTURE_BYTES.index(b"IEND") - 4
+    return docx.PICTURE_BYTES[:end] + chunk + docx.PICTURE_BYTES[end:]
 
 
 def sections(n):
     section = '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>'
     return "".join(f"<w:p><w:pPr>{section}</w:pPr><w:r><w:t>s{i}</w:t></w:r></w:p>"
                    for i in range(n))
+
+
+def write_with_headers(path, n):
+    """A package with `n` sections, each with a header and a footer of its own."""
+    parts, body = [], []
+    for i in range(n):
+        for kind, tag in (("header", "hdr"), ("footer", "ftr")):
+            parts.append(docx.Part(
+                f"{kind}{i}.xml", f"{kind}+xml", kind, f"rId{kind}{i}",
+                f'<w:{tag} xmlns:w="{docx.MAIN}"><w:p><w:r><w:t>{kind} {i}</w:t></w:r></w:p>'
+                f"</w:{tag}>"))
+        body.append(
+            f'<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rIdheader{i}"/>'
+            f'<w:footerReference w:type="default" r:id="rIdfooter{i}"/>'
+            f'<w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr><w:r><w:t>s{i}</w:t></w:r></w:p>')
+    return docx.write(path, "".join(body), parts=parts)
 
 
 def write_with_comments(path, n):
@@ -97,9 +127,10 @@ def write_with_comments(path, n):
 SHAPES = [
     ("table rows", 20_000, lambda path, n: docx.write(path, table_rows(n))),
     ("runs in a paragraph", 50_000, lambda path, n: docx.write(path, runs(n))),
-    ("pictures", 5_000, lambda path, n: docx.write(path, pictures(n), picture=True)),
+    ("pictures", 5_000, write_with_pictures),
     ("comments", 5_000, write_with_comments),
     ("sections", 5_000, lambda path, n: docx.write(path, sections(n))),
+    ("headers and footers", 5_000, write_with_headers),
 ]
 
 
@@ -107,42 +138,63 @@ def megabytes(size):
     return f"{size / 2**20:6.0f} MB"
 
 
+def compare(program, big_docx, folder):
+    """Ours beside python-docx on the files of `big_docx`."""
+    print(f"{'paragraphs':>10} {'import':>18} {'export':>18} {'python-docx':>18} {'ratio':>6}")
+    totals = {}
+    for size in SIZES:
+        source = folder / f"big-{size}.docx"
+        subprocess.run([PYTHON, str(big_docx), str(size), str(source)], check=True)
+        imported, exported = ours(program, source, folder)
+        judge = best([PYTHON, "-c", PYTHON_DOCX, str(source), str(folder / "judge.docx")])
+        totals[size] = imported[0] + exported[0]
+        print(f"{size:>10} {imported[0]:7.2f} s {megabytes(imported[1])} "
+              f"{exported[0]:7.2f} s {megabytes(exported[1])} "
+              f"{judge[0]:7.2f} s {megabytes(judge[1])} {totals[size] / judge[0]:5.2f}x")
+    print(f"{SIZES[-1]:,} against {SIZES[1]:,} paragraphs: "
+          f"{totals[SIZES[-1]] / totals[SIZES[1]]:.1f}x for {SIZES[-1] // SIZES[1]}x the size")
+
+
+def growth(program, folder, names):
+    """Each job of each shape at a tenth of its size and at the whole, and how much it grew."""
+    print(f"{'shape':>20} {'size':>7} {'job':>6} {'tenth':>18} {'whole':>18} {'growth':>7}")
+    for name, size, write in SHAPES:
+        if names and name not in names:
+            continue
+        jobs = []  # per size: (import seconds, bytes), (export seconds, bytes)
+        for n in (size // 10, size):
+            jobs.append(ours(program, write(folder / f"shape-{n}.docx", n), folder))
+        rows = [("import", jobs[0][0], jobs[1][0]), ("export", jobs[0][1], jobs[1][1]),
+                ("both", [jobs[0][0][0] + jobs[0][1][0], max(jobs[0][0][1], jobs[0][1][1])],
+                 [jobs[1][0][0] + jobs[1][1][0], max(jobs[1][0][1], jobs[1][1][1])])]
+        for job, (tenth, tenth_bytes), (whole, whole_bytes) in rows:
+            label = f"{name:>20} {size:>7,}" if job == "import" else " " * 28
+            print(f"{label} {job:>6} {tenth:7.2f} s {megabytes(tenth_bytes)} "
+                  f"{whole:7.2f} s {megabytes(whole_bytes)} {whole / tenth:6.1f}x")
+    print("(growth: ten times the size should take about ten times as long; start-up flattens it;\n"
+          " memory is the peak of one process, and of either for both)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", type=pathlib.Path)
     parser.add_argument("--big-docx", type=pathlib.Path,
                         default=pathlib.Path(__file__).resolve().parents[2] / "shared/bin/big-docx")
+    parser.add_argument("--shapes-only", action="store_true", help="no comparison with python-docx")
+    parser.add_argument("--shape", action="append", default=[], choices=[s[0] for s in SHAPES],
+                        help="measure only this shape; may be repeated")
     arguments = parser.parse_args()
     folder = pathlib.Path(tempfile.mkdtemp(prefix="word-road-"))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
-    if arguments.big_docx.exists():
-        print(f"{'paragraphs':>10} {'import':>18} {'export':>18} {'python-docx':>18} {'ratio':>6}")
-        totals = {}
-        for size in SIZES:
-            source = folder / f"big-{size}.docx"
-            subprocess.run([PYTHON, str(arguments.big_docx), str(size), str(source)], check=True)
-            imported, exported = ours(arguments.program, source, folder)
-            judge = best([PYTHON, "-c", PYTHON_DOCX, str(source), str(folder / "judge.docx")])
-            totals[size] = imported[0] + exported[0]
-            print(f"{size:>10} {imported[0]:7.2f} s {megabytes(imported[1])} "
-                  f"{exported[0]:7.2f} s {megabytes(exported[1])} "
-                  f"{judge[0]:7.2f} s {megabytes(judge[1])} {totals[size] / judge[0]:5.2f}x")
-        print(f"{SIZES[-1]:,} against {SIZES[1]:,} paragraphs: "
-              f"{totals[SIZES[-1]] / totals[SIZES[1]]:.1f}x for {SIZES[-1] // SIZES[1]}x the size")
+    if arguments.shapes_only:
+        pass
+    elif arguments.big_docx.exists():
+        compare(arguments.program, arguments.big_docx, folder)
+        print()
     else:
-        print(f"{arguments.big_docx} is missing: no comparison with python-docx")
-
-    print(f"\n{'shape':>20} {'size':>7} {'tenth':>9} {'whole':>9} {'growth':>7}")
-    for name, size, write in SHAPES:
-        seconds = []
-        for n in (size // 10, size):
-            source = write(folder / f"shape-{n}.docx", n)
-            (import_seconds, _), (export_seconds, _) = ours(arguments.program, source, folder)
-            seconds.append(import_seconds + export_seconds)
-        print(f"{name:>20} {size:>7,} {seconds[0]:7.2f} s {seconds[1]:7.2f} s "
-              f"{seconds[1] / seconds[0]:6.1f}x")
-    print("(growth: ten times the size should take about ten times as long; start-up flattens it)")
+        print(f"{arguments.big_docx} is missing: no comparison with python-docx\n")
+    growth(arguments.program, folder, arguments.shape)
 
 
 if __name__ == "__main__":

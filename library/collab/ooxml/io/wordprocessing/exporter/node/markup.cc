@@ -26,28 +26,26 @@ bool KeepAll(const T&) {
 }
 
 template <typename T, typename List>
-PendingMarkers<T>& Lazily(std::unique_ptr<PendingMarkers<T>>& markers, const List& list,
-                          bool (*keep)(const T&)) {
+const PendingMarkers<T>& Lazily(std::unique_ptr<PendingMarkers<T>>& markers, const List& list,
+                                bool (*keep)(const T&)) {
   if (!markers) markers = std::make_unique<PendingMarkers<T>>(CollectMarkers<T>(list, keep));
   return *markers;
 }
 
 // Places the markers at `position` in slots from `produce` until it gives none; `fill` writes one.
 template <typename T, typename Fill>
-void PlaceMarkers(PendingMarkers<T>& markers, int64_t position, const RangeMarkupProducer& produce,
+void PlaceMarkers(MarkerQueue<T>& markers, int64_t position, const RangeMarkupProducer& produce,
                   Fill fill) {
   if (!produce) return;
-  const auto here = markers.find(position);
-  if (here == markers.end()) return;
-  auto& pending = here->second;
+  std::vector<PendingMarker<T>>* pending = markers.At(position);
+  if (!pending) return;
   size_t placed = 0;
-  for (; placed < pending.size(); ++placed) {
+  for (; placed < pending->size(); ++placed) {
     model::EGRangeMarkupElements* slot = produce();
     if (!slot) break;
-    fill(pending[placed], *slot);
+    fill((*pending)[placed], *slot);
   }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(placed));
-  if (pending.empty()) markers.erase(here);
+  pending->erase(pending->begin(), pending->begin() + static_cast<std::ptrdiff_t>(placed));
 }
 
 bool IsStreamedRevision(const model::CTRevisionPr& revision) {
@@ -87,7 +85,7 @@ constexpr StreamRow kStreamRows[] = {
 
 }  // namespace
 
-const CommentRelationMap& ResolveContext::CommentRelationships() {
+const CommentRelationMap& DocumentMarkers::CommentRelationships() {
   if (comment_relationships_) return *comment_relationships_;
   comment_relationships_ = std::make_unique<CommentRelationMap>();
   for (const auto& [key, comment] : document_->comment_contents()) {
@@ -97,15 +95,15 @@ const CommentRelationMap& ResolveContext::CommentRelationships() {
   return *comment_relationships_;
 }
 
-PendingMarkers<model::CTMarkupRange>& ResolveContext::CommentMarkupList() {
-  return Lazily(comment_markers_, document_->comment_ranges(), &KeepAll<model::CTMarkupRange>);
+const PendingMarkers<model::CTMarkupRange>& DocumentMarkers::Comments() {
+  return Lazily(comments_, document_->comment_ranges(), &KeepAll<model::CTMarkupRange>);
 }
 
-PendingMarkers<model::CTRevisionPr>& ResolveContext::RevisionStreamList() {
-  return Lazily(revision_markers_, document_->revision_ranges(), &IsStreamedRevision);
+const PendingMarkers<model::CTRevisionPr>& DocumentMarkers::RevisionStreams() {
+  return Lazily(revision_streams_, document_->revision_ranges(), &IsStreamedRevision);
 }
 
-PendingMarkers<model::CTBookmark>& ResolveContext::BookmarkList() {
+const PendingMarkers<model::CTBookmark>& DocumentMarkers::Bookmarks() {
   return Lazily(bookmarks_, document_->bookmarks(), &KeepAll<model::CTBookmark>);
 }
 
@@ -120,16 +118,16 @@ std::string BookmarkReferenceId(PartContext& part, const std::string& bookmark_i
 void InsertCommentMarkup(PartContext& part, ResolveContext& context, int64_t position,
                          const RangeMarkupProducer& produce) {
   if (!produce) return;
-  auto& markers = context.CommentMarkupList();
-  const auto here = markers.find(position);
-  if (here == markers.end()) return;
+  std::vector<PendingMarker<model::CTMarkupRange>>* markers =
+      context.CommentMarkupList().At(position);
+  if (!markers) return;
   const CommentRelationMap& relationships = context.CommentRelationships();
   if (relationships.empty()) {
     kLogger.E("Invalid CommentRange!!");
     return;
   }
   std::vector<PendingMarker<model::CTMarkupRange>> left;
-  for (const PendingMarker<model::CTMarkupRange>& marker : here->second) {
+  for (const PendingMarker<model::CTMarkupRange>& marker : *markers) {
     const std::string& range_id = marker.range->id().value();
     const auto comments = relationships.find(range_id);
     if (comments == relationships.end()) {
@@ -148,11 +146,7 @@ void InsertCommentMarkup(PartContext& part, ResolveContext& context, int64_t pos
     }
     if (!placed) left.push_back(marker);
   }
-  if (left.empty()) {
-    markers.erase(here);
-  } else {
-    here->second = std::move(left);
-  }
+  *markers = std::move(left);
 }
 
 void InsertRevisionStream(ResolveContext& context, int64_t position,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -34,22 +35,99 @@ using PendingMarkers = std::map<int64_t, std::vector<PendingMarker<T>>>;
 // The ids of the comments written for each comment range, in document order.
 using CommentRelationMap = std::unordered_map<std::string, std::vector<std::string>>;
 
-// What the resolvers of one story part share. The lists are built from the whole document on first
-// use and only shrink: each marker is placed once, at its own position, whatever the order in which
-// positions are reached.
+// The markers of the whole document by position, and the comments of each comment range, each
+// gathered on first use and never changed after. Story parts that share one read the document's
+// lists once between them.
+class DocumentMarkers {
+ public:
+  explicit DocumentMarkers(std::shared_ptr<core::doc::Document> document)
+      : document_(std::move(document)) {}
+
+  const std::shared_ptr<core::doc::Document>& document() const { return document_; }
+
+  const CommentRelationMap& CommentRelationships();
+  const PendingMarkers<model::CTMarkupRange>& Comments();
+  // Moves and custom-XML changes only; the other kinds are written as change elements.
+  const PendingMarkers<model::CTRevisionPr>& RevisionStreams();
+  const PendingMarkers<model::CTBookmark>& Bookmarks();
+
+ private:
+  std::shared_ptr<core::doc::Document> document_;
+  std::unique_ptr<CommentRelationMap> comment_relationships_;
+  std::unique_ptr<PendingMarkers<model::CTMarkupRange>> comments_;
+  std::unique_ptr<PendingMarkers<model::CTRevisionPr>> revision_streams_;
+  std::unique_ptr<PendingMarkers<model::CTBookmark>> bookmarks_;
+};
+
+// The markers of one kind that one story part has yet to place: those of the whole document, less
+// those it placed. It copies a position's markers when it first reaches them, so its cost follows
+// the markers it places, not those of the document.
+template <typename T>
+class MarkerQueue {
+ public:
+  // `all` is gathered on first use and must outlive the queue.
+  explicit MarkerQueue(std::function<const PendingMarkers<T>&()> all) : all_(std::move(all)) {}
+
+  // The markers waiting at `position`, for the caller to place and remove; null when none. The
+  // position is done with once they are empty.
+  std::vector<PendingMarker<T>>* At(int64_t position) {
+    const auto own = taken_.find(position);
+    if (own != taken_.end()) return own->second.empty() ? nullptr : &own->second;
+    const PendingMarkers<T>& all = All();
+    const auto here = all.find(position);
+    if (here == all.end()) return nullptr;
+    return &taken_.emplace(position, here->second).first->second;
+  }
+
+  // The first position where markers still wait; null when none do.
+  std::optional<int64_t> First() {
+    const PendingMarkers<T>& all = All();
+    // Positions are only ever done with, so the first waiting one only moves on.
+    for (; first_ != all.end(); ++first_) {
+      const auto own = taken_.find(first_->first);
+      if (own == taken_.end() || !own->second.empty()) return first_->first;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const PendingMarkers<T>& All() {
+    if (!gathered_) {
+      gathered_ = &all_();
+      first_ = gathered_->begin();
+    }
+    return *gathered_;
+  }
+
+  std::function<const PendingMarkers<T>&()> all_;
+  const PendingMarkers<T>* gathered_ = nullptr;
+  typename PendingMarkers<T>::const_iterator first_;
+  PendingMarkers<T> taken_;  // The positions reached, with the markers still waiting there.
+};
+
+// What the resolvers of one story part share. Each marker is placed once, at its own position,
+// whatever the order in which positions are reached. Parts that share `markers` gather the
+// document's markers once between them; without, the context gathers them itself.
 class ResolveContext {
  public:
-  explicit ResolveContext(std::shared_ptr<core::doc::Document> document)
-      : document_(std::move(document)) {}
+  explicit ResolveContext(std::shared_ptr<core::doc::Document> document,
+                          std::shared_ptr<DocumentMarkers> markers = nullptr)
+      : document_(std::move(document)),
+        markers_(markers ? std::move(markers) : std::make_shared<DocumentMarkers>(document_)),
+        comments_([this]() -> decltype(auto) { return markers_->Comments(); }),
+        revision_streams_([this]() -> decltype(auto) { return markers_->RevisionStreams(); }),
+        bookmarks_([this]() -> decltype(auto) { return markers_->Bookmarks(); }) {}
+  ResolveContext(const ResolveContext&) = delete;
+  ResolveContext& operator=(const ResolveContext&) = delete;
 
   const core::doc::Document& document() const { return *document_; }
   const std::shared_ptr<core::doc::Document>& shared_document() const { return document_; }
 
-  const CommentRelationMap& CommentRelationships();
-  PendingMarkers<model::CTMarkupRange>& CommentMarkupList();
+  const CommentRelationMap& CommentRelationships() { return markers_->CommentRelationships(); }
+  MarkerQueue<model::CTMarkupRange>& CommentMarkupList() { return comments_; }
   // Moves and custom-XML changes only; the other kinds are written as change elements.
-  PendingMarkers<model::CTRevisionPr>& RevisionStreamList();
-  PendingMarkers<model::CTBookmark>& BookmarkList();
+  MarkerQueue<model::CTRevisionPr>& RevisionStreamList() { return revision_streams_; }
+  MarkerQueue<model::CTBookmark>& BookmarkList() { return bookmarks_; }
 
   // Marks the text box `id` as being written; false when it already is, as in a text box that
   // holds itself. Leave it again with LeaveTextBox().
@@ -58,10 +136,10 @@ class ResolveContext {
 
  private:
   std::shared_ptr<core::doc::Document> document_;
-  std::unique_ptr<CommentRelationMap> comment_relationships_;
-  std::unique_ptr<PendingMarkers<model::CTMarkupRange>> comment_markers_;
-  std::unique_ptr<PendingMarkers<model::CTRevisionPr>> revision_markers_;
-  std::unique_ptr<PendingMarkers<model::CTBookmark>> bookmarks_;
+  std::shared_ptr<DocumentMarkers> markers_;
+  MarkerQueue<model::CTMarkupRange> comments_;
+  MarkerQueue<model::CTRevisionPr> revision_streams_;
+  MarkerQueue<model::CTBookmark> bookmarks_;
   std::set<std::string> open_text_boxes_;
 };
 

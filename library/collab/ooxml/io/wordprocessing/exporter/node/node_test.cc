@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "collab/ooxml/io/exporter/context/part_context.h"
@@ -228,6 +229,38 @@ TEST_F(MarkupTest, PlacesEveryMarkerAtItsPositionInAnyOrder) {
     placed += " ";
   }
   EXPECT_EQ(placed, "ce0 ce1 ce2 cs0 cs1 cs2 be1 bs1 ");
+}
+
+TEST_F(MarkupTest, PartsOnSharedMarkersEachPlaceThemAll) {
+  DocBuilder builder;
+  const int64_t start = builder.Run(u"one two");
+  builder.EndParagraph();
+  builder.Bookmark(start, start + 3, "a", "first");
+  builder.Bookmark(start + 4, start + 7, "b", "second");
+  builder.EndMainStory();
+  const auto document = builder.Build();
+  const auto markers = std::make_shared<DocumentMarkers>(document);
+  ResolveContext one(document, markers);
+  ResolveContext two(document, markers);
+
+  google::protobuf::RepeatedPtrField<model::EGRangeMarkupElements> slots;
+  const RangeMarkupProducer produce = [&slots] { return slots.Add(); };
+  EXPECT_EQ(one.BookmarkList().First(), start);
+  InsertBookmark(part_, one, start, produce);
+  InsertBookmark(part_, one, start + 3, produce);
+  EXPECT_EQ(one.BookmarkList().First(), start + 4);
+  InsertBookmark(part_, one, start + 7, produce);
+  EXPECT_EQ(one.BookmarkList().First(), start + 4);  // Its start still waits.
+  InsertBookmark(part_, one, start + 4, produce);
+  EXPECT_EQ(one.BookmarkList().First(), std::nullopt);
+  EXPECT_EQ(slots.size(), 4);
+
+  // What the first part placed still waits in the second.
+  EXPECT_EQ(two.BookmarkList().First(), start);
+  InsertBookmark(part_, two, start + 7, produce);
+  ASSERT_EQ(slots.size(), 5);
+  EXPECT_TRUE(slots.Get(4).has_bookmark_end());
+  EXPECT_EQ(two.BookmarkList().First(), start);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "bedrock/error/error_or.h"
@@ -112,9 +113,9 @@ class DocNodeResolve {
   bool BookmarksWaitForParent() const {
     const int64_t end = node_->end();
     const int64_t last = end > 0 ? end - 1 : 0;
-    const auto& bookmarks = resolve_context_->BookmarkList();
-    return core::PlaceHolder::IsPlaceHolder(document().CharAt(last)) && !bookmarks.empty() &&
-           bookmarks.begin()->first >= end;
+    if (!core::PlaceHolder::IsPlaceHolder(document().CharAt(last))) return false;
+    const std::optional<int64_t> first = resolve_context_->BookmarkList().First();
+    return first && *first >= end;
   }
 
   NodePtr node_;

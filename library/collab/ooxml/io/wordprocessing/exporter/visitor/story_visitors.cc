@@ -93,29 +93,6 @@ void ResolveWaterMark(const core::doc::Document& document, const SubStoryNode& h
        ->mutable_pict() = *document.pictures().Find(header.end());
 }
 
-ErrorOr<TreeNodePtr> ExportHeaderFooter(bool header, const std::shared_ptr<core::Docs>& docs,
-                                        const std::string& story_id,
-                                        const std::shared_ptr<ExportContext>& export_context,
-                                        const std::shared_ptr<PartContext>& part,
-                                        const std::shared_ptr<RelationshipSet>& relationships) {
-  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
-  const auto story =
-      document ? FindSubStoryNode(
-                     document, header ? OOXMLNodeType::kHeader : OOXMLNodeType::kFooter, story_id)
-               : nullptr;
-  if (!story) {
-    kLogger.E(header ? "header node should not be null" : "footer node should not be null");
-    return TreeNodePtr();
-  }
-  if (header) SyncWaterMark(*document, *story);
-  model::CTHdrFtr message;
-  *message.mutable_eg_block_level_elts() =
-      ResolveStory(story, std::make_shared<ResolveContext>(document), *part, *relationships);
-  if (header) ResolveWaterMark(*document, *story, message);
-  RegisterPictureIds(*export_context, part, relationships);
-  return ExportPart(message, header ? "hdr" : "ftr", "w", export_context);
-}
-
 }  // namespace
 
 ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
@@ -163,16 +140,25 @@ ErrorOr<TreeNodePtr> EndnotesVisitor::OnProcess(
                      *notes.mutable_endnote());
 }
 
-ErrorOr<TreeNodePtr> HeaderVisitor::OnProcess(
+ErrorOr<TreeNodePtr> HeaderFooterVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
     const std::shared_ptr<RelationshipSet>& relationships) {
-  return ExportHeaderFooter(true, docs(), src_id(), export_context(), part, relationships);
-}
-
-ErrorOr<TreeNodePtr> FooterVisitor::OnProcess(
-    const std::shared_ptr<PartContext>& part,
-    const std::shared_ptr<RelationshipSet>& relationships) {
-  return ExportHeaderFooter(false, docs(), src_id(), export_context(), part, relationships);
+  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
+  const auto story =
+      document ? stories_->Find(document, header_ ? OOXMLNodeType::kHeader : OOXMLNodeType::kFooter,
+                                src_id())
+               : nullptr;
+  if (!story) {
+    kLogger.E(header_ ? "header node should not be null" : "footer node should not be null");
+    return TreeNodePtr();
+  }
+  if (header_) SyncWaterMark(*document, *story);
+  model::CTHdrFtr message;
+  *message.mutable_eg_block_level_elts() =
+      ResolveStory(story, stories_->NewContext(document), *part, *relationships);
+  if (header_) ResolveWaterMark(*document, *story, message);
+  RegisterPictureIds(*export_context(), part, relationships);
+  return ExportPart(message, header_ ? "hdr" : "ftr", "w", export_context());
 }
 
 }  // namespace brevane::docs::ooxml::exporter::doc

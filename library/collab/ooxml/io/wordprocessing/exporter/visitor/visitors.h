@@ -35,9 +35,6 @@ BREVANE_VISITOR(NumberingVisitor);
 BREVANE_VISITOR(CommentsVisitor);
 BREVANE_VISITOR(FootnotesVisitor);
 BREVANE_VISITOR(EndnotesVisitor);
-// One header or footer, the sub-story that the referring relationship names.
-BREVANE_VISITOR(HeaderVisitor);
-BREVANE_VISITOR(FooterVisitor);
 
 // The parts of a chart, found by the chart id that the referring relationship names.
 BREVANE_VISITOR(ChartVisitor);
@@ -77,6 +74,25 @@ class FontTableVisitor final : public Visitor {
 
  private:
   std::shared_ptr<EmbeddedFontFolder> folder_;
+};
+
+class HeaderFooterStories;  // part_export.h
+
+// One header or footer, the sub-story that the referring relationship names. The headers and
+// footers of one export share `stories`.
+class HeaderFooterVisitor final : public Visitor {
+ public:
+  HeaderFooterVisitor(std::shared_ptr<core::Docs> docs, bool header,
+                      std::shared_ptr<HeaderFooterStories> stories)
+      : Visitor(std::move(docs)), header_(header), stories_(std::move(stories)) {}
+
+ protected:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+
+ private:
+  bool header_;
+  std::shared_ptr<HeaderFooterStories> stories_;
 };
 
 // The settings written for a document that has none.

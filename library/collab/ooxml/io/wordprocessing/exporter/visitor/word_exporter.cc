@@ -30,8 +30,6 @@ constexpr VisitorRow kWordVisitors[] = {
     {reltype::kSettings, &BuildVisitor<SettingVisitor>},
     {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
     {reltype::kNumbering, &BuildVisitor<NumberingVisitor>},
-    {reltype::kHeader, &BuildVisitor<HeaderVisitor>},
-    {reltype::kFooter, &BuildVisitor<FooterVisitor>},
     {reltype::kEndnotes, &BuildVisitor<EndnotesVisitor>},
     {reltype::kFootnotes, &BuildVisitor<FootnotesVisitor>},
     {reltype::kComments, &BuildVisitor<CommentsVisitor>},
@@ -57,6 +55,13 @@ DocumentVisitorFactory::DocumentVisitorFactory() {
       [folder = std::make_shared<EmbeddedFontFolder>()](const std::shared_ptr<core::Docs>& docs) {
         return std::make_shared<FontTableVisitor>(docs, folder);
       });
+  const auto stories = std::make_shared<HeaderFooterStories>();
+  for (const bool header : {true, false}) {
+    Add(header ? reltype::kHeader : reltype::kFooter,
+        [header, stories](const std::shared_ptr<core::Docs>& docs) {
+          return std::make_shared<HeaderFooterVisitor>(docs, header, stories);
+        });
+  }
 }
 
 void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& docs) {
