@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bedrock/text/format.h"
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
@@ -169,6 +170,20 @@ bool NodeSource::IsFieldInstruction(int64_t position) const {
     }
   }
   return position < separator->second;
+}
+
+const model::CTParaRPr& NodeSource::MarkProperties(const model::CTParaRPr& own,
+                                                   const model::CTRPrWml& mark) const {
+  std::string key = own.SerializeAsString();
+  const uint64_t own_size = key.size();
+  key.insert(0, reinterpret_cast<const char*>(&own_size), sizeof(own_size));
+  mark.AppendToString(&key);
+  auto [merged, added] = mark_properties_.try_emplace(std::move(key));
+  if (added) {
+    merged->second = own;
+    (void)core::protoutil::Copy(&merged->second, mark);
+  }
+  return merged->second;
 }
 
 // ---- OOXMLNode ----

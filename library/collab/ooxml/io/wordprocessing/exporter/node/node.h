@@ -69,10 +69,18 @@ class NodeSource {
   // from its begin mark to its separator, rather than to its result.
   bool IsFieldInstruction(int64_t position) const;
 
+  // The paragraph mark's properties `own` with the mark's run properties `mark` copied in by
+  // field name. Paragraphs share few such pairs, so each is merged once; the result lasts as long
+  // as the source.
+  const model::CTParaRPr& MarkProperties(const model::CTParaRPr& own,
+                                         const model::CTRPrWml& mark) const;
+
  private:
   DocumentPtr document_;
   mutable std::unique_ptr<RunRevisionIndex> run_revisions_;
   mutable std::unordered_map<int64_t, int64_t> field_separators_;  // By the field's start.
+  // By the stored forms of both, the first one's length in front.
+  mutable std::unordered_map<std::string, model::CTParaRPr> mark_properties_;
 };
 
 using NodeSourcePtr = std::shared_ptr<const NodeSource>;

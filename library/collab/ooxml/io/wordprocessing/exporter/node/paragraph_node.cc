@@ -1,6 +1,5 @@
 #include "bedrock/intrinsic/check.h"
 #include "bedrock/lexconv/number.h"
-#include "collab/core/base/protoutil/merge.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
 
@@ -111,7 +110,7 @@ std::shared_ptr<model::CTPPr> ParagraphNode::GetProperty() const {
   if (!stored) return nullptr;
   auto properties = std::make_shared<model::CTPPr>(*stored);
   if (const model::CTRPrWml* mark = document().runs().Find(end())) {
-    (void)core::protoutil::Copy(properties->mutable_r_pr(), *mark);
+    *properties->mutable_r_pr() = source()->MarkProperties(properties->r_pr(), *mark);
   }
   if (document().revision_ranges().empty()) return properties;
   const auto* points = document().revision_ranges().Find(end());
