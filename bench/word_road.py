@@ -95,7 +95,8 @@ def sections(n):
 
 
 def write_with_headers(path, n):
-    """A package with `n` sections, each with a header and a footer of its own."""
+    """A package with `n` sections, each with a header and a footer of its own and a bookmark in
+    its text, which every header and footer must pass over."""
     parts, body = [], []
     for i in range(n):
         for kind, tag in (("header", "hdr"), ("footer", "ftr")):
@@ -106,7 +107,8 @@ def write_with_headers(path, n):
         body.append(
             f'<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rIdheader{i}"/>'
             f'<w:footerReference w:type="default" r:id="rIdfooter{i}"/>'
-            f'<w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr><w:r><w:t>s{i}</w:t></w:r></w:p>')
+            f'<w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr><w:bookmarkStart w:id="{i}" '
+            f'w:name="b{i}"/><w:r><w:t>s{i}</w:t></w:r><w:bookmarkEnd w:id="{i}"/></w:p>')
     return docx.write(path, "".join(body), parts=parts)
 
 
