@@ -104,7 +104,7 @@ ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch) {
   }
   if (run && !FindExact(end)) {
     CTRPrWml head = run.value();
-    RETURN_IF_ERROR(protoutil::Merge(&head, patch));
+    RETURN_IF_ERROR(MergePatch(&head, patch));
     run = Add(end, std::move(head));
   }
   LeftMergeIfNeed(run);

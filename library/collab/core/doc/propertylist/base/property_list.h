@@ -8,7 +8,21 @@
 #include "collab/core/base/tree/position_tree.h"
 #include "collab/core/doc/propertylist/base/list_base.h"
 
+namespace brevane::docs::model {
+class CTPPr;
+class CTRPrWml;
+}  // namespace brevane::docs::model
+
 namespace brevane::docs::core::doc::propertylist {
+
+// protoutil::Merge, and for the property messages that change most often the same merge written
+// for their type (property_merge.cc).
+template <typename T>
+ErrorRef MergePatch(T* target, const T& patch) {
+  return protoutil::Merge(target, patch);
+}
+ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch);
+ErrorRef MergePatch(model::CTPPr* target, const model::CTPPr& patch);
 
 // Attaches values of type T, as a rule mirror messages, to characters of a document's text.
 // ListBase explains keys, indexes and spans. Every operation is O(log n) for each entry that it
@@ -139,7 +153,7 @@ class PropertyList : public ListBase, protected PositionTree<T> {
   // A placeholder value stays one unless `change` clears the flag. A failure changes nothing.
   ErrorRef MergeInto(Iterator entry, const T& change) {
     T merged = entry.value();
-    RETURN_IF_ERROR(protoutil::Merge(&merged, change));
+    RETURN_IF_ERROR(MergePatch(&merged, change));
     if constexpr (kHasPlaceholderFlag) {
       if (StaysPlaceholder(entry.value(), change)) merged.set_is_placeholder(true);
     }

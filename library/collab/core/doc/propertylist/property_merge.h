@@ -1,0 +1,104 @@
+// The fields of the property messages that the lists merge most often, for merges written per type.
+#pragma once
+
+// Calls X(kind, field) for each field of CTRPrWml that a merge handles, in declaration order; the
+// kinds are those of protoutil/typed_merge.h.
+#define BREVANE_RUN_PROPERTY_FIELDS(X) \
+  X(MESSAGE, r_style)                  \
+  X(MESSAGE, r_fonts)                  \
+  X(MESSAGE, b)                        \
+  X(MESSAGE, b_cs)                     \
+  X(MESSAGE, i)                        \
+  X(MESSAGE, i_cs)                     \
+  X(MESSAGE, caps)                     \
+  X(MESSAGE, small_caps)               \
+  X(MESSAGE, strike)                   \
+  X(MESSAGE, dstrike)                  \
+  X(MESSAGE, outline)                  \
+  X(MESSAGE, shadow)                   \
+  X(MESSAGE, emboss)                   \
+  X(MESSAGE, imprint)                  \
+  X(MESSAGE, no_proof)                 \
+  X(MESSAGE, snap_to_grid)             \
+  X(MESSAGE, vanish)                   \
+  X(MESSAGE, web_hidden)               \
+  X(MESSAGE, color)                    \
+  X(MESSAGE, spacing)                  \
+  X(MESSAGE, w)                        \
+  X(MESSAGE, kern)                     \
+  X(MESSAGE, position)                 \
+  X(MESSAGE, sz)                       \
+  X(MESSAGE, sz_cs)                    \
+  X(MESSAGE, highlight)                \
+  X(MESSAGE, u)                        \
+  X(MESSAGE, effect)                   \
+  X(MESSAGE, bdr)                      \
+  X(MESSAGE, shd)                      \
+  X(MESSAGE, fit_text)                 \
+  X(MESSAGE, vert_align)               \
+  X(MESSAGE, rtl)                      \
+  X(MESSAGE, cs)                       \
+  X(MESSAGE, em)                       \
+  X(MESSAGE, lang)                     \
+  X(MESSAGE, east_asian_layout)        \
+  X(MESSAGE, spec_vanish)              \
+  X(MESSAGE, o_math)                   \
+  X(MESSAGE, r_pr_change)              \
+  X(MESSAGE, author)                   \
+  X(SCALAR, is_placeholder)            \
+  X(ENUM, br_clear)                    \
+  X(MESSAGE, ptab)                     \
+  X(ENUM, placeholder_type)            \
+  X(MESSAGE, m_r_pr)                   \
+  X(MESSAGE, eg_r_pr_text_effects)     \
+  X(MESSAGE, eg_r_pr_open_type)
+
+// The same for CTPPr.
+#define BREVANE_PARAGRAPH_PROPERTY_FIELDS(X) \
+  X(MESSAGE, p_style)                        \
+  X(MESSAGE, keep_next)                      \
+  X(MESSAGE, keep_lines)                     \
+  X(MESSAGE, page_break_before)              \
+  X(MESSAGE, frame_pr)                       \
+  X(MESSAGE, widow_control)                  \
+  X(MESSAGE, num_pr)                         \
+  X(MESSAGE, suppress_line_numbers)          \
+  X(MESSAGE, p_bdr)                          \
+  X(MESSAGE, shd)                            \
+  X(MESSAGE, tabs)                           \
+  X(MESSAGE, suppress_auto_hyphens)          \
+  X(MESSAGE, kinsoku)                        \
+  X(MESSAGE, word_wrap)                      \
+  X(MESSAGE, overflow_punct)                 \
+  X(MESSAGE, top_line_punct)                 \
+  X(MESSAGE, auto_space_de)                  \
+  X(MESSAGE, auto_space_dn)                  \
+  X(MESSAGE, bidi)                           \
+  X(MESSAGE, adjust_right_ind)               \
+  X(MESSAGE, snap_to_grid)                   \
+  X(MESSAGE, spacing)                        \
+  X(MESSAGE, ind)                            \
+  X(MESSAGE, contextual_spacing)             \
+  X(MESSAGE, mirror_indents)                 \
+  X(MESSAGE, suppress_overlap)               \
+  X(MESSAGE, jc)                             \
+  X(MESSAGE, text_direction)                 \
+  X(MESSAGE, text_alignment)                 \
+  X(MESSAGE, textbox_tight_wrap)             \
+  X(MESSAGE, outline_lvl)                    \
+  X(MESSAGE, div_id)                         \
+  X(MESSAGE, cnf_style)                      \
+  X(MESSAGE, task_pr)                        \
+  X(MESSAGE, r_pr_deprecated_1)              \
+  X(MESSAGE, sect_pr)                        \
+  X(MESSAGE, p_pr_change)                    \
+  X(MESSAGE, hint_type)                      \
+  X(SCALAR, is_placeholder)                  \
+  X(MESSAGE, block_quote)                    \
+  X(MESSAGE, r_pr)                           \
+  X(MESSAGE, o_math_para_pr)                 \
+  X(MESSAGE, is_o_math_para)                 \
+  X(MESSAGE, para_id)                        \
+  X(MESSAGE, text_id)                        \
+  X(MESSAGE, rsid_p)                         \
+  X(MESSAGE_UNTAGGED, dummy_base_deprecated)

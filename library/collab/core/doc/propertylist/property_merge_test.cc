@@ -1,0 +1,147 @@
+#include "collab/core/doc/propertylist/property_merge.h"
+
+#include <google/protobuf/descriptor.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collab/core/base/protoutil/field_plan.h"
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/doc/propertylist/base/property_list.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::core::doc::propertylist {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using Kind = protoutil::FieldPair::Kind;
+
+struct Listed {
+  std::string kind;
+  std::string name;
+};
+
+#define BREVANE_LIST_FIELD(kind, name) {#kind, #name},
+
+// What the merge of FieldPlan calls each field, as the lists of property_merge.h name it.
+std::vector<Listed> Planned(const Descriptor* type) {
+  std::vector<Listed> fields;
+  for (const protoutil::FieldPair& pair : protoutil::FieldPlan(type, type)) {
+    std::string kind;
+    switch (pair.kind) {
+      case Kind::kMessage:
+        kind = pair.target.tag != nullptr ? "MESSAGE" : "MESSAGE_UNTAGGED";
+        break;
+      case Kind::kScalar:
+        kind = pair.target.value->real_containing_oneof() == nullptr && pair.target.tag != nullptr
+                   ? "SCALAR"
+                   : "unsupported scalar";
+        break;
+      case Kind::kEnum:
+        kind = pair.target.value->real_containing_oneof() == nullptr && pair.target.tag != nullptr
+                   ? "ENUM"
+                   : "unsupported enum";
+        break;
+      case Kind::kList:
+      case Kind::kMap:
+        kind = "unsupported list";
+        break;
+    }
+    fields.push_back({kind, pair.target.value->name()});
+  }
+  return fields;
+}
+
+void ExpectSameFields(const std::vector<Listed>& listed, const Descriptor* type) {
+  const std::vector<Listed> planned = Planned(type);
+  ASSERT_EQ(listed.size(), planned.size()) << type->full_name();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].name, planned[i].name) << type->full_name() << " field " << i;
+    EXPECT_EQ(listed[i].kind, planned[i].kind) << type->full_name() << "." << planned[i].name;
+  }
+}
+
+TEST(PropertyMergeTest, ListsEveryFieldOfTheTypes) {
+  ExpectSameFields({BREVANE_RUN_PROPERTY_FIELDS(BREVANE_LIST_FIELD)},
+                   model::CTRPrWml::descriptor());
+  ExpectSameFields({BREVANE_PARAGRAPH_PROPERTY_FIELDS(BREVANE_LIST_FIELD)},
+                   model::CTPPr::descriptor());
+}
+
+// Sets a random choice of the fields of `message`, tags and list operations included, down to
+// `depth` levels of messages.
+void Fill(Message& message, std::mt19937& random, int depth) {
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const Descriptor* type = message.GetDescriptor();
+  const auto* reflection = message.GetReflection();
+  for (int i = 0; i < type->field_count(); ++i) {
+    const FieldDescriptor* field = type->field(i);
+    const bool is_tag =
+        field->name().ends_with("_i") && field->type() == FieldDescriptor::TYPE_BOOL;
+    if (!chance(is_tag ? 15 : 25)) continue;
+    if (field->is_repeated()) {
+      if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+        if (depth > 0) Fill(*reflection->AddMessage(&message, field), random, depth - 1);
+      } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_INT32) {
+        reflection->AddInt32(&message, field, static_cast<int>(random() % 5));
+      }
+      continue;
+    }
+    switch (field->cpp_type()) {
+      case FieldDescriptor::CPPTYPE_MESSAGE:
+        if (depth > 0) Fill(*reflection->MutableMessage(&message, field), random, depth - 1);
+        break;
+      case FieldDescriptor::CPPTYPE_BOOL:
+        reflection->SetBool(&message, field, chance(70));
+        break;
+      case FieldDescriptor::CPPTYPE_ENUM:
+        reflection->SetEnumValue(
+            &message, field,
+            field->enum_type()->value(random() % field->enum_type()->value_count())->number());
+        break;
+      case FieldDescriptor::CPPTYPE_STRING:
+        reflection->SetString(&message, field,
+                              chance(50) ? "" : "s" + std::to_string(random() % 3));
+        break;
+      case FieldDescriptor::CPPTYPE_INT32:
+        reflection->SetInt32(&message, field, static_cast<int>(random() % 5));
+        break;
+      case FieldDescriptor::CPPTYPE_DOUBLE:
+        reflection->SetDouble(&message, field, static_cast<double>(random() % 5));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The merge written for the type does exactly what the one by reflection does, failures included.
+template <typename T>
+void ExpectMergesAsReflection(uint32_t seed) {
+  std::mt19937 random(seed);
+  for (int round = 0; round < 300; ++round) {
+    T target;
+    T patch;
+    Fill(target, random, 3);
+    Fill(patch, random, 3);
+    T by_reflection = target;
+    T by_type = target;
+    const ErrorRef expected = protoutil::Merge(&by_reflection, patch);
+    const ErrorRef actual = MergePatch(&by_type, patch);
+    ASSERT_EQ(expected.ok(), actual.ok()) << patch.ShortDebugString();
+    ASSERT_EQ(by_type.ShortDebugString(), by_reflection.ShortDebugString())
+        << "target " << target.ShortDebugString() << "\npatch " << patch.ShortDebugString();
+  }
+}
+
+TEST(PropertyMergeTest, MergesAsReflection) {
+  ExpectMergesAsReflection<model::CTRPrWml>(1);
+  ExpectMergesAsReflection<model::CTPPr>(2);
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc::propertylist
