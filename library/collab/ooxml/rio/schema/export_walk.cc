@@ -23,10 +23,9 @@ class Items {
   explicit Items(const Message& message)
       : message_(message), reflection_(*message.GetReflection()) {}
 
-  // Whether the field holds anything to write.
-  bool IsPresent(const FieldDescriptor& field) const {
-    return field.is_repeated() ? reflection_.FieldSize(message_, &field) > 0
-                               : reflection_.HasField(message_, &field);
+  // Whether the field of the node holds anything to write.
+  bool IsPresent(const Node& node) const {
+    return node.slot.IsPresent(message_, reflection_, *node.field);
   }
 
   // The index of the item to write next, or kSingular.
@@ -150,7 +149,7 @@ ResultType ExportWalk::One(const Node& node, Message& message, TreeNodePtr& targ
 
 ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& target,
                                Items& items) {
-  if (!items.IsPresent(*node.field)) return kFailed;
+  if (!items.IsPresent(node)) return kFailed;
   if (node.kind == NodeKind::kElementStr) {
     text_.clear();
     if (node.str->Get(message, *node.field, items.Next(node, message), text_) != kDone)
@@ -187,7 +186,7 @@ ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& ta
                              Items& items) {
   if (!node.is_field()) return Children(node, message, target, items);
   const Node* type = node.content.Get();
-  if (!type || !items.IsPresent(*node.field)) return kFailed;
+  if (!type || !items.IsPresent(node)) return kFailed;
   PtrOrUnique content;
   const ResultType got = node.msg->Get(message, *node.field, items.Next(node, message), content);
   if (got != kDone) return got;
@@ -211,7 +210,7 @@ ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& t
 
 ResultType ExportWalk::Attribute(const Node& node, const Message& message, TreeNodePtr& target,
                                  Items& items) {
-  if (!items.IsPresent(*node.field)) return kNothing;
+  if (!items.IsPresent(node)) return kNothing;
   text_.clear();
   if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
     context_->AddErrorNode(target, node.name);
@@ -228,7 +227,7 @@ ResultType ExportWalk::SimpleContent(const Node& node, Message& message, TreeNod
                                      Items& items) {
   const ResultType attributes = Children(node, message, target, items);
   if (attributes == kFailed) return kFailed;
-  if (!items.IsPresent(*node.field)) return attributes;
+  if (!items.IsPresent(node)) return attributes;
   text_.clear();
   if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
     context_->AddErrorNode(target, "[chars]");

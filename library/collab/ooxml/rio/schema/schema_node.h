@@ -13,6 +13,7 @@
 
 #include "bedrock/text/string_map.h"
 #include "collab/ooxml/rio/hooks/observer_hooks.h"
+#include "collab/ooxml/rio/types/field_slot.h"
 #include "collab/ooxml/rio/types/msg_helpers.h"
 #include "collab/ooxml/rio/types/str_helpers.h"
 
@@ -98,6 +99,7 @@ struct Node {
   const google::protobuf::FieldDescriptor* import_field = nullptr;
   const StrHelper* str = nullptr;  // Attributes, simple elements, simple content.
   const MsgHelper* msg = nullptr;  // Message elements and groups with their own message.
+  FieldSlot slot;                  // Whether a message holds `field`, for export.
 
   // Of a definition: its message and the hooks of its type.
   const google::protobuf::Descriptor* descriptor = nullptr;

@@ -1,0 +1,107 @@
+#include "collab/ooxml/rio/types/field_slot.h"
+
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/struct.pb.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "collab/ooxml/pb/nested.pb.h"
+#include "collab/ooxml/pb/wml.pb.h"
+
+namespace brevane::docs::ooxml::rio {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using google::protobuf::Reflection;
+
+// Sets the field: a new sub-message, an item, or a value other than the default.
+void Fill(Message& message, const FieldDescriptor& field) {
+  const Reflection& reflection = *message.GetReflection();
+  if (field.is_repeated()) {
+    if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+      reflection.AddMessage(&message, &field);
+    } else if (field.cpp_type() == FieldDescriptor::CPPTYPE_STRING) {
+      reflection.AddString(&message, &field, "x");
+    }
+    return;
+  }
+  switch (field.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_MESSAGE:
+      reflection.MutableMessage(&message, &field);
+      break;
+    case FieldDescriptor::CPPTYPE_BOOL:
+      reflection.SetBool(&message, &field, true);
+      break;
+    case FieldDescriptor::CPPTYPE_STRING:
+      reflection.SetString(&message, &field, "x");
+      break;
+    case FieldDescriptor::CPPTYPE_ENUM:
+      reflection.SetEnumValue(&message, &field, 1);
+      break;
+    case FieldDescriptor::CPPTYPE_DOUBLE:
+      reflection.SetDouble(&message, &field, 1);
+      break;
+    default:
+      break;
+  }
+}
+
+// For every field of `prototype`'s type, alone and among all others, the slot answers as
+// reflection does: unset, set, and cleared again.
+void ExpectReflectionsAnswers(const Message& prototype) {
+  const Descriptor& type = *prototype.GetDescriptor();
+  std::vector<FieldSlot> slots(static_cast<size_t>(type.field_count()));
+  const auto expect_same = [&](const Message& message) {
+    const Reflection& reflection = *message.GetReflection();
+    for (int i = 0; i < type.field_count(); ++i) {
+      const FieldDescriptor& field = *type.field(i);
+      SCOPED_TRACE(field.full_name());
+      const bool held = field.is_repeated() ? reflection.FieldSize(message, &field) > 0
+                                            : reflection.HasField(message, &field);
+      EXPECT_EQ(slots[static_cast<size_t>(i)].IsPresent(message, reflection, field), held);
+    }
+  };
+  const std::unique_ptr<Message> all(prototype.New());
+  for (int i = 0; i < type.field_count(); ++i) {
+    const std::unique_ptr<Message> one(prototype.New());
+    expect_same(*one);
+    Fill(*one, *type.field(i));
+    expect_same(*one);
+    one->GetReflection()->ClearField(one.get(), type.field(i));
+    expect_same(*one);
+    Fill(*all, *type.field(i));
+  }
+  expect_same(*all);
+  expect_same(prototype);
+}
+
+TEST(FieldSlotTest, AnswersAsReflectionDoes) {
+  ExpectReflectionsAnswers(model::CTRPrWml::default_instance());
+  ExpectReflectionsAnswers(model::CTP::default_instance());
+  ExpectReflectionsAnswers(model::EGPContent::default_instance());
+  // Members of a oneof, and a message that is not of the generated class.
+  ExpectReflectionsAnswers(google::protobuf::Value::default_instance());
+  google::protobuf::DynamicMessageFactory factory;
+  ExpectReflectionsAnswers(*factory.GetPrototype(model::CTRWml::descriptor()));
+}
+
+TEST(FieldSlotTest, ServesAMessageOfTheProbedClassOnly) {
+  const FieldDescriptor& field = *model::CTRWml::descriptor()->FindFieldByName("r_pr");
+  FieldSlot slot;
+  google::protobuf::DynamicMessageFactory factory;
+  const std::unique_ptr<Message> dynamic(factory.GetPrototype(model::CTRWml::descriptor())->New());
+  dynamic->GetReflection()->MutableMessage(dynamic.get(), &field);
+  EXPECT_TRUE(slot.IsPresent(*dynamic, *dynamic->GetReflection(), field));
+  model::CTRWml generated;
+  EXPECT_FALSE(slot.IsPresent(generated, *generated.GetReflection(), field));
+  generated.mutable_r_pr();
+  EXPECT_TRUE(slot.IsPresent(generated, *generated.GetReflection(), field));
+  EXPECT_TRUE(slot.IsPresent(*dynamic, *dynamic->GetReflection(), field));
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::rio
