@@ -115,6 +115,14 @@ std::string BookmarkReferenceId(PartContext& part, const std::string& bookmark_i
   return part.GenerateReferenceID(reltype::kOfficeDocument, "", bookmark_id);
 }
 
+void ResolveContext::UseArena() {
+  google::protobuf::ArenaOptions options;
+  // A part's messages take from kilobytes to hundreds of megabytes.
+  options.start_block_size = 64 << 10;
+  options.max_block_size = 1 << 20;
+  arena_ = std::make_unique<google::protobuf::Arena>(options);
+}
+
 void InsertCommentMarkup(PartContext& part, ResolveContext& context, int64_t position,
                          const RangeMarkupProducer& produce) {
   if (!produce) return;

@@ -2,6 +2,8 @@
 // content that the resolvers write.
 #pragma once
 
+#include <google/protobuf/arena.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -134,6 +136,12 @@ class ResolveContext {
   bool EnterTextBox(const std::string& id) { return open_text_boxes_.insert(id).second; }
   void LeaveTextBox(const std::string& id) { open_text_boxes_.erase(id); }
 
+  // Where the resolvers make their messages: the heap, or after UseArena() an arena that goes with
+  // the context, and all the messages with it. A part that is written from one tree of messages
+  // saves an allocation and a free for each of them.
+  google::protobuf::Arena* arena() const { return arena_.get(); }
+  void UseArena();
+
  private:
   std::shared_ptr<core::doc::Document> document_;
   std::shared_ptr<DocumentMarkers> markers_;
@@ -141,6 +149,7 @@ class ResolveContext {
   MarkerQueue<model::CTRevisionPr> revision_streams_;
   MarkerQueue<model::CTBookmark> bookmarks_;
   std::set<std::string> open_text_boxes_;
+  std::unique_ptr<google::protobuf::Arena> arena_;
 };
 
 // Each places the markers of its kind that lie at `position`, one slot from `produce` apiece, and

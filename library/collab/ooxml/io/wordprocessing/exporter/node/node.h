@@ -206,6 +206,8 @@ class ParagraphNode final : public TypedNode<OOXMLNodeType::kParagraph> {
   // A copy of the properties, with the mark's run properties and its tracked change. Null when
   // the paragraph has no entry.
   std::shared_ptr<model::CTPPr> GetProperty() const;
+  // The same, written into `properties`, which is empty; false, writing nothing, without an entry.
+  bool GetProperty(model::CTPPr& properties) const;
 
   bool HasNumbering() const;
   // Direct, or through the paragraph's own style.

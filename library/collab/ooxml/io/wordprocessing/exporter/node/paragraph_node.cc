@@ -106,26 +106,31 @@ Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
 Nodes ParagraphNode::GetChildren() const { return InlineContent(source(), start(), end() - 1); }
 
 std::shared_ptr<model::CTPPr> ParagraphNode::GetProperty() const {
+  auto properties = std::make_shared<model::CTPPr>();
+  return GetProperty(*properties) ? properties : nullptr;
+}
+
+bool ParagraphNode::GetProperty(model::CTPPr& properties) const {
   const model::CTPPr* stored = document().paragraphs().Find(end());
-  if (!stored) return nullptr;
-  auto properties = std::make_shared<model::CTPPr>(*stored);
+  if (!stored) return false;
+  properties = *stored;
   if (const model::CTRPrWml* mark = document().runs().Find(end())) {
-    *properties->mutable_r_pr() = source()->MarkProperties(properties->r_pr(), *mark);
+    *properties.mutable_r_pr() = source()->MarkProperties(properties.r_pr(), *mark);
   }
-  if (document().revision_ranges().empty()) return properties;
+  if (document().revision_ranges().empty()) return true;
   const auto* points = document().revision_ranges().Find(end());
-  if (!points) return properties;
+  if (!points) return true;
   for (const auto& point : points->points) {
     if (point.type != core::doc::propertylist::PointType::kEnd ||
         !IsParagraphRevision(point.value->type())) {
       continue;
     }
     model::EGParaRPrTrackChanges& changes =
-        *properties->mutable_r_pr()->mutable_eg_para_r_pr_track_changes();
+        *properties.mutable_r_pr()->mutable_eg_para_r_pr_track_changes();
     RevisionPrToMarkupElements(*point.value, *MarkChange(changes, point.value->type()));
     break;
   }
-  return properties;
+  return true;
 }
 
 std::optional<std::string> ParagraphNode::GetParagraphNumId() const {

@@ -52,7 +52,7 @@ class DocNodeResolve {
       return kInvalidNodeRangeError("DocNodeResolve: Invalid OOXMLNode, which type is:[{}]",
                                     DocNodeTypeToString(node_->GetType()));
     }
-    auto message = std::make_shared<T>();
+    std::shared_ptr<T> message = NewMessage();
     ConvertInner(part, relationships, *message);
     const Nodes children = node_->GetChildren();
     if (!IsTablePart(*node_)) InsertMarkers(part, node_->start(), *message);
@@ -94,6 +94,14 @@ class DocNodeResolve {
   const ResolveContextPtr& resolve_context() const { return resolve_context_; }
 
  private:
+  // On the context's arena, which owns it, when it has one.
+  std::shared_ptr<T> NewMessage() const {
+    google::protobuf::Arena* arena = resolve_context_->arena();
+    if (!arena) return std::make_shared<T>();
+    return std::shared_ptr<T>(std::shared_ptr<void>(),
+                              google::protobuf::Arena::CreateMessage<T>(arena));
+  }
+
   static bool IsTablePart(const OOXMLNode& node) {
     const OOXMLNodeType type = node.GetType();
     return type == OOXMLNodeType::kTable || type == OOXMLNodeType::kTableRow ||

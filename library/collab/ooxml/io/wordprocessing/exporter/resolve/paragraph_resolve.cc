@@ -112,21 +112,20 @@ model::CTRunTrackChange* RunChangeOf(model::EGRunLevelElts& changes, model::STRe
 // ---- Paragraphs ----
 
 void ParagraphResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTP& out) {
-  const std::shared_ptr<model::CTPPr> properties =
-      static_cast<const ParagraphNode&>(*node()).GetProperty();
-  if (!properties) {
+  model::CTPPr& properties = *out.mutable_p_pr();
+  if (!static_cast<const ParagraphNode&>(*node()).GetProperty(properties)) {
+    out.clear_p_pr();
     kLogger.E("ParagraphResolve::ConvertInner: Invalid Paragraph!!");
     return;
   }
-  if (properties->has_num_pr() && properties->num_pr().has_ilvl() &&
-      !properties->num_pr().ilvl().has_val()) {
-    properties->mutable_num_pr()->clear_ilvl();
+  if (properties.has_num_pr() && properties.num_pr().has_ilvl() &&
+      !properties.num_pr().ilvl().has_val()) {
+    properties.mutable_num_pr()->clear_ilvl();
   }
-  if (properties->has_r_pr() && properties->r_pr().has_r_style() &&
-      !properties->r_pr().r_style().has_val()) {
-    properties->mutable_r_pr()->clear_r_style();
+  if (properties.has_r_pr() && properties.r_pr().has_r_style() &&
+      !properties.r_pr().r_style().has_val()) {
+    properties.mutable_r_pr()->clear_r_style();
   }
-  *out.mutable_p_pr() = std::move(*properties);
 }
 
 void ParagraphResolve::ResolveChild(PartContext& part, const NodePtr& child,

@@ -58,6 +58,7 @@ ErrorOr<TreeNodePtr> DocumentVisitor::OnProcess(
   AddDefaultRelationships(*part, *document, *relationships);
   const auto root = std::make_shared<DocumentNode>(document);
   const auto context = std::make_shared<ResolveContext>(document);
+  context->UseArena();
   ErrorOr<model::CTDocument> converted =
       DocumentResolve(root, context).Convert(*part, *relationships);
   RETURN_IF_ERROR(converted);
