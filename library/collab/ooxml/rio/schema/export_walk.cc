@@ -27,6 +27,10 @@ class Items {
   bool IsPresent(const Node& node) const {
     return node.slot.IsPresent(message_, reflection_, *node.field);
   }
+  // The message in the node's field at `index` (kSingular for a singular field), or null.
+  Message* Item(const Node& node, int index) const {
+    return const_cast<Message*>(node.slot.Item(message_, reflection_, *node.field, index));
+  }
 
   // The index of the item to write next, or kSingular.
   int Next(const Node& node, const Message& message) {
@@ -76,6 +80,15 @@ class ExportWalk {
   ResultType Choice(const Node& node, Message& message, TreeNodePtr& target, Items& items);
   ResultType Attribute(const Node& node, const Message& message, TreeNodePtr& target, Items& items);
   ResultType SimpleContent(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+
+  // The content of the next item of a message node, as its helper gives it.
+  static ResultType Content(const Node& node, Message& message, Items& items,
+                            PtrOrUnique& content) {
+    const int index = items.Next(node, message);
+    if (!node.msg->is_plain()) return node.msg->Get(message, *node.field, index, content);
+    content.ptr = items.Item(node, index);
+    return content.ptr ? kDone : kFailed;
+  }
 
   // The name to write: the first prefix of the namespace, a colon and the local name.
   const std::string& QualifiedName(const Node& node) {
@@ -166,7 +179,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
   // An item whose content fails is left out, and the next one is tried.
   while (true) {
     PtrOrUnique content;
-    const ResultType got = node.msg->Get(message, *node.field, items.Next(node, message), content);
+    const ResultType got = Content(node, message, items, content);
     if (got == kFailed) return kFailed;
     items.Advance(*node.field);
     // A converter that finds nothing to write, such as a marker that is false.
@@ -188,7 +201,7 @@ ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& ta
   const Node* type = node.content.Get();
   if (!type || !items.IsPresent(node)) return kFailed;
   PtrOrUnique content;
-  const ResultType got = node.msg->Get(message, *node.field, items.Next(node, message), content);
+  const ResultType got = Content(node, message, items, content);
   if (got != kDone) return got;
   Items inner(*content.ptr);
   const ResultType result = Type(*type, *content.ptr, target, inner);

@@ -1,15 +1,17 @@
-// Whether a message holds one of its singular message fields, read without reflection's lookups.
+// The messages that a message holds in one of its message fields, read without reflection.
 //
 // A generated message keeps a singular message field that is no member of a oneof as a pointer,
-// which, in the generated code of this protobuf, is null exactly when the field is not set. Where
-// that pointer lies is found once per field by probing a new message of the type, and accepted
-// only when it behaves so: the one place that holds the new sub-message, and null again once the
-// field is cleared. Every other field, and every message of another class than the probed one,
-// answers through reflection, so the answer is always that of `Reflection::HasField`.
+// which, in the generated code of this protobuf, is null exactly when the field is not set, and a
+// repeated message field as a list. Where that pointer or list lies is found once per field by
+// probing a new message of the type, and accepted only when it behaves so: the one place that holds
+// the new sub-message and is null again once the field is cleared, or the list that holds the new
+// item. Every other field, and every message of another class than the probed one, answers through
+// reflection, so the answers are always those of reflection.
 #pragma once
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/repeated_ptr_field.h>
 
 #include <atomic>
 #include <cstdint>
@@ -29,27 +31,62 @@ class FieldSlot {
   }
 
   // Whether `message`, whose reflection is `reflection`, holds `field`, a field of its type; a
-  // repeated field when it has items. Probes on the first call; safe from any thread, as long as
-  // each slot serves one field.
+  // repeated field when it has items. Probes on the first call of each slot; safe from any thread,
+  // as long as each slot serves one field.
   bool IsPresent(const google::protobuf::Message& message,
                  const google::protobuf::Reflection& reflection,
                  const google::protobuf::FieldDescriptor& field) const {
-    int32_t offset = offset_.load(std::memory_order_acquire);
-    if (offset == kUnprobed) offset = Probe(field);
-    if (offset >= 0 && &reflection == reflection_.load(std::memory_order_relaxed)) {
-      const void* pointer = nullptr;
-      std::memcpy(&pointer, reinterpret_cast<const char*>(&message) + offset, sizeof pointer);
-      return pointer != nullptr;
+    if (const char* place = PlaceIn(message, reflection, field)) {
+      return field.is_repeated() ? ListAt(place).size() > 0 : PointerAt(place) != nullptr;
     }
     return field.is_repeated() ? reflection.FieldSize(message, &field) > 0
                                : reflection.HasField(message, &field);
   }
 
+  // The message in `field`, a message field: the singular one (`index` -1) or item `index`. Null
+  // when the field is not set or the index is past the end.
+  const google::protobuf::Message* Item(const google::protobuf::Message& message,
+                                        const google::protobuf::Reflection& reflection,
+                                        const google::protobuf::FieldDescriptor& field,
+                                        int index) const {
+    if (const char* place = PlaceIn(message, reflection, field)) {
+      if (!field.is_repeated()) return PointerAt(place);
+      const List& list = ListAt(place);
+      return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
+    }
+    if (!field.is_repeated()) {
+      return reflection.HasField(message, &field) ? &reflection.GetMessage(message, &field)
+                                                  : nullptr;
+    }
+    return index >= 0 && index < reflection.FieldSize(message, &field)
+               ? &reflection.GetRepeatedMessage(message, &field, index)
+               : nullptr;
+  }
+
  private:
+  using List = google::protobuf::RepeatedPtrField<google::protobuf::Message>;
+
   static constexpr int32_t kUnprobed = -2;
   static constexpr int32_t kNoSlot = -1;
 
-  // Finds the place of the field's pointer in its generated class, or kNoSlot, and keeps it.
+  static const google::protobuf::Message* PointerAt(const char* place) {
+    const google::protobuf::Message* pointer = nullptr;
+    std::memcpy(&pointer, place, sizeof pointer);
+    return pointer;
+  }
+  static const List& ListAt(const char* place) { return *reinterpret_cast<const List*>(place); }
+
+  // Where `message` keeps the field, or null when reflection must answer.
+  const char* PlaceIn(const google::protobuf::Message& message,
+                      const google::protobuf::Reflection& reflection,
+                      const google::protobuf::FieldDescriptor& field) const {
+    int32_t offset = offset_.load(std::memory_order_acquire);
+    if (offset == kUnprobed) offset = Probe(field);
+    if (offset < 0 || &reflection != reflection_.load(std::memory_order_relaxed)) return nullptr;
+    return reinterpret_cast<const char*>(&message) + offset;
+  }
+
+  // Finds the place of the field in its generated class, or kNoSlot, and keeps it.
   int32_t Probe(const google::protobuf::FieldDescriptor& field) const;
 
   mutable std::atomic<const google::protobuf::Reflection*> reflection_{nullptr};

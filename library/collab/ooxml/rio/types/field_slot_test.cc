@@ -51,7 +51,7 @@ void Fill(Message& message, const FieldDescriptor& field) {
 }
 
 // For every field of `prototype`'s type, alone and among all others, the slot answers as
-// reflection does: unset, set, and cleared again.
+// reflection does, and finds the same messages: unset, set, and cleared again.
 void ExpectReflectionsAnswers(const Message& prototype) {
   const Descriptor& type = *prototype.GetDescriptor();
   std::vector<FieldSlot> slots(static_cast<size_t>(type.field_count()));
@@ -62,7 +62,19 @@ void ExpectReflectionsAnswers(const Message& prototype) {
       SCOPED_TRACE(field.full_name());
       const bool held = field.is_repeated() ? reflection.FieldSize(message, &field) > 0
                                             : reflection.HasField(message, &field);
-      EXPECT_EQ(slots[static_cast<size_t>(i)].IsPresent(message, reflection, field), held);
+      const FieldSlot& slot = slots[static_cast<size_t>(i)];
+      EXPECT_EQ(slot.IsPresent(message, reflection, field), held);
+      if (field.cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
+      if (!field.is_repeated()) {
+        EXPECT_EQ(slot.Item(message, reflection, field, -1),
+                  held ? &reflection.GetMessage(message, &field) : nullptr);
+        continue;
+      }
+      for (int index = -1; index <= reflection.FieldSize(message, &field); ++index) {
+        const bool inside = index >= 0 && index < reflection.FieldSize(message, &field);
+        EXPECT_EQ(slot.Item(message, reflection, field, index),
+                  inside ? &reflection.GetRepeatedMessage(message, &field, index) : nullptr);
+      }
     }
   };
   const std::unique_ptr<Message> all(prototype.New());
@@ -73,6 +85,7 @@ void ExpectReflectionsAnswers(const Message& prototype) {
     expect_same(*one);
     one->GetReflection()->ClearField(one.get(), type.field(i));
     expect_same(*one);
+    Fill(*all, *type.field(i));
     Fill(*all, *type.field(i));
   }
   expect_same(*all);

@@ -108,9 +108,10 @@ const Descriptor* StoredWrapperType(MsgConversion conversion) {
 
 }  // namespace
 
-MsgHelper::MsgHelper(const Descriptor& schema_type)
+MsgHelper::MsgHelper(const Descriptor& schema_type, bool plain)
     : descriptor_(&schema_type),
-      prototype_(MessageFactory::generated_factory()->GetPrototype(&schema_type)) {}
+      prototype_(MessageFactory::generated_factory()->GetPrototype(&schema_type)),
+      plain_(plain) {}
 
 bool MsgHelper::Fits(const FieldDescriptor& field) const {
   return field.message_type() == descriptor_ && !field.is_map();
@@ -135,7 +136,7 @@ std::vector<int> MsgHelper::ExportOrder(const Message&, const FieldDescriptor&) 
 
 ConvertingMsgHelper::ConvertingMsgHelper(const Descriptor& schema_type, const Descriptor* stored,
                                          MsgConversion conversion)
-    : MsgHelper(schema_type),
+    : MsgHelper(schema_type, false),
       stored_(stored),
       conversion_(conversion),
       schema_val_(conversion == MsgConversion::kEmptyAsBool

@@ -25,10 +25,14 @@ struct PtrOrUnique {
 // Stateless after construction but for first-use caches, so any thread may use it.
 class MsgHelper {
  public:
-  explicit MsgHelper(const google::protobuf::Descriptor& schema_type);
+  explicit MsgHelper(const google::protobuf::Descriptor& schema_type)
+      : MsgHelper(schema_type, true) {}
   virtual ~MsgHelper() = default;
 
   const google::protobuf::Descriptor& descriptor() const { return *descriptor_; }
+  // Whether the helper is the plain one, whose Get hands out the stored message itself, so that
+  // a caller who reaches that message directly may skip Get.
+  bool is_plain() const { return plain_; }
   // An empty message of the schema type, for import to fill.
   std::unique_ptr<google::protobuf::Message> New() const {
     return std::unique_ptr<google::protobuf::Message>(prototype_->New());
@@ -54,9 +58,14 @@ class MsgHelper {
   virtual std::vector<int> ExportOrder(const google::protobuf::Message& message,
                                        const google::protobuf::FieldDescriptor& field) const;
 
+ protected:
+  // For the helpers that convert: `plain` false.
+  MsgHelper(const google::protobuf::Descriptor& schema_type, bool plain);
+
  private:
   const google::protobuf::Descriptor* descriptor_;
   const google::protobuf::Message* prototype_;
+  bool plain_;
 };
 
 // How a converting helper relates the `val` of the schema message to the stored value.
@@ -115,7 +124,7 @@ class MapByKeyHelper : public MsgHelper {
 
   MapByKeyHelper(const google::protobuf::Descriptor& value_type, std::string key_name,
                  FindKey find_key)
-      : MsgHelper(value_type), key_name_(std::move(key_name)), find_key_(find_key) {}
+      : MsgHelper(value_type, false), key_name_(std::move(key_name)), find_key_(find_key) {}
 
   bool Fits(const google::protobuf::FieldDescriptor& field) const override;
   ResultType Get(google::protobuf::Message& message, const google::protobuf::FieldDescriptor& field,
