@@ -2,7 +2,9 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -109,10 +111,13 @@ ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool pri
 }
 
 ErrorOr<std::vector<char>> PbToBytes(const google::protobuf::Message& message) {
-  std::vector<char> bytes(message.ByteSizeLong());
-  if (!message.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
+  // Sizing a model walks all of it, so it is done once: the writing reuses the sizes it cached.
+  const size_t size = message.ByteSizeLong();
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
     return MakeError(pb::kPbToBytesError);
   }
+  std::vector<char> bytes(size);
+  message.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(bytes.data()));
   return bytes;
 }
 
