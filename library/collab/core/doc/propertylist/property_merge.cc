@@ -2,24 +2,51 @@
 
 #include "collab/core/doc/propertylist/property_merge.h"
 
+#include <google/protobuf/wrappers.pb.h>
+
 #include "collab/core/base/protoutil/typed_merge.h"
 #include "collab/core/doc/propertylist/base/property_list.h"
 #include "collab/ooxml/pb/word.pb.h"
 
 namespace brevane::docs::core::doc::propertylist {
+namespace {
+
+using protoutil::MergeChild;
+
+// A wrapper's value is written whatever it is.
+#define BREVANE_MERGE_WRAPPER(Type)                                                          \
+  ErrorRef MergeChild(google::protobuf::Type* target, const google::protobuf::Type& patch) { \
+    target->set_value(patch.value());                                                        \
+    return {};                                                                               \
+  }
+BREVANE_MERGE_WRAPPER(BoolValue)
+BREVANE_MERGE_WRAPPER(Int32Value)
+BREVANE_MERGE_WRAPPER(DoubleValue)
+BREVANE_MERGE_WRAPPER(StringValue)
+#undef BREVANE_MERGE_WRAPPER
+
+#define BREVANE_DECLARE_MERGE(Type) \
+  ErrorRef MergeChild(model::Type* target, const model::Type& patch);
+BREVANE_MERGED_TYPES(BREVANE_DECLARE_MERGE)
+#undef BREVANE_DECLARE_MERGE
 
 #define BREVANE_MERGE_FIELD(kind, name) BREVANE_MERGE_##kind(name)
+#define BREVANE_DEFINE_MERGE(Type)                                     \
+  ErrorRef MergeChild(model::Type* target, const model::Type& patch) { \
+    BREVANE_FIELDS_##Type(BREVANE_MERGE_FIELD) return {};              \
+  }
+BREVANE_MERGED_TYPES(BREVANE_DEFINE_MERGE)
+#undef BREVANE_DEFINE_MERGE
+#undef BREVANE_MERGE_FIELD
+
+}  // namespace
 
 ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch) {
-  BREVANE_RUN_PROPERTY_FIELDS(BREVANE_MERGE_FIELD)
-  return {};
+  return MergeChild(target, patch);
 }
 
 ErrorRef MergePatch(model::CTPPr* target, const model::CTPPr& patch) {
-  BREVANE_PARAGRAPH_PROPERTY_FIELDS(BREVANE_MERGE_FIELD)
-  return {};
+  return MergeChild(target, patch);
 }
-
-#undef BREVANE_MERGE_FIELD
 
 }  // namespace brevane::docs::core::doc::propertylist

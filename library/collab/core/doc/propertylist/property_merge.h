@@ -1,104 +1,237 @@
-// The fields of the property messages that the lists merge most often, for merges written per type.
+// The fields of the property messages that the lists merge most often, for the merges written per
+// type in property_merge.cc.
 #pragma once
 
-// Calls X(kind, field) for each field of CTRPrWml that a merge handles, in declaration order; the
-// kinds are those of protoutil/typed_merge.h.
-#define BREVANE_RUN_PROPERTY_FIELDS(X) \
-  X(MESSAGE, r_style)                  \
-  X(MESSAGE, r_fonts)                  \
-  X(MESSAGE, b)                        \
-  X(MESSAGE, b_cs)                     \
-  X(MESSAGE, i)                        \
-  X(MESSAGE, i_cs)                     \
-  X(MESSAGE, caps)                     \
-  X(MESSAGE, small_caps)               \
-  X(MESSAGE, strike)                   \
-  X(MESSAGE, dstrike)                  \
-  X(MESSAGE, outline)                  \
-  X(MESSAGE, shadow)                   \
-  X(MESSAGE, emboss)                   \
-  X(MESSAGE, imprint)                  \
-  X(MESSAGE, no_proof)                 \
-  X(MESSAGE, snap_to_grid)             \
-  X(MESSAGE, vanish)                   \
-  X(MESSAGE, web_hidden)               \
-  X(MESSAGE, color)                    \
-  X(MESSAGE, spacing)                  \
-  X(MESSAGE, w)                        \
-  X(MESSAGE, kern)                     \
-  X(MESSAGE, position)                 \
-  X(MESSAGE, sz)                       \
-  X(MESSAGE, sz_cs)                    \
-  X(MESSAGE, highlight)                \
-  X(MESSAGE, u)                        \
-  X(MESSAGE, effect)                   \
-  X(MESSAGE, bdr)                      \
-  X(MESSAGE, shd)                      \
-  X(MESSAGE, fit_text)                 \
-  X(MESSAGE, vert_align)               \
-  X(MESSAGE, rtl)                      \
-  X(MESSAGE, cs)                       \
-  X(MESSAGE, em)                       \
-  X(MESSAGE, lang)                     \
-  X(MESSAGE, east_asian_layout)        \
-  X(MESSAGE, spec_vanish)              \
-  X(MESSAGE, o_math)                   \
-  X(MESSAGE, r_pr_change)              \
-  X(MESSAGE, author)                   \
-  X(SCALAR, is_placeholder)            \
-  X(ENUM, br_clear)                    \
-  X(MESSAGE, ptab)                     \
-  X(ENUM, placeholder_type)            \
-  X(MESSAGE, m_r_pr)                   \
-  X(MESSAGE, eg_r_pr_text_effects)     \
+// Calls T(type) for each message type that has a merge of its own, the parts before the wholes.
+#define BREVANE_MERGED_TYPES(T) \
+  T(CTOnOffWml)                 \
+  T(CTStringWml)                \
+  T(CTTwipsMeasurePrecise)      \
+  T(CTTextScale)                \
+  T(CTDecimalNumber)            \
+  T(CTHighlight)                \
+  T(CTVerticalAlignRun)         \
+  T(CTEm)                       \
+  T(CTJc)                       \
+  T(CTColorWml)                 \
+  T(CTFontsWml)                 \
+  T(CTLanguage)                 \
+  T(CTUnderline)                \
+  T(CTShd)                      \
+  T(CTBorderWml)                \
+  T(CTSpacing)                  \
+  T(CTInd)                      \
+  T(CTNumPr)                    \
+  T(CTParaRPr)                  \
+  T(CTRPrWml)                   \
+  T(CTPPr)
+
+// For each type, BREVANE_FIELDS_type(X) calls X(kind, field) for each field that a merge handles,
+// in declaration order. The kinds are those of protoutil/typed_merge.h.
+
+// The formatting fields that the run properties of text and of paragraph marks share.
+#define BREVANE_RUN_FORMATTING_FIELDS(X) \
+  X(MESSAGE, r_style)                    \
+  X(MESSAGE, r_fonts)                    \
+  X(MESSAGE, b)                          \
+  X(MESSAGE, b_cs)                       \
+  X(MESSAGE, i)                          \
+  X(MESSAGE, i_cs)                       \
+  X(MESSAGE, caps)                       \
+  X(MESSAGE, small_caps)                 \
+  X(MESSAGE, strike)                     \
+  X(MESSAGE, dstrike)                    \
+  X(MESSAGE, outline)                    \
+  X(MESSAGE, shadow)                     \
+  X(MESSAGE, emboss)                     \
+  X(MESSAGE, imprint)                    \
+  X(MESSAGE, no_proof)                   \
+  X(MESSAGE, snap_to_grid)               \
+  X(MESSAGE, vanish)                     \
+  X(MESSAGE, web_hidden)                 \
+  X(MESSAGE, color)                      \
+  X(MESSAGE, spacing)                    \
+  X(MESSAGE, w)                          \
+  X(MESSAGE, kern)                       \
+  X(MESSAGE, position)                   \
+  X(MESSAGE, sz)                         \
+  X(MESSAGE, sz_cs)                      \
+  X(MESSAGE, highlight)                  \
+  X(MESSAGE, u)                          \
+  X(MESSAGE, effect)                     \
+  X(MESSAGE, bdr)                        \
+  X(MESSAGE, shd)                        \
+  X(MESSAGE, fit_text)                   \
+  X(MESSAGE, vert_align)                 \
+  X(MESSAGE, rtl)                        \
+  X(MESSAGE, cs)                         \
+  X(MESSAGE, em)                         \
+  X(MESSAGE, lang)                       \
+  X(MESSAGE, east_asian_layout)          \
+  X(MESSAGE, spec_vanish)                \
+  X(MESSAGE, o_math)
+
+#define BREVANE_FIELDS_CTOnOffWml(X) X(MESSAGE, val)
+
+#define BREVANE_FIELDS_CTStringWml(X) X(MESSAGE, val)
+
+#define BREVANE_FIELDS_CTTwipsMeasurePrecise(X) X(MESSAGE, val)
+
+#define BREVANE_FIELDS_CTTextScale(X) X(MESSAGE, val)
+
+#define BREVANE_FIELDS_CTDecimalNumber(X) X(MESSAGE, val)
+
+#define BREVANE_FIELDS_CTHighlight(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTVerticalAlignRun(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTEm(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTJc(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTColorWml(X) \
+  X(MESSAGE, val)                    \
+  X(ENUM, theme_color)               \
+  X(MESSAGE, theme_tint)             \
+  X(MESSAGE, theme_shade)
+
+#define BREVANE_FIELDS_CTFontsWml(X) \
+  X(ENUM, hint)                      \
+  X(MESSAGE, ascii)                  \
+  X(MESSAGE, h_ansi)                 \
+  X(MESSAGE, east_asia)              \
+  X(MESSAGE, cs)                     \
+  X(ENUM, ascii_theme)               \
+  X(ENUM, h_ansi_theme)              \
+  X(ENUM, east_asia_theme)           \
+  X(ENUM, cstheme)
+
+#define BREVANE_FIELDS_CTLanguage(X) \
+  X(MESSAGE, val)                    \
+  X(MESSAGE, east_asia)              \
+  X(MESSAGE, bidi)
+
+#define BREVANE_FIELDS_CTUnderline(X) \
+  X(ENUM, val)                        \
+  X(MESSAGE, color)                   \
+  X(ENUM, theme_color)                \
+  X(MESSAGE, theme_tint)              \
+  X(MESSAGE, theme_shade)
+
+#define BREVANE_FIELDS_CTShd(X) \
+  X(ENUM, val)                  \
+  X(MESSAGE, color)             \
+  X(ENUM, theme_color)          \
+  X(MESSAGE, theme_tint)        \
+  X(MESSAGE, theme_shade)       \
+  X(MESSAGE, fill)              \
+  X(ENUM, theme_fill)           \
+  X(MESSAGE, theme_fill_tint)   \
+  X(MESSAGE, theme_fill_shade)
+
+#define BREVANE_FIELDS_CTBorderWml(X) \
+  X(ENUM, val)                        \
+  X(MESSAGE, color)                   \
+  X(ENUM, theme_color)                \
+  X(MESSAGE, theme_tint)              \
+  X(MESSAGE, theme_shade)             \
+  X(MESSAGE, sz)                      \
+  X(MESSAGE, space)                   \
+  X(MESSAGE, shadow)                  \
+  X(MESSAGE, frame)
+
+#define BREVANE_FIELDS_CTSpacing(X) \
+  X(MESSAGE, before)                \
+  X(MESSAGE, before_lines)          \
+  X(MESSAGE, before_autospacing)    \
+  X(MESSAGE, after)                 \
+  X(MESSAGE, after_lines)           \
+  X(MESSAGE, after_autospacing)     \
+  X(MESSAGE, line)                  \
+  X(ENUM, line_rule)
+
+#define BREVANE_FIELDS_CTInd(X) \
+  X(MESSAGE, start)             \
+  X(MESSAGE, start_chars)       \
+  X(MESSAGE, end)               \
+  X(MESSAGE, end_chars)         \
+  X(MESSAGE, left)              \
+  X(MESSAGE, left_chars)        \
+  X(MESSAGE, right)             \
+  X(MESSAGE, right_chars)       \
+  X(MESSAGE, hanging)           \
+  X(MESSAGE, hanging_chars)     \
+  X(MESSAGE, first_line)        \
+  X(MESSAGE, first_line_chars)
+
+#define BREVANE_FIELDS_CTNumPr(X) \
+  X(MESSAGE, ilvl)                \
+  X(MESSAGE, num_id)              \
+  X(MESSAGE, numbering_change)    \
+  X(MESSAGE, ins)
+
+#define BREVANE_FIELDS_CTParaRPr(X)      \
+  X(MESSAGE, eg_para_r_pr_track_changes) \
+  BREVANE_RUN_FORMATTING_FIELDS(X)       \
+  X(MESSAGE, r_pr_change)
+
+#define BREVANE_FIELDS_CTRPrWml(X) \
+  BREVANE_RUN_FORMATTING_FIELDS(X) \
+  X(MESSAGE, r_pr_change)          \
+  X(MESSAGE, author)               \
+  X(SCALAR, is_placeholder)        \
+  X(ENUM, br_clear)                \
+  X(MESSAGE, ptab)                 \
+  X(ENUM, placeholder_type)        \
+  X(MESSAGE, m_r_pr)               \
+  X(MESSAGE, eg_r_pr_text_effects) \
   X(MESSAGE, eg_r_pr_open_type)
 
-// The same for CTPPr.
-#define BREVANE_PARAGRAPH_PROPERTY_FIELDS(X) \
-  X(MESSAGE, p_style)                        \
-  X(MESSAGE, keep_next)                      \
-  X(MESSAGE, keep_lines)                     \
-  X(MESSAGE, page_break_before)              \
-  X(MESSAGE, frame_pr)                       \
-  X(MESSAGE, widow_control)                  \
-  X(MESSAGE, num_pr)                         \
-  X(MESSAGE, suppress_line_numbers)          \
-  X(MESSAGE, p_bdr)                          \
-  X(MESSAGE, shd)                            \
-  X(MESSAGE, tabs)                           \
-  X(MESSAGE, suppress_auto_hyphens)          \
-  X(MESSAGE, kinsoku)                        \
-  X(MESSAGE, word_wrap)                      \
-  X(MESSAGE, overflow_punct)                 \
-  X(MESSAGE, top_line_punct)                 \
-  X(MESSAGE, auto_space_de)                  \
-  X(MESSAGE, auto_space_dn)                  \
-  X(MESSAGE, bidi)                           \
-  X(MESSAGE, adjust_right_ind)               \
-  X(MESSAGE, snap_to_grid)                   \
-  X(MESSAGE, spacing)                        \
-  X(MESSAGE, ind)                            \
-  X(MESSAGE, contextual_spacing)             \
-  X(MESSAGE, mirror_indents)                 \
-  X(MESSAGE, suppress_overlap)               \
-  X(MESSAGE, jc)                             \
-  X(MESSAGE, text_direction)                 \
-  X(MESSAGE, text_alignment)                 \
-  X(MESSAGE, textbox_tight_wrap)             \
-  X(MESSAGE, outline_lvl)                    \
-  X(MESSAGE, div_id)                         \
-  X(MESSAGE, cnf_style)                      \
-  X(MESSAGE, task_pr)                        \
-  X(MESSAGE, r_pr_deprecated_1)              \
-  X(MESSAGE, sect_pr)                        \
-  X(MESSAGE, p_pr_change)                    \
-  X(MESSAGE, hint_type)                      \
-  X(SCALAR, is_placeholder)                  \
-  X(MESSAGE, block_quote)                    \
-  X(MESSAGE, r_pr)                           \
-  X(MESSAGE, o_math_para_pr)                 \
-  X(MESSAGE, is_o_math_para)                 \
-  X(MESSAGE, para_id)                        \
-  X(MESSAGE, text_id)                        \
-  X(MESSAGE, rsid_p)                         \
+#define BREVANE_FIELDS_CTPPr(X)     \
+  X(MESSAGE, p_style)               \
+  X(MESSAGE, keep_next)             \
+  X(MESSAGE, keep_lines)            \
+  X(MESSAGE, page_break_before)     \
+  X(MESSAGE, frame_pr)              \
+  X(MESSAGE, widow_control)         \
+  X(MESSAGE, num_pr)                \
+  X(MESSAGE, suppress_line_numbers) \
+  X(MESSAGE, p_bdr)                 \
+  X(MESSAGE, shd)                   \
+  X(MESSAGE, tabs)                  \
+  X(MESSAGE, suppress_auto_hyphens) \
+  X(MESSAGE, kinsoku)               \
+  X(MESSAGE, word_wrap)             \
+  X(MESSAGE, overflow_punct)        \
+  X(MESSAGE, top_line_punct)        \
+  X(MESSAGE, auto_space_de)         \
+  X(MESSAGE, auto_space_dn)         \
+  X(MESSAGE, bidi)                  \
+  X(MESSAGE, adjust_right_ind)      \
+  X(MESSAGE, snap_to_grid)          \
+  X(MESSAGE, spacing)               \
+  X(MESSAGE, ind)                   \
+  X(MESSAGE, contextual_spacing)    \
+  X(MESSAGE, mirror_indents)        \
+  X(MESSAGE, suppress_overlap)      \
+  X(MESSAGE, jc)                    \
+  X(MESSAGE, text_direction)        \
+  X(MESSAGE, text_alignment)        \
+  X(MESSAGE, textbox_tight_wrap)    \
+  X(MESSAGE, outline_lvl)           \
+  X(MESSAGE, div_id)                \
+  X(MESSAGE, cnf_style)             \
+  X(MESSAGE, task_pr)               \
+  X(MESSAGE, r_pr_deprecated_1)     \
+  X(MESSAGE, sect_pr)               \
+  X(MESSAGE, p_pr_change)           \
+  X(MESSAGE, hint_type)             \
+  X(SCALAR, is_placeholder)         \
+  X(MESSAGE, block_quote)           \
+  X(MESSAGE, r_pr)                  \
+  X(MESSAGE, o_math_para_pr)        \
+  X(MESSAGE, is_o_math_para)        \
+  X(MESSAGE, para_id)               \
+  X(MESSAGE, text_id)               \
+  X(MESSAGE, rsid_p)                \
   X(MESSAGE_UNTAGGED, dummy_base_deprecated)

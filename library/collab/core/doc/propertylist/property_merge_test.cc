@@ -66,10 +66,10 @@ void ExpectSameFields(const std::vector<Listed>& listed, const Descriptor* type)
 }
 
 TEST(PropertyMergeTest, ListsEveryFieldOfTheTypes) {
-  ExpectSameFields({BREVANE_RUN_PROPERTY_FIELDS(BREVANE_LIST_FIELD)},
-                   model::CTRPrWml::descriptor());
-  ExpectSameFields({BREVANE_PARAGRAPH_PROPERTY_FIELDS(BREVANE_LIST_FIELD)},
-                   model::CTPPr::descriptor());
+#define BREVANE_EXPECT_FIELDS(Type) \
+  ExpectSameFields({BREVANE_FIELDS_##Type(BREVANE_LIST_FIELD)}, model::Type::descriptor());
+  BREVANE_MERGED_TYPES(BREVANE_EXPECT_FIELDS)
+#undef BREVANE_EXPECT_FIELDS
 }
 
 // Sets a random choice of the fields of `message`, tags and list operations included, down to
@@ -119,15 +119,16 @@ void Fill(Message& message, std::mt19937& random, int depth) {
   }
 }
 
-// The merge written for the type does exactly what the one by reflection does, failures included.
+// The merges written per type do exactly what the one by reflection does, failures included. The
+// messages are deep enough to reach every type that has a merge of its own.
 template <typename T>
 void ExpectMergesAsReflection(uint32_t seed) {
   std::mt19937 random(seed);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 500; ++round) {
     T target;
     T patch;
-    Fill(target, random, 3);
-    Fill(patch, random, 3);
+    Fill(target, random, 4);
+    Fill(patch, random, 4);
     T by_reflection = target;
     T by_type = target;
     const ErrorRef expected = protoutil::Merge(&by_reflection, patch);

@@ -59,13 +59,14 @@ ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properti
     before = GetRanges(impacted.start, impacted.end);
   }
 
-  if (!FindUpper(start)) {
+  const PositionTreeCore::Located upper = core().FindUpper(start);
+  if (upper.id == kNilNode) {
     Append(end, properties);
     impacted.end = end;
   } else if (mode == ModifyRunMode::kCover) {
     CoverRange(start, end, properties);
   } else {
-    RETURN_IF_ERROR(ModifyRange(start, end, properties));
+    RETURN_IF_ERROR(ModifyRange(start, end, properties, upper));
   }
   if (!diff_enabled()) return Report(nullptr);
 
@@ -90,10 +91,14 @@ void Run::Append(int64_t end, const CTRPrWml& properties) {
   LeftMergeIfNeed(previous);
 }
 
-ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch) {
+ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,
+                          PositionTreeCore::Located upper) {
+  // Splitting at start moves no run, so `upper` stays the first run behind it, and no run lies
+  // between the two.
   SplitAt(start);
-  Iterator run = FindUpper(start);
-  for (; run && run.position() <= end; ++run) {
+  Iterator run = At(upper.id);
+  bool ends_at_end = end == start && FindExact(end);
+  for (int64_t position = upper.position; run && position <= end;) {
     if (IsPlaceholder(patch) && !StaysPlaceholder(run.value(), patch)) {
       // A character that becomes structure keeps nothing of the text it was typed into.
       SetData(run, patch);
@@ -101,8 +106,10 @@ ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch) {
       RETURN_IF_ERROR(MergeInto(run, patch));
     }
     LeftMergeIfNeed(run);
+    ends_at_end = position == end;
+    if (++run) position = run.position();
   }
-  if (run && !FindExact(end)) {
+  if (run && !ends_at_end) {
     CTRPrWml head = run.value();
     RETURN_IF_ERROR(MergePatch(&head, patch));
     run = Add(end, std::move(head));

@@ -55,7 +55,9 @@ class Run final : public PropertyList<model::CTRPrWml> {
 
  private:
   void Append(int64_t end, const model::CTRPrWml& properties);
-  ErrorRef ModifyRange(int64_t start, int64_t end, const model::CTRPrWml& patch);
+  // `upper` is the first run behind start.
+  ErrorRef ModifyRange(int64_t start, int64_t end, const model::CTRPrWml& patch,
+                       PositionTreeCore::Located upper);
   void CoverRange(int64_t start, int64_t end, const model::CTRPrWml& properties);
 
   bool CanJoin(const model::CTRPrWml& left, const model::CTRPrWml& right) const;
