@@ -36,7 +36,10 @@ class Items {
   int Next(const Node& node, const Message& message) {
     if (!node.field->is_repeated()) return kSingular;
     Entry& entry = EntryOf(node.field);
-    if (entry.next == 0 && node.msg) entry.order = node.msg->ExportOrder(message, *node.field);
+    // The plain helper keeps the field's own order.
+    if (entry.next == 0 && node.msg && !node.msg->is_plain()) {
+      entry.order = node.msg->ExportOrder(message, *node.field);
+    }
     if (entry.order.empty()) return entry.next;
     return entry.next < static_cast<int>(entry.order.size()) ? entry.order[entry.next] : entry.next;
   }
@@ -81,6 +84,13 @@ class ExportWalk {
   ResultType Attribute(const Node& node, const Message& message, TreeNodePtr& target, Items& items);
   ResultType SimpleContent(const Node& node, Message& message, TreeNodePtr& target, Items& items);
 
+  // The text of the node's item `index`, as its helper writes it.
+  static ResultType Text(const Node& node, const Message& message, const Items& items, int index,
+                         std::string& out) {
+    if (!node.str->reads_messages()) return node.str->Get(message, *node.field, index, out);
+    const Message* stored = items.Item(node, index);
+    return stored ? node.str->GetStored(*stored, out) : kFailed;
+  }
   // The content of the next item of a message node, as its helper gives it.
   static ResultType Content(const Node& node, Message& message, Items& items,
                             PtrOrUnique& content) {
@@ -165,8 +175,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
   if (!items.IsPresent(node)) return kFailed;
   if (node.kind == NodeKind::kElementStr) {
     text_.clear();
-    if (node.str->Get(message, *node.field, items.Next(node, message), text_) != kDone)
-      return kFailed;
+    if (Text(node, message, items, items.Next(node, message), text_) != kDone) return kFailed;
     TreeNodePtr element = MakeNode(QualifiedName(node));
     element->text = text_;
     items.Advance(*node.field);
@@ -225,7 +234,7 @@ ResultType ExportWalk::Attribute(const Node& node, const Message& message, TreeN
                                  Items& items) {
   if (!items.IsPresent(node)) return kNothing;
   text_.clear();
-  if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
+  if (Text(node, message, items, kSingular, text_) != kDone) {
     context_->AddErrorNode(target, node.name);
     return kNothing;
   }
@@ -242,7 +251,7 @@ ResultType ExportWalk::SimpleContent(const Node& node, Message& message, TreeNod
   if (attributes == kFailed) return kFailed;
   if (!items.IsPresent(node)) return attributes;
   text_.clear();
-  if (node.str->Get(message, *node.field, kSingular, text_) != kDone) {
+  if (Text(node, message, items, kSingular, text_) != kDone) {
     context_->AddErrorNode(target, "[chars]");
     return kFailed;
   }

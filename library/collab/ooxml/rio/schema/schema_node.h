@@ -62,9 +62,14 @@ class TypeLink {
 
   const std::string& name() const { return name_; }
   // Null when the name maps no message. Safe from any thread.
-  const Node* Get() const;
+  const Node* Get() const {
+    if (resolved_.load(std::memory_order_acquire)) return node_.load(std::memory_order_relaxed);
+    return Resolve();
+  }
 
  private:
+  const Node* Resolve() const;
+
   std::string name_;
   mutable std::atomic<const Node*> node_{nullptr};
   mutable std::atomic<bool> resolved_{false};

@@ -367,8 +367,7 @@ std::vector<std::string> Pool::Faults() {
   return faults_;
 }
 
-const Node* TypeLink::Get() const {
-  if (resolved_.load(std::memory_order_acquire)) return node_.load(std::memory_order_relaxed);
+const Node* TypeLink::Resolve() const {
   const Node* node = Pool::Get().Type(name_);
   node_.store(node, std::memory_order_relaxed);
   resolved_.store(true, std::memory_order_release);

@@ -188,8 +188,11 @@ void EnumUnionHelper::Adjust(std::string& text,
 ResultType EnumUnionHelper::Get(const Message& message, const FieldDescriptor& field, int index,
                                 std::string& out) const {
   const Message* stored = StoredItem(message, field, index);
-  if (!stored) return ResultType::kFailure;
-  out = static_cast<const google::protobuf::StringValue&>(*stored).value();
+  return stored ? GetStored(*stored, out) : ResultType::kFailure;
+}
+
+ResultType EnumUnionHelper::GetStored(const Message& stored, std::string& out) const {
+  out = static_cast<const google::protobuf::StringValue&>(stored).value();
   Adjust(out, RemoveEnumPrefixFromValue);
   return ResultType::kSuccess;
 }

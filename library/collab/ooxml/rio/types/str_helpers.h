@@ -43,10 +43,24 @@ class StrHelper {
                          const google::protobuf::FieldDescriptor& field, int index,
                          std::string& out) const = 0;
 
+  // Whether the field holds messages, so that GetStored serves as well as Get.
+  bool reads_messages() const { return reads_messages_; }
+  // Export, where `reads_messages`: what Get does for the item whose message is `stored`.
+  virtual ResultType GetStored(const google::protobuf::Message& stored, std::string& out) const {
+    return ResultType::kFailure;
+  }
+
   // Import: stores `text` in the singular field, or appends it to the repeated one. On any result
   // but 1 the field is left as it was.
   virtual ResultType Put(std::string_view text, google::protobuf::Message& message,
                          const google::protobuf::FieldDescriptor& field) const = 0;
+
+ protected:
+  StrHelper() = default;
+  explicit StrHelper(bool reads_messages) : reads_messages_(reads_messages) {}
+
+ private:
+  bool reads_messages_ = false;
 };
 
 // The XML literals of one mirror enum: a value's `xsd_name` option when it is set, else its name
@@ -137,7 +151,7 @@ class Str2MsgHelper : public StrHelper {
   using FromField = ResultType (*)(const Stored& stored, std::string& text);
 
   Str2MsgHelper(ToField to_field, FromField from_field)
-      : to_field_(to_field), from_field_(from_field) {}
+      : StrHelper(true), to_field_(to_field), from_field_(from_field) {}
 
   bool Fits(const google::protobuf::FieldDescriptor& field) const override {
     return field.message_type() == Stored::descriptor();
@@ -148,7 +162,10 @@ class Str2MsgHelper : public StrHelper {
                  std::string& out) const override {
     const google::protobuf::Message* stored = StoredItem(message, field, index);
     if (!stored) return ResultType::kFailure;
-    return from_field_(static_cast<const Stored&>(*stored), out);
+    return GetStored(*stored, out);
+  }
+  ResultType GetStored(const google::protobuf::Message& stored, std::string& out) const override {
+    return from_field_(static_cast<const Stored&>(stored), out);
   }
 
   ResultType Put(std::string_view text, google::protobuf::Message& message,
@@ -172,12 +189,13 @@ class EnumUnionHelper : public StrHelper {
   enum class Form { kValue, kList };
 
   EnumUnionHelper(Form form, std::vector<std::string> enum_names)
-      : form_(form), enum_names_(std::move(enum_names)) {}
+      : StrHelper(true), form_(form), enum_names_(std::move(enum_names)) {}
 
   bool Fits(const google::protobuf::FieldDescriptor& field) const override;
   ResultType Get(const google::protobuf::Message& message,
                  const google::protobuf::FieldDescriptor& field, int index,
                  std::string& out) const override;
+  ResultType GetStored(const google::protobuf::Message& stored, std::string& out) const override;
   ResultType Put(std::string_view text, google::protobuf::Message& message,
                  const google::protobuf::FieldDescriptor& field) const override;
 
