@@ -186,17 +186,18 @@ def main():
     parser.add_argument("--shape", action="append", default=[], choices=[s[0] for s in SHAPES],
                         help="measure only this shape; may be repeated")
     arguments = parser.parse_args()
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="word-road-"))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
-    if arguments.shapes_only:
-        pass
-    elif arguments.big_docx.exists():
-        compare(arguments.program, arguments.big_docx, folder)
-        print()
-    else:
-        print(f"{arguments.big_docx} is missing: no comparison with python-docx\n")
-    growth(arguments.program, folder, arguments.shape)
+    with tempfile.TemporaryDirectory(prefix="word-road-") as name:
+        folder = pathlib.Path(name)
+        if arguments.shapes_only:
+            pass
+        elif arguments.big_docx.exists():
+            compare(arguments.program, arguments.big_docx, folder)
+            print()
+        else:
+            print(f"{arguments.big_docx} is missing: no comparison with python-docx\n")
+        growth(arguments.program, folder, arguments.shape)
 
 
 if __name__ == "__main__":
