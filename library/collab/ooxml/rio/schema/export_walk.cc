@@ -27,6 +27,13 @@ class Items {
   bool IsPresent(const Node& node) const {
     return node.slot.IsPresent(message_, reflection_, *node.field);
   }
+  // Whether the node writes nothing for certain: an attribute, an element or a group with a
+  // message of its own, whose field is empty. Most nodes of a type are such.
+  bool IsSkipped(const Node& node) const {
+    const bool own_field = node.kind == NodeKind::kAttribute || node.is_element() ||
+                           (node.kind == NodeKind::kGroup && node.is_field());
+    return own_field && !IsPresent(node);
+  }
   // The message in the node's field at `index` (kSingular for a singular field), or null.
   Message* Item(const Node& node, int index) const {
     return const_cast<Message*>(node.slot.Item(message_, reflection_, *node.field, index));
@@ -119,6 +126,7 @@ ResultType ExportWalk::Children(const Node& node, Message& message, TreeNodePtr&
                                 Items& items) {
   ResultType result = kNothing;
   for (const Node& child : node.children) {
+    if (items.IsSkipped(child)) continue;
     const ResultType child_result = Export(child, message, target, items);
     if (child_result == kFailed) return kFailed;
     result = std::max(result, child_result);
@@ -223,6 +231,10 @@ ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& t
                               Items& items) {
   ResultType result = kFailed;
   for (const Node& child : node.children) {
+    if (items.IsSkipped(child)) {
+      result = kNothing;
+      continue;
+    }
     const ResultType child_result = Export(child, message, target, items);
     if (child_result == kDone) return kDone;
     if (child_result == kNothing) result = kNothing;
