@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "collab/core/doc/document/document.h"
@@ -23,6 +24,11 @@ namespace brevane::docs::ooxml::exporter::doc {
 // Makes room for one marker at the current end of the content being built, and returns it; null
 // when it cannot. An empty producer stands for content that holds no markers.
 using RangeMarkupProducer = std::function<model::EGRangeMarkupElements*()>;
+
+// Takes block elements of the main story that are finished, in document order, to write them
+// ahead of the rest; it may leave them.
+using FinishedBlocks =
+    std::function<void(google::protobuf::RepeatedPtrField<model::EGBlockLevelElts>&)>;
 
 // One end of a range, waiting to be placed.
 template <typename T>
@@ -142,6 +148,10 @@ class ResolveContext {
   google::protobuf::Arena* arena() const { return arena_.get(); }
   void UseArena();
 
+  // Where the main story's finished block elements go; by default they stay in the body.
+  const FinishedBlocks& finished_blocks() const { return finished_blocks_; }
+  void set_finished_blocks(FinishedBlocks finished) { finished_blocks_ = std::move(finished); }
+
  private:
   std::shared_ptr<core::doc::Document> document_;
   std::shared_ptr<DocumentMarkers> markers_;
@@ -150,6 +160,7 @@ class ResolveContext {
   MarkerQueue<model::CTBookmark> bookmarks_;
   std::set<std::string> open_text_boxes_;
   std::unique_ptr<google::protobuf::Arena> arena_;
+  FinishedBlocks finished_blocks_;
 };
 
 // Each places the markers of its kind that lie at `position`, one slot from `produce` apiece, and

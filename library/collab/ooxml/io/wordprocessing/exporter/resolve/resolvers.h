@@ -68,12 +68,19 @@ class MainStoryResolve : public DocNodeResolve<model::CTBody> {
 class EGBlockLevelEltsResolve : public DocNodeResolve<BlockLevelElts> {
  public:
   using DocNodeResolve::DocNodeResolve;
+  // Hands `finished` the elements made so far whenever enough of them wait for the next child; it
+  // may take them.
+  EGBlockLevelEltsResolve(NodePtr node, ResolveContextPtr context, FinishedBlocks finished)
+      : DocNodeResolve(std::move(node), std::move(context)), finished_(std::move(finished)) {}
 
  protected:
   void ConvertInner(PartContext&, RelationshipSet&, BlockLevelElts&) override {}
   void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
                     BlockLevelElts& out) override;
   RangeMarkupProducer AddRangeMarkup(BlockLevelElts& out) override;
+
+ private:
+  FinishedBlocks finished_;
 };
 
 BREVANE_RESOLVER(ParagraphResolve, model::CTP);

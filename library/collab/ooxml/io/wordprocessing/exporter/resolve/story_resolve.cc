@@ -62,7 +62,16 @@ void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                     RelationshipSet& relationships, model::CTBody& out) {
   if (child->GetType() != OOXMLNodeType::kSection) return;
   BlockLevelElts& list = *out.mutable_eg_block_level_elts();
-  if (auto content = ConvertChild<EGBlockLevelEltsResolve>(child, part, relationships)) {
+  FinishedBlocks finished;
+  if (const FinishedBlocks& sink = resolve_context()->finished_blocks()) {
+    // What the body holds comes before the section's content.
+    finished = [&sink, &list](BlockLevelElts& content) {
+      sink(list);
+      sink(content);
+    };
+  }
+  if (auto content =
+          ConvertChild<EGBlockLevelEltsResolve>(child, part, relationships, std::move(finished))) {
     for (model::EGBlockLevelElts& element : *content) *list.Add() = std::move(element);
   }
   const int64_t end = child->end();
@@ -109,6 +118,9 @@ void CollectHeaderFooterRef(PartContext& part, RelationshipSet& relationships,
 
 void EGBlockLevelEltsResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                            RelationshipSet& relationships, BlockLevelElts& out) {
+  // The markers before the child are in place, and nothing goes back to what came earlier.
+  constexpr int kFinishedBatch = 64;
+  if (finished_ && out.size() >= kFinishedBatch) finished_(out);
   AddBlockChild(child, resolve_context(), part, relationships, [&out] { return AddBlock(out); });
 }
 

@@ -1,3 +1,10 @@
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
@@ -40,6 +47,96 @@ void AddDefaultRelationships(PartContext& part, const core::doc::Document& docum
   if (!document.comments().empty()) Relate(part, relationships, reltype::kComments);
 }
 
+// Whether the writing of the main story numbers nothing that its conversion numbers too: the
+// relationships and shape numbers of drawings, pictures, objects and text boxes are given as the
+// walk meets them, after all that the conversion gives.
+bool WritesNoIds(const core::doc::Document& document) {
+  return document.drawings().empty() && document.pictures().empty() &&
+         document.embedded_objects().empty() && document.textbox_contents().empty();
+}
+
+// Writes the main story's finished block elements as they come and frees their messages, so that
+// a long document is never held as messages and elements at once; only for a document whose
+// writing numbers nothing (WritesNoIds). The walk of the whole body stops at the first element
+// that writes nothing, and so does this.
+class FinishedBody {
+ public:
+  explicit FinishedBody(std::shared_ptr<ExportContext> context) : context_(std::move(context)) {}
+
+  void Take(BlockLevelElts& elements) {
+    if (elements.empty() || failed_) return;
+    BlockLevelElts taken;
+    taken.Swap(&elements);
+    if (stopped_) return;
+    model::CTBody batch;  // Of elements that write one element each, unless they write nothing.
+    for (model::EGBlockLevelElts& element : taken) {
+      if (WritesOneElement(element)) {
+        *batch.add_eg_block_level_elts() = std::move(element);
+        continue;
+      }
+      if (!Write(batch)) return;
+      *batch.add_eg_block_level_elts() = std::move(element);
+      if (!Write(batch)) return;
+    }
+    Write(batch);
+  }
+
+  // After a stop, drops the body's own elements, which the walk would not reach. False when the
+  // writing failed.
+  bool Finish(model::CTDocument& document) const {
+    if (stopped_ && document.has_body()) document.mutable_body()->clear_eg_block_level_elts();
+    return !failed_;
+  }
+  // Puts what was written in front of the content of the body element of `root`.
+  bool Prepend(const TreeNodePtr& root) {
+    if (written_.empty()) return true;
+    const std::string body_name = SpliceNamespace("body", "w");
+    const auto body = std::ranges::find(root->children, body_name, &TreeNode::name);
+    if (body == root->children.end()) return false;
+    for (const TreeNodePtr& child : written_) child->parent = *body;
+    (*body)->children.insert((*body)->children.begin(), std::make_move_iterator(written_.begin()),
+                             std::make_move_iterator(written_.end()));
+    written_.clear();
+    return true;
+  }
+
+ private:
+  // One paragraph, table or content control.
+  static bool WritesOneElement(const model::EGBlockLevelElts& element) {
+    if (element.alt_chunk_size() != 0 || element.eg_block_level_chunk_elts_size() != 1) {
+      return false;
+    }
+    const model::EGBlockLevelChunkElts& chunk = element.eg_block_level_chunk_elts(0);
+    if (chunk.eg_content_block_content_size() != 1) return false;
+    const model::EGContentBlockContent& content = chunk.eg_content_block_content(0);
+    if (content.has_custom_xml() || content.eg_run_level_elts_size() != 0) return false;
+    return content.p_size() + content.tbl_size() + (content.has_sdt() ? 1 : 0) == 1;
+  }
+
+  // Writes and frees the elements of `batch`; false once the walk stops or fails. A batch of one
+  // element may write several.
+  bool Write(model::CTBody& batch) {
+    const int count = batch.eg_block_level_elts_size();
+    if (count == 0) return true;
+    const bool single = count == 1;
+    TreeNodePtr holder;
+    if (!rio::Export(batch, holder, context_) || !holder) {
+      failed_ = true;
+      return false;
+    }
+    batch.Clear();
+    const size_t made = holder->children.size();
+    for (TreeNodePtr& child : holder->children) written_.push_back(std::move(child));
+    if (single ? made == 0 : made < static_cast<size_t>(count)) stopped_ = true;
+    return !stopped_;
+  }
+
+  std::shared_ptr<ExportContext> context_;
+  std::vector<TreeNodePtr> written_;
+  bool stopped_ = false;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 ErrorOr<TreeNodePtr> RootVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
@@ -58,13 +155,24 @@ ErrorOr<TreeNodePtr> DocumentVisitor::OnProcess(
   AddDefaultRelationships(*part, *document, *relationships);
   const auto root = std::make_shared<DocumentNode>(document);
   const auto context = std::make_shared<ResolveContext>(document);
-  context->UseArena();
+  FinishedBody finished(export_context());
+  if (WritesNoIds(*document)) {
+    context->set_finished_blocks([&finished](BlockLevelElts& blocks) { finished.Take(blocks); });
+  } else {
+    context->UseArena();
+  }
   ErrorOr<model::CTDocument> converted =
       DocumentResolve(root, context).Convert(*part, *relationships);
   RETURN_IF_ERROR(converted);
-  if (!converted.val) return kExportPartError("Export PB to TreeNode Error! {}", "document");
+  if (!converted.val || !finished.Finish(*converted.val)) {
+    return kExportPartError("Export PB to TreeNode Error! {}", "document");
+  }
   RegisterPictureIds(*export_context(), part, relationships);
-  return ExportPart(*converted.val, "document", "w", export_context());
+  ErrorOr<TreeNodePtr> tree = ExportPart(*converted.val, "document", "w", export_context());
+  if (tree.ok() && !finished.Prepend(*tree)) {
+    return kExportPartError("Export PB to TreeNode Error! {}", "document");
+  }
+  return tree;
 }
 
 }  // namespace brevane::docs::ooxml::exporter::doc

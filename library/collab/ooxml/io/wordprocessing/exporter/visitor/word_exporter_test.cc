@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/lexconv/utf.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/wordprocessing/exporter/testing/doc_builder.h"
@@ -235,6 +236,36 @@ inner = t.cell(1, 1).tables[0]
 print(len(inner.rows), len(inner.columns), [c.text for c in inner._cells])
 print([p.text for p in d.paragraphs]))"),
             "2 2 ['a', 'b', 'c', 'd']\n3 1 ['x', 'x', 'x']\n['Before', 'After']\n");
+}
+
+// The body of a long document is written in pieces as it is converted; it reads as one.
+TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
+  DocBuilder builder;
+  std::string texts;
+  int64_t spanned = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::u16string text = u"p" + lexconv::ToU16String(std::to_string(i));
+    const int64_t at = builder.Paragraph(text);
+    texts += "p" + std::to_string(i);
+    if (i == 10) spanned = at;
+    if (i == 200) builder.Bookmark(spanned, at + 2, "long", "long");
+    if (i % 70 == 5) builder.Bookmark(at, at + 2, "b" + std::to_string(i), "short");
+    if (i == 150) {
+      builder.TableStart();
+      builder.Paragraph(u"cell");
+      builder.EndCell();
+      builder.EndRow();
+      builder.TableEnd();
+      texts += "cell";
+    }
+  }
+  builder.EndMainStory();
+  const std::string path = Export(builder.Build());
+  const std::string read = Read(path, kReadMarkup);
+  EXPECT_TRUE(read.starts_with(texts + "\n" + texts + "\n")) << read;
+  EXPECT_NE(read.find(" p10p11p12"), std::string::npos) << read;
+  EXPECT_NE(read.find("p199p2\n"), std::string::npos) << read;
+  EXPECT_EQ(Read(path, "print(len(d.paragraphs), len(d.tables), len(d.sections))"), "300 1 1\n");
 }
 
 TEST_F(WordExporterTest, ADocumentWithOneOfEverythingIsWritten) {
