@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/word_base_handler.h"
 
+#include <cstdint>
+
 namespace brevane::docs::ooxml::importer::doc {
 
 ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows) {
@@ -12,9 +14,13 @@ ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const Chi
   has_child_rows_ = !child_rows.empty();
 }
 
+// Every element of a part is looked up, most of them twice, so the hash reads little: the local
+// name, which tells most rows apart, and the lengths of the long and few namespaces and of the
+// parent, with the parent's first letter. The equality compares all three whole.
 size_t ElementTable::KeyHash::operator()(const Key& key) const {
-  const std::hash<std::string_view> hash;
-  return hash(key.name) ^ (hash(key.ns) * 31) ^ (hash(key.parent) * 131);
+  const size_t parent =
+      key.parent.empty() ? 0 : key.parent.size() * 257 + static_cast<uint8_t>(key.parent.front());
+  return std::hash<std::string_view>()(key.name) ^ (key.ns.size() * 31) ^ (parent * 131);
 }
 
 const ElementRow* ElementTable::Find(std::string_view ns, std::string_view name) const {
@@ -47,6 +53,8 @@ HandlerPtr WordBaseHandler::SpecificSubHandler(const XmlnsValue& xmlns,
     if (const ElementRow* row = factory_.table->FindChild(name(), ns, local_name)) {
       return BuildRow(*row, factory_);
     }
+    // The usual namespace of the prefix is mostly the declared one, already looked up.
+    if (xmlns.fallback_full_ns == ns) break;
   }
   return nullptr;
 }
