@@ -103,17 +103,25 @@ bool EnumLiterals::NumberOf(std::string_view literal, int& number) const {
 
 bool AddEnumPrefixToValue(std::string_view enum_name, std::string& value) {
   const EnumLiterals* literals = value.empty() ? nullptr : EnumLiterals::Of(enum_name);
+  return literals && AddEnumPrefixToValue(*literals, value);
+}
+
+bool AddEnumPrefixToValue(const EnumLiterals& literals, std::string& value) {
   int number = 0;
-  if (!literals || !literals->NumberOf(value, number)) return false;
-  value = literals->descriptor().FindValueByNumber(number)->name();
+  if (value.empty() || !literals.NumberOf(value, number)) return false;
+  value = literals.descriptor().FindValueByNumber(number)->name();
   return true;
 }
 
 bool RemoveEnumPrefixFromValue(std::string_view enum_name, std::string& value) {
   const EnumLiterals* literals = value.empty() ? nullptr : EnumLiterals::Of(enum_name);
+  return literals && RemoveEnumPrefixFromValue(*literals, value);
+}
+
+bool RemoveEnumPrefixFromValue(const EnumLiterals& literals, std::string& value) {
   const EnumValueDescriptor* found =
-      literals ? literals->descriptor().FindValueByName(value) : nullptr;
-  const std::string* literal = found ? literals->LiteralOf(found->number()) : nullptr;
+      value.empty() ? nullptr : literals.descriptor().FindValueByName(value);
+  const std::string* literal = found ? literals.LiteralOf(found->number()) : nullptr;
   if (!literal) return false;
   value = *literal;
   return true;
@@ -171,11 +179,18 @@ bool EnumUnionHelper::Fits(const FieldDescriptor& field) const {
   return field.message_type() == google::protobuf::StringValue::descriptor();
 }
 
+EnumUnionHelper::EnumUnionHelper(Form form, const std::vector<std::string>& enum_names)
+    : StrHelper(true), form_(form) {
+  for (const std::string& name : enum_names) {
+    if (const EnumLiterals* literals = EnumLiterals::Of(name)) enums_.push_back(literals);
+  }
+}
+
 void EnumUnionHelper::Adjust(std::string& text,
-                             bool (*adjust)(std::string_view, std::string&)) const {
+                             bool (*adjust)(const EnumLiterals&, std::string&)) const {
   const auto each = [&](std::string& piece) {
-    for (const std::string& name : enum_names_) {
-      if (adjust(name, piece)) return;
+    for (const EnumLiterals* literals : enums_) {
+      if (adjust(*literals, piece)) return;
     }
   };
   if (form_ == Form::kList) {

@@ -88,8 +88,10 @@ class EnumLiterals {
 // Replaces a text that is a literal of `enum_name` by the name of that value ("auto" becomes
 // "STHexColorAuto_auto"); false, and the text unchanged, when it is none.
 bool AddEnumPrefixToValue(std::string_view enum_name, std::string& value);
+bool AddEnumPrefixToValue(const EnumLiterals& literals, std::string& value);
 // The reverse: "STHexColorAuto_auto" becomes "auto".
 bool RemoveEnumPrefixFromValue(std::string_view enum_name, std::string& value);
+bool RemoveEnumPrefixFromValue(const EnumLiterals& literals, std::string& value);
 // Splits `value` at blanks, adjusts each non-empty piece and joins them with single blanks.
 template <typename Adjust>
 void AdjustList(std::string& value, Adjust adjust) {
@@ -188,8 +190,8 @@ class EnumUnionHelper : public StrHelper {
  public:
   enum class Form { kValue, kList };
 
-  EnumUnionHelper(Form form, std::vector<std::string> enum_names)
-      : StrHelper(true), form_(form), enum_names_(std::move(enum_names)) {}
+  // The names that no enum has are left out.
+  EnumUnionHelper(Form form, const std::vector<std::string>& enum_names);
 
   bool Fits(const google::protobuf::FieldDescriptor& field) const override;
   ResultType Get(const google::protobuf::Message& message,
@@ -200,11 +202,12 @@ class EnumUnionHelper : public StrHelper {
                  const google::protobuf::FieldDescriptor& field) const override;
 
  private:
-  // Applies `adjust` with each enum name to the text, or to each piece of it, until one answers.
-  void Adjust(std::string& text, bool (*adjust)(std::string_view, std::string&)) const;
+  // Applies `adjust` with each enum to the text, or to each piece of it, until one answers.
+  void Adjust(std::string& text, bool (*adjust)(const EnumLiterals&, std::string&)) const;
 
   Form form_;
-  std::vector<std::string> enum_names_;
+  // Found once, in the order of their names.
+  std::vector<const EnumLiterals*> enums_;
 };
 
 }  // namespace brevane::docs::ooxml::rio
