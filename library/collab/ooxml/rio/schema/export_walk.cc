@@ -62,16 +62,31 @@ class Items {
   };
 
   Entry& EntryOf(const FieldDescriptor* field) {
-    for (Entry& entry : entries_) {
+    if (first_.field == field) return first_;
+    if (!first_.field) {
+      first_.field = field;
+      return first_;
+    }
+    for (Entry& entry : more_) {
       if (entry.field == field) return entry;
     }
-    return entries_.emplace_back(Entry{.field = field});
+    return more_.emplace_back(Entry{.field = field});
   }
 
   const Message& message_;
   const Reflection& reflection_;
-  std::vector<Entry> entries_;  // A message has few repeated fields.
+  // A message has few repeated fields, and most have one or none.
+  Entry first_ = {.field = nullptr};
+  std::vector<Entry> more_;
 };
+
+// Most elements that have children have a few, so the first child makes room for that many.
+constexpr size_t kFirstChildren = 4;
+
+void AddChild(const TreeNodePtr& target, TreeNodePtr element) {
+  if (target->children.empty()) target->children.reserve(kFirstChildren);
+  AppendChild(target, std::move(element));
+}
 
 // One export: the walk of one definition over one message, with the context it reports to.
 class ExportWalk {
@@ -188,7 +203,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
     element->text = text_;
     items.Advance(*node.field);
     Count(node.ns_id);
-    AppendChild(target, std::move(element));
+    AddChild(target, std::move(element));
     return kDone;
   }
   const Node* type = node.content.Get();
@@ -205,7 +220,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
     Items inner(*content.ptr);
     if (Type(*type, *content.ptr, element, inner) != kFailed) {
       Count(node.ns_id);
-      if (element) AppendChild(target, std::move(element));
+      if (element) AddChild(target, std::move(element));
       return kDone;
     }
     if (!node.field->is_repeated()) return kFailed;
