@@ -124,7 +124,7 @@ class FinishedBody {
       failed_ = true;
       return false;
     }
-    batch.Clear();
+    batch = model::CTBody();  // Frees the messages, which clearing would keep for reuse.
     const size_t made = holder->children.size();
     for (TreeNodePtr& child : holder->children) written_.push_back(std::move(child));
     if (single ? made == 0 : made < static_cast<size_t>(count)) stopped_ = true;
