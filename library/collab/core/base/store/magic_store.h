@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace brevane::docs::core {
@@ -26,9 +27,11 @@ class BasicMagicStore {
   using Deleter = void (*)(void*);
   using OwnedValue = std::unique_ptr<void, Deleter>;
 
-  template <typename T>
-  static OwnedValue Own(T value) {
-    return {new T(std::move(value)), [](void* owned) { delete static_cast<T*>(owned); }};
+  // Takes a reference so that a value passed in is moved once, into its place.
+  template <typename T, typename Value = std::remove_cvref_t<T>>
+  static OwnedValue Own(T&& value) {
+    return {new Value(std::forward<T>(value)),
+            [](void* owned) { delete static_cast<Value*>(owned); }};
   }
 
   BasicMagicStore();
