@@ -16,6 +16,9 @@
 // none of them in a oneof.
 #pragma once
 
+#include <cstring>
+#include <type_traits>
+
 #include "bedrock/error/error.h"
 #include "collab/core/base/protoutil/merge.h"
 
@@ -53,3 +56,51 @@ ErrorRef MergeChild(M* target, const M& patch) {
 #define BREVANE_MERGE_ENUM(name)                                               \
   if (patch.name() != 0 || patch.name##_i()) target->set_##name(patch.name()); \
   if (target->name##_i()) target->set_##name##_i(false);
+
+// The same for comparing `a` and `b` (const M&) in a function that returns bool: each macro returns
+// false unless the field and its tag serialize to the same bytes in both. Sub-messages are compared
+// by SameMessage, declared as MergeChild is. A function that expands them for every field and tag
+// of M, and also compares the unknown fields, tells whether the two messages have equal bytes.
+#define BREVANE_SAME_MESSAGE(name)                                        \
+  if (a.has_##name() != b.has_##name() || a.name##_i() != b.name##_i()) { \
+    return false;                                                         \
+  }                                                                       \
+  if (a.has_##name() && !SameMessage(a.name(), b.name())) return false;
+
+#define BREVANE_SAME_MESSAGE_UNTAGGED(name)           \
+  if (a.has_##name() != b.has_##name()) return false; \
+  if (a.has_##name() && !SameMessage(a.name(), b.name())) return false;
+
+#define BREVANE_SAME_SCALAR(name)                                         \
+  if (!::brevane::docs::core::protoutil::SameValue(a.name(), b.name()) || \
+      a.name##_i() != b.name##_i()) {                                     \
+    return false;                                                         \
+  }
+
+#define BREVANE_SAME_ENUM(name) \
+  if (a.name() != b.name() || a.name##_i() != b.name##_i()) return false;
+
+namespace brevane::docs::core::protoutil {
+
+// Whether two values of a field serialize alike: numbers with all their bits, so that -0.0 and NaN
+// compare as their bytes do.
+template <typename V>
+bool SameValue(const V& a, const V& b) {
+  if constexpr (std::is_floating_point_v<V>) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+  } else {
+    return a == b;
+  }
+}
+
+inline bool HasUnknownFields(const google::protobuf::Message& message) {
+  return !message.GetReflection()->GetUnknownFields(message).empty();
+}
+
+// Compares messages of a type that has no comparison of its own, by their bytes.
+template <typename M>
+bool SameMessage(const M& a, const M& b) {
+  return a.ByteSizeLong() == b.ByteSizeLong() && a.SerializeAsString() == b.SerializeAsString();
+}
+
+}  // namespace brevane::docs::core::protoutil

@@ -12,6 +12,7 @@ namespace brevane::docs::core::doc::propertylist {
 namespace {
 
 using protoutil::MergeChild;
+using protoutil::SameMessage;
 
 // A wrapper's value is written whatever it is.
 #define BREVANE_MERGE_WRAPPER(Type)                                                          \
@@ -25,8 +26,9 @@ BREVANE_MERGE_WRAPPER(DoubleValue)
 BREVANE_MERGE_WRAPPER(StringValue)
 #undef BREVANE_MERGE_WRAPPER
 
-#define BREVANE_DECLARE_MERGE(Type) \
-  ErrorRef MergeChild(model::Type* target, const model::Type& patch);
+#define BREVANE_DECLARE_MERGE(Type)                                   \
+  ErrorRef MergeChild(model::Type* target, const model::Type& patch); \
+  bool SameMessage(const model::Type& a, const model::Type& b);
 BREVANE_MERGED_TYPES(BREVANE_DECLARE_MERGE)
 #undef BREVANE_DECLARE_MERGE
 
@@ -39,6 +41,19 @@ BREVANE_MERGED_TYPES(BREVANE_DEFINE_MERGE)
 #undef BREVANE_DEFINE_MERGE
 #undef BREVANE_MERGE_FIELD
 
+// Equal bytes: the fields that the lists name with their tags, and the unknown fields, which only
+// bytes compare.
+#define BREVANE_SAME_FIELD(kind, name) BREVANE_SAME_##kind(name)
+#define BREVANE_DEFINE_SAME(Type)                                                 \
+  [[maybe_unused]] bool SameMessage(const model::Type& a, const model::Type& b) { \
+    if (protoutil::HasUnknownFields(a) || protoutil::HasUnknownFields(b))         \
+      return protoutil::SameMessage(a, b);                                        \
+    BREVANE_FIELDS_##Type(BREVANE_SAME_FIELD) return true;                        \
+  }
+BREVANE_MERGED_TYPES(BREVANE_DEFINE_SAME)
+#undef BREVANE_DEFINE_SAME
+#undef BREVANE_SAME_FIELD
+
 }  // namespace
 
 ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch) {
@@ -47,6 +62,10 @@ ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch) {
 
 ErrorRef MergePatch(model::CTPPr* target, const model::CTPPr& patch) {
   return MergeChild(target, patch);
+}
+
+bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b) {
+  return SameMessage(a, b);
 }
 
 }  // namespace brevane::docs::core::doc::propertylist

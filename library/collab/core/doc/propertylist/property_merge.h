@@ -2,6 +2,18 @@
 // type in property_merge.cc.
 #pragma once
 
+namespace brevane::docs::model {
+class CTRPrWml;
+}  // namespace brevane::docs::model
+
+namespace brevane::docs::core::doc::propertylist {
+
+// Whether the two serialize to the same bytes, which for run properties, holding no maps, is
+// whether they are equal. Several times faster than comparing the bytes.
+bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
+
+}  // namespace brevane::docs::core::doc::propertylist
+
 // Calls T(type) for each message type that has a merge of its own, the parts before the wholes.
 #define BREVANE_MERGED_TYPES(T) \
   T(CTOnOffWml)                 \

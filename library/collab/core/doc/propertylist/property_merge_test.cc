@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,15 @@ std::vector<Listed> Planned(const Descriptor* type) {
 }
 
 void ExpectSameFields(const std::vector<Listed>& listed, const Descriptor* type) {
+  // A comparison of the listed fields and their tags compares all the bytes.
+  std::set<std::string> covered;
+  for (const Listed& field : listed) {
+    covered.insert(field.name);
+    if (field.kind != "MESSAGE_UNTAGGED") covered.insert(field.name + "_i");
+  }
+  for (int i = 0; i < type->field_count(); ++i) {
+    EXPECT_TRUE(covered.contains(type->field(i)->name())) << type->field(i)->full_name();
+  }
   const std::vector<Listed> planned = Planned(type);
   ASSERT_EQ(listed.size(), planned.size()) << type->full_name();
   for (size_t i = 0; i < listed.size(); ++i) {
@@ -74,7 +84,7 @@ TEST(PropertyMergeTest, ListsEveryFieldOfTheTypes) {
 
 // Sets a random choice of the fields of `message`, tags and list operations included, down to
 // `depth` levels of messages.
-void Fill(Message& message, std::mt19937& random, int depth) {
+void Fill(Message& message, std::mt19937& random, int depth, int percent = 25) {
   const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
   const Descriptor* type = message.GetDescriptor();
   const auto* reflection = message.GetReflection();
@@ -82,10 +92,10 @@ void Fill(Message& message, std::mt19937& random, int depth) {
     const FieldDescriptor* field = type->field(i);
     const bool is_tag =
         field->name().ends_with("_i") && field->type() == FieldDescriptor::TYPE_BOOL;
-    if (!chance(is_tag ? 15 : 25)) continue;
+    if (!chance(is_tag ? percent * 3 / 5 : percent)) continue;
     if (field->is_repeated()) {
       if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-        if (depth > 0) Fill(*reflection->AddMessage(&message, field), random, depth - 1);
+        if (depth > 0) Fill(*reflection->AddMessage(&message, field), random, depth - 1, percent);
       } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_INT32) {
         reflection->AddInt32(&message, field, static_cast<int>(random() % 5));
       }
@@ -93,7 +103,9 @@ void Fill(Message& message, std::mt19937& random, int depth) {
     }
     switch (field->cpp_type()) {
       case FieldDescriptor::CPPTYPE_MESSAGE:
-        if (depth > 0) Fill(*reflection->MutableMessage(&message, field), random, depth - 1);
+        if (depth > 0) {
+          Fill(*reflection->MutableMessage(&message, field), random, depth - 1, percent);
+        }
         break;
       case FieldDescriptor::CPPTYPE_BOOL:
         reflection->SetBool(&message, field, chance(70));
@@ -111,7 +123,8 @@ void Fill(Message& message, std::mt19937& random, int depth) {
         reflection->SetInt32(&message, field, static_cast<int>(random() % 5));
         break;
       case FieldDescriptor::CPPTYPE_DOUBLE:
-        reflection->SetDouble(&message, field, static_cast<double>(random() % 5));
+        reflection->SetDouble(&message, field,
+                              chance(20) ? -0.0 : static_cast<double>(random() % 5));
         break;
       default:
         break;
@@ -142,6 +155,28 @@ void ExpectMergesAsReflection(uint32_t seed) {
 TEST(PropertyMergeTest, MergesAsReflection) {
   ExpectMergesAsReflection<model::CTRPrWml>(1);
   ExpectMergesAsReflection<model::CTPPr>(2);
+}
+
+// Run properties compare as their bytes do, also when most of them are alike.
+TEST(PropertyMergeTest, ComparesAsBytes) {
+  std::mt19937 random(3);
+  int equal = 0;
+  for (int round = 0; round < 2000; ++round) {
+    model::CTRPrWml a;
+    Fill(a, random, 4);
+    model::CTRPrWml b = a;
+    if (random() % 2 == 0) {
+      model::CTRPrWml change;
+      Fill(change, random, 3, 2);
+      b.MergeFrom(change);
+    }
+    const bool same_bytes = a.SerializeAsString() == b.SerializeAsString();
+    equal += same_bytes;
+    ASSERT_EQ(SameRunProperties(a, b), same_bytes)
+        << "a " << a.ShortDebugString() << "\nb " << b.ShortDebugString();
+  }
+  EXPECT_GT(equal, 500);
+  EXPECT_LT(equal, 1500);
 }
 
 }  // namespace

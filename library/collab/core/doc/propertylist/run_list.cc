@@ -4,16 +4,12 @@
 #include <span>
 #include <utility>
 
+#include "collab/core/doc/propertylist/property_merge.h"
+
 namespace brevane::docs::core::doc::propertylist {
 namespace {
 
 using model::CTRPrWml;
-
-// Several times faster than a comparison by reflection. Run properties hold no maps, so equal
-// messages have equal bytes.
-bool AreEqual(const CTRPrWml& a, const CTRPrWml& b) {
-  return a.ByteSizeLong() == b.ByteSizeLong() && a.SerializeAsString() == b.SerializeAsString();
-}
 
 // One diff for each stretch between two run ends that both lists have, and one for the rest. Both
 // start at the same position, and `before` is not empty.
@@ -211,7 +207,8 @@ std::vector<Int64Range> Run::GetRanges(int64_t start, int64_t end) const {
 }
 
 bool Run::CanJoin(const CTRPrWml& left, const CTRPrWml& right) const {
-  return merge_enabled_ && !IsPlaceholder(left) && !IsPlaceholder(right) && AreEqual(left, right);
+  return merge_enabled_ && !IsPlaceholder(left) && !IsPlaceholder(right) &&
+         SameRunProperties(left, right);
 }
 
 void Run::LeftMergeIfNeed(Iterator run) {
