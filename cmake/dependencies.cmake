@@ -6,6 +6,8 @@ find_package(benchmark REQUIRED)
 find_package(EXPAT REQUIRED)                      # EXPAT::EXPAT
 find_package(fmt 9 REQUIRED)                      # linked to everything
 find_package(GTest REQUIRED)
+# The program's allocator, as an archive so that the program alone has it (library/converter).
+find_library(BREVANE_TCMALLOC libtcmalloc_minimal.a REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)     # ICU::uc, ICU::i18n
 find_package(nlohmann_json REQUIRED)              # nlohmann_json::nlohmann_json
 find_package(OpenSSL 3 REQUIRED)                  # OpenSSL::Crypto, OpenSSL::SSL

@@ -23,6 +23,7 @@ packages=(
   libasio-dev
   libexpat1-dev
   libfmt-dev
+  libgoogle-perftools-dev
   libicu-dev
   libprotobuf-dev
   libssl-dev
