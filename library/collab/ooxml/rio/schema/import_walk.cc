@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,11 @@ class ImportWalk {
   ResultType Attribute(const Node& node, TreeNodePtr& element, Message& message);
   ResultType SimpleContent(const Node& node, TreeNodePtr& element, Message& message, size_t& next);
 
+  // Whether there is a child at `next` with the local name of the element particle `node`.
+  static bool NamesNext(const Node& node, const TreeNode& parent, size_t next) {
+    return next < parent.children.size() &&
+           SplitNamespace(parent.children[next]->name).second == node.name;
+  }
   // Whether `prefix` ("" for none) stands for the namespace `ns_id` here.
   bool IsBound(std::string_view prefix, int32_t ns_id) const {
     const std::vector<std::string>& prefixes = context_->prefix_lists()[ns_id];
@@ -87,6 +93,14 @@ ResultType ImportWalk::Import(const Node& node, TreeNodePtr& parent, Message& me
       const ResultType own = Children(node, parent, message, next);
       return own == kFailed ? kFailed : Or(base, own);
     }
+    case NodeKind::kElementStr:
+    case NodeKind::kElementMsg:
+      // Most element particles of a type do not name the next child: they fail at once, as
+      // Occurrences would make of the failed first occurrence.
+      if (node.max_occurs > 0 && !NamesNext(node, *parent, next)) {
+        return node.min_occurs <= 0 ? kNothing : kFailed;
+      }
+      return Occurrences(node, parent, message, next);
     default:
       return Occurrences(node, parent, message, next);
   }
@@ -138,11 +152,9 @@ ResultType ImportWalk::One(const Node& node, TreeNodePtr& parent, Message& messa
 
 ResultType ImportWalk::Element(const Node& node, TreeNodePtr& parent, Message& message,
                                size_t& next) {
-  std::vector<TreeNodePtr>& children = parent->children;
-  if (next >= children.size()) return kFailed;
-  TreeNodePtr& child = children[next];
-  const auto [prefix, local_name] = SplitNamespace(child->name);
-  if (local_name != node.name) return kFailed;
+  if (!NamesNext(node, *parent, next)) return kFailed;
+  TreeNodePtr& child = parent->children[next];
+  const std::string_view prefix = SplitNamespace(child->name).first;
   const Context::NamespaceScope scope = context_->UpdateNamespaceMap(child->namespaces);
   const bool accepted = (!node.qualified && prefix.empty()) || IsBound(prefix, node.ns_id);
   if (!accepted) return kFailed;
@@ -198,7 +210,12 @@ ResultType ImportWalk::Choice(const Node& node, TreeNodePtr& parent, Message& me
 ResultType ImportWalk::All(const Node& node, TreeNodePtr& parent, Message& message, size_t& next) {
   const std::vector<TreeNodePtr>& children = parent->children;
   const size_t start = next;
-  std::vector<int32_t> counts(node.children.size(), 0);
+  // The counts of a usual `all` stay on the stack.
+  std::array<int32_t, 64> few_counts{};
+  std::vector<int32_t> many_counts(node.children.size() > few_counts.size() ? node.children.size()
+                                                                            : 0);
+  const std::span<int32_t> counts =
+      many_counts.empty() ? std::span<int32_t>(few_counts) : std::span<int32_t>(many_counts);
   while (next < children.size()) {
     const auto found = node.children_by_name.find(SplitNamespace(children[next]->name).second);
     if (found == node.children_by_name.end()) break;
