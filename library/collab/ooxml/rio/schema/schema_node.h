@@ -96,15 +96,17 @@ struct Node {
   int32_t min_occurs = 1;
   int32_t max_occurs = 1;
   int32_t any_namespace = -1;  // Of a wildcard: -1 any element, -2 any prefixed one, else an id.
-  std::string name;            // The XML local name, or the name of a definition.
-  std::string default_value;
 
-  // Of a field node: the field that export reads and the one that import fills.
+  // Of a field node: the field that export reads and the one that import fills. The export walk
+  // asks most of all whether a message holds `field`, so the members it reads first come first.
   const google::protobuf::FieldDescriptor* field = nullptr;
+  FieldSlot slot;  // Answers that question.
   const google::protobuf::FieldDescriptor* import_field = nullptr;
   const StrHelper* str = nullptr;  // Attributes, simple elements, simple content.
   const MsgHelper* msg = nullptr;  // Message elements and groups with their own message.
-  FieldSlot slot;                  // Whether a message holds `field`, for export.
+
+  std::string name;  // The XML local name, or the name of a definition.
+  std::string default_value;
 
   // Of a definition: its message and the hooks of its type.
   const google::protobuf::Descriptor* descriptor = nullptr;

@@ -69,9 +69,10 @@ int32_t FieldSlot::Probe(const FieldDescriptor& field) const {
     place = field.is_repeated() ? PlaceOfList(*probe, field) : PlaceOfPointer(*probe, field);
     if (place >= 0) reflection_.store(probe->GetReflection(), std::memory_order_relaxed);
   }
-  const int32_t offset = place >= 0 ? static_cast<int32_t>(place) : kNoSlot;
-  offset_.store(offset, std::memory_order_release);
-  return offset;
+  const int32_t slot =
+      place >= 0 ? static_cast<int32_t>(place * 2 + (field.is_repeated() ? 1 : 0)) : kNoSlot;
+  slot_.store(slot, std::memory_order_release);
+  return slot;
 }
 
 }  // namespace brevane::docs::ooxml::rio

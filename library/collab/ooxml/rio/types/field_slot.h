@@ -23,10 +23,10 @@ class FieldSlot {
  public:
   FieldSlot() = default;
   FieldSlot(FieldSlot&& other) noexcept
-      : reflection_(other.reflection_.load()), offset_(other.offset_.load()) {}
+      : reflection_(other.reflection_.load()), slot_(other.slot_.load()) {}
   FieldSlot& operator=(FieldSlot&& other) noexcept {
     reflection_ = other.reflection_.load();
-    offset_ = other.offset_.load();
+    slot_ = other.slot_.load();
     return *this;
   }
 
@@ -36,8 +36,9 @@ class FieldSlot {
   bool IsPresent(const google::protobuf::Message& message,
                  const google::protobuf::Reflection& reflection,
                  const google::protobuf::FieldDescriptor& field) const {
-    if (const char* place = PlaceIn(message, reflection, field)) {
-      return field.is_repeated() ? ListAt(place).size() > 0 : PointerAt(place) != nullptr;
+    bool repeated = false;
+    if (const char* place = PlaceIn(message, reflection, field, repeated)) {
+      return repeated ? ListAt(place).size() > 0 : PointerAt(place) != nullptr;
     }
     return field.is_repeated() ? reflection.FieldSize(message, &field) > 0
                                : reflection.HasField(message, &field);
@@ -49,8 +50,9 @@ class FieldSlot {
                                         const google::protobuf::Reflection& reflection,
                                         const google::protobuf::FieldDescriptor& field,
                                         int index) const {
-    if (const char* place = PlaceIn(message, reflection, field)) {
-      if (!field.is_repeated()) return PointerAt(place);
+    bool repeated = false;
+    if (const char* place = PlaceIn(message, reflection, field, repeated)) {
+      if (!repeated) return PointerAt(place);
       const List& list = ListAt(place);
       return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
     }
@@ -76,21 +78,24 @@ class FieldSlot {
   }
   static const List& ListAt(const char* place) { return *reinterpret_cast<const List*>(place); }
 
-  // Where `message` keeps the field, or null when reflection must answer.
+  // Where `message` keeps the field, and whether that is a list; null when reflection must
+  // answer. Reads nothing of the descriptor once probed.
   const char* PlaceIn(const google::protobuf::Message& message,
                       const google::protobuf::Reflection& reflection,
-                      const google::protobuf::FieldDescriptor& field) const {
-    int32_t offset = offset_.load(std::memory_order_acquire);
-    if (offset == kUnprobed) offset = Probe(field);
-    if (offset < 0 || &reflection != reflection_.load(std::memory_order_relaxed)) return nullptr;
-    return reinterpret_cast<const char*>(&message) + offset;
+                      const google::protobuf::FieldDescriptor& field, bool& repeated) const {
+    int32_t slot = slot_.load(std::memory_order_acquire);
+    if (slot == kUnprobed) slot = Probe(field);
+    if (slot < 0 || &reflection != reflection_.load(std::memory_order_relaxed)) return nullptr;
+    repeated = (slot & 1) != 0;
+    return reinterpret_cast<const char*>(&message) + (slot >> 1);
   }
 
-  // Finds the place of the field in its generated class, or kNoSlot, and keeps it.
+  // Finds the place of the field in its generated class and keeps it as the slot, or kNoSlot.
   int32_t Probe(const google::protobuf::FieldDescriptor& field) const;
 
   mutable std::atomic<const google::protobuf::Reflection*> reflection_{nullptr};
-  mutable std::atomic<int32_t> offset_{kUnprobed};
+  // The offset of the place, doubled, plus 1 for a list.
+  mutable std::atomic<int32_t> slot_{kUnprobed};
 };
 
 }  // namespace brevane::docs::ooxml::rio
