@@ -104,13 +104,20 @@ class PositionTree {
     return all;
   }
 
-  // Adds an entry, or replaces the value of the one at `position`. No other entry moves.
-  Iterator Insert(int64_t position, T value) {
+  // Adds an entry, or replaces the value of the one at `position`. No other entry moves. The value
+  // is copied or moved once, into its place.
+  Iterator Insert(int64_t position, const T& value) {
+    return At(core_.Insert(position, BasicMagicStore::Own(value)));
+  }
+  Iterator Insert(int64_t position, T&& value) {
     return At(core_.Insert(position, BasicMagicStore::Own(std::move(value))));
   }
 
   // Replaces the value of an entry.
-  void SetData(Iterator entry, T value) {
+  void SetData(Iterator entry, const T& value) {
+    core_.SetData(entry.id(), BasicMagicStore::Own(value));
+  }
+  void SetData(Iterator entry, T&& value) {
     core_.SetData(entry.id(), BasicMagicStore::Own(std::move(value)));
   }
 

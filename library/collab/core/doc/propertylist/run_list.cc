@@ -1,6 +1,7 @@
 #include "collab/core/doc/propertylist/run_list.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -73,8 +74,10 @@ ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properti
 }
 
 void Run::Append(int64_t end, const CTRPrWml& properties) {
-  const Iterator previous = last();
-  const int64_t distance = end - previous.position();
+  // The last run and its end, found in one descent.
+  const PositionTreeCore::Located located = core().FindFloor(std::numeric_limits<int64_t>::max());
+  const Iterator previous = At(located.id);
+  const int64_t distance = end - located.position;
   if (!previous || distance > 0) {
     if (previous && CanJoin(previous.value(), properties)) {
       Move(previous, distance);
@@ -178,8 +181,8 @@ DocChangeDiffRef Run::Delete(int64_t start, int64_t length) {
 
 void Run::SplitAt(int64_t position) {
   if (position <= 0) return;
-  const Iterator run = FindCeiling(position);
-  if (run && run.position() != position) Add(position, CTRPrWml(run.value()));
+  const PositionTreeCore::Located run = core().FindCeiling(position);
+  if (run.id != kNilNode && run.position != position) Add(position, CTRPrWml(At(run.id).value()));
 }
 
 Int64Range Run::GetImpactedRange(int64_t start, int64_t end) const {
