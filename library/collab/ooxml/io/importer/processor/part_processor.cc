@@ -1,5 +1,8 @@
 #include "collab/ooxml/io/importer/processor/part_processor.h"
 
+#include <string>
+#include <string_view>
+
 #include "bedrock/nio/device/scoped.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -21,11 +24,38 @@ ErrorOr<nio::Source> OpenPart(const nio::FileSystem& file_system, const Part& pa
   return source;
 }
 
-HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const StartEvent& event) {
+// The namespaces of the prefix that the walk resolved last. The elements of a part mostly share
+// their prefix and their map, so most elements are resolved by a comparison.
+class LastPrefix {
+ public:
+  XmlnsValue Resolve(const XmlnsResolver& resolver, std::string_view prefix,
+                     const NamespaceMapPtr& namespace_map) {
+    if (!resolved_ || namespace_map != namespace_map_ || prefix != prefix_) {
+      // The map is kept, so that what the value views lives as long as the value.
+      namespace_map_ = namespace_map;
+      prefix_ = prefix;
+      value_ = resolver.Resolve(prefix_, namespace_map_);
+      resolved_ = true;
+    }
+    XmlnsValue value = value_;
+    value.prefix = prefix;
+    return value;
+  }
+
+ private:
+  bool resolved_ = false;
+  NamespaceMapPtr namespace_map_;
+  std::string prefix_;
+  XmlnsValue value_;
+};
+
+HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const StartEvent& event,
+                       LastPrefix& last_prefix) {
   const auto [prefix, local_name] = SplitNamespace(event.name());
-  const XmlnsValue xmlns = strategy.xmlns_resolver
-                               ? strategy.xmlns_resolver->Resolve(prefix, event.namespace_map())
-                               : XmlnsValue();
+  const XmlnsValue xmlns =
+      strategy.xmlns_resolver
+          ? last_prefix.Resolve(*strategy.xmlns_resolver, prefix, event.namespace_map())
+          : XmlnsValue();
   HandlerPtr handler = parent ? parent->SpecificSubHandler(xmlns, local_name) : nullptr;
   if (!handler && strategy.factory) handler = strategy.factory->ElementHandler(xmlns, local_name);
   if (!handler && strategy.fallback_factory)
@@ -36,8 +66,9 @@ HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const Star
 ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source) {
   XmlTreeWalker walker(std::move(source));
   walker.RegisterContext(context);
+  LastPrefix last_prefix;
   walker.RegisterHandlerFactory([&](const StartEvent& event) {
-    return FindHandler(strategy, walker.CurrentHandler(), event);
+    return FindHandler(strategy, walker.CurrentHandler(), event, last_prefix);
   });
   RETURN_IF_ERROR(walker.Walk());
   if (!walker.complete()) return kIncompleteXmlError();
