@@ -20,8 +20,9 @@ constexpr ResultType kFailed = ResultType::kFailure;
 // What one message holds: which fields are set, and the next item to write of each repeated one.
 class Items {
  public:
-  explicit Items(const Message& message)
-      : message_(message), reflection_(*message.GetReflection()) {}
+  explicit Items(const Message& message) : Items(message, *message.GetReflection()) {}
+  Items(const Message& message, const Reflection& reflection)
+      : message_(message), reflection_(reflection) {}
 
   // Whether the field of the node holds anything to write.
   bool IsPresent(const Node& node) const {
@@ -217,7 +218,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
     // A converter that finds nothing to write, such as a marker that is false.
     if (got != kDone) return kNothing;
     TreeNodePtr element = MakeNode(QualifiedName(node));
-    Items inner(*content.ptr);
+    Items inner(*content.ptr, node.slot.ReflectionOf(*content.ptr, *node.field));
     if (Type(*type, *content.ptr, element, inner) != kFailed) {
       Count(node.ns_id);
       if (element) AddChild(target, std::move(element));
@@ -235,7 +236,7 @@ ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& ta
   PtrOrUnique content;
   const ResultType got = Content(node, message, items, content);
   if (got != kDone) return got;
-  Items inner(*content.ptr);
+  Items inner(*content.ptr, node.slot.ReflectionOf(*content.ptr, *node.field));
   const ResultType result = Type(*type, *content.ptr, target, inner);
   if (result != kDone) return result;
   items.Advance(*node.field);

@@ -58,6 +58,13 @@ int64_t PlaceOfList(Message& probe, const FieldDescriptor& field) {
 }  // namespace
 
 int32_t FieldSlot::Probe(const FieldDescriptor& field) const {
+  if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && !field.is_map()) {
+    if (const Message* item =
+            MessageFactory::generated_factory()->GetPrototype(field.message_type())) {
+      item_reflection_.store(item->GetReflection(), std::memory_order_relaxed);
+      item_type_.store(item, std::memory_order_relaxed);
+    }
+  }
   int64_t place = -1;
   const Message* prototype =
       field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && !field.is_map() &&

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 namespace brevane::docs::ooxml::rio {
 
@@ -23,9 +24,14 @@ class FieldSlot {
  public:
   FieldSlot() = default;
   FieldSlot(FieldSlot&& other) noexcept
-      : reflection_(other.reflection_.load()), slot_(other.slot_.load()) {}
+      : reflection_(other.reflection_.load()),
+        item_type_(other.item_type_.load()),
+        item_reflection_(other.item_reflection_.load()),
+        slot_(other.slot_.load()) {}
   FieldSlot& operator=(FieldSlot&& other) noexcept {
     reflection_ = other.reflection_.load();
+    item_type_ = other.item_type_.load();
+    item_reflection_ = other.item_reflection_.load();
     slot_ = other.slot_.load();
     return *this;
   }
@@ -65,6 +71,17 @@ class FieldSlot {
                : nullptr;
   }
 
+  // The reflection of `item`, a message of `field`, a message field: that of the generated class
+  // of the field's type when `item` is of that class, known without asking `item`.
+  const google::protobuf::Reflection& ReflectionOf(
+      const google::protobuf::Message& item, const google::protobuf::FieldDescriptor& field) const {
+    if (slot_.load(std::memory_order_acquire) == kUnprobed) Probe(field);
+    const google::protobuf::Message* type = item_type_.load(std::memory_order_relaxed);
+    if (type && typeid(item) == typeid(*type))
+      return *item_reflection_.load(std::memory_order_relaxed);
+    return *item.GetReflection();
+  }
+
  private:
   using List = google::protobuf::RepeatedPtrField<google::protobuf::Message>;
 
@@ -94,6 +111,9 @@ class FieldSlot {
   int32_t Probe(const google::protobuf::FieldDescriptor& field) const;
 
   mutable std::atomic<const google::protobuf::Reflection*> reflection_{nullptr};
+  // Of a message field: the prototype of the generated class of its type, and its reflection.
+  mutable std::atomic<const google::protobuf::Message*> item_type_{nullptr};
+  mutable std::atomic<const google::protobuf::Reflection*> item_reflection_{nullptr};
   // The offset of the place, doubled, plus 1 for a list.
   mutable std::atomic<int32_t> slot_{kUnprobed};
 };

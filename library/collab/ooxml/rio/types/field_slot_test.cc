@@ -114,6 +114,11 @@ TEST(FieldSlotTest, ServesAMessageOfTheProbedClassOnly) {
   generated.mutable_r_pr();
   EXPECT_TRUE(slot.IsPresent(generated, *generated.GetReflection(), field));
   EXPECT_TRUE(slot.IsPresent(*dynamic, *dynamic->GetReflection(), field));
+  // And the reflection of an item is that of the item's own class.
+  const Message& dynamic_item = dynamic->GetReflection()->GetMessage(*dynamic, &field);
+  EXPECT_EQ(&slot.ReflectionOf(generated.r_pr(), field), generated.r_pr().GetReflection());
+  EXPECT_EQ(&slot.ReflectionOf(dynamic_item, field), dynamic_item.GetReflection());
+  EXPECT_EQ(&slot.ReflectionOf(generated, field), generated.GetReflection());
 }
 
 }  // namespace
