@@ -150,7 +150,16 @@ std::wstring ToWString(std::u16string_view text) { return ConvertOrEmpty<wchar_t
 bool IsValidUtf8(std::string_view text) { return IsAscii(text) || Measure<char>(text).has_value(); }
 
 void ReplaceUnpairedSurrogates(std::u16string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Most texts hold no surrogate at all: blocks without one are passed over whole, by a loop
+  // without a branch that the compiler makes a few vector instructions.
+  constexpr size_t kBlock = 32;
+  size_t start = 0;
+  for (; start + kBlock <= text.size(); start += kBlock) {
+    bool any = false;
+    for (size_t j = 0; j < kBlock; ++j) any |= (text[start + j] & 0xF800) == 0xD800;
+    if (any) break;
+  }
+  for (size_t i = start; i < text.size(); ++i) {
     if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       ++i;
     } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {

@@ -35,5 +35,30 @@ TEST(Utf, ForEachHandsOnUnpairedSurrogates) {
   EXPECT_EQ(seen, U"\U0001F600\xDC00\xD800z");
 }
 
+TEST(Utf, ReplacesUnpairedSurrogatesWhereverTheyStand) {
+  // Long texts are scanned a block at a time; the surrogates stand before, across and after the
+  // borders of the blocks.
+  const std::u16string plain(70, u'a');
+  for (const size_t at : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{63}, size_t{69}}) {
+    std::u16string paired = plain;
+    paired.replace(at, 1, u"\U0001F600");
+    std::u16string kept = paired;
+    ReplaceUnpairedSurrogates(kept);
+    EXPECT_EQ(kept, paired) << at;
+
+    for (const char16_t lone : {u'\xD800', u'\xDFFF'}) {
+      std::u16string text = plain;
+      text[at] = lone;
+      std::u16string expected = plain;
+      expected[at] = u'\uFFFD';
+      ReplaceUnpairedSurrogates(text);
+      EXPECT_EQ(text, expected) << at;
+    }
+  }
+  std::u16string reversed = u"\xDC00\xD800";
+  ReplaceUnpairedSurrogates(reversed);
+  EXPECT_EQ(reversed, u"\uFFFD\uFFFD");
+}
+
 }  // namespace
 }  // namespace brevane::docs::lexconv
