@@ -102,6 +102,24 @@ PositionTreeCore::Located PositionTreeCore::FindLower(int64_t position) const {
   return FindOutermost(kRight, [position](int64_t at) { return at < position; });
 }
 
+PositionTreeCore::Around PositionTreeCore::FindAround(int64_t position) const {
+  Around found;
+  int64_t base = 0;
+  for (NodeId id = root(); id != kNilNode;) {
+    const PositionNode& current = node(id);
+    const int64_t at = base + current.key;
+    if (at > position) {
+      found.upper = {id, at};
+      id = current.child[kLeft];
+    } else {
+      found.floor = {id, at};
+      base = at;
+      id = current.child[kRight];
+    }
+  }
+  return found;
+}
+
 NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue value) {
   NodeId parent = kNilNode;
   Side side = kLeft;

@@ -63,6 +63,12 @@ class PositionTreeCore {
   Located FindUpper(int64_t position) const;
   Located FindFloor(int64_t position) const;
   Located FindLower(int64_t position) const;
+  // FindFloor and FindUpper at once, in one descent: the two searches take the same path.
+  struct Around {
+    Located floor;
+    Located upper;
+  };
+  Around FindAround(int64_t position) const;
 
   NodeId Insert(int64_t position, BasicMagicStore::OwnedValue value);
   void SetData(NodeId id, BasicMagicStore::OwnedValue value);

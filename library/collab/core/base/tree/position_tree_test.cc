@@ -106,6 +106,13 @@ class Twins {
     ExpectSame(tree_.FindUpper(position), model_.upper_bound(position));
     ExpectSame(tree_.FindLower(position), Before(model_.lower_bound(position)));
     ExpectSame(tree_.FindFloor(position), Before(model_.upper_bound(position)));
+    const PositionTreeCore::Around around = tree_.core().FindAround(position);
+    ExpectSame(tree_.At(around.floor.id), Before(model_.upper_bound(position)));
+    ExpectSame(tree_.At(around.upper.id), model_.upper_bound(position));
+    if (around.floor.id != kNilNode)
+      EXPECT_EQ(around.floor.position, tree_.At(around.floor.id).position());
+    if (around.upper.id != kNilNode)
+      EXPECT_EQ(around.upper.position, tree_.At(around.upper.id).position());
     ExpectSame(tree_.begin(), model_.begin());
     ExpectSame(tree_.last(), Before(model_.end()));
   }

@@ -1,7 +1,6 @@
 #include "collab/core/doc/propertylist/run_list.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -56,14 +55,14 @@ ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properti
     before = GetRanges(impacted.start, impacted.end);
   }
 
-  const PositionTreeCore::Located upper = core().FindUpper(start);
-  if (upper.id == kNilNode) {
-    Append(end, properties);
+  const PositionTreeCore::Around around = core().FindAround(start);
+  if (around.upper.id == kNilNode) {
+    Append(end, properties, around.floor);
     impacted.end = end;
   } else if (mode == ModifyRunMode::kCover) {
     CoverRange(start, end, properties);
   } else {
-    RETURN_IF_ERROR(ModifyRange(start, end, properties, upper));
+    RETURN_IF_ERROR(ModifyRange(start, end, properties, around));
   }
   if (!diff_enabled()) return Report(nullptr);
 
@@ -73,11 +72,9 @@ ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properti
   return Report(MakeChangeDiff(ChangeType::kInsert, {impacted.start, impacted.start}, impacted));
 }
 
-void Run::Append(int64_t end, const CTRPrWml& properties) {
-  // The last run and its end, found in one descent.
-  const PositionTreeCore::Located located = core().FindFloor(std::numeric_limits<int64_t>::max());
-  const Iterator previous = At(located.id);
-  const int64_t distance = end - located.position;
+void Run::Append(int64_t end, const CTRPrWml& properties, PositionTreeCore::Located last_run) {
+  const Iterator previous = At(last_run.id);
+  const int64_t distance = end - last_run.position;
   if (!previous || distance > 0) {
     if (previous && CanJoin(previous.value(), properties)) {
       Move(previous, distance);
@@ -91,10 +88,13 @@ void Run::Append(int64_t end, const CTRPrWml& properties) {
 }
 
 ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,
-                          PositionTreeCore::Located upper) {
-  // Splitting at start moves no run, so `upper` stays the first run behind it, and no run lies
-  // between the two.
-  SplitAt(start);
+                          PositionTreeCore::Around around) {
+  // SplitAt(start), knowing the runs around it. Splitting moves no run, so `upper` stays the first
+  // run behind start, and no run lies between the two.
+  const PositionTreeCore::Located upper = around.upper;
+  if (start > 0 && (around.floor.id == kNilNode || around.floor.position != start)) {
+    Add(start, CTRPrWml(At(upper.id).value()));
+  }
   Iterator run = At(upper.id);
   bool ends_at_end = end == start && FindExact(end);
   for (int64_t position = upper.position; run && position <= end;) {

@@ -54,10 +54,11 @@ class Run final : public PropertyList<model::CTRPrWml> {
   void GetAllUserIds(std::set<std::string>& user_ids) const override;
 
  private:
-  void Append(int64_t end, const model::CTRPrWml& properties);
-  // `upper` is the first run behind start.
+  // `last_run` is the last run, or none.
+  void Append(int64_t end, const model::CTRPrWml& properties, PositionTreeCore::Located last_run);
+  // `around` holds the runs at or before start and behind it; there is one behind it.
   ErrorRef ModifyRange(int64_t start, int64_t end, const model::CTRPrWml& patch,
-                       PositionTreeCore::Located upper);
+                       PositionTreeCore::Around around);
   void CoverRange(int64_t start, int64_t end, const model::CTRPrWml& properties);
 
   bool CanJoin(const model::CTRPrWml& left, const model::CTRPrWml& right) const;
