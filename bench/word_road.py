@@ -190,13 +190,12 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="word-road-") as name:
         folder = pathlib.Path(name)
-        if arguments.shapes_only:
-            pass
-        elif arguments.big_docx.exists():
-            compare(arguments.program, arguments.big_docx, folder)
-            print()
-        else:
-            print(f"{arguments.big_docx} is missing: no comparison with python-docx\n")
+        if not arguments.shapes_only:
+            if arguments.big_docx.exists():
+                compare(arguments.program, arguments.big_docx, folder)
+                print()
+            else:
+                print(f"{arguments.big_docx} is missing: no comparison with python-docx\n")
         growth(arguments.program, folder, arguments.shape)
 
 

@@ -157,19 +157,28 @@ TEST(PropertyMergeTest, MergesAsReflection) {
   ExpectMergesAsReflection<model::CTPPr>(2);
 }
 
-// Run properties compare as their bytes do, also when most of them are alike.
+// Gives `message`, or the run's bold, a field that its type does not know, as a newer peer may.
+void AddUnknownField(model::CTRPrWml& message, std::mt19937& random) {
+  Message& holder = random() % 2 == 0 ? static_cast<Message&>(message) : *message.mutable_b();
+  holder.GetReflection()->MutableUnknownFields(&holder)->AddVarint(9999, random() % 2);
+}
+
+// Run properties compare as their bytes do, also when most of them are alike, and when either
+// holds fields that its type does not know.
 TEST(PropertyMergeTest, ComparesAsBytes) {
   std::mt19937 random(3);
   int equal = 0;
   for (int round = 0; round < 2000; ++round) {
     model::CTRPrWml a;
     Fill(a, random, 4);
+    if (random() % 8 == 0) AddUnknownField(a, random);
     model::CTRPrWml b = a;
     if (random() % 2 == 0) {
       model::CTRPrWml change;
       Fill(change, random, 3, 2);
       b.MergeFrom(change);
     }
+    if (random() % 8 == 0) AddUnknownField(b, random);
     const bool same_bytes = a.SerializeAsString() == b.SerializeAsString();
     equal += same_bytes;
     ASSERT_EQ(SameRunProperties(a, b), same_bytes)

@@ -113,11 +113,6 @@ bool AddEnumPrefixToValue(const EnumLiterals& literals, std::string& value) {
   return true;
 }
 
-bool RemoveEnumPrefixFromValue(std::string_view enum_name, std::string& value) {
-  const EnumLiterals* literals = value.empty() ? nullptr : EnumLiterals::Of(enum_name);
-  return literals && RemoveEnumPrefixFromValue(*literals, value);
-}
-
 bool RemoveEnumPrefixFromValue(const EnumLiterals& literals, std::string& value) {
   const EnumValueDescriptor* found =
       value.empty() ? nullptr : literals.descriptor().FindValueByName(value);

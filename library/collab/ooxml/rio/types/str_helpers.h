@@ -85,12 +85,11 @@ class EnumLiterals {
   StringMap<int> by_literal_;
 };
 
-// Replaces a text that is a literal of `enum_name` by the name of that value ("auto" becomes
-// "STHexColorAuto_auto"); false, and the text unchanged, when it is none.
+// Replaces a text that is a literal of the enum `enum_name`, or of `literals`, by the name of that
+// value ("auto" becomes "STHexColorAuto_auto"); false, and the text unchanged, when it is none.
 bool AddEnumPrefixToValue(std::string_view enum_name, std::string& value);
 bool AddEnumPrefixToValue(const EnumLiterals& literals, std::string& value);
 // The reverse: "STHexColorAuto_auto" becomes "auto".
-bool RemoveEnumPrefixFromValue(std::string_view enum_name, std::string& value);
 bool RemoveEnumPrefixFromValue(const EnumLiterals& literals, std::string& value);
 // Splits `value` at blanks, adjusts each non-empty piece and joins them with single blanks.
 template <typename Adjust>
