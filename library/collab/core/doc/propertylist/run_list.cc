@@ -79,7 +79,7 @@ void Run::Append(int64_t end, const CTRPrWml& properties, PositionTreeCore::Loca
     if (previous && CanJoin(previous.value(), properties)) {
       Move(previous, distance);
     } else {
-      Add(end, CTRPrWml(properties));
+      Add(end, properties);
     }
     return;
   }
@@ -93,7 +93,7 @@ ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,
   // run behind start, and no run lies between the two.
   const PositionTreeCore::Located upper = around.upper;
   if (start > 0 && (around.floor.id == kNilNode || around.floor.position != start)) {
-    Add(start, CTRPrWml(At(upper.id).value()));
+    Add(start, At(upper.id).value());
   }
   Iterator run = At(upper.id);
   bool ends_at_end = end == start && FindExact(end);
@@ -132,11 +132,11 @@ void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& properties) {
     }
     cover_placeholder(run);
     const int64_t index = run.position() - 1;
-    if (index > 0 && !FindExact(index)) Add(index, CTRPrWml(properties));
+    if (index > 0 && !FindExact(index)) Add(index, properties);
   }
 
   if (const Iterator at_end = FindExact(end); !at_end) {
-    const Iterator run = Add(end, CTRPrWml(properties));
+    const Iterator run = Add(end, properties);
     LeftMergeIfNeed(run);
     RightMergeIfNeed(run);
   } else if (IsPlaceholder(at_end.value())) {
@@ -182,7 +182,7 @@ DocChangeDiffRef Run::Delete(int64_t start, int64_t length) {
 void Run::SplitAt(int64_t position) {
   if (position <= 0) return;
   const PositionTreeCore::Located run = core().FindCeiling(position);
-  if (run.id != kNilNode && run.position != position) Add(position, CTRPrWml(At(run.id).value()));
+  if (run.id != kNilNode && run.position != position) Add(position, At(run.id).value());
 }
 
 Int64Range Run::GetImpactedRange(int64_t start, int64_t end) const {

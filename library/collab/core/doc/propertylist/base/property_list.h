@@ -70,7 +70,7 @@ class PropertyList : public ListBase, protected PositionTree<T> {
     const Iterator entry = FindExact(key);
     if (!entry) {
       DocChangeDiffRef diff = Reports(key) ? DescribeInsert(key) : nullptr;
-      Add(key, T(change));
+      Add(key, change);
       return Report(std::move(diff));
     }
     if (policy().placeholders == ListPolicy::Placeholders::kFrozen &&
@@ -133,7 +133,12 @@ class PropertyList : public ListBase, protected PositionTree<T> {
   virtual void BeforeReplace(Iterator /*entry*/, const T& /*replacement*/) {}
   virtual void BeforeRemove(Iterator /*entry*/) {}
 
-  // Insert() for a key that is known to be free.
+  // Insert() for a key that is known to be free. The value is copied or moved once.
+  Iterator Add(int64_t key, const T& value) {
+    const Iterator entry = Tree::Insert(key, value);
+    AfterInsert(entry);
+    return entry;
+  }
   Iterator Add(int64_t key, T&& value) {
     const Iterator entry = Tree::Insert(key, std::move(value));
     AfterInsert(entry);
