@@ -80,10 +80,15 @@ class DocBuilder {
   // Anything else, applied once the text is in place.
   void Later(std::function<void(core::doc::Document&)> step) { steps_.push_back(std::move(step)); }
 
-  // Ends the main story with its section; the sub-stories may follow.
-  void EndMainStory(const model::CTSectPr& section = {}) {
+  // Ends a section of the main story, the last one with EndMainStory.
+  void EndSection(const model::CTSectPr& section = {}) {
     const int64_t section_at = Structure(PlaceHolder::kSectionBreak);
     Later([=](core::doc::Document& d) { d.sections().Insert(section_at + 1, section); });
+  }
+
+  // Ends the main story with its section; the sub-stories may follow.
+  void EndMainStory(const model::CTSectPr& section = {}) {
+    EndSection(section);
     EndStoryBlock(model::STStoryType_mainDocument);
   }
 

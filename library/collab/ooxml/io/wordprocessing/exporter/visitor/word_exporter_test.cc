@@ -238,7 +238,8 @@ print([p.text for p in d.paragraphs]))"),
             "2 2 ['a', 'b', 'c', 'd']\n3 1 ['x', 'x', 'x']\n['Before', 'After']\n");
 }
 
-// The body of a long document is written in pieces as it is converted; it reads as one.
+// The body of a long document is written in pieces as it is converted, also across the ends of
+// its sections; it reads as one.
 TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
   DocBuilder builder;
   std::string texts;
@@ -258,6 +259,7 @@ TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
       builder.TableEnd();
       texts += "cell";
     }
+    if (i == 99 || i == 219) builder.EndSection();
   }
   builder.EndMainStory();
   const std::string path = Export(builder.Build());
@@ -265,7 +267,7 @@ TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
   EXPECT_TRUE(read.starts_with(texts + "\n" + texts + "\n")) << read;
   EXPECT_NE(read.find(" p10p11p12"), std::string::npos) << read;
   EXPECT_NE(read.find("p199p2\n"), std::string::npos) << read;
-  EXPECT_EQ(Read(path, "print(len(d.paragraphs), len(d.tables), len(d.sections))"), "300 1 1\n");
+  EXPECT_EQ(Read(path, "print(len(d.paragraphs), len(d.tables), len(d.sections))"), "302 1 3\n");
 }
 
 TEST_F(WordExporterTest, ADocumentWithOneOfEverythingIsWritten) {
