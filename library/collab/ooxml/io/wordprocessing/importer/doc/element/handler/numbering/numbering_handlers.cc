@@ -1,7 +1,10 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/numbering/numbering_handlers.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/rio/rio.h"
@@ -43,13 +46,28 @@ class Ids {
   const PartContextPtr& context_;
 };
 
+// The entries of `map` by their keys as written, shorter first (decimal ids by value). Whatever
+// hands out the package's ids must take them so, and never in the map's own order, which changes
+// from run to run.
+template <typename Map>
+std::vector<typename Map::value_type*> InKeyOrder(Map& map) {
+  std::vector<typename Map::value_type*> entries;
+  entries.reserve(map.size());
+  for (auto& entry : map) entries.push_back(&entry);
+  std::ranges::sort(entries, [](const auto* a, const auto* b) {
+    return std::pair(a->first.size(), std::string_view(a->first)) <
+           std::pair(b->first.size(), std::string_view(b->first));
+  });
+  return entries;
+}
+
 // Keys `map` again by what `key` gives each entry after `translate`; the first of equal keys stays.
 template <typename Map, typename Translate, typename Key>
 void Rekey(Map& map, const Translate& translate, const Key& key) {
   Map rekeyed;
-  for (auto& [old_key, value] : map) {
-    translate(value);
-    rekeyed.try_emplace(key(value), std::move(value));
+  for (auto* entry : InKeyOrder(map)) {
+    translate(entry->second);
+    rekeyed.try_emplace(key(entry->second), std::move(entry->second));
   }
   map = std::move(rekeyed);
 }
@@ -78,7 +96,7 @@ ErrorRef CTNumberingHandler::OnProcessEnd(const PartContextPtr& context) {
         // Style links name styles, which go by their package-wide ids.
         if (definition.has_style_link()) ids.StyleIn(*definition.mutable_style_link());
         if (definition.has_num_style_link()) ids.StyleIn(*definition.mutable_num_style_link());
-        for (auto& [key, level] : *definition.mutable_lvl()) ids.Level(level);
+        for (auto* level : InKeyOrder(*definition.mutable_lvl())) ids.Level(level->second);
       },
       [](const model::CTAbstractNum& definition) { return definition.abstract_num_id().value(); });
   Rekey(
@@ -90,8 +108,8 @@ ErrorRef CTNumberingHandler::OnProcessEnd(const PartContextPtr& context) {
         if (instance.has_abstract_num_id()) {
           ids.DefineIn(*instance.mutable_abstract_num_id(), kAbstractNumGroup);
         }
-        for (auto& [key, override_level] : *instance.mutable_lvl_override()) {
-          if (override_level.has_lvl()) ids.Level(*override_level.mutable_lvl());
+        for (auto* override_level : InKeyOrder(*instance.mutable_lvl_override())) {
+          if (override_level->second.has_lvl()) ids.Level(*override_level->second.mutable_lvl());
         }
       },
       [](const model::CTNum& instance) { return instance.num_id().value(); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -141,6 +142,64 @@ TEST_F(NumberingHandlersTest, EveryReferenceNamesItsDefinitionWhateverTheOrder) 
         definitions.abstract_num().at(abstract).lvl().begin()->second.lvl_text().val().value());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"two", "seven", "two"}));
+}
+
+// The package's ids go to the definitions and to the styles that their levels name in the order
+// of their keys, never in a map's, which changes from run to run: one file makes one model.
+TEST_F(NumberingHandlersTest, OneFileMakesTheSameIdsOnEveryImport) {
+  std::string numbering = "<w:numbering " + kWordNs + ">";
+  std::string styles = "<w:styles " + kWordNs + ">";
+  constexpr int kDefinitions = 12;
+  for (int definition = 0; definition < kDefinitions; ++definition) {
+    numbering += fmt::format(R"(<w:abstractNum w:abstractNumId="{}">)", definition);
+    for (int level = 0; level < 9; ++level) {
+      numbering += fmt::format(
+          R"(<w:lvl w:ilvl="{0}"><w:pStyle w:val="S{1}L{0}"/><w:lvlText w:val="{1}.{0}"/></w:lvl>)",
+          level, definition);
+      styles +=
+          fmt::format(R"(<w:style w:type="paragraph" w:styleId="S{}L{}"/>)", definition, level);
+    }
+    numbering +=
+        fmt::format(R"(</w:abstractNum><w:num w:numId="{}"><w:abstractNumId w:val="{}"/></w:num>)",
+                    definition + 1, definition);
+  }
+  numbering += "</w:numbering>";
+  styles += "</w:styles>";
+  // Each definition's id, then its levels' texts and style ids, in the order of those ids.
+  const auto import = [&] {
+    Result result =
+        Import({.document_xml = DocumentXml("<w:p/>"),
+                .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering},
+                          {"word/styles.xml", std::string(reltype::kStyles), styles}}});
+    EXPECT_TRUE(result.error.ok()) << result.error->ToString();
+    std::vector<std::string> model;
+    if (!result.document) return model;
+    const model::CTNumbering& definitions = result.document->numberings();
+    const std::map<std::string, model::CTAbstractNum> in_order(definitions.abstract_num().begin(),
+                                                               definitions.abstract_num().end());
+    for (const auto& [id, definition] : in_order) {
+      model.push_back(id);
+      const std::map<std::string, model::CTLvlWml> levels(definition.lvl().begin(),
+                                                          definition.lvl().end());
+      for (const auto& [ilvl, level] : levels) {
+        model.push_back(level.lvl_text().val().value() + " " + level.p_style().val().value());
+      }
+    }
+    const std::map<std::string, model::CTNum> instances(definitions.num().begin(),
+                                                        definitions.num().end());
+    for (const auto& [id, instance] : instances) {
+      model.push_back(id + " " + instance.abstract_num_id().val().value());
+    }
+    return model;
+  };
+  const std::vector<std::string> first = import();
+  ASSERT_EQ(first.size(), kDefinitions * (1 + 9) + kDefinitions);
+  for (int definition = 0; definition < kDefinitions; ++definition) {
+    EXPECT_EQ(first[definition * 10 + 1].substr(0, first[definition * 10 + 1].find(' ')),
+              fmt::format("{}.0", definition));
+  }
+  EXPECT_EQ(import(), first);
+  EXPECT_EQ(import(), first);
 }
 
 TEST_F(NumberingHandlersTest, LevelsKeepTheirTextsTypesAndLegacyMeasures) {
