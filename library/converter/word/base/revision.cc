@@ -23,7 +23,7 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
   core::doc::DocumentCommandExecutor executor;
   for (int i = 0; i < revision.commands_size(); ++i) {
     core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
-    auto result = executor.ExecuteCommand(document, command);
+    auto result = executor.ExecuteCommandConsuming(document, std::move(command));
     if (!result.ok()) {
       return MakeError(result, pb::kCmdToDocError, Format("command {} cannot be executed", i));
     }

@@ -110,6 +110,8 @@ class Document final : public Docs {
   // entry. That the key lies on the right character is the caller's concern.
   ModifyResult SetRunProperty(int64_t start, int64_t length, const model::CTRPrWml& patch,
                               ModifyRunMode mode);
+  ModifyResult SetRunProperty(int64_t start, int64_t length, model::CTRPrWml&& patch,
+                              ModifyRunMode mode);
   ModifyResult SetDrawingProperty(int64_t key, const model::CTDrawingWml& patch,
                                   ModifyDrawingMode mode);
   ModifyResult SetParagraphProperty(int64_t key, const model::CTPPr& patch);

@@ -27,6 +27,11 @@ ModifyResult Document::SetRunProperty(int64_t start, int64_t length, const model
   return runs().Modify(start, length, patch, mode);
 }
 
+ModifyResult Document::SetRunProperty(int64_t start, int64_t length, model::CTRPrWml&& patch,
+                                      ModifyRunMode mode) {
+  return runs().Modify(start, length, std::move(patch), mode);
+}
+
 ModifyResult Document::SetDrawingProperty(int64_t key, const model::CTDrawingWml& patch,
                                           ModifyDrawingMode mode) {
   return drawings().Modify(key, patch, mode);

@@ -44,6 +44,16 @@ ChangeDiffList DescribeRunChanges(std::span<const Int64Range> before,
 
 ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properties,
                          ModifyRunMode mode) {
+  return ModifyWith(start, length, properties, mode);
+}
+
+ModifyResult Run::Modify(int64_t start, int64_t length, CTRPrWml&& properties, ModifyRunMode mode) {
+  return ModifyWith(start, length, std::move(properties), mode);
+}
+
+template <typename Properties>
+ModifyResult Run::ModifyWith(int64_t start, int64_t length, Properties&& properties,
+                             ModifyRunMode mode) {
   if (start < 0 || length < 0) return InvalidArgumentError("invalid run {}+{}", start, length);
   const int64_t end = start + length;
   if (rebuild_mode()) return Park(end, properties);
@@ -57,7 +67,7 @@ ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properti
 
   const PositionTreeCore::Around around = core().FindAround(start);
   if (around.upper.id == kNilNode) {
-    Append(end, properties, around.floor);
+    Append(end, std::forward<Properties>(properties), around.floor);
     impacted.end = end;
   } else if (mode == ModifyRunMode::kCover) {
     CoverRange(start, end, properties);
@@ -72,18 +82,19 @@ ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properti
   return Report(MakeChangeDiff(ChangeType::kInsert, {impacted.start, impacted.start}, impacted));
 }
 
-void Run::Append(int64_t end, const CTRPrWml& properties, PositionTreeCore::Located last_run) {
+template <typename Properties>
+void Run::Append(int64_t end, Properties&& properties, PositionTreeCore::Located last_run) {
   const Iterator previous = At(last_run.id);
   const int64_t distance = end - last_run.position;
   if (!previous || distance > 0) {
     if (previous && CanJoin(previous.value(), properties)) {
       Move(previous, distance);
     } else {
-      Add(end, properties);
+      Add(end, std::forward<Properties>(properties));
     }
     return;
   }
-  SetData(previous, properties);
+  SetData(previous, std::forward<Properties>(properties));
   LeftMergeIfNeed(previous);
 }
 

@@ -32,6 +32,9 @@ class Run final : public PropertyList<model::CTRPrWml> {
   // merge does; the runs before that one then keep their new properties.
   ModifyResult Modify(int64_t start, int64_t length, const model::CTRPrWml& properties,
                       ModifyRunMode mode);
+  // The same; a run that the change makes takes the properties themselves.
+  ModifyResult Modify(int64_t start, int64_t length, model::CTRPrWml&& properties,
+                      ModifyRunMode mode);
 
   // The new text joins the run that it lands in or behind. It never joins a placeholder run, but
   // then takes the following run if it can, or else a new one without properties. Text behind the
@@ -55,7 +58,11 @@ class Run final : public PropertyList<model::CTRPrWml> {
 
  private:
   // `last_run` is the last run, or none.
-  void Append(int64_t end, const model::CTRPrWml& properties, PositionTreeCore::Located last_run);
+  template <typename Properties>
+  ModifyResult ModifyWith(int64_t start, int64_t length, Properties&& properties,
+                          ModifyRunMode mode);
+  template <typename Properties>
+  void Append(int64_t end, Properties&& properties, PositionTreeCore::Located last_run);
   // `around` holds the runs at or before start and behind it; there is one behind it.
   ErrorRef ModifyRange(int64_t start, int64_t end, const model::CTRPrWml& patch,
                        PositionTreeCore::Around around);

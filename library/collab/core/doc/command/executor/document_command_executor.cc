@@ -17,14 +17,15 @@ constexpr size_t kTransactionThreshold = 20;
 // Switches the document to the fastest way of taking many changes, and back at the end.
 class PerfGuard {
  public:
-  PerfGuard(Document& document, const DocCommand& command) : document_(document) {
+  // `mutation_count` is the length of the command's own list.
+  PerfGuard(Document& document, const DocCommand& command, size_t mutation_count)
+      : document_(document) {
     // A keyframe builds a whole document; its runs are joined as they are made, not afterwards.
     if (command.type() == command::pb::DocKeyframe && document.runs().merge_enabled()) {
       document.runs().set_merge_enabled(false);
       restore_run_merging_ = true;
     }
-    if (command.type() == command::pb::DocKeyframe ||
-        command.mutations().size() > kTransactionThreshold) {
+    if (command.type() == command::pb::DocKeyframe || mutation_count > kTransactionThreshold) {
       document.BeginTransaction();
       in_transaction_ = true;
     }
@@ -86,9 +87,13 @@ inline constexpr ErrorConst UnknownMutationError{16024, "unsupported mutation ki
 struct DocumentCommandExecutor::Run {
   Document& document;
   DocCommand& command;
-  std::span<const std::shared_ptr<Mutation>> mutations;
+  std::span<std::shared_ptr<Mutation>> mutations;
+  // The length of the command's own list, multi mutations counted once.
+  size_t mutation_count = 0;
   const ExecuteContext& context;
   bool with_undo = false;
+  // Each mutation may give up what it carries, and is released once applied.
+  bool consume = false;
   // A trial is checked without the permission rules, and fails on any finding of the validator.
   bool trial = false;
   // Set when the time limit is what stopped it.
@@ -117,19 +122,35 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandWithUndo(
                                 context, true);
 }
 
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandConsuming(
+    Document& document, DocCommand&& command) {
+  return ExecuteCommandInternal(document, command, {}, false, true);
+}
+
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
-    Document& document, DocCommand& command, const ExecuteContext& context, bool with_undo) {
+    Document& document, DocCommand& command, const ExecuteContext& context, bool with_undo,
+    bool consume) {
   for (DocumentExecutorObserver* observer : context.observers) {
     observer->BeforeCommandExecute(document, command);
   }
+  const size_t mutation_count = command.mutations().size();
+  // What is consumed is the run's own list, so that nothing else keeps an applied mutation.
+  MutationList taken;
+  if (consume) taken = std::exchange(command.mutations(), {});
+  MutationList& listed = consume ? taken : command.mutations();
   MutationList flattened;
-  const bool flatten = NeedsFlattening(command.mutations());
-  if (flatten) Flatten(command.mutations(), flattened);
+  const bool flatten = NeedsFlattening(listed);
+  if (flatten) {
+    Flatten(listed, flattened);
+    if (consume) taken.clear();
+  }
   Run run{.document = document,
           .command = command,
-          .mutations = flatten ? flattened : command.mutations(),
+          .mutations = flatten ? flattened : listed,
+          .mutation_count = mutation_count,
           .context = context,
-          .with_undo = with_undo};
+          .with_undo = with_undo,
+          .consume = consume};
 
   // A copy shares the document's storage, so it costs little until the command writes.
   std::optional<Document> saved;
@@ -144,16 +165,16 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
 }
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) const {
-  const PerfGuard guard(run.document, run.command);
+  const PerfGuard guard(run.document, run.command, run.mutation_count);
   CommandExecuteResult result;
-  result.mutation_count = run.command.mutations().size();
+  result.mutation_count = run.mutation_count;
   const TimeWatcher* watcher =
       run.context.time_watcher ? run.context.time_watcher : options().time_watcher.get();
   MutationList reverses;
   std::vector<size_t> reverse_starts;
   if (run.with_undo) reverse_starts.reserve(run.mutations.size());
 
-  for (const std::shared_ptr<Mutation>& entry : run.mutations) {
+  for (std::shared_ptr<Mutation>& entry : run.mutations) {
     if (watcher != nullptr && watcher->IsTimedOut()) {
       run.timed_out = true;
       return TimedOutError();
@@ -162,6 +183,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     FixBaselenCaculation(run.document, mutation);
     const MutationApplier apply = GetMutationApplier(mutation.kind());
     if (apply == nullptr) return UnknownMutationError();
+    const MutationTaker take = run.consume ? GetMutationTaker(mutation.kind()) : nullptr;
     if (options().check_mutations) {
       RETURN_IF_ERROR(ValidateBeforeApply(run.document, mutation));
       RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,
@@ -176,7 +198,8 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     for (DocumentExecutorObserver* observer : run.context.observers) {
       observer->BeforeMutationApply(run.document, mutation);
     }
-    ErrorOr<ChangeDiffList> applied = apply(run.document, mutation);
+    ErrorOr<ChangeDiffList> applied =
+        take ? take(run.document, mutation) : apply(run.document, mutation);
     RETURN_IF_ERROR(applied);
     for (DocumentExecutorObserver* observer : run.context.observers) {
       observer->AfterMutationApply(run.document, mutation, applied);
@@ -186,6 +209,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
         result.change_diffs.push_back(std::move(diff));
       }
     }
+    if (run.consume) entry.reset();
   }
 
   if (options().validate_after_execute && range_validator_) {
@@ -214,6 +238,7 @@ ErrorRef DocumentCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, C
   Run run{.document = document,
           .command = doc_command,
           .mutations = flatten ? flattened : command.mutations(),
+          .mutation_count = command.mutations().size(),
           .context = context,
           .trial = true};
   const Document saved(document);

@@ -69,6 +69,12 @@ class DocumentCommandExecutor : public CommandExecutor {
   ErrorOr<CommandExecuteResult> ExecuteCommandWithUndo(Docs& docs, Command& command,
                                                        const ExecuteContext& context);
 
+  // As ExecuteCommand without a context, for a command that is not needed afterwards, such as one
+  // read from a model file: a mutation may hand what it carries to the document, and is released
+  // once applied, so that the command's memory goes as it runs. The command is left without
+  // mutations, whatever the result.
+  ErrorOr<CommandExecuteResult> ExecuteCommandConsuming(Document& document, DocCommand&& command);
+
   // Without permission, time limit or observers. A finding of the validator always fails it.
   ErrorRef TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) override;
 
@@ -81,7 +87,7 @@ class DocumentCommandExecutor : public CommandExecutor {
 
   ErrorOr<CommandExecuteResult> ExecuteCommandInternal(Document& document, DocCommand& command,
                                                        const ExecuteContext& context,
-                                                       bool with_undo);
+                                                       bool with_undo, bool consume = false);
   ErrorOr<CommandExecuteResult> ApplyMutations(Run& run) const;
 
   // Null when no validator is set.

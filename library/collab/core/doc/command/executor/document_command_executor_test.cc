@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,48 @@ TEST_F(ExecutorTest, MultiMutationsStandForTheirMembers) {
   EXPECT_EQ(document_.FullText(), u"bhello world\r");
   ASSERT_TRUE(executor_.ExecuteCommand(document_, *result->undo_command).ok());
   EXPECT_EQ(document_.FullText(), u"hello world\r");
+}
+
+TEST_F(ExecutorTest, AConsumedCommandChangesTheDocumentAlikeAndIsReleased) {
+  const auto make = [] {
+    DocCommand command;
+    command.AddMutation<InsertTextMutation>(u"big ", 6);
+    model::CTRPrWml italic;
+    italic.mutable_i()->mutable_val()->set_value(true);
+    command.AddMutation<ModifyPropertyMutation>(6, 9, std::move(italic));
+    auto members = std::make_shared<MutationList>();
+    members->push_back(std::make_shared<ModifyPropertyMutation>(0, 2, Bold(), pb::insert));
+    members->push_back(std::make_shared<DeleteTextMutation>(0, 1));
+    command.AddMutation<MultiMutation>(members);
+    return command;
+  };
+  Document copied = document_;
+  DocCommand kept = make();
+  ASSERT_TRUE(executor_.ExecuteCommand(copied, kept).ok());
+
+  DocCommand consumed = make();
+  std::vector<std::weak_ptr<Mutation>> watched(consumed.mutations().begin(),
+                                               consumed.mutations().end());
+  for (const std::shared_ptr<Mutation>& member :
+       *MutationCast<MultiMutation>(*consumed.mutations().back())->content()) {
+    watched.push_back(member);
+  }
+  const ErrorOr<CommandExecuteResult> result =
+      executor_.ExecuteCommandConsuming(document_, std::move(consumed));
+  ASSERT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(result->mutation_count, 3);
+  EXPECT_TRUE(consumed.mutations().empty());  // NOLINT(bugprone-use-after-move)
+  for (const std::weak_ptr<Mutation>& mutation : watched) EXPECT_TRUE(mutation.expired());
+  EXPECT_EQ(document_.FullText(), u"ello big world\r");
+  EXPECT_EQ(document_.FullText(), copied.FullText());
+  const auto runs = document_.runs().GetAll();
+  const auto expected = copied.runs().GetAll();
+  ASSERT_EQ(runs.size(), expected.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].first, expected[i].first);
+    EXPECT_EQ(runs[i].second.SerializeAsString(), expected[i].second.SerializeAsString());
+  }
+  EXPECT_EQ(AsDocMutation(*kept.mutations()[1]).data().property().run().i().val().value(), true);
 }
 
 TEST_F(ExecutorTest, RefusesWhatThePermissionForbids) {

@@ -23,7 +23,7 @@ constexpr std::array<MutationKind, 9> kMutationKinds = {{
      ReverseDeleteTextMutation},
     /* kModifyProperty */
     {ValidateModifyPropertyMutation, CheckModifyProperty, ApplyModifyProperty, ImportModifyProperty,
-     ReverseModifyPropertyMutation},
+     ReverseModifyPropertyMutation, TakeModifyProperty},
     /* kModifySetting */
     {nullptr, CheckModifySetting, ApplyModifySetting, ImportModifySetting,
      ReverseModifySettingMutation},
@@ -48,6 +48,11 @@ const MutationKind* FindMutationKind(MutationType type) {
 MutationApplier GetMutationApplier(MutationType type) {
   const apply::MutationKind* kind = apply::FindMutationKind(type);
   return kind ? kind->apply : nullptr;
+}
+
+MutationTaker GetMutationTaker(MutationType type) {
+  const apply::MutationKind* kind = apply::FindMutationKind(type);
+  return kind ? kind->take : nullptr;
 }
 
 MutationChecker GetMutationChecker(MutationType type) {

@@ -20,6 +20,10 @@ class Document;
 using MutationApplier = ErrorOr<ChangeDiffList> (*)(Document& document,
                                                     const DocMutation& mutation);
 
+// The same for a mutation that is released once applied: it may hand what it carries to the
+// document, and is then fit for nothing else.
+using MutationTaker = ErrorOr<ChangeDiffList> (*)(Document& document, DocMutation& mutation);
+
 // Fails with code 11100 when `permission` does not allow the mutation. Nothing is refused while
 // `enforce` is false or `permission` is null.
 using MutationChecker = ErrorRef (*)(const Document& document, const DocMutation& mutation,
@@ -27,6 +31,8 @@ using MutationChecker = ErrorRef (*)(const Document& document, const DocMutation
 
 // Null for kEmpty, kMulti and numbers that are no kind.
 MutationApplier GetMutationApplier(MutationType type);
+// Null also for a kind whose applier takes nothing, which then serves.
+MutationTaker GetMutationTaker(MutationType type);
 MutationChecker GetMutationChecker(MutationType type);
 
 // Gives a mutation that records no base length the document's present length.

@@ -20,6 +20,7 @@ struct MutationKind {
   MutationApplier apply = nullptr;
   ApplierForImporter import = nullptr;
   MutationReverser reverse = nullptr;
+  MutationTaker take = nullptr;
 };
 
 // Calls one of the Document's setters of BREVANE_POINT_PROPERTIES with the entry's key. Only
@@ -65,6 +66,7 @@ ErrorRef CheckModifySetting(const Document&, const DocMutation&, const DocPermis
                             bool enforce);
 ErrorRef CheckUpdateData(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorOr<ChangeDiffList> ApplyModifyProperty(Document& document, const DocMutation& mutation);
+ErrorOr<ChangeDiffList> TakeModifyProperty(Document& document, DocMutation& mutation);
 ErrorOr<ChangeDiffList> ApplyModifySetting(Document& document, const DocMutation& mutation);
 ErrorOr<ChangeDiffList> ApplyUpdateData(Document& document, const DocMutation& mutation);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
@@ -109,6 +110,18 @@ ErrorOr<ChangeDiffList> ApplyModifyProperty(Document& document, const DocMutatio
     default:
       return UnsupportedPropertyError();
   }
+}
+
+// As ApplyModifyProperty, but the run properties move into the document.
+ErrorOr<ChangeDiffList> TakeModifyProperty(Document& document, DocMutation& mutation) {
+  auto& change = static_cast<ModifyPropertyMutation&>(mutation);
+  if (change.modify_type() != pb::run || change.run_property() == nullptr) {
+    return ApplyModifyProperty(document, mutation);
+  }
+  const int64_t start = change.start_idx();
+  return document.SetRunProperty(start, change.end_idx() - start,
+                                 std::move(*change.data().mutable_property()->mutable_run()),
+                                 RunMode(change.modify_mode()));
 }
 
 // The parts that the mutation carries are applied in the order of BREVANE_SETTING_KINDS. The
