@@ -94,6 +94,21 @@ ErrorOr<T> ParseStrIntoFp(std::string_view text, absl::chars_format format) {
   if (text.starts_with("+-")) return InvalidArgumentError("Bad sign order like '+-1.0'");
   if (text.starts_with('+')) text.remove_prefix(1);
 
+  // Most numbers of a document are short integers: those are exact as a double, and rounding one
+  // to a float rounds the decimal once, as the full parse does.
+  if (format == absl::chars_format::general) {
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    constexpr size_t kExactDigits = 15;
+    if (!digits.empty() && digits.size() <= kExactDigits &&
+        std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+      uint64_t magnitude = 0;
+      for (const char c : digits) magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+      const double exact = static_cast<double>(magnitude);
+      return static_cast<T>(negative ? -exact : exact);
+    }
+  }
+
   T value = 0;
   const char* const end = text.data() + text.size();
   const auto [stop, status] = absl::from_chars(text.data(), end, value, format);

@@ -44,6 +44,20 @@ TEST(Number, ReadsFloatingPoint) {
   EXPECT_EQ(ParseStrIntoFp<float>("1e39").code(), ERANGE);
 }
 
+TEST(Number, ReadsIntegersAsTheFullParseDoes) {
+  // Short integers take a shorter way; its values must be those that the general form gives.
+  for (const std::string_view text :
+       {"0", "-0", "007", "24", "-1440", "16777217", "999999999999999", "-999999999999999",
+        "9007199254740993", "1234567890123456789"}) {
+    const std::string with_point = std::string(text) + ".0";
+    EXPECT_EQ(*ParseStrIntoFp<double>(text), *ParseStrIntoFp<double>(with_point)) << text;
+    EXPECT_EQ(*ParseStrIntoFp<float>(text), *ParseStrIntoFp<float>(with_point)) << text;
+    EXPECT_EQ(std::signbit(*ParseStrIntoFp<double>(text)), text.starts_with('-')) << text;
+  }
+  EXPECT_EQ(*ParseStrIntoFp<double>("10", absl::chars_format::hex), 16);
+  EXPECT_EQ(ParseStrIntoFp<double>("-").code(), InvalidArgumentError.code);
+}
+
 TEST(Number, WritesIntegers) {
   EXPECT_EQ(ToBasicString(INT64_MIN), "-9223372036854775808");
   EXPECT_EQ(ToBasicString(0, {.plus_sign = true}), "0");

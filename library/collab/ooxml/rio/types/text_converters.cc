@@ -32,11 +32,10 @@ ResultType WriteRounded(double value, std::string& text) {
   return kDone;
 }
 
-// A measure: a bare number truncated toward zero and scaled by `bare_factor`, or a number with a
-// unit converted by `to_unit`.
-ResultType ReadMeasure(std::string_view text, double bare_factor,
+// A measure, split into its number and unit: a bare number truncated toward zero and scaled by
+// `bare_factor`, or a number with a unit converted by `to_unit`.
+ResultType ReadMeasure(const model::unit::ValueUnit& split, double bare_factor,
                        ErrorOr<double> (*to_unit)(double, std::string_view), DoubleValue& value) {
-  const model::unit::ValueUnit split = model::unit::SplitValueUnit(text);
   if (!split.valid) return kFailed;
   if (split.unit.empty()) {
     value.set_value(std::trunc(split.number) * bare_factor);
@@ -53,7 +52,7 @@ ResultType ReadMeasure(std::string_view text, double bare_factor,
 ResultType ReadUnsignedMeasure(std::string_view text, double bare_factor, DoubleValue& value) {
   const model::unit::ValueUnit split = model::unit::SplitValueUnit(text);
   if (!split.valid || !(split.number >= 0) || std::signbit(split.number)) return kFailed;
-  return ReadMeasure(text, bare_factor, model::unit::ToTwips, value);
+  return ReadMeasure(split, bare_factor, model::unit::ToTwips, value);
 }
 
 ResultType WriteUnsignedRounded(double value, std::string& text) {
@@ -154,7 +153,7 @@ ResultType FromXsdDouble(const DoubleValue& value, std::string& text) {
 }
 
 ResultType CoordinateToUnqualified(std::string_view text, DoubleValue& value) {
-  return ReadMeasure(text, 1, model::unit::ToEMU, value);
+  return ReadMeasure(model::unit::SplitValueUnit(text), 1, model::unit::ToEMU, value);
 }
 
 ResultType FromSTCoordinatePrecise(const DoubleValue& value, std::string& text) {
@@ -162,11 +161,11 @@ ResultType FromSTCoordinatePrecise(const DoubleValue& value, std::string& text) 
 }
 
 ResultType UnitOrTwipsToDecimalTwips(std::string_view text, DoubleValue& value) {
-  return ReadMeasure(text, 1, model::unit::ToTwips, value);
+  return ReadMeasure(model::unit::SplitValueUnit(text), 1, model::unit::ToTwips, value);
 }
 
 ResultType UnitOrHpsToDecimalTwips(std::string_view text, DoubleValue& value) {
-  return ReadMeasure(text, 10, model::unit::ToTwips, value);
+  return ReadMeasure(model::unit::SplitValueUnit(text), 10, model::unit::ToTwips, value);
 }
 
 ResultType TwipsFromDecimalTwips(const DoubleValue& value, std::string& text) {
