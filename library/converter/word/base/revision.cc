@@ -31,11 +31,25 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
   return {};
 }
 
-ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document) {
+namespace {
+
+template <typename Doc>
+ErrorOr<api::doc::pb::Revision> Revise(Doc&& document) {
   TimerWatcher<> timer("ImportDocSerialize");
   auto revision = std::make_shared<api::doc::pb::Revision>();
-  *revision->add_commands() = core::doc::BuildExtractCmdFromDocCommand(document)->TakeData();
+  *revision->add_commands() =
+      core::doc::BuildExtractCmdFromDocCommand(std::forward<Doc>(document))->TakeData();
   return MakeOKWithShared(std::move(revision));
+}
+
+}  // namespace
+
+ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document) {
+  return Revise(document);
+}
+
+ErrorOr<api::doc::pb::Revision> DocToCmds(core::doc::Document&& document) {
+  return Revise(std::move(document));
 }
 
 }  // namespace brevane::docs::converter::word

@@ -21,5 +21,7 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
 
 // One revision of one command that rebuilds the whole document on an empty one.
 ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document);
+// The same, moving the document's properties into the revision: the document is not used again.
+ErrorOr<api::doc::pb::Revision> DocToCmds(core::doc::Document&& document);
 
 }  // namespace brevane::docs::converter::word

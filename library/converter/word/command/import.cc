@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
@@ -20,9 +21,10 @@ ErrorRef WordImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   // The chain's failures travel with their messages, which say what went wrong.
   RETURN_IF_ERROR(DocConverter::Execute(ctx));
   if (!ctx->proceed) return {};
-  const core::doc::Document* document = handler::DocumentOf(*ctx);
+  core::doc::Document* document = handler::DocumentOf(*ctx);
   if (document == nullptr) return MakeError(pb::kDocToCmdError, "no document was imported");
-  ErrorOr<api::doc::pb::Revision> revision = DocToCmds(*document);
+  // Nothing reads the imported document after this, so its properties move into the model.
+  ErrorOr<api::doc::pb::Revision> revision = DocToCmds(std::move(*document));
   if (!revision.ok()) return MakeError(pb::kDocToCmdError);
   const Opts& opts = *ctx->opts;
   switch (static_cast<OutType>(opts.out_type)) {

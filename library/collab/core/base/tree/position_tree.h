@@ -96,6 +96,14 @@ class PositionTree {
     WalkSubtree(core_.root(), 0, visit);
   }
 
+  // The same, handing the visitor each value as an rvalue: moved out of the tree where no copy of
+  // it shares the value, a copy otherwise. The values left behind are unspecified, so this is for a
+  // tree that is about to go.
+  template <typename Visitor>
+  void WalkTaking(Visitor visit) {
+    WalkSubtreeTaking(core_.root(), 0, visit);
+  }
+
   // A copy of every entry, in position order.
   std::vector<std::pair<int64_t, T>> GetAll() const {
     std::vector<std::pair<int64_t, T>> all;
@@ -174,6 +182,19 @@ class PositionTree {
       WalkSubtree(core_.node(id).child[PositionNode::kLeft], base, visit);
       base += core_.node(id).key;
       visit(base, At(id).value());
+    }
+  }
+
+  template <typename Visitor>
+  void WalkSubtreeTaking(NodeId id, int64_t base, Visitor& visit) {
+    for (; id != kNilNode; id = core_.node(id).child[PositionNode::kRight]) {
+      WalkSubtreeTaking(core_.node(id).child[PositionNode::kLeft], base, visit);
+      base += core_.node(id).key;
+      if (void* value = core_.GetUnsharedValue(id)) {
+        visit(base, std::move(*static_cast<T*>(value)));
+      } else {
+        visit(base, T(At(id).value()));
+      }
     }
   }
 

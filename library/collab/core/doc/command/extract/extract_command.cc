@@ -20,11 +20,16 @@ concept RangeListKind = requires(const List& list) { list.FindAllRanges(); };
 
 bool Limited(const Int64Range& span) { return span.start != -1 || span.end != -1; }
 
-// Calls visit(key, value) for each entry of `list` at a key in [span.start, span.end).
+// Calls visit(key, value) for each entry of `list` at a key in [span.start, span.end). From a list
+// that is not const, the whole list is taken: each value is moved out where nothing shares it.
 template <typename List, typename Visitor>
-void VisitEntries(const List& list, const Int64Range& span, Visitor visit) {
+void VisitEntries(List& list, const Int64Range& span, Visitor visit) {
   if (!Limited(span)) {
-    list.Walk(visit);
+    if constexpr (std::is_const_v<List>) {
+      list.Walk(visit);
+    } else {
+      list.WalkTaking(visit);
+    }
     return;
   }
   const auto stop = list.FindCeiling(span.end);
@@ -34,24 +39,27 @@ void VisitEntries(const List& list, const Int64Range& span, Visitor visit) {
 }
 
 template <typename List>
-void AddEntryMutations(MutationList& out, ListKind kind, const List& list, const Int64Range& span) {
-  using Value = typename List::Value;
-  if constexpr (std::is_same_v<List, propertylist::Run>) {
+void AddEntryMutations(MutationList& out, ListKind kind, List& list, const Int64Range& span) {
+  using Value = typename std::remove_const_t<List>::Value;
+  if constexpr (std::is_same_v<std::remove_const_t<List>, propertylist::Run>) {
     // Each run starts where the one before it ends.
     int64_t previous = Limited(span) ? span.start - 1 : 0;
-    VisitEntries(list, span, [&](int64_t key, const Value& run) {
-      out.push_back(std::make_shared<ModifyPropertyMutation>(previous, key, run, pb::insert));
+    VisitEntries(list, span, [&](int64_t key, auto&& run) {
+      out.push_back(std::make_shared<ModifyPropertyMutation>(
+          previous, key, std::forward<decltype(run)>(run), pb::insert));
       previous = key;
     });
   } else if constexpr (std::is_same_v<Value, model::CTFtnEdnRef>) {
     const auto type = kind == ListKind::kFootnoteRefs ? propertylist::FtnEdnType::kFootnote
                                                       : propertylist::FtnEdnType::kEndnote;
-    VisitEntries(list, span, [&](int64_t key, const Value& reference) {
-      out.push_back(std::make_shared<ModifyPropertyMutation>(key, type, reference));
+    VisitEntries(list, span, [&](int64_t key, auto&& reference) {
+      out.push_back(std::make_shared<ModifyPropertyMutation>(
+          key, type, std::forward<decltype(reference)>(reference)));
     });
   } else {
-    VisitEntries(list, span, [&](int64_t key, const Value& value) {
-      out.push_back(std::make_shared<ModifyPropertyMutation>(key, value));
+    VisitEntries(list, span, [&](int64_t key, auto&& value) {
+      out.push_back(
+          std::make_shared<ModifyPropertyMutation>(key, std::forward<decltype(value)>(value)));
     });
   }
 }
@@ -98,13 +106,17 @@ void AddSettingMutations(MutationList& out, const Document& document) {
   });
 }
 
-std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& document) {
+namespace {
+
+// The extraction, from a const document by copying and from another by taking its values.
+template <typename Doc>
+std::shared_ptr<DocCommand> Extract(Doc& document) {
   auto command = std::make_shared<DocCommand>(command::pb::DocKeyframe);
   MutationList& out = command->mutations();
   if (document.length() > 0) {
     out.push_back(std::make_shared<InsertTextMutation>(document.FullText(), 0, 0));
   }
-  document.ForEachList([&](ListKind kind, const auto& list) {
+  document.ForEachList([&](ListKind kind, auto& list) {
     if constexpr (RangeListKind<std::remove_cvref_t<decltype(list)>>) {
       AddRangeMutations(out, list, kInvalidInt64Range);
     } else {
@@ -114,6 +126,16 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& docume
   AddSettingMutations(out, document);
   for (size_t i = 1; i < out.size(); ++i) AsDocMutation(*out[i]).set_base_len(document.length());
   return command;
+}
+
+}  // namespace
+
+std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& document) {
+  return Extract(document);
+}
+
+std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document) {
+  return Extract(document);
 }
 
 std::shared_ptr<DocCommand> BuildClearDocumentCommand(const Document& document) {

@@ -15,6 +15,9 @@ namespace brevane::docs::core::doc {
 // every list in the order of BREVANE_DOCUMENT_LISTS, then the settings. Each mutation but the first
 // carries the document's length as its base length; the text's insertion carries 0.
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& document);
+// The same command, made by moving the lists' values out of `document` instead of copying them:
+// for a document that is not used again. What it then holds may only be destroyed or assigned to.
+std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document);
 
 // Appends the mutations that recreate the list `kind` of `document`. `span`, in keys, limits the
 // entries of a property list to those at keys in [span.start, span.end), and the ranges of a range

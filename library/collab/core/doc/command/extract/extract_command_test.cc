@@ -85,6 +85,14 @@ TEST(ExtractCommand, RebuildsTheDocumentThroughBytesAndJson) {
     ASSERT_TRUE(read.ok());
     ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(from_bytes, *read).ok()) << seed;
     EXPECT_EQ(*io.CommandToBytes(*BuildExtractCmdFromDocCommand(from_bytes)), bytes) << seed;
+    // Taken, the values move out of a document of its own and are copied from one that shares
+    // them, and either way the command is the same.
+    EXPECT_EQ(*io.CommandToBytes(*BuildExtractCmdFromDocCommand(std::move(from_bytes))), bytes)
+        << seed;
+    Document sharing = original;
+    EXPECT_EQ(*io.CommandToBytes(*BuildExtractCmdFromDocCommand(std::move(sharing))), bytes)
+        << seed;
+    EXPECT_EQ(*io.CommandToBytes(*BuildExtractCmdFromDocCommand(original)), bytes) << seed;
 
     Document from_json;
     auto parsed = io.JsonToCommand(json);

@@ -56,6 +56,7 @@ class PropertyList : public ListBase, protected PositionTree<T> {
   using Tree::last;
   using Tree::size;
   using Tree::Walk;
+  using Tree::WalkTaking;
 
   // The value at exactly `key`, or null.
   const T* Find(int64_t key) const {
