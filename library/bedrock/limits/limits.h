@@ -1,5 +1,6 @@
 // Every limit that the program puts on its input, each with its reason. A limit answers a failure
 // that somebody reproduced, and is an absolute budget: ratios are known to refuse real files.
+// The README lists them for the service's operators: keep the two in step.
 #pragma once
 
 #include <cstddef>
