@@ -42,6 +42,7 @@ void MemoryWatcher::SetThreshold(int64_t bytes) {
 
 void Watcher::Start(int64_t time_out_ms) {
   running_ = true;
+  refusal_ = nullptr;
   start_ = last_check_ = Clock::now();
   time_out_ms_ =
       time_out_ms > 0 && time_out_ms < kNoTimeOut ? static_cast<uint32_t>(time_out_ms) : kNoTimeOut;
@@ -53,6 +54,7 @@ int64_t Watcher::GetTimeCost() const {
 }
 
 ErrorRef Watcher::WatchAt(Clock::time_point now) {
+  if (refusal_) return refusal_.Clone();
   if (!running_ || now - last_check_ < kCheckInterval) return nullptr;
   last_check_ = now;
 
@@ -61,12 +63,14 @@ ErrorRef Watcher::WatchAt(Clock::time_point now) {
     const std::string message =
         Format("Watcher is timeout. since {}, {} passed", start_, now - start_);
     kLogger.E("{}", message);
-    return TimedOutError("{}", message);
+    refusal_ = TimedOutError("{}", message);
+    return refusal_.Clone();
   }
   ErrorRef error = memory_.Check();
   if (error) {
     running_ = false;
     kLogger.E("Watcher is memory overused. {}", error);
+    refusal_ = error.Clone();
   }
   return error;
 }

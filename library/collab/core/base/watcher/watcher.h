@@ -32,10 +32,14 @@ class Watcher {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Begins a watch with the default memory threshold. A time-out of zero or less means none.
+  // Begins a watch with the default memory threshold, and forgets a refusal. A time-out of zero or
+  // less means none.
   void Start(int64_t time_out_ms);
   void Restart(int64_t time_out_ms) { Start(time_out_ms); }
-  void Stop() { running_ = false; }
+  void Stop() {
+    running_ = false;
+    refusal_ = nullptr;
+  }
 
   // Takes the low 32 bits as unsigned, so -1 means no time-out.
   void SetTimeOut(int64_t time_out_ms) { time_out_ms_ = static_cast<uint32_t>(time_out_ms); }
@@ -45,14 +49,20 @@ class Watcher {
   int64_t GetTimeCost() const;
 
   // Cheap enough for inner loops: it checks at most once a second. Fails with TimedOutError or
-  // OutOfMemoryError, which also stops the watch.
-  ErrorRef Watch() { return running_ ? WatchAt(Clock::now()) : nullptr; }
+  // OutOfMemoryError, and from then on fails with a copy of that error at once, until the watch is
+  // started again or stopped: a run past its limit is not let go on.
+  ErrorRef Watch() {
+    if (refusal_) return refusal_.Clone();
+    return running_ ? WatchAt(Clock::now()) : nullptr;
+  }
   ErrorRef WatchAt(Clock::time_point now);
 
  private:
   static constexpr uint32_t kNoTimeOut = std::numeric_limits<uint32_t>::max();
 
   bool running_ = false;
+  // The error of the last refusal, while the watch is spent.
+  ErrorRef refusal_;
   MemoryWatcher memory_;
   Clock::time_point start_ = Clock::now();
   uint32_t time_out_ms_ = 0;

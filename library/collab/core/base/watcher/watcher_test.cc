@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 
-TEST(Watcher, ChecksOnceASecondAndStopsAtTheTimeOut) {
+TEST(Watcher, ChecksOnceASecondAndKeepsRefusingAfterTheTimeOut) {
   Watcher watcher;
   EXPECT_TRUE(watcher.Watch().ok());
   watcher.Start(100'200);
@@ -26,10 +26,13 @@ TEST(Watcher, ChecksOnceASecondAndStopsAtTheTimeOut) {
   EXPECT_EQ(error.code(), TimedOutError.code);
   EXPECT_TRUE(error->message.starts_with("Watcher is timeout. since ")) << error;
   EXPECT_TRUE(error->message.ends_with("ns passed")) << error;
-  EXPECT_TRUE(watcher.WatchAt(start + 60s).ok());
+  EXPECT_EQ(watcher.WatchAt(start + 60s)->ToString(), error->ToString());
+  EXPECT_EQ(watcher.Watch()->ToString(), error->ToString());
 
   watcher.Restart(0);
   EXPECT_TRUE(watcher.WatchAt(start + 1000h).ok());
+  watcher.Stop();
+  EXPECT_TRUE(watcher.Watch().ok());
 }
 
 TEST(MemoryWatcher, NoticesGrowthAndExhaustion) {
