@@ -1,10 +1,16 @@
 #include "converter/base/file.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/util/type_resolver.h>
+#include <google/protobuf/util/type_resolver_util.h>
 
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +38,31 @@ std::string_view WithoutLeadingMarks(std::string_view text) {
       return text;
     }
   }
+}
+
+constexpr char kTypeUrlPrefix[] = "type.googleapis.com";
+
+// The message's bytes with the entries of every map in the order of their keys, so that one model
+// always gives one file: protobuf's own order of map entries changes from run to run. False when
+// the message is too large to be serialised.
+template <typename Bytes>
+bool SerializeDeterministically(const google::protobuf::Message& message, Bytes& bytes) {
+  // Sizing a model walks all of it, so it is done once: the writing reuses the sizes it cached.
+  const size_t size = message.ByteSizeLong();
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  bytes.resize(size);
+  google::protobuf::io::ArrayOutputStream array(bytes.data(), static_cast<int>(size));
+  google::protobuf::io::CodedOutputStream stream(&array);
+  stream.SetSerializationDeterministic(true);
+  message.SerializeWithCachedSizes(&stream);
+  return !stream.HadError();
+}
+
+// The resolver of every message type that the program was built with; it keeps no state.
+google::protobuf::util::TypeResolver& GeneratedTypeResolver() {
+  static auto* resolver = google::protobuf::util::NewTypeResolverForDescriptorPool(
+      kTypeUrlPrefix, google::protobuf::DescriptorPool::generated_pool());
+  return *resolver;
 }
 
 bool WriteWhole(std::string_view tag, const std::string& path, std::string_view content) {
@@ -104,20 +135,29 @@ ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool pri
   google::protobuf::util::JsonPrintOptions options;
   options.always_print_primitive_fields = print_defaults;
   options.preserve_proto_field_names = keep_field_names;
+  std::string bytes;
+  if (!SerializeDeterministically(message, bytes)) {
+    return MakeError(pb::kPbToJsonError, "message too large");
+  }
+  // The printer writes the entries of a map in the order of the bytes it reads.
   std::string text;
-  auto status = google::protobuf::util::MessageToJsonString(message, &text, options);
+  const google::protobuf::Descriptor* type = message.GetDescriptor();
+  google::protobuf::util::TypeResolver* resolver = &GeneratedTypeResolver();
+  std::unique_ptr<google::protobuf::util::TypeResolver> own_resolver;
+  if (type->file()->pool() != google::protobuf::DescriptorPool::generated_pool()) {
+    own_resolver.reset(google::protobuf::util::NewTypeResolverForDescriptorPool(
+        kTypeUrlPrefix, type->file()->pool()));
+    resolver = own_resolver.get();
+  }
+  auto status = google::protobuf::util::BinaryToJsonString(
+      resolver, std::string(kTypeUrlPrefix) + "/" + type->full_name(), bytes, &text, options);
   if (!status.ok()) return MakeError(pb::kPbToJsonError, status.ToString());
   return text;
 }
 
 ErrorOr<std::vector<char>> PbToBytes(const google::protobuf::Message& message) {
-  // Sizing a model walks all of it, so it is done once: the writing reuses the sizes it cached.
-  const size_t size = message.ByteSizeLong();
-  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    return MakeError(pb::kPbToBytesError);
-  }
-  std::vector<char> bytes(size);
-  message.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(bytes.data()));
+  std::vector<char> bytes;
+  if (!SerializeDeterministically(message, bytes)) return MakeError(pb::kPbToBytesError);
   return bytes;
 }
 

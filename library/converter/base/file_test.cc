@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,31 @@ TEST_F(FileTest, BytesRoundTrip) {
   pb::Data read;
   EXPECT_FALSE(ReadPbFromFile(path, false, read));
   EXPECT_EQ(read.total(), 7);
+}
+
+// Protobuf's order of map entries changes from run to run; the files never show it.
+TEST_F(FileTest, MapsAreWrittenInTheOrderOfTheirKeys) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 64; ++i) keys.push_back(std::to_string(i * 7919 % 1000));
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  pb::UidMaps forward;
+  pb::UidMaps backward;
+  for (const std::string& key : keys) (*forward.mutable_uidmaps())[key] = "u" + key;
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    (*backward.mutable_uidmaps())[*key] = "u" + *key;
+  }
+  EXPECT_EQ(*PbToBytes(forward), *PbToBytes(backward));
+  std::string expected = R"({"uidMaps":{)";
+  for (const std::string& key : sorted) {
+    expected += (key == sorted.front() ? "\"" : ",\"") + key + "\":\"u" + key + "\"";
+  }
+  expected += "}}";
+  EXPECT_EQ(*PbToJson(forward, false, false), expected);
+  EXPECT_EQ(*PbToJson(backward, false, false), expected);
+  pb::UidMaps read;
+  ASSERT_FALSE(BytesToPb(*PbToBytes(forward), read));
+  EXPECT_EQ(read.uidmaps().size(), keys.size());
 }
 
 TEST_F(FileTest, WritesReplaceAndAppendsAdd) {
