@@ -1,0 +1,132 @@
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/text/format.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+constexpr int kLetters = 26;
+
+struct ErrorText {
+  int32_t code;
+  std::string_view text;
+};
+
+// By the numbers of the model's error codes.
+constexpr ErrorText kErrorTexts[] = {
+    {2, "#NULL!"}, {3, "#DIV/0!"}, {4, "#VALUE!"}, {5, "#REF!"},
+    {6, "#NAME?"}, {7, "#NUM!"},   {8, "#N/A"},    {11, "#GETTING_DATA"},
+};
+
+int64_t ColumnNumber(int64_t column) { return column == kSheetEnd ? kMaxColumns : column + 1; }
+int64_t RowNumber(int64_t row) { return row == kSheetEnd ? kMaxRows : row + 1; }
+
+}  // namespace
+
+std::string GenerateColName(int column) {
+  std::string letters;
+  for (int64_t n = column; n > 0; n = (n - 1) / kLetters) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % kLetters));
+  }
+  return letters;
+}
+
+std::string CellToRef(int64_t row, int64_t column, bool absolute) {
+  const std::string letters = GenerateColName(static_cast<int>(ColumnNumber(column)));
+  if (absolute) return Format("${}${}", letters, RowNumber(row));
+  return Format("{}{}", letters, RowNumber(row));
+}
+
+std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,
+                      int64_t last_column, bool absolute) {
+  std::string first = CellToRef(first_row, first_column, absolute);
+  if (first_row == last_row && first_column == last_column) return first;
+  return Format("{}:{}", first, CellToRef(last_row, last_column, absolute));
+}
+
+std::string FormatWorksheetNameRef(std::string_view name) {
+  while (name.ends_with('\'')) name.remove_suffix(1);
+  std::string quoted = "'";
+  for (const char c : name) {
+    quoted += c;
+    if (c == '\'') quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string FormatWorksheetNameRef(std::u16string_view name) {
+  return FormatWorksheetNameRef(lexconv::ToU8String(name));
+}
+
+std::string CombineNameAndRef(std::string_view name, std::string_view ref) {
+  return Format("{}!{}", FormatWorksheetNameRef(name), ref);
+}
+
+std::string CombineNameAndRef(std::u16string_view name, std::string_view ref) {
+  return CombineNameAndRef(lexconv::ToU8String(name), ref);
+}
+
+TreeNodePtr CreateTreeNodeWithDefaultNsMap() {
+  std::vector<NamespaceBinding> bindings;
+  bool replaced = false;
+  for (const NamespaceBinding& binding : *GlobalNsShort2Full()) {
+    if (!replaced && binding.uri == kDefaultSheetNs) {
+      replaced = true;
+      continue;
+    }
+    bindings.push_back(binding);
+  }
+  bindings.emplace_back("", kDefaultSheetNs);
+  auto node = std::make_shared<TreeNode>();
+  node->namespaces = NamespaceMap::Make(std::move(bindings));
+  return node;
+}
+
+std::string CombineSrcId(std::string_view id, std::string_view tag) {
+  return std::string(id) + std::string(tag);
+}
+
+std::string SplitSrcId(std::string_view src_id, std::string_view tag) {
+  std::string id(src_id);
+  if (tag.empty()) return id;
+  if (const size_t found = id.find(tag); found != std::string::npos) id.erase(found, tag.size());
+  return id;
+}
+
+std::string ZuDocsSheetErrorToString(int32_t error_code) {
+  for (const ErrorText& row : kErrorTexts) {
+    if (row.code == error_code) return std::string(row.text);
+  }
+  return "#VALUE!";
+}
+
+model::STCellType ConvertToSTCellType(model::STCellValueType type) {
+  switch (type) {
+    case model::STCellValueType_string:
+      return model::STCellType_string;
+    case model::STCellValueType_number:
+      return model::STCellType_number;
+    case model::STCellValueType_bool:
+      return model::STCellType_bool;
+    case model::STCellValueType_error:
+      return model::STCellType_error;
+    default:
+      return model::STCellType_PBDEFAULT;
+  }
+}
+
+double ColWidthToPx(double width) {
+  constexpr double kPadding = 18;  // ⌊128 / 7⌋
+  constexpr double kDigitWidth = 7;
+  return std::floor(((width * 256 + kPadding) * 0.00390625) * kDigitWidth);
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet
