@@ -46,4 +46,8 @@ inline constexpr size_t kMaxNestedParts = 16;
 
 // ---- Documents ----
 
+// The worksheets of one workbook. The spreadsheet model keeps every sheet's grids at hand at once;
+// Office allows as many as memory does, and real workbooks stay far below this.
+inline constexpr size_t kMaxWorksheets = 255;
+
 }  // namespace brevane::docs::limits

@@ -1,5 +1,8 @@
 #include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -155,6 +158,27 @@ ErrorOr<ConvertedPackage> ConvertedPackage::Make(LegacyKind kind, const std::str
   std::string path = (folder->path() / std::string(kNames[static_cast<size_t>(kind)])).text();
   RETURN_IF_ERROR(CfbError(ConvertLegacyFile(kind, source, path, password, converter)));
   return ConvertedPackage(std::move(folder).Take(), std::move(path));
+}
+
+ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std::string& folder,
+                                          std::string_view extension) {
+  const std::string base =
+      folder.empty() ? nio::GetLocalFileSystem().GetTemporaryPath().text() : folder;
+  std::string name = (nio::Path(base) / (".converted-XXXXXX" + std::string(extension))).text();
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  const int file = mkstemps(buffer.data(), static_cast<int>(extension.size()));
+  if (file < 0) return CfbError(kConvertCannotWrite);
+  close(file);
+  name.assign(buffer.data());
+  if (!nio::GetLocalFileSystem()
+           .Move(nio::Path(package), nio::Path(name),
+                 {.exist_option = nio::ExistOption::kReplaceIfExists})
+           .ok()) {
+    static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(name)));
+    return CfbError(kConvertCannotWrite);
+  }
+  return name;
 }
 
 }  // namespace brevane::docs::cfb

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/logging/log.h"
@@ -16,6 +17,15 @@
 namespace brevane::docs::cfb {
 
 inline constexpr Logger kLogger{"CFB"};
+
+// Keys of an import configuration's meta store that the legacy importers read or write. The values
+// of the first two are not read.
+inline constexpr std::string_view kLegacyFileOnlyKey = "03To07FileOnly";  // Convert; do not import.
+// Keep the package after a successful import.
+inline constexpr std::string_view kLegacyFileKeepKey = "03To07FileDel";
+// Set by the importer when it keeps the package: the path of a new file, with a name nobody can
+// guess, in the work folder. The caller moves or removes it.
+inline constexpr std::string_view kLegacyFilePathKey = "03To07FilePath";
 
 enum CfbConvertResult : int32_t {
   kConvertSuccess = 0,
@@ -72,6 +82,12 @@ CfbConvertResult ConvertResultByInt(uint64_t result);
 // The import error of a result that is not success: 14015, 14014 or 14034 with the text the
 // importers report.
 ErrorRef CfbError(CfbConvertResult result);
+
+// Moves the package at `package` to a new file in `folder` (the system's temporary one when that is
+// empty), with a name that nobody can guess and `extension`, and returns its path. Fails with the
+// error of kConvertCannotWrite.
+ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std::string& folder,
+                                          std::string_view extension);
 
 // A legacy file converted into a package, which lies in a private folder of its own that is
 // removed with this object.

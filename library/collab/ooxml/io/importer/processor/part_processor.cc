@@ -95,11 +95,14 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   // Of a part beside the main document that merely ends early, what it gave stands unless the
   // processor takes the failure up.
   const bool ended_early = error && error->code == kIncompleteXmlError.code &&
-                           error->message == kIncompleteXmlError.message &&
-                           part->type != reltype::kOfficeDocument;
+                           error->message == kIncompleteXmlError.message && AcceptsEarlyEnd(*part);
   if (error && !InterceptWalkerError(context, *error) && !ended_early)
     return PartError(kPartWalkError, *part, std::move(error));
   return strategy->AfterExecution();
+}
+
+bool XMLProcessor::AcceptsEarlyEnd(const Part& part) const {
+  return part.type != reltype::kOfficeDocument;
 }
 
 ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,

@@ -37,7 +37,7 @@ class PartProcessor {
 //
 // Fails with kPartOpenError when the part is there but cannot be opened, and with kPartWalkError
 // when it is malformed, a handler fails or the import is cancelled. A part that is empty or breaks
-// off between two tokens is read as far as it goes; only for the main part is that a failure.
+// off between two tokens is read as far as it goes, unless AcceptsEarlyEnd says otherwise.
 class XMLProcessor : public PartProcessor {
  public:
   using PartProcessor::PartProcessor;
@@ -55,6 +55,9 @@ class XMLProcessor : public PartProcessor {
   virtual bool InterceptWalkerError(const PartContextPtr& context, const Error& error) {
     return false;
   }
+  // Whether what was read of the part stands when it merely ends early: for every part but the
+  // main one.
+  virtual bool AcceptsEarlyEnd(const Part& part) const;
 
  private:
   ErrorOr<nio::Source> OpenForWalk(const PartContextPtr& context, const PartStrategyPtr& strategy,

@@ -10,13 +10,9 @@
 
 namespace brevane::docs::ooxml::importer::doc {
 
-// Keys of the configuration's meta store. Their values are not read.
-inline constexpr std::string_view kLegacyFileOnlyKey = "03To07FileOnly";  // Convert; do not import.
-// Keep the package after a successful import.
-inline constexpr std::string_view kLegacyFileKeepKey = "03To07FileDel";
-// Set by the importer when it keeps the package: the path of a new file, with a name nobody can
-// guess, in the work folder. The caller moves or removes it.
-inline constexpr std::string_view kLegacyFilePathKey = "03To07FilePath";
+using cfb::kLegacyFileKeepKey;
+using cfb::kLegacyFileOnlyKey;
+using cfb::kLegacyFilePathKey;
 
 class Doc03Importer : public WordprocessingImporter {
  public:
