@@ -1,0 +1,69 @@
+#include "collab/core/slide/mutation/mutation_kinds.h"
+
+#include <concepts>
+#include <string>
+
+namespace brevane::docs::core::slide {
+
+ErrorOr<std::shared_ptr<BaseSlideMutation>> MutationFromData(mutation_pb::MutationData&& envelope) {
+  switch (envelope.type()) {
+#define BREVANE_SLIDE_MUTATION_READ(Class, field) \
+  case Class::kKind:                              \
+    if (!envelope.has_##field()) break;           \
+    return std::shared_ptr<BaseSlideMutation>(    \
+        std::make_shared<Class>(std::move(*envelope.mutable_##field())));
+    BREVANE_SLIDE_MUTATION_KINDS(BREVANE_SLIDE_MUTATION_READ)
+#undef BREVANE_SLIDE_MUTATION_READ
+    default:
+      return kSlideMutationInvalid("mutation type has no kind, type:{}", envelope.type());
+  }
+  return kSlideMutationInvalid("mutation data is absent, type:{}", envelope.type());
+}
+
+mutation_pb::MutationData MutationToData(const BaseSlideMutation& mutation) {
+  mutation_pb::MutationData envelope;
+  envelope.set_type(mutation.type());
+  VisitSlideMutation(
+      mutation,
+      [&]<typename Class>(const Class& typed) {
+#define BREVANE_SLIDE_MUTATION_WRITE(Other, field)                  \
+  if constexpr (std::same_as<Class, Other>) {                       \
+    *envelope.mutable_##field() = std::move(*typed.GenerateData()); \
+  }
+        BREVANE_SLIDE_MUTATION_KINDS(BREVANE_SLIDE_MUTATION_WRITE)
+#undef BREVANE_SLIDE_MUTATION_WRITE
+        return 0;
+      },
+      0);
+  return envelope;
+}
+
+const std::string* AddressedPageId(const BaseSlideMutation& mutation) {
+  return VisitSlideMutation(
+      mutation,
+      []<typename Class>(const Class& typed) -> const std::string* {
+        if constexpr (std::derived_from<Class,
+                                        PageModificationMutation<typename Class::DataType>>) {
+          return &typed.page_id();
+        } else {
+          return nullptr;
+        }
+      },
+      static_cast<const std::string*>(nullptr));
+}
+
+const std::string* AddressedShapeId(const BaseSlideMutation& mutation) {
+  return VisitSlideMutation(
+      mutation,
+      []<typename Class>(const Class& typed) -> const std::string* {
+        if constexpr (std::derived_from<Class,
+                                        ShapeModificationMutation<typename Class::DataType>>) {
+          return &typed.shape_id();
+        } else {
+          return nullptr;
+        }
+      },
+      static_cast<const std::string*>(nullptr));
+}
+
+}  // namespace brevane::docs::core::slide
