@@ -38,13 +38,16 @@ mutation_pb::MutationData MutationToData(const BaseSlideMutation& mutation) {
   return envelope;
 }
 
-const std::string* AddressedPageId(const BaseSlideMutation& mutation) {
+namespace {
+
+// The id that `get` reads of a mutation whose class derives from `Level`; null for the others.
+template <template <typename> class Level, typename Get>
+const std::string* AddressedId(const BaseSlideMutation& mutation, Get get) {
   return VisitSlideMutation(
       mutation,
-      []<typename Class>(const Class& typed) -> const std::string* {
-        if constexpr (std::derived_from<Class,
-                                        PageModificationMutation<typename Class::DataType>>) {
-          return &typed.page_id();
+      [&]<typename Class>(const Class& typed) -> const std::string* {
+        if constexpr (std::derived_from<Class, Level<typename Class::DataType>>) {
+          return &get(typed);
         } else {
           return nullptr;
         }
@@ -52,18 +55,16 @@ const std::string* AddressedPageId(const BaseSlideMutation& mutation) {
       static_cast<const std::string*>(nullptr));
 }
 
+}  // namespace
+
+const std::string* AddressedPageId(const BaseSlideMutation& mutation) {
+  return AddressedId<PageModificationMutation>(
+      mutation, [](const auto& typed) -> const std::string& { return typed.page_id(); });
+}
+
 const std::string* AddressedShapeId(const BaseSlideMutation& mutation) {
-  return VisitSlideMutation(
-      mutation,
-      []<typename Class>(const Class& typed) -> const std::string* {
-        if constexpr (std::derived_from<Class,
-                                        ShapeModificationMutation<typename Class::DataType>>) {
-          return &typed.shape_id();
-        } else {
-          return nullptr;
-        }
-      },
-      static_cast<const std::string*>(nullptr));
+  return AddressedId<ShapeModificationMutation>(
+      mutation, [](const auto& typed) -> const std::string& { return typed.shape_id(); });
 }
 
 }  // namespace brevane::docs::core::slide
