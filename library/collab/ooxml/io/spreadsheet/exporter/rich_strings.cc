@@ -1,0 +1,53 @@
+#include "collab/ooxml/io/spreadsheet/exporter/rich_strings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+bool IsBlank(const std::string& text) {
+  return std::ranges::all_of(text,
+                             [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+std::string GetCharactorsOfRichString(const model::CTRst& rich) {
+  std::string text = rich.has_t() ? rich.t().value() : std::string();
+  for (const model::CTRElt& run : rich.r()) {
+    if (run.has_t()) text += run.t().value();
+  }
+  return text;
+}
+
+void NormalizeRstString(model::CTRst& rich) {
+  if (rich.has_t()) return;
+  auto& runs = *rich.mutable_r();
+  int at = 0;
+  while (at < runs.size()) {
+    model::CTRElt& run = runs[at];
+    if (!run.has_t()) {
+      runs.DeleteSubrange(at, 1);
+      continue;
+    }
+    if (IsBlank(run.t().value())) {
+      // The merged run stays under the cursor, so that blanks in a row join the first text after.
+      if (at + 1 < runs.size() && runs[at + 1].has_t()) {
+        std::string& next = *runs[at + 1].mutable_t()->mutable_value();
+        next.insert(0, run.t().value());
+        runs.DeleteSubrange(at, 1);
+        continue;
+      }
+      if (at > 0 && runs[at - 1].has_t()) {
+        runs[at - 1].mutable_t()->mutable_value()->append(run.t().value());
+        runs.DeleteSubrange(at, 1);
+        continue;
+      }
+    }
+    ++at;
+  }
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet
