@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
 #include "converter/word/base/revision.h"
-#include "converter/word/command/check_paths.h"
 
 namespace brevane::docs::converter::word::command {
 namespace {

@@ -6,9 +6,9 @@
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
+#include "converter/base/check_paths.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
-#include "converter/word/command/check_paths.h"
 
 namespace brevane::docs::converter::word::command {
 namespace {

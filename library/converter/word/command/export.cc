@@ -1,8 +1,8 @@
 #include "converter/word/command/export.h"
 
+#include "converter/base/check_paths.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
-#include "converter/word/command/check_paths.h"
 
 namespace brevane::docs::converter::word::command {
 

@@ -6,12 +6,12 @@
 
 #include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
+#include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
 #include "converter/word/base/revision.h"
-#include "converter/word/command/check_paths.h"
 #include "converter/word/handler/document_of.h"
 
 namespace brevane::docs::converter::word::command {

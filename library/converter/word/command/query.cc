@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "collab/api/doc/pb/model.pb.h"
+#include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/base/resource_names.h"
 #include "converter/word/base/fields.h"
 #include "converter/word/base/references.h"
 #include "converter/word/base/revision.h"
-#include "converter/word/command/check_paths.h"
 
 namespace brevane::docs::converter::word::command {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "collab/api/doc/pb/model.pb.h"
+#include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/pb/convert.pb.h"
-#include "converter/word/command/check_paths.h"
 
 namespace brevane::docs::converter::word::command {
 namespace {

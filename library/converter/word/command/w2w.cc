@@ -9,10 +9,10 @@
 #include "collab/core/common/resource/resource.h"
 #include "collab/core/common/resource/resource_manager.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "converter/base/check_paths.h"
 #include "converter/impexp/impexp.h"
 #include "converter/word/base/references.h"
 #include "converter/word/base/revision.h"
-#include "converter/word/command/check_paths.h"
 #include "converter/word/handler/document_of.h"
 
 namespace brevane::docs::converter::word::command {

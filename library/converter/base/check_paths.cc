@@ -1,8 +1,8 @@
-#include "converter/word/command/check_paths.h"
+#include "converter/base/check_paths.h"
 
 #include "converter/pb/convert.pb.h"
 
-namespace brevane::docs::converter::word::command {
+namespace brevane::docs::converter {
 
 ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
   if (opts.src_path.empty()) return MakeError(pb::kSrcPathEmpty, "src_path empty");
@@ -12,4 +12,4 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
   return {};
 }
 
-}  // namespace brevane::docs::converter::word::command
+}  // namespace brevane::docs::converter
