@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "collab/core/base/propertylist/property_list.h"
+#include "collab/core/slide/text/run_list.h"
+#include "collab/ooxml/pb/slide.pb.h"
+
+namespace brevane::docs::core::slide {
+
+using ParagraphList = core::propertylist::PropertyList<model::CTTextParagraphProperties>;
+using FieldList = core::propertylist::PropertyList<model::CTTextFieldDmlA>;
+
+// The text of a shape or of a table cell: UTF-16 text with its run, paragraph and field lists, its
+// body properties and its list style. Positions count UTF-16 code units. U+000D ends every
+// paragraph, U+000B is a line break, U+0013 and U+0015 open and close a field; the entry of a code
+// unit is keyed one past it. The text body checks nothing: the text mutations check before they
+// call. A position outside the text changes nothing.
+//
+// A copy has its own text and shares its lists and messages with its source.
+class TextBody {
+ public:
+  TextBody();
+  TextBody(const TextBody& other) = default;
+  TextBody& operator=(const TextBody& other) = default;
+
+  const std::u16string& text() const { return text_; }
+  const std::shared_ptr<propertylist::Run>& runs() const { return runs_; }
+  const std::shared_ptr<ParagraphList>& paragraphs() const { return paragraphs_; }
+  const std::shared_ptr<FieldList>& fields() const { return fields_; }
+  const std::shared_ptr<model::CTTextBodyProperties>& body_properties() const {
+    return body_properties_;
+  }
+  const std::shared_ptr<model::CTTextListStyle>& list_style() const { return list_style_; }
+
+  // Inserts `text` before the code unit at `index`; it joins the span that holds that code unit.
+  void InsertText(const std::u16string& text, int index);
+
+  // Deletes up to `count` code units from `index`, with the entries of their spans' ends.
+  void DeleteText(int index, int count);
+
+  // Replaces the text and empties the three lists; the body properties and list style stay.
+  void SetText(const std::u16string& text);
+
+  // Set or merge properties on the span that ends at index + count (Modify of the list).
+  void SetRunProperties(int index, int count,
+                        const std::shared_ptr<model::CTTextCharacterProperties>& properties);
+  void SetParagraphProperties(int index, int count,
+                              const std::shared_ptr<model::CTTextParagraphProperties>& properties);
+  void SetFieldProperties(int index, int count,
+                          const std::shared_ptr<model::CTTextFieldDmlA>& properties);
+
+  // With `clear`, empties the held message. Otherwise merges `properties` into it, or holds the
+  // given message itself (shared) when there is none. A null message changes nothing.
+  void SetTextBodyProperties(const std::shared_ptr<model::CTTextBodyProperties>& properties,
+                             bool clear);
+  void SetTextListStyle(const std::shared_ptr<model::CTTextListStyle>& style, bool clear);
+
+ private:
+  std::u16string text_;
+  std::shared_ptr<propertylist::Run> runs_;
+  std::shared_ptr<ParagraphList> paragraphs_;
+  std::shared_ptr<FieldList> fields_;
+  std::shared_ptr<model::CTTextBodyProperties> body_properties_;
+  std::shared_ptr<model::CTTextListStyle> list_style_;
+};
+
+}  // namespace brevane::docs::core::slide
