@@ -50,4 +50,11 @@ inline constexpr size_t kMaxNestedParts = 16;
 // Office allows as many as memory does, and real workbooks stay far below this.
 inline constexpr size_t kMaxWorksheets = 255;
 
+// The rows, columns and cells of one slide table. A model file sets a table's size, and each cell
+// costs a text body; a stored table of 2^31 by 2^31 cells was allocated whole. PowerPoint makes
+// tables of at most 75 by 75.
+inline constexpr int64_t kMaxSlideTableRows = 10'000;
+inline constexpr int64_t kMaxSlideTableCols = 10'000;
+inline constexpr int64_t kMaxSlideTableCells = 100'000;
+
 }  // namespace brevane::docs::limits

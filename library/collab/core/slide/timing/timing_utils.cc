@@ -1,0 +1,280 @@
+#include "collab/core/slide/timing/timing_utils.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "bedrock/lexconv/number.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+using model::CTTLCommonBehaviorData;
+using model::EGTimeNodeChoice;
+
+// The common data of the first of the eight behaviours, in their fixed order, or null. A missing
+// c_bhvr reads as the empty default.
+const CTTLCommonBehaviorData* FirstBehavior(const EGTimeNodeChoice& node) {
+  if (node.has_anim()) return &node.anim().c_bhvr();
+  if (node.has_anim_clr()) return &node.anim_clr().c_bhvr();
+  if (node.has_anim_effect()) return &node.anim_effect().c_bhvr();
+  if (node.has_anim_motion()) return &node.anim_motion().c_bhvr();
+  if (node.has_anim_rot()) return &node.anim_rot().c_bhvr();
+  if (node.has_anim_scale()) return &node.anim_scale().c_bhvr();
+  if (node.has_cmd()) return &node.cmd().c_bhvr();
+  if (node.has_set()) return &node.set().c_bhvr();
+  return nullptr;
+}
+
+std::string TargetShape(const model::CTTLTimeTargetElement& target, bool present) {
+  if (!present || !target.has_sp_tgt() || !target.sp_tgt().has_spid()) return "";
+  return target.sp_tgt().spid().value();
+}
+
+std::string MediaTarget(const model::CTTLCommonMediaNodeData& media, bool present) {
+  return present ? TargetShape(media.tgt_el(), media.has_tgt_el()) : "";
+}
+
+// The children of a node's parallel part, or null.
+const model::CTTimeNodeList* ParChildren(const EGTimeNodeChoice& node) {
+  if (!node.has_par() || !node.par().has_c_tn() || !node.par().c_tn().has_child_tn_lst()) {
+    return nullptr;
+  }
+  return &node.par().c_tn().child_tn_lst();
+}
+
+model::CTTimeNodeList& MutableParChildren(EGTimeNodeChoice& node) {
+  return *node.mutable_par()->mutable_c_tn()->mutable_child_tn_lst();
+}
+
+model::CTTLTimeCondition& AddCondition(model::CTTLTimeConditionList& list, std::string_view delay) {
+  model::CTTLTimeCondition& condition = *list.add_cond();
+  condition.mutable_delay()->set_value(std::string(delay));
+  return condition;
+}
+
+// The last click group of a sequence, or null.
+EGTimeNodeChoice* LastClickGroup(model::CTTLTimeNodeSequence& seq) {
+  model::CTTimeNodeList& clicks = *seq.mutable_c_tn()->mutable_child_tn_lst();
+  if (clicks.eg_time_node_choice_size() == 0) return nullptr;
+  return clicks.mutable_eg_time_node_choice(clicks.eg_time_node_choice_size() - 1);
+}
+
+}  // namespace
+
+std::string GetSeqTriggerId(const model::CTTLTimeNodeSequence* seq) {
+  if (seq == nullptr || !seq->has_c_tn()) return "";
+  switch (seq->c_tn().node_type()) {
+    case model::STTLTimeNodeType_mainSeq:
+      return std::string(kDefaultTriggerId);
+    case model::STTLTimeNodeType_interactiveSeq: {
+      if (!seq->has_next_cond_lst() || seq->next_cond_lst().cond_size() == 0) return "";
+      const model::CTTLTimeCondition& first = seq->next_cond_lst().cond(0);
+      return TargetShape(first.tgt_el(), first.has_tgt_el());
+    }
+    default:
+      return "";
+  }
+}
+
+model::CTTLTimeNodeSequence* FindSeqByTriggerIdAndType(model::CTTimeNodeList& list,
+                                                       std::string_view trigger_id,
+                                                       model::STTLTimeNodeType seq_type) {
+  for (EGTimeNodeChoice& node : *list.mutable_eg_time_node_choice()) {
+    if (!node.has_seq()) continue;
+    const model::CTTLTimeNodeSequence& seq = node.seq();
+    const model::STTLTimeNodeType type =
+        seq.has_c_tn() ? seq.c_tn().node_type() : model::STTLTimeNodeType{};
+    if (type == seq_type && GetSeqTriggerId(&seq) == trigger_id) return node.mutable_seq();
+  }
+  return nullptr;
+}
+
+std::string GetShapeIdByNode(const EGTimeNodeChoice& node) {
+  if (UnitTimeNodeOnlyHasMedia(node)) {
+    if (node.has_video() && node.video().has_c_media_node()) {
+      return MediaTarget(node.video().c_media_node(), true);
+    }
+    if (node.has_audio() && node.audio().has_c_media_node()) {
+      return MediaTarget(node.audio().c_media_node(), true);
+    }
+    return "";
+  }
+  const model::CTTimeNodeList* children = ParChildren(node);
+  if (children == nullptr) return "";
+  for (const EGTimeNodeChoice& child : children->eg_time_node_choice()) {
+    const CTTLCommonBehaviorData* behavior = FirstBehavior(child);
+    if (behavior == nullptr) continue;
+    return TargetShape(behavior->tgt_el(), behavior->has_tgt_el());
+  }
+  return "";
+}
+
+model::STTLTimeNodePresetClassType GetPresetClassByNode(const EGTimeNodeChoice& node) {
+  if (!node.has_par() || !node.par().has_c_tn()) return {};
+  return node.par().c_tn().preset_class();
+}
+
+bool UnitTimeNodeOnlyHasMedia(const EGTimeNodeChoice& node) {
+  return (node.has_audio() || node.has_video()) && !node.has_par();
+}
+
+bool IsEmptyUnitTimeNode(const EGTimeNodeChoice& node) {
+  return !node.has_par() && !node.has_audio() && !node.has_video();
+}
+
+std::string GetStartDelay(const model::CTTLCommonTimeNodeData& data) {
+  if (!data.has_st_cond_lst() || data.st_cond_lst().cond_size() == 0 ||
+      !data.st_cond_lst().cond(0).has_delay()) {
+    return "0";
+  }
+  return data.st_cond_lst().cond(0).delay().value();
+}
+
+std::string GetDelay(const EGTimeNodeChoice& node) { return GetStartDelay(node.par().c_tn()); }
+
+std::string GetDur(const EGTimeNodeChoice& node) {
+  const model::CTTimeNodeList* children = ParChildren(node);
+  if (children == nullptr || children->eg_time_node_choice_size() == 0) return "1";
+  constexpr int64_t kUnboundedDuration = 500;
+  int64_t longest = 1;
+  for (const EGTimeNodeChoice& child : children->eg_time_node_choice()) {
+    std::string dur = "1";
+    std::string delay = "0";
+    if (const CTTLCommonBehaviorData* behavior = FirstBehavior(child)) {
+      delay = GetStartDelay(behavior->c_tn());
+      if (behavior->c_tn().has_dur()) dur = behavior->c_tn().dur().value();
+    }
+    if (dur == "STTLTimeIndefinite_indefinite") dur = "500";
+    const ErrorOr<int> duration = lexconv::FromBasicString<int>(dur);
+    const ErrorOr<int> start = lexconv::FromBasicString<int>(delay);
+    const int64_t d = duration.ok() ? *duration : kUnboundedDuration;
+    const int64_t e = start.ok() ? *start : 0;
+    longest = std::max(longest, d + e);
+  }
+  return lexconv::ToBasicString(
+      static_cast<double>(longest),
+      lexconv::FloatingLexOptions{.format = lexconv::FpNotation::kGeneral, .precision = 6});
+}
+
+bool StartsWith(std::string text, std::string prefix) { return text.starts_with(prefix); }
+
+void SetRootPar(EGTimeNodeChoice& node) {
+  model::CTTLCommonTimeNodeData& data = *node.mutable_par()->mutable_c_tn();
+  data.set_node_type(model::STTLTimeNodeType_tmRoot);
+  data.mutable_dur()->set_value(std::string(kIndefinite));
+  data.set_restart(model::STTLTimeNodeRestartType_never);
+}
+
+EGTimeNodeChoice* CreateRootParIfNotExist(model::CTSlideTiming& timing) {
+  model::CTTimeNodeList& list = *timing.mutable_tn_lst();
+  if (list.eg_time_node_choice_size() > 0) return list.mutable_eg_time_node_choice(0);
+  EGTimeNodeChoice* root = list.add_eg_time_node_choice();
+  SetRootPar(*root);
+  return root;
+}
+
+model::CTTLTimeNodeSequence* CreateSeqIfNoExist(EGTimeNodeChoice& root, std::string_view trigger_id,
+                                                model::STTLTimeNodeType seq_type) {
+  model::CTTimeNodeList& list = MutableParChildren(root);
+  if (model::CTTLTimeNodeSequence* found = FindSeqByTriggerIdAndType(list, trigger_id, seq_type)) {
+    return found;
+  }
+  model::CTTLTimeNodeSequence& seq = *list.add_eg_time_node_choice()->mutable_seq();
+  seq.mutable_concurrent()->set_value(true);
+  seq.set_next_ac(model::STTLNextActionType_seek);
+  model::CTTLCommonTimeNodeData& data = *seq.mutable_c_tn();
+  if (seq_type == model::STTLTimeNodeType_interactiveSeq) {
+    data.set_restart(model::STTLTimeNodeRestartType_whenNotActive);
+    data.set_fill(model::STTLTimeNodeFillType_hold);
+    data.set_node_type(model::STTLTimeNodeType_interactiveSeq);
+  } else if (seq_type == model::STTLTimeNodeType_mainSeq) {
+    data.mutable_dur()->set_value(std::string(kIndefinite));
+    data.set_node_type(model::STTLTimeNodeType_mainSeq);
+  }
+  CreateConLstIfNotExist(seq, trigger_id, seq_type);
+  return &seq;
+}
+
+void CreateConLstIfNotExist(model::CTTLTimeNodeSequence& seq, std::string_view trigger_id,
+                            model::STTLTimeNodeType seq_type) {
+  if (!seq.has_prev_cond_lst() && seq_type != model::STTLTimeNodeType_interactiveSeq) {
+    AddCondition(*seq.mutable_prev_cond_lst(), "0").set_evt(model::STTLTriggerEvent_onPrev);
+  }
+  if (seq.has_next_cond_lst()) return;
+  model::CTTLTimeCondition& next = AddCondition(*seq.mutable_next_cond_lst(), "0");
+  if (seq_type == model::STTLTimeNodeType_interactiveSeq) {
+    next.set_evt(model::STTLTriggerEvent_onClick);
+    next.mutable_tgt_el()->mutable_sp_tgt()->mutable_spid()->set_value(std::string(trigger_id));
+  } else if (seq_type == model::STTLTimeNodeType_mainSeq) {
+    next.set_evt(model::STTLTriggerEvent_onNext);
+    next.mutable_tgt_el()->mutable_sld_tgt()->set_value(true);
+  }
+}
+
+void CreateStartConLstIfNotExist(model::CTTLCommonTimeNodeData& c_tn) {
+  if (!c_tn.has_st_cond_lst()) AddCondition(*c_tn.mutable_st_cond_lst(), kIndefinite);
+}
+
+void CreateStartTimeNodeAndCopyFromUnitTimeNode(model::CTTimeNodeList& list,
+                                                const EGTimeNodeChoice& effect) {
+  EGTimeNodeChoice& group = *list.add_eg_time_node_choice();
+  *MutableParChildren(group).add_eg_time_node_choice() = effect;
+}
+
+void CreateUnitTimeNodeAndCopyFromUnitTimeNode(model::CTTimeNodeList& list,
+                                               const EGTimeNodeChoice& effect) {
+  *list.add_eg_time_node_choice() = effect;
+}
+
+void HandlerClickEffect(model::CTTLTimeNodeSequence& seq, const EGTimeNodeChoice& effect) {
+  EGTimeNodeChoice& click = *seq.mutable_c_tn()->mutable_child_tn_lst()->add_eg_time_node_choice();
+  model::CTTLCommonTimeNodeData& data = *click.mutable_par()->mutable_c_tn();
+  data.set_fill(model::STTLTimeNodeFillType_hold);
+  CreateStartConLstIfNotExist(data);
+  CreateStartTimeNodeAndCopyFromUnitTimeNode(*data.mutable_child_tn_lst(), effect);
+}
+
+void HandlerWithEffect(model::CTTLTimeNodeSequence& seq, const EGTimeNodeChoice& effect) {
+  EGTimeNodeChoice* click = LastClickGroup(seq);
+  if (click == nullptr) {
+    HandlerClickEffect(seq, effect);
+    return;
+  }
+  model::CTTimeNodeList& groups = MutableParChildren(*click);
+  if (groups.eg_time_node_choice_size() == 0) {
+    CreateStartTimeNodeAndCopyFromUnitTimeNode(groups, effect);
+    return;
+  }
+  EGTimeNodeChoice& group =
+      *groups.mutable_eg_time_node_choice(groups.eg_time_node_choice_size() - 1);
+  CreateUnitTimeNodeAndCopyFromUnitTimeNode(MutableParChildren(group), effect);
+}
+
+void HandlerAfterEffect(model::CTTLTimeNodeSequence& seq, const EGTimeNodeChoice& effect) {
+  EGTimeNodeChoice* click = LastClickGroup(seq);
+  if (click == nullptr) {
+    HandlerClickEffect(seq, effect);
+    return;
+  }
+  CreateStartTimeNodeAndCopyFromUnitTimeNode(MutableParChildren(*click), effect);
+}
+
+std::vector<std::shared_ptr<EGTimeNodeChoice>> GetAllUnitTimeNodeFromSeq(
+    model::CTTLTimeNodeSequence& seq) {
+  std::vector<std::shared_ptr<EGTimeNodeChoice>> effects;
+  for (const EGTimeNodeChoice& click :
+       seq.mutable_c_tn()->mutable_child_tn_lst()->eg_time_node_choice()) {
+    const model::CTTimeNodeList* groups = ParChildren(click);
+    if (groups == nullptr) continue;
+    for (const EGTimeNodeChoice& group : groups->eg_time_node_choice()) {
+      const model::CTTimeNodeList* members = ParChildren(group);
+      if (members == nullptr) continue;
+      for (const EGTimeNodeChoice& effect : members->eg_time_node_choice()) {
+        effects.push_back(std::make_shared<EGTimeNodeChoice>(effect));
+      }
+    }
+  }
+  return effects;
+}
+
+}  // namespace brevane::docs::core::slide

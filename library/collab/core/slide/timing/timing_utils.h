@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/ooxml/pb/slide.pb.h"
+
+namespace brevane::docs::core::slide {
+
+// The timing tree of a slide (p:timing): a root parallel node whose children are the sequences;
+// a sequence's children are its click groups, a click group's children its groups, and a group's
+// children the effects that start together. An effect is a node with `par` whose common data
+// carries its type, preset class, start conditions and behaviours.
+//
+// Readers never change the node they read. Builders change the tree in place and hand back
+// pointers into it, which stay valid while the nodes they point at are not removed or moved.
+
+inline constexpr std::string_view kDefaultTriggerId = "kDefaultTriggerId";
+inline constexpr std::string_view kIndefinite = "kIndefinite";
+inline constexpr std::string_view KMediaTriggerIdPrefix = "media_";
+
+// kDefaultTriggerId for a main sequence, the id of the shape whose click starts an interactive
+// sequence, and "" for any other sequence or a missing link.
+std::string GetSeqTriggerId(const model::CTTLTimeNodeSequence* seq);
+// The first sequence of the list with this trigger id and type (0 for a sequence without common
+// data), or null.
+model::CTTLTimeNodeSequence* FindSeqByTriggerIdAndType(model::CTTimeNodeList& list,
+                                                       std::string_view trigger_id,
+                                                       model::STTLTimeNodeType seq_type);
+// The shape that an effect, or a media-only node, animates; "" when the tree does not say.
+std::string GetShapeIdByNode(const model::EGTimeNodeChoice& node);
+model::STTLTimeNodePresetClassType GetPresetClassByNode(const model::EGTimeNodeChoice& node);
+// Audio or video and no `par`.
+bool UnitTimeNodeOnlyHasMedia(const model::EGTimeNodeChoice& node);
+// None of `par`, `audio` and `video`.
+bool IsEmptyUnitTimeNode(const model::EGTimeNodeChoice& node);
+// The delay of the first start condition as written, or "0".
+std::string GetStartDelay(const model::CTTLCommonTimeNodeData& data);
+// The effect's own start delay, or "0".
+std::string GetDelay(const model::EGTimeNodeChoice& node);
+// The start delay of a behaviour (its c_bhvr), or "0".
+template <typename Behavior>
+std::string GetDelayFromBehavior(const Behavior& behavior) {
+  return GetStartDelay(behavior.c_bhvr().c_tn());
+}
+// The length of an effect in milliseconds: the longest duration plus delay of its behaviours,
+// counting an unbounded or unreadable duration as 500 and never less than 1.
+std::string GetDur(const model::EGTimeNodeChoice& node);
+bool StartsWith(std::string text, std::string prefix);
+
+// Makes `node` a root time node: tmRoot, lasting kIndefinite, never restarting.
+void SetRootPar(model::EGTimeNodeChoice& node);
+// The first node of the timing's list, made a root when the list is empty.
+model::EGTimeNodeChoice* CreateRootParIfNotExist(model::CTSlideTiming& timing);
+// The sequence under `root` with this trigger and type, appended when missing.
+model::CTTLTimeNodeSequence* CreateSeqIfNoExist(model::EGTimeNodeChoice& root,
+                                                std::string_view trigger_id,
+                                                model::STTLTimeNodeType seq_type);
+void CreateConLstIfNotExist(model::CTTLTimeNodeSequence& seq, std::string_view trigger_id,
+                            model::STTLTimeNodeType seq_type);
+void CreateStartConLstIfNotExist(model::CTTLCommonTimeNodeData& c_tn);
+// Appends a group that holds a copy of `effect`.
+void CreateStartTimeNodeAndCopyFromUnitTimeNode(model::CTTimeNodeList& list,
+                                                const model::EGTimeNodeChoice& effect);
+void CreateUnitTimeNodeAndCopyFromUnitTimeNode(model::CTTimeNodeList& list,
+                                               const model::EGTimeNodeChoice& effect);
+// Place a copy of an effect: opening a click group, into the last group of the last click group,
+// or as a new group of the last click group. The last two open what is missing.
+void HandlerClickEffect(model::CTTLTimeNodeSequence& seq, const model::EGTimeNodeChoice& effect);
+void HandlerWithEffect(model::CTTLTimeNodeSequence& seq, const model::EGTimeNodeChoice& effect);
+void HandlerAfterEffect(model::CTTLTimeNodeSequence& seq, const model::EGTimeNodeChoice& effect);
+// Copies of every effect of a sequence, in tree order.
+std::vector<std::shared_ptr<model::EGTimeNodeChoice>> GetAllUnitTimeNodeFromSeq(
+    model::CTTLTimeNodeSequence& seq);
+
+}  // namespace brevane::docs::core::slide
