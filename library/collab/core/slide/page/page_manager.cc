@@ -1,6 +1,7 @@
 #include "collab/core/slide/page/page_manager.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace brevane::docs::core::slide {
@@ -30,6 +31,23 @@ ErrorOr<Kind> As(const std::shared_ptr<Page>& page) {
 }
 
 }  // namespace
+
+template <typename Kind>
+ErrorOr<Kind> PageManager::Typed(const std::string& id, const LookupTexts& texts) const {
+  const Found found = Find(id, Kind::kType);
+  switch (found.result) {
+    case Lookup::kMissing:
+      return kMissingPage("{} {}{}", texts.operation, texts.missing, id);
+    case Lookup::kNull:
+      return kMissingPage("{} page is nullptr, id: {}", texts.operation, id);
+    case Lookup::kWrongType:
+      return kWrongPageKind("{} wrong type, id: {}, type: {}", texts.operation, id,
+                            TypeNumber(*found.page));
+    case Lookup::kFound:
+      break;
+  }
+  return As<Kind>(found.page);
+}
 
 PageManager::Found PageManager::Find(const std::string& id, model::STPageType type) const {
   const std::shared_ptr<Page>* page = pages_.Find(id);
@@ -172,19 +190,7 @@ void PageManager::MoveSlideMaster(const std::string& /*id*/, int32_t from, int32
 }
 
 ErrorOr<SlideMaster> PageManager::GetSlideMasterById(const std::string& id) const {
-  const Found found = Find(id, SlideMaster::kType);
-  switch (found.result) {
-    case Lookup::kMissing:
-      return kMissingPage("GetSlideMasterById page does not exist, id: {}", id);
-    case Lookup::kNull:
-      return kMissingPage("GetSlideMasterById page is nullptr, id: {}", id);
-    case Lookup::kWrongType:
-      return kWrongPageKind("GetSlideMasterById wrong type, id: {}, type: {}", id,
-                            TypeNumber(*found.page));
-    case Lookup::kFound:
-      break;
-  }
-  return As<SlideMaster>(found.page);
+  return Typed<SlideMaster>(id, {"GetSlideMasterById", "page does not exist, id: "});
 }
 
 std::vector<std::shared_ptr<SlideMaster>> PageManager::slide_masters() const {
@@ -249,19 +255,7 @@ ErrorOr<void> PageManager::MoveSlideLayout(const std::string& layout_id,
 }
 
 ErrorOr<SlideLayout> PageManager::GetLayoutById(const std::string& id) const {
-  const Found found = Find(id, SlideLayout::kType);
-  switch (found.result) {
-    case Lookup::kMissing:
-      return kMissingPage("GetLayoutById page does not exist, id: {}", id);
-    case Lookup::kNull:
-      return kMissingPage("GetLayoutById page is nullptr, id: {}", id);
-    case Lookup::kWrongType:
-      return kWrongPageKind("GetLayoutById wrong type, id: {}, type: {}", id,
-                            TypeNumber(*found.page));
-    case Lookup::kFound:
-      break;
-  }
-  return As<SlideLayout>(found.page);
+  return Typed<SlideLayout>(id, {"GetLayoutById", "page does not exist, id: "});
 }
 
 std::vector<std::string> PageManager::slide_layout_ids(const std::string& master_id) const {
@@ -293,35 +287,11 @@ ErrorOr<Notes> PageManager::GetNotesBySlideId(const std::string& slide_id) const
   if (notes_id == nullptr) {
     return kMissingPage("GetNotesBySlideId notes does not exist, slide_id:{}", slide_id);
   }
-  const Found found = Find(*notes_id, Notes::kType);
-  switch (found.result) {
-    case Lookup::kMissing:
-      return kMissingPage("GetNotesBySlideId notes does not exist, note_id:{}", *notes_id);
-    case Lookup::kNull:
-      return kMissingPage("GetNotesBySlideId page is nullptr, id: {}", *notes_id);
-    case Lookup::kWrongType:
-      return kWrongPageKind("GetNotesBySlideId wrong type, id: {}, type: {}", *notes_id,
-                            TypeNumber(*found.page));
-    case Lookup::kFound:
-      break;
-  }
-  return As<Notes>(found.page);
+  return Typed<Notes>(*notes_id, {"GetNotesBySlideId", "notes does not exist, note_id:"});
 }
 
 ErrorOr<Notes> PageManager::GetNotesById(const std::string& id) const {
-  const Found found = Find(id, Notes::kType);
-  switch (found.result) {
-    case Lookup::kMissing:
-      return kMissingPage("GetNotesById notes does not exist, note_id:{}", id);
-    case Lookup::kNull:
-      return kMissingPage("GetNotesById page is nullptr, id: {}", id);
-    case Lookup::kWrongType:
-      return kWrongPageKind("GetNotesById wrong type, id: {}, type: {}", id,
-                            TypeNumber(*found.page));
-    case Lookup::kFound:
-      break;
-  }
-  return As<Notes>(found.page);
+  return Typed<Notes>(id, {"GetNotesById", "notes does not exist, note_id:"});
 }
 
 std::string PageManager::GetNotesIdBySlideId(const std::string& slide_id) const {

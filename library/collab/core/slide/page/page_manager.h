@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,13 @@ class PageManager {
     std::shared_ptr<Page> page;
   };
   Found Find(const std::string& id, model::STPageType type) const;
+  // How a typed lookup names its failures: "{operation} {missing}{id}" for a missing page.
+  struct LookupTexts {
+    std::string_view operation;
+    std::string_view missing;
+  };
+  template <typename Kind>
+  ErrorOr<Kind> Typed(const std::string& id, const LookupTexts& texts) const;
   // The page of `id` is new: stores it and returns true.
   bool Store(const std::shared_ptr<Page>& page);
 
