@@ -107,6 +107,28 @@ std::basic_string<To> ConvertOrEmpty(std::basic_string_view<From> text) {
   return Convert<To>(text).value_or(std::basic_string<To>());
 }
 
+// Each unit that starts no well-formed sequence becomes one U+FFFD, and decoding goes on with the
+// next unit, so that no well-formed character after a bad one is lost.
+template <typename To, typename From>
+std::basic_string<To> ConvertReplacing(std::basic_string_view<From> text) {
+  if (std::optional<std::basic_string<To>> converted = Convert<To>(text)) return *converted;
+  std::basic_string<To> result;
+  result.reserve(text.size());
+  To buffer[4];
+  for (const From* in = text.data(), *end = in + text.size(); in != end;) {
+    const From* start = in;
+    char32_t value = Decode(in, end);
+    if (value == kIllFormed) {
+      value = 0xFFFD;
+      in = start + 1;
+    }
+    To* out = buffer;
+    Encode(value, out);
+    result.append(buffer, out);
+  }
+  return result;
+}
+
 }  // namespace
 
 template <typename To>
@@ -146,6 +168,11 @@ std::u16string ToU16String(std::string_view text) { return ConvertOrEmpty<char16
 std::u16string ToU16String(std::wstring_view text) { return ConvertOrEmpty<char16_t>(text); }
 std::wstring ToWString(std::string_view text) { return ConvertOrEmpty<wchar_t>(text); }
 std::wstring ToWString(std::u16string_view text) { return ConvertOrEmpty<wchar_t>(text); }
+
+std::u16string ToU16StringReplacing(std::string_view text) {
+  return ConvertReplacing<char16_t>(text);
+}
+std::string ToU8StringReplacing(std::u16string_view text) { return ConvertReplacing<char>(text); }
 
 bool IsValidUtf8(std::string_view text) { return IsAscii(text) || Measure<char>(text).has_value(); }
 

@@ -35,6 +35,11 @@ std::u16string ToU16String(std::wstring_view text);
 std::wstring ToWString(std::string_view text);
 std::wstring ToWString(std::u16string_view text);
 
+// As UtfConv, but what is ill-formed becomes U+FFFD, one for each unit that starts no well-formed
+// sequence, and the rest of the text is kept.
+std::u16string ToU16StringReplacing(std::string_view text);
+std::string ToU8StringReplacing(std::u16string_view text);
+
 bool IsValidUtf8(std::string_view text);
 
 // Makes `text` well-formed, at the same length, by writing U+FFFD over what is not.

@@ -60,5 +60,30 @@ TEST(Utf, ReplacesUnpairedSurrogatesWhereverTheyStand) {
   EXPECT_EQ(reversed, u"\uFFFD\uFFFD");
 }
 
+TEST(Utf, ReplacesEachBadUnitAndKeepsTheRest) {
+  struct Case {
+    std::string_view utf8;
+    std::u16string_view utf16;
+  };
+  constexpr Case kCases[] = {
+      {"plain", u"plain"},
+      {"a\xC3"
+       "b",
+       u"a\uFFFDb"},                              // A cut sequence keeps the character after it.
+      {"\xE2\x82", u"\uFFFD\uFFFD"},              // Cut at the end.
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // Overlong.
+      {"\xED\xA0\x80z", u"\uFFFD\uFFFD\uFFFDz"},  // An encoded surrogate.
+      {"\xF0\x9F\x98\x80\xFF", u"\U0001F600\uFFFD"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ToU16StringReplacing(c.utf8), c.utf16) << c.utf8;
+  }
+  EXPECT_EQ(ToU8StringReplacing(u"a\xD800"
+                                "b\xDC00"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+  EXPECT_EQ(ToU8StringReplacing(u"\U0001F600"), "\xF0\x9F\x98\x80");
+}
+
 }  // namespace
 }  // namespace brevane::docs::lexconv

@@ -1,0 +1,47 @@
+// The shape of the kinds whose content is their data message as it stands: they hold the message,
+// give it back moved or copied, and add only their rules and accessors.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "collab/core/sheet/mutation/base/sheet_mutation.h"
+
+namespace brevane::docs::core::sheet {
+
+template <typename XData>
+concept HasVersion = requires(XData data) { data.clear_version(); };
+
+// `Base` is SheetMutation<XData> or SheetModificationMutation<XData>. A kind whose written form
+// differs from what it read (a wrapper always written, a part dropped) brings the message into that
+// form in its constructors, so that ReleaseData and GenerateData need not.
+template <typename XData, typename Base>
+class MessageMutation : public Base {
+ public:
+  // Takes the message over without copying it; a missing one reads as the empty message.
+  explicit MessageMutation(std::unique_ptr<XData> data) {
+    if (data != nullptr) data_.Swap(data.get());
+    DropHeader();
+  }
+  explicit MessageMutation(const XData& data) : data_(data) { DropHeader(); }
+
+  std::unique_ptr<XData> ReleaseData() override {
+    return std::make_unique<XData>(std::move(data_));
+  }
+  std::unique_ptr<XData> GenerateData() const override { return std::make_unique<XData>(data_); }
+
+  const XData& data() const { return data_; }
+
+ protected:
+  MessageMutation() = default;
+
+  XData data_;
+
+ private:
+  void DropHeader() {
+    data_.clear_type();
+    if constexpr (HasVersion<XData>) data_.clear_version();
+  }
+};
+
+}  // namespace brevane::docs::core::sheet
