@@ -9,12 +9,26 @@
 
 namespace brevane::docs::core::sheet {
 
+// Brings a message read from a store into the form that its kind writes back: wrappers that are
+// always written become present, parts that the kind does not keep are dropped. Kinds whose written
+// form differs from what they read specialise it, beside their class.
+template <typename XData>
+struct WrittenForm {
+  static void Apply(XData&) {}
+};
+
+// Declares the WrittenForm of a message; its Apply is defined beside the kind's class.
+#define BREVANE_WRITTEN_FORM(XData) \
+  template <>                       \
+  struct WrittenForm<XData> {       \
+    static void Apply(XData& data); \
+  }
+
 template <typename XData>
 concept HasVersion = requires(XData data) { data.clear_version(); };
 
-// `Base` is SheetMutation<XData> or SheetModificationMutation<XData>. A kind whose written form
-// differs from what it read (a wrapper always written, a part dropped) brings the message into that
-// form in its constructors, so that ReleaseData and GenerateData need not.
+// `Base` is SheetMutation<XData> or SheetModificationMutation<XData>. The constructors from a
+// message bring it into its WrittenForm, so that ReleaseData and GenerateData need not.
 template <typename XData, typename Base>
 class MessageMutation : public Base {
  public:
@@ -41,6 +55,7 @@ class MessageMutation : public Base {
   void DropHeader() {
     data_.clear_type();
     if constexpr (HasVersion<XData>) data_.clear_version();
+    WrittenForm<XData>::Apply(data_);
   }
 };
 

@@ -4,6 +4,30 @@
 
 namespace brevane::docs::core::sheet {
 
+void WrittenForm<mutation::pb::InsertDimensionMutationData>::Apply(
+    mutation::pb::InsertDimensionMutationData& data) {
+  data.mutable_index();
+  data.mutable_count();
+  data.mutable_sheet_id();
+}
+
+void WrittenForm<mutation::pb::DeleteDimensionMutationData>::Apply(
+    mutation::pb::DeleteDimensionMutationData& data) {
+  data.mutable_index();
+  data.mutable_count();
+  data.mutable_sheet_id();
+}
+
+void WrittenForm<mutation::pb::SetDimensionPropertiesMutationData>::Apply(
+    mutation::pb::SetDimensionPropertiesMutationData& data) {
+  data.mutable_sheet_id();
+}
+
+void WrittenForm<mutation::pb::SetSheetDimensionCountMutationData>::Apply(
+    mutation::pb::SetSheetDimensionCountMutationData& data) {
+  data.mutable_sheet_id();
+}
+
 bool IsDimensionRangeInvalid(const DimensionInfo& dimension) {
   const auto& range = dimension.range();
   return range.start_index() < 0 || range.end_index() < range.start_index();

@@ -26,6 +26,14 @@ std::vector<std::shared_ptr<T>> RepeatedPtrFieldToVector(
 // True when a run starts before index 0 or ends before it starts; an absent run is 0 to 0.
 bool IsDimensionRangeInvalid(const DimensionInfo& dimension);
 
+// All four are written back, also at 0.
+BREVANE_WRITTEN_FORM(mutation::pb::InsertDimensionMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::DeleteDimensionMutationData);
+
+// The sheet id is always written, also when empty.
+BREVANE_WRITTEN_FORM(mutation::pb::SetDimensionPropertiesMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::SetSheetDimensionCountMutationData);
+
 // Inserts or deletes `count` rows or columns at `index`. The message holds both unsigned; they
 // read as signed, so a stored value of 2^31 or more is negative and refused. Refused too when the
 // kind is neither rows nor columns, as no applier would change anything.
@@ -36,10 +44,7 @@ class DimensionCountMutation final
   using Base = MessageMutation<XData, SheetModificationMutation<XData>>;
 
  public:
-  explicit DimensionCountMutation(std::unique_ptr<XData> data) : Base(std::move(data)) {
-    Normalize();
-  }
-  explicit DimensionCountMutation(const XData& data) : Base(data) { Normalize(); }
+  using Base::Base;
   DimensionCountMutation(int index, int count, const std::string& sheet_id,
                          model::STDimensionType dimension_type) {
     this->data_.mutable_index()->set_value(static_cast<uint32_t>(index));
@@ -59,14 +64,6 @@ class DimensionCountMutation final
   int32_t index() const { return static_cast<int32_t>(this->data_.index().value()); }
   int32_t count() const { return static_cast<int32_t>(this->data_.count().value()); }
   model::STDimensionType dimension_type() const { return this->data_.dimension_type(); }
-
- private:
-  // All four are written back, also at 0.
-  void Normalize() {
-    this->data_.mutable_index();
-    this->data_.mutable_count();
-    this->data_.mutable_sheet_id();
-  }
 };
 
 using InsertDimensionMutation = DimensionCountMutation<mutation::pb::InsertDimensionMutationData,
@@ -82,13 +79,7 @@ class SetDimensionPropertiesMutation final
           SheetModificationMutation<mutation::pb::SetDimensionPropertiesMutationData>>,
       public std::enable_shared_from_this<SetDimensionPropertiesMutation> {
  public:
-  explicit SetDimensionPropertiesMutation(std::unique_ptr<Data> data)
-      : MessageMutation(std::move(data)) {
-    data_.mutable_sheet_id();
-  }
-  explicit SetDimensionPropertiesMutation(const Data& data) : MessageMutation(data) {
-    data_.mutable_sheet_id();
-  }
+  using MessageMutation::MessageMutation;
   SetDimensionPropertiesMutation(const std::string& sheet_id,
                                  std::vector<std::shared_ptr<DimensionInfo>> dimensions);
 
@@ -108,13 +99,7 @@ class SetSheetDimensionCountMutation final
           SheetModificationMutation<mutation::pb::SetSheetDimensionCountMutationData>>,
       public std::enable_shared_from_this<SetSheetDimensionCountMutation> {
  public:
-  explicit SetSheetDimensionCountMutation(std::unique_ptr<Data> data)
-      : MessageMutation(std::move(data)) {
-    data_.mutable_sheet_id();
-  }
-  explicit SetSheetDimensionCountMutation(const Data& data) : MessageMutation(data) {
-    data_.mutable_sheet_id();
-  }
+  using MessageMutation::MessageMutation;
   SetSheetDimensionCountMutation(const std::string& sheet_id, int32_t row_count, int32_t col_count);
 
   mutation::pb::Type type() const override { return mutation::pb::Type_set_sheet_dimension_count; }

@@ -47,6 +47,14 @@ bool IsPasteMappingInvalid(const PasteMapping& mapping, const std::string& sheet
 
 }  // namespace
 
+void WrittenForm<pb::MergeCellsMutationData>::Apply(pb::MergeCellsMutationData& data) {
+  data.mutable_grid_range_data();
+}
+
+void WrittenForm<pb::UnmergeCellsMutationData>::Apply(pb::UnmergeCellsMutationData& data) {
+  data.mutable_grid_range_data();
+}
+
 template <typename XData, pb::Type kKind>
 bool MergeKindMutation<XData, kKind>::IsInvalid() const {
   if (IsGridRangeDataInvalid(range())) return true;
@@ -60,15 +68,6 @@ bool MergeKindMutation<XData, kKind>::IsInvalid() const {
 template class MergeKindMutation<pb::MergeCellsMutationData, pb::Type_merge_cells>;
 template class MergeKindMutation<pb::UnmergeCellsMutationData, pb::Type_unmerge_cells>;
 
-ReorderRangeMutation::ReorderRangeMutation(std::unique_ptr<Data> data)
-    : MessageMutation(std::move(data)) {
-  Normalize();
-}
-
-ReorderRangeMutation::ReorderRangeMutation(const Data& data) : MessageMutation(data) {
-  Normalize();
-}
-
 ReorderRangeMutation::ReorderRangeMutation(const GridRangeData& range,
                                            model::STDimensionType dimension_type,
                                            const Permutation& permutation) {
@@ -77,9 +76,9 @@ ReorderRangeMutation::ReorderRangeMutation(const GridRangeData& range,
   *data_.mutable_permutation() = permutation;
 }
 
-void ReorderRangeMutation::Normalize() {
-  data_.mutable_range();
-  data_.mutable_permutation();
+void WrittenForm<pb::ReorderRangeMutationData>::Apply(pb::ReorderRangeMutationData& data) {
+  data.mutable_range();
+  data.mutable_permutation();
 }
 
 bool ReorderRangeMutation::IsInvalid() const {
@@ -106,12 +105,6 @@ bool ReorderRangeMutation::IsInvalid() const {
   return !IsPermutationOfItsKeys(mapping, start, end);
 }
 
-MapRangeMutation::MapRangeMutation(std::unique_ptr<Data> data) : MessageMutation(std::move(data)) {
-  Normalize();
-}
-
-MapRangeMutation::MapRangeMutation(const Data& data) : MessageMutation(data) { Normalize(); }
-
 MapRangeMutation::MapRangeMutation(const std::string& src_sheet_id,
                                    const std::string& dest_sheet_id,
                                    const std::vector<MapRule>& rows,
@@ -122,9 +115,9 @@ MapRangeMutation::MapRangeMutation(const std::string& src_sheet_id,
   data_.mutable_cols()->Add(cols.begin(), cols.end());
 }
 
-void MapRangeMutation::Normalize() {
-  data_.mutable_src_sheet_id();
-  data_.mutable_dest_sheet_id();
+void WrittenForm<pb::MapRangeMutationData>::Apply(pb::MapRangeMutationData& data) {
+  data.mutable_src_sheet_id();
+  data.mutable_dest_sheet_id();
 }
 
 bool MapRangeMutation::IsInvalid() const {
@@ -132,13 +125,6 @@ bool MapRangeMutation::IsInvalid() const {
          std::any_of(rows().begin(), rows().end(), IsMapRuleInvalid) ||
          std::any_of(cols().begin(), cols().end(), IsMapRuleInvalid);
 }
-
-CopyPasteMutation::CopyPasteMutation(std::unique_ptr<Data> data)
-    : MessageMutation(std::move(data)) {
-  Normalize();
-}
-
-CopyPasteMutation::CopyPasteMutation(const Data& data) : MessageMutation(data) { Normalize(); }
 
 CopyPasteMutation::CopyPasteMutation(const std::vector<PasteMapping>& mappings,
                                      int cell_data_clear_slots, int value_clear_slots,
@@ -149,11 +135,10 @@ CopyPasteMutation::CopyPasteMutation(const std::vector<PasteMapping>& mappings,
   data_.mutable_xf_clear_slots()->set_value(xf_clear_slots);
 }
 
-// The three bit sets are always written, also at 0.
-void CopyPasteMutation::Normalize() {
-  data_.mutable_cell_data_clear_slots();
-  data_.mutable_value_clear_slots();
-  data_.mutable_xf_clear_slots();
+void WrittenForm<pb::CopyPasteMutationData>::Apply(pb::CopyPasteMutationData& data) {
+  data.mutable_cell_data_clear_slots();
+  data.mutable_value_clear_slots();
+  data.mutable_xf_clear_slots();
 }
 
 std::string CopyPasteMutation::sheet_id() const {

@@ -20,6 +20,13 @@ using mutation::pb::MapRule;
 using mutation::pb::PasteMapping;
 using mutation::pb::Permutation;
 
+// The range, the permutation, both sheet ids and the three bit sets are always written.
+BREVANE_WRITTEN_FORM(mutation::pb::MergeCellsMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::UnmergeCellsMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::ReorderRangeMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::MapRangeMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::CopyPasteMutationData);
+
 // Merges a block into one cell, or dissolves the merge over a block. A merge of a single cell is
 // refused; an unmerge of one is not.
 template <typename XData, mutation::pb::Type kKind>
@@ -29,12 +36,7 @@ class MergeKindMutation final
   using Base = MessageMutation<XData, SheetModificationMutation<XData>>;
 
  public:
-  explicit MergeKindMutation(std::unique_ptr<XData> data) : Base(std::move(data)) {
-    this->data_.mutable_grid_range_data();
-  }
-  explicit MergeKindMutation(const XData& data) : Base(data) {
-    this->data_.mutable_grid_range_data();
-  }
+  using Base::Base;
   explicit MergeKindMutation(const GridRangeData& range) {
     *this->data_.mutable_grid_range_data() = range;
   }
@@ -59,8 +61,7 @@ class ReorderRangeMutation final
                              SheetModificationMutation<mutation::pb::ReorderRangeMutationData>>,
       public std::enable_shared_from_this<ReorderRangeMutation> {
  public:
-  explicit ReorderRangeMutation(std::unique_ptr<Data> data);
-  explicit ReorderRangeMutation(const Data& data);
+  using MessageMutation::MessageMutation;
   ReorderRangeMutation(const GridRangeData& range, model::STDimensionType dimension_type,
                        const Permutation& permutation);
 
@@ -71,9 +72,6 @@ class ReorderRangeMutation final
   const GridRangeData& range() const { return data_.range(); }
   model::STDimensionType dimension_type() const { return data_.dimension_type(); }
   const Permutation& permutation() const { return data_.permutation(); }
-
- private:
-  void Normalize();
 };
 
 // States that runs of rows and of columns of one sheet land at new places of another (or the same)
@@ -84,8 +82,7 @@ class MapRangeMutation final
                              SheetMutation<mutation::pb::MapRangeMutationData>>,
       public std::enable_shared_from_this<MapRangeMutation> {
  public:
-  explicit MapRangeMutation(std::unique_ptr<Data> data);
-  explicit MapRangeMutation(const Data& data);
+  using MessageMutation::MessageMutation;
   MapRangeMutation(const std::string& src_sheet_id, const std::string& dest_sheet_id,
                    const std::vector<MapRule>& rows, const std::vector<MapRule>& cols);
 
@@ -96,9 +93,6 @@ class MapRangeMutation final
   const std::string& dest_sheet_id() const { return data_.dest_sheet_id().value(); }
   const google::protobuf::RepeatedPtrField<MapRule>& rows() const { return data_.rows(); }
   const google::protobuf::RepeatedPtrField<MapRule>& cols() const { return data_.cols(); }
-
- private:
-  void Normalize();
 };
 
 // Copies source blocks onto destination blocks of the same size. Every block lies on the sheet of
@@ -109,8 +103,7 @@ class CopyPasteMutation final
                              SheetModificationMutation<mutation::pb::CopyPasteMutationData>>,
       public std::enable_shared_from_this<CopyPasteMutation> {
  public:
-  explicit CopyPasteMutation(std::unique_ptr<Data> data);
-  explicit CopyPasteMutation(const Data& data);
+  using MessageMutation::MessageMutation;
   CopyPasteMutation(const std::vector<PasteMapping>& mappings, int cell_data_clear_slots,
                     int value_clear_slots, int xf_clear_slots);
 
@@ -125,9 +118,6 @@ class CopyPasteMutation final
   int32_t cell_data_clear_slots() const { return data_.cell_data_clear_slots().value(); }
   int32_t value_clear_slots() const { return data_.value_clear_slots().value(); }
   int32_t xf_clear_slots() const { return data_.xf_clear_slots().value(); }
-
- private:
-  void Normalize();
 };
 
 }  // namespace brevane::docs::core::sheet

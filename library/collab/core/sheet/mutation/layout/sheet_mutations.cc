@@ -6,11 +6,7 @@
 namespace brevane::docs::core::sheet {
 namespace {
 
-// A position that is not given reads as -1, and is written so.
-template <typename Data, typename Has, typename Mutable>
-void DefaultPosition(Data& data, Has has, Mutable get) {
-  if (!(data.*has)()) (data.*get)()->set_value(-1);
-}
+constexpr int32_t kNoPosition = -1;
 
 }  // namespace
 
@@ -52,7 +48,7 @@ InsertSheetMutation::InsertSheetMutation(const std::string& id, int32_t index,
 // positive.
 void InsertSheetMutation::Normalize() {
   data_.mutable_id();
-  DefaultPosition(data_, &Data::has_index, &Data::mutable_index);
+  if (!data_.has_index()) data_.mutable_index()->set_value(kNoPosition);
   data_.mutable_hidden();
   name_ = lexconv::ToU16StringReplacing(data_.name().value());
   data_.mutable_name()->set_value(lexconv::ToU8String(name_));
@@ -75,38 +71,26 @@ bool InsertSheetMutation::IsInvalid() const {
   }
 }
 
-DeleteSheetMutation::DeleteSheetMutation(std::unique_ptr<Data> data)
-    : MessageMutation(std::move(data)) {
-  Normalize();
-}
-
-DeleteSheetMutation::DeleteSheetMutation(const Data& data) : MessageMutation(data) { Normalize(); }
-
 DeleteSheetMutation::DeleteSheetMutation(const std::string& id, int32_t index) {
   data_.mutable_id()->set_value(id);
   data_.mutable_index()->set_value(index);
 }
 
-void DeleteSheetMutation::Normalize() {
-  data_.mutable_id();
-  DefaultPosition(data_, &Data::has_index, &Data::mutable_index);
+void WrittenForm<mutation::pb::DeleteSheetMutationData>::Apply(
+    mutation::pb::DeleteSheetMutationData& data) {
+  data.mutable_id();
+  if (!data.has_index()) data.mutable_index()->set_value(kNoPosition);
 }
-
-MoveSheetMutation::MoveSheetMutation(std::unique_ptr<Data> data)
-    : MessageMutation(std::move(data)) {
-  Normalize();
-}
-
-MoveSheetMutation::MoveSheetMutation(const Data& data) : MessageMutation(data) { Normalize(); }
 
 MoveSheetMutation::MoveSheetMutation(int32_t src_index, int32_t des_index) {
   data_.mutable_src_index()->set_value(src_index);
   data_.mutable_des_index()->set_value(des_index);
 }
 
-void MoveSheetMutation::Normalize() {
-  DefaultPosition(data_, &Data::has_src_index, &Data::mutable_src_index);
-  DefaultPosition(data_, &Data::has_des_index, &Data::mutable_des_index);
+void WrittenForm<mutation::pb::MoveSheetMutationData>::Apply(
+    mutation::pb::MoveSheetMutationData& data) {
+  if (!data.has_src_index()) data.mutable_src_index()->set_value(kNoPosition);
+  if (!data.has_des_index()) data.mutable_des_index()->set_value(kNoPosition);
 }
 
 SetSheetMetadataMutation::SetSheetMetadataMutation(std::unique_ptr<Data> data)

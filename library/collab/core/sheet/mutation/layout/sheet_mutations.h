@@ -54,13 +54,16 @@ class InsertSheetMutation final
   std::u16string name_;
 };
 
+// Positions that are not given read as -1, and are written so.
+BREVANE_WRITTEN_FORM(mutation::pb::DeleteSheetMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::MoveSheetMutationData);
+
 class DeleteSheetMutation final
     : public MessageMutation<mutation::pb::DeleteSheetMutationData,
                              SheetModificationMutation<mutation::pb::DeleteSheetMutationData>>,
       public std::enable_shared_from_this<DeleteSheetMutation> {
  public:
-  explicit DeleteSheetMutation(std::unique_ptr<Data> data);
-  explicit DeleteSheetMutation(const Data& data);
+  using MessageMutation::MessageMutation;
   DeleteSheetMutation(const std::string& id, int32_t index);
 
   mutation::pb::Type type() const override { return mutation::pb::Type_delete_sheet; }
@@ -70,9 +73,6 @@ class DeleteSheetMutation final
   const std::string& id() const { return data_.id().value(); }
   // The sheet's position, where an undo inserts it again; -1 when not given.
   int32_t index() const { return data_.index().value(); }
-
- private:
-  void Normalize();
 };
 
 // Moves the sheet at one position to another. Whether the positions exist is the applier's test.
@@ -81,8 +81,7 @@ class MoveSheetMutation final
                              SheetMutation<mutation::pb::MoveSheetMutationData>>,
       public std::enable_shared_from_this<MoveSheetMutation> {
  public:
-  explicit MoveSheetMutation(std::unique_ptr<Data> data);
-  explicit MoveSheetMutation(const Data& data);
+  using MessageMutation::MessageMutation;
   MoveSheetMutation(int32_t src_index, int32_t des_index);
 
   mutation::pb::Type type() const override { return mutation::pb::Type_move_sheet; }
@@ -90,9 +89,6 @@ class MoveSheetMutation final
 
   int32_t src_index() const { return data_.src_index().value(); }
   int32_t des_index() const { return data_.des_index().value(); }
-
- private:
-  void Normalize();
 };
 
 // Changes any of a sheet's name, properties, view and format properties; what is not carried stays.

@@ -28,7 +28,30 @@ void AddDimensions(const std::vector<std::shared_ptr<DimensionInfo>>& dimensions
   }
 }
 
+template <typename Data>
+void WriteSheetAndGuid(Data& data) {
+  data.mutable_sheet_id();
+  data.mutable_guid();
+}
+
 }  // namespace
+
+void WrittenForm<mutation::pb::AddCustomSheetViewMutationData>::Apply(
+    mutation::pb::AddCustomSheetViewMutationData& data) {
+  data.mutable_sheet_id();
+}
+void WrittenForm<mutation::pb::UpdateCustomSheetViewMutationData>::Apply(
+    mutation::pb::UpdateCustomSheetViewMutationData& data) {
+  WriteSheetAndGuid(data);
+}
+void WrittenForm<mutation::pb::RemoveCustomSheetViewMutationData>::Apply(
+    mutation::pb::RemoveCustomSheetViewMutationData& data) {
+  WriteSheetAndGuid(data);
+}
+void WrittenForm<mutation::pb::SetActiveCustomSheetViewMutationData>::Apply(
+    mutation::pb::SetActiveCustomSheetViewMutationData& data) {
+  WriteSheetAndGuid(data);
+}
 
 AddCustomSheetViewMutation::AddCustomSheetViewMutation(
     const std::string& sheet_id, const model::CTCustomSheetView& view,

@@ -13,6 +13,12 @@ namespace brevane::docs::core::sheet {
 
 using mutation::pb::DimensionInfo;
 
+// The sheet id, and the GUID where there is one, are always written.
+BREVANE_WRITTEN_FORM(mutation::pb::AddCustomSheetViewMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::UpdateCustomSheetViewMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::RemoveCustomSheetViewMutationData);
+BREVANE_WRITTEN_FORM(mutation::pb::SetActiveCustomSheetViewMutationData);
+
 // Refused without a sheet or a view, when the view's GUID lacks the form, its name is empty or
 // longer than 30 UTF-16 units, it has no creator, or a run of its dimensions is malformed.
 class AddCustomSheetViewMutation final
@@ -21,13 +27,7 @@ class AddCustomSheetViewMutation final
           SheetModificationMutation<mutation::pb::AddCustomSheetViewMutationData>>,
       public std::enable_shared_from_this<AddCustomSheetViewMutation> {
  public:
-  explicit AddCustomSheetViewMutation(std::unique_ptr<Data> data)
-      : MessageMutation(std::move(data)) {
-    data_.mutable_sheet_id();
-  }
-  explicit AddCustomSheetViewMutation(const Data& data) : MessageMutation(data) {
-    data_.mutable_sheet_id();
-  }
+  using MessageMutation::MessageMutation;
   AddCustomSheetViewMutation(const std::string& sheet_id, const model::CTCustomSheetView& view,
                              const std::vector<std::shared_ptr<DimensionInfo>>& dimensions);
 
@@ -51,11 +51,7 @@ class UpdateCustomSheetViewMutation final
           mutation::pb::UpdateCustomSheetViewMutationData,
           SheetModificationMutation<mutation::pb::UpdateCustomSheetViewMutationData>> {
  public:
-  explicit UpdateCustomSheetViewMutation(std::unique_ptr<Data> data)
-      : MessageMutation(std::move(data)) {
-    Normalize();
-  }
-  explicit UpdateCustomSheetViewMutation(const Data& data) : MessageMutation(data) { Normalize(); }
+  using MessageMutation::MessageMutation;
   UpdateCustomSheetViewMutation(const std::string& sheet_id, const std::string& guid,
                                 const model::CTCustomSheetView& view,
                                 const std::vector<std::shared_ptr<DimensionInfo>>& dimensions);
@@ -75,12 +71,6 @@ class UpdateCustomSheetViewMutation final
   const google::protobuf::RepeatedPtrField<DimensionInfo>& dimensions() const {
     return data_.dimensions();
   }
-
- private:
-  void Normalize() {
-    data_.mutable_sheet_id();
-    data_.mutable_guid();
-  }
 };
 
 // Removes or activates the view with a GUID. Refused without a sheet; a removal needs a GUID, an
@@ -91,10 +81,7 @@ class CustomSheetViewIdMutation final
   using Base = MessageMutation<XData, SheetModificationMutation<XData>>;
 
  public:
-  explicit CustomSheetViewIdMutation(std::unique_ptr<XData> data) : Base(std::move(data)) {
-    Normalize();
-  }
-  explicit CustomSheetViewIdMutation(const XData& data) : Base(data) { Normalize(); }
+  using Base::Base;
   CustomSheetViewIdMutation(const std::string& sheet_id, const std::string& guid) {
     this->data_.mutable_sheet_id()->set_value(sheet_id);
     this->data_.mutable_guid()->set_value(guid);
@@ -108,12 +95,6 @@ class CustomSheetViewIdMutation final
   std::string sheet_id() const override { return this->data_.sheet_id().value(); }
 
   const std::string& guid() const { return this->data_.guid().value(); }
-
- private:
-  void Normalize() {
-    this->data_.mutable_sheet_id();
-    this->data_.mutable_guid();
-  }
 };
 
 using RemoveCustomSheetViewMutation =
