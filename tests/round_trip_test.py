@@ -11,7 +11,7 @@ import zipfile
 
 import docx
 import program
-from program import BYTES, EXPORT, IMPORT, JSON, W2W, WORD
+from program import B2J, BYTES, EXPORT, IMPORT, J2B, JSON, W2W, WORD
 
 W = "{" + docx.MAIN + "}"
 MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
@@ -51,6 +51,21 @@ class RoundTripTest(unittest.TestCase):
                 package = self.folder / f"out {out_type}.docx"
                 self.assertEqual(self.run_job(EXPORT, model, package)["retCode"], 0)
                 self.assertEqual(paragraph_texts(package), texts)
+
+    def test_a_model_goes_through_both_forms_to_the_same_bytes(self):
+        # Many ranges and styles, so that the model's maps have many entries to order.
+        texts = [f"paragraph {i}" for i in range(40)]
+        source = docx.write(self.folder / "in.docx", docx.paragraphs(*texts))
+        model = self.folder / "model.pb"
+        self.assertEqual(self.run_job(IMPORT, source, model, out_type=BYTES)["retCode"], 0)
+        as_json = self.folder / "model.json"
+        self.assertEqual(self.run_job(B2J, model, as_json)["retCode"], 0)
+        again = self.folder / "again.pb"
+        self.assertEqual(self.run_job(J2B, as_json, again)["retCode"], 0)
+        self.assertEqual(again.read_bytes(), model.read_bytes())
+        json_again = self.folder / "again.json"
+        self.assertEqual(self.run_job(B2J, again, json_again)["retCode"], 0)
+        self.assertEqual(json_again.read_bytes(), as_json.read_bytes())
 
     def test_w2w_takes_the_package_through_the_model_in_one_job(self):
         texts = ["one", "two"]
