@@ -1,0 +1,257 @@
+#include "collab/core/slide/table/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace brevane::docs::core::slide {
+namespace {
+
+TableRange R(int64_t start_row, int64_t start_col, int64_t end_row, int64_t end_col) {
+  return {{start_row, start_col}, {end_row, end_col}};
+}
+
+constexpr int64_t kEnd = kTableRangeEnd;
+
+TEST(TableRangeTest, ShapesAndTests) {
+  EXPECT_FALSE(MakeAllOfTableRange().IsInvalid());
+  EXPECT_TRUE(MakeAllOfTableRange().IsAll() && MakeAllOfTableRange().IsRow() &&
+              MakeAllOfTableRange().IsCol());
+  EXPECT_FALSE(R(0, 0, 0, 0).IsInvalid());
+  EXPECT_TRUE(R(1, 0, 0, 0).IsInvalid());
+  EXPECT_TRUE(R(-1, 0, 0, 0).IsInvalid());
+  EXPECT_TRUE(R(3, 0, 5, kEnd).IsRow());
+  EXPECT_FALSE(R(3, 0, 5, kEnd).IsCol());
+  EXPECT_FALSE(R(1, 0, 0, 0).Contains(R(1, 0, 0, 0)));
+  EXPECT_FALSE(R(1, 0, 0, 0).Intersects(R(1, 0, 0, 0)));
+  EXPECT_FALSE(IsIntersected(R(0, 0, 1, 1), R(2, 0, 3, 1)));
+  EXPECT_TRUE(IsIntersected(R(0, 0, 2, 1), R(2, 1, 3, 3)));
+  EXPECT_EQ(GetIntersects(R(0, 0, 2, 1), R(2, 1, 3, 3)), R(2, 1, 2, 1));
+  EXPECT_EQ(GetIntersects(R(0, 0, 1, 1), R(2, 0, 3, 1)), R(kEnd, kEnd, -1, -1));
+  EXPECT_TRUE(GetIntersects(R(0, 0, 1, 1), R(2, 0, 3, 1)).IsInvalid());
+  EXPECT_TRUE(IsContained(R(0, 0, 4, 4), R(1, 1, 4, 2)));
+  EXPECT_EQ(MakeRowOfTableRange(1, 2), R(1, 0, 2, kEnd));
+  EXPECT_EQ(MakeColOfTableRange(1, 2), R(0, 1, kEnd, 2));
+}
+
+TEST(TableRangeTest, RowEditsMoveShrinkOrDropARange) {
+  struct Case {
+    TableRange before;
+    bool insert;
+    int64_t index, count;
+    TableRange after;
+  };
+  const std::vector<Case> cases = {
+      {R(2, 1, 4, 3), true, 3, 2, R(2, 1, 6, 3)},
+      {R(2, 1, 4, 3), true, 2, 2, R(4, 1, 6, 3)},
+      {R(2, 1, 4, 3), true, 5, 2, R(2, 1, 4, 3)},
+      {R(2, 1, 6, 3), false, 3, 2, R(2, 1, 4, 3)},
+      {R(2, 1, 4, 3), false, 3, 5, R(2, 1, 2, 3)},
+      {R(5, 0, 8, 2), false, 3, 4, R(3, 0, 4, 2)},
+      {R(4, 0, 5, 2), false, 3, 4, R(3, 0, 1, 2)},
+      {R(0, 1, kEnd, 1), true, 0, 3, R(0, 1, kEnd, 1)},
+      {R(0, 1, kEnd, 1), false, 0, 3, R(0, 1, kEnd, 1)},
+      {R(3, 0, kEnd, 2), true, 0, 5, R(8, 0, kEnd, 2)},
+      {R(0, 0, 2147483646, 1), true, 0, 1, R(1, 0, kEnd, 1)},
+      {R(0, 0, 2147483646, 1), true, 0, 2, R(2, 0, kEnd, 1)},
+      {R(2, 1, 4, 3), true, 0, 0, R(2, 1, 4, 3)},
+  };
+  for (const Case& test : cases) {
+    TableRange range = test.before;
+    if (test.insert) {
+      range.InsertRow(test.index, test.count);
+    } else {
+      range.DeleteRow(test.index, test.count);
+    }
+    EXPECT_EQ(range, test.after) << (test.insert ? "insert " : "delete ") << test.index;
+  }
+  TableRange rows = R(1, 0, 2, kEnd);
+  rows.InsertCol(0, 4);
+  rows.DeleteCol(0, 1);
+  EXPECT_EQ(rows, R(1, 0, 2, kEnd));
+}
+
+TEST(MergeManagerTest, MergesStayApartAndFollowDeletes) {
+  MergeManager merges;
+  merges.AddMergedRange(R(0, 0, 1, 1));
+  merges.AddMergedRange(R(1, 1, 2, 2));
+  merges.AddMergedRange(R(1, 0, 0, 0));
+  merges.AddMergedRange(R(2, 0, 2, 1));
+  EXPECT_EQ(merges.merged_ranges(), (std::vector<TableRange>{R(0, 0, 1, 1), R(2, 0, 2, 1)}));
+  EXPECT_FALSE(merges.IsUnmergeValid(R(0, 0, 1, 0)));
+  EXPECT_TRUE(merges.IsMergeValid(R(3, 3, 3, 3)));
+  merges.RemoveMergedRange(R(0, 0, 1, 1));
+  EXPECT_EQ(merges.merged_ranges(), (std::vector<TableRange>{R(2, 0, 2, 1)}));
+
+  MergeManager deleting;
+  deleting.AddMergedRange(R(0, 0, 1, 1));
+  deleting.AddMergedRange(R(3, 0, 4, 0));
+  deleting.DeleteRow(0, 1);
+  EXPECT_EQ(deleting.merged_ranges(), (std::vector<TableRange>{R(0, 0, 0, 1), R(2, 0, 3, 0)}));
+  deleting.DeleteRow(2, 1);
+  EXPECT_EQ(deleting.merged_ranges(), (std::vector<TableRange>{R(0, 0, 0, 1)}));
+}
+
+// Heights written {key: h}, an entry without `h` as -1.
+std::map<int64_t, double> Heights(const Table& table) {
+  std::map<int64_t, double> heights;
+  for (const auto& [key, row] : *table.row_heights())
+    heights[key] = row.has_h() ? row.h().value() : -1;
+  return heights;
+}
+
+void SetHeights(Table& table, const std::map<int64_t, double>& heights) {
+  for (const auto& [key, height] : heights) {
+    model::CTTableRow row;
+    if (height >= 0) row.mutable_h()->set_value(height);
+    table.row_heights()->Insert(key, row);
+  }
+}
+
+TEST(TableTest, RowHeightsFollowTheWorkedExamples) {
+  using Heights_ = std::map<int64_t, double>;
+  struct Case {
+    Heights_ before;
+    std::string edit;
+    int64_t a, b;
+    double height;
+    Heights_ after;
+  };
+  const std::vector<Case> cases = {
+      {{}, "set", 0, 2, 100, {{2, 100}}},
+      {{{2, 100}}, "set", 1, 1, 50, {{0, 100}, {1, 50}, {2, 100}}},
+      {{{0, 100}, {1, 50}, {2, 100}}, "set", 1, 1, 100, {{2, 100}}},
+      {{{2, 100}}, "insert", 1, 2, 0, {{0, 100}, {2, -1}, {4, 100}}},
+      {{{0, 100}, {2, -1}, {4, 100}}, "delete", 1, 2, 0, {{2, 100}}},
+      {{{4, 100}}, "delete", 1, 2, 0, {{2, 100}}},
+      {{{2, 100}}, "set", 2, 4, 50, {{1, 100}, {4, 50}}},
+      {{{1, 100}}, "set", 4, 4, 50, {{1, 100}, {3, -1}, {4, 50}}},
+      {{{2, 100}}, "set", 0, 0, 100, {{2, 100}}},
+      // Rows added at the end get an entry of their own.
+      {{{2, 100}}, "insert", 3, 1, 0, {{2, 100}, {3, -1}}},
+  };
+  for (const Case& test : cases) {
+    Table table("t", 8, 2);
+    SetHeights(table, test.before);
+    if (test.edit == "set") {
+      table.SetTableRowHeight(test.a, test.b, test.height);
+    } else if (test.edit == "insert") {
+      ASSERT_TRUE(table.InsertRow(test.a, test.b).ok());
+    } else {
+      table.DeleteRow(test.a, test.b);
+    }
+    EXPECT_EQ(Heights(table), test.after) << test.edit << " " << test.a << " " << test.b;
+  }
+}
+
+TEST(TableTest, ANewTableHasCellsButNoDimensions) {
+  const Table table("t", 2, 3);
+  EXPECT_NE(table.GetCell(1, 2), nullptr);
+  EXPECT_EQ(table.GetCell(2, 0), nullptr);
+  EXPECT_EQ(table.GetCell(0, 3), nullptr);
+  EXPECT_EQ(table.GetCell(-1, 0), nullptr);
+  EXPECT_EQ(table.GetRowHeight(0).code(), 34);
+  EXPECT_EQ(table.GetColWidth(0).error->message, "out of range value for col_prop");
+
+  Table empty_rows("e", 3, 0);
+  EXPECT_EQ(empty_rows.col_count(), 0);
+  ASSERT_TRUE(empty_rows.InsertCol(1, 2).ok());
+  EXPECT_EQ(empty_rows.col_count(), 0);
+  ASSERT_TRUE(empty_rows.InsertCol(0, 2).ok());
+  EXPECT_EQ(empty_rows.col_count(), 2);
+
+  Table none("n", 0, 0);
+  ASSERT_TRUE(none.InsertRow(0, 1).ok());
+  EXPECT_EQ(none.row_count(), 1);
+  EXPECT_FALSE(none.InsertRow(0, int64_t{1} << 31).ok());
+  EXPECT_EQ(none.row_count(), 1);
+}
+
+TEST(TableTest, CellPropertiesAreClippedAndCopied) {
+  Table table("t", 2, 3);
+  model::CTTableCellProperties properties;
+  properties.mutable_mar_l()->set_value(5);
+  table.SetCellProperties(MakeAllOfTableRange(), properties, false);
+  for (int64_t row = 0; row < 2; ++row) {
+    for (int64_t col = 0; col < 3; ++col) {
+      EXPECT_EQ(table.GetCell(row, col)->properties->mar_l().value(), 5);
+    }
+  }
+  table.SetCellProperties(R(1, 1, 5, 5), properties, true);
+  EXPECT_EQ(table.GetCell(1, 1)->properties->ByteSizeLong(), 0u);
+  EXPECT_EQ(table.GetCell(1, 2)->properties->ByteSizeLong(), 0u);
+  EXPECT_EQ(table.GetCell(1, 0)->properties->mar_l().value(), 5);
+  EXPECT_EQ(table.GetCell(0, 2)->properties->mar_l().value(), 5);
+}
+
+TEST(TableTest, MergesFollowTheRows) {
+  Table table("t", 4, 2);
+  table.Merge(R(1, 0, 2, 1));
+  table.Merge(R(2, 0, 3, 1));
+  table.Unmerge(R(1, 0, 3, 1));
+  EXPECT_EQ(table.merge_manager()->merged_ranges(), (std::vector<TableRange>{R(1, 0, 2, 1)}));
+  table.DeleteRow(1, 1);
+  EXPECT_EQ(table.merge_manager()->merged_ranges(), (std::vector<TableRange>{R(1, 0, 1, 1)}));
+  table.DeleteRow(1, 1);
+  EXPECT_TRUE(table.merge_manager()->merged_ranges().empty());
+}
+
+// Row and column edits against a plain array of per-row heights, where every row of a table that
+// has heights keeps one.
+TEST(TableTest, RandomRowEditsMatchAnArrayOfHeights) {
+  std::mt19937 random(5);
+  Table table("t", 6, 1);
+  std::vector<std::optional<double>> expected(6);
+  table.SetTableRowHeight(0, 5, 10);
+  for (auto& height : expected) height = 10;
+  for (int step = 0; step < 3000; ++step) {
+    const auto rows = static_cast<int64_t>(expected.size());
+    const int64_t index = rows == 0 ? 0 : static_cast<int64_t>(random() % (rows + 1));
+    const int64_t count = 1 + static_cast<int64_t>(random() % 3);
+    switch (random() % 3) {
+      case 0: {
+        const int64_t first = rows == 0 ? 0 : std::min<int64_t>(index, rows - 1);
+        const int64_t last = std::min<int64_t>(first + count - 1, std::max<int64_t>(rows - 1, 0));
+        if (rows == 0) break;
+        const double height = static_cast<double>(random() % 3) * 10;
+        table.SetTableRowHeight(first, last, height);
+        for (int64_t row = first; row <= last; ++row) expected[row] = height;
+        break;
+      }
+      case 1:
+        if (rows + count > 40) break;
+        ASSERT_TRUE(table.InsertRow(index, count).ok());
+        expected.insert(expected.begin() + index, count, 0.0);
+        break;
+      default: {
+        if (index >= rows) break;
+        const int64_t erased = std::min(count, rows - index);
+        table.DeleteRow(index, erased);
+        expected.erase(expected.begin() + index, expected.begin() + index + erased);
+        break;
+      }
+    }
+    ASSERT_EQ(table.row_count(), static_cast<int64_t>(expected.size()));
+    for (size_t row = 0; row < expected.size(); ++row) {
+      const ErrorOr<double> height = table.GetRowHeight(static_cast<int64_t>(row));
+      ASSERT_TRUE(height.ok()) << "step " << step << " row " << row;
+      ASSERT_EQ(*height, *expected[row]) << "step " << step << " row " << row;
+    }
+    // Equal neighbours are joined.
+    const std::vector<std::pair<int64_t, model::CTTableRow>> entries =
+        table.row_heights()->GetAll();
+    for (size_t entry = 1; entry < entries.size(); ++entry) {
+      ASSERT_NE(entries[entry - 1].second.SerializeAsString(),
+                entries[entry].second.SerializeAsString())
+          << "step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::slide
