@@ -46,6 +46,10 @@ class Merger {
 
  private:
   ErrorRef MergeRepeatedField(const FieldPair& pair) {
+    if (options_.replace_lists) {
+      target_.Clear(pair.target);
+      return AppendAll(pair);
+    }
     const custom::ArrayOp& op = patch_.GetArrayOp(pair.other);
     const int index = op.op_index().value();
     switch (op.op_type()) {

@@ -24,6 +24,9 @@ namespace protoutil {
 struct MergeOpt {
   // Leaves lists as they are. Maps and singular fields are still merged.
   bool skip_repeated = false;
+  // Replaces each list by the patch's, also by an empty one, without reading its ArrayOp: the rule
+  // of the spreadsheet model's patches.
+  bool replace_lists = false;
 };
 
 // Applies the patch `other` to `target`, which must be another message of the same type.

@@ -77,6 +77,29 @@ TEST(MergeTest, SkipRepeatedSparesListsOnly) {
   EXPECT_EQ(Text(target), Text(Parse("numbers: 1 child {} named {key: 'a'}")));
 }
 
+TEST(MergeTest, ReplaceListsIgnoresTheirOperations) {
+  struct ListCase {
+    const char* target;
+    const char* patch;
+    const char* merged;
+  };
+  constexpr ListCase kListCases[] = {
+      {"numbers: [1, 2]", "numbers: 3", "numbers: 3"},
+      {"numbers: [1, 2]", "", ""},
+      {"numbers: [1, 2]", "numbers: 9 numbers_op {op_type: Insert op_index {value: 7}}",
+       "numbers: 9"},
+      {"child {numbers: 1} node_map {colour: RED}", "child {} node_map {size {}}",
+       "child {} node_map {size {}}"},
+      {"named {key: 'a' value {numbers: [1, 2]}}", "named {key: 'a' value {numbers: 3}}",
+       "named {key: 'a' value {numbers: 3}}"},
+  };
+  for (const ListCase& test : kListCases) {
+    Node target = Parse(test.target);
+    EXPECT_TRUE(Merge(&target, Parse(test.patch), {.replace_lists = true}).ok()) << test.patch;
+    EXPECT_EQ(Text(target), Text(Parse(test.merged))) << test.patch;
+  }
+}
+
 TEST(MergeTest, HandlesOneofsAndNumberKeys) {
   Bare target = Parse<Bare>("whole: 1 by_number {key: 1 value: 'old'}");
   const Bare patch = Parse<Bare>("real: 2.5 by_number {key: 1 value: 'new'}");
