@@ -48,6 +48,22 @@ void RepairDiagonal(model::CTBorderSml& border) {
   }
 }
 
+void KeepAsStored(google::protobuf::Message&) {}
+
+// The built-in entries, the first replaced by `first` when there is one, then the stored ones,
+// repaired. Only the stored ones: a default format and a built-in entry are written as they are.
+template <typename T, typename Repair = void (*)(google::protobuf::Message&)>
+void AppendEntries(std::vector<T> defaults, const T* first, std::span<const T> stored,
+                   google::protobuf::RepeatedPtrField<T>& list, Repair repair = KeepAsStored) {
+  if (first != nullptr) defaults[0] = *first;
+  for (T& entry : defaults) *list.Add() = std::move(entry);
+  for (const T& entry : stored) {
+    T* copy = list.Add();
+    *copy = entry;
+    repair(*copy);
+  }
+}
+
 // The cell style format of a default format; nothing when it sets none of its parts.
 std::optional<model::CTXf> CellStyleXf(const model::CTDxf& format, const StoreFormats& store) {
   model::CTXf xf;
@@ -104,29 +120,20 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   num_fmts.mutable_count()->set_value(num_fmts.num_fmt_size());
 
   const model::CTDxf* first = store.default_formats.empty() ? nullptr : &store.default_formats[0];
+  const bool font = first != nullptr && first->has_font();
+  const bool fill = first != nullptr && first->has_fill();
+  const bool border = first != nullptr && first->has_border();
   model::CTFontsSml& fonts = *stylesheet.mutable_fonts();
-  std::vector<model::CTFontSml> default_fonts = CreateDefaultFonts();
-  if (first != nullptr && first->has_font()) default_fonts[0] = first->font();
-  for (model::CTFontSml& font : default_fonts) *fonts.add_font() = std::move(font);
-  for (const model::CTFontSml& font : store.fonts) *fonts.add_font() = font;
+  AppendEntries(CreateDefaultFonts(), font ? &first->font() : nullptr, store.fonts,
+                *fonts.mutable_font());
   fonts.mutable_count()->set_value(fonts.font_size());
-
   model::CTFills& fills = *stylesheet.mutable_fills();
-  std::vector<model::CTFillSml> default_fills = CreateDefaultFills();
-  if (first != nullptr && first->has_fill()) default_fills[0] = first->fill();
-  for (model::CTFillSml& fill : default_fills) *fills.add_fill() = std::move(fill);
-  for (const model::CTFillSml& fill : store.fills) *fills.add_fill() = fill;
+  AppendEntries(CreateDefaultFills(), fill ? &first->fill() : nullptr, store.fills,
+                *fills.mutable_fill());
   fills.mutable_count()->set_value(fills.fill_size());
-
   model::CTBorders& borders = *stylesheet.mutable_borders();
-  std::vector<model::CTBorderSml> default_borders = CreateDefaultBorders();
-  if (first != nullptr && first->has_border()) default_borders[0] = first->border();
-  for (model::CTBorderSml& border : default_borders) *borders.add_border() = std::move(border);
-  for (const model::CTBorderSml& border : store.borders) {
-    model::CTBorderSml* copy = borders.add_border();
-    *copy = border;
-    RepairDiagonal(*copy);
-  }
+  AppendEntries(CreateDefaultBorders(), border ? &first->border() : nullptr, store.borders,
+                *borders.mutable_border(), RepairDiagonal);
   borders.mutable_count()->set_value(borders.border_size());
 
   model::CTCellStyleXfs& style_xfs = *stylesheet.mutable_cell_style_xfs();
