@@ -25,6 +25,84 @@ std::string PresentationCache::CacheResId(const std::string& location, ResourceT
   return resource_id;
 }
 
+std::vector<CachedResource> PresentationCache::TakeResources() {
+  resource_index_.clear();
+  return std::exchange(resources_, {});
+}
+
+void PresentationCache::set_slide_id(std::string_view id, uint64_t position) {
+  slide_positions_.try_emplace(std::string(id), position);
+}
+
+std::optional<uint64_t> PresentationCache::SlideIndex(std::string_view id) const {
+  const auto found = slide_positions_.find(id);
+  if (found == slide_positions_.end()) return std::nullopt;
+  return found->second;
+}
+
+void PresentationCache::set_slide_master_ids(std::vector<std::string> ids) {
+  slide_master_ids_ = std::move(ids);
+  master_positions_.clear();
+  for (size_t i = 0; i < slide_master_ids_.size(); ++i) {
+    master_positions_.try_emplace(slide_master_ids_[i], static_cast<int32_t>(i));
+  }
+}
+
+int32_t PresentationCache::AddSlideMaster(std::string_view id) {
+  if (const auto index = GetSlideMasterIndex(id)) return *index;
+  const auto index = static_cast<int32_t>(slide_master_ids_.size());
+  slide_master_ids_.emplace_back(id);
+  master_positions_.emplace(std::string(id), index);
+  return index;
+}
+
+std::optional<int32_t> PresentationCache::GetSlideMasterIndex(std::string_view id) const {
+  const auto found = master_positions_.find(id);
+  if (found == master_positions_.end()) return std::nullopt;
+  return found->second;
+}
+
+void PresentationCache::set_slide_layout_id(std::string_view layout_id, std::string master_id,
+                                            uint64_t position) {
+  layouts_.try_emplace(std::string(layout_id), LayoutEntry{std::move(master_id), position});
+}
+
+const PresentationCache::LayoutEntry* PresentationCache::FindSlideLayout(
+    std::string_view layout_id) const {
+  const auto found = layouts_.find(layout_id);
+  return found == layouts_.end() ? nullptr : &found->second;
+}
+
+void PresentationCache::CacheShapeTreeId(std::string_view page_id, std::string shape_tree_id) {
+  shape_tree_ids_.try_emplace(std::string(page_id), std::move(shape_tree_id));
+}
+
+const std::string* PresentationCache::FindShapeTreeId(std::string_view page_id) const {
+  const auto found = shape_tree_ids_.find(page_id);
+  return found == shape_tree_ids_.end() ? nullptr : &found->second;
+}
+
+void PresentationCache::SaveShapeTreeMutations(std::string_view page_id,
+                                               core::MutationList mutations) {
+  shape_tree_mutations_.try_emplace(std::string(page_id), std::move(mutations));
+}
+
+core::MutationList PresentationCache::GetShapeTreeMutations(std::string_view page_id) const {
+  const auto found = shape_tree_mutations_.find(page_id);
+  return found == shape_tree_mutations_.end() ? core::MutationList() : found->second;
+}
+
+void PresentationCache::CacheAddedShapeIds(std::string_view page_id,
+                                           std::vector<std::string> shape_ids) {
+  added_shape_ids_.try_emplace(std::string(page_id), std::move(shape_ids));
+}
+
+const std::vector<std::string>* PresentationCache::FindAddedShapeIds(
+    std::string_view page_id) const {
+  const auto found = added_shape_ids_.find(page_id);
+  return found == added_shape_ids_.end() ? nullptr : &found->second;
+}
+
 void PresentationCache::SaveMcFallback(std::string_view key, TreeNodePtr fallback) {
   fallbacks_.try_emplace(std::string(key), std::move(fallback));
 }

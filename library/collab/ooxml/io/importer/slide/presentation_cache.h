@@ -1,14 +1,24 @@
 // What the import of one package keeps of its media, pictures, fonts and markup-compatibility
-// fallbacks, so that the presentation model can refer to them by resource id. The mapping's
-// observers fill it in every package; the presentation importer reads it.
+// fallbacks, so that the presentation model can refer to them by resource id, and what the parts of
+// a presentation learn for the parts read after them: the order of the slides and masters, the
+// layouts of each master, the shape trees of the pages and the parts that shapes refer to. The
+// mapping's observers fill the first in every package; the presentation importer the rest.
+//
+// Every insertion keeps the first value stored under a key.
 #pragma once
 
+#include <google/protobuf/descriptor.h>
+
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bedrock/text/string_map.h"
+#include "collab/core/base/command/mutation.h"
 #include "collab/core/common/resource_type/resource_type.pb.h"
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/tree/tree_node.h"
@@ -36,6 +46,67 @@ class PresentationCache {
                          const PartContext& part_context);
   // In the order in which they were first cached.
   const std::vector<CachedResource>& resources() const { return resources_; }
+  // Those cached since the last call, in that order, and forgets them: a location cached again
+  // afterwards is recorded anew, for the page that meets it then.
+  std::vector<CachedResource> TakeResources();
+
+  // The slides, by part id in the order of the presentation's list. Replaced whole.
+  void set_slide_ids(std::vector<std::string> ids) { slide_ids_ = std::move(ids); }
+  const std::vector<std::string>& slide_ids() const { return slide_ids_; }
+  void set_slide_id(std::string_view id, uint64_t position);
+  // The position that set_slide_id recorded; nothing for a slide that is not listed.
+  std::optional<uint64_t> SlideIndex(std::string_view id) const;
+
+  // The slide masters by part id; a master's position is its index. Replaced whole.
+  void set_slide_master_ids(std::vector<std::string> ids);
+  // Appends a master that is not listed yet, and returns its index either way.
+  int32_t AddSlideMaster(std::string_view id);
+  std::optional<int32_t> GetSlideMasterIndex(std::string_view id) const;
+
+  // A layout's master and its position in that master's list.
+  struct LayoutEntry {
+    std::string master_id;
+    uint64_t position = 0;
+  };
+  void set_slide_layout_id(std::string_view layout_id, std::string master_id, uint64_t position);
+  // Null for a layout that no master read so far lists.
+  const LayoutEntry* FindSlideLayout(std::string_view layout_id) const;
+
+  // The layout of slides whose own is not known.
+  std::optional<std::string> default_layout_id;
+
+  void CacheShapeTreeId(std::string_view page_id, std::string shape_tree_id);
+  // Null when the page has none.
+  const std::string* FindShapeTreeId(std::string_view page_id) const;
+
+  void SaveShapeTreeMutations(std::string_view page_id, core::MutationList mutations);
+  // Empty for a page that has none.
+  core::MutationList GetShapeTreeMutations(std::string_view page_id) const;
+
+  // The ids of the shapes that the shape tree of a page added, in order.
+  void CacheAddedShapeIds(std::string_view page_id, std::vector<std::string> shape_ids);
+  // Null when none were cached.
+  const std::vector<std::string>* FindAddedShapeIds(std::string_view page_id) const;
+
+  // The add-page mutations of the slides, then the section mutations, which go out with the first
+  // slide.
+  core::MutationList pending_mutations;
+
+  // The message of a part that shapes refer to (a chart, chart style, colour style, diagram part,
+  // diagram drawing or ink), under the id by which they look it up.
+  template <typename Message>
+  void SaveReferencedPart(std::string_view id, std::shared_ptr<const Message> message) {
+    referenced_parts_[Message::descriptor()].try_emplace(std::string(id), std::move(message));
+  }
+  // Null when none of that kind is kept under `id`.
+  template <typename Message>
+  std::shared_ptr<const Message> FindReferencedPart(std::string_view id) const {
+    const auto kind = referenced_parts_.find(Message::descriptor());
+    if (kind == referenced_parts_.end()) return nullptr;
+    const auto found = kind->second.find(id);
+    if (found == kind->second.end()) return nullptr;
+    return std::static_pointer_cast<const Message>(found->second);
+  }
 
   // Keeps the mc:Fallback element `fallback` under `key` unless one is kept there already.
   void SaveMcFallback(std::string_view key, TreeNodePtr fallback);
@@ -46,6 +117,18 @@ class PresentationCache {
   std::vector<CachedResource> resources_;
   StringMap<size_t> resource_index_;  // Location to position in `resources_`.
   StringMap<TreeNodePtr> fallbacks_;
+
+  std::vector<std::string> slide_ids_;
+  StringMap<uint64_t> slide_positions_;
+  std::vector<std::string> slide_master_ids_;
+  StringMap<int32_t> master_positions_;  // The first position of each id.
+  StringMap<LayoutEntry> layouts_;
+  StringMap<std::string> shape_tree_ids_;
+  StringMap<core::MutationList> shape_tree_mutations_;
+  StringMap<std::vector<std::string>> added_shape_ids_;
+  std::unordered_map<const google::protobuf::Descriptor*,
+                     StringMap<std::shared_ptr<const google::protobuf::Message>>>
+      referenced_parts_;
 };
 
 // Kept under ExtraType::kSlide of the import package context.

@@ -1,0 +1,350 @@
+// The end tags of the presentation part and of the pages: the presentation's own settings and its
+// list of slides, the masters with their layouts, the layouts and the slides.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/slide/mutation/page_mutations.h"
+#include "collab/core/slide/mutation/presentation_mutations.h"
+#include "collab/core/slide/mutation/theme_mutations.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/presentation/importer/collectors.h"
+#include "collab/ooxml/io/presentation/importer/part_handlers.h"
+#include "collab/ooxml/io/presentation/importer/shape_tree.h"
+#include "collab/ooxml/io/presentation/importer/slide_import_command.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+namespace pb = core::slide::mutation_pb;
+using core::slide::AddPageMutation;
+using core::slide::SetPagePropertiesMutation;
+using core::slide::SlideImportCommand;
+
+constexpr Logger kMasterLog{"CTSlideMasterHandler"};
+constexpr Logger kLayoutLog{"CTSlideLayoutHandler"};
+
+// The first guide list of the first extension that has one.
+std::optional<model::CTExtendedGuideList> FirstGuideList(const model::EGExtensionListPml& list) {
+  for (const model::CTExtensionPml& extension : list.ext()) {
+    if (extension.sld_guide_lst_size() > 0) return extension.sld_guide_lst(0);
+  }
+  return std::nullopt;
+}
+
+// The name and background of a page.
+std::shared_ptr<pb::PageProperties> PagePropertiesOf(const model::CTCommonSlideData& common) {
+  auto properties = std::make_shared<pb::PageProperties>();
+  if (common.has_name()) *properties->mutable_name() = common.name();
+  if (common.has_bg()) *properties->mutable_bg() = common.bg();
+  return properties;
+}
+
+// The shape tree's mutations, then the resources met since the last page, recorded for this page;
+// then the command goes.
+void FinishPage(const PartContextPtr& context, PresentationCache& cache,
+                const std::shared_ptr<SlideImportCommand>& command, std::string_view page_id,
+                PresentationCommitter& committer, const core::MutationList& timing = {}) {
+  command->AppendMutations(cache.GetShapeTreeMutations(page_id));
+  command->AppendMutations(timing);
+  std::vector<CachedResource> resources = cache.TakeResources();
+  command->AppendMutations(PackUpdateResMapMutations(resources));
+
+  std::shared_ptr<ooxml::slide::SlideResourceCollector> collector;
+  const auto& package = context->GetPackageContext();
+  if (package) {
+    collector = FindCollector<ooxml::slide::SlideResourceCollector>(package->collectors,
+                                                                    CollectorType::kSlideResource);
+    if (!collector) {
+      collector = std::make_shared<ooxml::slide::SlideResourceCollector>();
+      package->set_collector(CollectorType::kSlideResource, collector);
+    }
+  }
+  if (collector) {
+    std::vector<std::string> ids;
+    ids.reserve(resources.size());
+    for (CachedResource& resource : resources) ids.push_back(std::move(resource.resource_id));
+    collector->AddPageResource(page_id, std::move(ids));
+  }
+  committer.Commit(command);
+}
+
+// The slides by part id: each part listed once, in the order of the list; entries that lead to no
+// part are left out.
+std::vector<std::string> ListedSlides(const PartContext& context,
+                                      const model::CTPresentation& presentation) {
+  std::vector<std::string> slides;
+  StringSet seen;
+  for (const model::CTSlideIdListEntry& entry : presentation.sld_id_lst().sld_id()) {
+    const PartPtr part = context.FindReferencePart(entry.id().value());
+    if (!part || part->type != reltype::kSlide) continue;
+    std::string id = context.PartGlobalIDByLocation(part->location);
+    if (seen.insert(id).second) slides.push_back(std::move(id));
+  }
+  return slides;
+}
+
+std::vector<std::string> ListedMasters(const PartContext& context,
+                                       const model::CTPresentation& presentation) {
+  std::vector<std::string> masters;
+  StringSet seen;
+  for (const model::CTSlideMasterIdListEntry& entry :
+       presentation.sld_master_id_lst().sld_master_id()) {
+    const PartPtr part = context.FindReferencePart(entry.id().value());
+    if (!part || part->type != reltype::kSlideMaster) continue;
+    std::string id = context.PartGlobalIDByLocation(part->location);
+    if (seen.insert(id).second) masters.push_back(std::move(id));
+  }
+  return masters;
+}
+
+void CountSlides(const PartContext& context, int64_t count) {
+  const auto& package = context.GetPackageContext();
+  if (!package) return;
+  if (auto collector = FindCollector<ooxml::slide::SlideCountCollector>(
+          package->collectors, CollectorType::kSlideCount)) {
+    collector->count = count;
+    return;
+  }
+  package->set_collector(CollectorType::kSlideCount,
+                         std::make_shared<ooxml::slide::SlideCountCollector>(count));
+}
+
+// The add-page mutations of the slides, each with its position and its layout: the first layout
+// of its own relationships, else that of the first slide that has one.
+core::MutationList SlidePages(const PartContextPtr& context, PresentationCache& cache) {
+  const auto& package = context->GetPackageContext();
+  const auto file_system = package ? FindCollector<ooxml::slide::FileSystemCollector>(
+                                         package->collectors, CollectorType::kFileSystem)
+                                   : nullptr;
+  StringMap<std::string> layouts;  // Slide id to layout id.
+  if (file_system) {
+    for (const auto& [slide, layout] :
+         CollectLayoutIds(context, file_system->file_system, context->PartLocation())) {
+      if (!cache.default_layout_id) cache.default_layout_id = layout.part_id;
+      layouts.try_emplace(slide.part_id, layout.part_id);
+    }
+  }
+  const std::string fallback = cache.default_layout_id.value_or("");
+  core::MutationList pages;
+  const std::vector<std::string>& slides = cache.slide_ids();
+  pages.reserve(slides.size());
+  for (size_t i = 0; i < slides.size(); ++i) {
+    const std::string& slide = slides[i];
+    std::string shape_tree = context->ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
+                                                                GetSlidePageGroupString(slide));
+    cache.CacheShapeTreeId(slide, shape_tree);
+    pb::AddPageMutationData data;
+    data.set_page_id(slide);
+    data.set_page_type(model::STPageType_slide);
+    data.set_shape_tree_id(*cache.FindShapeTreeId(slide));
+    data.mutable_index()->set_value(static_cast<int32_t>(i));
+    const auto layout = layouts.find(slide);
+    data.mutable_slide_options()->set_layout_id(layout != layouts.end() ? layout->second
+                                                                        : fallback);
+    pages.push_back(std::make_shared<AddPageMutation>(std::move(data)));
+  }
+  return pages;
+}
+
+}  // namespace
+
+ErrorRef EndPresentation(const PartContextPtr& context,
+                         const std::shared_ptr<model::CTPresentation>& presentation,
+                         PresentationCommitter& committer) {
+  auto command = std::make_shared<SlideImportCommand>();
+  // A size that the part leaves out is the model's default; an empty one would be refused.
+  if (presentation->has_sld_sz()) {
+    command->AppendMutation(
+        std::make_shared<core::slide::SetSlideSizeMutation>(presentation->sld_sz()));
+  }
+  if (presentation->has_notes_sz()) {
+    command->AppendMutation(
+        std::make_shared<core::slide::SetNotesSizeMutation>(presentation->notes_sz()));
+  }
+
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  std::vector<std::string> slides = ListedSlides(*context, *presentation);
+  CountSlides(*context, static_cast<int64_t>(slides.size()));
+  for (size_t i = 0; i < slides.size(); ++i) cache->set_slide_id(slides[i], i);
+  cache->set_slide_ids(std::move(slides));
+  cache->set_slide_master_ids(ListedMasters(*context, *presentation));
+
+  auto properties = std::make_shared<core::slide::SetPresentationPropertiesMutation>(
+      nullptr, nullptr, nullptr,
+      std::make_shared<model::CTTextListStyle>(
+          std::move(*presentation->mutable_default_text_style())),
+      std::make_shared<model::CTEmbeddedFontList>(
+          std::move(*presentation->mutable_embedded_font_lst())));
+  // The attribute's default is true, as for a new presentation.
+  properties->set_show_special_pls_on_title_sld(
+      !presentation->has_show_special_pls_on_title_sld() ||
+      presentation->show_special_pls_on_title_sld().value());
+  if (presentation->has_first_slide_num()) {
+    properties->set_first_slide_num(presentation->first_slide_num().value());
+  }
+  if (auto guides = FirstGuideList(presentation->ext_lst().eg_extension_list_pml())) {
+    properties->set_slide_guide_list(std::move(*guides));
+  }
+  command->AppendMutation(std::move(properties));
+
+  core::MutationList pages = SlidePages(context, *cache);
+  cache->pending_mutations.insert(cache->pending_mutations.end(), pages.begin(), pages.end());
+  auto [sections, bindings] = PackSectionMutations(*context, *presentation, *cache);
+  cache->pending_mutations.insert(cache->pending_mutations.end(), sections.begin(), sections.end());
+  cache->pending_mutations.insert(cache->pending_mutations.end(), bindings.begin(), bindings.end());
+  committer.Commit(std::move(command));
+  return {};
+}
+
+ErrorRef EndSlideMaster(const PartContextPtr& context,
+                        const std::shared_ptr<model::CTSlideMaster>& master,
+                        PresentationCommitter& committer) {
+  const std::string master_id = context->PartGlobalID();
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  const std::string* shape_tree = cache->FindShapeTreeId(master_id);
+  if (!shape_tree) {
+    kMasterLog.E("SlideMaster has no spTree");
+    return {};
+  }
+  auto command = std::make_shared<SlideImportCommand>();
+  const std::string theme_id = context->PartReferenceGlobalID(reltype::kTheme);
+  pb::AddPageMutationData page;
+  page.set_page_id(master_id);
+  page.set_page_type(model::STPageType_slideMaster);
+  page.set_shape_tree_id(*shape_tree);
+  page.mutable_index()->set_value(cache->AddSlideMaster(master_id));
+  page.mutable_slide_master_options()->set_theme_id(theme_id);
+  command->AppendMutation(std::make_shared<AddPageMutation>(std::move(page)));
+
+  // Each layout is added once, under the first master that lists it; a listing that leads to no
+  // part adds nothing.
+  const std::string group = GetSlidePageGroupString(master_id);
+  const auto& listed = master->sld_layout_id_lst().sld_layout_id();
+  for (int i = 0; i < listed.size(); ++i) {
+    const PartPtr part = context->FindReferencePart(listed[i].id().value());
+    if (!part || part->type != reltype::kSlideLayout) continue;
+    const std::string layout_id = context->PartGlobalIDByLocation(part->location);
+    if (cache->FindSlideLayout(layout_id)) continue;
+    cache->set_slide_layout_id(layout_id, master_id, static_cast<uint64_t>(i));
+    cache->CacheShapeTreeId(
+        layout_id, context->ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6), group));
+    pb::AddPageMutationData data;
+    data.set_page_id(layout_id);
+    data.set_page_type(model::STPageType_slideLayout);
+    data.set_shape_tree_id(*cache->FindShapeTreeId(layout_id));
+    data.mutable_index()->set_value(i);
+    data.mutable_slide_layout_options()->set_master_id(master_id);
+    command->AppendMutation(std::make_shared<AddPageMutation>(std::move(data)));
+  }
+
+  auto properties = std::make_shared<pb::SlideMasterProperties>();
+  properties->mutable_theme_id()->set_value(theme_id);
+  if (master->has_clr_map()) *properties->mutable_clr_map() = master->clr_map();
+  if (master->has_tx_styles()) *properties->mutable_tx_styles() = master->tx_styles();
+  if (master->has_hf()) *properties->mutable_hf() = master->hf();
+  if (auto guides = FirstGuideList(master->ext_lst().eg_extension_list_pml())) {
+    *properties->mutable_slide_guide_list() = std::move(*guides);
+  }
+  command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
+      master_id, model::STPageType_slideMaster, PagePropertiesOf(master->c_sld()),
+      std::move(properties)));
+  FinishPage(context, *cache, command, master_id, committer);
+  return {};
+}
+
+ErrorRef EndSlideLayout(const PartContextPtr& context,
+                        const std::shared_ptr<model::CTSlideLayout>& layout,
+                        PresentationCommitter& committer) {
+  const std::string layout_id = context->PartGlobalID();
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  const PresentationCache::LayoutEntry* entry = cache->FindSlideLayout(layout_id);
+  // A layout that no master lists has no page to go to; its slides take the default layout.
+  if (!entry) {
+    kLayoutLog.W("can not find master id by layout id {}", layout_id);
+    return {};
+  }
+  auto command = std::make_shared<SlideImportCommand>();
+  auto properties = std::make_shared<pb::SlideLayoutProperties>();
+  properties->mutable_slide_master_id()->set_value(entry->master_id);
+  properties->set_layout_type(layout->type());
+  if (layout->has_matching_name()) *properties->mutable_matching_name() = layout->matching_name();
+  if (layout->has_show_master_sp()) {
+    *properties->mutable_show_master_sp() = layout->show_master_sp();
+  }
+  if (layout->has_show_master_ph_anim()) {
+    *properties->mutable_show_master_ph_anim() = layout->show_master_ph_anim();
+  }
+  if (layout->has_hf()) *properties->mutable_hf() = layout->hf();
+  if (layout->eg_child_slide().has_clr_map_ovr()) {
+    *properties->mutable_clr_map_ovr() = layout->eg_child_slide().clr_map_ovr();
+  }
+  if (auto guides = FirstGuideList(layout->ext_lst().eg_extension_list_pml())) {
+    *properties->mutable_slide_guide_list() = std::move(*guides);
+  }
+  command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
+      layout_id, model::STPageType_slideLayout, PagePropertiesOf(layout->c_sld()),
+      std::move(properties)));
+  FinishPage(context, *cache, command, layout_id, committer);
+  return {};
+}
+
+ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CTSlide>& slide,
+                  PresentationCommitter& committer) {
+  auto command = std::make_shared<SlideImportCommand>();
+  const std::string slide_id = context->PartGlobalID();
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  const auto registered = [&](const std::string& layout) {
+    return cache->FindSlideLayout(layout) != nullptr;
+  };
+
+  // The pages of all slides go out with the first slide that ends, so that each exists before
+  // any slide's content; a layout that no master registered gives way to the default one.
+  core::MutationList pending = std::exchange(cache->pending_mutations, {});
+  for (std::shared_ptr<core::Mutation>& mutation : pending) {
+    if (mutation->Type() != pb::Type_add_page || !cache->default_layout_id) continue;
+    auto& page = static_cast<AddPageMutation&>(*mutation);
+    if (page.has_layout_id() && registered(page.layout_id())) continue;
+    pb::AddPageMutationData data = page.data();
+    data.mutable_slide_options()->set_layout_id(*cache->default_layout_id);
+    mutation = std::make_shared<AddPageMutation>(std::move(data));
+  }
+  command->AppendMutations(pending);
+
+  const std::optional<uint64_t> position = cache->SlideIndex(slide_id);
+  if (!position) {
+    committer.Commit(std::move(command));
+    return {};
+  }
+
+  std::string layout_id = cache->default_layout_id.value_or("");
+  if (const PartPtr layout = context->FindReferencePart(reltype::kSlideLayout)) {
+    std::string candidate = context->PartGlobalIDByLocation(layout->location);
+    if (registered(candidate) || !cache->default_layout_id) layout_id = std::move(candidate);
+  }
+  auto properties = std::make_shared<pb::SlideProperties>();
+  properties->mutable_layout_id()->set_value(layout_id);
+  if (slide->has_show()) *properties->mutable_show() = slide->show();
+  if (slide->has_show_master_sp()) *properties->mutable_show_master_sp() = slide->show_master_sp();
+  if (slide->has_show_master_ph_anim()) {
+    *properties->mutable_show_master_ph_anim() = slide->show_master_ph_anim();
+  }
+  if (slide->eg_child_slide().has_clr_map_ovr()) {
+    *properties->mutable_clr_map_ovr() = slide->eg_child_slide().clr_map_ovr();
+  }
+  command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
+      slide_id, model::STPageType_slide, PagePropertiesOf(slide->c_sld()), std::move(properties)));
+  FinishPage(context, *cache, command, slide_id, committer);
+
+  // Notes are not imported, so the slide is complete now.
+  committer.Send(core::ImportEvent{
+      *position == 0 ? core::ImportEventType::kFirstSlice : core::ImportEventType::kSlice, {}});
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::importer::slide

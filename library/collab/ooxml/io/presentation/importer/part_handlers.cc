@@ -1,0 +1,172 @@
+#include "collab/ooxml/io/presentation/importer/part_handlers.h"
+
+#include <string>
+#include <vector>
+
+#include "collab/core/slide/mutation/presentation_mutations.h"
+#include "collab/core/slide/mutation/theme_mutations.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/presentation/importer/shape_tree.h"
+#include "collab/ooxml/io/presentation/importer/slide_import_command.h"
+#include "collab/ooxml/io/presentation/importer/tree_names.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+using core::slide::SlideImportCommand;
+
+// Takes the page's shape tree out of `root`, packs it and keeps its mutations under the page's id.
+void PackPageShapeTree(const TreeNodePtr& root,
+                       const std::shared_ptr<ImportContext>& import_context,
+                       const PartContextPtr& context) {
+  if (!root) return;
+  const TreeNodePtr* common = FindChild(*root, kPresentationNs, "cSld");
+  if (!common) return;
+  std::vector<TreeNodePtr>& children = (*common)->children;
+  const TreeNodePtr* found = FindChild(**common, kPresentationNs, "spTree");
+  if (!found) return;
+  TreeNodePtr shape_tree = *found;
+  children.erase(children.begin() + (found - children.data()));
+  shape_tree = import_context->Preprocess(std::move(shape_tree));
+
+  // The pictures of SVG extensions become image resources of the presentation.
+  import_context->AddIdProcessor(
+      IdProcessorType::kImportBlip, [context](const std::string& id) -> std::string {
+        const std::string location = context->GetReferenceLocation(id);
+        const auto cache = GetPresentationCache(context);
+        return cache->CacheResId(location, ResourceType::ResourceType_image, *context);
+      });
+  const std::string page_id = context->PartGlobalID();
+  core::MutationList mutations;
+  if (shape_tree)
+    mutations = PackShapeTreeToMutations(context, import_context, page_id, shape_tree);
+  GetPresentationCache(context)->SaveShapeTreeMutations(page_id, std::move(mutations));
+}
+
+template <typename Mutation, typename... Args>
+ErrorRef CommitOne(PresentationCommitter& committer, Args&&... args) {
+  auto command = std::make_shared<SlideImportCommand>();
+  command->AppendMutation(std::make_shared<Mutation>(std::forward<Args>(args)...));
+  committer.Commit(std::move(command));
+  return {};
+}
+
+}  // namespace
+
+TreeNodePtr ReadPartTree(const PartContextPtr& context, Extractor& extractor,
+                         const std::shared_ptr<TreeNodeProcessor>& processor, bool shape_tree,
+                         std::shared_ptr<ImportContext>& import_context) {
+  import_context = std::make_shared<ImportContext>();
+  import_context->part_context = context;
+  if (processor) processor->part_context = context;
+  import_context->tree_node_processor = processor;
+  import_context->document_kind = DocumentKind::kPresentation;
+  TreeNodePtr tree = extractor.ExtractSub({});
+  if (shape_tree) PackPageShapeTree(tree, import_context, context);
+  return tree;
+}
+
+ErrorRef EndTheme(const PartContextPtr& context,
+                  const std::shared_ptr<model::CTOfficeStyleSheet>& theme,
+                  PresentationCommitter& committer) {
+  core::slide::mutation_pb::AddThemeMutationData data;
+  data.set_type(core::slide::mutation_pb::Type_add_theme);
+  data.set_theme_id(context->PartGlobalID());
+  data.set_theme_name(theme->name().value());
+  *data.mutable_theme_elements() = std::move(*theme->mutable_theme_elements());
+  return CommitOne<core::slide::AddThemeMutation>(committer, std::move(data));
+}
+
+ErrorRef EndPresentationProperties(const PartContextPtr&,
+                                   const std::shared_ptr<model::CTPresentationProperties>& message,
+                                   PresentationCommitter& committer) {
+  return CommitOne<core::slide::SetPresentationPropertiesMutation>(committer, message, nullptr,
+                                                                   nullptr, nullptr, nullptr);
+}
+
+ErrorRef EndTableStyles(const PartContextPtr&,
+                        const std::shared_ptr<model::CTTableStyleList>& message,
+                        PresentationCommitter& committer) {
+  return CommitOne<core::slide::SetPresentationPropertiesMutation>(committer, nullptr, message,
+                                                                   nullptr, nullptr, nullptr);
+}
+
+ErrorRef EndViewProperties(const PartContextPtr&,
+                           const std::shared_ptr<model::CTViewProperties>& message,
+                           PresentationCommitter& committer) {
+  // The outline view's slides are named by relationship ids of this part, which mean nothing in
+  // the model.
+  if (message->has_outline_view_pr()) message->mutable_outline_view_pr()->clear_sld_lst();
+  return CommitOne<core::slide::SetPresentationPropertiesMutation>(committer, nullptr, nullptr,
+                                                                   message, nullptr, nullptr);
+}
+
+template <typename T>
+ErrorRef KeepReferencedPart(const PartContextPtr& context, const std::shared_ptr<T>& message,
+                            PresentationCommitter&) {
+  GetPresentationCache(context)->SaveReferencedPart<T>(context->PartGlobalID(), message);
+  return {};
+}
+
+template <typename T>
+ErrorRef KeepChartStylePart(const PartContextPtr& context, const std::shared_ptr<T>& message,
+                            PresentationCommitter&) {
+  const PartPtr& part = context->part();
+  const PartPtr chart = part ? part->referrer.lock() : nullptr;
+  if (!chart) return {};
+  GetPresentationCache(context)->SaveReferencedPart<T>(
+      context->PartGlobalIDByLocation(chart->location), message);
+  return {};
+}
+
+namespace {
+
+using Table = BaseFactory<PresentationCommitter>::ElementTable;
+
+template <typename H>
+auto Build() {
+  return &BuildHandler<H, PresentationCommitter>;
+}
+
+std::shared_ptr<const Table> PresentationElements() {
+  static const auto* table = new std::shared_ptr<const Table>(std::make_shared<const Table>(Table{
+      {xmlns::kSLideMain,
+       {
+           {"presentation", Build<CTPresentationHandler>()},
+           {"presentationPr", Build<CTPresentationPropertiesHandler>()},
+           {"sld", Build<CTSlideHandler>()},
+           {"sldMaster", Build<CTSlideMasterHandler>()},
+           {"sldLayout", Build<CTSlideLayoutHandler>()},
+           {"viewPr", Build<CTViewProsHandler>()},
+       }},
+      {xmlns::kA,
+       {
+           {"theme", Build<CTThemeHandler>()},
+           {"tblStyleLst", Build<CTTableStylesHandler>()},
+       }},
+      {xmlns::kInkml, {{"ink", Build<CTInkInkMLHandler>()}}},
+      {xmlns::kDgm,
+       {
+           {"colorsDef", Build<CTColorTransformHandler>()},
+           {"dataModel", Build<CTDataModelHandler>()},
+           {"styleDef", Build<CTStyleDefinitionHandler>()},
+           {"layoutDef", Build<CTDiagramDefinitionHandler>()},
+       }},
+      {xmlns::kDsp, {{"drawing", Build<CTDrawingMsDspHandler>()}}},
+      {xmlns::kC, {{"chartSpace", Build<CTChartSpaceHandler>()}}},
+      {xmlns::kCs,
+       {
+           {"chartStyle", Build<CTChartStyleHandler>()},
+           {"colorStyle", Build<CTColorStyleHandler>()},
+       }},
+  }));
+  return *table;
+}
+
+}  // namespace
+
+PresentationFactory::PresentationFactory(std::shared_ptr<PresentationCommitter> committer)
+    : BaseFactory(PresentationElements(), std::move(committer)) {}
+
+}  // namespace brevane::docs::ooxml::importer::slide

@@ -1,0 +1,234 @@
+#include "collab/ooxml/io/presentation/importer/presentation_importer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "collab/core/base/zip/testing/zip_package.h"
+#include "collab/core/slide/command/slide_command.h"
+#include "collab/core/slide/mutation/mutation_kinds.h"
+#include "collab/ooxml/observe/observers.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+namespace pb = core::slide::mutation_pb;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::string_view kRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view kP = "http://schemas.openxmlformats.org/presentationml/2006/main";
+constexpr std::string_view kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+
+std::string Rels(const std::vector<std::tuple<std::string, std::string, std::string>>& rows) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (const auto& [id, type, target] : rows) {
+    xml += "<Relationship Id=\"" + id + "\" Type=\"" + std::string(kRel) + type + "\" Target=\"" +
+           target + "\"/>";
+  }
+  return xml + "</Relationships>";
+}
+
+std::string Part(std::string_view root, std::string_view body, std::string_view prefix = "p") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><" + std::string(prefix) +
+         ":" + std::string(root) + " xmlns:a=\"" + std::string(kA) + "\" xmlns:r=\"" +
+         std::string(kRel.substr(0, kRel.size() - 1)) + "\" xmlns:" + std::string(prefix) + "=\"" +
+         std::string(kP) + "\">" + std::string(body) + "</" + std::string(prefix) + ":" +
+         std::string(root) + ">";
+}
+
+std::string ShapeTree(std::string_view prefix = "p") {
+  const std::string p(prefix);
+  return "<" + p + ":cSld><" + p + ":spTree><" + p + ":nvGrpSpPr><" + p +
+         ":cNvPr id=\"1\" name=\"\"/><" + p + ":cNvGrpSpPr/><" + p + ":nvPr/></" + p +
+         ":nvGrpSpPr><" + p + ":grpSpPr/></" + p + ":spTree></" + p + ":cSld>";
+}
+
+// One master with one layout, and the slides named, each on that layout.
+Files Deck(int slides, std::string_view prefix = "p") {
+  std::string list;
+  std::vector<std::tuple<std::string, std::string, std::string>> presentation_rels = {
+      {"rId1", "slideMaster", "slideMasters/slideMaster1.xml"},
+      {"rId2", "theme", "theme/theme1.xml"}};
+  Files files;
+  for (int i = 1; i <= slides; ++i) {
+    const std::string n = std::to_string(i);
+    // The list names the slides in the reverse order of their relationships.
+    presentation_rels.emplace_back("rId1" + n, "slide", "slides/slide" + n + ".xml");
+    list = "<" + std::string(prefix) + ":sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"rId1" +
+           n + "\"/>" + list;
+    files.emplace_back("ppt/slides/slide" + n + ".xml", Part("sld", ShapeTree(prefix), prefix));
+    files.emplace_back("ppt/slides/_rels/slide" + n + ".xml.rels",
+                       Rels({{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}}));
+  }
+  const std::string p(prefix);
+  files.insert(
+      files.begin(),
+      {{"[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+        "Extension=\"rels\" ContentType=\"application/"
+        "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/></Types>"},
+       {"_rels/.rels", Rels({{"rId1", "officeDocument", "ppt/presentation.xml"}})},
+       {"ppt/presentation.xml",
+        Part("presentation",
+             "<" + p + ":sldMasterIdLst><" + p +
+                 ":sldMasterId id=\"2147483648\" r:id=\"rId1\"/></" + p + ":sldMasterIdLst><" + p +
+                 ":sldIdLst>" + list + "</" + p + ":sldIdLst><" + p +
+                 ":sldSz cx=\"9144000\" cy=\"6858000\"/><" + p +
+                 ":notesSz cx=\"6858000\" cy=\"9144000\"/>",
+             prefix)},
+       {"ppt/_rels/presentation.xml.rels", Rels(presentation_rels)},
+       {"ppt/slideMasters/slideMaster1.xml",
+        Part(
+            "sldMaster",
+            ShapeTree(prefix) + "<" + p +
+                ":clrMap bg1=\"lt1\" tx1=\"dk1\" bg2=\"lt2\" tx2=\"dk2\" accent1=\"accent1\" "
+                "accent2=\"accent2\" accent3=\"accent3\" accent4=\"accent4\" "
+                "accent5=\"accent5\" accent6=\"accent6\" hlink=\"hlink\" folHlink=\"folHlink\"/><" +
+                p + ":sldLayoutIdLst><" + p + ":sldLayoutId id=\"2147483649\" r:id=\"rId1\"/><" +
+                p + ":sldLayoutId id=\"2147483650\" r:id=\"rId1\"/></" + p + ":sldLayoutIdLst>",
+            prefix)},
+       {"ppt/slideMasters/_rels/slideMaster1.xml.rels",
+        Rels({{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"},
+              {"rId2", "theme", "../theme/theme1.xml"}})},
+       {"ppt/slideLayouts/slideLayout1.xml", Part("sldLayout", ShapeTree(prefix), prefix)},
+       {"ppt/slideLayouts/_rels/slideLayout1.xml.rels",
+        Rels({{"rId1", "slideMaster", "../slideMasters/slideMaster1.xml"}})},
+       {"ppt/theme/theme1.xml", "<?xml version=\"1.0\"?><a:theme xmlns:a=\"" + std::string(kA) +
+                                    "\" name=\"Office\"><a:themeElements/></a:theme>"}});
+  return files;
+}
+
+class Recorder : public CommandListener, public ImportEventListener {
+ public:
+  void Notify(std::shared_ptr<core::Command> command) override {
+    commands.push_back(std::static_pointer_cast<core::slide::SlideCommand>(std::move(command)));
+  }
+  void Notify(std::shared_ptr<core::ImportEvent> event) override {
+    events.push_back(static_cast<int>(event->type));
+  }
+
+  std::vector<std::shared_ptr<core::slide::SlideCommand>> commands;
+  std::vector<int> events;
+};
+
+class PresentationImportTest : public testing::Test {
+ protected:
+  std::shared_ptr<Recorder> Import(const Files& files) {
+    static const bool kObservers = (observe::RegisterTypeObservers(), true);
+    (void)kObservers;
+    const std::string path = nio::zip::testing::WriteZipPackage(
+        (dir_.path() / (std::to_string(++count_) + ".pptx")).text(), files);
+    auto recorder = std::make_shared<Recorder>();
+    PresentationImporter importer;
+    importer.Regist(std::shared_ptr<CommandListener>(recorder));
+    importer.Regist(std::shared_ptr<ImportEventListener>(recorder));
+    ErrorRef error = importer.Import(path, ImportConfig());
+    EXPECT_TRUE(error.ok()) << error;
+    return recorder;
+  }
+
+  // The kinds of each command's mutations, every one of which passes its own check.
+  static std::vector<std::vector<int>> Kinds(const Recorder& recorder) {
+    std::vector<std::vector<int>> kinds;
+    for (const auto& command : recorder.commands) {
+      auto& row = kinds.emplace_back();
+      for (const auto& mutation : command->mutations()) {
+        const auto& slide = static_cast<const core::slide::BaseSlideMutation&>(*mutation);
+        EXPECT_TRUE(slide.IsInvalid().ok()) << slide.IsInvalid();
+        row.push_back(slide.Type());
+      }
+    }
+    return kinds;
+  }
+
+  template <typename M>
+  static std::vector<const M*> All(const Recorder& recorder) {
+    std::vector<const M*> found;
+    for (const auto& command : recorder.commands) {
+      for (const auto& mutation : command->mutations()) {
+        if (mutation->Type() == M::kKind) found.push_back(static_cast<const M*>(mutation.get()));
+      }
+    }
+    return found;
+  }
+
+ private:
+  nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
+  int count_ = 0;
+};
+
+TEST_F(PresentationImportTest, ReadsTheDeckInThePresentationsOrder) {
+  const auto recorder = Import(Deck(2));
+  // Theme; presentation; master with its layout; layout; then the slides, the first with every
+  // slide's page.
+  const std::vector<std::vector<int>> expected = {
+      {pb::Type_add_theme},
+      {pb::Type_set_slide_size, pb::Type_set_notes_size, pb::Type_set_presentation_properties},
+      {pb::Type_add_page, pb::Type_add_page, pb::Type_set_page_properties},
+      {pb::Type_set_page_properties},
+      {pb::Type_add_page, pb::Type_add_page, pb::Type_set_page_properties},
+      {pb::Type_set_page_properties},
+  };
+  EXPECT_EQ(Kinds(*recorder), expected);
+  EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 3, 4}));
+
+  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  ASSERT_EQ(pages.size(), 4u);
+  const auto* master = pages[0];
+  const auto* layout = pages[1];
+  EXPECT_EQ(master->page_type(), model::STPageType_slideMaster);
+  EXPECT_EQ(master->master_theme_id(),
+            All<core::slide::AddThemeMutation>(*recorder)[0]->theme_id());
+  EXPECT_EQ(layout->master_id(), master->page_id());
+  // The list names slide 2 first.
+  const auto properties = All<core::slide::SetPagePropertiesMutation>(*recorder);
+  ASSERT_EQ(properties.size(), 4u);
+  EXPECT_EQ(properties[2]->page_id(), pages[2]->page_id());
+  for (int i : {2, 3}) {
+    EXPECT_EQ(pages[i]->index(), i - 2);
+    EXPECT_EQ(pages[i]->layout_id(), layout->page_id());
+    EXPECT_EQ(properties[i]->slide_properties()->layout_id().value(), layout->page_id());
+  }
+  EXPECT_NE(pages[2]->page_id(), pages[3]->page_id());
+}
+
+TEST_F(PresentationImportTest, FindsElementsByNamespaceWhateverTheirPrefix) {
+  EXPECT_EQ(Kinds(*Import(Deck(1, "pml"))), Kinds(*Import(Deck(1))));
+}
+
+TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
+  Files files = Deck(1);
+  // A layout that its master does not list, and a slide listed twice.
+  for (auto& [name, content] : files) {
+    if (name == "ppt/slideMasters/slideMaster1.xml") {
+      const size_t start = content.find("<p:sldLayoutIdLst>");
+      const size_t end =
+          content.find("</p:sldLayoutIdLst>") + std::string_view("</p:sldLayoutIdLst>").size();
+      content.erase(start, end - start);
+      content.insert(start, "<p:sldLayoutIdLst/>");
+    }
+    if (name == "ppt/presentation.xml") {
+      const size_t list = content.find("<p:sldId ");
+      content.insert(list,
+                     "<p:sldId id=\"300\" r:id=\"rId11\"/><p:sldId id=\"301\" r:id=\"rId99\"/>");
+    }
+  }
+  const auto recorder = Import(files);
+  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1]->page_type(), model::STPageType_slide);
+  EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 4}));
+  Kinds(*recorder);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::slide

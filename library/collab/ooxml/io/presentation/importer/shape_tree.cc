@@ -1,0 +1,163 @@
+#include "collab/ooxml/io/presentation/importer/shape_tree.h"
+
+#include <set>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/slide/mutation/presentation_mutations.h"
+#include "collab/core/slide/mutation/theme_mutations.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/presentation/importer/tree_names.h"
+#include "collab/ooxml/package/part_location.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/xml_reader.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+constexpr Logger kLog{"SlideImporterUtils"};
+constexpr std::string_view kPageGroup = "PresentationDrawingMLGroup";
+
+using UsedIds = std::set<std::string>;
+
+// `id`, or a new id when the page has it already; either way recorded as used.
+std::string GetUnRepeatedShapeId(const PartContext& context, std::string id, UsedIds& used,
+                                 std::string_view page_id) {
+  while (!used.insert(id).second) {
+    std::string replacement = context.ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
+                                                                GetSlidePageGroupString(page_id));
+    kLog.I("GetUnRepeatedShapeId shape id repeated, replace it to:{}", replacement);
+    id = std::move(replacement);
+  }
+  return id;
+}
+
+// The id attribute of the p:cNvPr under the non-visual properties of a shape element; empty
+// when there is none.
+std::string_view NonVisualId(const TreeNode& shape, std::string_view properties) {
+  const TreeNodePtr* non_visual = FindChild(shape, kPresentationNs, properties);
+  if (!non_visual) return {};
+  const TreeNodePtr* drawing = FindChild(**non_visual, kPresentationNs, "cNvPr");
+  return drawing ? (*drawing)->attributes.Get("id") : std::string_view();
+}
+
+}  // namespace
+
+std::shared_ptr<PresentationCache> GetPresentationCache(const PartContextPtr& context) {
+  if (context) {
+    if (auto extra = GetOrCreateSlideExtra(*context)) return extra->shared_cache();
+  }
+  return std::make_shared<PresentationCache>();
+}
+
+std::string GetSlidePageGroupString(std::string_view page_id) {
+  std::string group(kPageGroup);
+  group += page_id;
+  return group;
+}
+
+core::MutationList PackShapeTreeToMutations(const PartContextPtr& context,
+                                            const std::shared_ptr<ImportContext>& import_context,
+                                            const std::string& page_id, const TreeNodePtr& tree) {
+  core::MutationList mutations;
+  UsedIds used;
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  // The shape tree itself makes no shape: the page's add-page mutation carries its id.
+  const std::string* known = cache->FindShapeTreeId(page_id);
+  std::string candidate =
+      known ? *known
+            : context->ElementDefinitionGlobalID(NonVisualId(*tree, "nvGrpSpPr"),
+                                                 GetSlidePageGroupString(page_id));
+  std::string id = GetUnRepeatedShapeId(*context, std::move(candidate), used, page_id);
+  cache->CacheShapeTreeId(page_id, std::move(id));
+  cache->CacheAddedShapeIds(page_id, std::vector<std::string>(used.begin(), used.end()));
+  return mutations;
+}
+
+core::MutationList PackUpdateResMapMutations(const std::vector<CachedResource>& resources) {
+  core::MutationList mutations;
+  if (resources.empty()) kLog.D("empty res");
+  for (const CachedResource& resource : resources) {
+    if (resource.location.empty()) continue;
+    kLog.D("add res src:{}, res_type:{}, id:{}", resource.location, resource.type,
+           resource.resource_id);
+    mutations.push_back(std::make_shared<core::slide::UpdateResourceMapMutation>(
+        resource.resource_id, resource.type, resource.location));
+  }
+  return mutations;
+}
+
+namespace {
+
+// The relationships of the part at `location`, as its relationships part lists them.
+std::vector<Relationship> ReadRelationships(const PartContext& context,
+                                            const nio::FileSystem& file_system,
+                                            std::string_view location) {
+  std::vector<Relationship> relationships;
+  ErrorOr<TreeNodePtr> root = ReadXmlFromFile(file_system, DefaultRelsLocation(location));
+  if (!root.ok() || !*root) return relationships;
+  for (const TreeNodePtr& element : (*root)->children) {
+    if (!element || element->local_name() != "Relationship") continue;
+    const Attributes& attributes = element->attributes;
+    const std::string_view target = attributes.Get("Target");
+    if (target.empty() || attributes.Get("TargetMode") == "External") continue;
+    std::string target_location = JoinRelationshipLocation(location, target);
+    relationships.push_back({.part_id = context.PartGlobalIDByLocation(target_location),
+                             .type = reltype::ToTransitional(attributes.Get("Type")),
+                             .location = std::move(target_location)});
+  }
+  return relationships;
+}
+
+}  // namespace
+
+std::vector<std::pair<Relationship, Relationship>> CollectLayoutIds(
+    const PartContextPtr& context, const nio::FileSystem& file_system, std::string_view location) {
+  std::vector<std::pair<Relationship, Relationship>> pairs;
+  for (Relationship& slide : ReadRelationships(*context, file_system, location)) {
+    if (slide.type != reltype::kSlide) continue;
+    for (Relationship& layout : ReadRelationships(*context, file_system, slide.location)) {
+      if (layout.type != reltype::kSlideLayout) continue;
+      pairs.emplace_back(std::move(slide), std::move(layout));
+      break;
+    }
+  }
+  return pairs;
+}
+
+std::pair<core::MutationList, core::MutationList> PackSectionMutations(
+    const PartContext& context, const model::CTPresentation& presentation,
+    const PresentationCache& cache) {
+  // A section names its slides by the numeric ids of the presentation's slide list.
+  StringMap<int32_t> positions;
+  for (const model::CTSlideIdListEntry& entry : presentation.sld_id_lst().sld_id()) {
+    const PartPtr part = context.FindReferencePart(entry.id().value());
+    if (!part) continue;
+    const auto position = cache.SlideIndex(context.PartGlobalIDByLocation(part->location));
+    if (position) positions.try_emplace(entry.id_same().value(), static_cast<int32_t>(*position));
+  }
+
+  core::MutationList sections;
+  core::MutationList bindings;
+  for (const model::CTExtensionPml& extension :
+       presentation.ext_lst().eg_extension_list_pml().ext()) {
+    for (const model::CTSectionList& list : extension.section_lst()) {
+      for (const model::CTSection& section : list.section()) {
+        std::string id = core::uniqueid::GenerateUniqueId(6);
+        sections.push_back(
+            std::make_shared<core::slide::AddSectionMutation>(id, section.name().value()));
+        for (const model::CTSectionSlideIdListEntry& slide : section.sld_id_lst().sld_id()) {
+          const auto position = positions.find(slide.id().value());
+          if (position == positions.end()) continue;
+          bindings.push_back(
+              std::make_shared<core::slide::BindSectionToSlideMutation>(id, position->second));
+          break;
+        }
+      }
+      if (!list.section().empty()) return {std::move(sections), std::move(bindings)};
+    }
+  }
+  return {std::move(sections), std::move(bindings)};
+}
+
+}  // namespace brevane::docs::ooxml::importer::slide
