@@ -181,4 +181,31 @@ ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std:
   return name;
 }
 
+ErrorRef ImportLegacyFile(LegacyKind kind, const std::string& source, const std::string& password,
+                          const std::string& work_directory,
+                          const std::shared_ptr<ooxml::Meta>& meta, std::string_view extension,
+                          LegacyConverter& converter,
+                          const std::function<ErrorRef(const std::string& package)>& import) {
+  ErrorOr<ConvertedPackage> package =
+      ConvertedPackage::Make(kind, source, password, work_directory, converter);
+  RETURN_IF_ERROR(package);
+  if (meta != nullptr && meta->HasMeta(kLegacyFileOnlyKey)) {
+    ErrorOr<std::string> kept = KeepConvertedPackage(package->path(), work_directory, extension);
+    RETURN_IF_ERROR(kept);
+    meta->AddMeta(kLegacyFilePathKey, ooxml::MetaValue(*kept));
+    return {};
+  }
+  ErrorRef result = import(package->path());
+  // A failed import has nothing to read the package for.
+  if (result.ok() && meta != nullptr && meta->HasMeta(kLegacyFileKeepKey)) {
+    ErrorOr<std::string> kept = KeepConvertedPackage(package->path(), work_directory, extension);
+    if (kept.ok()) {
+      meta->AddMeta(kLegacyFilePathKey, ooxml::MetaValue(*kept));
+    } else {
+      kLogger.E("Failed to keep the converted package.");
+    }
+  }
+  return result;
+}
+
 }  // namespace brevane::docs::cfb

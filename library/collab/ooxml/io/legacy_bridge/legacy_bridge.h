@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/temporary_directory.h"
+#include "collab/ooxml/package/meta.h"
 
 namespace brevane::docs::cfb {
 
@@ -109,5 +112,15 @@ class ConvertedPackage {
   nio::TemporaryDirectory folder_;
   std::string path_;
 };
+
+// Converts `source` in a private folder of `work_directory` and hands the package to `import`.
+// With kLegacyFileOnlyKey in `meta` it only converts, and keeps the package; with
+// kLegacyFileKeepKey it keeps the package of a successful import. A kept package's path goes to
+// kLegacyFilePathKey. Fails as ConvertedPackage::Make does, or with the error of `import`.
+ErrorRef ImportLegacyFile(LegacyKind kind, const std::string& source, const std::string& password,
+                          const std::string& work_directory,
+                          const std::shared_ptr<ooxml::Meta>& meta, std::string_view extension,
+                          LegacyConverter& converter,
+                          const std::function<ErrorRef(const std::string& package)>& import);
 
 }  // namespace brevane::docs::cfb

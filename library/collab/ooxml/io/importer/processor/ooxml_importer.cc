@@ -23,6 +23,20 @@ ErrorRef OOXMLImporter::Import(const std::string& path, const ImportConfig& conf
   return CreatePackageProcessor(file_system, CreatePackageDescriptor())->Process(strategy);
 }
 
+ErrorRef OOXMLImporter::ImportBetweenEvents(const std::string& path, const ImportConfig& config) {
+  const auto notify = [this](core::ImportEventType type, ErrorRef error) {
+    Notify(std::make_shared<core::ImportEvent>(core::ImportEvent{type, std::move(error)}));
+  };
+  notify(core::ImportEventType::kStart, {});
+  ErrorRef result = OOXMLImporter::Import(path, config);
+  if (result.ok()) {
+    notify(core::ImportEventType::kEnd, {});
+  } else {
+    notify(core::ImportEventType::kFailed, result.Clone());
+  }
+  return result;
+}
+
 bool OOXMLImporter::ValidateImportConfig(ImportConfig& config) {
   if (!config.meta) config.meta = std::make_shared<DefaultMeta>();
   if (config.temp_dir.empty()) config.temp_dir = nio::GetLocalFileSystem().GetCurrentPath().text();

@@ -23,6 +23,10 @@ class OOXMLImporter : public Importer {
   bool ValidateImportConfig(ImportConfig& config);
 
  protected:
+  // Import between the event kStart and the event kEnd or kFailed, which carries the result's
+  // error.
+  ErrorRef ImportBetweenEvents(const std::string& path, const ImportConfig& config);
+
   // The hooks, in the order of their calls. They get the import's own copy of the configuration.
   virtual bool OnValidateImportConfig(ImportConfig& config) { return true; }
   virtual std::shared_ptr<PackageStrategy> CreateStrategy(const ImportConfig& config);

@@ -100,18 +100,7 @@ void SortByPosition(std::vector<PartPtr>& parts, Position position) {
 // ---- Importers ----
 
 ErrorRef PresentationImporter::Import(const std::string& path, const ImportConfig& config) {
-  NotifyEvent(core::ImportEventType::kStart);
-  ErrorRef result = OOXMLImporter::Import(path, config);
-  if (result.ok()) {
-    NotifyEvent(core::ImportEventType::kEnd);
-  } else {
-    NotifyEvent(core::ImportEventType::kFailed, result.Clone());
-  }
-  return result;
-}
-
-void PresentationImporter::NotifyEvent(core::ImportEventType type, ErrorRef error) {
-  Notify(std::make_shared<core::ImportEvent>(core::ImportEvent{type, std::move(error)}));
+  return ImportBetweenEvents(path, config);
 }
 
 bool PresentationImporter::OnValidateImportConfig(ImportConfig& config) {
@@ -130,29 +119,10 @@ std::unique_ptr<processor::PackageProcessor> PresentationImporter::CreatePackage
 }
 
 ErrorRef Slide03Importer::Import(const std::string& path, const ImportConfig& config) {
-  ErrorOr<cfb::ConvertedPackage> package = cfb::ConvertedPackage::Make(
-      cfb::LegacyKind::kPpt, path, config.password, config.temp_dir, converter_);
-  RETURN_IF_ERROR(package);
-  const std::shared_ptr<Meta>& meta = config.meta;
-  if (meta != nullptr && meta->HasMeta(cfb::kLegacyFileOnlyKey)) {
-    ErrorOr<std::string> kept =
-        cfb::KeepConvertedPackage(package->path(), config.temp_dir, ".pptx");
-    RETURN_IF_ERROR(kept);
-    meta->AddMeta(cfb::kLegacyFilePathKey, MetaValue(*kept));
-    return {};
-  }
-  ErrorRef result = PresentationImporter::Import(package->path(), config);
-  // A failed import has nothing to read the package for.
-  if (result.ok() && meta != nullptr && meta->HasMeta(cfb::kLegacyFileKeepKey)) {
-    ErrorOr<std::string> kept =
-        cfb::KeepConvertedPackage(package->path(), config.temp_dir, ".pptx");
-    if (kept.ok()) {
-      meta->AddMeta(cfb::kLegacyFilePathKey, MetaValue(*kept));
-    } else {
-      cfb::kLogger.E("Failed to keep the converted package.");
-    }
-  }
-  return result;
+  return cfb::ImportLegacyFile(cfb::LegacyKind::kPpt, path, config.password, config.temp_dir,
+                               config.meta, ".pptx", converter_, [&](const std::string& package) {
+                                 return PresentationImporter::Import(package, config);
+                               });
 }
 
 // ---- Strategies ----

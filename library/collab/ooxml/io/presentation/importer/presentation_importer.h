@@ -28,9 +28,6 @@ class PresentationImporter : public OOXMLImporter {
   std::shared_ptr<PackageStrategy> CreateStrategy(const ImportConfig& config) override;
   std::unique_ptr<processor::PackageProcessor> CreatePackageProcessor(
       nio::FileSystem file_system, std::shared_ptr<Package> package) override;
-
- private:
-  void NotifyEvent(core::ImportEventType type, ErrorRef error = {});
 };
 
 // A legacy presentation: the legacy converter turns it into a package in a private folder, which

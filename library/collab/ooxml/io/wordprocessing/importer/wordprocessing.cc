@@ -96,18 +96,7 @@ void SubmitSectPr(const PartContextPtr& context, const WordprocessingPartStrateg
 
 ErrorRef WordprocessingImporter::Import(const std::string& path, const ImportConfig& config) {
   config_ = config;
-  NotifyEvent(core::ImportEventType::kStart);
-  ErrorRef result = OOXMLImporter::Import(path, config);
-  if (result.ok()) {
-    NotifyEvent(core::ImportEventType::kEnd);
-  } else {
-    NotifyEvent(core::ImportEventType::kFailed, result.Clone());
-  }
-  return result;
-}
-
-void WordprocessingImporter::NotifyEvent(core::ImportEventType type, ErrorRef error) {
-  Notify(std::make_shared<core::ImportEvent>(core::ImportEvent{type, std::move(error)}));
+  return ImportBetweenEvents(path, config);
 }
 
 bool WordprocessingImporter::OnValidateImportConfig(ImportConfig& config) {

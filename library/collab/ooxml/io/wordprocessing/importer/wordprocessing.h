@@ -29,8 +29,6 @@ class WordprocessingImporter : public OOXMLImporter {
       nio::FileSystem file_system, std::shared_ptr<Package> package) override;
 
  private:
-  void NotifyEvent(core::ImportEventType type, ErrorRef error = {});
-
   ImportConfig config_;
 };
 
