@@ -1,0 +1,163 @@
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet_properties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
+#include "collab/core/sheet/numberformat/number_text.h"
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/package/spreadsheet_names.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+constexpr size_t kLetterCodeNameLength = 31;
+constexpr size_t kOtherCodeNameLength = 22;
+constexpr double kDefaultRowHeight = 16.0;
+
+// The text of `y` + 1 for a row number: a plain integer for the whole splits of a frozen pane.
+std::string RowNumber(double y) {
+  return core::sheet::numberformat::ShortestNumberText(y + 1).value_or("1");
+}
+
+void CheckFrozenPane(model::CTSheetView& view) {
+  if (!view.has_pane() || view.pane().state() != model::STPaneState_frozen) return;
+  model::CTPane& pane = *view.mutable_pane();
+  const double x = pane.x_split().value();
+  const double y = pane.y_split().value();
+  if (!view.has_top_left_cell()) {
+    const auto column = static_cast<int64_t>(x);
+    const auto row = static_cast<int64_t>(y);
+    const std::string computed = CellToRef(row, column);
+    const std::string& origin = pane.top_left_cell().value();
+    if (computed == origin) return;
+    LogPrint(LogLevel::kError, "Froze SheetView",
+             "Invalid SheetView Computed:{} Origin:{} xSplit:{} ySplit:{}", computed, origin,
+             column, row);
+    pane.mutable_top_left_cell()->set_value(computed);
+    return;
+  }
+  if (pane.has_top_left_cell()) return;
+  if (pane.has_x_split() || pane.has_y_split()) {
+    const std::string letters = GenerateColName(static_cast<int>(x + 1));
+    pane.mutable_top_left_cell()->set_value(letters + RowNumber(y));
+    return;
+  }
+  view.clear_pane();
+  LogPrint(LogLevel::kWarning, "exporter", "invalid sheet frozen property");
+}
+
+bool IsEmptyColumn(const model::CTCol* column) {
+  if (column == nullptr) return true;
+  return !column->has_data_validation_config() && !column->has_form_data() && !column->has_min() &&
+         !column->has_max() && !column->has_width() && !column->has_style() &&
+         !column->has_hidden_by_user() && !column->has_hidden() && !column->has_best_fit() &&
+         !column->has_custom_width() && !column->has_phonetic() && !column->has_collapsed() &&
+         !column->has_origin_width();
+}
+
+}  // namespace
+
+model::CTSheetPr ExportSheetPr(const model::CTSheetPr& properties) {
+  model::CTSheetPr copy = properties;
+  if (!copy.has_code_name() || copy.code_name().value().empty()) return copy;
+  std::optional<std::u16string> name = lexconv::UtfConv<char16_t>(copy.code_name().value());
+  if (!name) return copy;
+  const size_t limit =
+      IsValidUnicodeChar((*name)[0]) ? kLetterCodeNameLength : kOtherCodeNameLength;
+  if (name->size() <= limit) return copy;
+  size_t cut = limit;
+  // A name is cut at a whole character: half a surrogate pair would make it ill-formed.
+  if (lexconv::IsHighSurrogate((*name)[cut - 1])) --cut;
+  name->resize(cut);
+  copy.mutable_code_name()->set_value(lexconv::ToU8String(*name));
+  return copy;
+}
+
+model::CTSheetFormatPr ExportSheetFormatPr(const model::CTSheetFormatPr& properties) {
+  model::CTSheetFormatPr copy = properties;
+  if (!copy.has_default_row_height())
+    copy.mutable_default_row_height()->set_value(kDefaultRowHeight);
+  return copy;
+}
+
+model::CTSheetView ExportSheetView(const model::CTSheetView& view) {
+  model::CTSheetView copy = view;
+  if (!copy.has_workbook_view_id()) copy.mutable_workbook_view_id()->set_value(0);
+  copy.clear_selection();
+  CheckFrozenPane(copy);
+  return copy;
+}
+
+std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_column_max) {
+  return CellToRef(std::max<int64_t>(last_row, 0), std::max(last_column, largest_column_max));
+}
+
+double ColumnWidthFromPixels(double pixels) {
+  constexpr double kDigitWidth = 7;
+  constexpr double kPadding = 5;
+  const double characters = (pixels - kPadding) / kDigitWidth;
+  const double rounded = std::floor(characters * 100 + 0.5) / 100;
+  const auto whole = static_cast<int32_t>(rounded);
+  // In single precision, as the width is stored in 1/256 of a character.
+  float width = static_cast<float>(whole * 7 + 5) / 7.0f * 256.0f;
+  width = std::floor(width) * (1.0f / 256.0f);
+  return width;
+}
+
+ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& worksheet) {
+  ColumnRuns runs;
+  model::CTCol* current = nullptr;
+  std::shared_ptr<const model::CTCol> previous;
+  std::string previous_bytes;
+  for (int64_t i = 0; i < source.column_count; ++i) {
+    const std::shared_ptr<const model::CTCol> property = source.property(i);
+    if (IsEmptyColumn(property.get())) {
+      current = nullptr;
+      continue;
+    }
+    const std::string bytes = property->SerializeAsString();
+    if (current != nullptr && previous != nullptr && bytes == previous_bytes) {
+      current->mutable_max()->set_value(static_cast<int32_t>(i + 1));
+      continue;
+    }
+    const bool hidden = property->hidden_by_user().value();
+    if (property->data_validation_config().has_data_validation() && source.validation) {
+      if (std::optional<model::CTDataValidation> rule =
+              source.validation(property->data_validation_config().data_validation(), i)) {
+        runs.validations.try_emplace(i, std::move(*rule));
+      }
+    }
+    previous = property;
+    previous_bytes = bytes;
+    if (!property->has_width() && !property->has_origin_width() && !hidden) {
+      current = nullptr;
+      continue;
+    }
+    runs.largest_max = std::max<int64_t>(runs.largest_max, property->max().value());
+    if (worksheet.cols_size() == 0) worksheet.add_cols();
+    current = worksheet.mutable_cols(0)->add_col();
+    *current = *property;
+    current->clear_hidden();
+    if (current->has_default_style() && source.style_index) {
+      current->mutable_style()->set_value(source.style_index(current->default_style()));
+    }
+    if (current->has_width()) {
+      current->mutable_width()->set_value(ColumnWidthFromPixels(current->width().value()));
+    }
+    if (current->has_origin_width()) {
+      current->mutable_width()->set_value(current->origin_width().value());
+    }
+    current->mutable_min()->set_value(static_cast<int32_t>(i + 1));
+    current->mutable_max()->set_value(static_cast<int32_t>(i + 1));
+    runs.widths.emplace_back(i, ColWidthToPx(current->width().value()));
+    if (hidden) current->mutable_hidden()->set_value(true);
+  }
+  return runs;
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet
