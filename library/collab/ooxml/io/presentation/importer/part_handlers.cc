@@ -7,6 +7,7 @@
 #include "collab/core/slide/mutation/theme_mutations.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
+#include "collab/ooxml/io/presentation/importer/shapes.h"
 #include "collab/ooxml/io/presentation/importer/slide_import_command.h"
 #include "collab/ooxml/io/presentation/importer/tree_names.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
@@ -39,8 +40,7 @@ void PackPageShapeTree(const TreeNodePtr& root,
       });
   const std::string page_id = context->PartGlobalID();
   core::MutationList mutations;
-  if (shape_tree)
-    mutations = PackShapeTreeToMutations(context, import_context, page_id, shape_tree);
+  if (shape_tree) mutations = WalkShapeTree(context, import_context, page_id, shape_tree);
   GetPresentationCache(context)->SaveShapeTreeMutations(page_id, std::move(mutations));
 }
 

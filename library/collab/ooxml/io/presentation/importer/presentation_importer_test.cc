@@ -43,15 +43,24 @@ std::string Part(std::string_view root, std::string_view body, std::string_view 
          std::string(root) + ">";
 }
 
-std::string ShapeTree(std::string_view prefix = "p") {
+std::string ShapeTree(std::string_view prefix = "p", std::string_view shapes = "") {
   const std::string p(prefix);
   return "<" + p + ":cSld><" + p + ":spTree><" + p + ":nvGrpSpPr><" + p +
          ":cNvPr id=\"1\" name=\"\"/><" + p + ":cNvGrpSpPr/><" + p + ":nvPr/></" + p +
-         ":nvGrpSpPr><" + p + ":grpSpPr/></" + p + ":spTree></" + p + ":cSld>";
+         ":nvGrpSpPr><" + p + ":grpSpPr/>" + std::string(shapes) + "</" + p + ":spTree></" + p +
+         ":cSld>";
 }
 
-// One master with one layout, and the slides named, each on that layout.
-Files Deck(int slides, std::string_view prefix = "p") {
+// A text box with the local id `id` and the paragraphs `paragraphs`.
+std::string TextBox(int id, std::string_view paragraphs) {
+  return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) +
+         "\" name=\"Text\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off "
+         "x=\"10\" y=\"20\"/><a:ext cx=\"300\" cy=\"40\"/></a:xfrm></p:spPr><p:txBody><a:bodyPr/>" +
+         std::string(paragraphs) + "</p:txBody></p:sp>";
+}
+
+// One master with one layout, and the slides named, each on that layout with `shapes`.
+Files Deck(int slides, std::string_view prefix = "p", std::string_view shapes = "") {
   std::string list;
   std::vector<std::tuple<std::string, std::string, std::string>> presentation_rels = {
       {"rId1", "slideMaster", "slideMasters/slideMaster1.xml"},
@@ -63,7 +72,8 @@ Files Deck(int slides, std::string_view prefix = "p") {
     presentation_rels.emplace_back("rId1" + n, "slide", "slides/slide" + n + ".xml");
     list = "<" + std::string(prefix) + ":sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"rId1" +
            n + "\"/>" + list;
-    files.emplace_back("ppt/slides/slide" + n + ".xml", Part("sld", ShapeTree(prefix), prefix));
+    files.emplace_back("ppt/slides/slide" + n + ".xml",
+                       Part("sld", ShapeTree(prefix, shapes), prefix));
     files.emplace_back("ppt/slides/_rels/slide" + n + ".xml.rels",
                        Rels({{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}}));
   }
@@ -227,6 +237,97 @@ TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1]->page_type(), model::STPageType_slide);
   EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 4}));
+  Kinds(*recorder);
+}
+
+TEST_F(PresentationImportTest, ReadsATextBoxAsTextAndSpans) {
+  const auto recorder = Import(Deck(
+      1, "p",
+      TextBox(
+          2,
+          "<a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr b=\"1\"/><a:t>Hi</a:t></a:r><a:fld "
+          "id=\"{1}\" type=\"slidenum\"><a:t>3</a:t></a:fld><a:br/><a:r><a:t>x</a:t></a:r>"
+          "<a:endParaRPr sz=\"1200\"/></a:p><a:p><a:r><a:t>\xF0\x9F\x98\x80</a:t></a:r></a:p>")));
+  const auto inserts = All<core::slide::InsertTextMutation>(*recorder);
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(inserts[0]->text(),
+            u"Hi\x13"
+            u"3\x15\vx\r\U0001F600\r");
+  const auto spans = All<core::slide::SetTextPropertiesMutation>(*recorder);
+  std::vector<std::tuple<int, int, int>> ranges;
+  for (const auto* span : spans) {
+    ranges.emplace_back(span->index(), span->count(), span->text_property_type());
+  }
+  const std::vector<std::tuple<int, int, int>> expected = {
+      {0, 2, pb::TextPropertyType_RUN},        {3, 1, pb::TextPropertyType_RUN},
+      {2, 3, pb::TextPropertyType_FIELD},      {2, 1, pb::TextPropertyType_RUN},
+      {4, 1, pb::TextPropertyType_RUN},        {5, 1, pb::TextPropertyType_RUN},
+      {6, 1, pb::TextPropertyType_RUN},        {7, 1, pb::TextPropertyType_PARAGRAPH},
+      {7, 1, pb::TextPropertyType_RUN},        {8, 2, pb::TextPropertyType_RUN},
+      {10, 1, pb::TextPropertyType_PARAGRAPH}, {10, 1, pb::TextPropertyType_RUN},
+  };
+  EXPECT_EQ(ranges, expected);
+  EXPECT_TRUE(spans[0]->run_properties()->b().value());
+  EXPECT_FALSE(spans[2]->field_properties()->has_t());
+  EXPECT_TRUE(spans[8]->run_properties()->is_placeholder().value());
+  EXPECT_EQ(spans[8]->run_properties()->sz().value(), 1200);
+  EXPECT_EQ(spans[7]->paragraph_properties()->algn(), model::STTextAlignType_ctr);
+
+  // The slide's command: its page, its properties, the shape, its transform and its text.
+  const auto& slide = recorder->commands.back()->mutations();
+  ASSERT_GE(slide.size(), 5u);
+  EXPECT_EQ(slide[2]->Type(), pb::Type_add_shape);
+  EXPECT_EQ(slide[3]->Type(), pb::Type_set_shape_properties);
+  EXPECT_EQ(slide[4]->Type(), pb::Type_transform_shape);
+  const auto* shape = All<core::slide::SetShapePropertiesMutation>(*recorder)[0];
+  EXPECT_TRUE(shape->shape_delta()->nv_pr().shape().tx_box().value());
+  EXPECT_EQ(shape->shape_delta()->nv_pr().name().value(), "Text");
+  EXPECT_EQ(All<core::slide::TransformShapeMutation>(*recorder)[0]->xfrm_delta()->off().x().value(),
+            10);
+  EXPECT_EQ(inserts[0]->shape_id(), All<core::slide::AddShapeMutation>(*recorder)[0]->shape_id());
+  Kinds(*recorder);
+}
+
+TEST_F(PresentationImportTest, GroupsFollowTheirShapesAndIdsStayUnique) {
+  const auto recorder = Import(
+      Deck(1, "p",
+           "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"G\"/><p:cNvGrpSpPr/><p:nvPr/>"
+           "</p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"1\" y=\"2\"/><a:ext cx=\"3\" cy=\"4\"/>"
+           "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"3\" cy=\"4\"/></a:xfrm></p:grpSpPr>" +
+               TextBox(2, "<a:p/>") + TextBox(2, "<a:p/>") +
+               "</p:grpSp><p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"6\"/>"
+               "<p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/></p:grpSp>"));
+  const auto& slide = recorder->commands.back()->mutations();
+  std::vector<int> kinds;
+  for (const auto& mutation : slide) kinds.push_back(mutation->Type());
+  const std::vector<int> expected = {pb::Type_add_page,
+                                     pb::Type_set_page_properties,
+                                     pb::Type_add_shape,
+                                     pb::Type_set_shape_properties,
+                                     pb::Type_transform_shape,
+                                     pb::Type_insert_text,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_body_properties,
+                                     pb::Type_add_shape,
+                                     pb::Type_set_shape_properties,
+                                     pb::Type_transform_shape,
+                                     pb::Type_insert_text,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_body_properties,
+                                     pb::Type_group,
+                                     pb::Type_set_shape_properties,
+                                     pb::Type_transform_shape};
+  EXPECT_EQ(kinds, expected);
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_NE(shapes[0]->shape_id(), shapes[1]->shape_id());
+  const auto* group = All<core::slide::GroupMutation>(*recorder)[0];
+  EXPECT_EQ(group->shape_ids().size(), 2);
+  const auto* transform = All<core::slide::TransformShapeMutation>(*recorder).back();
+  EXPECT_EQ(transform->ch_xfrm_delta()->ch_ext().cx().value(), 3);
+  EXPECT_EQ(transform->xfrm_delta()->ext().cy().value(), 4);
   Kinds(*recorder);
 }
 

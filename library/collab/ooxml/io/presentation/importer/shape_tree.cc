@@ -1,7 +1,5 @@
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 
-#include <set>
-
 #include "bedrock/logging/log.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/presentation_mutations.h"
@@ -18,29 +16,6 @@ namespace {
 constexpr Logger kLog{"SlideImporterUtils"};
 constexpr std::string_view kPageGroup = "PresentationDrawingMLGroup";
 
-using UsedIds = std::set<std::string>;
-
-// `id`, or a new id when the page has it already; either way recorded as used.
-std::string GetUnRepeatedShapeId(const PartContext& context, std::string id, UsedIds& used,
-                                 std::string_view page_id) {
-  while (!used.insert(id).second) {
-    std::string replacement = context.ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
-                                                                GetSlidePageGroupString(page_id));
-    kLog.I("GetUnRepeatedShapeId shape id repeated, replace it to:{}", replacement);
-    id = std::move(replacement);
-  }
-  return id;
-}
-
-// The id attribute of the p:cNvPr under the non-visual properties of a shape element; empty
-// when there is none.
-std::string_view NonVisualId(const TreeNode& shape, std::string_view properties) {
-  const TreeNodePtr* non_visual = FindChild(shape, kPresentationNs, properties);
-  if (!non_visual) return {};
-  const TreeNodePtr* drawing = FindChild(**non_visual, kPresentationNs, "cNvPr");
-  return drawing ? (*drawing)->attributes.Get("id") : std::string_view();
-}
-
 }  // namespace
 
 std::shared_ptr<PresentationCache> GetPresentationCache(const PartContextPtr& context) {
@@ -54,24 +29,6 @@ std::string GetSlidePageGroupString(std::string_view page_id) {
   std::string group(kPageGroup);
   group += page_id;
   return group;
-}
-
-core::MutationList PackShapeTreeToMutations(const PartContextPtr& context,
-                                            const std::shared_ptr<ImportContext>& import_context,
-                                            const std::string& page_id, const TreeNodePtr& tree) {
-  core::MutationList mutations;
-  UsedIds used;
-  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
-  // The shape tree itself makes no shape: the page's add-page mutation carries its id.
-  const std::string* known = cache->FindShapeTreeId(page_id);
-  std::string candidate =
-      known ? *known
-            : context->ElementDefinitionGlobalID(NonVisualId(*tree, "nvGrpSpPr"),
-                                                 GetSlidePageGroupString(page_id));
-  std::string id = GetUnRepeatedShapeId(*context, std::move(candidate), used, page_id);
-  cache->CacheShapeTreeId(page_id, std::move(id));
-  cache->CacheAddedShapeIds(page_id, std::vector<std::string>(used.begin(), used.end()));
-  return mutations;
 }
 
 core::MutationList PackUpdateResMapMutations(const std::vector<CachedResource>& resources) {

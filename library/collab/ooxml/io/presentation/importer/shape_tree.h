@@ -26,12 +26,6 @@ std::shared_ptr<PresentationCache> GetPresentationCache(const PartContextPtr& co
 // The group under which the elements of a page are given global ids.
 std::string GetSlidePageGroupString(std::string_view page_id);
 
-// The mutations that make the shapes of a page's p:spTree, in document order, children before
-// their groups. Records the page's shape-tree id and the ids of its shapes in the cache.
-core::MutationList PackShapeTreeToMutations(const PartContextPtr& context,
-                                            const std::shared_ptr<ImportContext>& import_context,
-                                            const std::string& page_id, const TreeNodePtr& tree);
-
 // One update-resource-map mutation for each resource with a location, in order.
 core::MutationList PackUpdateResMapMutations(const std::vector<CachedResource>& resources);
 

@@ -1,0 +1,454 @@
+#include "collab/ooxml/io/presentation/importer/shapes.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/slide/mutation/shape_mutations.h"
+#include "collab/core/slide/mutation/text_mutations.h"
+#include "collab/ooxml/io/presentation/importer/shape_tree.h"
+#include "collab/ooxml/io/presentation/importer/tree_names.h"
+#include "collab/ooxml/rio/rio.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+namespace pb = core::slide::mutation_pb;
+
+constexpr Logger kLog{"SlideImporterUtils"};
+
+constexpr char16_t kParagraphEnd = u'\r';
+constexpr char16_t kLineBreak = u'\v';
+constexpr char16_t kFieldStart = u'\x13';
+constexpr char16_t kFieldEnd = u'\x15';
+
+// Copies the flags of a DrawingML locking element into the delta's, by name.
+void CopyLocking(const google::protobuf::Message& locks, pb::ShapeDelta& delta) {
+  (void)core::protoutil::Copy(delta.mutable_nv_pr()->mutable_locking(), locks);
+}
+
+void PackNonVisualDrawingProps(const model::CTNonVisualDrawingProps& properties,
+                               pb::ShapeDelta& delta) {
+  const auto nv = [&] { return delta.mutable_nv_pr(); };
+  if (properties.has_name()) *nv()->mutable_name() = properties.name();
+  if (properties.has_descr()) *nv()->mutable_descr() = properties.descr();
+  if (properties.has_title()) *nv()->mutable_title() = properties.title();
+  if (properties.has_hlink_click()) *nv()->mutable_hlink_click() = properties.hlink_click();
+  if (properties.has_hlink_hover()) *nv()->mutable_hlink_hover() = properties.hlink_hover();
+  if (properties.has_hidden()) *nv()->mutable_hidden() = properties.hidden();
+}
+
+void PackApplicationNonVisualDrawingProps(const model::CTApplicationNonVisualDrawingProps& props,
+                                          pb::ShapeDelta& delta) {
+  pb::NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
+  if (props.has_ph()) *nv.mutable_ph() = props.ph();
+  if (props.has_eg_media()) *nv.mutable_eg_media() = props.eg_media();
+  if (props.has_cust_data_lst()) *nv.mutable_cust_data_lst() = props.cust_data_lst();
+  if (props.has_is_photo()) *nv.mutable_is_photo() = props.is_photo();
+  if (props.has_user_drawn()) *nv.mutable_user_drawn() = props.user_drawn();
+}
+
+void PackGroupShapeProperties(const model::CTGroupShapeProperties& properties,
+                              pb::ShapeDelta& delta) {
+  // The transform travels in the transform mutation.
+  model::CTGroupShapeProperties copy = properties;
+  copy.clear_xfrm();
+  copy.clear_bw_mode();
+  if (copy.ByteSizeLong() == 0) return;
+  (void)core::protoutil::Copy(delta.mutable_sp_pr(), copy);
+}
+
+pb::TransformShapeMutationData GroupTransform(const std::string& page_id,
+                                              const std::string& shape_id, pb::ShapeType type,
+                                              const model::CTGroupTransform2D& xfrm) {
+  pb::TransformShapeMutationData data;
+  data.set_page_id(page_id);
+  data.set_shape_id(shape_id);
+  data.set_shape_type(type);
+  if (xfrm.has_ch_off()) *data.mutable_ch_xfrm_delta()->mutable_ch_off() = xfrm.ch_off();
+  if (xfrm.has_ch_ext()) *data.mutable_ch_xfrm_delta()->mutable_ch_ext() = xfrm.ch_ext();
+  model::CTTransform2D& delta = *data.mutable_xfrm_delta();
+  if (xfrm.has_off()) *delta.mutable_off() = xfrm.off();
+  if (xfrm.has_ext()) *delta.mutable_ext() = xfrm.ext();
+  if (xfrm.has_rot()) *delta.mutable_rot() = xfrm.rot();
+  if (xfrm.has_flip_h()) *delta.mutable_flip_h() = xfrm.flip_h();
+  if (xfrm.has_flip_v()) *delta.mutable_flip_v() = xfrm.flip_v();
+  if (delta.ByteSizeLong() == 0) data.clear_xfrm_delta();
+  return data;
+}
+
+// ---- The walk ----
+
+struct Walk {
+  const PartContextPtr& context;
+  const std::shared_ptr<ImportContext>& import_context;
+  const std::string& page_id;
+  UsedIds used;
+  core::MutationList mutations;
+};
+
+using ShapeHandler = std::string (*)(Walk& walk, const TreeNodePtr& element);
+
+std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root);
+
+std::string AddGroupShapeHandler(Walk& walk, const TreeNodePtr& element) {
+  return AddGroupShape(walk, element, /*root=*/false);
+}
+
+std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
+  model::CTShapePml shape;
+  const TreeNodePtr* fallback = nullptr;
+  if (const TreeNodePtr* alternate = FindChild(*element, kMcNamespaceId, "Fallback")) {
+    fallback = FindChild(**alternate, kPresentationNs, "sp");
+  }
+  // An equation keeps the shape that stands for it, text and all, beside its math.
+  (void)rio::Import(fallback ? *fallback : element, shape, walk.import_context);
+  PackMutationResult result = PackShapeToMutations(*walk.context, walk.page_id, shape, walk.used);
+  if (fallback) {
+    result.add_shape.set_shape_type(pb::SHAPE_TYPE_EQUATION);
+    model::CTOMathPara math;
+    const TreeNode* node = element.get();
+    for (auto [ns, name] : {std::pair{kPresentationNs, "txBody"},
+                            {kDrawingNs, "p"},
+                            {NamespaceIdOfPrefix("a14"), "m"},
+                            {NamespaceIdOfPrefix("m"), "oMathPara"}}) {
+      const TreeNodePtr* child = node ? FindChild(*node, ns, name) : nullptr;
+      node = child ? child->get() : nullptr;
+    }
+    if (node) (void)rio::Import(std::make_shared<TreeNode>(*node), math, walk.import_context);
+    *result.set_properties.mutable_shape_delta()->mutable_equation()->mutable_math_data() =
+        std::move(math);
+  }
+  std::string id = result.assigned_id;
+  result.AppendTo(walk.mutations);
+  return id;
+}
+
+// The shape elements with a handler; a nested p:spTree is a shape element without one, and
+// elements of kinds not read here are dropped with it.
+struct ShapeRow {
+  std::string_view name;
+  ShapeHandler handler;
+};
+constexpr ShapeRow kShapeHandlers[] = {
+    {"grpSp", AddGroupShapeHandler},
+    {"sp", AddShapeHandler},
+    {"graphicFrame", nullptr},
+    {"cxnSp", nullptr},
+    {"contentPart", nullptr},
+    {"pic", nullptr},
+    {"spTree", nullptr},
+};
+
+const ShapeRow* FindShapeRow(const TreeNode& node) {
+  if (NamespaceOf(node) != kPresentationNs) return nullptr;
+  for (const ShapeRow& row : kShapeHandlers) {
+    if (node.local_name() == row.name) return &row;
+  }
+  return nullptr;
+}
+
+std::string PackGroupShapeToMutations(Walk& walk, const model::CTGroupShapePml& group,
+                                      const std::vector<std::string>& child_ids) {
+  const model::CTGroupShapeNonVisualPml& non_visual = group.nv_grp_sp_pr();
+  const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
+  pb::GroupMutationData data;
+  data.set_type(pb::Type_group);
+  data.set_page_id(walk.page_id);
+  data.set_group_shape_id(id);
+  for (const std::string& child : child_ids) {
+    kLog.D("PackGroupShapeToMutation add shape, page_id:{}, id{}", walk.page_id, child);
+    data.add_shape_ids(child);
+  }
+  kLog.D("PackGroupShapeToMutation add group, page_id:{}, group_id:{}", walk.page_id, id);
+  walk.mutations.push_back(std::make_shared<core::slide::GroupMutation>(data, true));
+
+  pb::SetShapePropertiesMutationData properties;
+  properties.set_type(pb::Type_set_shape_properties);
+  properties.set_page_id(walk.page_id);
+  properties.set_shape_id(id);
+  if (group.has_grp_sp_pr()) {
+    PackGroupShapeProperties(group.grp_sp_pr(), *properties.mutable_shape_delta());
+  }
+  if (non_visual.has_c_nv_pr()) {
+    PackNonVisualDrawingProps(non_visual.c_nv_pr(), *properties.mutable_shape_delta());
+  }
+  if (non_visual.has_nv_pr()) {
+    PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), *properties.mutable_shape_delta());
+  }
+  if (non_visual.has_c_nv_grp_sp_pr()) {
+    properties.mutable_shape_delta()->mutable_nv_pr();
+    if (non_visual.c_nv_grp_sp_pr().has_grp_sp_locks()) {
+      CopyLocking(non_visual.c_nv_grp_sp_pr().grp_sp_locks(), *properties.mutable_shape_delta());
+    }
+  }
+  walk.mutations.push_back(
+      std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(properties)));
+  if (group.grp_sp_pr().has_xfrm()) {
+    walk.mutations.push_back(std::make_shared<core::slide::TransformShapeMutation>(
+        GroupTransform(walk.page_id, id, pb::SHAPE_TYPE_GROUP_SHAPE, group.grp_sp_pr().xfrm())));
+  }
+  return id;
+}
+
+std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {
+  // The group's own elements, without its shapes.
+  auto own = std::make_shared<TreeNode>(element->name, element->attributes, element->namespaces);
+  std::vector<std::string> child_ids;
+  for (const TreeNodePtr& child : element->children) {
+    if (!child) continue;
+    if (const ShapeRow* row = FindShapeRow(*child)) {
+      if (!row->handler) continue;
+      std::string id = row->handler(walk, child);
+      if (!id.empty()) child_ids.push_back(std::move(id));
+    } else {
+      own->children.push_back(child);
+    }
+  }
+  if (!root && child_ids.empty()) {
+    kLog.W("ignore empty group");
+    return {};
+  }
+  model::CTGroupShapePml group;
+  (void)rio::Import(own, group, walk.import_context);
+  if (!root) return PackGroupShapeToMutations(walk, group, child_ids);
+
+  // The shape tree makes no shape: the page's add-page mutation carries its id.
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
+  const std::string* known = cache->FindShapeTreeId(walk.page_id);
+  std::string id =
+      known ? GetUnRepeatedShapeId(*walk.context, *known, walk.used)
+            : ShapeIdOf(*walk.context, group.nv_grp_sp_pr().c_nv_pr().id().value(), walk.used);
+  cache->CacheShapeTreeId(walk.page_id, id);
+  cache->CacheAddedShapeIds(walk.page_id,
+                            std::vector<std::string>(walk.used.begin(), walk.used.end()));
+  return id;
+}
+
+// ---- Text ----
+
+// Builds the property mutations of one text body, and its text.
+class TextPacker {
+ public:
+  TextPacker(const std::string& page_id, const std::string& shape_id, uint32_t column, uint32_t row)
+      : page_id_(page_id), shape_id_(shape_id), column_(column), row_(row) {}
+
+  void AddParagraph(const model::CTTextParagraph& paragraph) {
+    for (const model::EGTextRun& run : paragraph.eg_text_run()) AddRun(run);
+    text_ += kParagraphEnd;
+    auto& properties = Add(position_, 1, pb::TextPropertyType_PARAGRAPH);
+    *properties.mutable_paragraph_properties() = paragraph.p_pr();
+    auto& end = Add(position_, 1, pb::TextPropertyType_RUN);
+    *end.mutable_run_properties() = paragraph.end_para_r_pr();
+    end.mutable_run_properties()->mutable_is_placeholder()->set_value(true);
+    ++position_;
+  }
+
+  // The insert-text mutation, then the property mutations in the order they were made.
+  core::MutationList Finish();
+
+ private:
+  void AddRun(const model::EGTextRun& run) {
+    std::u16string text;
+    const model::CTTextCharacterProperties* properties = nullptr;
+    const bool field = run.has_fld();
+    if (run.has_r()) {
+      text = ToUtf16(run.r().t().value());
+      if (text.empty()) {
+        kLog.I("r has empty t, skip");
+        return;
+      }
+      if (run.r().has_r_pr()) properties = &run.r().r_pr();
+    } else if (field) {
+      text = kFieldStart + ToUtf16(run.fld().t().value()) + kFieldEnd;
+      if (run.fld().has_r_pr()) properties = &run.fld().r_pr();
+    } else if (run.has_br()) {
+      text = std::u16string(1, kLineBreak);
+      if (run.br().has_r_pr()) properties = &run.br().r_pr();
+    }
+    if (!properties) kLog.D("set default run properties");
+    const auto length = static_cast<uint32_t>(text.size());
+    const uint32_t start = field ? position_ + 1 : position_;
+    const uint32_t count = field ? length - 2 : length;
+    if (count == 0) {
+      kLog.W("set run property count is 0, skip");
+    } else {
+      auto& data = Add(start, count, pb::TextPropertyType_RUN);
+      if (properties) *data.mutable_run_properties() = *properties;
+      data.mutable_run_properties();
+    }
+    if (field) {
+      auto& data = Add(position_, length, pb::TextPropertyType_FIELD);
+      *data.mutable_field_properties() = run.fld();
+      data.mutable_field_properties()->clear_t();
+      for (const uint32_t mark : {position_, position_ + length - 1}) {
+        Add(mark, 1, pb::TextPropertyType_RUN)
+            .mutable_run_properties()
+            ->mutable_is_placeholder()
+            ->set_value(true);
+      }
+    }
+    text_ += text;
+    position_ += length;
+  }
+
+  // A text that the tree gave as UTF-8 and that does not convert adds nothing, so that positions
+  // stay those of the text inserted.
+  static std::u16string ToUtf16(const std::string& text) {
+    return lexconv::UtfConv<char16_t>(text).value_or(std::u16string());
+  }
+
+  // The data of a new property mutation; the mutation is made when the body is complete.
+  pb::SetTextPropertiesMutationData& Add(uint32_t index, uint32_t count,
+                                         pb::TextPropertyType type) {
+    pb::SetTextPropertiesMutationData& data = pending_.emplace_back();
+    data.set_type(pb::Type_set_text_properties);
+    data.set_page_id(page_id_);
+    data.set_shape_id(shape_id_);
+    data.set_index(index);
+    data.set_count(count);
+    data.set_text_property_type(type);
+    data.set_col(column_);
+    data.set_row(row_);
+    return data;
+  }
+
+ private:
+  const std::string& page_id_;
+  const std::string& shape_id_;
+  uint32_t column_;
+  uint32_t row_;
+  std::u16string text_;
+  uint32_t position_ = 0;
+  std::vector<pb::SetTextPropertiesMutationData> pending_;
+};
+
+core::MutationList TextPacker::Finish() {
+  core::MutationList mutations;
+  mutations.reserve(pending_.size() + 2);
+  pb::InsertTextMutationData insert;
+  insert.set_type(pb::Type_insert_text);
+  insert.set_page_id(page_id_);
+  insert.set_shape_id(shape_id_);
+  insert.set_index(0);
+  insert.set_text(lexconv::ToU8String(text_));
+  insert.set_col(column_);
+  insert.set_row(row_);
+  mutations.push_back(std::make_shared<core::slide::InsertTextMutation>(std::move(insert)));
+  for (pb::SetTextPropertiesMutationData& data : pending_) {
+    mutations.push_back(std::make_shared<core::slide::SetTextPropertiesMutation>(std::move(data)));
+  }
+  return mutations;
+}
+
+}  // namespace
+
+void PackMutationResult::AppendTo(core::MutationList& mutations) {
+  mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(add_shape, true));
+  mutations.push_back(
+      std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(set_properties)));
+  if (transform) {
+    mutations.push_back(
+        std::make_shared<core::slide::TransformShapeMutation>(std::move(*transform)));
+  }
+  mutations.insert(mutations.end(), text_mutations.begin(), text_mutations.end());
+}
+
+std::string GetUnRepeatedShapeId(const PartContext& context, std::string id, UsedIds& used) {
+  if (used.insert(id).second) return id;
+  id = context.ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
+                                         GetSlidePageGroupString(context.PartGlobalID()));
+  kLog.I("GetUnRepeatedShapeId shape id repeated, replace it to:{}", id);
+  used.insert(id);
+  return id;
+}
+
+std::string ShapeIdOf(const PartContext& context, std::string_view local_id, UsedIds& used) {
+  return GetUnRepeatedShapeId(
+      context,
+      context.ElementDefinitionGlobalID(local_id, GetSlidePageGroupString(context.PartGlobalID())),
+      used);
+}
+
+PackMutationResult PackShapeToMutations(const PartContext& context, const std::string& page_id,
+                                        const model::CTShapePml& shape, UsedIds& used) {
+  PackMutationResult result;
+  const std::string& local_id = shape.nv_sp_pr().c_nv_pr().id().value();
+  result.assigned_id = ShapeIdOf(context, local_id, used);
+  kLog.D("PackShapeToMutation page_id:{}, org_id:{}, conv_id:{}", page_id, local_id,
+         result.assigned_id);
+  result.add_shape.set_type(pb::Type_add_shape);
+  result.add_shape.set_shape_type(pb::SHAPE_TYPE_SHAPE);
+  result.add_shape.set_page_id(page_id);
+  result.add_shape.set_shape_id(result.assigned_id);
+
+  pb::SetShapePropertiesMutationData& properties = result.set_properties;
+  properties.set_type(pb::Type_set_shape_properties);
+  properties.set_page_id(page_id);
+  properties.set_shape_id(result.assigned_id);
+  pb::ShapeDelta& delta = *properties.mutable_shape_delta();
+  if (shape.has_sp_pr()) *delta.mutable_sp_pr() = shape.sp_pr();
+  if (shape.has_style()) *delta.mutable_style() = shape.style();
+  if (shape.has_use_bg_fill()) *delta.mutable_shape()->mutable_use_bg_fill() = shape.use_bg_fill();
+  if (shape.has_nv_sp_pr()) {
+    const model::CTShapeNonVisualPml& non_visual = shape.nv_sp_pr();
+    if (non_visual.has_c_nv_pr()) PackNonVisualDrawingProps(non_visual.c_nv_pr(), delta);
+    if (non_visual.has_nv_pr()) PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), delta);
+    if (non_visual.has_c_nv_sp_pr()) {
+      const model::CTNonVisualDrawingShapeProps& shape_props = non_visual.c_nv_sp_pr();
+      pb::NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
+      if (shape_props.has_tx_box()) *nv.mutable_shape()->mutable_tx_box() = shape_props.tx_box();
+      if (shape_props.has_sp_locks()) CopyLocking(shape_props.sp_locks(), delta);
+    }
+  }
+  if (shape.has_tx_body()) *delta.mutable_shape()->mutable_tx_body() = shape.tx_body();
+  if (shape.sp_pr().has_xfrm()) {
+    pb::TransformShapeMutationData& transform = result.transform.emplace();
+    transform.set_page_id(page_id);
+    transform.set_shape_id(result.assigned_id);
+    transform.set_shape_type(pb::SHAPE_TYPE_SHAPE);
+    *transform.mutable_xfrm_delta() = shape.sp_pr().xfrm();
+  }
+  if (shape.has_tx_body()) {
+    result.text_mutations =
+        PackTextBodyMutations(page_id, result.assigned_id, shape.tx_body(), 0, 0);
+  }
+  return result;
+}
+
+core::MutationList PackTextBodyMutations(const std::string& page_id, const std::string& shape_id,
+                                         const model::CTTextBody& body, uint32_t column,
+                                         uint32_t row) {
+  if (body.p().empty()) return {};
+  TextPacker packer(page_id, shape_id, column, row);
+  for (const model::CTTextParagraph& paragraph : body.p()) packer.AddParagraph(paragraph);
+  core::MutationList mutations = packer.Finish();
+  if (body.has_body_pr()) {
+    pb::SetTextBodyPropertiesMutationData data;
+    data.set_type(pb::Type_set_text_body_properties);
+    data.set_page_id(page_id);
+    data.set_shape_id(shape_id);
+    data.set_row(row);
+    data.set_col(column);
+    *data.mutable_text_body_properties() = body.body_pr();
+    if (body.has_lst_style()) *data.mutable_text_list_style() = body.lst_style();
+    mutations.push_back(
+        std::make_shared<core::slide::SetTextBodyPropertiesMutation>(std::move(data)));
+  }
+  return mutations;
+}
+
+core::MutationList WalkShapeTree(const PartContextPtr& context,
+                                 const std::shared_ptr<ImportContext>& import_context,
+                                 const std::string& page_id, const TreeNodePtr& tree) {
+  Walk walk{.context = context, .import_context = import_context, .page_id = page_id};
+  (void)AddGroupShape(walk, tree, /*root=*/true);
+  return std::move(walk.mutations);
+}
+
+}  // namespace brevane::docs::ooxml::importer::slide

@@ -1,0 +1,58 @@
+// The shapes of a page's shape tree as slide mutations: one walk over the tree, with a handler for
+// each kind of shape element. Within a page the shapes come in document order, each group after its
+// children; a shape's own mutations are its add-shape, set-shape-properties and transform
+// mutations, then its text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/slide/mutation/pb/shape_mutation_data.pb.h"
+#include "collab/ooxml/context/import_context.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/pb/slide.pb.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+
+// The ids given out on one page.
+using UsedIds = std::set<std::string>;
+
+// What a shape packer makes of one shape, to be appended in this order.
+struct PackMutationResult {
+  std::string assigned_id;
+  core::slide::mutation::pb::AddShapeMutationData add_shape;
+  core::slide::mutation::pb::SetShapePropertiesMutationData set_properties;
+  std::optional<core::slide::mutation::pb::TransformShapeMutationData> transform;
+  core::MutationList text_mutations;
+
+  void AppendTo(core::MutationList& mutations);
+};
+
+// `id`, or a new id when the page has given it out already; either way recorded as used.
+std::string GetUnRepeatedShapeId(const PartContext& context, std::string id, UsedIds& used);
+
+// The global id of a shape whose p:cNvPr has the local `id`, unique on its page.
+std::string ShapeIdOf(const PartContext& context, std::string_view local_id, UsedIds& used);
+
+PackMutationResult PackShapeToMutations(const PartContext& context, const std::string& page_id,
+                                        const model::CTShapePml& shape, UsedIds& used);
+
+// The text of a text body as one insert-text mutation, its paragraph, run and field properties as
+// set-text-properties mutations, and its body properties. Positions are UTF-16 code units of the
+// text inserted: U+000D ends each paragraph, U+000B is a line break, and U+0013 and U+0015 enclose
+// a field's text.
+core::MutationList PackTextBodyMutations(const std::string& page_id, const std::string& shape_id,
+                                         const model::CTTextBody& body, uint32_t column,
+                                         uint32_t row);
+
+// The mutations of the shapes of a page's p:spTree; records the page's shape-tree id and the ids
+// of its shapes in the cache.
+core::MutationList WalkShapeTree(const PartContextPtr& context,
+                                 const std::shared_ptr<ImportContext>& import_context,
+                                 const std::string& page_id, const TreeNodePtr& tree);
+
+}  // namespace brevane::docs::ooxml::importer::slide
