@@ -11,7 +11,7 @@
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
-#include "collab/ooxml/observe/observers.h"
+#include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
 
 namespace brevane::docs::ooxml::importer::slide {
 namespace {
@@ -117,37 +117,20 @@ Files Deck(int slides, std::string_view prefix = "p", std::string_view shapes = 
   return files;
 }
 
-class Recorder : public CommandListener, public ImportEventListener {
- public:
-  void Notify(std::shared_ptr<core::Command> command) override {
-    commands.push_back(std::static_pointer_cast<core::slide::SlideCommand>(std::move(command)));
-  }
-  void Notify(std::shared_ptr<core::ImportEvent> event) override {
-    events.push_back(static_cast<int>(event->type));
-  }
+using testing::ImportRecorder;
 
-  std::vector<std::shared_ptr<core::slide::SlideCommand>> commands;
-  std::vector<int> events;
-};
-
-class PresentationImportTest : public testing::Test {
+class PresentationImportTest : public ::testing::Test {
  protected:
-  std::shared_ptr<Recorder> Import(const Files& files) {
-    static const bool kObservers = (observe::RegisterTypeObservers(), true);
-    (void)kObservers;
+  std::shared_ptr<ImportRecorder> Import(const Files& files) {
     const std::string path = nio::zip::testing::WriteZipPackage(
         (dir_.path() / (std::to_string(++count_) + ".pptx")).text(), files);
-    auto recorder = std::make_shared<Recorder>();
-    PresentationImporter importer;
-    importer.Regist(std::shared_ptr<CommandListener>(recorder));
-    importer.Regist(std::shared_ptr<ImportEventListener>(recorder));
-    ErrorRef error = importer.Import(path, ImportConfig());
-    EXPECT_TRUE(error.ok()) << error;
-    return recorder;
+    testing::RecordedImport result = testing::ImportPresentation(path);
+    EXPECT_TRUE(result.error.ok()) << result.error;
+    return result.recorder;
   }
 
   // The kinds of each command's mutations, every one of which passes its own check.
-  static std::vector<std::vector<int>> Kinds(const Recorder& recorder) {
+  static std::vector<std::vector<int>> Kinds(const ImportRecorder& recorder) {
     std::vector<std::vector<int>> kinds;
     for (const auto& command : recorder.commands) {
       auto& row = kinds.emplace_back();
@@ -161,7 +144,7 @@ class PresentationImportTest : public testing::Test {
   }
 
   template <typename M>
-  static std::vector<const M*> All(const Recorder& recorder) {
+  static std::vector<const M*> All(const ImportRecorder& recorder) {
     std::vector<const M*> found;
     for (const auto& command : recorder.commands) {
       for (const auto& mutation : command->mutations()) {
