@@ -57,4 +57,8 @@ inline constexpr int64_t kMaxSlideTableRows = 10'000;
 inline constexpr int64_t kMaxSlideTableCols = 10'000;
 inline constexpr int64_t kMaxSlideTableCells = 100'000;
 
+// Groups of shapes inside one another on a slide. A model file can nest a group per mutation, and
+// freeing or writing out such a tree goes down it on the stack. Real slides nest a few levels.
+inline constexpr size_t kMaxSlideGroupNesting = 128;
+
 }  // namespace brevane::docs::limits

@@ -17,6 +17,17 @@ class InsertionOrderedMap {
   using iterator = typename std::list<Entry>::iterator;
   using const_iterator = typename std::list<Entry>::const_iterator;
 
+  InsertionOrderedMap() = default;
+  InsertionOrderedMap(const InsertionOrderedMap& other) {
+    for (const auto& [key, value] : other) Append(key, value);
+  }
+  InsertionOrderedMap(InsertionOrderedMap&&) noexcept = default;
+  InsertionOrderedMap& operator=(const InsertionOrderedMap& other) {
+    if (this != &other) *this = InsertionOrderedMap(other);
+    return *this;
+  }
+  InsertionOrderedMap& operator=(InsertionOrderedMap&&) noexcept = default;
+
   iterator begin() { return entries_.begin(); }
   iterator end() { return entries_.end(); }
   const_iterator begin() const { return entries_.begin(); }

@@ -29,6 +29,15 @@ TEST(InsertionOrderedMapTest, ListsKeysInTheOrderOfTheirFirstInsertion) {
   EXPECT_EQ(Keys(map), (std::vector<std::string>{"k", "x", "a", "c"}));
   EXPECT_EQ(map.Find("missing"), nullptr);
   EXPECT_EQ(map.size(), 4u);
+
+  InsertionOrderedMap<std::string, int> copy = map;
+  copy.Erase("k");
+  *copy.Find("x") = 9;
+  EXPECT_EQ(Keys(map), (std::vector<std::string>{"k", "x", "a", "c"}));
+  EXPECT_EQ(*map.Find("x"), 3);
+  EXPECT_EQ(Keys(copy), (std::vector<std::string>{"x", "a", "c"}));
+  const InsertionOrderedMap<std::string, int> moved = std::move(copy);
+  EXPECT_EQ(*moved.Find("x"), 9);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <map>
 #include <utility>
 
+#include "bedrock/limits/limits.h"
+
 namespace brevane::docs::core::slide {
 namespace {
 
 inline constexpr ErrorConst kMissingShape{13507, "shape is missing"};
 inline constexpr ErrorConst kWrongShapeKind{13506, "shape of the wrong kind"};
+inline constexpr ErrorConst kTooDeep{22, "groups nested beyond the limits"};
 
 bool IsGroupKind(ShapeType type) {
   return type == mutation::pb::SHAPE_TYPE_GROUP_SHAPE ||
@@ -69,9 +72,9 @@ void Page::ClearData() {
   bg_.reset();
 }
 
-void Page::Load() {
+void Page::Reload(bool loaded) {
   ClearData();
-  loaded_ = true;
+  loaded_ = loaded;
 }
 
 std::shared_ptr<BaseShape> Page::GetShapeById(const std::string& shape_id) const {
@@ -139,6 +142,12 @@ ErrorOr<void> Page::InsertShapeIntoGroupShape(const std::string& shape_id, Shape
   UnlockSmartArt(parent_id);
   ErrorOr<GroupShape> group = GetGroupShapeById(parent_id);
   RETURN_IF_ERROR(group);
+  if (DepthOf(*group) >= limits::kMaxSlideGroupNesting) {
+    return kTooDeep(
+        "InsertShapeIntoGroupShape groups nested beyond the limits, page_id:{}, "
+        "shape_id:{}",
+        id_, parent_id);
+  }
   group->AddShape(shape, position);
   shape_map_.emplace(shape_id, std::move(shape));
   return {};
@@ -218,6 +227,33 @@ bool Page::IsWithin(const std::string& shape_id, const std::string& ancestor_id)
   return false;
 }
 
+size_t Page::DepthOf(const BaseShape& shape) const {
+  size_t depth = 0;
+  for (std::shared_ptr<BaseShape> parent = GetShapeById(shape.parent_id());
+       parent && depth <= shape_map_.size(); parent = GetShapeById(parent->parent_id())) {
+    ++depth;
+  }
+  return depth;
+}
+
+bool Page::FitsBelow(const BaseShape& parent, size_t levels,
+                     const std::vector<std::shared_ptr<BaseShape>>& shapes) const {
+  const size_t base = DepthOf(parent) + levels;
+  std::vector<std::pair<const BaseShape*, size_t>> pending;
+  for (const std::shared_ptr<BaseShape>& shape : shapes) pending.emplace_back(shape.get(), base);
+  while (!pending.empty()) {
+    const auto [shape, depth] = pending.back();
+    pending.pop_back();
+    if (depth > limits::kMaxSlideGroupNesting) return false;
+    if (!IsGroupKind(shape->type())) continue;
+    for (const std::shared_ptr<BaseShape>& child :
+         static_cast<const GroupShape*>(shape)->GetAllShapes()) {
+      pending.emplace_back(child.get(), depth + 1);
+    }
+  }
+  return true;
+}
+
 ErrorOr<void> Page::MoveShape(const std::string& src_parent_id, int src_position,
                               const std::string& dst_parent_id, int dst_position) {
   if (!GetShapeById(src_parent_id)) {
@@ -259,13 +295,16 @@ void Page::GroupShapes(const std::shared_ptr<GroupShape>& parent,
                        const std::vector<std::string>& shape_ids) {
   if (!parent || !group || shape_map_.contains(group->id())) return;
   std::map<int, std::string> by_position;
+  std::vector<std::shared_ptr<BaseShape>> members;
   int highest = 0;
   for (const std::string& shape_id : shape_ids) {
     const ErrorOr<int> position = parent->GetIndexById(shape_id);
     if (!position.ok()) return;
     by_position[*position] = shape_id;
     highest = std::max(highest, *position);
+    members.push_back(parent->GetChildById(shape_id));
   }
+  if (!FitsBelow(*parent, 2, members) || DepthOf(*parent) >= limits::kMaxSlideGroupNesting) return;
   if (!parent->Append({group}, highest).ok()) return;
   for (const auto& [position, shape_id] : by_position) {
     group->AddShape(parent->GetChildById(shape_id));

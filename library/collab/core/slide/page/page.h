@@ -26,7 +26,8 @@ std::shared_ptr<BaseShape> MakeShape(std::string shape_id, ShapeType type);
 // null and its id is the shape tree id. The index holds exactly the shapes reachable from the
 // root, each under its own id, the root included, so every lookup by id is one hash lookup. An
 // operation that would break this (a taken id, a parent that is not a group, the root removed or
-// ungrouped, a group moved into itself) changes nothing and, where it reports, says so. Failures
+// ungrouped, a group moved into itself), or nest groups beyond the limits, changes nothing and,
+// where it reports, says so. Failures
 // carry code 13507 for a missing, null or unsupported shape or parent, 13506 for a shape of the
 // wrong kind, and a message that begins with the operation's name and the page id.
 //
@@ -114,8 +115,8 @@ class Page {
   ErrorOr<void> ReplaceShape(const std::shared_ptr<From>& old);
 
  protected:
-  // Turns a temporary page into a loaded one in place: its content starts anew.
-  void Load();
+  // Turns a temporary page into a loaded one in place, or back: its content starts anew.
+  void Reload(bool loaded);
 
  private:
   void ResetShapeTree(std::string shape_tree_id);
@@ -131,6 +132,11 @@ class Page {
   // The shape with its descendants out of the index.
   void EraseFromIndex(const BaseShape& shape);
   bool IsWithin(const std::string& shape_id, const std::string& ancestor_id) const;
+  // The groups above a shape of the index, the root counting 0.
+  size_t DepthOf(const BaseShape& shape) const;
+  // Whether the tree stays within the nesting limit when `shapes` go `levels` below `parent`.
+  bool FitsBelow(const BaseShape& parent, size_t levels,
+                 const std::vector<std::shared_ptr<BaseShape>>& shapes) const;
 
   std::string name_;
   std::string id_;

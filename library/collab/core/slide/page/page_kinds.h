@@ -32,8 +32,8 @@ class Slide : public Page {
 
  private:
   friend class PageManager;
-  void Load() {
-    Page::Load();
+  void Reload(bool loaded) {
+    Page::Reload(loaded);
     show_master_sp = true;
     show_master_ph_anim = true;
     clr_map_ovr.reset();
@@ -87,8 +87,8 @@ class Notes : public Page {
 
  private:
   friend class PageManager;
-  void Load() {
-    Page::Load();
+  void Reload(bool loaded) {
+    Page::Reload(loaded);
     set_name("");
     clr_map_ovr.reset();
   }

@@ -94,14 +94,21 @@ void PageManager::InitPageFromTemporary(const std::string& id) {
 
 void PageManager::InitSlideFromTemporary(const std::shared_ptr<Page>& page) {
   if (page && page->type() == Slide::kType && !page->HasLoaded()) {
-    static_cast<Slide&>(*page).Load();
+    static_cast<Slide&>(*page).Reload(true);
   }
 }
 
 void PageManager::InitNotesFromTemporary(const std::shared_ptr<Page>& page) {
   if (page && page->type() == Notes::kType && !page->HasLoaded()) {
-    static_cast<Notes&>(*page).Load();
+    static_cast<Notes&>(*page).Reload(true);
   }
+}
+
+void PageManager::ReturnToTemporary(const std::string& id) {
+  const std::shared_ptr<Page> page = GetPageById(id);
+  if (!page || !page->HasLoaded()) return;
+  if (page->type() == Slide::kType) static_cast<Slide&>(*page).Reload(false);
+  if (page->type() == Notes::kType) static_cast<Notes&>(*page).Reload(false);
 }
 
 void PageManager::AddTemporarySlide(const std::string& page_id, const std::string& shape_tree_id,

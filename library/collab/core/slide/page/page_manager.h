@@ -42,6 +42,9 @@ class PageManager {
   void InitPageFromTemporary(const std::string& id);
   void InitSlideFromTemporary(const std::shared_ptr<Page>& page);
   void InitNotesFromTemporary(const std::shared_ptr<Page>& page);
+  // Puts a loaded slide or notes page back to a temporary one with no content, as a replay cut
+  // short leaves it to be replayed whole; the name, `show` and `layout_id` of a slide stay.
+  void ReturnToTemporary(const std::string& id);
 
   const std::vector<std::string>& slide_ids() const { return slide_ids_; }
   void AddTemporarySlide(const std::string& page_id, const std::string& shape_tree_id,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
+
 namespace brevane::docs::core::slide {
 namespace {
 
@@ -173,6 +175,31 @@ TEST(PageTest, MovesStayInsideTheTree) {
   ASSERT_TRUE(page.MoveShape("G", -1, kRoot, 0).ok());
   EXPECT_EQ(ChildIds(page, kRoot), (std::vector<std::string>{"C", "A", "D", "E", "G"}));
   EXPECT_EQ(page.GetShapeById("C")->parent_id(), kRoot);
+}
+
+TEST(PageTest, GroupsNestOnlyWithinTheLimit) {
+  Page page(model::STPageType_slide, "p", kRoot);
+  page.InsertShape("leaf", SHAPE_TYPE_SHAPE);
+  std::string top = "leaf";
+  for (int level = 0; level < 300; ++level) {
+    const std::string group = "g" + std::to_string(level);
+    page.GroupShapes(group, {top});
+    if (page.GetShapeById(group)) top = group;
+  }
+  size_t depth = 0;
+  for (auto shape = page.GetShapeById("leaf"); !shape->parent_id().empty();
+       shape = page.GetShapeById(shape->parent_id())) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, limits::kMaxSlideGroupNesting);
+  EXPECT_EQ(page.shape_map().size(), limits::kMaxSlideGroupNesting + 1);
+  // A shape beside the leaf is as deep as it; a group around it would be deeper.
+  ASSERT_TRUE(page.InsertShapeIntoGroupShape("beside", SHAPE_TYPE_SHAPE,
+                                             page.GetShapeById("leaf")->parent_id(), 0)
+                  .ok());
+  page.GroupShapes(page.GetGroupShapeById(page.GetShapeById("leaf")->parent_id()).val, "around",
+                   {"beside"});
+  EXPECT_EQ(page.GetShapeById("around"), nullptr);
 }
 
 TEST(PageTest, ClearDataKeepsIdNameAndRootId) {
