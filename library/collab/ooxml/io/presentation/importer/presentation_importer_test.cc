@@ -198,6 +198,35 @@ TEST_F(PresentationImportTest, FindsElementsByNamespaceWhateverTheirPrefix) {
   EXPECT_EQ(Kinds(*Import(Deck(1, "pml"))), Kinds(*Import(Deck(1))));
 }
 
+// The same deck in Strict conformance: its namespaces and relationship types are those of Strict.
+Files Strict(Files files) {
+  const std::pair<std::string_view, std::string_view> kStrict[] = {
+      {"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+       "http://purl.oclc.org/ooxml/officeDocument/relationships"},
+      {"http://schemas.openxmlformats.org/presentationml/2006/main",
+       "http://purl.oclc.org/ooxml/presentationml/main"},
+      {"http://schemas.openxmlformats.org/drawingml/2006/main",
+       "http://purl.oclc.org/ooxml/drawingml/main"},
+  };
+  for (auto& [name, content] : files) {
+    for (const auto& [transitional, strict] : kStrict) {
+      for (size_t at = content.find(transitional); at != std::string::npos;
+           at = content.find(transitional, at + strict.size())) {
+        content.replace(at, transitional.size(), strict);
+      }
+    }
+  }
+  return files;
+}
+
+TEST_F(PresentationImportTest, ReadsAStrictDeckAsItsTransitionalTwin) {
+  const auto strict =
+      Import(Strict(Deck(2, "p", TextBox(2, "<a:p><a:r><a:t>s</a:t></a:r></a:p>"))));
+  const auto transitional = Import(Deck(2, "p", TextBox(2, "<a:p><a:r><a:t>s</a:t></a:r></a:p>")));
+  EXPECT_EQ(Kinds(*strict), Kinds(*transitional));
+  EXPECT_EQ(All<core::slide::AddPageMutation>(*strict).size(), 4u);
+}
+
 TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
   Files files = Deck(1);
   // A layout that its master does not list, and a slide listed twice.
