@@ -1,0 +1,87 @@
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <string>
+
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+constexpr int64_t kPastEveryRow = std::numeric_limits<int32_t>::max();
+constexpr double kPointsPerPixel = 0.75;
+
+bool IsHidden(const SheetDataSource& source, int64_t row) {
+  return source.hidden_rows != nullptr && source.hidden_rows->contains(static_cast<int>(row));
+}
+
+// The row rules: the stored properties without cells, the number, the hiding by the user or by a
+// filter, the style of the default format, and the spans.
+void FillRow(const SheetDataSource& source, const model::CTRowSml* property, int64_t row,
+             std::string spans, model::CTRowSml& element) {
+  if (property != nullptr) {
+    element = *property;
+    element.clear_c();
+    element.clear_hidden();
+  }
+  element.mutable_r()->set_value(static_cast<int32_t>(row + 1));
+  if ((property != nullptr && property->hidden_by_user().value()) || IsHidden(source, row)) {
+    element.mutable_hidden()->set_value(true);
+  }
+  if (property != nullptr && property->has_default_style() && source.style_index) {
+    element.mutable_s()->set_value(source.style_index(property->default_style()));
+  }
+  element.mutable_spans()->set_value(std::move(spans));
+}
+
+// Writes and removes the pending rows before `row`: those with properties or a filter's hiding
+// but no cells.
+void WritePendingRows(const SheetDataSource& source, std::deque<int64_t>& pending, int64_t row,
+                      model::CTSheetData& data) {
+  while (!pending.empty() && pending.front() < row) {
+    const int64_t front = pending.front();
+    pending.pop_front();
+    std::shared_ptr<const model::CTRowSml> property = source.property(front);
+    if (property == nullptr && IsHidden(source, front)) {
+      auto hidden = std::make_shared<model::CTRowSml>();
+      hidden->mutable_hidden()->set_value(true);
+      property = std::move(hidden);
+    }
+    if (property == nullptr || property->ByteSizeLong() == 0) continue;
+    FillRow(source, property.get(), front, Format("{}:{}", 1, source.column_count),
+            *data.add_row());
+  }
+}
+
+}  // namespace
+
+ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet) {
+  std::deque<int64_t> pending;
+  for (int64_t row = 0; row < source.row_count; ++row) {
+    if (IsHidden(source, row) || source.property(row) != nullptr) pending.push_back(row);
+  }
+  const int64_t last_pending = pending.empty() ? 0 : pending.back();
+  model::CTSheetData& data = *worksheet.mutable_sheet_data();
+  for (const RowCells& cells : source.rows) {
+    WritePendingRows(source, pending, cells.row, data);
+    const std::shared_ptr<const model::CTRowSml> property = source.property(cells.row);
+    model::CTRowSml& element = *data.add_row();
+    FillRow(source, property.get(), cells.row,
+            Format("{}:{}", cells.columns.front() + 1, cells.columns.back() + 1), element);
+    if (property != nullptr && property->has_ht() && source.row_height) {
+      source.row_height(cells.row, std::round(property->ht().value() / kPointsPerPixel));
+    }
+    if (!pending.empty() && pending.front() == cells.row) pending.pop_front();
+    for (const int64_t column : cells.columns) {
+      RETURN_IF_ERROR(source.write_cell(cells.row, column, *element.add_c()));
+    }
+  }
+  WritePendingRows(source, pending, kPastEveryRow, data);
+  if (source.rows.empty()) return LastCell{last_pending, 0};
+  const RowCells& last = source.rows.back();
+  return LastCell{std::max(last_pending, last.row), last.columns.back()};
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet

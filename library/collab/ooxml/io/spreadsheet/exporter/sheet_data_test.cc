@@ -1,0 +1,103 @@
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+class SheetDataTest : public testing::Test {
+ protected:
+  SheetDataSource Source() {
+    return {.row_count = 30,
+            .column_count = 26,
+            .rows = cells_,
+            .property = [this](int64_t row) -> std::shared_ptr<const model::CTRowSml> {
+              const auto found = properties_.find(row);
+              return found == properties_.end() ? nullptr : found->second;
+            },
+            .hidden_rows = &hidden_,
+            .style_index = [](const model::CTDxf&) { return 7; },
+            .write_cell = [](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
+              cell.mutable_r()->set_value(CellToRef(row, column));
+              return {};
+            },
+            .row_height = [this](int64_t row, double pixels) { heights_[row] = pixels; }};
+  }
+
+  // r, spans and hidden of each row element, with the references of its cells.
+  std::vector<std::string> Rows(const model::CTWorksheet& worksheet) {
+    std::vector<std::string> rows;
+    for (const model::CTRowSml& row : worksheet.sheet_data().row()) {
+      std::string text = std::to_string(row.r().value()) + " " + row.spans().value();
+      if (row.has_hidden()) text += " hidden";
+      if (row.has_s()) text += " s" + std::to_string(row.s().value());
+      for (const model::CTCell& cell : row.c()) text += " " + cell.r().value();
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+  std::vector<RowCells> cells_;
+  std::map<int64_t, std::shared_ptr<const model::CTRowSml>> properties_;
+  std::unordered_set<int> hidden_;
+  std::map<int64_t, double> heights_;
+};
+
+TEST_F(SheetDataTest, AnEmptySheetHasEmptySheetData) {
+  model::CTWorksheet worksheet;
+  ErrorOr<LastCell> last = ExportSheetData(Source(), worksheet);
+  ASSERT_TRUE(last.ok());
+  EXPECT_TRUE(worksheet.has_sheet_data());
+  EXPECT_EQ(worksheet.sheet_data().row_size(), 0);
+  EXPECT_EQ(last->row, 0);
+  EXPECT_EQ(last->column, 0);
+}
+
+TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
+  cells_ = {{2, {3, 7}}, {9, {0}}};
+  auto tall = std::make_shared<model::CTRowSml>();
+  tall->mutable_ht()->set_value(15);
+  tall->mutable_hidden()->set_value(true);
+  properties_[0] = tall;
+  auto hidden_by_user = std::make_shared<model::CTRowSml>();
+  hidden_by_user->mutable_hidden_by_user()->set_value(true);
+  *hidden_by_user->mutable_default_style() = model::CTDxf();
+  properties_[9] = hidden_by_user;
+  properties_[20] = std::make_shared<model::CTRowSml>(*tall);
+  properties_[21] = std::make_shared<model::CTRowSml>();  // Holds nothing: no element.
+  properties_[2] = std::make_shared<model::CTRowSml>(*tall);
+  hidden_ = {5, 2};
+  model::CTWorksheet worksheet;
+  ErrorOr<LastCell> last = ExportSheetData(Source(), worksheet);
+  ASSERT_TRUE(last.ok());
+  const std::vector<std::string> expected = {
+      "1 1:26", "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10", "21 1:26",
+  };
+  EXPECT_EQ(Rows(worksheet), expected);
+  EXPECT_EQ(last->row, 21);
+  EXPECT_EQ(last->column, 0);
+  // Only rows with cells tell their height: 15 points are 20 pixels.
+  EXPECT_EQ(heights_, (std::map<int64_t, double>{{2, 20}}));
+}
+
+TEST_F(SheetDataTest, ACellThatCannotBeWrittenFailsThePart) {
+  cells_ = {{0, {0}}};
+  SheetDataSource source = Source();
+  source.write_cell = [](int64_t, int64_t, model::CTCell&) -> ErrorRef {
+    return MakeError(15021, "missing");
+  };
+  model::CTWorksheet worksheet;
+  EXPECT_EQ(ExportSheetData(source, worksheet).code(), 15021);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::sheet
