@@ -61,4 +61,12 @@ inline constexpr int64_t kMaxSlideTableCells = 100'000;
 // freeing or writing out such a tree goes down it on the stack. Real slides nest a few levels.
 inline constexpr size_t kMaxSlideGroupNesting = 128;
 
+// The cells of a workbook that hold content: a value, a formula or a side record (hyperlink, data
+// validation, conditional-format result, extended type, pivot cell). Each costs a record and its
+// share of a block of ids, some 50 bytes at least, so the budget keeps a workbook's cells within
+// about a gigabyte. Row and column properties are runs and are not counted: a sheet styled to
+// XFD1048576 costs nothing, while counting rows times columns of the used block refused it. The
+// edge of a sheet is the format's, 1,048,576 rows by 16,384 columns.
+inline constexpr int64_t kMaxContentCells = 20'000'000;
+
 }  // namespace brevane::docs::limits

@@ -9,6 +9,7 @@ template <typename T>
 class CopyOnWrite {
  public:
   const T& operator*() const { return *value_; }
+  const T* operator->() const { return value_.get(); }
 
   // Do not write through the reference once this has been copied.
   T& Mutable() {

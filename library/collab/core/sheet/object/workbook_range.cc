@@ -1,0 +1,62 @@
+#include "collab/core/sheet/object/workbook_range.h"
+
+#include <algorithm>
+
+namespace brevane::docs::core::sheet {
+
+std::shared_ptr<WorkbookRange> WorkbookRange::Shifted(bool insert, int64_t index, int64_t count,
+                                                      model::STDimensionType dimension) const {
+  std::shared_ptr<WorkbookRange> copy = Clone();
+  copy->Shift(insert, index, count, dimension);
+  return copy;
+}
+
+std::shared_ptr<WorkbookRange> FilterRange::Shifted(bool insert, int64_t index, int64_t count,
+                                                    model::STDimensionType dimension) const {
+  auto copy = std::static_pointer_cast<FilterRange>(
+      WorkbookRange::Shifted(insert, index, count, dimension));
+  if (dimension != model::STDimensionType_row || !copy->auto_filter_.has_value()) return copy;
+  auto& rows = *copy->auto_filter_->mutable_hidden_rows();
+  int kept = 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    const int64_t row = rows[i].value();
+    if (row >= index && !insert && row < index + count) continue;
+    if (row >= index) rows[i].set_value(static_cast<int32_t>(insert ? row + count : row - count));
+    rows.SwapElements(i, kept++);
+  }
+  rows.DeleteSubrange(kept, rows.size() - kept);
+  return copy;
+}
+
+}  // namespace brevane::docs::core::sheet
+
+namespace brevane::docs::core::sheet {
+
+void WorkbookRangeManager::InsertDimension(const std::string& sheet_id, int64_t index,
+                                           int64_t count, model::STDimensionType dimension) {
+  Shift(true, sheet_id, index, count, dimension);
+}
+
+void WorkbookRangeManager::DeleteDimension(const std::string& sheet_id, int64_t index,
+                                           int64_t count, model::STDimensionType dimension) {
+  Shift(false, sheet_id, index, count, dimension);
+}
+
+void WorkbookRangeManager::Shift(bool insert, const std::string& sheet_id, int64_t index,
+                                 int64_t count, model::STDimensionType dimension) {
+  for (auto it = ranges_.begin(); it != ranges_.end();) {
+    if (it->second->range().sheet_id != sheet_id) {
+      ++it;
+      continue;
+    }
+    std::shared_ptr<WorkbookRange> moved = it->second->Shifted(insert, index, count, dimension);
+    if (moved->range().IsInvalid()) {
+      ranges_.erase(it++);
+      continue;
+    }
+    it->second = std::move(moved);
+    ++it;
+  }
+}
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <absl/container/flat_hash_map.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/core/sheet/grid/location.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+// A block of a workbook with a kind and an id: named, filter, protected, chart and the other kinds
+// of model::STWorkbookRangeType. Stored ranges are never changed; a change stores a new one.
+class WorkbookRange {
+ public:
+  WorkbookRange(std::string id, GridRange range, model::STWorkbookRangeType type)
+      : id_(std::move(id)), range_(std::move(range)), type_(type) {}
+  virtual ~WorkbookRange() = default;
+
+  const std::string& id() const { return id_; }
+  const GridRange& range() const { return range_; }
+  model::STWorkbookRangeType type() const { return type_; }
+
+  // A copy with its block moved by the shift protocol of GridRange.
+  virtual std::shared_ptr<WorkbookRange> Shifted(bool insert, int64_t index, int64_t count,
+                                                 model::STDimensionType dimension) const;
+
+ protected:
+  WorkbookRange(const WorkbookRange&) = default;
+  virtual std::shared_ptr<WorkbookRange> Clone() const {
+    return std::shared_ptr<WorkbookRange>(new WorkbookRange(*this));
+  }
+  void Shift(bool insert, int64_t index, int64_t count, model::STDimensionType dimension) {
+    insert ? range_.Insert(index, count, dimension) : range_.Delete(index, count, dimension);
+  }
+
+ private:
+  std::string id_;
+  GridRange range_;
+  model::STWorkbookRangeType type_;
+};
+
+class ProtectedRange final : public WorkbookRange {
+ public:
+  ProtectedRange(std::string id, GridRange range, model::CTProtectedRangePr pr)
+      : WorkbookRange(std::move(id), std::move(range), model::STWorkbookRangeType_protected),
+        pr_(std::move(pr)) {}
+  const model::CTProtectedRangePr& pr() const { return pr_; }
+
+ private:
+  std::shared_ptr<WorkbookRange> Clone() const override {
+    return std::make_shared<ProtectedRange>(*this);
+  }
+  model::CTProtectedRangePr pr_;
+};
+
+// The block that a sheet's filter covers, with its auto filter, whose hidden_rows are the 0-based
+// rows that the filter hides. Row shifts move the hidden rows with the block and drop those
+// deleted.
+class FilterRange final : public WorkbookRange {
+ public:
+  FilterRange(std::string id, GridRange range, std::optional<model::CTAutoFilter> auto_filter)
+      : WorkbookRange(std::move(id), std::move(range), model::STWorkbookRangeType_filter),
+        auto_filter_(std::move(auto_filter)) {}
+  const std::optional<model::CTAutoFilter>& auto_filter() const { return auto_filter_; }
+
+  std::shared_ptr<WorkbookRange> Shifted(bool insert, int64_t index, int64_t count,
+                                         model::STDimensionType dimension) const override;
+
+ private:
+  std::shared_ptr<WorkbookRange> Clone() const override {
+    return std::make_shared<FilterRange>(*this);
+  }
+  std::optional<model::CTAutoFilter> auto_filter_;
+};
+
+// Every workbook range of every sheet and kind, by id (compared byte for byte).
+class WorkbookRangeManager {
+ public:
+  using Map = absl::flat_hash_map<std::string, std::shared_ptr<const WorkbookRange>>;
+
+  // Stores the range under its id, replacing one stored there.
+  void Set(std::shared_ptr<const WorkbookRange> range) {
+    std::string id = range->id();
+    ranges_.insert_or_assign(std::move(id), std::move(range));
+  }
+  void Remove(const std::string& id) { ranges_.erase(id); }
+  std::shared_ptr<const WorkbookRange> Get(const std::string& id) const {
+    const auto found = ranges_.find(id);
+    return found == ranges_.end() ? nullptr : found->second;
+  }
+  const Map& ranges() const { return ranges_; }
+
+  // Moves the ranges of one sheet; a deletion drops the ranges it leaves invalid.
+  void InsertDimension(const std::string& sheet_id, int64_t index, int64_t count,
+                       model::STDimensionType dimension);
+  void DeleteDimension(const std::string& sheet_id, int64_t index, int64_t count,
+                       model::STDimensionType dimension);
+
+ private:
+  void Shift(bool insert, const std::string& sheet_id, int64_t index, int64_t count,
+             model::STDimensionType dimension);
+
+  Map ranges_;
+};
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace brevane::docs::core::sheet {
+
+// An append-only list whose items are named by their position, optionally interned by a key, which
+// copies in O(1): a copy shares the items and the index with its source and sees only the items
+// that existed when it was made. The copy that appends first after the split keeps the storage; the
+// other one copies it when it appends too. So a copy kept to restore after a failure costs nothing,
+// and restoring it drops the items appended since, in time proportional to them.
+//
+// An interned list (`kInterned`) finds each item by its value, which must be new when appended.
+// References to items are valid until the next append to the same list.
+template <typename Item, bool kInterned = false>
+class AppendLog {
+  using Index = std::conditional_t<kInterned, absl::flat_hash_map<Item, int32_t>, int>;
+
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Item& operator[](size_t id) const { return shared_->items[id]; }
+
+  // The position of the item with this key, or nothing.
+  template <typename Probe>
+  std::optional<int32_t> Find(const Probe& key) const
+    requires kInterned
+  {
+    if (shared_ == nullptr) return std::nullopt;
+    const auto found = [&] {
+      if constexpr (std::is_convertible_v<const Probe&, std::string_view>) {
+        // Abseil's own string view may not be the standard one.
+        const std::string_view text(key);
+        return shared_->index.find(absl::string_view(text.data(), text.size()));
+      } else {
+        return shared_->index.find(key);
+      }
+    }();
+    if (found == shared_->index.end() || static_cast<size_t>(found->second) >= size_) {
+      return std::nullopt;
+    }
+    return found->second;
+  }
+
+  // Appends the item and returns its position. For an indexed list the key must be new.
+  int32_t Append(Item item) {
+    Own();
+    const auto id = static_cast<int32_t>(size_);
+    if constexpr (kInterned) shared_->index.insert_or_assign(item, id);
+    shared_->items.push_back(std::move(item));
+    ++size_;
+    return id;
+  }
+
+  void Reserve(size_t count) {
+    Own();
+    shared_->items.reserve(size_ + count);
+  }
+
+ private:
+  struct Shared {
+    std::vector<Item> items;
+    Index index{};
+  };
+
+  // Makes the storage end where this list ends, so that an append lands at size_.
+  void Own() {
+    if (shared_ == nullptr) {
+      shared_ = std::make_shared<Shared>();
+      return;
+    }
+    if (shared_->items.size() == size_) return;
+    if (shared_.use_count() == 1) {
+      if constexpr (kInterned) {
+        for (size_t i = size_; i < shared_->items.size(); ++i) {
+          const auto found = shared_->index.find(shared_->items[i]);
+          if (found != shared_->index.end() && static_cast<size_t>(found->second) >= size_) {
+            shared_->index.erase(found);
+          }
+        }
+      }
+      shared_->items.resize(size_);
+      return;
+    }
+    auto own = std::make_shared<Shared>();
+    own->items.assign(shared_->items.begin(), shared_->items.begin() + size_);
+    if constexpr (kInterned) {
+      for (size_t i = 0; i < size_; ++i) own->index.emplace(own->items[i], i);
+    }
+    shared_ = std::move(own);
+  }
+
+  std::shared_ptr<Shared> shared_;
+  size_t size_ = 0;
+};
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/store/append_log.h"
+#include "collab/core/sheet/store/dimension.h"
+#include "collab/core/sheet/store/side_grid.h"
+#include "collab/core/sheet/store/value_store.h"
+#include "collab/core/sheet/store/xf_store.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+TEST(AppendLogTest, CopiesSeeOnlyTheirOwnItems) {
+  AppendLog<std::string, true> live;
+  live.Append("a");
+  const AppendLog<std::string, true> saved = live;
+  EXPECT_EQ(live.Append("b"), 1);
+  EXPECT_FALSE(saved.Find("b").has_value());
+  EXPECT_EQ(saved.size(), 1u);
+  live = saved;  // A restore drops what was appended since.
+  EXPECT_FALSE(live.Find("b").has_value());
+  EXPECT_EQ(live.Append("c"), 1);
+  EXPECT_EQ(live[1], "c");
+  // Two copies that both append keep apart.
+  AppendLog<std::string, true> other = live;
+  EXPECT_EQ(other.Append("d"), 2);
+  EXPECT_EQ(live.Append("e"), 2);
+  EXPECT_EQ(*other.Find("d"), 2);
+  EXPECT_FALSE(other.Find("e").has_value());
+  EXPECT_EQ(*live.Find("e"), 2);
+  EXPECT_FALSE(live.Find("d").has_value());
+}
+
+TEST(ValueStoreTest, NumbersAndStrings) {
+  ValueStore store;
+  EXPECT_EQ(store.SetString(""), 0);
+  EXPECT_EQ(store.SetString("x"), 1);
+  EXPECT_EQ(store.SetString("x"), 1);
+  struct Case {
+    double number;
+    int32_t id;
+  };
+  for (const Case c : {Case{5.0, 5},
+                       {128.0, 128},
+                       {0.0, 0},
+                       {-0.0, 0},
+                       {129.0, 129},
+                       {5.5, 130},
+                       {-1.0, 131},
+                       {5.5, 132}}) {
+    EXPECT_EQ(store.numbers.Add(c.number), c.id) << c.number;
+  }
+  EXPECT_EQ(store.numbers.Get(130), 5.5);
+  EXPECT_EQ(store.numbers.Get(7), 7.0);
+  model::CTRst rich;
+  EXPECT_NE(store.AddRichString(rich), store.AddRichString(rich));
+}
+
+TEST(RecordGridTest, SetGetClear) {
+  CellDataGrid grid;
+  EXPECT_EQ(*grid.GetCellDataOrCreate(3, 3, CellData::Empty()), CellData::Empty());
+  EXPECT_EQ(grid.GetCellDataOrNull(3, 3), nullptr);
+  grid.ClearCellData(3, 3);
+  EXPECT_TRUE(grid.ids().bounds().IsInvalid());
+  grid.SetCellData(100, 40, {model::STCellType_number, 7, 0});
+  grid.SetCellData(100, 40, {model::STCellType_number, 8, 0});
+  EXPECT_EQ(grid.store().size(), 2u);
+  EXPECT_EQ(grid.GetCellDataOrNull(100, 40)->value_id, 8);
+  grid.ClearCellData(100, 40);
+  EXPECT_EQ(grid.GetCellDataOrNull(100, 40), nullptr);
+  EXPECT_EQ(grid.ids().bounds(), Rect({100, 40}, {100, 40}));
+}
+
+TEST(XfStoreTest, BuiltInFormats) {
+  const std::pair<std::string, int32_t> cases[] = {
+      {"General", 0}, {"@", 49},       {"0", 1},         {"yyyy/m/d", 14},
+      {"mm:ss", 45},  {"h:mm:ss", 77}, {"hh:mm:ss", 21}, {"yyyy\"年\"m\"月\"", 27},
+      {"", -1},       {"general", -1}, {"0.00 ", -1}};
+  for (const auto& [code, id] : cases) EXPECT_EQ(GetBuildinNumberFormatIndex(code), id) << code;
+  const size_t bytes[] = {7,  1,  4,  5,  8,  18, 23, 24, 29, 2,  5,  8,  5,  7,  8,  8,  5,
+                          6,  10, 13, 4,  8,  13, 19, 24, 25, 30, 15, 12, 12, 6,  21, 13, 20,
+                          26, 33, 15, 12, 17, 18, 23, 40, 49, 48, 57, 5,  9,  7,  8,  1,  15,
+                          12, 15, 12, 12, 26, 33, 15, 12, 1,  4,  5,  8,  18, 23, 24, 29, 2,
+                          5,  5,  7,  8,  8,  8,  5,  6,  4,  7,  13, 5,  5,  7};
+  for (int32_t id = 0; id < kBuildinNumberFormatCount; ++id) {
+    EXPECT_EQ(kBuildinNumberFormats[id].size(), bytes[id]) << id;
+  }
+}
+
+TEST(XfStoreTest, NumberFormatsAreKeyedOnTheirCode) {
+  XfStore store;
+  model::CTNumFmtSml by_id;
+  for (const auto& [id, expected] :
+       {std::pair{14, 14}, {299, 299}, {300, 0}, {5000, 0}, {150, 150}}) {
+    by_id.mutable_num_fmt_id()->set_value(id);
+    EXPECT_EQ(store.SetNumberFormat(by_id), expected);
+  }
+  EXPECT_EQ(store.SetNumberFormat(model::CTNumFmtSml()), 0);
+  EXPECT_EQ(store.number_format_count(), 0u);
+  EXPECT_EQ(store.GetNumberFormat(14).format_code().value(), "");
+
+  std::mt19937 random(7);
+  std::vector<std::string> codes;
+  for (int i = 0; i < 10'000; ++i) {
+    model::CTNumFmtSml record;
+    const std::string code = "0." + std::string(random() % 20, '0');
+    record.mutable_format_code()->set_value(code);
+    record.set_format_code_i(random() % 2);
+    record.set_num_fmt_id_i(random() % 2);
+    const int32_t id = store.SetNumberFormat(record);
+    ASSERT_GE(id, 300);
+    ASSERT_EQ(store.GetNumberFormat(id).format_code().value(), code);
+    ASSERT_EQ(store.GetNumberFormat(id).num_fmt_id().value(), id);
+  }
+  EXPECT_EQ(store.number_format_count(), 20u);
+}
+
+TEST(XfStoreTest, InternsEqualMessagesOnce) {
+  XfStore store;
+  model::CTFontSml font;
+  font.mutable_b()->set_value(true);
+  EXPECT_EQ(store.SetFont(font), store.SetFont(font));
+  EXPECT_EQ(store.font_count(), 1u);
+  model::CTFontSml plain;
+  EXPECT_FALSE(store.GetFontId(plain).has_value());
+  plain.mutable_b()->set_value(false);
+  EXPECT_NE(store.SetFont(plain), 0);
+  EXPECT_FALSE(store.FontExist(-1));
+  EXPECT_FALSE(store.FontExist(2));
+  EXPECT_EQ(store.DxfToXf(model::CTDxf()), 0);
+  model::CTDxf dxf;
+  dxf.mutable_num_fmt()->mutable_format_code()->set_value("0.0");
+  const model::CTXf& xf = store.GetXf(store.DxfToXf(dxf));
+  EXPECT_EQ(xf.num_fmt_id().value(), 300);
+  EXPECT_FALSE(xf.has_apply_number_format());
+}
+
+TEST(SideGridTest, RecordsAndUpdates) {
+  SupportDataGrid grid;
+  EXPECT_EQ(grid.GetOrNull(1, 1), nullptr);
+  EXPECT_EQ(grid.GetOrCreate(1, 1)->hyperlink, std::nullopt);
+  grid.Update(1, 1, true, [](SupportData& data) {
+    data.SetIgnoredError(model::STIgnoredErrorType_formula);
+    return true;
+  });
+  const auto before = grid.GetOrNull(1, 1);
+  grid.Update(1, 1, false, [](SupportData& data) {
+    data.hyperlink.emplace();
+    return true;
+  });
+  EXPECT_FALSE(before->hyperlink.has_value());  // A record once read does not change.
+  EXPECT_TRUE(grid.GetOrNull(1, 1)->hyperlink.has_value());
+  EXPECT_EQ(grid.GetOrNull(1, 1)->ignored_errors.size(), 1u);
+  grid.Update(2, 2, false, [](SupportData&) { return true; });
+  EXPECT_EQ(grid.GetOrNull(2, 2), nullptr);
+  const SupportDataGrid saved = grid;
+  grid.Clear(1, 1);
+  EXPECT_EQ(grid.GetOrNull(1, 1), nullptr);
+  EXPECT_NE(saved.GetOrNull(1, 1), nullptr);
+  DataValidationGrid validations;
+  EXPECT_EQ(validations.GetOrCreate(0, 0)->data_validation_id, -1);
+  EXPECT_TRUE(validations.GetOrCreate(0, 0)->validation_result);
+}
+
+// Rows of properties against a plain vector of the property of every row.
+TEST(DimensionTest, AgreesWithAListOfRows) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    Dimension dimension;
+    std::vector<int> model;  // 0: no property.
+    for (int step = 0; step < 30; ++step) {
+      const int64_t start = random() % 40;
+      const int64_t count = 1 + random() % 8;
+      switch (random() % 3) {
+        case 0: {
+          const int height = random() % 3;
+          model::CTRowSml row;
+          if (height > 0) row.mutable_ht()->set_value(height);
+          dimension.ModifyRow(start, start + count - 1, row);
+          if (static_cast<int64_t>(model.size()) < start + count) model.resize(start + count);
+          for (int64_t i = start; i < start + count; ++i) model[i] = height;
+          break;
+        }
+        case 1:
+          dimension.InsertRow(start, count);
+          if (start < static_cast<int64_t>(model.size())) {
+            model.insert(model.begin() + start, count, 0);
+          }
+          break;
+        default:
+          dimension.DeleteRow(start, count);
+          if (start < static_cast<int64_t>(model.size())) {
+            model.erase(model.begin() + start,
+                        model.begin() + std::min<int64_t>(start + count, model.size()));
+          }
+      }
+      for (int64_t i = 0; i < 60; ++i) {
+        const auto row = dimension.GetRowProperty(i);
+        const int expected = i < static_cast<int64_t>(model.size()) ? model[i] : 0;
+        ASSERT_EQ(row == nullptr ? 0 : static_cast<int>(row->ht().value()), expected) << i;
+        // Past the model only the count-0 tail remains.
+        if (i >= static_cast<int64_t>(model.size()))
+          ASSERT_EQ(dimension.CountRowsWithSameProperty(i), 0);
+      }
+      const auto& runs = dimension.rows();
+      for (auto it = runs.begin(); it; ++it) {
+        const auto next = it.Successor();
+        if (next) ASSERT_FALSE(DimensionProperty<model::CTRowSml>::Equal(it.value(), next.value()));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
