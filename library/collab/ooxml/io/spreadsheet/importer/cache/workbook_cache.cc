@@ -1,0 +1,36 @@
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
+
+#include <algorithm>
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+const model::CTRst& WorkbookCache::GetRst(int64_t index) const {
+  if (!shared_strings || index < 0 || index >= shared_strings->si_size()) {
+    return model::CTRst::default_instance();
+  }
+  return shared_strings->si(static_cast<int>(index));
+}
+
+std::optional<std::string> WorkbookCache::FindSheetIdByName(std::string_view name) const {
+  const size_t first = name.find_first_not_of('\'');
+  name = first == std::string_view::npos
+             ? std::string_view()
+             : name.substr(first, name.find_last_not_of('\'') + 1 - first);
+  const auto sheet = std::ranges::find(sheets, name, &SheetInfo::name);
+  if (sheet == sheets.end()) return std::nullopt;
+  return sheet->id;
+}
+
+std::optional<std::string> WorkbookCache::FindSheetNameBySheetId(std::string_view sheet_id) const {
+  const auto sheet = std::ranges::find(sheets, sheet_id, &SheetInfo::id);
+  if (sheet == sheets.end()) return std::nullopt;
+  return sheet->name;
+}
+
+std::pair<int64_t, SheetInfo> WorkbookCache::GetSheetInfoCache(std::string_view sheet_id) const {
+  const auto sheet = std::ranges::find(sheets, sheet_id, &SheetInfo::id);
+  if (sheet == sheets.end()) return {-1, SheetInfo()};
+  return {sheet - sheets.begin(), *sheet};
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

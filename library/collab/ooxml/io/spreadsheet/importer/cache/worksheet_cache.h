@@ -1,0 +1,91 @@
+// What the import keeps of the worksheet being read, between its related parts, its own XML and
+// the building of its mutations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bedrock/text/string_map.h"
+#include "collab/core/sheet/grid/location.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// Learns which rows and cells a filter hides while the cells are read.
+class SheetFilter {
+ public:
+  virtual ~SheetFilter() = default;
+
+  virtual void FilterHiddenByRow(const model::CTRowSml& row) = 0;
+  virtual void FilterHiddenByCell(const model::CTCell& cell, const model::CTRowSml& row) = 0;
+  // Whether the filter hides the 0-based row, so that the user did not.
+  virtual bool HidesRow(int64_t row) const = 0;
+};
+
+// One worksheet's; the worksheet's handler replaces it with a fresh one after each worksheet.
+class WorksheetCache {
+ public:
+  struct SharedFormulaDescriptor {
+    model::CTFormulaModel formula_model;  // Of the cell that holds the shared formula's text.
+    core::sheet::GridRange range;
+  };
+
+  explicit WorksheetCache(std::shared_ptr<WorkbookCache> workbook_cache)
+      : workbook_cache(std::move(workbook_cache)) {}
+
+  // Widens the worksheet range to take in `range`'s rectangle, without any limit.
+  void UpdateWorksheetRange(const core::sheet::GridRange& range);
+  // Widens the worksheet range by `range` and returns what of `range` counts. A range over whole
+  // rows or columns widens nothing and comes back as it is. One that would carry the sheet past
+  // its limits counts only where it overlaps the worksheet range, and not at all without an
+  // overlap.
+  std::optional<core::sheet::GridRange> IntersectAndUpdateWorksheetRange(
+      const core::sheet::GridRange& range);
+
+  // Whether `location` lies in a range recorded as ignored, on whatever sheet.
+  bool IsCellShouldBeIgnore(const core::sheet::Location& location) const;
+  void AddCellIgnoreGridRanges(const core::sheet::GridRange& range);
+
+  // Keeps the rules of the worksheet's conditional-format extension by id, the last of an id.
+  void ProcessExtLst(const model::CTExtensionListSml& ext_lst);
+  // Null when no rule has that id.
+  std::shared_ptr<const model::CTCfRuleMsSml09> QueryExtCfRule(const std::string& id) const;
+
+  // The first descriptor of an index stays.
+  void AddSharedFormulaStr(int32_t si, const model::CTFormulaModel& model,
+                           const core::sheet::GridRange& range);
+  // The shared formula's model when its range holds `location`.
+  std::optional<model::CTFormulaModel> GetSharedFormulaStr(
+      int32_t si, const core::sheet::Location& location) const;
+
+  const std::shared_ptr<WorkbookCache> workbook_cache;
+  // Of the worksheet part; set when its XML has been read.
+  PartContextPtr part_context;
+  SheetInfo sheet_info;
+  // The used range; only the rectangle counts. A1:A1 to begin with.
+  core::sheet::GridRange worksheet_range{"", core::sheet::Rect({0, 0}, {0, 0})};
+  // Whether a cell with only a style counts as used.
+  bool styled_cells_used = false;
+  // Each data validation narrowed to one range of its `sqref`, the first of a range.
+  std::unordered_map<core::sheet::GridRange, model::CTDataValidation, core::sheet::GridRangeHash>
+      data_validations;
+  // The ranges of the array formulas met so far, in reading order.
+  std::vector<core::sheet::GridRange> array_formula_ranges;
+  // Those that see each row and each cell with content as the cells are read, in this order.
+  std::vector<std::shared_ptr<SheetFilter>> filters;
+
+ private:
+  std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;
+  std::unordered_set<core::sheet::GridRange, core::sheet::GridRangeHash> ignored_ranges_;
+  StringMap<std::shared_ptr<const model::CTCfRuleMsSml09>> ext_cf_rules_;
+};
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,100 @@
+#include "collab/ooxml/io/spreadsheet/importer/cache/worksheet_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+#include "google/protobuf/text_format.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+using core::sheet::GridRange;
+using core::sheet::Rect;
+
+constexpr int64_t kOpen = 2147483647;
+
+auto Bounds(const Rect& rect) {
+  return std::make_tuple(rect.start.row, rect.start.col, rect.end.row, rect.end.col);
+}
+
+TEST(WorksheetCacheTest, WidensTheWorksheetRangeWithinTheLimits) {
+  WorksheetCache sheet(std::make_shared<WorkbookCache>());
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 0, 0));
+  sheet.UpdateWorksheetRange(GridRange("s", Rect({1, 1}, {2, 2})));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 2, 2));
+
+  // Whole columns widen nothing and come back as they are.
+  const auto column =
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 0}, {kOpen, 0})));
+  ASSERT_TRUE(column);
+  EXPECT_EQ(column->rect.end.row, kOpen);
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 2, 2));
+
+  const auto within = sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 0}, {4, 3})));
+  ASSERT_TRUE(within);
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+
+  // Past the last column the range counts only where it overlaps.
+  const auto cut = sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 2}, {1, 20000})));
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(Bounds(cut->rect), std::make_tuple(0, 2, 1, 3));
+  EXPECT_FALSE(
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 19000}, {1, 20000}))));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+}
+
+TEST(WorksheetCacheTest, KeepsSharedFormulasIgnoredRangesAndExtensionRules) {
+  WorksheetCache sheet(std::make_shared<WorkbookCache>());
+  model::CTFormulaModel first;
+  first.add_formula_part_list()->mutable_part_str()->set_value("=A1");
+  model::CTFormulaModel second;
+  second.add_formula_part_list()->mutable_part_str()->set_value("=B1");
+  sheet.AddSharedFormulaStr(0, first, GridRange("s", Rect({0, 0}, {9, 0})));
+  sheet.AddSharedFormulaStr(0, second, GridRange("s", Rect({0, 0}, {9, 0})));
+  const std::optional<model::CTFormulaModel> found = sheet.GetSharedFormulaStr(0, {5, 0});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->formula_part_list(0).part_str().value(), "=A1");
+  EXPECT_FALSE(sheet.GetSharedFormulaStr(0, {10, 0}));
+  EXPECT_FALSE(sheet.GetSharedFormulaStr(1, {5, 0}));
+
+  sheet.AddCellIgnoreGridRanges(GridRange("other", Rect({2, 2}, {3, 3})));
+  EXPECT_TRUE(sheet.IsCellShouldBeIgnore({3, 2}));
+  EXPECT_FALSE(sheet.IsCellShouldBeIgnore({4, 2}));
+
+  model::CTExtensionListSml ext_lst;
+  ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+      R"pb(
+        eg_extension_list_sml {
+          ext {
+            uri { value: "{78c0d931-6437-407d-a8ee-f0aad7539e65}" }
+            conditional_formattings {
+              conditional_formatting {
+                cf_rule {
+                  id { value: "r" }
+                  priority { value: 1 }
+                }
+                cf_rule {
+                  id { value: "r" }
+                  priority { value: 2 }
+                }
+                cf_rule {}
+              }
+            }
+          }
+          ext {
+            uri { value: "78C0D931-6437-407d-A8EE-F0AAD7539E65" }
+            conditional_formattings { conditional_formatting { cf_rule { id { value: "x" } } } }
+          }
+        }
+      )pb",
+      &ext_lst));
+  sheet.ProcessExtLst(ext_lst);
+  ASSERT_TRUE(sheet.QueryExtCfRule("r"));
+  EXPECT_EQ(sheet.QueryExtCfRule("r")->priority().value(), 2);
+  EXPECT_FALSE(sheet.QueryExtCfRule("x"));
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::sheet
