@@ -57,6 +57,9 @@ class PresentationCache {
   // The position that set_slide_id recorded; nothing for a slide that is not listed.
   std::optional<uint64_t> SlideIndex(std::string_view id) const;
 
+  // Records that the slide's event went out; false when it had already.
+  bool MarkSlideAnnounced(std::string_view id) { return announced_slides_.emplace(id).second; }
+
   // The slide masters by part id; a master's position is its index. Replaced whole.
   void set_slide_master_ids(std::vector<std::string> ids);
   // Appends a master that is not listed yet, and returns its index either way.
@@ -120,6 +123,7 @@ class PresentationCache {
 
   std::vector<std::string> slide_ids_;
   StringMap<uint64_t> slide_positions_;
+  StringSet announced_slides_;
   std::vector<std::string> slide_master_ids_;
   StringMap<int32_t> master_positions_;  // The first position of each id.
   StringMap<LayoutEntry> layouts_;

@@ -154,6 +154,20 @@ core::MutationList SlidePages(const PartContextPtr& context, PresentationCache& 
 
 }  // namespace
 
+core::MutationList TakePendingMutations(PresentationCache& cache) {
+  core::MutationList pending = std::exchange(cache.pending_mutations, {});
+  if (!cache.default_layout_id) return pending;
+  for (std::shared_ptr<core::Mutation>& mutation : pending) {
+    if (mutation->Type() != pb::Type_add_page) continue;
+    auto& page = static_cast<AddPageMutation&>(*mutation);
+    if (page.has_layout_id() && cache.FindSlideLayout(page.layout_id())) continue;
+    pb::AddPageMutationData data = page.data();
+    data.mutable_slide_options()->set_layout_id(*cache.default_layout_id);
+    mutation = std::make_shared<AddPageMutation>(std::move(data));
+  }
+  return pending;
+}
+
 ErrorRef EndPresentation(const PartContextPtr& context,
                          const std::shared_ptr<model::CTPresentation>& presentation,
                          PresentationCommitter& committer) {
@@ -302,19 +316,9 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
   const auto registered = [&](const std::string& layout) {
     return cache->FindSlideLayout(layout) != nullptr;
   };
-
   // The pages of all slides go out with the first slide that ends, so that each exists before
-  // any slide's content; a layout that no master registered gives way to the default one.
-  core::MutationList pending = std::exchange(cache->pending_mutations, {});
-  for (std::shared_ptr<core::Mutation>& mutation : pending) {
-    if (mutation->Type() != pb::Type_add_page || !cache->default_layout_id) continue;
-    auto& page = static_cast<AddPageMutation&>(*mutation);
-    if (page.has_layout_id() && registered(page.layout_id())) continue;
-    pb::AddPageMutationData data = page.data();
-    data.mutable_slide_options()->set_layout_id(*cache->default_layout_id);
-    mutation = std::make_shared<AddPageMutation>(std::move(data));
-  }
-  command->AppendMutations(pending);
+  // any slide's content.
+  command->AppendMutations(TakePendingMutations(*cache));
 
   const std::optional<uint64_t> position = cache->SlideIndex(slide_id);
   if (!position) {
@@ -342,8 +346,7 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
   FinishPage(context, *cache, command, slide_id, committer);
 
   // Notes are not imported, so the slide is complete now.
-  committer.Send(core::ImportEvent{
-      *position == 0 ? core::ImportEventType::kFirstSlice : core::ImportEventType::kSlice, {}});
+  if (cache->MarkSlideAnnounced(slide_id)) committer.Send(SlideCompleted(*position));
   return {};
 }
 

@@ -57,6 +57,15 @@ class SlideHandler final : public Handler {
   std::shared_ptr<T> message_ = std::make_shared<T>();
 };
 
+// The event that says the slide at `position` of the list is complete.
+inline core::ImportEvent SlideCompleted(uint64_t position) {
+  return {position == 0 ? core::ImportEventType::kFirstSlice : core::ImportEventType::kSlice, {}};
+}
+
+// The add-page mutations of the slides and the section mutations that wait for the first slide,
+// taken from the cache. A slide whose layout no master registered takes the default layout.
+core::MutationList TakePendingMutations(PresentationCache& cache);
+
 // The end tags of the part kinds.
 ErrorRef EndPresentation(const PartContextPtr& context,
                          const std::shared_ptr<model::CTPresentation>& presentation,

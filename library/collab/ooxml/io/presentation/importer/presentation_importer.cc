@@ -9,6 +9,7 @@
 #include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/presentation/importer/part_handlers.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
+#include "collab/ooxml/io/presentation/importer/slide_import_command.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -162,6 +163,24 @@ ErrorRef PresentationProcessor::BeforeProcess(const std::shared_ptr<PackageStrat
   if (!context.collectors) context.collectors = std::make_shared<CollectorTable>();
   context.set_collector(CollectorType::kFileSystem,
                         std::make_shared<ooxml::slide::FileSystemCollector>(file_system_));
+  return {};
+}
+
+ErrorRef PresentationProcessor::AfterProcess(const std::shared_ptr<PackageStrategy>& strategy) {
+  const auto* presentation = dynamic_cast<const PresentationStrategy*>(strategy.get());
+  const auto extra = package_context()->GetExtra<SlideExtra>(ExtraType::kSlide);
+  if (!presentation || !extra) return {};
+  PresentationCache& cache = extra->cache();
+  const std::shared_ptr<PresentationCommitter> committer = presentation->CreateCommitter();
+  if (!cache.pending_mutations.empty()) {
+    auto command = std::make_shared<core::slide::SlideImportCommand>();
+    command->AppendMutations(TakePendingMutations(cache));
+    committer->Commit(std::move(command));
+  }
+  const std::vector<std::string>& slides = cache.slide_ids();
+  for (size_t i = 0; i < slides.size(); ++i) {
+    if (cache.MarkSlideAnnounced(slides[i])) committer->Send(SlideCompleted(i));
+  }
   return {};
 }
 

@@ -54,6 +54,10 @@ class PresentationStrategy final : public PackageStrategy {
 
   PartStrategyList CommonStrategyProvider(const PartPtr& part) override;
 
+  std::shared_ptr<PresentationCommitter> CreateCommitter() const {
+    return committers_.CreateCommitter();
+  }
+
  protected:
   std::shared_ptr<XmlnsResolver> CreateXmlnsResolver() override;
 
@@ -73,6 +77,9 @@ class PresentationProcessor final : public processor::PackageProcessor {
  protected:
   // Publishes the package's files, for the handlers that read relationships ahead of the walk.
   ErrorRef BeforeProcess(const std::shared_ptr<PackageStrategy>& strategy) override;
+  // Sends what the slides that were never read leave: the pages of all slides when no slide was
+  // read, and the event of each such slide.
+  ErrorRef AfterProcess(const std::shared_ptr<PackageStrategy>& strategy) override;
   ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
                                       const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
