@@ -7,6 +7,7 @@
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/localfile/local_docs_meta.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/common/resource/service/resource_service.h"
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/doc_default_style.h"
@@ -19,6 +20,7 @@
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
+#include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 #include "collab/ooxml/io/wordprocessing/legacy/doc03_importer.h"
@@ -26,6 +28,7 @@
 #include "converter/impexp/asset_proxies.h"
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/res_manager.h"
+#include "converter/impexp/slide_importer_state.h"
 #include "converter/pb/convert.pb.h"
 
 namespace brevane::docs::converter {
@@ -122,6 +125,76 @@ ErrorOr<ImportExportContext> OpenWord(std::string_view path,
   return MakeOKWithShared(std::move(context));
 }
 
+ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSlideImporterByFileType(
+    ImportFileType type) {
+  switch (type) {
+    case ImportFileType::kPptx:
+      return Formats().BuildImporter(core::DocsType::kSlide);
+    case ImportFileType::kLegacy03:
+      return Formats().BuildImporter(ooxml::ObjectType::kSlide03);
+    default:
+      return MakeError(kNotSupportedFileType, "Not Supported File Type");
+  }
+}
+
+// The resources of a presentation import are named by their location and one identifier of the
+// import.
+void SlideImportCollectorInject(ooxml::importer::ImportConfig& config) {
+  auto collector = std::make_shared<ooxml::ResourceCollector>(
+      [suffix = "/" + core::uniqueid::GenerateUniqueId(6)](const std::string& location) {
+        return location + suffix;
+      });
+  if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
+  config.collectors->try_emplace(ooxml::CollectorType::kResource, std::move(collector));
+}
+
+ErrorOr<ImportExportContext> OpenSlide(std::string_view path,
+                                       const ooxml::importer::ImportConfig& config) {
+  TimerWatcher<> timer("ImportSlide");
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = BuildSlideImporterByFileType(config.file_type);
+  RETURN_IF_ERROR(importer);
+  auto state = std::make_shared<SlideImporterState>();
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  resources->InitDocsMeta(core::BuildLocalDocsMeta(path, core::DocsType::kSlide));
+
+  ooxml::importer::ImportConfig copy = config;
+  if (copy.asset_collector == nullptr) {
+    copy.asset_collector =
+        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  }
+  SlideImportCollectorInject(copy);
+  if (copy.meta == nullptr) copy.meta = std::make_shared<ooxml::DefaultMeta>();
+  if (copy.file_type == ImportFileType::kLegacy03) {
+    copy.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
+  }
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  std::shared_ptr<const std::string> converted_package = OwnConvertedPackage(*copy.meta);
+  if (state->first_error()) {
+    PrintFailure("ImportErr-slide-State:", state->first_error());
+    return state->first_error().Clone();
+  }
+  if (result) {
+    PrintFailure("ImportErr-slide: ", result);
+    return result;
+  }
+  // What the checks refused is not in the model: the answer says so.
+  if (state->refused_mutations() > 0) {
+    std::cout << "ImportWarn-slide: " << state->refused_mutations()
+              << " mutations refused, the first: " << state->first_refusal()->ToString()
+              << std::endl;
+  }
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = state->presentation();
+  context->resource_manager = resources;
+  context->converted_package = std::move(converted_package);
+  return MakeOKWithShared(std::move(context));
+}
+
 }  // namespace
 
 const ooxml::FormatRegistry& Formats() {
@@ -130,6 +203,7 @@ const ooxml::FormatRegistry& Formats() {
     registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
     registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
+    registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(core::DocsType::kSlide);
     return registry;
   }();
   return *formats;
@@ -138,6 +212,7 @@ const ooxml::FormatRegistry& Formats() {
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
                                            const ooxml::importer::ImportConfig& config) {
   if (open_type == OpenType::kDoc) return OpenWord(path, config);
+  if (open_type == OpenType::kSlide) return OpenSlide(path, config);
   return MakeError(kNotSupportedFileType, "Not Supported");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/command.h"
@@ -31,6 +32,13 @@ struct CommandExecuteResult {
   // What the validation after execution found, if it ran.
   ErrorRef validation_error;
   uint64_t mutation_count = 0;
+  // The mutations that an executor which skips refused mutations left out, and the first reason.
+  uint64_t refused_count = 0;
+  ErrorRef first_refusal;
+
+  void Refuse(ErrorRef reason) {
+    if (refused_count++ == 0) first_refusal = std::move(reason);
+  }
 };
 
 // Applies the commands of one document kind. The document and the command must be of that kind.

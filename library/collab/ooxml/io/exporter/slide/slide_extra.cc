@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "collab/core/base/uniqueid/unique_id.h"
+
 namespace brevane::docs::ooxml::exporter::slide {
 namespace {
 
@@ -11,6 +13,30 @@ TreeNodePtr Find(const StringMap<TreeNodePtr>& inks, std::string_view shape_id) 
 }
 
 }  // namespace
+
+void SlideExtra::SetMasterIdSame(std::string_view master_id, uint64_t number) {
+  master_numbers_.try_emplace(std::string(master_id), number);
+}
+
+std::optional<uint64_t> SlideExtra::FindMasterIdSame(std::string_view master_id) const {
+  const auto found = master_numbers_.find(master_id);
+  if (found == master_numbers_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string SlideExtra::RelateTheme(const std::string& theme_id) {
+  std::string related = theme_id;
+  while (related_themes_.contains(related)) {
+    related = theme_id + core::uniqueid::GenerateUniqueId(6);
+  }
+  related_themes_.try_emplace(related, theme_id);
+  return related;
+}
+
+std::string_view SlideExtra::ThemeIdOf(std::string_view related_id) const {
+  const auto found = related_themes_.find(related_id);
+  return found == related_themes_.end() ? related_id : std::string_view(found->second);
+}
 
 void SlideExtra::CacheInk(std::string_view location, std::string_view shape_id,
                           TreeNodePtr choice) {

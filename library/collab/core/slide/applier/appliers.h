@@ -1,0 +1,113 @@
+// The applier classes, one per mutation kind. GetMutationApplier hands them out.
+#pragma once
+
+#include "collab/core/slide/applier/mutation_applier.h"
+
+namespace brevane::docs::core::slide {
+
+// The presentation as a whole: its properties, sizes and sections. Each check is the mutation's
+// own test, and for sections whether the section exists.
+#define BREVANE_PRESENTATION_APPLIER(Name)                                      \
+  class Name final : public MutationApplier {                                   \
+   public:                                                                      \
+    void ApplyInPresentation(Presentation& presentation,                        \
+                             const BaseSlideMutation& mutation) const override; \
+    MutationErrorPtr Check(const Presentation& presentation,                    \
+                           const BaseSlideMutation& mutation) const override;   \
+  }
+
+BREVANE_PRESENTATION_APPLIER(SetPresentationPropertiesApplier);
+BREVANE_PRESENTATION_APPLIER(SetSlideSizeApplier);
+BREVANE_PRESENTATION_APPLIER(SetNotesSizeApplier);
+BREVANE_PRESENTATION_APPLIER(AddSectionApplier);
+BREVANE_PRESENTATION_APPLIER(RemoveSectionApplier);
+BREVANE_PRESENTATION_APPLIER(SetSectionPropertiesApplier);
+BREVANE_PRESENTATION_APPLIER(BindSectionToSlideApplier);
+BREVANE_PRESENTATION_APPLIER(AddThemeApplier);
+
+#undef BREVANE_PRESENTATION_APPLIER
+
+// Page structure: adding binds the new page to its layout, master or theme; removing empties it.
+class AddPageApplier final : public MutationApplier {
+ public:
+  void ApplyInPresentation(Presentation& presentation,
+                           const BaseSlideMutation& mutation) const override;
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+  // The page that the mutation adds.
+  std::optional<std::string> GetAffectedPageId(const Presentation& presentation,
+                                               const BaseSlideMutation& mutation) const override;
+  bool ShouldApplyInPage(const Page* page) const override {
+    return page != nullptr && page->HasLoaded();
+  }
+};
+
+class RemovePageApplier final : public PageMutationApplier<RemovePageMutation> {
+ public:
+  void ApplyInPresentation(Presentation& presentation,
+                           const BaseSlideMutation& mutation) const override;
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+};
+
+class MovePageApplier final : public PageMutationApplier<MovePageMutation> {
+ public:
+  void ApplyInPresentation(Presentation& presentation,
+                           const BaseSlideMutation& mutation) const override;
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+};
+
+// A page's own properties, merged into what it has.
+class SetPagePropertiesApplier final : public PageMutationApplier<SetPagePropertiesMutation> {
+ public:
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+};
+
+// Shapes as such. A table is made with its size bounded as the table appliers bound it.
+class AddShapeApplier final : public PageMutationApplier<AddShapeMutation> {
+ public:
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+};
+
+// The checks of these three are the shared shape check.
+#define BREVANE_SHAPE_APPLIER(Name, Mutation)                                       \
+  class Name final : public PageMutationApplier<Mutation> {                         \
+   public:                                                                          \
+    MutationErrorPtr Check(const Presentation& presentation,                        \
+                           const BaseSlideMutation& mutation) const override;       \
+    void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override; \
+  }
+
+BREVANE_SHAPE_APPLIER(RemoveShapeApplier, RemoveShapeMutation);
+BREVANE_SHAPE_APPLIER(MoveShapeApplier, MoveShapeMutation);
+BREVANE_SHAPE_APPLIER(SetShapePropertiesApplier, SetShapePropertiesMutation);
+
+class TransformShapeApplier final : public PageMutationApplier<TransformShapeMutation> {
+ public:
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+};
+
+// Text of a shape, an equation or a table cell.
+BREVANE_SHAPE_APPLIER(InsertTextApplier, InsertTextMutation);
+BREVANE_SHAPE_APPLIER(DeleteTextApplier, DeleteTextMutation);
+BREVANE_SHAPE_APPLIER(SetTextPropertiesApplier, SetTextPropertiesMutation);
+BREVANE_SHAPE_APPLIER(SetTextDataApplier, SetTextDataMutation);
+BREVANE_SHAPE_APPLIER(SetTextBodyPropertiesApplier, SetTextBodyPropertiesMutation);
+
+#undef BREVANE_SHAPE_APPLIER
+
+// Applies the property entries of a set-text-data mutation to `body`, each over a fresh copy of its
+// message, skipping those that break the text's rules.
+void SetTextProperties(TextBody& body, const SetTextDataMutation& mutation);
+
+}  // namespace brevane::docs::core::slide

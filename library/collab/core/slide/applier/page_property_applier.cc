@@ -1,0 +1,126 @@
+#include <memory>
+
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/slide/applier/appliers.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+// A present message merges into the page's, or becomes the page's when it has none.
+template <typename T>
+void MergeInto(std::shared_ptr<T>& member, bool present, const T& patch) {
+  if (!present) return;
+  if (member == nullptr) {
+    member = std::make_shared<T>(patch);
+    return;
+  }
+  static_cast<void>(protoutil::Merge(member.get(), patch));
+}
+
+// A flag whose clear flag resets it to its default, true.
+template <typename Wrapper>
+void SetFlag(bool& flag, bool present, const Wrapper& value, bool reset) {
+  if (reset) {
+    flag = true;
+  } else if (present) {
+    flag = value.value();
+  }
+}
+
+void SetGuides(std::vector<model::CTExtendedGuide>& guides, bool present,
+               const model::CTExtendedGuideList& list) {
+  if (present) guides.assign(list.guide().begin(), list.guide().end());
+}
+
+void SetPageProperties(Page& page, const mutation::pb::PageProperties& properties) {
+  if (properties.has_name()) page.set_name(properties.name().value());
+  if (properties.bg_i()) {
+    page.set_bg(nullptr);
+  } else if (properties.has_bg()) {
+    std::shared_ptr<model::CTBackgroundPml> bg = page.bg();
+    MergeInto(bg, true, properties.bg());
+    page.set_bg(std::move(bg));
+  }
+}
+
+void SetSlideProperties(Slide& slide, const mutation::pb::SlideProperties& properties) {
+  if (properties.has_layout_id()) slide.layout_id = properties.layout_id().value();
+  SetFlag(slide.show, properties.has_show(), properties.show(), properties.show_i());
+  SetFlag(slide.show_master_sp, properties.has_show_master_sp(), properties.show_master_sp(),
+          properties.show_master_sp_i());
+  SetFlag(slide.show_master_ph_anim, properties.has_show_master_ph_anim(),
+          properties.show_master_ph_anim(), properties.show_master_ph_anim_i());
+  MergeInto(slide.clr_map_ovr, properties.has_clr_map_ovr(), properties.clr_map_ovr());
+}
+
+void SetSlideLayoutProperties(SlideLayout& layout,
+                              const mutation::pb::SlideLayoutProperties& properties) {
+  if (properties.has_slide_master_id()) {
+    layout.slide_master_id = properties.slide_master_id().value();
+  }
+  if (properties.layout_type() != 0) layout.layout_type = properties.layout_type();
+  SetFlag(layout.show_master_sp, properties.has_show_master_sp(), properties.show_master_sp(),
+          properties.show_master_sp_i());
+  SetFlag(layout.show_master_ph_anim, properties.has_show_master_ph_anim(),
+          properties.show_master_ph_anim(), properties.show_master_ph_anim_i());
+  MergeInto(layout.hf, properties.has_hf(), properties.hf());
+  MergeInto(layout.clr_map_ovr, properties.has_clr_map_ovr(), properties.clr_map_ovr());
+  if (properties.has_matching_name()) layout.matching_name = properties.matching_name().value();
+  SetGuides(layout.slide_guide_list, properties.has_slide_guide_list(),
+            properties.slide_guide_list());
+}
+
+void SetSlideMasterProperties(SlideMaster& master,
+                              const mutation::pb::SlideMasterProperties& properties) {
+  if (properties.has_theme_id()) master.theme_id = properties.theme_id().value();
+  MergeInto(master.hf, properties.has_hf(), properties.hf());
+  MergeInto(master.clr_map, properties.has_clr_map(), properties.clr_map());
+  MergeInto(master.tx_styles, properties.has_tx_styles(), properties.tx_styles());
+  SetGuides(master.slide_guide_list, properties.has_slide_guide_list(),
+            properties.slide_guide_list());
+}
+
+void SetNotesMasterProperties(NotesMaster& master,
+                              const mutation::pb::NotesMasterProperties& properties) {
+  MergeInto(master.notes_style, properties.has_notes_style(), properties.notes_style());
+  MergeInto(master.hf, properties.has_hf(), properties.hf());
+  MergeInto(master.clr_map, properties.has_clr_map(), properties.clr_map());
+}
+
+}  // namespace
+
+MutationErrorPtr SetPagePropertiesApplier::Check(const Presentation& presentation,
+                                                 const BaseSlideMutation& mutation) const {
+  return CheckPageModificationMutation(presentation, mutation, Of(mutation).page_id());
+}
+
+void SetPagePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const SetPagePropertiesMutation& set = Of(mutation);
+  if (const auto* properties = set.page_properties()) SetPageProperties(page, *properties);
+  switch (page.type()) {
+    case model::STPageType_slide:
+      if (const auto* properties = set.slide_properties()) {
+        SetSlideProperties(static_cast<Slide&>(page), *properties);
+      }
+      break;
+    case model::STPageType_slideLayout:
+      if (const auto* properties = set.slide_layout_properties()) {
+        SetSlideLayoutProperties(static_cast<SlideLayout&>(page), *properties);
+      }
+      break;
+    case model::STPageType_slideMaster:
+      if (const auto* properties = set.slide_master_properties()) {
+        SetSlideMasterProperties(static_cast<SlideMaster&>(page), *properties);
+      }
+      break;
+    case model::STPageType_notesMaster:
+      if (const auto* properties = set.notes_master_properties()) {
+        SetNotesMasterProperties(static_cast<NotesMaster&>(page), *properties);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,178 @@
+#include <memory>
+#include <string>
+
+#include "collab/core/slide/applier/appliers.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+template <typename M>
+const M& As(const BaseSlideMutation& mutation) {
+  return static_cast<const M&>(mutation);
+}
+
+// The first step of every check here: the mutation's own test.
+MutationErrorPtr CheckValid(const BaseSlideMutation& mutation) {
+  if (ErrorRef invalid = mutation.IsInvalid()) {
+    return MakeMutationErrorBy(invalid, MutInvalidArgumentError, mutation);
+  }
+  return MakeSlideMutationOK();
+}
+
+std::shared_ptr<Section> FindSection(const Presentation& presentation, const std::string& id) {
+  const auto& sections = presentation.section_manager()->section_map();
+  const auto found = sections.find(id);
+  return found == sections.end() ? nullptr : found->second;
+}
+
+// The section must exist.
+MutationErrorPtr CheckSection(const Presentation& presentation, const BaseSlideMutation& mutation,
+                              const std::string& id) {
+  MutationErrorPtr error = CheckValid(mutation);
+  if (!error->ok()) return error;
+  if (FindSection(presentation, id) == nullptr) {
+    return MakeMutationError(SectionNotFoundError, mutation);
+  }
+  return error;
+}
+
+template <typename T>
+std::shared_ptr<T> CopyOf(const T* message) {
+  return message == nullptr ? nullptr : std::make_shared<T>(*message);
+}
+
+}  // namespace
+
+MutationErrorPtr SetPresentationPropertiesApplier::Check(const Presentation& presentation,
+                                                         const BaseSlideMutation& mutation) const {
+  return CheckValid(mutation);
+}
+
+void SetPresentationPropertiesApplier::ApplyInPresentation(
+    Presentation& presentation, const BaseSlideMutation& mutation) const {
+  const auto& set = As<SetPresentationPropertiesMutation>(mutation);
+  // The presentation keeps copies of its own, never the mutation's messages.
+  if (set.presentation_pr()) presentation.presentation_pr = CopyOf(set.presentation_pr());
+  if (set.table_style_list()) presentation.table_style_list = CopyOf(set.table_style_list());
+  if (set.view_pr()) presentation.view_pr = CopyOf(set.view_pr());
+  if (set.default_text_list_style()) {
+    presentation.default_text_style = CopyOf(set.default_text_list_style());
+  }
+  if (set.embedded_font_list()) presentation.embedded_font_list = CopyOf(set.embedded_font_list());
+  if (const model::CTExtendedGuideList* guides = set.slide_guide_list()) {
+    presentation.slide_guides.assign(guides->guide().begin(), guides->guide().end());
+  }
+  if (set.has_first_slide_num()) presentation.first_slide_num = set.first_slide_num();
+  presentation.show_special_pls_on_title_sld = set.show_special_pls_on_title_sld();
+}
+
+MutationErrorPtr SetSlideSizeApplier::Check(const Presentation& presentation,
+                                            const BaseSlideMutation& mutation) const {
+  return CheckValid(mutation);
+}
+
+void SetSlideSizeApplier::ApplyInPresentation(Presentation& presentation,
+                                              const BaseSlideMutation& mutation) const {
+  const auto& set = As<SetSlideSizeMutation>(mutation);
+  if (set.has_slide_size()) presentation.slide_size = set.slide_size();
+}
+
+MutationErrorPtr SetNotesSizeApplier::Check(const Presentation& presentation,
+                                            const BaseSlideMutation& mutation) const {
+  return CheckValid(mutation);
+}
+
+void SetNotesSizeApplier::ApplyInPresentation(Presentation& presentation,
+                                              const BaseSlideMutation& mutation) const {
+  const auto& set = As<SetNotesSizeMutation>(mutation);
+  if (set.has_notes_size()) presentation.notes_size = set.notes_size();
+}
+
+MutationErrorPtr AddSectionApplier::Check(const Presentation& presentation,
+                                          const BaseSlideMutation& mutation) const {
+  MutationErrorPtr error = CheckValid(mutation);
+  if (!error->ok()) return error;
+  if (FindSection(presentation, As<AddSectionMutation>(mutation).section_id()) != nullptr) {
+    return MakeMutationError(SectionAlreadyExistsError, mutation);
+  }
+  return error;
+}
+
+void AddSectionApplier::ApplyInPresentation(Presentation& presentation,
+                                            const BaseSlideMutation& mutation) const {
+  if (!Check(presentation, mutation)->ok()) return;
+  const auto& add = As<AddSectionMutation>(mutation);
+  auto section = std::make_shared<Section>();
+  section->id = add.section_id();
+  section->name = add.name();
+  section->binding_slide_id = Section::NO_BINDING_SLIDE;
+  presentation.section_manager()->AddSection(std::move(section));
+}
+
+MutationErrorPtr RemoveSectionApplier::Check(const Presentation& presentation,
+                                             const BaseSlideMutation& mutation) const {
+  return CheckSection(presentation, mutation, As<RemoveSectionMutation>(mutation).section_id());
+}
+
+void RemoveSectionApplier::ApplyInPresentation(Presentation& presentation,
+                                               const BaseSlideMutation& mutation) const {
+  presentation.section_manager()->RemoveSectionById(
+      As<RemoveSectionMutation>(mutation).section_id());
+}
+
+MutationErrorPtr SetSectionPropertiesApplier::Check(const Presentation& presentation,
+                                                    const BaseSlideMutation& mutation) const {
+  return CheckSection(presentation, mutation,
+                      As<SetSectionPropertiesMutation>(mutation).section_id());
+}
+
+void SetSectionPropertiesApplier::ApplyInPresentation(Presentation& presentation,
+                                                      const BaseSlideMutation& mutation) const {
+  const auto& set = As<SetSectionPropertiesMutation>(mutation);
+  const std::shared_ptr<Section> section = FindSection(presentation, set.section_id());
+  if (section != nullptr && set.has_name()) section->name = set.name();
+}
+
+MutationErrorPtr BindSectionToSlideApplier::Check(const Presentation& presentation,
+                                                  const BaseSlideMutation& mutation) const {
+  const auto& bind = As<BindSectionToSlideMutation>(mutation);
+  MutationErrorPtr error = CheckSection(presentation, mutation, bind.section_id());
+  if (!error->ok()) return error;
+  if (static_cast<uint64_t>(bind.first_slide_index()) >
+      presentation.page_manager()->slide_ids().size()) {
+    return MakeMutationError(SectionBindingSlideIndexOutOfRangeError, mutation);
+  }
+  return error;
+}
+
+void BindSectionToSlideApplier::ApplyInPresentation(Presentation& presentation,
+                                                    const BaseSlideMutation& mutation) const {
+  const auto& bind = As<BindSectionToSlideMutation>(mutation);
+  const std::shared_ptr<Section> section = FindSection(presentation, bind.section_id());
+  if (section == nullptr || bind.first_slide_index() < 0) return;
+  ErrorOr<Slide> slide = presentation.page_manager()->GetSlideByIndex(bind.first_slide_index());
+  if (!slide.ok()) return;
+  section->binding_slide_id =
+      slide.val != nullptr && !slide->id().empty() ? slide->id() : Section::NO_BINDING_SLIDE;
+}
+
+MutationErrorPtr AddThemeApplier::Check(const Presentation& presentation,
+                                        const BaseSlideMutation& mutation) const {
+  MutationErrorPtr error = CheckValid(mutation);
+  if (!error->ok()) return error;
+  if (presentation.theme_manager()->GetThemeById(As<AddThemeMutation>(mutation).theme_id())) {
+    return MakeMutationError(ThemeHasExistError, mutation);
+  }
+  return error;
+}
+
+void AddThemeApplier::ApplyInPresentation(Presentation& presentation,
+                                          const BaseSlideMutation& mutation) const {
+  const auto& add = As<AddThemeMutation>(mutation);
+  if (add.IsInvalid()) return;
+  presentation.theme_manager()->AddTheme(
+      add.theme_id(), add.theme_name(),
+      add.theme_elements() != nullptr ? *add.theme_elements() : model::CTBaseStyles());
+}
+
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,60 @@
+#include <array>
+
+#include "collab/core/slide/applier/appliers.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+constexpr size_t kTypeCount = 48;
+
+struct ApplierRow {
+  mutation::pb::Type type;
+  const MutationApplier* applier;
+};
+
+template <typename A>
+const MutationApplier* One() {
+  static const A applier;
+  return &applier;
+}
+
+// One applier per kind that is built.
+std::array<const MutationApplier*, kTypeCount> BuildTable() {
+  const ApplierRow rows[] = {
+      {mutation::pb::Type_set_presentation_properties, One<SetPresentationPropertiesApplier>()},
+      {mutation::pb::Type_set_slide_size, One<SetSlideSizeApplier>()},
+      {mutation::pb::Type_add_page, One<AddPageApplier>()},
+      {mutation::pb::Type_remove_page, One<RemovePageApplier>()},
+      {mutation::pb::Type_move_page, One<MovePageApplier>()},
+      {mutation::pb::Type_set_page_properties, One<SetPagePropertiesApplier>()},
+      {mutation::pb::Type_add_shape, One<AddShapeApplier>()},
+      {mutation::pb::Type_remove_shape, One<RemoveShapeApplier>()},
+      {mutation::pb::Type_transform_shape, One<TransformShapeApplier>()},
+      {mutation::pb::Type_move_shape, One<MoveShapeApplier>()},
+      {mutation::pb::Type_set_shape_properties, One<SetShapePropertiesApplier>()},
+      {mutation::pb::Type_add_section, One<AddSectionApplier>()},
+      {mutation::pb::Type_remove_section, One<RemoveSectionApplier>()},
+      {mutation::pb::Type_set_section_properties, One<SetSectionPropertiesApplier>()},
+      {mutation::pb::Type_bind_section_to_slide, One<BindSectionToSlideApplier>()},
+      {mutation::pb::Type_add_theme, One<AddThemeApplier>()},
+      {mutation::pb::Type_insert_text, One<InsertTextApplier>()},
+      {mutation::pb::Type_delete_text, One<DeleteTextApplier>()},
+      {mutation::pb::Type_set_text_properties, One<SetTextPropertiesApplier>()},
+      {mutation::pb::Type_set_text_data, One<SetTextDataApplier>()},
+      {mutation::pb::Type_set_notes_size, One<SetNotesSizeApplier>()},
+      {mutation::pb::Type_set_text_body_properties, One<SetTextBodyPropertiesApplier>()},
+  };
+  std::array<const MutationApplier*, kTypeCount> table{};
+  for (const ApplierRow& row : rows) table[row.type] = row.applier;
+  return table;
+}
+
+}  // namespace
+
+const MutationApplier* GetMutationApplier(mutation::pb::Type type) {
+  static const std::array<const MutationApplier*, kTypeCount> table = BuildTable();
+  const auto index = static_cast<size_t>(type);
+  return index < table.size() ? table[index] : nullptr;
+}
+
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,139 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/slide/applier/appliers.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+// The size of a slide table, as the table mutations bound it (13072 beyond).
+constexpr int64_t kMaxTableRows = 200'000;
+constexpr int64_t kMaxTableColumns = 2'000;
+constexpr int64_t kMaxTableCells = 1'500'000;
+
+// The kinds that an add-shape makes; groups come from the group mutation.
+bool IsAddableKind(mutation::pb::ShapeType kind) {
+  switch (kind) {
+    case mutation::pb::SHAPE_TYPE_SHAPE:
+    case mutation::pb::SHAPE_TYPE_CONNECTOR:
+    case mutation::pb::SHAPE_TYPE_PICTURE:
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE:
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART:
+    case mutation::pb::SHAPE_TYPE_INK:
+    case mutation::pb::SHAPE_TYPE_EQUATION:
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Why a new table cannot be made: no size, or more cells than a table may hold.
+const ErrorConst* TableSizeRefusal(const AddShapeMutation& add) {
+  if (add.shape_type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) return nullptr;
+  if (!add.has_table_options()) return &MutInvalidArgumentError;
+  const int64_t rows = add.table_options().row_count();
+  const int64_t cols = add.table_options().col_count();
+  if (rows < 1 || cols < 1) return &MutInvalidArgumentError;
+  if (rows > kMaxTableRows || cols > kMaxTableColumns || rows * cols > kMaxTableCells) {
+    return &MutExceedTableLimitedError;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
+                                        const BaseSlideMutation& mutation) const {
+  const AddShapeMutation& add = Of(mutation);
+  ErrorOr<Page> page = CheckPageMutation(presentation, add, add.page_id());
+  if (!page.ok()) return MakeMutationErrorBy(page.error, MutPageNotFoundError, add);
+  if (!IsAddableKind(add.shape_type())) {
+    return MakeMutationError(MutAddShapeUnknownShapeTypeError, add);
+  }
+  if (const ErrorConst* refusal = TableSizeRefusal(add)) return MakeMutationError(*refusal, add);
+  if (page->GetShapeById(add.shape_id()) != nullptr) {
+    return MakeMutationError(ShapeAlreadyExistsError, add);
+  }
+  return MakeSlideMutationOK();
+}
+
+void AddShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const AddShapeMutation& add = Of(mutation);
+  if (ErrorRef invalid = add.IsInvalid()) return;
+  if (!IsAddableKind(add.shape_type()) || TableSizeRefusal(add) != nullptr) return;
+  if (page.GetShapeById(add.shape_id()) != nullptr) return;
+  const GroupShape& tree = *page.shape_tree();
+  const std::string& parent = add.parent_id().empty() ? tree.id() : add.parent_id();
+  const int32_t index =
+      add.index() < 0 ? static_cast<int32_t>(tree.GetAllShapes().size()) : add.index();
+  if (add.shape_type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
+    static_cast<void>(page.InsertTable(add.shape_id(), add.table_options().row_count(),
+                                       add.table_options().col_count()));
+    return;
+  }
+  static_cast<void>(
+      page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent, index));
+}
+
+MutationErrorPtr RemoveShapeApplier::Check(const Presentation& presentation,
+                                           const BaseSlideMutation& mutation) const {
+  return CheckShapeModificationMutation(presentation, mutation, Of(mutation).page_id(),
+                                        Of(mutation).shape_id());
+}
+
+void RemoveShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const std::string& id = Of(mutation).shape_id();
+  const std::shared_ptr<BaseShape> shape = page.GetShapeById(id);
+  if (shape == nullptr || shape.get() == page.shape_tree().get()) return;
+  if (shape->type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
+    static_cast<void>(page.ReplaceSmartArtWithGroupShape(id));
+  }
+  page.RemoveShape(id);
+}
+
+MutationErrorPtr MoveShapeApplier::Check(const Presentation& presentation,
+                                         const BaseSlideMutation& mutation) const {
+  return CheckShapeModificationMutation(presentation, mutation, Of(mutation).page_id(),
+                                        Of(mutation).shape_id());
+}
+
+void MoveShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const MoveShapeMutation& move = Of(mutation);
+  if (ErrorRef invalid = move.IsInvalid()) return;
+  static_cast<void>(page.MoveShape(move.src_parent_id(), move.src_index(), move.dest_parent_id(),
+                                   move.dest_index()));
+}
+
+MutationErrorPtr TransformShapeApplier::Check(const Presentation& presentation,
+                                              const BaseSlideMutation& mutation) const {
+  return CheckShapeModificationMutation(presentation, mutation, Of(mutation).page_id(),
+                                        Of(mutation).shape_id());
+}
+
+void TransformShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const TransformShapeMutation& transform = Of(mutation);
+  std::shared_ptr<BaseShape> shape = page.GetShapeById(transform.shape_id());
+  if (shape == nullptr) return;
+  if (shape->type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
+    static_cast<void>(page.ReplaceSmartArtWithGroupShape(transform.shape_id()));
+    shape = page.GetShapeById(transform.shape_id());
+    if (shape == nullptr) return;
+  }
+  if (transform.xfrm_delta() != nullptr) {
+    shape->MergeTransform(*transform.xfrm_delta());
+  } else if (transform.clear_xfrm()) {
+    shape->ClearTransform();
+  }
+  if (transform.shape_type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE &&
+      transform.ch_xfrm_delta() != nullptr &&
+      shape->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
+    auto& group = static_cast<GroupShape&>(*shape);
+    static_cast<void>(protoutil::Merge(group.ch_xfrm().get(), *transform.ch_xfrm_delta()));
+  }
+}
+
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,326 @@
+#include <memory>
+
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/slide/applier/appliers.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+using mutation::pb::LockingDelta;
+using mutation::pb::NonVisualPropertiesDelta;
+using mutation::pb::ShapeDelta;
+
+// Merges `patch` into the message that `member` holds, making it first when absent.
+template <typename T>
+void MergeInto(std::shared_ptr<T>& member, const T& patch) {
+  if (member == nullptr) member = std::make_shared<T>();
+  static_cast<void>(protoutil::Merge(member.get(), patch));
+}
+
+void ApplyApplicationNonVisualProperties(ApplicationNonVisualProps& props,
+                                         const NonVisualPropertiesDelta& delta) {
+  if (delta.has_is_photo()) props.is_photo = delta.is_photo().value();
+  if (delta.has_user_drawn()) props.user_drawn = delta.user_drawn().value();
+  if (delta.ph_i()) {
+    props.ph.reset();
+  } else if (delta.has_ph()) {
+    props.MergePh(delta.ph());
+  }
+  if (delta.eg_media_i()) {
+    props.eg_media.reset();
+  } else if (delta.has_eg_media()) {
+    props.MergeEGMedia(delta.eg_media());
+  }
+  if (delta.attachment_i()) {
+    props.attachment.reset();
+  } else if (delta.has_attachment()) {
+    props.attachment = delta.attachment();
+  }
+  if (delta.addon_i()) {
+    props.addon.reset();
+  } else if (delta.has_addon()) {
+    props.addon = delta.addon();
+  }
+}
+
+void ApplyDrawingNonVisualProperties(DrawingNonVisualProps& props,
+                                     const NonVisualPropertiesDelta& delta) {
+  if (delta.has_hidden()) props.hidden = delta.hidden().value();
+  if (delta.hlink_click_i()) {
+    props.hlink_click.reset();
+  } else if (delta.has_hlink_click()) {
+    props.MergeHlinkClick(delta.hlink_click());
+  }
+  if (delta.hlink_hover_i()) {
+    if (props.hlink_hover) props.hlink_hover->Clear();
+  } else if (delta.has_hlink_hover()) {
+    props.MergeHlinkHover(delta.hlink_hover());
+  }
+  const auto text = [](std::string& target, bool clear, bool present, const auto& value) {
+    if (clear) {
+      target.clear();
+    } else if (present) {
+      target = value.value();
+    }
+  };
+  text(props.name, delta.name_i(), delta.has_name(), delta.name());
+  text(props.descr, delta.descr_i(), delta.has_descr(), delta.descr());
+  text(props.title, delta.title_i(), delta.has_title(), delta.title());
+}
+
+// A flag that the delta carries sets the flag of the same name; the lock set may lack it.
+#define BREVANE_LOCK(field) \
+  if (delta.has_##field()) locks.field = delta.field().value()
+
+void ApplyLocking(CommonLocking& locks, const LockingDelta& delta) {
+  BREVANE_LOCK(no_grp);
+  BREVANE_LOCK(no_move);
+  BREVANE_LOCK(no_change_aspect);
+  BREVANE_LOCK(no_resize);
+  BREVANE_LOCK(no_select);
+}
+template <typename Locks>
+void ApplyDrawnLocking(Locks& locks, const LockingDelta& delta) {
+  BREVANE_LOCK(no_rot);
+  BREVANE_LOCK(no_edit_points);
+  BREVANE_LOCK(no_adjust_handles);
+  BREVANE_LOCK(no_change_arrowheads);
+  BREVANE_LOCK(no_change_shape_type);
+}
+void ApplyOwnLocking(ShapeLocking& locks, const LockingDelta& delta) {
+  ApplyDrawnLocking(locks, delta);
+  BREVANE_LOCK(no_text_edit);
+}
+void ApplyOwnLocking(ConnectorLocking& locks, const LockingDelta& delta) {
+  ApplyDrawnLocking(locks, delta);
+}
+void ApplyOwnLocking(PictureLocking& locks, const LockingDelta& delta) {
+  ApplyDrawnLocking(locks, delta);
+  BREVANE_LOCK(no_crop);
+}
+void ApplyOwnLocking(GroupShapeLocking& locks, const LockingDelta& delta) {
+  BREVANE_LOCK(no_ungrp);
+  BREVANE_LOCK(no_rot);
+}
+void ApplyOwnLocking(GraphicalObjectFrameLocking& locks, const LockingDelta& delta) {
+  BREVANE_LOCK(no_drilldown);
+}
+
+#undef BREVANE_LOCK
+
+// The application part, the drawing part and the lock rule of any kind's record.
+template <typename Props>
+void ApplyNonVisualProperties(Props& props, const NonVisualPropertiesDelta& delta) {
+  ApplyApplicationNonVisualProperties(props, delta);
+  ApplyDrawingNonVisualProperties(props, delta);
+  if (delta.locking_i()) {
+    props.locking.Reset();
+  } else if (delta.has_locking()) {
+    ApplyLocking(props.locking, delta.locking());
+    ApplyOwnLocking(props.locking, delta.locking());
+  }
+}
+
+void ApplyKindPart(ShapeNonVisualProps& props, const NonVisualPropertiesDelta& delta) {
+  const auto& kind = delta.shape();
+  if (kind.has_tx_box()) props.tx_box = kind.tx_box().value();
+  if (kind.is_equation_shape_i()) {
+    props.is_equation_shape = false;
+  } else if (kind.has_is_equation_shape()) {
+    props.is_equation_shape = kind.is_equation_shape().value();
+  }
+}
+void ApplyKindPart(ConnectorNonVisualProps& props, const NonVisualPropertiesDelta& delta) {
+  const auto& kind = delta.connector();
+  if (kind.st_cxn_i()) {
+    props.st_cxn.reset();
+  } else if (kind.has_st_cxn()) {
+    props.MergeStCxn(kind.st_cxn());
+  }
+  if (kind.end_cxn_i()) {
+    if (props.end_cxn) props.end_cxn->Clear();
+  } else if (kind.has_end_cxn()) {
+    props.MergeEndCxn(kind.end_cxn());
+  }
+}
+void ApplyKindPart(PictureNonVisualProps& props, const NonVisualPropertiesDelta& delta) {
+  if (delta.picture().has_prefer_relative_resize()) {
+    props.prefer_relative_resize = delta.picture().prefer_relative_resize().value();
+  }
+}
+
+template <typename S>
+void ApplySpPr(S& shape, const ShapeDelta& delta) {
+  if (!delta.has_sp_pr()) return;
+  std::shared_ptr<model::CTShapeProperties> properties = shape.sp_pr();
+  MergeInto(properties, delta.sp_pr());
+  shape.set_sp_pr(std::move(properties));
+}
+
+void ApplyInShape(Shape& shape, const ShapeDelta& delta) {
+  ApplySpPr(shape, delta);
+  if (delta.has_style()) shape.set_style(std::make_shared<model::CTShapeStyle>(delta.style()));
+  ApplyNonVisualProperties(*shape.nv_props(), delta.nv_pr());
+  ApplyKindPart(*shape.nv_props(), delta.nv_pr());
+  if (delta.shape().has_use_bg_fill()) shape.set_use_bg_fill(delta.shape().use_bg_fill().value());
+}
+
+void ApplyInGroupShape(GroupShape& group, const ShapeDelta& delta) {
+  ApplySpPr(group, delta);
+  ApplyNonVisualProperties(*group.nv_props(), delta.nv_pr());
+}
+
+void ApplyInConnector(Connector& connector, const ShapeDelta& delta) {
+  ApplySpPr(connector, delta);
+  if (delta.has_style()) connector.SetShapeStyle(delta.style());
+  ApplyNonVisualProperties(*connector.nv_props(), delta.nv_pr());
+  ApplyKindPart(*connector.nv_props(), delta.nv_pr());
+}
+
+void ApplyInPicture(Picture& picture, const ShapeDelta& delta) {
+  ApplySpPr(picture, delta);
+  if (delta.has_style()) picture.set_style(std::make_shared<model::CTShapeStyle>(delta.style()));
+  ApplyNonVisualProperties(*picture.nv_props(), delta.nv_pr());
+  ApplyKindPart(*picture.nv_props(), delta.nv_pr());
+  if (delta.picture().blip_fill_i()) {
+    picture.set_blip_fill(std::make_shared<model::CTBlipFillProperties>());
+  } else if (delta.picture().has_blip_fill()) {
+    std::shared_ptr<model::CTBlipFillProperties> fill = picture.blip_fill();
+    MergeInto(fill, delta.picture().blip_fill());
+    picture.set_blip_fill(std::move(fill));
+  }
+}
+
+// The kind data of a special shape: emptied by its clear flag, else merged.
+template <typename S, typename T>
+void ApplyKindData(S& shape, const std::shared_ptr<T>& (S::*get)() const,
+                   void (S::*set)(std::shared_ptr<T>), bool clear, bool present, const T& patch) {
+  if (clear) {
+    (shape.*set)(std::make_shared<T>());
+  } else if (present) {
+    std::shared_ptr<T> data = (shape.*get)();
+    MergeInto(data, patch);
+    (shape.*set)(std::move(data));
+  }
+}
+
+void ApplyInBaseShape(BaseShape& shape, const ShapeDelta& delta) {
+  switch (shape.type()) {
+    case mutation::pb::SHAPE_TYPE_SHAPE:
+      ApplyInShape(static_cast<Shape&>(shape), delta);
+      break;
+    case mutation::pb::SHAPE_TYPE_GROUP_SHAPE:
+      ApplyInGroupShape(static_cast<GroupShape&>(shape), delta);
+      break;
+    case mutation::pb::SHAPE_TYPE_CONNECTOR:
+      ApplyInConnector(static_cast<Connector&>(shape), delta);
+      break;
+    case mutation::pb::SHAPE_TYPE_PICTURE:
+      ApplyInPicture(static_cast<Picture&>(shape), delta);
+      break;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE: {
+      auto& table = static_cast<Table&>(shape);
+      if (delta.has_table()) table.SetProperties(delta.table());
+      ApplyNonVisualProperties(*table.nv_props(), delta.nv_pr());
+      break;
+    }
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART: {
+      // A chart's locks do not change here.
+      auto& props = *static_cast<Chart&>(shape).nv_props();
+      ApplyApplicationNonVisualProperties(props, delta.nv_pr());
+      ApplyDrawingNonVisualProperties(props, delta.nv_pr());
+      break;
+    }
+    case mutation::pb::SHAPE_TYPE_INK: {
+      auto& ink = static_cast<Ink&>(shape);
+      ApplyInPicture(ink, delta);
+      ApplyKindData(ink, &Ink::ink_data, &Ink::set_ink_data, delta.ink().ink_data_i(),
+                    delta.ink().has_ink_data(), delta.ink().ink_data());
+      break;
+    }
+    case mutation::pb::SHAPE_TYPE_EQUATION: {
+      auto& equation = static_cast<Equation&>(shape);
+      ApplyInShape(equation, delta);
+      ApplyKindData(equation, &Equation::math_data, &Equation::set_math_data,
+                    delta.equation().math_data_i(), delta.equation().has_math_data(),
+                    delta.equation().math_data());
+      break;
+    }
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART: {
+      auto& smart_art = static_cast<SmartArt&>(shape);
+      ApplyInGroupShape(smart_art, delta);
+      const auto& parts = delta.smart_art();
+      ApplyKindData(smart_art, &SmartArt::data, &SmartArt::set_data, parts.data_i(),
+                    parts.has_data(), parts.data());
+      ApplyKindData(smart_art, &SmartArt::layout_def, &SmartArt::set_layout_def,
+                    parts.layout_def_i(), parts.has_layout_def(), parts.layout_def());
+      ApplyKindData(smart_art, &SmartArt::color_def, &SmartArt::set_color_def, parts.color_def_i(),
+                    parts.has_color_def(), parts.color_def());
+      ApplyKindData(smart_art, &SmartArt::style_def, &SmartArt::set_style_def, parts.style_def_i(),
+                    parts.has_style_def(), parts.style_def());
+      ApplyKindData(smart_art, &SmartArt::drawing, &SmartArt::set_drawing, parts.drawing_i(),
+                    parts.has_drawing(), parts.drawing());
+      ApplyNonVisualProperties(*smart_art.frame_nv_props(), delta.nv_pr());
+      break;
+    }
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT: {
+      auto& object = static_cast<OleObject&>(shape);
+      ApplyInPicture(object, delta);
+      ApplyKindData(object, &OleObject::object, &OleObject::set_object,
+                    delta.ole_object().object_i(), delta.ole_object().has_object(),
+                    delta.ole_object().object());
+      ApplyNonVisualProperties(*object.frame_nv_props(), delta.nv_pr());
+      break;
+    }
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL: {
+      auto& model = static_cast<Model3D&>(shape);
+      ApplyInPicture(model, delta);
+      ApplyKindData(model, &Model3D::model_data, &Model3D::set_model_data,
+                    delta.model_3d().model_data_i(), delta.model_3d().has_model_data(),
+                    delta.model_3d().model_data());
+      ApplyNonVisualProperties(*model.frame_nv_props(), delta.nv_pr());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+MutationErrorPtr SetShapePropertiesApplier::Check(const Presentation& presentation,
+                                                  const BaseSlideMutation& mutation) const {
+  return CheckShapeModificationMutation(presentation, mutation, Of(mutation).page_id(),
+                                        Of(mutation).shape_id());
+}
+
+void SetShapePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const SetShapePropertiesMutation& set = Of(mutation);
+  const ShapeDelta* delta = set.shape_delta();
+  std::shared_ptr<BaseShape> shape = page.GetShapeById(set.shape_id());
+  if (shape == nullptr || delta == nullptr) return;
+  // A special kind whose own data the delta lacks becomes its plain form.
+  ErrorOr<void> replaced;
+  switch (shape->type()) {
+    case mutation::pb::SHAPE_TYPE_INK:
+      if (!delta->has_ink()) replaced = page.ReplaceInkWithPicture(set.shape_id());
+      break;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART:
+      if (!delta->has_smart_art()) replaced = page.ReplaceSmartArtWithGroupShape(set.shape_id());
+      break;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
+      if (!delta->has_ole_object()) replaced = page.ReplaceOleObjectWithPicture(set.shape_id());
+      break;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:
+      if (!delta->has_model_3d()) replaced = page.ReplaceModel3DWithGroupShape(set.shape_id());
+      break;
+    default:
+      break;
+  }
+  // Should the page keep the special kind, it takes the delta as it is.
+  static_cast<void>(replaced);
+  if (std::shared_ptr<BaseShape> now = page.GetShapeById(set.shape_id())) shape = std::move(now);
+  ApplyInBaseShape(*shape, *delta);
+}
+
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,98 @@
+// A presentation described as slide mutations, appended to slide commands: replayed in order into
+// an empty presentation, they rebuild it with the same ids. The serialisers only read the
+// presentation, never check it, and report nothing: what cannot be described is left out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/slide/command/slide_command.h"
+#include "collab/core/slide/mutation/mutation_kinds.h"
+#include "collab/core/slide/presentation/presentation.h"
+
+namespace brevane::docs::core::slide {
+
+// Each flag leaves a special kind's own data out of its properties, so that a replay degrades the
+// shape to its plain form.
+struct SerializeShapesOptions {
+  bool omit_ink_properties = false;
+  bool omit_equation_properties = false;
+  bool omit_smart_art_properties = false;
+  bool omit_ole_object_properties = false;
+  bool omit_model3d_properties = false;
+};
+
+// ---- The presentation as a whole ----
+
+// Nothing when the presentation has none of its properties, table styles, view properties and
+// default text style.
+void SerializeSetPresentationPropertiesMutation(const Presentation& presentation, Command& command);
+void SerializeSetSlideSizeMutation(const Presentation& presentation, Command& command);
+void SerializeSetNotesSizeMutation(const Presentation& presentation, Command& command);
+// Null for a resource of a kind that the map does not carry.
+std::shared_ptr<UpdateResourceMapMutation> CreateUpdateResourceMapMutationByResource(
+    const std::shared_ptr<BaseResource>& resource);
+// Every resource, in the order of their ids.
+void SerializeResourceMapMutation(const Presentation& presentation, Command& command);
+void SerializeResourceMapMutationByIds(const Presentation& presentation,
+                                       const std::vector<std::string>& ids, Command& command);
+// Each section, then its binding to its first slide when that slide is in the slide order.
+void SerializeSectionsMutation(const Presentation& presentation, Command& command);
+void SerializeBindSectionToSlideMutation(const Section& section, int32_t first_slide_index,
+                                         Command& command);
+void SerializeAddSectionsMutation(const Presentation& presentation, Command& command);
+void SerializeAddThemeMutation(const Presentation& presentation, Command& command);
+
+// ---- Pages ----
+
+// Every slide master with its content, each followed by its layouts with theirs.
+void SerializeMasterAndLayoutMutation(const Presentation& presentation,
+                                      const SerializeShapesOptions& options, Command& command);
+void SerializeNotesMasterMutation(const Presentation& presentation,
+                                  const SerializeShapesOptions& options, Command& command);
+// The bare pages: each slide, and its notes page after it.
+void SerializeAddSlideAndNotesMutation(const Presentation& presentation, Command& command);
+void SerializeAddSlideMutation(const Presentation& presentation, Command& command);
+void SerializeAddSingleSlideMutation(const std::shared_ptr<Page>& slide, uint64_t index,
+                                     Command& command);
+void SerializeAddSingleNotesMutation(const std::shared_ptr<Page>& notes, Command& command);
+// A page's content: its properties, its shapes, its animations.
+void SerializePageMutation(const std::shared_ptr<Page>& page, const SerializeShapesOptions& options,
+                           Command& command);
+void SerializeAllShapesMutation(const std::shared_ptr<Page>& page,
+                                const SerializeShapesOptions& options, Command& command);
+void SerializeSetPagePropertiesMutation(const std::shared_ptr<Page>& page, Command& command);
+
+// ---- Shapes ----
+
+// A page's shape tree. Members of a group are laid into the group's parent at the places where the
+// group will stand, and the group mutation then gathers them.
+void SerializeShapeTreeMutation(const std::string& page_id,
+                                const std::shared_ptr<GroupShape>& shape_tree,
+                                const SerializeShapesOptions& options, Command& command);
+void SerializeGroupMutation(const std::string& page_id, const std::shared_ptr<GroupShape>& group,
+                            const SerializeShapesOptions& options, Command& command,
+                            const std::string& parent_id, int32_t offset, int32_t position);
+void SerializeSingleShapeMutation(const std::string& page_id,
+                                  const std::shared_ptr<BaseShape>& shape,
+                                  const SerializeShapesOptions& options, Command& command,
+                                  const std::string& parent_id, int32_t offset, int32_t position);
+
+// The transform-shape mutation that restores a shape's transform; nothing without one.
+void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command);
+
+// The property deltas of the shape kinds: what the model holds, without clear flags.
+void SerializeShapeProperties(const Shape& shape, mutation::pb::ShapeDelta& delta);
+void SerializeGroupShapeProperties(const GroupShape& group, mutation::pb::ShapeDelta& delta);
+void SerializeConnectorProperties(const Connector& connector, mutation::pb::ShapeDelta& delta);
+void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta);
+
+// ---- Text ----
+
+// The entries that rebuild a text body's run, paragraph and field lists over its text.
+void CreateTextProperties(std::vector<std::shared_ptr<mutation::pb::TextPropertyData>>& out,
+                          const TextBody& body);
+
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,106 @@
+#include "collab/core/slide/command/serialize/serializers.h"
+
+#include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/slide/applier/replay.h"
+#include "collab/core/slide/command/testing/deck.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+// The deck, which the executor must take whole.
+std::shared_ptr<Presentation> BuildDeck() {
+  ErrorOr<Presentation> deck = testing::BuildDeck();
+  EXPECT_TRUE(deck.ok()) << deck.ToString();
+  return deck.val;
+}
+
+// The presentation's own command, then each slide's content.
+std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation& presentation) {
+  std::vector<std::unique_ptr<command::pb::Command>> out;
+  const SerializeShapesOptions options;
+  SlideCommand frame(command::pb::Keyframe);
+  SerializeSetPresentationPropertiesMutation(presentation, frame);
+  SerializeSetSlideSizeMutation(presentation, frame);
+  SerializeSetNotesSizeMutation(presentation, frame);
+  SerializeResourceMapMutation(presentation, frame);
+  SerializeAddThemeMutation(presentation, frame);
+  SerializeMasterAndLayoutMutation(presentation, options, frame);
+  SerializeNotesMasterMutation(presentation, options, frame);
+  SerializeAddSlideAndNotesMutation(presentation, frame);
+  SerializeSectionsMutation(presentation, frame);
+  out.push_back(frame.Data());
+  const auto slides = presentation.page_manager()->slides();
+  for (const auto& slide : *slides) {
+    SlideCommand page(command::pb::Keyframe);
+    SerializePageMutation(slide, options, page);
+    out.push_back(page.Data());
+  }
+  return out;
+}
+
+std::shared_ptr<Presentation> Replay(
+    const std::vector<std::unique_ptr<command::pb::Command>>& commands) {
+  auto presentation = std::make_shared<Presentation>();
+  for (const auto& stored : commands) {
+    const SlideCommand command(*stored);
+    EXPECT_EQ(command.skipped_entries(), 0);
+    EXPECT_TRUE(ReplayMutations(*presentation, command.mutations()).ok());
+  }
+  return presentation;
+}
+
+TEST(SerializersTest, ReplayingTheCommandsGivesTheSameCommands) {
+  const auto first = Serialize(*BuildDeck());
+  const auto second = Serialize(*Replay(first));
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*first[i], *second[i]))
+        << first[i]->DebugString() << "\n---\n"
+        << second[i]->DebugString();
+  }
+}
+
+TEST(SerializersTest, TheReplayedDeckHoldsTheTextBoxWhole) {
+  const auto deck = Replay(Serialize(*BuildDeck()));
+  const PageManager& pages = *deck->page_manager();
+  ASSERT_EQ(pages.slide_ids(), (std::vector<std::string>{"s1", "s2"}));
+  ASSERT_EQ(pages.slide_layout_ids("master"), (std::vector<std::string>{"layout"}));
+  const auto shape = std::dynamic_pointer_cast<Shape>(pages.GetPageById("s1")->GetShapeById("box"));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->text(),
+            u"a\u0013"
+            u"7\u0015\rbc\r");
+  EXPECT_EQ(shape->nv_props()->name, "TextBox 1");
+  EXPECT_TRUE(shape->nv_props()->tx_box);
+  EXPECT_TRUE(shape->nv_props()->locking.no_move);
+  ASSERT_NE(shape->transform(), nullptr);
+  EXPECT_EQ(shape->transform()->off().x().value(), 100);
+  EXPECT_EQ(deck->slide_size.cx().value(), 9144000);
+  EXPECT_NE(deck->theme_manager()->GetThemeById("theme"), nullptr);
+  EXPECT_EQ(static_cast<const Slide&>(*pages.GetPageById("s2")).layout_id, "layout");
+}
+
+// The shape's mutations come in the order add, text, text body, properties, transform; the shape
+// tree's own properties and transform close the page.
+TEST(SerializersTest, WritesAShapesMutationsInTheirOrder) {
+  const auto deck = BuildDeck();
+  SlideCommand command;
+  SerializePageMutation(deck->page_manager()->GetPageById("s1"), {}, command);
+  std::vector<int> types;
+  for (const auto& mutation : command.mutations()) types.push_back(mutation->Type());
+  EXPECT_EQ(types,
+            (std::vector<int>{
+                mutation::pb::Type_set_page_properties, mutation::pb::Type_add_shape,
+                mutation::pb::Type_set_text_data, mutation::pb::Type_set_text_body_properties,
+                mutation::pb::Type_set_shape_properties, mutation::pb::Type_transform_shape,
+                mutation::pb::Type_set_shape_properties, mutation::pb::Type_transform_shape}));
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,109 @@
+#include "collab/core/slide/command/testing/deck.h"
+
+#include <vector>
+
+#include "collab/core/slide/command/executor/presentation_command_executor.h"
+#include "collab/core/slide/command/slide_command.h"
+#include "collab/core/slide/mutation/mutation_kinds.h"
+
+namespace brevane::docs::core::slide::testing {
+
+using mutation::pb::AddPageMutationData;
+
+std::shared_ptr<Mutation> AddPage(const std::string& id, model::STPageType type, int index,
+                                  const std::string& option) {
+  AddPageMutationData data;
+  data.set_page_id(id);
+  data.set_page_type(type);
+  data.set_shape_tree_id(id + "-tree");
+  if (index >= 0) data.mutable_index()->set_value(index);
+  switch (type) {
+    case model::STPageType_slideMaster:
+      data.mutable_slide_master_options()->set_theme_id(option);
+      break;
+    case model::STPageType_slideLayout:
+      data.mutable_slide_layout_options()->set_master_id(option);
+      break;
+    case model::STPageType_slide:
+      data.mutable_slide_options()->set_layout_id(option);
+      break;
+    default:
+      data.mutable_notes_options()->set_slide_id(option);
+      break;
+  }
+  return std::make_shared<AddPageMutation>(std::move(data));
+}
+
+std::shared_ptr<Mutation> SetText(const std::string& page, const std::string& shape) {
+  const std::u16string text =
+      u"a\u0013"
+      u"7\u0015\rbc\r";
+  std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> entries;
+  const auto entry = [&](int index, int count, mutation::pb::TextPropertyType type) {
+    auto made = std::make_shared<mutation::pb::TextPropertyData>();
+    made->set_index(index);
+    made->set_count(count);
+    made->set_text_property_type(type);
+    entries.push_back(made);
+    return made;
+  };
+  entry(0, 1, mutation::pb::TextPropertyType_RUN)
+      ->mutable_run_properties()
+      ->mutable_b()
+      ->set_value(true);
+  for (const int mark : {1, 3, 4, 7}) {
+    entry(mark, 1,
+          mark == 1 || mark == 3 ? mutation::pb::TextPropertyType_RUN
+                                 : mutation::pb::TextPropertyType_RUN)
+        ->mutable_run_properties()
+        ->mutable_is_placeholder()
+        ->set_value(true);
+  }
+  entry(2, 1, mutation::pb::TextPropertyType_RUN)->mutable_run_properties();
+  entry(5, 2, mutation::pb::TextPropertyType_RUN)->mutable_run_properties();
+  entry(1, 3, mutation::pb::TextPropertyType_FIELD)
+      ->mutable_field_properties()
+      ->mutable_type()
+      ->set_value("slidenum");
+  entry(4, 1, mutation::pb::TextPropertyType_PARAGRAPH)->mutable_paragraph_properties();
+  entry(7, 1, mutation::pb::TextPropertyType_PARAGRAPH)
+      ->mutable_paragraph_properties()
+      ->mutable_lvl()
+      ->set_value(1);
+  return std::make_shared<SetTextDataMutation>(page, shape, text, entries, -1, -1);
+}
+
+ErrorOr<Presentation> BuildDeck() {
+  auto presentation = std::make_shared<Presentation>();
+  PresentationCommandExecutor executor;
+  SlideCommand command(command::pb::Keyframe);
+  auto& list = command.mutations();
+  model::CTSlideSize size;
+  size.mutable_cx()->set_value(9144000);
+  size.mutable_cy()->set_value(6858000);
+  list.push_back(std::make_shared<SetSlideSizeMutation>(size));
+  list.push_back(std::make_shared<AddThemeMutation>("theme", "Office", nullptr));
+  list.push_back(AddPage("master", model::STPageType_slideMaster, 0, "theme"));
+  list.push_back(AddPage("layout", model::STPageType_slideLayout, 0, "master"));
+  list.push_back(AddPage("s1", model::STPageType_slide, 0, "layout"));
+  list.push_back(AddPage("s2", model::STPageType_slide, 1, "layout"));
+  list.push_back(
+      std::make_shared<AddShapeMutation>("s1", "box", mutation::pb::SHAPE_TYPE_SHAPE, "", -1));
+  list.push_back(SetText("s1", "box"));
+  auto delta = std::make_shared<mutation::pb::ShapeDelta>();
+  delta->mutable_nv_pr()->mutable_name()->set_value("TextBox 1");
+  delta->mutable_nv_pr()->mutable_shape()->mutable_tx_box()->set_value(true);
+  delta->mutable_nv_pr()->mutable_locking()->mutable_no_move()->set_value(true);
+  list.push_back(std::make_shared<SetShapePropertiesMutation>("s1", "box", delta));
+  auto xfrm = std::make_shared<model::CTTransform2D>();
+  xfrm->mutable_off()->mutable_x()->set_value(100);
+  xfrm->mutable_ext()->mutable_cx()->set_value(2000);
+  list.push_back(std::make_shared<TransformShapeMutation>(
+      "s1", "box", "", mutation::pb::SHAPE_TYPE_SHAPE, xfrm, nullptr));
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*presentation, command);
+  RETURN_IF_ERROR(result);
+  if (result->refused_count > 0) return result->first_refusal.Clone();
+  return MakeOKWithShared(std::move(presentation));
+}
+
+}  // namespace brevane::docs::core::slide::testing

@@ -1,0 +1,27 @@
+// Small presentations built through the executor, for tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/slide/presentation/presentation.h"
+
+namespace brevane::docs::core::slide::testing {
+
+// An add-page mutation; `option` is the theme of a master, the master of a layout, the layout of a
+// slide and the slide of a notes page. A negative index gives none.
+std::shared_ptr<Mutation> AddPage(const std::string& id, model::STPageType type, int index,
+                                  const std::string& option);
+
+// The text a, field 7, paragraph mark, b, c, paragraph mark, with its run, field and paragraph
+// entries, on the shape `shape` of `page`.
+std::shared_ptr<Mutation> SetText(const std::string& page, const std::string& shape);
+
+// One master with one layout, slides s1 and s2, and on s1 the text box "box" with that text, a
+// name, a lock and a transform, built through the executor with its checks. Answers the
+// first refusal when a mutation is refused.
+ErrorOr<Presentation> BuildDeck();
+
+}  // namespace brevane::docs::core::slide::testing

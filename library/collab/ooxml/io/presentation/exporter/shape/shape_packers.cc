@@ -1,0 +1,286 @@
+#include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/lexconv/utf.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+namespace {
+
+using core::PlaceHolder;
+using core::slide::BaseShape;
+using core::slide::GroupShape;
+using core::slide::Shape;
+
+constexpr char16_t kLineBreak = PlaceHolder::kLineBreak;
+constexpr char16_t kFieldBegin = PlaceHolder::kFieldBegin;
+
+// UTF-8 of a piece of slide text; an unpaired surrogate becomes U+FFFD alone.
+std::string ToUtf8(std::u16string_view text) {
+  std::u16string copy(text);
+  lexconv::ReplaceUnpairedSurrogates(copy);
+  return lexconv::ToU8String(copy);
+}
+
+bool IsPlaceholder(const model::CTTextCharacterProperties& properties) {
+  return properties.has_is_placeholder() && properties.is_placeholder().value();
+}
+
+// The run properties as a file carries them: without the model's placeholder flag, and with an
+// underline fill that is never empty.
+model::CTTextCharacterProperties RunProperties(const model::CTTextCharacterProperties& stored) {
+  model::CTTextCharacterProperties properties = stored;
+  properties.clear_is_placeholder();
+  properties.clear_is_placeholder_i();
+  if (properties.has_u_fill()) {
+    const auto& fill = properties.u_fill();
+    if (!fill.has_solid_fill() && !fill.has_grad_fill() && !fill.has_blip_fill() &&
+        !fill.has_patt_fill() && !fill.has_grp_fill() && !fill.has_no_fill()) {
+      properties.mutable_u_fill()->mutable_no_fill();
+    }
+  }
+  return properties;
+}
+
+// A braced upper-case UUID, the form Office gives field ids.
+std::string NewFieldId() {
+  std::string id = core::uniqueid::GenerateUuid();
+  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return "{" + id + "}";
+}
+
+// Text with its line breaks: one a:r per piece between breaks, one a:br per U+000B.
+void AppendText(model::CTTextParagraph& paragraph, std::u16string_view text,
+                const model::CTTextCharacterProperties& properties) {
+  size_t start = 0;
+  while (true) {
+    const size_t brk = text.find(kLineBreak, start);
+    const std::u16string_view piece =
+        text.substr(start, brk == text.npos ? text.npos : brk - start);
+    if (!piece.empty() || (brk == text.npos && start == 0)) {
+      model::CTRegularTextRun& run = *paragraph.add_eg_text_run()->mutable_r();
+      *run.mutable_r_pr() = properties;
+      run.mutable_t()->set_value(ToUtf8(piece));
+    }
+    if (brk == text.npos) return;
+    *paragraph.add_eg_text_run()->mutable_br()->mutable_r_pr() = properties;
+    start = brk + 1;
+  }
+}
+
+}  // namespace
+
+void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
+  const std::u16string& text = body.text();
+  const auto& runs = *body.runs();
+  const auto& fields = *body.fields();
+  auto run = runs.FindCeiling(0);
+  int64_t start = 0;
+  for (auto mark = body.paragraphs()->FindCeiling(0); mark; ++mark) {
+    const int64_t end = std::min<int64_t>(mark.position(), static_cast<int64_t>(text.size()));
+    model::CTTextParagraph& paragraph = *out.add_p();
+    *paragraph.mutable_p_pr() = mark.value();
+    int64_t from = start;
+    for (; run && run.position() <= end; ++run) {
+      const int64_t to = std::min<int64_t>(run.position(), end);
+      if (to <= from) continue;
+      const std::u16string_view piece(text.data() + from, static_cast<size_t>(to - from));
+      const model::CTTextCharacterProperties& stored = run.value();
+      if (IsPlaceholder(stored)) {
+        if (piece.front() == kFieldBegin) {
+          const auto field = fields.FindCeiling(from);
+          auto content = run.Successor();
+          if (field && content && !IsPlaceholder(content.value()) && content.position() <= end) {
+            model::CTTextFieldDmlA& fld = *paragraph.add_eg_text_run()->mutable_fld();
+            *fld.mutable_r_pr() = RunProperties(content.value());
+            const auto& stored_field = field.value();
+            fld.mutable_id()->set_value(stored_field.has_id() && !stored_field.id().value().empty()
+                                            ? stored_field.id().value()
+                                            : NewFieldId());
+            if (stored_field.has_type()) *fld.mutable_type() = stored_field.type();
+            const int64_t content_end = content.position();
+            fld.mutable_t()->set_value(
+                ToUtf8(std::u16string_view(text.data() + to, content_end - to)));
+            run = content;
+            from = content_end;
+            continue;
+          }
+        } else if (to == end) {
+          *paragraph.mutable_end_para_r_pr() = RunProperties(stored);
+        }
+        from = to;
+        continue;
+      }
+      AppendText(paragraph, piece, RunProperties(stored));
+      from = to;
+    }
+    start = end;
+  }
+  if (body.body_properties() != nullptr) *out.mutable_body_pr() = *body.body_properties();
+  if (body.list_style() != nullptr) *out.mutable_lst_style() = *body.list_style();
+}
+
+void ConvertShapeNonVisualProps(model::CTShapeNonVisualPml& out,
+                                const core::slide::ShapeNonVisualProps& props) {
+  model::CTNonVisualDrawingProps& drawing = *out.mutable_c_nv_pr();
+  if (!props.name.empty()) drawing.mutable_name()->set_value(props.name);
+  if (!props.descr.empty()) drawing.mutable_descr()->set_value(props.descr);
+  if (props.hidden) drawing.mutable_hidden()->set_value(true);
+  if (props.hlink_hover) *drawing.mutable_hlink_hover() = *props.hlink_hover;
+  if (props.hlink_click) *drawing.mutable_hlink_click() = *props.hlink_click;
+  model::CTApplicationNonVisualDrawingProps& application = *out.mutable_nv_pr();
+  if (props.ph) *application.mutable_ph() = *props.ph;
+  if (props.is_photo) application.mutable_is_photo()->set_value(true);
+  if (props.user_drawn) application.mutable_user_drawn()->set_value(true);
+  model::CTNonVisualDrawingShapeProps& shape = *out.mutable_c_nv_sp_pr();
+  if (props.tx_box) shape.mutable_tx_box()->set_value(true);
+  const core::slide::ShapeLocking& locks = props.locking;
+  const std::pair<bool, google::protobuf::BoolValue* (model::CTShapeLocking::*)()> flags[] = {
+      {locks.no_adjust_handles, &model::CTShapeLocking::mutable_no_adjust_handles},
+      {locks.no_change_arrowheads, &model::CTShapeLocking::mutable_no_change_arrowheads},
+      {locks.no_change_aspect, &model::CTShapeLocking::mutable_no_change_aspect},
+      {locks.no_change_shape_type, &model::CTShapeLocking::mutable_no_change_shape_type},
+      {locks.no_edit_points, &model::CTShapeLocking::mutable_no_edit_points},
+      {locks.no_grp, &model::CTShapeLocking::mutable_no_grp},
+      {locks.no_move, &model::CTShapeLocking::mutable_no_move},
+      {locks.no_resize, &model::CTShapeLocking::mutable_no_resize},
+      {locks.no_rot, &model::CTShapeLocking::mutable_no_rot},
+      {locks.no_select, &model::CTShapeLocking::mutable_no_select},
+      {locks.no_text_edit, &model::CTShapeLocking::mutable_no_text_edit},
+  };
+  for (const auto& [set, field] : flags) {
+    if (set) (shape.mutable_sp_locks()->*field)()->set_value(true);
+  }
+}
+
+void ConvertGroupShapeNonVisualProps(const core::slide::GroupShapeNonVisualProps& props,
+                                     model::CTGroupShapePml& out) {
+  model::CTGroupShapeNonVisualPml& nv = *out.mutable_nv_grp_sp_pr();
+  model::CTNonVisualDrawingProps& drawing = *nv.mutable_c_nv_pr();
+  model::CTNonVisualGroupDrawingShapeProps& group = *nv.mutable_c_nv_grp_sp_pr();
+  model::CTApplicationNonVisualDrawingProps& application = *nv.mutable_nv_pr();
+  if (!props.name.empty()) drawing.mutable_name()->set_value(props.name);
+  if (!props.descr.empty()) drawing.mutable_descr()->set_value(props.descr);
+  if (props.hidden) drawing.mutable_hidden()->set_value(true);
+  if (props.hlink_hover) *drawing.mutable_hlink_hover() = *props.hlink_hover;
+  if (props.hlink_click) *drawing.mutable_hlink_click() = *props.hlink_click;
+  if (props.ph) *application.mutable_ph() = *props.ph;
+  if (props.is_photo) application.mutable_is_photo()->set_value(true);
+  if (props.user_drawn) application.mutable_user_drawn()->set_value(true);
+  const core::slide::GroupShapeLocking& locks = props.locking;
+  const std::pair<bool, google::protobuf::BoolValue* (model::CTGroupLocking::*)()> flags[] = {
+      {locks.no_grp, &model::CTGroupLocking::mutable_no_grp},
+      {locks.no_ungrp, &model::CTGroupLocking::mutable_no_ungrp},
+      {locks.no_select, &model::CTGroupLocking::mutable_no_select},
+      {locks.no_rot, &model::CTGroupLocking::mutable_no_rot},
+      {locks.no_change_aspect, &model::CTGroupLocking::mutable_no_change_aspect},
+      {locks.no_move, &model::CTGroupLocking::mutable_no_move},
+      {locks.no_resize, &model::CTGroupLocking::mutable_no_resize},
+  };
+  for (const auto& [set, field] : flags) {
+    if (set) (group.mutable_grp_sp_locks()->*field)()->set_value(true);
+  }
+}
+
+ErrorRef PackShapeToGroupShape(const Shape& shape, model::CTGroupShapePml& parent) {
+  model::CTShapePml& sp = *parent.add_eg_group_shape_pml()->mutable_sp();
+  model::CTShapeNonVisualPml& nv = *sp.mutable_nv_sp_pr();
+  nv.mutable_c_nv_pr()->mutable_id()->set_value(shape.id());
+  nv.mutable_c_nv_pr()->mutable_name()->set_value(shape.name());
+  nv.mutable_c_nv_sp_pr();
+  nv.mutable_nv_pr();
+  if (shape.sp_pr() != nullptr) *sp.mutable_sp_pr() = *shape.sp_pr();
+  if (shape.transform() != nullptr) *sp.mutable_sp_pr()->mutable_xfrm() = *shape.transform();
+  if (shape.style() != nullptr) *sp.mutable_style() = *shape.style();
+  if (!shape.text().empty()) FillTextBody(shape, *sp.mutable_tx_body());
+  if (shape.use_bg_fill()) sp.mutable_use_bg_fill()->set_value(true);
+  if (shape.nv_props() != nullptr) ConvertShapeNonVisualProps(nv, *shape.nv_props());
+  return {};
+}
+
+ErrorRef PackGroupShapeToGroupShape(const GroupShape& group, model::CTGroupShapePml& out,
+                                    const PackContext& context) {
+  model::CTGroupShapeNonVisualPml& nv = *out.mutable_nv_grp_sp_pr();
+  nv.mutable_c_nv_pr()->mutable_id();
+  nv.mutable_c_nv_pr()->mutable_name();
+  nv.mutable_c_nv_grp_sp_pr();
+  nv.mutable_nv_pr();
+  if (const auto& properties = group.sp_pr(); properties != nullptr) {
+    const auto copy = [&out](bool has, auto* (model::CTGroupShapeProperties::*target)(),
+                             const auto& value) {
+      if (has) *(out.mutable_grp_sp_pr()->*target)() = value;
+    };
+    copy(properties->has_solid_fill(), &model::CTGroupShapeProperties::mutable_solid_fill,
+         properties->solid_fill());
+    copy(properties->has_grad_fill(), &model::CTGroupShapeProperties::mutable_grad_fill,
+         properties->grad_fill());
+    copy(properties->has_blip_fill(), &model::CTGroupShapeProperties::mutable_blip_fill,
+         properties->blip_fill());
+    copy(properties->has_patt_fill(), &model::CTGroupShapeProperties::mutable_patt_fill,
+         properties->patt_fill());
+    copy(properties->has_effect_lst(), &model::CTGroupShapeProperties::mutable_effect_lst,
+         properties->effect_lst());
+    copy(properties->has_effect_dag(), &model::CTGroupShapeProperties::mutable_effect_dag,
+         properties->effect_dag());
+    copy(properties->has_scene3d(), &model::CTGroupShapeProperties::mutable_scene3d,
+         properties->scene3d());
+    copy(properties->has_ext_lst(), &model::CTGroupShapeProperties::mutable_ext_lst,
+         properties->ext_lst());
+    copy(properties->has_grp_fill(), &model::CTGroupShapeProperties::mutable_grp_fill,
+         properties->grp_fill());
+    copy(properties->has_no_fill(), &model::CTGroupShapeProperties::mutable_no_fill,
+         properties->no_fill());
+  }
+  if (const auto& child = group.ch_xfrm(); child != nullptr) {
+    if (child->has_ch_off())
+      *out.mutable_grp_sp_pr()->mutable_xfrm()->mutable_ch_off() = child->ch_off();
+    if (child->has_ch_ext())
+      *out.mutable_grp_sp_pr()->mutable_xfrm()->mutable_ch_ext() = child->ch_ext();
+  }
+  if (const auto& transform = group.transform(); transform != nullptr) {
+    model::CTGroupTransform2D& xfrm = *out.mutable_grp_sp_pr()->mutable_xfrm();
+    if (transform->has_off()) *xfrm.mutable_off() = transform->off();
+    if (transform->has_ext()) *xfrm.mutable_ext() = transform->ext();
+    if (transform->has_rot()) *xfrm.mutable_rot() = transform->rot();
+    if (transform->has_flip_h()) *xfrm.mutable_flip_h() = transform->flip_h();
+    if (transform->has_flip_v()) *xfrm.mutable_flip_v() = transform->flip_v();
+  }
+  if (group.nv_props() != nullptr) ConvertGroupShapeNonVisualProps(*group.nv_props(), out);
+  if (!group.id().empty()) nv.mutable_c_nv_pr()->mutable_id()->set_value(group.id());
+  static_cast<void>(PackShapesToGroupShape(group.GetAllShapes(), out, context));
+  return {};
+}
+
+ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& shapes,
+                                model::CTGroupShapePml& out, const PackContext& context) {
+  for (const std::shared_ptr<BaseShape>& shape : shapes) {
+    switch (shape->type()) {
+      case core::slide::ShapeType::SHAPE_TYPE_SHAPE:
+      case core::slide::ShapeType::SHAPE_TYPE_EQUATION:
+        static_cast<void>(PackShapeToGroupShape(static_cast<const Shape&>(*shape), out));
+        break;
+      case core::slide::ShapeType::SHAPE_TYPE_GROUP_SHAPE:
+        static_cast<void>(
+            PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
+                                       *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
+        break;
+      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART:
+        // Its drawn shapes, as the group they are.
+        static_cast<void>(
+            PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
+                                       *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
+        break;
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::exporter::slide

@@ -1,0 +1,48 @@
+// Shapes of the presentation model as their PresentationML mirror messages. The schema-driven
+// writer and its observers then turn ids and references into what the part needs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "collab/core/slide/shape/shapes.h"
+#include "collab/ooxml/context/export_context.h"
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/pb/slide.pb.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+
+// What the packers of one part share.
+struct PackContext {
+  std::shared_ptr<ExportContext> export_context;
+  std::shared_ptr<RelationshipSet> relationships;
+  std::shared_ptr<PartContext> part_context;
+  std::string page_id;
+};
+
+// Fills `out`, a p:spTree or p:grpSp, from `group` and all below it, children in model order. A
+// child that cannot be packed is left out and the others stay.
+ErrorRef PackGroupShapeToGroupShape(const core::slide::GroupShape& group,
+                                    model::CTGroupShapePml& out, const PackContext& context);
+// Appends one child element to `out` per shape that can be packed, in order.
+ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<core::slide::BaseShape>>& shapes,
+                                model::CTGroupShapePml& out, const PackContext& context);
+
+// Appends a p:sp of `shape`, its text cut back into paragraphs and runs.
+ErrorRef PackShapeToGroupShape(const core::slide::Shape& shape, model::CTGroupShapePml& parent);
+
+void ConvertShapeNonVisualProps(model::CTShapeNonVisualPml& out,
+                                const core::slide::ShapeNonVisualProps& props);
+void ConvertGroupShapeNonVisualProps(const core::slide::GroupShapeNonVisualProps& props,
+                                     model::CTGroupShapePml& out);
+
+// Cuts the text of `body` back into DrawingML paragraphs, runs, line breaks and fields, appended
+// to `out`, with the body properties and list style. U+000D ends a paragraph, U+000B is a line
+// break wherever it stands, U+0013 and U+0015 enclose a field's shown text. Runs take the
+// properties of their span, without the model's placeholder flag; an unpaired surrogate is written
+// as U+FFFD.
+void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out);
+
+}  // namespace brevane::docs::ooxml::exporter::slide

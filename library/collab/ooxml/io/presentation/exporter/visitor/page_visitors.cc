@@ -1,0 +1,177 @@
+#include <string>
+
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/exporter/visitor/part_export.h"
+#include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
+#include "collab/ooxml/io/presentation/exporter/visitor/slide_parts.h"
+#include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+namespace {
+
+constexpr std::string_view kLayoutGuidesUri = "{DCECCB84-F9BA-43D5-87BE-67443E8EF086}";
+constexpr std::string_view kMasterGuidesUri = "{27BBF7A9-308A-43DC-89C8-2F10F3537804}";
+
+bool NamesNoFill(const model::CTBackgroundProperties& properties) {
+  return !properties.has_solid_fill() && !properties.has_grad_fill() &&
+         !properties.has_blip_fill() && !properties.has_patt_fill() && !properties.has_grp_fill() &&
+         !properties.has_no_fill();
+}
+
+}  // namespace
+
+std::shared_ptr<core::slide::Presentation> PresentationOf(const std::shared_ptr<core::Docs>& docs) {
+  return std::dynamic_pointer_cast<core::slide::Presentation>(docs);
+}
+
+SlideExtra& GetSlideExtra(const PartContext& part) {
+  PackageContext& package = *part.package_context();
+  std::shared_ptr<SlideExtra> extra = package.GetExtra<SlideExtra>(ExtraType::kSlide);
+  if (extra == nullptr) {
+    extra = std::make_shared<SlideExtra>();
+    package.PutExtra(ExtraType::kSlide, extra);
+  }
+  return *extra;
+}
+
+void PackCommonSlideData(const core::slide::Page& page, model::CTCommonSlideData& out,
+                         bool fill_empty_background, const std::shared_ptr<PartContext>& part,
+                         const std::shared_ptr<RelationshipSet>& relationships,
+                         const std::shared_ptr<ExportContext>& export_context) {
+  if (page.bg() != nullptr) {
+    *out.mutable_bg() = *page.bg();
+    if (fill_empty_background && out.bg().has_bg_pr() && NamesNoFill(out.bg().bg_pr())) {
+      out.mutable_bg()->mutable_bg_pr()->mutable_no_fill();
+    }
+  }
+  if (!page.name().empty()) out.mutable_name()->set_value(page.name());
+  static_cast<void>(PackGroupShapeToGroupShape(*page.shape_tree(), *out.mutable_sp_tree(),
+                                               {.export_context = export_context,
+                                                .relationships = relationships,
+                                                .part_context = part,
+                                                .page_id = page.id()}));
+}
+
+void AddGuideExtension(const std::vector<model::CTExtendedGuide>& guides, std::string_view uri,
+                       model::CTExtensionListModify& out) {
+  if (guides.empty()) return;
+  model::CTExtensionPml& extension = *out.mutable_eg_extension_list_pml()->add_ext();
+  extension.mutable_uri()->set_value(std::string(uri));
+  model::CTExtendedGuideList& list = *extension.add_sld_guide_lst();
+  for (const model::CTExtendedGuide& guide : guides) *list.add_guide() = guide;
+}
+
+ErrorOr<TreeNodePtr> SlideVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  const core::slide::PageManager& pages = *presentation->page_manager();
+  auto found = pages.GetSlideById(src_id());
+  // The presentation part names the slide: a package without it would have to be repaired.
+  if (!found.ok() || found.val == nullptr) {
+    return MakeError(kInvalidSlideModelError.code, Format("slide not found: {}", src_id()));
+  }
+  const core::slide::Slide& slide = *found;
+  RegisterPictureIds(*export_context(), part, relationships);
+  model::CTSlide message;
+  PackCommonSlideData(slide, *message.mutable_c_sld(), true, part, relationships, export_context());
+  if (!slide.show) message.mutable_show()->set_value(false);
+  if (!slide.show_master_ph_anim) message.mutable_show_master_ph_anim()->set_value(false);
+  if (!slide.show_master_sp) message.mutable_show_master_sp()->set_value(false);
+  if (slide.clr_map_ovr != nullptr) {
+    *message.mutable_eg_child_slide()->mutable_clr_map_ovr() = *slide.clr_map_ovr;
+  }
+  if (part->Relate(*relationships, reltype::kSlideLayout, slide.layout_id).empty()) {
+    return kLayoutNotFoundError(kLayoutNotFoundError.message, slide.layout_id);
+  }
+  const std::string notes_id = pages.GetNotesIdBySlideId(src_id());
+  if (!notes_id.empty()) part->Relate(*relationships, reltype::kNotesSlide, notes_id);
+  return ExportPart(message, "sld", "p", export_context(), "Slide");
+}
+
+ErrorOr<TreeNodePtr> SlideLayoutVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  auto found = presentation->page_manager()->GetLayoutById(src_id());
+  if (!found.ok() || found.val == nullptr) {
+    return kLayoutNotFoundError(kLayoutNotFoundError.message, src_id());
+  }
+  const core::slide::SlideLayout& layout = *found;
+  RegisterPictureIds(*export_context(), part, relationships);
+  model::CTSlideLayout message;
+  PackCommonSlideData(layout, *message.mutable_c_sld(), true, part, relationships,
+                      export_context());
+  if (layout.clr_map_ovr != nullptr) {
+    *message.mutable_eg_child_slide()->mutable_clr_map_ovr() = *layout.clr_map_ovr;
+  }
+  if (layout.hf != nullptr) *message.mutable_hf() = *layout.hf;
+  if (!layout.show_master_sp) message.mutable_show_master_sp()->set_value(false);
+  if (!layout.show_master_ph_anim) message.mutable_show_master_ph_anim()->set_value(false);
+  message.set_type(static_cast<model::STSlideLayoutType>(layout.layout_type));
+  AddGuideExtension(layout.slide_guide_list, kLayoutGuidesUri, *message.mutable_ext_lst());
+  if (message.ext_lst().eg_extension_list_pml().ext().empty()) message.clear_ext_lst();
+  if (part->Relate(*relationships, reltype::kSlideMaster, layout.slide_master_id).empty()) {
+    return kMasterNotFoundError();
+  }
+  return ExportPart(message, "sldLayout", "p", export_context(), "SlideLayout");
+}
+
+ErrorOr<TreeNodePtr> SlideMasterVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  const core::slide::PageManager& pages = *presentation->page_manager();
+  auto found = pages.GetSlideMasterById(src_id());
+  if (!found.ok() || found.val == nullptr) return kMasterNotFoundError();
+  const core::slide::SlideMaster& master = *found;
+  RegisterPictureIds(*export_context(), part, relationships);
+  SlideExtra& extra = GetSlideExtra(*part);
+  model::CTSlideMaster message;
+  const std::optional<uint64_t> number = extra.FindMasterIdSame(master.id());
+  uint64_t k = 0;
+  for (const std::string& layout_id : pages.slide_layout_ids(master.id())) {
+    ++k;
+    const std::string id = part->Relate(*relationships, reltype::kSlideLayout, layout_id);
+    if (id.empty()) return kLayoutNotFoundError(kLayoutNotFoundError.message, layout_id);
+    model::CTSlideLayoutIdListEntry& entry =
+        *message.mutable_sld_layout_id_lst()->add_sld_layout_id();
+    entry.mutable_id()->set_value(id);
+    if (number) entry.mutable_id_same()->set_value(std::to_string(*number + k));
+  }
+  if (!master.theme_id.empty()) {
+    part->Relate(*relationships, reltype::kTheme, extra.RelateTheme(master.theme_id));
+  }
+  if (master.clr_map != nullptr) *message.mutable_clr_map() = *master.clr_map;
+  if (master.tx_styles != nullptr) *message.mutable_tx_styles() = *master.tx_styles;
+  if (master.hf != nullptr) *message.mutable_hf() = *master.hf;
+  PackCommonSlideData(master, *message.mutable_c_sld(), false, part, relationships,
+                      export_context());
+  AddGuideExtension(master.slide_guide_list, kMasterGuidesUri, *message.mutable_ext_lst());
+  if (message.ext_lst().eg_extension_list_pml().ext().empty()) message.clear_ext_lst();
+  return ExportPart(message, "sldMaster", "p", export_context(), "SlideMaster");
+}
+
+ErrorOr<TreeNodePtr> ThemeVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  // A master that shares its theme with an earlier one relates a copy under an id of its own.
+  const std::string theme_id(GetSlideExtra(*part).ThemeIdOf(src_id()));
+  model::CTOfficeStyleSheet message;
+  std::string name;
+  if (auto theme = presentation->theme_manager()->GetThemeById(theme_id)) {
+    if (theme->theme_elements != nullptr)
+      *message.mutable_theme_elements() = *theme->theme_elements;
+    name = theme->name;
+  }
+  message.mutable_name()->set_value(name);
+  return ExportPart(message, "theme", "a", export_context(), "CTOfficeStyleSheet");
+}
+
+}  // namespace brevane::docs::ooxml::exporter::slide

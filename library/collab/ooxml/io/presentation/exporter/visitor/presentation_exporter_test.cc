@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/text/format.h"
+#include "collab/core/slide/command/testing/deck.h"
+#include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// What `script` prints, with the package open as `z` and `x(name)` parsing one of its parts.
+std::string Read(const std::string& path, std::string_view script) {
+  return Run(Format(R"(/usr/bin/python3 -c 'import sys, zipfile, lxml.etree as E
+z = zipfile.ZipFile(sys.argv[1])
+x = lambda name: E.fromstring(z.read(name))
+P = {{"p": "http://schemas.openxmlformats.org/presentationml/2006/main", "a": "http://schemas.openxmlformats.org/drawingml/2006/main", "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships"}}
+{}' '{}')",
+                    script, path));
+}
+
+class PresentationExporterTest : public ::testing::Test {
+ protected:
+  std::string Export() {
+    ErrorOr<core::slide::Presentation> deck = core::slide::testing::BuildDeck();
+    EXPECT_TRUE(deck.ok()) << deck.ToString();
+    const std::string path = directory_.path().text() + "/out.pptx";
+    PresentationExporter exporter;
+    const ErrorRef error = exporter.Export(deck.val, path, {});
+    EXPECT_TRUE(error.ok()) << error;
+    return path;
+  }
+
+  nio::TemporaryDirectory directory_ = nio::TemporaryDirectory::Create().Take();
+};
+
+TEST_F(PresentationExporterTest, ADeckBecomesAPackageWhoseRelationshipsResolve) {
+  const std::string path = Export();
+  EXPECT_EQ(Read(path, R"(import posixpath
+names = set(z.namelist())
+for name in sorted(names):
+    if not name.endswith(".rels"): continue
+    base = posixpath.dirname(posixpath.dirname(name))
+    for rel in x(name):
+        if rel.get("TargetMode") == "External": continue
+        target = posixpath.normpath(posixpath.join(base, rel.get("Target"))).lstrip("/")
+        if target not in names: print("dangling", name, target)
+p = x("ppt/presentation.xml")
+print(len(p.findall("p:sldIdLst/p:sldId", P)), len(p.findall("p:sldMasterIdLst/p:sldMasterId", P)))
+print(p.find("p:sldSz", P).get("cx"))
+)"),
+            "2 1\n9144000\n");
+}
+
+TEST_F(PresentationExporterTest, TheTextBoxKeepsItsParagraphsRunsAndField) {
+  const std::string path = Export();
+  EXPECT_EQ(Read(path, R"(s = x("ppt/slides/slide1.xml")
+sp = s.find(".//p:sp", P)
+print(sp.find("p:nvSpPr/p:cNvPr", P).get("name"), sp.find("p:nvSpPr/p:cNvSpPr", P).get("txBox"))
+for para in sp.findall("p:txBody/a:p", P):
+    print([(E.QName(r).localname, "".join(r.itertext())) for r in para if E.QName(r).localname in ("r", "fld", "br")])
+print(sp.find(".//a:fld", P).get("type"), "isPlaceholder" in E.tostring(sp).decode())
+)"),
+            "TextBox 1 true\n[('r', 'a'), ('fld', '7')]\n[('r', 'bc')]\nslidenum False\n");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::slide

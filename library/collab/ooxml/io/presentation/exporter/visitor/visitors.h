@@ -1,0 +1,57 @@
+// The part visitors of the presentation exporter, one per relationship type.
+#pragma once
+
+#include <memory>
+
+#include "collab/core/slide/presentation/presentation.h"
+#include "collab/ooxml/io/exporter/processor/ooxml_exporter.h"
+#include "collab/ooxml/io/exporter/visitor/visitor.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+
+inline constexpr ErrorConst kInvalidSlideModelError{15026, "invalid slide model"};
+inline constexpr ErrorConst kLayoutNotFoundError{15030,
+                                                 "can not find slide layout by slide layout id {}"};
+inline constexpr ErrorConst kMasterNotFoundError{15031,
+                                                 "can not find slide master by slide master id"};
+
+#define BREVANE_SLIDE_VISITOR(Name)                                      \
+  class Name final : public Visitor {                                    \
+   public:                                                               \
+    using Visitor::Visitor;                                              \
+                                                                         \
+   protected:                                                            \
+    ErrorOr<TreeNodePtr> OnProcess(                                      \
+        const std::shared_ptr<PartContext>& part,                        \
+        const std::shared_ptr<RelationshipSet>& relationships) override; \
+  }
+
+// The package relationships to the presentation and the two property parts; no tree.
+BREVANE_SLIDE_VISITOR(RootVisitor);
+// p:presentation: the masters, slides and notes master, sizes, fonts, sections and guides.
+BREVANE_SLIDE_VISITOR(PresentationVisitor);
+// p:sld of the slide whose id the relationship names. A slide that the model lacks fails 15026.
+BREVANE_SLIDE_VISITOR(SlideVisitor);
+// p:sldLayout, or 15030 for a layout that the model lacks.
+BREVANE_SLIDE_VISITOR(SlideLayoutVisitor);
+// p:sldMaster, or 15031 for a master that the model lacks.
+BREVANE_SLIDE_VISITOR(SlideMasterVisitor);
+// a:theme of the theme that the relationship stands for; an unknown one is written empty.
+BREVANE_SLIDE_VISITOR(ThemeVisitor);
+
+#undef BREVANE_SLIDE_VISITOR
+
+// The exporter of presentations: a presentation model in, a .pptx package out.
+class PresentationExporter final : public OOXMLExporter {
+ protected:
+  std::shared_ptr<VisitorFactory> CreateMainVisitorBuilderFactory() override;
+  core::DocsType GetDocsType() const override { return core::DocsType::kSlide; }
+};
+
+// Which visitor writes the parts of each relationship type of a .pptx.
+class PresentationVisitorFactory final : public VisitorFactory {
+ public:
+  PresentationVisitorFactory();
+};
+
+}  // namespace brevane::docs::ooxml::exporter::slide

@@ -1,0 +1,46 @@
+#include "converter/impexp/slide_importer_state.h"
+
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/slide/command/slide_command.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+constexpr Logger kLogger{"SlideImporterState"};
+
+}  // namespace
+
+SlideImporterState::SlideImporterState()
+    : presentation_(std::make_shared<core::slide::Presentation>()) {}
+
+void SlideImporterState::Notify(std::shared_ptr<core::Command> command) {
+  if (command == nullptr) return;
+  ErrorOr<core::CommandExecuteResult> result = executor_.ExecuteCommand(*presentation_, *command);
+  const auto& slide_command = static_cast<const core::slide::SlideCommand&>(*command);
+  if (slide_command.skipped_entries() > 0 && first_refusal_ == nullptr) {
+    first_refusal_ = MakeError(13002, "an entry of the command holds no mutation");
+  }
+  refused_mutations_ += slide_command.skipped_entries();
+  if (result.ok()) {
+    if (result->refused_count > 0 && first_refusal_ == nullptr) {
+      first_refusal_ = result->first_refusal.Clone();
+    }
+    refused_mutations_ += result->refused_count;
+    return;
+  }
+  if (first_error_) return;
+  kLogger.E("Command Execute Error {}", result.error->ToString());
+  first_error_ = result.error.Clone();
+}
+
+void SlideImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {
+  if (event == nullptr) return;
+  if (event->type == core::ImportEventType::kFirstSlice ||
+      event->type == core::ImportEventType::kSlice) {
+    slice_count_.fetch_add(1);
+  }
+}
+
+}  // namespace brevane::docs::converter

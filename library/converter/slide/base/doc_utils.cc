@@ -1,0 +1,107 @@
+#include "converter/slide/base/doc_utils.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "collab/api/slide/collab.h"
+#include "collab/core/slide/applier/replay.h"
+#include "converter/base/timer_watcher.h"
+
+namespace brevane::docs::converter::slide {
+namespace {
+
+using api::slide::collab::FileDataOptions;
+using core::slide::SlideCommand;
+
+std::string RevisionBytes(const SlideCommand& command) {
+  api::slide::pb::Revision revision;
+  if (!command.mutations().empty())
+    revision.mutable_commands()->AddAllocated(command.Data().release());
+  return revision.SerializeAsString();
+}
+
+// Slides and notes pages: each slide in slide order, its notes page after it.
+std::vector<std::shared_ptr<core::slide::Page>> ContentPages(
+    const core::slide::Presentation& presentation) {
+  std::vector<std::shared_ptr<core::slide::Page>> pages;
+  const auto& manager = *presentation.page_manager();
+  const auto slides = manager.slides();
+  for (const auto& slide : *slides) {
+    pages.push_back(slide);
+    const std::string notes_id = manager.GetNotesIdBySlideId(slide->id());
+    if (notes_id.empty()) continue;
+    if (auto notes = manager.GetPageById(notes_id)) pages.push_back(std::move(notes));
+  }
+  return pages;
+}
+
+}  // namespace
+
+ErrorOr<pb::SlideFileData> DocToCmds(
+    const std::shared_ptr<core::slide::Presentation>& presentation) {
+  TimerWatcher<> timer("ImportSlideSerialize");
+  const FileDataOptions options;
+  auto file = std::make_shared<pb::SlideFileData>();
+  SlideCommand command(core::slide::command::pb::Keyframe);
+  api::slide::collab::BuildFileDataPresentationCommand(*presentation, options, command);
+  file->set_presentation(RevisionBytes(command));
+  for (const auto& page : ContentPages(*presentation)) {
+    SlideCommand page_command(core::slide::command::pb::Keyframe);
+    api::slide::collab::BuildFileDataPageCommand(page, options, page_command);
+    if (page_command.mutations().empty()) continue;
+    file->mutable_pages()->try_emplace(page->id(), RevisionBytes(page_command));
+  }
+  return MakeOKWithShared(std::move(file));
+}
+
+ErrorOr<pb::SlideFileData> DocToCmdsByChunk(
+    const std::shared_ptr<core::slide::Presentation>& presentation, uint64_t start, int count,
+    const std::vector<std::string>& resource_ids) {
+  const FileDataOptions options;
+  SlideCommand command(core::slide::command::pb::Keyframe);
+  for (uint64_t i = start; count > 0 && i < start + static_cast<uint64_t>(count); ++i) {
+    api::slide::collab::BuildImportDataPresentationCommand(*presentation, i, options, command);
+    ErrorRef page =
+        api::slide::collab::BuildImportDataPageCommandByIndex(*presentation, i, options, command);
+    if (page.code() == api::slide::collab::kSlideNotExistError.code) {
+      return kSlideChunkPageEmptyError();
+    }
+    RETURN_IF_ERROR(page);
+  }
+  if (!resource_ids.empty()) {
+    api::slide::collab::BuildImportDataResourceMapCommand(*presentation, resource_ids, command);
+  }
+  auto file = std::make_shared<pb::SlideFileData>();
+  file->set_presentation(RevisionBytes(command));
+  return MakeOKWithShared(std::move(file));
+}
+
+ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
+  TimerWatcher<> timer("ExportSlideApply");
+  api::slide::pb::MissingData missing;
+  missing.set_presentation(file.presentation());
+  missing.mutable_pages()->insert(file.pages().begin(), file.pages().end());
+  missing.mutable_revisions()->CopyFrom(file.revisions());
+  ErrorOr<api::slide::collab::SerializedMissingData> parsed =
+      api::slide::collab::ParseMissingData(missing);
+  if (!parsed.ok()) return MakeError(parsed.code(), parsed.error->message);
+
+  auto presentation = std::make_shared<core::slide::Presentation>();
+  const auto replay = [&presentation](const std::vector<std::shared_ptr<SlideCommand>>& commands) {
+    for (const std::shared_ptr<SlideCommand>& command : commands) {
+      static_cast<void>(core::slide::ReplayMutations(*presentation, command->mutations()));
+    }
+  };
+  // The presentation, then each page's own content in page order, then the later edits once each,
+  // in order: an edit can change a page only once the page has its content.
+  replay(parsed->presentation_commands);
+  for (const auto& page : ContentPages(*presentation)) {
+    const auto commands = parsed->page_commands.find(page->id());
+    if (commands != parsed->page_commands.end()) replay(commands->second);
+  }
+  for (const auto& revision : parsed->revision_commands) replay(revision);
+  return MakeOKWithShared(std::move(presentation));
+}
+
+}  // namespace brevane::docs::converter::slide

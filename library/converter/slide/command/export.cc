@@ -1,0 +1,36 @@
+#include "converter/slide/command/export.h"
+
+#include <memory>
+
+#include "converter/base/check_paths.h"
+#include "converter/base/file.h"
+#include "converter/impexp/impexp.h"
+#include "converter/impexp/res_manager.h"
+#include "converter/slide/base/doc_utils.h"
+
+namespace brevane::docs::converter::slide::command {
+
+ErrorRef SlideExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  ErrorOr<pb::SlideFileData> model = ReadPbFromFile<pb::SlideFileData>(ctx->opts->src_path, true);
+  RETURN_IF_ERROR(model);
+  ErrorOr<core::slide::Presentation> presentation = CmdsToDoc(*model);
+  RETURN_IF_ERROR(presentation);
+  if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
+  ctx->impexp_ctx->docs = presentation.val;
+  return DocConverter::Execute(ctx);
+}
+
+ErrorRef SlideExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  ooxml::exporter::ExportConfig config;
+  config.password = ctx->opts->passwd;
+  config.meta = ctx->meta;
+  config.allowed_files = ExportInputs(*ctx->opts);
+  return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+}
+
+ErrorRef SlideExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+}  // namespace brevane::docs::converter::slide::command

@@ -1,0 +1,41 @@
+#include "converter/slide/slide_convert.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "bedrock/text/format.h"
+#include "converter/base/opts.h"
+#include "converter/pb/convert.pb.h"
+#include "converter/slide/command/export.h"
+#include "converter/slide/command/import.h"
+
+namespace brevane::docs::converter::slide {
+namespace {
+
+using Builder = ErrorOr<DocConverter> (*)();
+
+template <typename Converter>
+ErrorOr<DocConverter> Build() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
+}
+
+const std::unordered_map<CmdType, Builder>& Builders() {
+  static const auto* builders = new std::unordered_map<CmdType, Builder>{
+      {CmdType::kImport, Build<command::SlideImportConverter>},
+      {CmdType::kExport, Build<command::SlideExportConverter>},
+  };
+  return *builders;
+}
+
+}  // namespace
+
+ErrorOr<DocConverter> SlideConverterFactory(int32_t cmd_type, bool async) {
+  const auto& builders = Builders();
+  auto builder = builders.find(static_cast<CmdType>(cmd_type));
+  if (builder == builders.end()) {
+    return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
+  }
+  return builder->second();
+}
+
+}  // namespace brevane::docs::converter::slide

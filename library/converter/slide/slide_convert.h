@@ -1,0 +1,14 @@
+// The commands of presentations, each with its filter chain.
+#pragma once
+
+#include <cstdint>
+
+#include "bedrock/error/error_or.h"
+#include "converter/base/convert.h"
+
+namespace brevane::docs::converter::slide {
+
+// A new converter for `cmd_type`, or 1051 "unkown cmd type: N".
+ErrorOr<DocConverter> SlideConverterFactory(int32_t cmd_type, bool async);
+
+}  // namespace brevane::docs::converter::slide
