@@ -21,6 +21,7 @@
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
+#include "collab/ooxml/io/presentation/importer/presentation_importer.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 #include "collab/ooxml/io/wordprocessing/legacy/doc03_importer.h"
@@ -202,6 +203,8 @@ const ooxml::FormatRegistry& Formats() {
     auto* registry = new ooxml::FormatRegistry();
     registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
     registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
+    registry->AddImporter<ooxml::importer::slide::PresentationImporter>(core::DocsType::kSlide);
+    registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
     registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(core::DocsType::kSlide);
     return registry;
