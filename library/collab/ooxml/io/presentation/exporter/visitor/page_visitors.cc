@@ -174,4 +174,77 @@ ErrorOr<TreeNodePtr> ThemeVisitor::OnProcess(
   return ExportPart(message, "theme", "a", export_context(), "CTOfficeStyleSheet");
 }
 
+namespace {
+
+constexpr std::string_view kDefaultTableStyle = "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}";
+
+// One part that the presentation holds as a whole message: its member, its root element, and the
+// texts of its failures.
+template <typename T>
+struct PropertyPart {
+  std::shared_ptr<T> core::slide::Presentation::* member;
+  ErrorConst missing;
+  std::string_view prefix;
+  std::string_view local_name;
+  std::string_view name;
+};
+
+template <typename T>
+ErrorOr<TreeNodePtr> ExportPropertyPart(const std::shared_ptr<core::Docs>& docs,
+                                        const PropertyPart<T>& row,
+                                        const std::shared_ptr<ExportContext>& context,
+                                        void (*adjust)(T&) = nullptr) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs);
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  const std::shared_ptr<T>& stored = (*presentation).*row.member;
+  if (stored == nullptr) return row.missing();
+  T message = *stored;
+  if (adjust != nullptr) adjust(message);
+  return ExportPart(message, row.local_name, row.prefix, context, row.name);
+}
+
+}  // namespace
+
+ErrorOr<TreeNodePtr> PresProsVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  return ExportPropertyPart<model::CTPresentationProperties>(
+      docs(),
+      {&core::slide::Presentation::presentation_pr,
+       {15029, "can not find presentation property"},
+       "p",
+       "presentationPr",
+       "Presentation Property"},
+      export_context());
+}
+
+ErrorOr<TreeNodePtr> ViewPropsVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  return ExportPropertyPart<model::CTViewProperties>(docs(),
+                                                     {&core::slide::Presentation::view_pr,
+                                                      {15027, "view_pr is empty"},
+                                                      "p",
+                                                      "viewPr",
+                                                      "ViewProps"},
+                                                     export_context());
+}
+
+ErrorOr<TreeNodePtr> TableStylesVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  return ExportPropertyPart<model::CTTableStyleList>(
+      docs(),
+      {&core::slide::Presentation::table_style_list,
+       {15028, "table style list is empty"},
+       "a",
+       "tblStyleLst",
+       "CTTableStyleList"},
+      export_context(), [](model::CTTableStyleList& list) {
+        if (!list.has_def() || list.def().value().empty()) {
+          list.mutable_def()->set_value(std::string(kDefaultTableStyle));
+        }
+      });
+}
+
 }  // namespace brevane::docs::ooxml::exporter::slide

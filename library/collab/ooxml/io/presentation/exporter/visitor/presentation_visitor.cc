@@ -162,6 +162,9 @@ PresentationVisitorFactory::PresentationVisitorFactory() {
   Add<SlideLayoutVisitor>(reltype::kSlideLayout);
   Add<SlideMasterVisitor>(reltype::kSlideMaster);
   Add<ThemeVisitor>(reltype::kTheme);
+  Add<PresProsVisitor>(reltype::kPresProps);
+  Add<ViewPropsVisitor>(reltype::kViewProps);
+  Add<TableStylesVisitor>(reltype::kTableStyles);
 }
 
 }  // namespace brevane::docs::ooxml::exporter::slide

@@ -36,6 +36,11 @@ BREVANE_SLIDE_VISITOR(SlideVisitor);
 BREVANE_SLIDE_VISITOR(SlideLayoutVisitor);
 // p:sldMaster, or 15031 for a master that the model lacks.
 BREVANE_SLIDE_VISITOR(SlideMasterVisitor);
+// The parts that the presentation holds as whole messages: p:presentationPr (15029 without it),
+// p:viewPr (15027) and a:tblStyleLst (15028), whose default style is Office's when it names none.
+BREVANE_SLIDE_VISITOR(PresProsVisitor);
+BREVANE_SLIDE_VISITOR(ViewPropsVisitor);
+BREVANE_SLIDE_VISITOR(TableStylesVisitor);
 // a:theme of the theme that the relationship stands for; an unknown one is written empty.
 BREVANE_SLIDE_VISITOR(ThemeVisitor);
 
