@@ -22,6 +22,7 @@
 #include "collab/ooxml/io/importer/base/importer.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/presentation/importer/presentation_importer.h"
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 #include "collab/ooxml/io/wordprocessing/legacy/doc03_importer.h"
@@ -207,6 +208,7 @@ const ooxml::FormatRegistry& Formats() {
     registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
     registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(core::DocsType::kSlide);
+    registry->AddExporter<ooxml::exporter::sheet::SpreadSheetExporter>(core::DocsType::kSheet);
     return registry;
   }();
   return *formats;

@@ -104,8 +104,8 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
   return {};
 }
 
-void ExportCellIgnoreError(const std::unordered_set<model::STIgnoredErrorType>& kinds,
-                           const std::string& ref, model::CTWorksheet& worksheet) {
+void ExportCellIgnoreError(const std::set<model::STIgnoredErrorType>& kinds, const std::string& ref,
+                           model::CTWorksheet& worksheet) {
   if (kinds.empty()) return;
   model::CTIgnoredError& entry = *worksheet.mutable_ignored_errors()->add_ignored_error();
   entry.mutable_sqref()->set_value(ref);

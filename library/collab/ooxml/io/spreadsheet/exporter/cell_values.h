@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "bedrock/error/error.h"
 #include "collab/ooxml/io/spreadsheet/exporter/shared_strings.h"
@@ -43,7 +43,7 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
                              const FormulaTextOf& formula_text, model::CTCell& cell);
 
 // One ignored-error entry for the cell at `ref`, with a flag per kind; none for no kinds.
-void ExportCellIgnoreError(const std::unordered_set<model::STIgnoredErrorType>& kinds,
-                           const std::string& ref, model::CTWorksheet& worksheet);
+void ExportCellIgnoreError(const std::set<model::STIgnoredErrorType>& kinds, const std::string& ref,
+                           model::CTWorksheet& worksheet);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

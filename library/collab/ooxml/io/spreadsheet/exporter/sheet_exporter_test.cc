@@ -1,0 +1,125 @@
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/text/format.h"
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+using core::sheet::CellData;
+
+class SpreadSheetExporterTest : public ::testing::Test {
+ protected:
+  SpreadSheetExporterTest() { workbook_ = std::make_shared<core::sheet::Workbook>(); }
+
+  core::sheet::Worksheet& AddSheet(const std::string& id, std::u16string name) {
+    core::sheet::SheetManager& sheets = workbook_->mutable_sheet_manager();
+    sheets.InsertWorksheet(sheets.size(), id, std::move(name), 100, 26);
+    sheets.InitWorksheetFromTemporary(id);
+    return *sheets.GetWorksheetById(id);
+  }
+
+  void SetString(core::sheet::Worksheet& sheet, int row, int column, std::string_view text,
+                 int xf = 0) {
+    const int32_t id = workbook_->mutable_value_store().SetString(text);
+    sheet.SetCellData(row, column, {model::STCellType_string, id, xf});
+  }
+  void SetNumber(core::sheet::Worksheet& sheet, int row, int column, double number) {
+    const int32_t id = workbook_->mutable_value_store().numbers.Add(number);
+    sheet.SetCellData(row, column, {model::STCellType_number, id, 0});
+  }
+
+  ErrorRef Export() {
+    SpreadSheetExporter exporter;
+    return exporter.Export(workbook_, path_, {});
+  }
+
+  // What openpyxl prints for `script`, which finds the workbook as `w`.
+  std::string Read(std::string_view script) const {
+    const std::string command = Format(
+        "/usr/bin/python3 -W ignore -c 'import openpyxl,sys; "
+        "w=openpyxl.load_workbook(sys.argv[1])\n{}' "
+        "'{}' 2>&1",
+        script, path_);
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  }
+
+  std::shared_ptr<core::sheet::Workbook> workbook_;
+  nio::TemporaryDirectory directory_ = nio::TemporaryDirectory::Create().Take();
+  std::string path_ = directory_.path().text() + "/out.xlsx";
+};
+
+TEST_F(SpreadSheetExporterTest, CellsComeBackExactly) {
+  core::sheet::Worksheet& first = AddSheet("s1", u"First");
+  SetString(first, 0, 0, "Hello 世界");
+  SetNumber(first, 0, 1, 0.1 + 0.2);
+  SetNumber(first, 1, 0, 6.0221409e-23);
+  SetNumber(first, 1, 1, 18446744073709551616.0);
+  SetNumber(first, 2, 0, -1.5);
+  SetNumber(first, 2, 1, 42);
+  first.SetCellData(3, 0, {model::STCellType_bool, 1, 0});
+  first.SetCellData(3, 1, {model::STCellType_error, 3, 0});
+  SetNumber(first, 4, 0, std::numeric_limits<double>::infinity());
+  first.Merge({"s1", {5, 0}, {6, 1}});
+  core::sheet::Worksheet& second = AddSheet("s2", u"It's 2");
+  SetString(second, 9, 27, "Hello 世界");
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(
+      Read("for s in w: print(s.title, s.dimensions)\n"
+           "s = w[\"First\"]\n"
+           "for row in s.iter_rows(max_row=5, max_col=2): print([repr(c.value) for c in row])\n"
+           "print(s.merged_cells.ranges)\n"
+           "print(w[\"It\\x27s 2\"][\"AB10\"].value)"),
+      "First A1:B7\n"
+      "It's 2 AB10:AB10\n"
+      "[\"'Hello 世界'\", '0.30000000000000004']\n"
+      "['6.0221409e-23', '18446744073709551616']\n"
+      "['-1.5', '42']\n"
+      "['True', \"'#DIV/0!'\"]\n"
+      "[\"'#NUM!'\", 'None']\n"
+      "[<MergedCellRange A6:B7>]\n"
+      "Hello 世界\n");
+}
+
+TEST_F(SpreadSheetExporterTest, AWorkbookWithoutVisibleSheetsFails) {
+  AddSheet("s1", u"Only").set_hidden(true);
+  EXPECT_EQ(Export().code(), 15025);
+  workbook_ = std::make_shared<core::sheet::Workbook>();
+  EXPECT_EQ(Export().code(), 15014);
+}
+
+TEST_F(SpreadSheetExporterTest, StylesKeepTheirIndices) {
+  core::sheet::Worksheet& sheet = AddSheet("s1", u"Styled");
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  core::sheet::XfStore& xfs = workbook_->mutable_xf_store();
+  model::CTXf xf;
+  xf.mutable_font_id()->set_value(xfs.SetFont(bold));
+  SetString(sheet, 0, 0, "bold", xfs.SetXf(xf));
+  SetString(sheet, 0, 1, "plain");
+  model::CTCol wide;
+  wide.mutable_width()->set_value(100);
+  sheet.SetColProperty(2, 3, wide);
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("s = w.active\n"
+                 "print(s[\"A1\"].font.b, s[\"B1\"].font.b, s.column_dimensions[\"C\"].width)"),
+            "True False 13.7109375\n");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::sheet

@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
+#include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_part.h"
+#include "collab/ooxml/io/spreadsheet/exporter/visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet_properties.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+constexpr ErrorConst kNoWorksheet{15015, "can not find worksheet by sheet id"};
+constexpr ErrorConst kInvalidCache{15021, "invalid shared_string cache"};
+
+// What the cell writer needs of a cell's view. Positions that the stores do not hold read as no
+// value rather than past their ends.
+CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_t column) {
+  CellSource source;
+  const core::sheet::CellData* data =
+      worksheet.GetCellDataPtrOrNull(static_cast<int32_t>(row), static_cast<int32_t>(column));
+  if (data == nullptr) return source;
+  const core::sheet::ValueStore& values = worksheet.value_store();
+  source.has_value = true;
+  source.type = data->type;
+  source.value_id = data->value_id;
+  source.xf_id = data->xf_id;
+  const auto number = [&](int32_t id) {
+    const bool stored =
+        id >= core::sheet::NumberStore::kFirstStoredId &&
+        static_cast<size_t>(id - core::sheet::NumberStore::kFirstStoredId) < values.numbers.size();
+    return id >= 0 && (id < core::sheet::NumberStore::kFirstStoredId || stored)
+               ? values.numbers.Get(id)
+               : 0.0;
+  };
+  if (data->type == model::STCellType_number || data->type == model::STCellType_PBDEFAULT) {
+    source.number = number(data->value_id);
+  }
+  const std::shared_ptr<const core::sheet::TxData> tx =
+      worksheet.GetTxDataOrNull(static_cast<int32_t>(row), static_cast<int32_t>(column));
+  source.picture = tx != nullptr && tx->ext_type == model::STCellExtType_image;
+  if (data->type == model::STCellType_string && data->value_id >= 0 &&
+      static_cast<size_t>(data->value_id) < values.strings.size()) {
+    source.text = values.strings[data->value_id];
+  }
+  if (data->type == model::STCellType_formula) {
+    if (!values.formulas.Exists(data->value_id)) {
+      source.type = model::STCellType_PBDEFAULT;
+      source.has_value = false;
+      return source;
+    }
+    const model::CTCellFormulaZuds& formula = values.formulas.Get(data->value_id);
+    source.result_type = formula.formula_result().type();
+    source.result_value_id = formula.formula_result().value_id().value();
+    if (source.result_type == model::STCellValueType_number) {
+      source.number = number(source.result_value_id);
+    }
+    if (formula.has_formula_calc_data_id() &&
+        values.formula_calc_datas.Exists(formula.formula_calc_data_id().value())) {
+      source.calc_data = &values.formula_calc_datas.Get(formula.formula_calc_data_id().value());
+      const model::CTCellFormula& stored = source.calc_data->formula_pr();
+      if (stored.t() == model::STCellFormulaType_array) source.array_ref = stored.ref().value();
+    }
+  }
+  return source;
+}
+
+// The formula text as the model keeps it with the cell's formula.
+std::string StoredFormulaText(const model::CTFormulaCalcData& data, int64_t, int64_t) {
+  if (data.formula_pr().has_character_data()) return data.formula_pr().character_data().value();
+  return "=";
+}
+
+std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
+  std::vector<RowCells> rows;
+  const auto view =
+      worksheet.cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
+  for (auto cell = view.begin(); !cell.at_end(); ++cell) {
+    if (rows.empty() || rows.back().row != cell.row()) rows.push_back({cell.row(), {}});
+    rows.back().columns.push_back(cell.col());
+  }
+  return rows;
+}
+
+}  // namespace
+
+ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part_context,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const auto workbook = std::dynamic_pointer_cast<core::sheet::Workbook>(docs());
+  const std::shared_ptr<core::sheet::Worksheet> worksheet =
+      workbook == nullptr ? nullptr : workbook->sheet_manager().GetWorksheetById(src_id());
+  if (worksheet == nullptr) return kNoWorksheet();
+
+  std::vector<std::string> pivot_tables;
+  for (const auto& [id, table] : workbook->pivot_table_manager().tables()) {
+    if (table->location.sheet_id == src_id()) pivot_tables.push_back(id);
+  }
+  std::ranges::sort(pivot_tables);
+  for (const std::string& id : pivot_tables) {
+    part_context->Relate(*relationships, reltype::kPivotTable, id);
+  }
+
+  model::CTWorksheet message;
+  *message.mutable_sheet_pr() = ExportSheetPr(worksheet->sheet_pr());
+  if (worksheet->sheet_format_pr()) {
+    *message.mutable_sheet_format_pr() = ExportSheetFormatPr(*worksheet->sheet_format_pr());
+  }
+  *message.mutable_sheet_views()->add_sheet_view() = ExportSheetView(worksheet->sheet_view());
+  const auto style_index = [&](const model::CTDxf& style) {
+    return workbook->mutable_xf_store().DxfToXf(style) + kDefaultXfCount;
+  };
+  const core::sheet::Dimension& dimension = worksheet->dimension();
+  const ColumnRuns columns =
+      ExportColumns({.column_count = worksheet->col_count(),
+                     .property = [&](int64_t i) -> std::shared_ptr<const model::CTCol> {
+                       return dimension.GetColProperty(i);
+                     },
+                     .style_index = style_index},
+                    message);
+
+  const auto shared_strings =
+      part_context->package_context()->GetExtra<SharedStringsCache>(ExtraType::kSharedStrings);
+  if (shared_strings == nullptr) return kInvalidCache();
+  const std::unordered_set<int> hidden_rows;
+  ErrorOr<LastCell> last = ExportSheetData(
+      {.row_count = worksheet->row_count(),
+       .column_count = worksheet->col_count(),
+       .rows = StoredCells(*worksheet),
+       .property = [&](int64_t row) -> std::shared_ptr<const model::CTRowSml> {
+         return dimension.GetRowProperty(row);
+       },
+       .hidden_rows = &hidden_rows,
+       .style_index = style_index,
+       .write_cell = [&](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
+         RETURN_IF_ERROR(ConvertCellToCTCell(SourceOf(*worksheet, row, column), row, column,
+                                             *shared_strings, StoredFormulaText, cell));
+         const auto support = worksheet->GetSupportDataOrNull(static_cast<int32_t>(row),
+                                                              static_cast<int32_t>(column));
+         if (support != nullptr) {
+           ExportCellIgnoreError(support->ignored_errors, cell.r().value(), message);
+         }
+         return {};
+       }},
+      message);
+  RETURN_IF_ERROR(last);
+  message.mutable_dimension()->mutable_ref()->set_value(
+      DimensionRef(last->row, last->column, columns.largest_max));
+  for (const core::sheet::GridRange& range : worksheet->merge_manager().merged_grids()) {
+    if (range.sheet_id != worksheet->id()) continue;
+    message.mutable_merge_cells()->add_merge_cell()->mutable_ref()->set_value(RectToRef(
+        range.rect.start.row, range.rect.start.col, range.rect.end.row, range.rect.end.col));
+  }
+  if (message.has_merge_cells()) {
+    message.mutable_merge_cells()->mutable_count()->set_value(
+        message.merge_cells().merge_cell_size());
+  }
+  return ExportSheetPart(message, "worksheet", export_context(), "WorkSheet");
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet

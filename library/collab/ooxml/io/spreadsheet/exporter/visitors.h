@@ -1,0 +1,67 @@
+// The part visitors of the spreadsheet exporter, one per relationship type (sheet_exporter.cc).
+// Each gathers what its part is made of from the workbook and hands it to the builders of this
+// folder; none writes XML itself.
+#pragma once
+
+#include <memory>
+
+#include "bedrock/error/error_or.h"
+#include "collab/ooxml/io/exporter/visitor/visitor.h"
+#include "collab/ooxml/io/spreadsheet/exporter/shared_strings.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+
+// The package root: the workbook, core-properties and extended-properties relationships.
+class RootVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// xl/theme/theme1.xml: the workbook's theme as it is held.
+class ThemeVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// xl/styles.xml. Registers every differential format that a later part refers to.
+class StylesVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// xl/workbook.xml. Puts the WorkbookExtra and the SharedStringsCache into the package context
+// before any part below the workbook is visited, and refers to every other part of the workbook.
+// 15014 "invalid workbook" for a document that is none.
+class WorkbookVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// xl/worksheets/sheetN.xml, for the sheet id that the workbook part gave as the source: 15015
+// "can not find worksheet by sheet id" when no loaded worksheet has it.
+class SheetVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+}  // namespace brevane::docs::ooxml::exporter::sheet
