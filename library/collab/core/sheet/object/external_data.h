@@ -45,6 +45,9 @@ class StockSource final : public ExternalDataSource {
   std::vector<std::string> GenerateIdParts() const override;
   bool Equals(const ExternalDataSource& other) const override;
 
+  const std::string& code() const { return code_; }
+  model::STStockDataType data_type() const { return data_type_; }
+
  private:
   std::string code_;
   model::STStockDataType data_type_;
@@ -60,6 +63,10 @@ class ImportRangeSource final : public ExternalDataSource {
   std::vector<std::string> GenerateIdParts() const override;
   bool Equals(const ExternalDataSource& other) const override;
 
+  const std::string& sheet_url() const { return sheet_url_; }
+  const std::string& sheet_name() const { return sheet_name_; }
+  const Rect& range() const { return range_; }
+
  private:
   std::string sheet_url_;
   std::string sheet_name_;
@@ -74,6 +81,8 @@ class TextSource final : public ExternalDataSource {
   std::vector<std::string> GenerateIdParts() const override;
   bool Equals(const ExternalDataSource& other) const override;
 
+  const std::string& text() const { return text_; }
+
  private:
   std::string text_;
 };
@@ -87,6 +96,10 @@ class TranslationSource final : public ExternalDataSource {
         target_lang_(std::move(target_lang)) {}
   std::vector<std::string> GenerateIdParts() const override;
   bool Equals(const ExternalDataSource& other) const override;
+
+  const std::string& content() const { return content_; }
+  const std::string& origin_lang() const { return origin_lang_; }
+  const std::string& target_lang() const { return target_lang_; }
 
  private:
   std::string content_;

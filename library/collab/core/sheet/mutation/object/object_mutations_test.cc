@@ -4,6 +4,7 @@
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/mutation/object/dirty_ranges_mutation.h"
 #include "collab/core/sheet/mutation/object/drawing_mutations.h"
+#include "collab/core/sheet/mutation/object/external_data_mutations.h"
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/mutation/object/table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
@@ -244,6 +245,57 @@ TEST(PivotTableMutations, CarryTheirRecords) {
       PivotCache{.id = "c", .definition = nullptr});
   EXPECT_TRUE(shown.IsInvalid());
   EXPECT_EQ(shown.table()->display_range, GridRange("s", {1, 0}, {9, 3}));
+}
+
+TEST(ExternalDataMutations, ReadEachKindOfSource) {
+  const std::string ranges = R"(ranges { sheet_id: "s" end_row_index: 2 } )";
+  ExpectCases<AddExternalDataSourceForCellMutation>({
+      {ranges + "data_source { type: STExternalDataType_stock stock_source { stock_code: "
+                "\"600\" stock_data_type: STStockDataType_closingPrice } }",
+       false, "="},
+      {ranges + "data_source { type: STExternalDataType_stock }", false,
+       ranges + "data_source { type: STExternalDataType_stock stock_source {} }"},
+      {ranges + R"(data_source { type: STExternalDataType_importRange import_range_source {
+                   sheet_url: "u" sheet_name: "n" range { sheet_id: "x" end_row_index: 9 } } })",
+       false, ranges + R"(data_source { type: STExternalDataType_importRange import_range_source {
+                   sheet_url: "u" sheet_name: "n" range { end_row_index: 9 } } })"},
+      {ranges + R"(data_source { type: STExternalDataType_birthPlace birth_place_source {
+                   birth_place_code: "11" } })",
+       false, "="},
+      {ranges + R"(data_source { type: STExternalDataType_qrCode qrcode_source { content: "q" } })",
+       false, "="},
+      {ranges + R"(data_source { type: STExternalDataType_translation translation_source {
+                   content: "c" origin_lang: "en" target_lang: "fr" } })",
+       false, "="},
+      {ranges + "data_source { type: 6 }", true, ranges},
+      {ranges, true, "="},
+      {R"(data_source { type: STExternalDataType_qrCode })", true,
+       R"(data_source { type: STExternalDataType_qrCode qrcode_source {} })"},
+  });
+  ExpectCases<DeleteExternalDataSourceForCellMutation>({
+      {R"(data_source_id: "1:1:600" ranges { sheet_id: "s" })", false, "="},
+      {R"(data_source_id: "1:1:600")", true, "="},
+      {R"(ranges { sheet_id: "s" })", true, "="},
+  });
+  ExpectCases<SetExternalDataMutation>({
+      {R"(data_source_id: "d" result { type: ExternalResultType_range_data uid: "u"
+          update_time: 7 range_data { row_count: 1 col_count: 1 data { type:
+          STExternalAtomicValueType_error error_message_id: STFormulaErrorMessageId_targetNotExisted
+          } } })",
+       false, "="},
+      {R"(data_source_id: "d" result { type: ExternalResultType_other uid: "u" update_time: 3 })",
+       false,
+       R"(data_source_id: "d" result { type: ExternalResultType_range_data uid: "u"
+          update_time: 3 range_data {} })"},
+      {R"(data_source_id: "d")", false,
+       R"(data_source_id: "d" result { type: ExternalResultType_range_data range_data {} })"},
+      {"", true, "result { type: ExternalResultType_range_data range_data {} }"},
+  });
+  const auto stock = std::make_shared<StockSource>("600", model::STStockDataType_closingPrice);
+  EXPECT_EQ(stock->GenerateId(), "1:1:600");
+  const AddExternalDataSourceForCellMutation add(stock, GridRange("s", {0, 0}, {0, 0}));
+  EXPECT_FALSE(add.IsInvalid());
+  EXPECT_EQ(add.GenerateData()->data_source().stock_source().stock_code(), "600");
 }
 
 TEST(SetDirtyRangesMutation, KeepsTheFirstEntryOfAType) {
