@@ -246,6 +246,57 @@ TEST_F(PresentationImportTest, GroupsFollowTheirShapesAndIdsStayUnique) {
   Kinds(*recorder);
 }
 
+std::string& FileOf(Files& files, std::string_view name) {
+  for (auto& [file, content] : files) {
+    if (file == name) return content;
+  }
+  return files.emplace_back(std::string(name), "").second;
+}
+
+void Replace(std::string& text, std::string_view from, std::string_view to) {
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+TEST_F(PresentationImportTest, ReadsMastersInTheOrderOfTheirList) {
+  Files files = Deck(1);
+  // A second master, listed first, with a layout of its own.
+  const auto copy = [&](std::string_view from, std::string_view to) {
+    std::string content = FileOf(files, from);
+    FileOf(files, to) = std::move(content);
+  };
+  copy("ppt/slideMasters/slideMaster1.xml", "ppt/slideMasters/slideMaster2.xml");
+  copy("ppt/slideMasters/_rels/slideMaster1.xml.rels",
+       "ppt/slideMasters/_rels/slideMaster2.xml.rels");
+  Replace(FileOf(files, "ppt/slideMasters/_rels/slideMaster2.xml.rels"), "slideLayout1.xml",
+          "slideLayout2.xml");
+  copy("ppt/slideLayouts/slideLayout1.xml", "ppt/slideLayouts/slideLayout2.xml");
+  copy("ppt/slideLayouts/_rels/slideLayout1.xml.rels",
+       "ppt/slideLayouts/_rels/slideLayout2.xml.rels");
+  Replace(FileOf(files, "ppt/slideLayouts/_rels/slideLayout2.xml.rels"), "slideMaster1.xml",
+          "slideMaster2.xml");
+  Replace(
+      FileOf(files, "ppt/_rels/presentation.xml.rels"), "<Relationship ",
+      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+      "2006/relationships/slideMaster\" Target=\"slideMasters/slideMaster2.xml\"/><Relationship ");
+  Replace(FileOf(files, "ppt/presentation.xml"), "<p:sldMasterId ",
+          "<p:sldMasterId id=\"2147483651\" r:id=\"rId3\"/><p:sldMasterId ");
+  const auto recorder = Import(files);
+  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_EQ(pages[0]->page_type(), model::STPageType_slideMaster);
+  EXPECT_EQ(pages[0]->index(), 0);
+  EXPECT_EQ(pages[2]->page_type(), model::STPageType_slideMaster);
+  EXPECT_EQ(pages[2]->index(), 1);
+  // The first master read is the one listed first: its layout is the second one of the package.
+  EXPECT_EQ(pages[1]->master_id(), pages[0]->page_id());
+  EXPECT_EQ(pages[3]->master_id(), pages[2]->page_id());
+  const auto properties = All<core::slide::SetPagePropertiesMutation>(*recorder);
+  EXPECT_EQ(properties[0]->page_id(), pages[0]->page_id());
+  Kinds(*recorder);
+}
+
 // Damaged decks import what is left, every mutation valid, and never lose a slide's event.
 TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
   struct Damage {
