@@ -1,0 +1,43 @@
+// The rows of the applier table, one per kind that has an applier, defined beside the code of
+// their family.
+#pragma once
+
+#include <string>
+
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/mutation/base/sheet_mutation.h"
+
+namespace brevane::docs::core::sheet {
+
+// The `sheet_of` of a row whose mutation says its sheet.
+template <typename T>
+std::string SheetIdOf(const Mutation& mutation) {
+  return AsSheetMutation<T>(mutation).sheet_id();
+}
+
+// Cells.
+extern const MutationApplier kSetCellApplier;
+extern const MutationApplier kSetRangeApplier;
+extern const MutationApplier kSetCellForFormulaApplier;
+extern const MutationApplier kSetRangeForFormulaApplier;
+
+// Sheets.
+extern const MutationApplier kInsertSheetApplier;
+extern const MutationApplier kMoveSheetApplier;
+extern const MutationApplier kSetSheetMetadataApplier;
+extern const MutationApplier kSetSheetDimensionCountApplier;
+
+// Workbook settings.
+extern const MutationApplier kSetThemeMetadataApplier;
+extern const MutationApplier kSetWorkbookPropertiesApplier;
+
+// Ranges and rows and columns.
+extern const MutationApplier kMergeCellsApplier;
+extern const MutationApplier kUnmergeCellsApplier;
+extern const MutationApplier kSetDimensionPropertiesApplier;
+extern const MutationApplier kAddWorkbookRangeApplier;
+extern const MutationApplier kUpdateWorkbookRangeApplier;
+extern const MutationApplier kRemoveWorkbookRangeApplier;
+
+}  // namespace brevane::docs::core::sheet

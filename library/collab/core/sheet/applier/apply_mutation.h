@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bedrock/error/error.h"
+#include "collab/core/base/command/command_executor.h"
+#include "collab/core/base/command/mutation.h"
+
+namespace brevane::docs::core::sheet {
+
+class SheetPermission;
+class Workbook;
+
+// Applies one sheet mutation through the applier of its kind: its check when
+// `options.check_mutations` is set (with `permission`, which may be null for none), its workbook
+// step, then its sheet step on each affected sheet that takes it, asking the thread's watcher for
+// leave before each. A grid sheet that an insert-sheet mutation made becomes a loaded worksheet.
+//
+// Fails with 12002 for a kind without an applier, before anything changes; otherwise with the
+// check's error (nothing changed), the watcher's or the sheet step's. After a failure past the
+// check the workbook step and the sheets reached stay changed: restoring is the caller's business.
+ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const ExecuteOptions& options,
+                       const SheetPermission* permission = nullptr);
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,488 @@
+#include "collab/core/sheet/applier/cell_delta.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/sheet/store/side_grid.h"
+#include "collab/core/sheet/store/value_store.h"
+#include "collab/core/sheet/store/xf_store.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+
+// Number ids up to this stand for themselves.
+constexpr int32_t kLastSelfNumber = 128;
+// Number-format ids from this on name an entry of the delta's `number_formats`.
+constexpr int32_t kFirstCustomNumberFormat = 300;
+
+// A field and its companion that clears it.
+struct PatchedField {
+  const FieldDescriptor* field;
+  const FieldDescriptor* clear;
+};
+
+// The fields of a message that a patch sets or clears one by one, resolved once.
+class PatchPlan {
+ public:
+  PatchPlan(const google::protobuf::Descriptor* type,
+            std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+      const FieldDescriptor* field = type->FindFieldByName(std::string(name));
+      fields_.push_back({field, type->FindFieldByName(std::string(name) + "_i")});
+    }
+  }
+
+  // A set companion clears the field; a present field (a non-zero enum) replaces the target's and
+  // clears its companion; otherwise the target's field stays.
+  void Apply(const Message& patch, Message& target) const {
+    const auto* from = patch.GetReflection();
+    const auto* to = target.GetReflection();
+    for (const auto& [field, clear] : fields_) {
+      if (clear != nullptr && from->GetBool(patch, clear)) {
+        to->ClearField(&target, field);
+      } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_ENUM) {
+        if (const int value = from->GetEnumValue(patch, field); value != 0) {
+          to->SetEnumValue(&target, field, value);
+          if (clear != nullptr) to->SetBool(&target, clear, false);
+        }
+      } else if (from->HasField(patch, field)) {
+        to->MutableMessage(&target, field)->CopyFrom(from->GetMessage(patch, field));
+        if (clear != nullptr) to->SetBool(&target, clear, false);
+      }
+    }
+  }
+
+ private:
+  std::vector<PatchedField> fields_;
+};
+
+const PatchPlan& BorderPlan() {
+  static const PatchPlan plan(
+      model::CTBorderSml::descriptor(),
+      {"start", "end", "left", "right", "top", "bottom", "diagonal", "diagonal_down_pr",
+       "diagonal_up_pr", "vertical", "horizontal", "diagonal_up", "diagonal_down", "outline"});
+  return plan;
+}
+
+const PatchPlan& FillPlan() {
+  static const PatchPlan plan(model::CTFillSml::descriptor(), {"pattern_fill", "gradient_fill"});
+  return plan;
+}
+
+// The scheme is not patched: a font patch laid over a font keeps the font's scheme.
+const PatchPlan& FontPlan() {
+  static const PatchPlan plan(model::CTFontSml::descriptor(),
+                              {"name", "charset", "family", "b", "i", "strike", "outline", "shadow",
+                               "condense", "extend", "color", "sz", "u", "vert_align"});
+  return plan;
+}
+
+const PatchPlan& AlignmentPlan() {
+  static const PatchPlan plan(
+      model::CTCellAlignment::descriptor(),
+      {"horizontal", "vertical", "text_rotation", "wrap_text", "indent", "relative_indent",
+       "justify_last_line", "shrink_to_fit", "reading_order"});
+  return plan;
+}
+
+const PatchPlan& XfIdPlan() {
+  static const PatchPlan plan(model::CTXf::descriptor(),
+                              {"num_fmt_id", "border_id", "fill_id", "font_id"});
+  return plan;
+}
+
+template <typename T>
+bool InPool(int64_t position, const google::protobuf::RepeatedPtrField<T>& pool) {
+  return position >= 0 && position < pool.size();
+}
+
+int32_t StringId(int32_t position, const ValueDelta& values, ValueStore& store,
+                 CellDeltaIdMapper& mapper) {
+  int32_t id = mapper.Find(CellDeltaIdMapper::kStrings, position);
+  if (id < 0) {
+    id = store.SetString(values.strings(position).value());
+    mapper.Record(CellDeltaIdMapper::kStrings, position, id);
+  }
+  return id;
+}
+
+int32_t NumberId(int32_t value, const ValueDelta& values, ValueStore& store) {
+  if (value <= kLastSelfNumber) return value;
+  return store.numbers.Add(values.numbers(value - kLastSelfNumber - 1).value());
+}
+
+// The formula id of the formula at `position`, laid over the cell's formula when it holds one.
+int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& values,
+                  ValueStore& store, CellDeltaIdMapper& mapper) {
+  model::CTCellFormulaZuds formula = values.formulas(position);
+  if (formula.has_formula_result()) {
+    model::CTCellFormulaResult& result = *formula.mutable_formula_result();
+    const int32_t value = result.value_id().value();
+    switch (result.type()) {
+      case model::STCellValueType_string:
+        result.mutable_value_id()->set_value(StringId(value, values, store, mapper));
+        break;
+      case model::STCellValueType_number:
+        result.mutable_value_id()->set_value(NumberId(value, values, store));
+        break;
+      default:
+        result.mutable_value_id()->set_value(value);
+        break;
+    }
+    auto& arguments = *result.mutable_error_message_arg_ids();
+    for (auto& argument : arguments) {
+      if (!InPool(argument.value(), values.strings())) {
+        arguments.Clear();
+        break;
+      }
+      argument.set_value(StringId(argument.value(), values, store, mapper));
+    }
+  }
+  if (formula.has_formula_calc_data_id()) {
+    const int32_t position_of_data = formula.formula_calc_data_id().value();
+    int32_t id = mapper.Find(CellDeltaIdMapper::kFormulaCalcDatas, position_of_data);
+    if (id < 0) {
+      id = store.formula_calc_datas.Set(values.formula_calc_datas(position_of_data));
+      mapper.Record(CellDeltaIdMapper::kFormulaCalcDatas, position_of_data, id);
+    }
+    formula.mutable_formula_calc_data_id()->set_value(id);
+  }
+  if (current.type != model::STCellType_formula) return store.formulas.Set(formula);
+  model::CTCellFormulaZuds merged = store.formulas.Get(current.value_id);
+  merged.clear_formula_result();
+  (void)protoutil::Merge(&merged, formula, {});
+  return store.formulas.Set(merged);
+}
+
+// Lays the component patch at `position` over the component `base_id` (or none), and stores it.
+template <typename Component, typename Get, typename Set>
+int32_t ConvertComponent(const Component& patch, bool has_base, int32_t base_id,
+                         CellDeltaIdMapper::Pool pool, int32_t position, const PatchPlan& plan,
+                         CellDeltaIdMapper& mapper, Get&& get, Set&& set) {
+  if (has_base) {
+    Component merged = get(base_id);
+    plan.Apply(patch, merged);
+    return set(merged);
+  }
+  int32_t id = mapper.Find(pool, position);
+  if (id < 0) {
+    id = set(patch);
+    mapper.Record(pool, position, id);
+  }
+  return id;
+}
+
+}  // namespace
+
+bool IsRelevantToCellData(const CellDelta& delta) {
+  return delta.has_value_id() || delta.has_xf_id() || delta.value_id_i() || delta.xf_id_i();
+}
+
+bool IsRelevantToSupportData(const CellDelta& delta) {
+  return delta.has_hyperlink() || delta.hyperlink_i() || delta.ignored_error_type_size() > 0 ||
+         delta.ignored_error_type_i();
+}
+
+bool IsRelevantToDvResult(const CellDelta& delta) {
+  return delta.has_data_validation_id() || delta.data_validation_id_i() ||
+         delta.has_data_validation_result() || delta.data_validation_result_i();
+}
+
+bool IsRelevantToCfResult(const CellDelta& delta) {
+  return delta.has_conditional_formatting_result() || delta.conditional_formatting_result_i();
+}
+
+bool IsRelevantToTxData(const CellDelta& delta) {
+  return delta.has_author() || delta.has_extended_value() || delta.author_i() ||
+         delta.extended_value_i();
+}
+
+bool HasInvalidResultInCellDelta(const CellDelta& delta, const ValueDelta& values) {
+  if (delta.has_data_validation_result() && !delta.has_data_validation_id()) return true;
+  if (delta.type() != model::STCellType_formula) return false;
+  const int32_t position = delta.value_id().value();
+  if (!InPool(position, values.formulas())) return false;
+  const model::CTCellFormulaZuds& formula = values.formulas(position);
+  return formula.has_formula_result() && !formula.has_formula_calc_data_id();
+}
+
+bool IsCellDeltaInBounds(const CellDelta& delta, const ValueDelta& values, const XfDelta& xfs) {
+  if (delta.has_value_id() && !delta.value_id_i()) {
+    const int32_t value = delta.value_id().value();
+    switch (delta.type()) {
+      case model::STCellType_number:
+        if (value < 0 ||
+            (value > kLastSelfNumber && value - kLastSelfNumber - 1 >= values.numbers_size())) {
+          return false;
+        }
+        break;
+      case model::STCellType_string:
+        if (!InPool(value, values.strings())) return false;
+        break;
+      case model::STCellType_richString:
+        if (!InPool(value, values.rich_strings())) return false;
+        break;
+      case model::STCellType_formula: {
+        if (!InPool(value, values.formulas())) return false;
+        const model::CTCellFormulaZuds& formula = values.formulas(value);
+        if (formula.has_formula_calc_data_id() &&
+            !InPool(formula.formula_calc_data_id().value(), values.formula_calc_datas())) {
+          return false;
+        }
+        const model::CTCellFormulaResult& result = formula.formula_result();
+        const int32_t result_value = result.value_id().value();
+        if (result.type() == model::STCellValueType_string &&
+            !InPool(result_value, values.strings())) {
+          return false;
+        }
+        if (result.type() == model::STCellValueType_number &&
+            (result_value < 0 || (result_value > kLastSelfNumber &&
+                                  result_value - kLastSelfNumber - 1 >= values.numbers_size()))) {
+          return false;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  auto xf_in_bounds = [&](int32_t position) {
+    if (!InPool(position, xfs.xfs())) return false;
+    const model::CTXf& xf = xfs.xfs(position);
+    const int32_t format = xf.num_fmt_id().value();
+    return (!xf.has_num_fmt_id() || format >= 0) &&
+           (format < kFirstCustomNumberFormat ||
+            format - kFirstCustomNumberFormat < xfs.number_formats_size()) &&
+           (!xf.has_font_id() || InPool(xf.font_id().value(), xfs.fonts())) &&
+           (!xf.has_fill_id() || InPool(xf.fill_id().value(), xfs.fills())) &&
+           (!xf.has_border_id() || InPool(xf.border_id().value(), xfs.borders()));
+  };
+  if (delta.has_xf_id() && !delta.xf_id_i() && !xf_in_bounds(delta.xf_id().value())) return false;
+  if (delta.has_data_validation_id() &&
+      !InPool(delta.data_validation_id().value(), values.data_validations())) {
+    return false;
+  }
+  const auto& result = delta.conditional_formatting_result();
+  if (delta.has_conditional_formatting_result() && result.has_xf_id() &&
+      !xf_in_bounds(result.xf_id().value())) {
+    return false;
+  }
+  return true;
+}
+
+void ApplyCellDelta(int32_t row, int32_t col, const CellDelta& delta, const ValueDelta& values,
+                    const XfDelta& xfs, Worksheet& worksheet, CellDeltaIdMapper& mapper) {
+  ApplyCellDeltaToCellDataGrid(row, col, delta, values, xfs, worksheet, mapper);
+  ApplyCellDeltaToSupportDataGrid(row, col, delta, worksheet);
+  ApplyCellDeltaToDvGrid(row, col, delta, values, worksheet, mapper);
+  ApplyCellDeltaToCfResultGrid(row, col, delta, xfs, worksheet, mapper);
+  ApplyCellDeltaToTxDataGrid(row, col, delta, worksheet);
+}
+
+void ApplyCellDeltaToCellDataGrid(int32_t row, int32_t col, const CellDelta& delta,
+                                  const ValueDelta& values, const XfDelta& xfs,
+                                  Worksheet& worksheet, CellDeltaIdMapper& mapper) {
+  if (!IsRelevantToCellData(delta)) return;
+  ValueStore& store = worksheet.mutable_value_store();
+  CellData record = *worksheet.GetCellDataOrCreate(row, col);
+  if (delta.value_id_i()) {
+    record.type = model::STCellType_string;
+    record.value_id = 0;
+  } else if (delta.has_value_id()) {
+    const int32_t value = delta.value_id().value();
+    int32_t id = value;
+    switch (delta.type()) {
+      case model::STCellType_number:
+        id = NumberId(value, values, store);
+        break;
+      case model::STCellType_string:
+        id = StringId(value, values, store, mapper);
+        break;
+      case model::STCellType_formula:
+        id = FormulaId(value, record, values, store, mapper);
+        break;
+      case model::STCellType_richString:
+        id = store.AddRichString(values.rich_strings(value));
+        break;
+      default:
+        break;
+    }
+    record.type = delta.type();
+    record.value_id = id;
+  }
+  if (delta.xf_id_i()) {
+    record.xf_id = 0;
+  } else if (delta.has_xf_id()) {
+    record.xf_id =
+        ConvertXfId(delta.xf_id().value(), xfs, record.xf_id, worksheet.mutable_xf_store(), mapper);
+  }
+  if (record == CellData::Empty()) {
+    worksheet.ClearCellData(row, col);
+  } else {
+    worksheet.SetCellData(row, col, record);
+  }
+}
+
+void ApplyCellDeltaToSupportDataGrid(int32_t row, int32_t col, const CellDelta& delta,
+                                     Worksheet& worksheet) {
+  if (!IsRelevantToSupportData(delta)) return;
+  SupportData record = *worksheet.GetSupportDataOrCreate(row, col);
+  if (delta.hyperlink_i()) {
+    record.hyperlink.reset();
+  } else if (delta.has_hyperlink()) {
+    record.hyperlink = delta.hyperlink();
+  }
+  if (delta.ignored_error_type_i()) {
+    record.ignored_errors.clear();
+  } else {
+    for (const int kind : delta.ignored_error_type()) {
+      record.SetIgnoredError(static_cast<model::STIgnoredErrorType>(kind));
+    }
+  }
+  if (record.IsEmpty()) {
+    worksheet.ClearSupportData(row, col);
+  } else {
+    worksheet.SetSupportData(row, col, record);
+  }
+}
+
+void ApplyCellDeltaToDvGrid(int32_t row, int32_t col, const CellDelta& delta,
+                            const ValueDelta& values, Worksheet& worksheet,
+                            CellDeltaIdMapper& mapper) {
+  if (!IsRelevantToDvResult(delta)) return;
+  DataValidation record = *worksheet.GetDataValidationOrCreate(row, col);
+  if (delta.has_data_validation_id()) {
+    const int32_t position = delta.data_validation_id().value();
+    int32_t id = mapper.Find(CellDeltaIdMapper::kDataValidations, position);
+    if (id < 0) {
+      id = worksheet.mutable_value_store().data_validations.Set(values.data_validations(position));
+      mapper.Record(CellDeltaIdMapper::kDataValidations, position, id);
+    }
+    record.data_validation_id = id;
+  } else if (delta.data_validation_id_i()) {
+    record.data_validation_id = -1;
+  }
+  if (delta.has_data_validation_result()) {
+    record.validation_result = delta.data_validation_result().value();
+  } else if (delta.data_validation_result_i()) {
+    record.validation_result = true;
+  }
+  if (record.data_validation_id == -1) {
+    worksheet.ClearDataValidation(row, col);
+  } else {
+    worksheet.SetDataValidation(row, col, record);
+  }
+}
+
+void ApplyCellDeltaToCfResultGrid(int32_t row, int32_t col, const CellDelta& delta,
+                                  const XfDelta& xfs, Worksheet& worksheet,
+                                  CellDeltaIdMapper& mapper) {
+  if (delta.conditional_formatting_result_i()) {
+    worksheet.ClearCfResult(row, col);
+    return;
+  }
+  if (!delta.has_conditional_formatting_result()) return;
+  model::CTConditionalFormattingResult result = delta.conditional_formatting_result();
+  if (result.has_xf_id()) {
+    result.mutable_xf_id()->set_value(
+        ConvertXfId(result.xf_id().value(), xfs, 0, worksheet.mutable_xf_store(), mapper));
+  }
+  worksheet.SetCfResult(row, col, result);
+}
+
+void ApplyCellDeltaToTxDataGrid(int32_t row, int32_t col, const CellDelta& delta,
+                                Worksheet& worksheet) {
+  if (!IsRelevantToTxData(delta)) return;
+  TxData record = *worksheet.GetTxDataOrCreate(row, col);
+  if (delta.author_i()) {
+    record.author.clear();
+  } else if (delta.has_author()) {
+    record.author = delta.author().value();
+  }
+  if (delta.extended_type() != model::STCellExtType_PBDEFAULT)
+    record.ext_type = delta.extended_type();
+  if (delta.extended_value_i()) {
+    record.ext_value.clear();
+    record.ext_type = model::STCellExtType_PBDEFAULT;
+  } else if (delta.has_extended_value()) {
+    record.ext_value = delta.extended_value().value();
+  }
+  if (record.ext_type == model::STCellExtType_PBDEFAULT && record.ext_value.empty() &&
+      record.author.empty()) {
+    worksheet.ClearTxData(row, col);
+  } else {
+    worksheet.SetTxData(row, col, record);
+  }
+}
+
+int32_t ConvertXfId(int32_t position, const XfDelta& xfs, int32_t current, XfStore& store,
+                    CellDeltaIdMapper& mapper) {
+  if (current == 0) {
+    if (const int32_t cached = mapper.Find(CellDeltaIdMapper::kXfs, position); cached >= 0) {
+      return cached;
+    }
+  }
+  const model::CTXf& base = store.GetXf(current);
+  model::CTXf xf = xfs.xfs(position);
+  if (xf.has_num_fmt_id()) {
+    const int32_t format = xf.num_fmt_id().value();
+    model::CTNumFmtSml number_format;
+    if (format >= kFirstCustomNumberFormat) {
+      number_format = xfs.number_formats(format - kFirstCustomNumberFormat);
+    } else {
+      number_format.mutable_num_fmt_id()->set_value(format);
+    }
+    xf.mutable_num_fmt_id()->set_value(store.SetNumberFormat(number_format));
+  }
+  if (xf.has_border_id()) {
+    const int32_t p = xf.border_id().value();
+    xf.mutable_border_id()->set_value(ConvertComponent(
+        xfs.borders(p), base.has_border_id(), base.border_id().value(), CellDeltaIdMapper::kBorders,
+        p, BorderPlan(), mapper, [&](int32_t id) { return store.GetBorder(id); },
+        [&](const model::CTBorderSml& border) { return store.SetBorder(border); }));
+  }
+  if (xf.has_fill_id()) {
+    const int32_t p = xf.fill_id().value();
+    xf.mutable_fill_id()->set_value(ConvertComponent(
+        xfs.fills(p), base.has_fill_id(), base.fill_id().value(), CellDeltaIdMapper::kFills, p,
+        FillPlan(), mapper, [&](int32_t id) { return store.GetFill(id); },
+        [&](const model::CTFillSml& fill) { return store.SetFill(fill); }));
+  }
+  if (xf.has_font_id()) {
+    const int32_t p = xf.font_id().value();
+    xf.mutable_font_id()->set_value(ConvertComponent(
+        xfs.fonts(p), base.has_font_id(), base.font_id().value(), CellDeltaIdMapper::kFonts, p,
+        FontPlan(), mapper, [&](int32_t id) { return store.GetFont(id); },
+        [&](const model::CTFontSml& font) { return store.SetFont(font); }));
+  }
+  if (current != 0) {
+    model::CTXf merged = base;
+    MergeXf(xf, merged);
+    return store.SetXf(merged);
+  }
+  const int32_t id = store.SetXf(xf);
+  mapper.Record(CellDeltaIdMapper::kXfs, position, id);
+  return id;
+}
+
+void MergeXf(const model::CTXf& source, model::CTXf& target) {
+  if (source.alignment_i()) {
+    target.clear_alignment();
+  } else if (source.has_alignment()) {
+    AlignmentPlan().Apply(source.alignment(), *target.mutable_alignment());
+    target.set_alignment_i(false);
+  }
+  XfIdPlan().Apply(source, target);
+}
+
+}  // namespace brevane::docs::core::sheet

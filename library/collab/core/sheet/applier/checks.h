@@ -1,0 +1,102 @@
+// The checks that the appliers share, and the error texts that editors show. A failing check
+// answers a SheetError code whose message is the JSON text of an ErrorMsg, {"code":D,"debug":T},
+// unless it says otherwise; none of them changes anything.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/mutation/pb/dimension_mutation_data.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+class Sheet;
+class SheetPermission;
+class Workbook;
+class Worksheet;
+
+// Detail codes of an ErrorMsg.
+enum class ErrorDetail : int32_t {
+  kInvalidMutation = 1000001,
+  kSheetNotFound = 1000002,
+  kNotWorksheet = 1000003,
+  kInvalidRange = 1000004,
+  kRangeOutOfSheet = 1000005,
+  kIndexOutOfSheet = 1000006,
+  kDimensionCount = 1000007,
+  kCannotEditFile = 1000008,
+  kCannotEditSheet = 1000009,
+  kCannotEditComment = 1000010,
+  kCannotEditRange = 1000012,
+};
+
+// The compact JSON text of an ErrorMsg: `code` and `debug` always, `level` unless it is 1, `title`
+// and `msg` unless empty.
+std::string MakeErrorMessage(int32_t code, std::string_view debug, int32_t level = 1,
+                             std::string_view title = {}, std::string_view msg = {});
+
+// An error of `sheet_error` whose message is MakeErrorMessage(detail, debug).
+ErrorRef MakeDetailedError(int32_t sheet_error, ErrorDetail detail, std::string_view debug);
+
+// The mutation is valid (12002, "<kind name> argument invalid") and `sheet_id` names a sheet
+// (12003,
+// "<id> not founded").
+ErrorRef CheckSheetModification(const Workbook& workbook, const Mutation& mutation,
+                                const std::string& sheet_id);
+// Those, and the sheet is a worksheet, loaded or not (12048, "<id> is not worksheet").
+ErrorRef CheckWorksheetModification(const Workbook& workbook, const Mutation& mutation,
+                                    const std::string& sheet_id);
+
+// 12032 without the right to edit the file, 12033 without that to edit the sheet.
+ErrorRef CheckSheetEditPermission(const std::string& sheet_id, const SheetPermission& permission);
+ErrorRef CheckWorkbookEditPermission(const SheetPermission& permission);
+ErrorRef CheckCommentEditPermission(const SheetPermission& permission);
+// The sheet check, then 12034 for the first range that may not be edited.
+ErrorRef CheckRangeEditPermission(const std::string& sheet_id, const SheetPermission& permission,
+                                  std::span<const GridRange> ranges);
+// The same; `ranges` is called only once the sheet check has passed.
+template <typename RangesFn>
+  requires std::invocable<RangesFn>
+ErrorRef CheckRangeEditPermission(const std::string& sheet_id, const SheetPermission& permission,
+                                  RangesFn&& ranges) {
+  RETURN_IF_ERROR(CheckSheetEditPermission(sheet_id, permission));
+  const auto listed = ranges();
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(listed)>, GridRange>) {
+    return CheckRangeEditPermission(sheet_id, permission, std::span(&listed, 1));
+  } else {
+    return CheckRangeEditPermission(sheet_id, permission, std::span<const GridRange>(listed));
+  }
+}
+
+// A malformed range is 12002; a sheet that is not a worksheet 12048; a range past the sheet's
+// counts 12004. Ranges of whole rows or columns are not compared with the counts. `sheet` is not
+// null.
+ErrorRef CheckGridRangeInSheet(const GridRange& range, const Sheet& sheet);
+// One cell: a negative row or column is 12002, one past the counts 12004.
+ErrorRef CheckRowColInSheet(int64_t row, int64_t col, const Sheet& sheet);
+// Each run ends inside the counts (12004); a type other than rows or columns is 12002 with the
+// plain text "invalid dimension type".
+ErrorRef CheckDimensionInfos(
+    const google::protobuf::RepeatedPtrField<mutation::pb::DimensionInfo>& infos,
+    const Worksheet& worksheet);
+
+// The run's rows or columns across the whole sheet; an invalid range for another type.
+GridRange ConvertDimensionInfoToGridRange(const Worksheet& worksheet,
+                                          const mutation::pb::DimensionInfo& info);
+
+// The ids of every worksheet, loaded or not, in workbook order.
+SheetIds GetAllWorksheetIds(const Workbook& workbook);
+
+// The row and column counts of a new worksheet: within the sheet's edge, not negative. 12018 with
+// detail 1000007 otherwise.
+ErrorRef CheckDimensionCount(int64_t row_count, int64_t col_count);
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,213 @@
+#include "collab/core/sheet/command/rebuild/rebuild_document.h"
+
+#include <span>
+#include <unordered_map>
+#include <utility>
+
+#include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/base/sheet_mutation.h"
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using mutation::pb::SheetError;
+
+// Stored content that does not read. The code lies outside SheetError, as stored clients know it.
+constexpr int32_t kParseFailedCode = 12535;
+inline constexpr ErrorConst ParseCommandsError{kParseFailedCode, "Parse commands failed."};
+inline constexpr ErrorConst ParseSheetError{kParseFailedCode, "Parse sheet failed."};
+
+// The row and column counts of each grid sheet, by id.
+using SheetCounts = std::unordered_map<std::string, std::pair<int32_t, int32_t>>;
+
+// Kinds that say nothing of a sheet's counts, and whose workbook step would cost much.
+bool SkippedForCounts(int32_t kind) {
+  switch (kind) {
+    case mutation::pb::Type_add_drawing:
+    case mutation::pb::Type_update_drawing:
+    case mutation::pb::Type_remove_drawing:
+    case mutation::pb::Type_set_cell:
+    case mutation::pb::Type_set_range:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ErrorRef NoApplierError(int32_t kind) {
+  return MakeError(SheetError::SHEET_ERROR_MUT_INVALID_ARGUMENT,
+                   Format("no applier for sheet mutation kind {}", kind));
+}
+
+// Runs `visit(applier, mutation)` on every mutation of `commands`, in order, and stops at the
+// first failure. A mutation without an applier fails.
+template <typename Visit>
+ErrorRef ForEachMutation(const SheetCommandList& commands, Visit&& visit) {
+  for (const std::shared_ptr<SheetCommand>& command : commands) {
+    for (const std::shared_ptr<Mutation>& mutation : command->mutations()) {
+      const MutationApplier* applier = GetMutationApplier(mutation->Type());
+      if (applier == nullptr) return NoApplierError(mutation->Type());
+      RETURN_IF_ERROR(visit(*applier, *mutation));
+    }
+  }
+  return nullptr;
+}
+
+// The counts that the workbook steps of `workbook_commands` alone give each grid sheet, from one
+// pass over a scratch workbook.
+SheetCounts CountSheets(const SheetCommandList& workbook_commands) {
+  Workbook scratch;
+  (void)ForEachMutation(workbook_commands, [&](const MutationApplier& applier, const Mutation& m) {
+    if (!SkippedForCounts(m.Type())) applier.ApplyInWorkbook(scratch, m);
+    return ErrorRef();
+  });
+  SheetCounts counts;
+  const SheetManager& sheets = scratch.sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const Sheet& sheet = *sheets.GetSheetByIndex(i);
+    if (sheet.type() == model::STSheetType_grid) {
+      counts[sheet.id()] = {sheet.row_count(), sheet.col_count()};
+    }
+  }
+  return counts;
+}
+
+// Turns the not-loaded grid sheet `sheet_id` into a loaded worksheet. False when there is no such
+// sheet or it has loaded.
+bool InitSheet(Workbook& workbook, const std::string& sheet_id, const SheetCounts& counts) {
+  SheetManager& sheets = workbook.mutable_sheet_manager();
+  const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(sheet_id);
+  if (sheet == nullptr || sheet->HasLoaded()) return false;
+  if (const auto found = counts.find(sheet_id); found != counts.end()) {
+    sheets.InitWorksheetFromTemporary(sheet_id, found->second.first, found->second.second);
+  } else {
+    sheets.InitWorksheetFromTemporary(sheet_id);
+  }
+  return true;
+}
+
+// Replays into the loaded sheet `sheet_id` the sheet steps of `own` and of every revision that
+// affect it.
+ErrorRef ReplayIntoSheet(Workbook& workbook, const std::string& sheet_id,
+                         const SheetCommandList& own,
+                         const std::vector<SheetCommandList>& revisions) {
+  const std::shared_ptr<Sheet> sheet = workbook.mutable_sheet_manager().GetSheetById(sheet_id);
+  auto replay = [&](const MutationApplier& applier, const Mutation& mutation) -> ErrorRef {
+    for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
+      if (id == sheet_id) return applier.ApplyInSheet(workbook, *sheet, mutation);
+    }
+    return nullptr;
+  };
+  RETURN_IF_ERROR(ForEachMutation(own, replay));
+  for (const SheetCommandList& revision : revisions) {
+    RETURN_IF_ERROR(ForEachMutation(revision, replay));
+  }
+  return nullptr;
+}
+
+const SheetCommandList& OwnCommands(const SerializedMissingData& data, const std::string& id) {
+  static const SheetCommandList kNone;
+  const auto found = data.sheet_commands.find(id);
+  return found == data.sheet_commands.end() ? kNone : found->second;
+}
+
+ErrorOr<SheetCommandList> OwnCommands(const SerializedMissingRawData& data, const std::string& id) {
+  const auto found = data.sheet_commands.find(id);
+  if (found == data.sheet_commands.end()) return SheetCommandList();
+  ErrorOr<SheetCommandList> parsed = ParseCommands(found->second);
+  if (parsed.code() == kParseFailedCode) return ParseSheetError();
+  return parsed;
+}
+
+ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,
+                          const SheetCounts& counts, const SerializedMissingData& data) {
+  if (!InitSheet(workbook, sheet_id, counts)) return nullptr;
+  return ReplayIntoSheet(workbook, sheet_id, OwnCommands(data, sheet_id), data.revisions);
+}
+
+ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,
+                          const SheetCounts& counts, const SerializedMissingRawData& data) {
+  if (!InitSheet(workbook, sheet_id, counts)) return nullptr;
+  ErrorOr<SheetCommandList> own = OwnCommands(data, sheet_id);
+  RETURN_IF_ERROR(own);
+  return ReplayIntoSheet(workbook, sheet_id, *own, data.revisions);
+}
+
+template <typename Data>
+ErrorRef RebuildAll(Workbook& workbook, const Data& data) {
+  RETURN_IF_ERROR(RebuildWorkbook(workbook, data.workbook_commands, data.revisions));
+  const SheetCounts counts = CountSheets(data.workbook_commands);
+  for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
+    RETURN_IF_ERROR(RebuildSheetWith(workbook, id, counts, data));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes) {
+  command::pb::Commands message;
+  if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    return ParseCommandsError();
+  }
+  SheetCommandList commands;
+  commands.reserve(message.commands_size());
+  for (command::pb::Command& stored : *message.mutable_commands()) {
+    ErrorOr<SheetCommand> command = SheetCommand::FromMessage(std::move(stored));
+    RETURN_IF_ERROR(command);
+    commands.push_back(std::make_shared<SheetCommand>(std::move(command).Take()));
+  }
+  return commands;
+}
+
+ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_commands,
+                         const std::vector<SheetCommandList>& revisions) {
+  RETURN_IF_ERROR(
+      ForEachMutation(workbook_commands, [&](const MutationApplier& applier, const Mutation& m) {
+        applier.ApplyInWorkbook(workbook, m);
+        return ErrorRef();
+      }));
+  SheetManager& sheets = workbook.mutable_sheet_manager();
+  auto replay = [&](const MutationApplier& applier, const Mutation& mutation) -> ErrorRef {
+    for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
+      if (sheets.GetSheetById(id) == nullptr) {
+        return MakeError(SheetError::SHEET_ERROR_SHEET_IS_NULLPTR_ERR,
+                         Format("{} is nullptr!!!", id));
+      }
+    }
+    applier.ApplyInWorkbook(workbook, mutation);
+    for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
+      const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(id);
+      if (applier.ShouldApplyInSheet(sheet.get())) {
+        RETURN_IF_ERROR(applier.ApplyInSheet(workbook, *sheet, mutation));
+      }
+    }
+    return nullptr;
+  };
+  for (const SheetCommandList& revision : revisions) {
+    RETURN_IF_ERROR(ForEachMutation(revision, replay));
+  }
+  return nullptr;
+}
+
+ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
+                      const SerializedMissingData& data) {
+  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data);
+}
+
+ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
+                      const SerializedMissingRawData& data) {
+  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data);
+}
+
+ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingData& data) {
+  return RebuildAll(workbook, data);
+}
+
+ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingRawData& data) {
+  return RebuildAll(workbook, data);
+}
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,68 @@
+// Rebuilding a workbook from stored commands: the workbook's own commands, which make its sheets,
+// one list of commands per sheet, and the revisions made after them. The replay runs the appliers
+// without their checks, in two layers: RebuildWorkbook brings the workbook's own state and leaves
+// every grid sheet not loaded; RebuildSheet then loads one grid sheet and replays into it the
+// sheet steps of its own commands and of every revision.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/sheet/command/base/sheet_command.h"
+
+namespace brevane::docs::core::sheet {
+
+class Workbook;
+
+using SheetCommandList = std::vector<std::shared_ptr<SheetCommand>>;
+
+struct SerializedMissingData {
+  // The workbook's own commands; their insert-sheet mutations make the sheets.
+  SheetCommandList workbook_commands;
+  // The stored content of each sheet, by sheet id.
+  std::map<std::string, SheetCommandList, std::less<>> sheet_commands;
+  // The later edits, oldest first.
+  std::vector<SheetCommandList> revisions;
+};
+
+// The same, with each sheet's content as the stored bytes of a Commands message, which is read
+// only when that sheet is rebuilt.
+struct SerializedMissingRawData {
+  SheetCommandList workbook_commands;
+  std::map<std::string, std::string, std::less<>> sheet_commands;
+  std::vector<SheetCommandList> revisions;
+};
+
+// Reads the bytes of a Commands message into commands: 12535 "Parse commands failed." for bytes
+// that are no such message, 12002 naming the kind for a mutation that names none.
+ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes);
+
+// Applies the workbook step of every mutation of `workbook_commands`, then replays each revision
+// mutation whole on the sheets that have loaded. Fails with 12070 "<id> is nullptr!!!" before a
+// revision mutation whose affected sheet is missing, with 12002 naming the kind for a mutation
+// that has no applier, and with the error of a sheet step; what was replayed before stays.
+ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_commands,
+                         const std::vector<SheetCommandList>& revisions);
+
+// Loads the grid sheet `sheet_id`, with the row and column counts that `workbook_commands` give
+// it, and replays into it the sheet steps of `own_commands` and of every revision that affect it.
+// Does nothing for an id that names no sheet or a sheet that has loaded.
+ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
+                      const SerializedMissingData& data);
+// The same; a stored blob that does not read fails with 12535 "Parse sheet failed.", leaving the
+// sheet loaded and empty.
+ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
+                      const SerializedMissingRawData& data);
+
+// The whole road: RebuildWorkbook, then RebuildSheet for every grid sheet of the workbook in
+// workbook order, those without stored content included, so that none is left not loaded.
+ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingData& data);
+ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingRawData& data);
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,143 @@
+#include "collab/core/sheet/command/rebuild/rebuild_document.h"
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/mutation/pb/error.pb.h"
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+std::shared_ptr<SheetCommand> Command(const std::string& text) {
+  command::pb::Command message;
+  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
+  ErrorOr<SheetCommand> command = SheetCommand::FromMessage(std::move(message));
+  EXPECT_TRUE(command.ok()) << command.ToString();
+  return std::make_shared<SheetCommand>(std::move(command).Take());
+}
+
+std::string InsertSheet(const std::string& id, int index, const std::string& name) {
+  return R"(mutations { type: Type_insert_sheet insert_sheet { id { value: ")" + id +
+         R"(" } index { value: )" + std::to_string(index) + R"( } name { value: ")" + name +
+         R"(" } sheet_type: STSheetType_grid row_count { value: 10 } col_count { value: 5 } } })";
+}
+
+constexpr char kShapeFirstSheet[] = R"(
+    mutations { type: Type_set_sheet_metadata set_sheet_metadata {
+      id { value: "sheet1" } sheet_properties { tab_color { rgb { value: "FF00FF00" } } }
+      sheet_view { pane { y_split { value: 2 } } } } }
+    mutations { type: Type_set_dimension_properties set_dimension_properties {
+      sheet_id { value: "sheet1" }
+      dimensions { type: STDimensionType_row range { start_index: 2 end_index: 3 }
+                   row { ht { value: 30 } } }
+      dimensions { type: STDimensionType_col range { start_index: 1 end_index: 16383 }
+                   col { width { value: 4 } } } } })";
+
+// The stored form of a workbook: its own command, then one per sheet with content.
+SerializedMissingRawData Store(const Workbook& workbook) {
+  SerializedMissingRawData data;
+  SheetCommand own(command::pb::Keyframe);
+  SerializeWorkbook(workbook, {}, own);
+  data.workbook_commands.push_back(std::make_shared<SheetCommand>(std::move(own)));
+  for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
+    SheetCommand sheet(command::pb::Keyframe);
+    SerializeSheet(workbook, id, {}, sheet);
+    if (sheet.mutations().empty()) continue;
+    command::pb::Commands commands;
+    *commands.add_commands() = *sheet.ReleaseData();
+    data.sheet_commands[id] = commands.SerializeAsString();
+  }
+  return data;
+}
+
+// The stored form as text, the workbook's command and each sheet's, to compare.
+std::string Text(const SerializedMissingRawData& data) {
+  std::string text;
+  for (const auto& command : data.workbook_commands) text += command->GenerateData()->DebugString();
+  for (const auto& [id, blob] : data.sheet_commands) {
+    command::pb::Commands commands;
+    EXPECT_TRUE(commands.ParseFromString(blob));
+    text += id + ":\n" + commands.DebugString();
+  }
+  return text;
+}
+
+class RebuildTest : public ::testing::Test {
+ protected:
+  void Run(const std::string& text) {
+    const std::shared_ptr<SheetCommand> command = Command(text);
+    const ErrorOr<CommandExecuteResult> result = executor_.ExecuteCommand(workbook_, *command);
+    ASSERT_TRUE(result.ok()) << result.ToString();
+  }
+
+  Workbook workbook_;
+  WorkbookCommandExecutor executor_;
+};
+
+TEST_F(RebuildTest, AWorkbookComesBackFromItsOwnCommands) {
+  Run(InsertSheet("sheet1", 0, "Data") + InsertSheet("sheet2", 1, "Other"));
+  // The column run reaches past the sheet's columns, which only a stored file does.
+  executor_.options().check_mutations = false;
+  Run(kShapeFirstSheet);
+  const SerializedMissingRawData stored = Store(workbook_);
+  ASSERT_EQ(stored.sheet_commands.size(), 2u);
+
+  Workbook rebuilt;
+  const ErrorRef error = RebuildDocument(rebuilt, stored);
+  ASSERT_TRUE(error.ok()) << error;
+  EXPECT_EQ(Text(Store(rebuilt)), Text(stored));
+  const std::shared_ptr<Worksheet> sheet = rebuilt.sheet_manager().GetWorksheetById("sheet1");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->dimension().GetRowProperty(3)->ht().value(), 30);
+  // A run that reaches past the columns keeps its own end.
+  EXPECT_EQ(sheet->dimension().GetColProperty(16383)->width().value(), 4);
+  EXPECT_EQ(sheet->tab_color()->rgb().value(), "FF00FF00");
+}
+
+TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
+  Run(InsertSheet("sheet1", 0, "Data"));
+  SerializedMissingRawData stored = Store(workbook_);
+  stored.revisions.push_back({Command(InsertSheet("sheet2", 1, "Later"))});
+  stored.revisions.push_back({Command(R"(
+      mutations { type: Type_set_dimension_properties set_dimension_properties {
+        sheet_id { value: "sheet2" }
+        dimensions { type: STDimensionType_row range { start_index: 0 end_index: 0 }
+                     row { ht { value: 9 } } } } })")});
+
+  Workbook rebuilt;
+  ASSERT_TRUE(RebuildDocument(rebuilt, stored).ok());
+  const std::shared_ptr<Worksheet> later = rebuilt.sheet_manager().GetWorksheetById("sheet2");
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->dimension().GetRowProperty(0)->ht().value(), 9);
+}
+
+TEST_F(RebuildTest, FailsOnWhatItCannotReplay) {
+  Run(InsertSheet("sheet1", 0, "Data"));
+  SerializedMissingRawData missing_sheet = Store(workbook_);
+  missing_sheet.revisions.push_back({Command(R"(
+      mutations { type: Type_set_dimension_properties set_dimension_properties {
+        sheet_id { value: "absent" }
+        dimensions { type: STDimensionType_row row { ht { value: 9 } } } } })")});
+  Workbook first;
+  const ErrorRef error = RebuildDocument(first, missing_sheet);
+  EXPECT_EQ(error.code(), mutation::pb::SHEET_ERROR_SHEET_IS_NULLPTR_ERR);
+  EXPECT_EQ(error->message, "absent is nullptr!!!");
+
+  SerializedMissingRawData garbage = Store(workbook_);
+  garbage.sheet_commands["sheet1"] = "\xff\xff\xff";
+  Workbook second;
+  EXPECT_EQ(RebuildDocument(second, garbage)->ToString(), "[12535]Parse sheet failed.");
+  // The sheet is loaded, and empty.
+  EXPECT_NE(second.sheet_manager().GetWorksheetById("sheet1"), nullptr);
+
+  EXPECT_EQ(ParseCommands("\xff\xff\xff").ToString(), "[12535]Parse commands failed.");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,101 @@
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// Appends the runs of one dimension: `get(i)` is the properties of line i or null, `count(i)` how
+// many lines from i on share them (0 past the last stored run).
+template <typename Get, typename Count, typename Fill>
+void AppendRuns(int64_t lines, model::STDimensionType type, Get&& get, Count&& count, Fill&& fill,
+                std::vector<std::shared_ptr<mutation::pb::DimensionInfo>>& runs) {
+  for (int64_t line = 0; line < lines;) {
+    const auto properties = get(line);
+    const int64_t length = count(line);
+    const int64_t next = length <= 0 ? lines : line + length;
+    if (properties != nullptr) {
+      auto info = std::make_shared<mutation::pb::DimensionInfo>();
+      info->set_type(type);
+      info->mutable_range()->set_start_index(static_cast<int32_t>(line));
+      info->mutable_range()->set_end_index(static_cast<int32_t>(next - 1));
+      fill(*info, *properties);
+      runs.push_back(std::move(info));
+    }
+    line = next;
+  }
+}
+
+}  // namespace
+
+void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& command) {
+  const SheetManager& sheets = workbook.sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const Sheet& sheet = *sheets.GetSheetByIndex(i);
+    const bool grid = sheet.type() == model::STSheetType_grid;
+    command.AddMutation<InsertSheetMutation>(
+        sheet.id(), static_cast<int32_t>(i), sheet.name(), grid ? sheet.row_count() : 0,
+        grid ? sheet.col_count() : 0, sheet.state() != model::STSheetState_visible, sheet.type(),
+        sheet.tab_color());
+  }
+}
+
+void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command) {
+  if (const auto& format = worksheet.sheet_format_pr()) {
+    command.AddMutation<SetSheetMetadataMutation>(
+        worksheet.id(), worksheet.name(), worksheet.sheet_pr(), worksheet.sheet_view(), *format);
+  } else {
+    command.AddMutation<SetSheetMetadataMutation>(worksheet.id(), worksheet.name(),
+                                                  worksheet.sheet_pr(), worksheet.sheet_view());
+  }
+}
+
+std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> ConvertToDimensionInfos(
+    int64_t row_count, int64_t col_count, const Dimension& dimension) {
+  std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> runs;
+  AppendRuns(
+      row_count, model::STDimensionType_row,
+      [&](int64_t row) { return dimension.GetRowProperty(row); },
+      [&](int64_t row) { return dimension.CountRowsWithSameProperty(row); },
+      [](mutation::pb::DimensionInfo& info, const model::CTRowSml& row) {
+        *info.mutable_row() = row;
+      },
+      runs);
+  AppendRuns(
+      col_count, model::STDimensionType_col,
+      [&](int64_t col) { return dimension.GetColProperty(col); },
+      [&](int64_t col) { return dimension.CountColsWithSameProperty(col); },
+      [](mutation::pb::DimensionInfo& info, const model::CTCol& col) { *info.mutable_col() = col; },
+      runs);
+  return runs;
+}
+
+void SerializeSetDimensionPropertiesMutation(const Worksheet& worksheet, SheetCommand& command) {
+  auto runs =
+      ConvertToDimensionInfos(worksheet.row_count(), worksheet.col_count(), worksheet.dimension());
+  if (!runs.empty()) {
+    command.AddMutation<SetDimensionPropertiesMutation>(worksheet.id(), std::move(runs));
+  }
+}
+
+void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options,
+                       SheetCommand& command) {
+  SerializeInsertSheetMutation(workbook, command);
+}
+
+void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
+                    const SerializeOptions& options, SheetCommand& command) {
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(sheet_id);
+  if (sheet == nullptr || sheet->type() != model::STSheetType_grid || !sheet->HasLoaded()) return;
+  const auto& worksheet = static_cast<const Worksheet&>(*sheet);
+  SerializeSetSheetMetadataMutation(worksheet, command);
+  SerializeSetDimensionPropertiesMutation(worksheet, command);
+}
+
+}  // namespace brevane::docs::core::sheet

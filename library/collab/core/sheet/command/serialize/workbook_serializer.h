@@ -1,0 +1,50 @@
+// A workbook written as the commands that rebuild it, but for the worksheets' own cells, which the
+// caller appends last. Each serialiser appends "add" and "set" mutations to a command, in a fixed
+// order, reads the workbook and never changes it; collections keyed by id are written in the
+// order of their ids, so that one workbook always gives the same commands.
+//
+// The model file's order: SerializeWorkbook for the workbook's command, then for each sheet in
+// workbook order SerializeSheet (a sheet that is not a worksheet gets nothing), then the cells.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/mutation/pb/dimension_mutation_data.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+class Dimension;
+class Workbook;
+class Worksheet;
+
+// What the caller leaves out of the model file.
+struct SerializeOptions {
+  bool skip_protected_ranges = false;
+  bool skip_comments = false;
+  bool skip_formula_model = false;
+};
+
+// The workbook group, in the order SerializeWorkbook calls them.
+void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& command);
+
+// The sheet group, in the order SerializeSheet calls them.
+void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command);
+// Nothing for a worksheet without row or column properties.
+void SerializeSetDimensionPropertiesMutation(const Worksheet& worksheet, SheetCommand& command);
+
+// The runs of equal row properties, then those of column properties, up to the counts; a run that
+// reaches past a count keeps its own end. Lines without properties give no run.
+std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> ConvertToDimensionInfos(
+    int64_t row_count, int64_t col_count, const Dimension& dimension);
+
+// All of the workbook group.
+void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options,
+                       SheetCommand& command);
+// All of the sheet group but the cells; nothing for a sheet that is not a worksheet.
+void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
+                    const SerializeOptions& options, SheetCommand& command);
+
+}  // namespace brevane::docs::core::sheet
