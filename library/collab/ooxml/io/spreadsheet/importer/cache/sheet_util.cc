@@ -1,0 +1,203 @@
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+#include "bedrock/strings/split.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kRefLog{"RefToGridRange"};
+
+// The prefixes that files put before the names of functions of later versions, longest first.
+constexpr std::array<std::string_view, 3> kFunctionPrefixes = {"_xlfn._xlws.", "_xlfn.", "_xludf."};
+
+bool IsNameChar(char c) { return IsAsciiAlnum(c) || c == '_' || c == '.'; }
+
+// Whether `text` at `position` holds a name that a "(" follows: a function call.
+bool StartsFunctionName(std::string_view text, size_t position) {
+  while (position < text.size() && IsNameChar(text[position])) ++position;
+  return position < text.size() && text[position] == '(';
+}
+
+// The formula text without the prefixes before its function names. Strings and quoted sheet names
+// are copied as they stand.
+std::string StripFunctionPrefixes(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  char quote = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (quote != 0) {
+      result += c;
+      ++i;
+      // A doubled quote stands for one inside the quotes.
+      if (c == quote) {
+        if (i < text.size() && text[i] == quote) {
+          result += text[i++];
+        } else {
+          quote = 0;
+        }
+      }
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      result += c;
+      ++i;
+      continue;
+    }
+    const bool name_start = result.empty() || !IsNameChar(result.back());
+    bool stripped = false;
+    if (name_start && c == '_') {
+      for (const std::string_view prefix : kFunctionPrefixes) {
+        if (text.substr(i).starts_with(prefix) && StartsFunctionName(text, i + prefix.size())) {
+          i += prefix.size();
+          stripped = true;
+          break;
+        }
+      }
+    }
+    if (!stripped) result += text[i++];
+  }
+  return result;
+}
+
+}  // namespace
+
+// ---- References ----
+
+ErrorOr<core::sheet::GridRange> RefToGridRange(std::string_view sheet_id, std::string_view ref) {
+  SheetReference reference;
+  if (!reference.ParseRef(std::string(ref))) {
+    kRefLog.W("Parse ref: {} error", ref);
+    return InvalidArgumentError("Parse ref: {} error", ref);
+  }
+  return core::sheet::GridRange(std::string(sheet_id), reference.rect());
+}
+
+std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
+                                                      std::string_view sqref) {
+  std::vector<core::sheet::GridRange> ranges;
+  for (const std::string_view piece : BasicStrSplit(sqref, " ")) {
+    ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, piece);
+    if (range.ok()) ranges.push_back(std::move(*range));
+  }
+  return ranges;
+}
+
+ErrorOr<std::tuple<std::string, std::string>> ConvertToNameAndRef(std::string_view text) {
+  std::string_view name;
+  std::string_view ref;
+  if (const size_t broken = text.find("#REF!"); broken != std::string_view::npos) {
+    name = text.substr(0, broken == 0 ? 0 : broken - 1);
+    ref = "#REF!";
+  } else {
+    const size_t bang = text.rfind('!');
+    if (bang == std::string_view::npos) {
+      return InvalidArgumentError("Parse sheet ref:{} error", text);
+    }
+    name = text.substr(0, bang);
+    ref = text.substr(bang + 1);
+  }
+  if (name.empty() || ref.empty()) return InvalidArgumentError("Parse sheet ref:{} error", text);
+  if (name.find('\'') != std::string_view::npos &&
+      !(name.size() >= 2 && name.front() == '\'' && name.back() == '\'')) {
+    return InvalidArgumentError("Parse sheet name:{} error", name);
+  }
+  const size_t first = name.find_first_not_of('\'');
+  name = first == std::string_view::npos
+             ? std::string_view()
+             : name.substr(first, name.find_last_not_of('\'') + 1 - first);
+  return std::make_tuple(std::string(name), std::string(ref));
+}
+
+ErrorOr<core::sheet::GridRange> ConvertSheetRef(std::string_view text) {
+  ASSIGN_OR_RETURN(const auto parts, ConvertToNameAndRef(text));
+  return RefToGridRange(std::get<0>(parts), std::get<1>(parts));
+}
+
+std::string SplitRefFirstCell(std::string_view ref) {
+  return std::string(ref.substr(0, ref.find(':')));
+}
+
+std::string SplitRefLastCell(std::string_view ref) {
+  const size_t colon = ref.rfind(':');
+  return std::string(colon == std::string_view::npos ? ref : ref.substr(colon + 1));
+}
+
+std::string TansformCellName(int64_t column, int64_t row) {
+  std::string letters;
+  for (int64_t n = column; n > 0; n = (n - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  }
+  return Format("{}{}", letters, row);
+}
+
+std::string GenerateGuid2UnderlineFmt(std::string_view guid) {
+  if (guid.size() != 38) return std::string(guid);
+  std::string text(guid.substr(1, 36));
+  for (char& c : text) {
+    if (c == '-') c = '_';
+  }
+  return text;
+}
+
+// ---- Cell values and sizes ----
+
+bool ConvertBoolByCellValue(std::string_view text) {
+  const std::string lower = ToLowerAscii(text);
+  if (lower == "true") return true;
+  if (lower == "false") return false;
+  const ErrorOr<int64_t> number = lexconv::FromBasicString<int64_t>(text);
+  return number.ok() && *number != 0;
+}
+
+core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text) {
+  // The model's numbers of the errors that a file may hold; "#ERROR!" is 1.
+  static constexpr std::pair<std::string_view, int32_t> kErrors[] = {
+      {"#NULL!", 2}, {"#DIV/0!", 3}, {"#VALUE!", 4}, {"#REF!", 5},
+      {"#NAME?", 6}, {"#NUM!", 7},   {"#N/A", 8},    {"#GETTING_DATA", 11},
+  };
+  for (const auto& [name, code] : kErrors) {
+    if (name == text) return static_cast<core::sheet::STErrorCode>(code);
+  }
+  return static_cast<core::sheet::STErrorCode>(1);
+}
+
+double ColWidthToPx(double width) { return std::floor((width * 256 + 18) * 0.00390625 * 7); }
+
+double RowHeightToPx(double height) { return std::round(height / 0.75); }
+
+// ---- Formulas ----
+
+model::CTFormulaModel String2FormulaModelForImporter(
+    std::string_view text, int32_t row, int32_t column, const std::string& sheet_id,
+    const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type) {
+  std::string formula = StripFunctionPrefixes(text);
+  if (!formula.starts_with('=')) formula.insert(formula.begin(), '=');
+  // The formula is kept as its text, which reads back as written.
+  model::CTFormulaModel model;
+  model.add_formula_part_list()->mutable_part_str()->set_value(std::move(formula));
+  return model;
+}
+
+std::optional<model::CTFormulaModel> ConventFormula(
+    const model::CTCellFormula& formula, const core::sheet::Location& location,
+    const std::string& sheet_id, const core::sheet::formula::SupportedParseDataSource* source) {
+  if (location.IsInvalid()) return std::nullopt;
+  const model::STCellFormulaType type = formula.t();
+  const int32_t parse_type =
+      type == model::STCellFormulaType_array || type == model::STCellFormulaType_dataTable ? 1 : 0;
+  return String2FormulaModelForImporter(
+      formula.character_data().value(), static_cast<int32_t>(location.row),
+      static_cast<int32_t>(location.col), sheet_id, source, parse_type);
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

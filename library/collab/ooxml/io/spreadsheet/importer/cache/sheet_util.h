@@ -1,0 +1,75 @@
+// The texts of SpreadsheetML as the sheet model's types: references, cell values, sizes, formula
+// texts, and the limits of a sheet's extent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "bedrock/error/error_or.h"
+#include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::core::sheet::formula {
+class SupportedParseDataSource;
+}  // namespace brevane::docs::core::sheet::formula
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// ---- References ----
+
+// An A1 cell, area, whole rows (3:5) or whole columns (B:C), without a sheet name, on `sheet_id`.
+// Open ends hold 2147483647; a reversed area stays reversed. Fails with code 22, "Parse ref: {}
+// error", and logs it.
+ErrorOr<core::sheet::GridRange> RefToGridRange(std::string_view sheet_id, std::string_view ref);
+// The references of a space-separated list that parse, in order.
+std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
+                                                      std::string_view sqref);
+
+// Splits 'My Sheet'!A1:B2 into the sheet name without its outer apostrophes and the reference.
+// A reference that holds "#REF!" is "#REF!". Fails with code 22.
+ErrorOr<std::tuple<std::string, std::string>> ConvertToNameAndRef(std::string_view text);
+// The range of a sheet-qualified reference, with the sheet's name in place of its id.
+ErrorOr<core::sheet::GridRange> ConvertSheetRef(std::string_view text);
+
+// The text before the first ":" (after the last), or the whole text.
+std::string SplitRefFirstCell(std::string_view ref);
+std::string SplitRefLastCell(std::string_view ref);
+
+// The A1 name of a 1-based column and a row number, as AB5; no letters for a column below 1.
+std::string TansformCellName(int64_t column, int64_t row);
+// A braced GUID without its braces and with "_" for "-", as custom-view names hold it; any other
+// text as it is.
+std::string GenerateGuid2UnderlineFmt(std::string_view guid);
+
+// ---- Cell values and sizes ----
+
+// "true", "false" in any case, else a decimal number that is not 0.
+bool ConvertBoolByCellValue(std::string_view text);
+// The error value of an error's text, "#ERROR!" (1) for a text not known.
+core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text);
+
+// Pixels of a column width in characters, for a maximum digit width of 7 pixels.
+double ColWidthToPx(double width);
+// Pixels of a row height in points, to the nearest pixel.
+double RowHeightToPx(double height);
+
+// ---- Formulas ----
+
+// Parses the formula text of a cell or rule into its model, relative to (row, column), once the
+// prefixes of functions of later versions ("_xlfn." and the like) are gone from before function
+// names. A text that does not parse gives a model of the text alone.
+model::CTFormulaModel String2FormulaModelForImporter(
+    std::string_view text, int32_t row, int32_t column, const std::string& sheet_id,
+    const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type);
+// The model of a cell's formula; nothing for an invalid location.
+std::optional<model::CTFormulaModel> ConventFormula(
+    const model::CTCellFormula& formula, const core::sheet::Location& location,
+    const std::string& sheet_id, const core::sheet::formula::SupportedParseDataSource* source);
+
+}  // namespace brevane::docs::ooxml::importer::sheet

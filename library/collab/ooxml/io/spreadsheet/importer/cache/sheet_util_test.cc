@@ -1,0 +1,98 @@
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr int64_t kOpen = 2147483647;
+
+struct RefCase {
+  std::string ref;
+  int64_t r1, c1, r2, c2;
+};
+
+TEST(SheetUtilTest, ReadsReferencesOfCellsAreasRowsAndColumns) {
+  const RefCase cases[] = {
+      {"A1", 0, 0, 0, 0},
+      {"$B$2:$C$3", 1, 1, 2, 2},
+      {"A:A", 0, 0, kOpen, 0},
+      {"1:1", 0, 0, 0, kOpen},
+      {"A1:XFD1048576", 0, 0, kOpen, kOpen},
+      {"XFD1:XFD2", 0, 16383, 1, 16383},
+  };
+  for (const RefCase& test : cases) {
+    const ErrorOr<core::sheet::GridRange> range = RefToGridRange("S", test.ref);
+    ASSERT_TRUE(range.ok()) << test.ref;
+    EXPECT_EQ(range->sheet_id, "S");
+    EXPECT_EQ(std::tie(range->rect.start.row, range->rect.start.col, range->rect.end.row,
+                       range->rect.end.col),
+              std::tie(test.r1, test.c1, test.r2, test.c2))
+        << test.ref;
+  }
+  for (const std::string bad : {"", "A1:B2:C3", "Sheet1!A1"}) {
+    EXPECT_EQ(RefToGridRange("S", bad).code(), 22) << bad;
+  }
+  EXPECT_EQ(RefToGridRange("S", "A1 B2").error->message, "Parse ref: A1 B2 error");
+  EXPECT_EQ(SqrefToGridRanges("S", "A1:B2 D4").size(), 2);
+  EXPECT_EQ(SqrefToGridRanges("S", "A1:B2  D4").size(), 2);
+}
+
+TEST(SheetUtilTest, SplitsSheetQualifiedReferences) {
+  using Parts = std::tuple<std::string, std::string>;
+  EXPECT_EQ(*ConvertToNameAndRef("'My Sheet'!A1:B2"), Parts("My Sheet", "A1:B2"));
+  EXPECT_EQ(*ConvertToNameAndRef("Sheet1!#REF!"), Parts("Sheet1", "#REF!"));
+  EXPECT_EQ(*ConvertToNameAndRef("'It''s'!A1"), Parts("It''s", "A1"));
+  EXPECT_EQ(ConvertToNameAndRef("A1").error->message, "Parse sheet ref:A1 error");
+  EXPECT_EQ(ConvertToNameAndRef("My'Sheet!A1").error->message, "Parse sheet name:My'Sheet error");
+  const ErrorOr<core::sheet::GridRange> range = ConvertSheetRef("Data!$A$1:$A$5");
+  ASSERT_TRUE(range.ok());
+  EXPECT_EQ(range->sheet_id, "Data");
+  EXPECT_EQ(range->rect.end.row, 4);
+}
+
+TEST(SheetUtilTest, ConvertsNamesValuesAndSizes) {
+  EXPECT_EQ(TansformCellName(28, 5), "AB5");
+  EXPECT_EQ(TansformCellName(703, 1), "AAA1");
+  EXPECT_EQ(TansformCellName(0, 5), "5");
+  EXPECT_EQ(GenerateGuid2UnderlineFmt("{12345678-1234-1234-1234-123456789ABC}"),
+            "12345678_1234_1234_1234_123456789ABC");
+  EXPECT_EQ(GenerateGuid2UnderlineFmt("12345678-1234-1234-1234-123456789ABC"),
+            "12345678-1234-1234-1234-123456789ABC");
+  for (const std::string truthy : {"TRUE", "True", "1", "2"}) {
+    EXPECT_TRUE(ConvertBoolByCellValue(truthy)) << truthy;
+  }
+  for (const std::string falsy : {"False", "0", "yes"}) {
+    EXPECT_FALSE(ConvertBoolByCellValue(falsy)) << falsy;
+  }
+  EXPECT_EQ(ConvertErrorByCellValue("#N/A"), 8);
+  EXPECT_EQ(ConvertErrorByCellValue("#n/a"), 1);
+  EXPECT_EQ(ColWidthToPx(9.140625), 64);
+  EXPECT_EQ(ColWidthToPx(8.43), 59);
+  EXPECT_EQ(ColWidthToPx(10), 70);
+  EXPECT_EQ(RowHeightToPx(15), 20);
+  EXPECT_EQ(RowHeightToPx(14.25), 19);
+}
+
+TEST(SheetUtilTest, RemovesFunctionPrefixesOnlyBeforeFunctionNames) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"_xlfn.CONCAT(A1,B1)", "=CONCAT(A1,B1)"},
+      {"_xlfn._xlws.SORT(A1:A5)", "=SORT(A1:A5)"},
+      {"_xludf.MYFUNC(1)", "=MYFUNC(1)"},
+      {"=SUM(1)", "=SUM(1)"},
+      {"", "="},
+      {R"(CONCAT("_xlfn.X(",'_xlfn.Y('!A1))", R"(=CONCAT("_xlfn.X(",'_xlfn.Y('!A1))"},
+      {"a_xlfn.B(1)", "=a_xlfn.B(1)"},
+  };
+  for (const auto& [text, formula] : cases) {
+    const model::CTFormulaModel model = String2FormulaModelForImporter(text, 0, 0, "S", nullptr, 0);
+    ASSERT_EQ(model.formula_part_list_size(), 1) << text;
+    EXPECT_EQ(model.formula_part_list(0).part_str().value(), formula) << text;
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,38 @@
+// The ends of the spreadsheet's part roots: what each does with its part once it has been mapped.
+#pragma once
+
+#include "bedrock/error/error.h"
+#include "bedrock/error/error_or.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/sheet_handler.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+using CTWorkbookHandler = SheetHandler<model::CTWorkbook>;
+using CTWorksheetHandler = SheetHandler<model::CTWorksheet>;
+using CTStyleSheetHandler = SheetHandler<model::CTStylesheet>;
+using CTSstHandler = SheetHandler<model::CTSst>;
+using CTOfficeStyleSheetHandler = SheetHandler<model::CTOfficeStyleSheet>;
+
+// Fills the workbook cache with the sheets, names, properties and views, then commits the command
+// that inserts one placeholder sheet per worksheet. Fails with 14022 when the workbook lists no
+// worksheet.
+ErrorRef EndWorkbookPart(const PartContextPtr& context, CTWorkbookHandler& handler);
+// Matches the worksheet to its sheet, works out its used range, fills its cache and commits its
+// commands, whole or in row slices. A worksheet that the workbook does not list gives nothing.
+ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& handler);
+// These only keep their part in the workbook cache.
+ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler);
+ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handler);
+// Commits the theme's command.
+ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler);
+
+// Commits the command of a transform, or passes its failure up.
+ErrorRef CommitCommand(SpreadsheetCommitter& committer,
+                       ErrorOr<core::sheet::SheetImportCommand> command);
+
+inline constexpr ErrorConst kNoWorksheetError{14022, ""};
+
+}  // namespace brevane::docs::ooxml::importer::sheet

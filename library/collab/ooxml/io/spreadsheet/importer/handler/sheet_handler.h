@@ -1,0 +1,69 @@
+// The handler of a part root of a spreadsheet: it maps the whole part into the root's mirror
+// message at the start tag, and hands the message to the part's end action at the end tag.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/context/import_context.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/handler/tree_node_processor.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
+#include "collab/ooxml/rio/rio.h"
+#include "collab/ooxml/walker/handler.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// T is the mirror message of the part's root element.
+template <typename T>
+class SheetHandler final : public Handler {
+ public:
+  // What the part's end does with the message: fill the caches, commit commands. Its failure ends
+  // the part.
+  using End = ErrorRef (*)(const PartContextPtr& context, SheetHandler& handler);
+  // Prepares the mapping of the part, such as by adding id processors to `import_context`.
+  using Prepare = void (*)(ImportContext& import_context, const PartContextPtr& context);
+
+  struct Actions {
+    End end = nullptr;  // None commits nothing.
+    Prepare prepare = nullptr;
+    // The part's root is read with at most this many children; the rest of the part is not read.
+    int32_t extract_limit = std::numeric_limits<int32_t>::max();
+  };
+
+  SheetHandler(std::shared_ptr<SpreadsheetCommitter> committer,
+               std::shared_ptr<TreeNodeProcessor> processor, const Actions& actions)
+      : committer_(std::move(committer)), processor_(std::move(processor)), actions_(actions) {}
+
+  // What does not map is left out of the message; that is no failure.
+  ErrorRef ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
+                           const StartEvent&) override {
+    auto import_context = std::make_shared<ImportContext>();
+    if (actions_.prepare) actions_.prepare(*import_context, context);
+    import_context->part_context = context;
+    if (processor_) processor_->part_context = context;
+    import_context->tree_node_processor = processor_;
+    const TreeNodePtr tree =
+        extractor.ExtractSub({.consume = true, .extract_limit = actions_.extract_limit});
+    (void)rio::Import(tree, *message_, import_context);
+    return {};
+  }
+
+  ErrorRef ProcessEndTag(const PartContextPtr& context, Extractor&, const EndEvent&) override {
+    return actions_.end ? actions_.end(context, *this) : ErrorRef();
+  }
+
+  const std::shared_ptr<T>& message() const { return message_; }
+  SpreadsheetCommitter& committer() const { return *committer_; }
+
+ private:
+  std::shared_ptr<SpreadsheetCommitter> committer_;
+  std::shared_ptr<TreeNodeProcessor> processor_;
+  Actions actions_;
+  std::shared_ptr<T> message_ = std::make_shared<T>();
+};
+
+}  // namespace brevane::docs::ooxml::importer::sheet

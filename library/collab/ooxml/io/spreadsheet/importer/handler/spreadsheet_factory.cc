@@ -1,0 +1,53 @@
+#include "collab/ooxml/io/spreadsheet/importer/handler/spreadsheet_factory.h"
+
+#include <string_view>
+#include <utility>
+
+#include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+using Factory = BaseFactory<SpreadsheetCommitter>;
+
+struct PartRoot {
+  std::string_view ns;
+  std::string_view name;
+  Factory::HandlerBuilder build;
+};
+
+template <typename T, typename SheetHandler<T>::End kEnd>
+PartRoot Root(std::string_view ns, std::string_view name) {
+  return {ns, name,
+          [](const std::shared_ptr<SpreadsheetCommitter>& committer,
+             std::shared_ptr<TreeNodeProcessor> processor) -> HandlerPtr {
+            return std::make_shared<SheetHandler<T>>(
+                committer, std::move(processor), typename SheetHandler<T>::Actions{.end = kEnd});
+          }};
+}
+
+std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
+  const PartRoot roots[] = {
+      Root<model::CTWorkbook, EndWorkbookPart>(xmlns::kSheetMain, "workbook"),
+      Root<model::CTWorksheet, EndWorksheetPart>(xmlns::kSheetMain, "worksheet"),
+      Root<model::CTStylesheet, EndStylesPart>(xmlns::kSheetMain, "styleSheet"),
+      Root<model::CTSst, EndSharedStringsPart>(xmlns::kSheetMain, "sst"),
+      Root<model::CTOfficeStyleSheet, EndThemePart>(xmlns::kA, "theme"),
+  };
+  auto table = std::make_shared<Factory::ElementTable>();
+  for (const PartRoot& root : roots) (*table)[root.ns].emplace(root.name, root.build);
+  return table;
+}
+
+}  // namespace
+
+SpreadsheetFactory::SpreadsheetFactory(std::shared_ptr<SpreadsheetCommitter> committer)
+    : BaseFactory(
+          [] {
+            static const std::shared_ptr<const Factory::ElementTable> table = BuildPartRoots();
+            return table;
+          }(),
+          std::move(committer)) {}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,116 @@
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/split.h"
+#include "collab/core/sheet/workbook/sheet_name.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kWorkbookLog{"Importer CTWorkbook "};
+
+// The name of a sheet that the file leaves without one.
+std::string RecoveredSheetName(std::string_view sheet_id) { return Format("已恢复_{}", sheet_id); }
+
+// The names that the model takes: within its length, without the characters it refuses, and unlike
+// each other.
+void GiveModelNames(std::vector<SheetInfo>& sheets) {
+  std::vector<std::u16string> names;
+  names.reserve(sheets.size());
+  for (const SheetInfo& sheet : sheets) names.push_back(lexconv::ToU16String(sheet.name));
+  const core::sheet::RepairedSheetNames repaired = core::sheet::RepairSheetNames(names);
+  for (size_t index = 0; index < sheets.size(); ++index) {
+    sheets[index].model_name = lexconv::ToU8String(repaired.names[index]);
+  }
+}
+
+void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook,
+                   WorkbookCache& cache) {
+  const auto& views = workbook.book_views().workbook_view();
+  const int64_t active_tab =
+      !views.empty() && views[0].has_active_tab() ? views[0].active_tab().value() : 0;
+  const auto& sheets = workbook.sheets().sheet();
+  for (int index = 0; index < sheets.size(); ++index) {
+    const model::CTSheet& sheet = sheets[index];
+    const PartPtr part = context.FindReferencePart(sheet.id().value());
+    // Chart sheets, dialog sheets and macro sheets are not read.
+    if (!part || part->type != reltype::kWorksheet) continue;
+    std::string id = context.PartReferenceGlobalID(sheet.id().value());
+    std::string name = sheet.name().value().empty() ? RecoveredSheetName(id) : sheet.name().value();
+    cache.view_manager.CollectSheetId(sheet.sheet_id().value(), id);
+    if (index == active_tab) cache.view_manager.active_sheet_id = id;
+    cache.sheets.push_back({.id = std::move(id), .name = std::move(name), .state = sheet.state()});
+  }
+  GiveModelNames(cache.sheets);
+}
+
+// Records each reference of each defined name that lies on a known sheet.
+void CollectDefinedNames(const model::CTWorkbook& workbook, WorkbookCache& cache) {
+  for (const model::CTDefinedName& defined_name : workbook.defined_names().defined_name()) {
+    cache.defined_names.push_back(defined_name);
+    for (const std::string_view piece : BasicStrSplit(defined_name.character_data().value(), ",")) {
+      const SheetReference reference{std::string(piece)};
+      // Constants, formulas and names without a sheet have no rectangle of their own.
+      if (reference.IsInvalid()) continue;
+      const std::optional<std::string> sheet_id = cache.FindSheetIdByName(reference.name());
+      if (!sheet_id) {
+        kWorkbookLog.W("invalid sheet_name:{}", reference.name());
+        continue;
+      }
+      cache.defined_names_by_sheet[*sheet_id].push_back(defined_name);
+      cache.defined_name_ranges[defined_name.name().value()].ranges.push_back(
+          reference.MakeGridRange(*sheet_id));
+    }
+  }
+}
+
+}  // namespace
+
+ErrorRef CommitCommand(SpreadsheetCommitter& committer,
+                       ErrorOr<core::sheet::SheetImportCommand> command) {
+  RETURN_IF_ERROR(command);
+  if (command.val) committer.Commit(std::move(command.val));
+  return {};
+}
+
+ErrorRef EndWorkbookPart(const PartContextPtr& context, CTWorkbookHandler& handler) {
+  const std::shared_ptr<WorkbookExtra> extra = GetOrCreateWorkbookExtra(*context);
+  WorkbookCache& cache = *extra->workbook_cache;
+  const model::CTWorkbook& workbook = *handler.message();
+  if (workbook.has_workbook_pr()) {
+    cache.workbook_pr = std::make_shared<model::CTWorkbookPr>(workbook.workbook_pr());
+  }
+  if (workbook.has_calc_pr()) cache.calc_pr = std::make_shared<model::CTCalcPr>(workbook.calc_pr());
+  for (const auto& view : workbook.custom_workbook_views().custom_workbook_view()) {
+    cache.view_manager.AddCustomWorkbookView(view);
+  }
+  CollectSheets(*context, workbook, cache);
+  if (cache.sheets.empty()) return kNoWorksheetError();
+  CollectDefinedNames(workbook, cache);
+
+  return CommitCommand(handler.committer(), ToCmd(context, workbook));
+}
+
+ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler) {
+  GetOrCreateWorkbookExtra(*context)->workbook_cache->style_manager.SetStyle(handler.message());
+  return {};
+}
+
+ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handler) {
+  GetOrCreateWorkbookExtra(*context)->workbook_cache->shared_strings = handler.message();
+  return {};
+}
+
+ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler) {
+  return CommitCommand(handler.committer(), ToCmd(context, *handler.message()));
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

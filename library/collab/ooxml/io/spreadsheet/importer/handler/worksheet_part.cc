@@ -1,0 +1,129 @@
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/split.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/worksheet_range_detect.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kLog{"CTWorksheet"};
+
+// A switch of the import's meta store: a cell with only a style widens the used range.
+constexpr std::string_view kRangeWithXfSwitch = "sheetRangeWithXf";
+
+// Passes the slices of a sliced worksheet on to the part's committer, and remembers the rows of
+// the last one.
+class ElementSliceCommitter final : public SliceCommitter {
+ public:
+  explicit ElementSliceCommitter(SpreadsheetCommitter& committer) : committer_(committer) {}
+
+  void Commit(std::shared_ptr<core::sheet::SheetImportCommand> command) override {
+    start_row_ = command->start_row;
+    end_row_ = command->end_row;
+    committer_.Commit(std::move(command));
+  }
+  void Flush() override { committer_.Commit(core::ImportEvent{core::ImportEventType::kSlice}); }
+
+  int64_t start_row() const { return start_row_; }
+  int64_t end_row() const { return end_row_; }
+
+ private:
+  SpreadsheetCommitter& committer_;
+  int64_t start_row_ = 0;
+  int64_t end_row_ = 0;
+};
+
+// A list validation whose source is exactly a defined name gets the name's first range instead.
+std::string FindDfNameValue(const WorkbookCache& workbook, const std::string& text) {
+  const auto found = workbook.defined_name_ranges.find(text);
+  if (found == workbook.defined_name_ranges.end() || found->second.ranges.empty()) return text;
+  const core::sheet::GridRange& range = found->second.ranges.front();
+  const std::optional<std::string> name = workbook.FindSheetNameBySheetId(range.sheet_id);
+  if (!name) return text;
+  return SheetReference(*name, range.rect).ToLongReference(false);
+}
+
+// Each validation narrowed to each range of its `sqref`; the first validation of a range wins.
+void CollectDataValidations(const WorkbookCache& workbook, WorksheetCache& sheet,
+                            const model::CTDataValidations& validations) {
+  sheet.data_validations.clear();
+  for (const model::CTDataValidation& validation : validations.data_validation()) {
+    if (validation.type() == model::STDataValidationTypeExt_PBDEFAULT) continue;
+    for (const std::string_view piece : BasicStrSplit(validation.sqref().value(), " ")) {
+      ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet.sheet_info.id, piece);
+      if (!range.ok()) {
+        kLog.E("dv range error!");
+        continue;
+      }
+      if (sheet.data_validations.contains(*range)) continue;
+      model::CTDataValidation rule = validation;
+      rule.mutable_sqref()->set_value(std::string(piece));
+      if (rule.type() == model::STDataValidationTypeExt_list) {
+        if (rule.has_formula1()) {
+          rule.mutable_formula1()->set_value(FindDfNameValue(workbook, rule.formula1().value()));
+        }
+        if (rule.has_formula2()) {
+          rule.mutable_formula2()->set_value(FindDfNameValue(workbook, rule.formula2().value()));
+        }
+      }
+      const core::sheet::Location& first = range->rect.start;
+      *rule.mutable_formula_model1() = String2FormulaModelForImporter(
+          rule.formula1().value(), static_cast<int32_t>(first.row), static_cast<int32_t>(first.col),
+          sheet.sheet_info.id, nullptr, 1);
+      sheet.data_validations.emplace(std::move(*range), std::move(rule));
+    }
+  }
+}
+
+bool IsSliced(const SliceOption& option) { return option.mode == core::ImportMode::kSliced; }
+
+}  // namespace
+
+ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& handler) {
+  const std::shared_ptr<WorkbookExtra> extra = FindWorkbookExtra(*context);
+  if (!extra) return kLostWorkbookError();
+  const WorkbookCache& workbook = *extra->workbook_cache;
+  const auto [position, info] = workbook.GetSheetInfoCache(context->PartGlobalID());
+  if (position < 0) return {};
+
+  WorksheetCache& sheet = *extra->worksheet_cache;
+  const std::shared_ptr<PackageContext>& package = context->GetPackageContext();
+  sheet.styled_cells_used = package && package->meta && package->meta->HasMeta(kRangeWithXfSwitch);
+  sheet.sheet_info = info;
+  sheet.part_context = context;
+  model::CTWorksheet& worksheet = *handler.message();
+  RETURN_IF_ERROR(RebuildWorkSheetGridRange(workbook, sheet, worksheet));
+  if (worksheet.has_data_validations()) {
+    CollectDataValidations(workbook, sheet, worksheet.data_validations());
+  }
+  sheet.ProcessExtLst(worksheet.ext_lst());
+
+  SpreadsheetCommitter& committer = handler.committer();
+  ErrorRef result;
+  if (IsSliced(committer.slice_option())) {
+    ElementSliceCommitter slices(committer);
+    result = ToCmdWithSlice(context, worksheet, committer.slice_option(), slices);
+    auto last = std::make_shared<core::sheet::SheetImportCommand>();
+    last->sheet_id = info.id;
+    last->start_row = slices.start_row();
+    last->end_row = slices.end_row();
+    last->is_last_chunk = true;
+    committer.Commit(std::move(last));
+    committer.Commit(core::ImportEvent{core::ImportEventType::kSlice});
+  } else {
+    result = CommitCommand(committer, ToCmd(context, worksheet));
+  }
+  extra->RenewWorksheetCache();
+  return result;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,202 @@
+#include "collab/ooxml/io/spreadsheet/importer/handler/worksheet_range_detect.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/grid/location.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kFilterLog{"RebuildFilterRange"};
+using core::sheet::kOpenBound;
+// Every sheet gets at least this many rows and columns where the limits allow.
+constexpr core::sheet::Location kMinimumEnd{199, 25};
+
+bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
+
+bool IsUsed(const model::CTCell& cell, bool styled_cells_used) {
+  return HasContent(cell) || (styled_cells_used && cell.has_s());
+}
+
+// Counts the cells with content against the budget; styles cost nothing.
+class ContentCells {
+ public:
+  explicit ContentCells(const WorksheetCache& sheet) : sheet_(sheet) {}
+
+  ErrorRef Add(const model::CTRowSml& row) {
+    for (const model::CTCell& cell : row.c()) count_ += HasContent(cell) ? 1 : 0;
+    if (count_ <= limits::kMaxContentCells) return {};
+    return TestContentCellLimitError(sheet_.sheet_info.name, row.r().value() - 1, 0, count_);
+  }
+
+ private:
+  const WorksheetCache& sheet_;
+  int64_t count_ = 0;
+};
+
+core::sheet::GridRange Extent(const WorksheetCache& sheet, core::sheet::Location end) {
+  return core::sheet::GridRange(sheet.sheet_info.id, core::sheet::Rect({0, 0}, end));
+}
+
+// The last used cell of each row, read from the end; nothing when a reference is missing or
+// malformed, which the full pass then mends.
+std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCache& sheet,
+                                     core::sheet::Location& end) {
+  ContentCells content(sheet);
+  for (auto row = data.row().rbegin(); row != data.row().rend(); ++row) {
+    if (ErrorRef error = content.Add(*row)) return error;
+    const auto& cells = row->c();
+    const auto last = std::find_if(cells.rbegin(), cells.rend(), [&](const model::CTCell& cell) {
+      return IsUsed(cell, sheet.styled_cells_used);
+    });
+    if (last == cells.rend()) continue;
+    const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(last->r().value());
+    if (!location.ok()) return std::nullopt;
+    end.row = std::max(end.row, location->row);
+    end.col = std::max(end.col, location->col);
+    if (ErrorRef error = TestRangeLimitError(sheet.sheet_info.name, end.row, end.col)) {
+      return error;
+    }
+  }
+  return ErrorRef();
+}
+
+// Every cell, giving rows and cells without a reference the one their position gives them.
+ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::sheet::Location& end) {
+  end = {0, 0};
+  ContentCells content(sheet);
+  int64_t row_number = 0;
+  for (model::CTRowSml& row : *data.mutable_row()) {
+    if (row.has_r()) {
+      row_number = row.r().value();
+    } else {
+      row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
+    }
+    RETURN_IF_ERROR(content.Add(row));
+    int64_t column = 0;
+    for (model::CTCell& cell : *row.mutable_c()) {
+      core::sheet::Location location;
+      if (ErrorOr<core::sheet::Location> parsed = core::sheet::ParseLocation(cell.r().value());
+          parsed.ok()) {
+        location = *parsed;
+        column = location.col + 1;
+      } else {
+        cell.mutable_r()->set_value(TansformCellName(column + 1, row_number));
+        location = {row_number - 1, column++};
+      }
+      if (!IsUsed(cell, sheet.styled_cells_used)) continue;
+      end.row = std::max(end.row, location.row);
+      end.col = std::max(end.col, location.col);
+      RETURN_IF_ERROR(TestRangeLimitError(sheet.sheet_info.name, end.row, end.col));
+    }
+  }
+  return {};
+}
+
+void RebuildFilterRange(const model::CTAutoFilter& filter, WorksheetCache& sheet) {
+  const ErrorOr<core::sheet::GridRange> range =
+      RefToGridRange(sheet.sheet_info.id, filter.ref().value());
+  if (!range.ok()) {
+    kFilterLog.E("lost auto filter !!!");
+    return;
+  }
+  if (!sheet.IntersectAndUpdateWorksheetRange(*range)) return;
+  for (const model::CTSortCondition& condition : filter.sort_state().sort_condition()) {
+    const ErrorOr<core::sheet::GridRange> sorted = RefToGridRange("", condition.ref().value());
+    if (sorted.ok()) sheet.IntersectAndUpdateWorksheetRange(*sorted);
+  }
+}
+
+// Whether the pane may stay: a frozen pane whose top-left cell lies beyond the limits may not.
+bool RebuildPanelRange(WorksheetCache& sheet, const model::CTPane& pane) {
+  if (pane.state() != model::STPaneState_frozen || !pane.has_top_left_cell()) return true;
+  const ErrorOr<core::sheet::Location> cell =
+      core::sheet::ParseLocation(pane.top_left_cell().value());
+  if (!cell.ok()) return true;
+  const core::sheet::Rect& range = sheet.worksheet_range.rect;
+  if (TestRangeLimit(std::max(range.end.row, cell->row), std::max(range.end.col, cell->col))) {
+    return false;
+  }
+  sheet.UpdateWorksheetRange(Extent(sheet, *cell));
+  return true;
+}
+
+void RebuildDefinedNameRange(WorksheetCache& sheet, const DefinedNameDescription& description) {
+  for (const core::sheet::GridRange& range : description.ranges) {
+    core::sheet::Location end = sheet.worksheet_range.rect.end;
+    if (range.rect.end.row != kOpenBound) end.row = std::max(end.row, range.rect.end.row);
+    if (range.rect.end.col != kOpenBound) end.col = std::max(end.col, range.rect.end.col);
+    if (TestRangeLimitError(sheet.sheet_info.name, end.row, end.col)) continue;
+    sheet.UpdateWorksheetRange(Extent(sheet, end));
+  }
+}
+
+void RebuildCustomViewRanges(const WorkbookCache& workbook, WorksheetCache& sheet,
+                             model::CTCustomSheetViews& views) {
+  for (model::CTCustomSheetView& view : *views.mutable_custom_sheet_view()) {
+    if (view.has_auto_filter()) RebuildFilterRange(view.auto_filter(), sheet);
+    if (view.has_pane() && !RebuildPanelRange(sheet, view.pane())) view.clear_pane();
+    const std::string guid = GenerateGuid2UnderlineFmt(view.guid().value());
+    for (const std::string& name :
+         {Format("Z_{}_.wvu.Rows", guid), Format("Z_{}_.wvu.Cols", guid)}) {
+      if (const auto found = workbook.defined_name_ranges.find(name);
+          found != workbook.defined_name_ranges.end()) {
+        RebuildDefinedNameRange(sheet, found->second);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache& sheet,
+                                   model::CTWorksheet& worksheet) {
+  const std::string& sheet_id = sheet.sheet_info.id;
+  core::sheet::Location end{0, 0};
+  std::optional<ErrorRef> fast = FastCellPass(worksheet.sheet_data(), sheet, end);
+  if (fast) {
+    RETURN_IF_ERROR(std::move(*fast));
+  } else {
+    RETURN_IF_ERROR(FullCellPass(*worksheet.mutable_sheet_data(), sheet, end));
+  }
+  sheet.UpdateWorksheetRange(Extent(sheet, end));
+
+  if (worksheet.has_auto_filter()) RebuildFilterRange(worksheet.auto_filter(), sheet);
+  for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
+    for (const core::sheet::GridRange& range :
+         SqrefToGridRanges(sheet_id, formatting.sqref().value())) {
+      sheet.IntersectAndUpdateWorksheetRange(range);
+    }
+  }
+  for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
+    SheetReference reference;
+    if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
+    sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, reference.rect()));
+  }
+  if (worksheet.sheet_views().sheet_view_size() > 0 &&
+      worksheet.sheet_views().sheet_view(0).has_pane()) {
+    model::CTSheetView& view = *worksheet.mutable_sheet_views()->mutable_sheet_view(0);
+    if (!RebuildPanelRange(sheet, view.pane())) {
+      view.clear_pane();
+      for (model::CTSelection& selection : *view.mutable_selection()) selection.clear_pane();
+    }
+  }
+  if (worksheet.has_custom_sheet_views()) {
+    RebuildCustomViewRanges(workbook, sheet, *worksheet.mutable_custom_sheet_views());
+  }
+
+  const core::sheet::Rect& range = sheet.worksheet_range.rect;
+  if (!TestRangeLimit(std::max(range.end.row, kMinimumEnd.row),
+                      std::max(range.end.col, kMinimumEnd.col))) {
+    sheet.IntersectAndUpdateWorksheetRange(Extent(sheet, kMinimumEnd));
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

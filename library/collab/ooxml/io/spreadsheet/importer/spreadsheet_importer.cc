@@ -1,0 +1,192 @@
+#include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/spreadsheet_factory.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kProcessorLog{"SpreadsheetProcessor"};
+constexpr Logger kImportLog{"Sheet Import"};
+
+// The parts that are read ahead of the part that refers to them, by the referrer's type. Those
+// without a rule follow the framework: XML after, the rest before.
+struct PriorityRule {
+  std::string_view referrer;
+  std::string_view related;
+  PartPriority priority;
+};
+constexpr PriorityRule kPriorities[] = {
+    {reltype::kOfficeDocument, reltype::kSharedStrings, PartPriority::kBefore},
+    {reltype::kOfficeDocument, reltype::kStyles, PartPriority::kBefore},
+    {reltype::kOfficeDocument, reltype::kPivotCacheDefinition, PartPriority::kAfter},
+    {reltype::kOfficeDocument, reltype::kDrawing, PartPriority::kAfter},
+    {reltype::kOfficeDocument, reltype::kPerson, PartPriority::kAfter},
+    {reltype::kWorksheet, reltype::kPivotTable, PartPriority::kBefore},
+    {reltype::kWorksheet, reltype::kDrawing, PartPriority::kBefore},
+    {reltype::kWorksheet, reltype::kHyperlink, PartPriority::kBefore},
+    {reltype::kWorksheet, reltype::kComments, PartPriority::kBefore},
+    {reltype::kWorksheet, reltype::kThreadedComment, PartPriority::kBefore},
+    {reltype::kWorksheet, reltype::kTable, PartPriority::kBefore},
+    {reltype::kDrawing, reltype::kChart, PartPriority::kBefore},
+    {reltype::kDrawing, reltype::kChartEx, PartPriority::kBefore},
+    {reltype::kChart, reltype::kChartStyle, PartPriority::kBefore},
+    {reltype::kChart, reltype::kChartColorStyle, PartPriority::kBefore},
+    {reltype::kChartEx, reltype::kChartStyle, PartPriority::kBefore},
+    {reltype::kChartEx, reltype::kChartColorStyle, PartPriority::kBefore},
+};
+
+// The parts that the import does not read.
+constexpr std::array kIgnoredTypes = {
+    reltype::kCustomXml,         reltype::kChartsheet, reltype::kDialogsheet,
+    reltype::kPivotCacheRecords, reltype::kVmlDrawing, reltype::kCoreProperties,
+};
+
+bool IsWorksheet(const PartPtr& part) { return part->type == reltype::kWorksheet; }
+
+}  // namespace
+
+// ---- Importers ----
+
+ErrorRef SpreadsheetImporter::Import(const std::string& path, const ImportConfig& config) {
+  return ImportBetweenEvents(path, config);
+}
+
+bool SpreadsheetImporter::OnValidateImportConfig(ImportConfig& config) {
+  config.resource_scheme = "xlsx";
+  return true;
+}
+
+std::shared_ptr<PackageStrategy> SpreadsheetImporter::CreateStrategy(const ImportConfig& config) {
+  return std::make_shared<SpreadsheetStrategy>(command_listener(), event_listener(), config);
+}
+
+std::shared_ptr<Package> SpreadsheetImporter::CreatePackageDescriptor() {
+  auto package = std::make_shared<Package>();
+  package->AddGlobalReferencePartType({reltype::kStyles});
+  return package;
+}
+
+std::unique_ptr<processor::PackageProcessor> SpreadsheetImporter::CreatePackageProcessor(
+    nio::FileSystem file_system, std::shared_ptr<Package> package) {
+  return std::make_unique<SpreadsheetProcessor>(std::move(file_system), std::move(package));
+}
+
+ErrorRef Sheet03Importer::Import(const std::string& path, const ImportConfig& config) {
+  return cfb::ImportLegacyFile(cfb::LegacyKind::kXls, path, config.password, config.temp_dir,
+                               config.meta, ".xlsx", converter_, [&](const std::string& package) {
+                                 return SpreadsheetImporter::Import(package, config);
+                               });
+}
+
+// ---- Strategies ----
+
+SpreadsheetStrategy::SpreadsheetStrategy(std::shared_ptr<CommandListener> command_listener,
+                                         std::shared_ptr<ImportEventListener> event_listener,
+                                         const ImportConfig& config)
+    : PackageStrategy(config), committers_(std::move(command_listener), std::move(event_listener)) {
+  for (const PriorityRule& rule : kPriorities) {
+    SetPartPriority(rule.referrer, rule.related, rule.priority);
+  }
+}
+
+PartStrategyList SpreadsheetStrategy::CommonStrategyProvider(const PartPtr& part) {
+  std::shared_ptr<SpreadsheetCommitter> committer =
+      committers_.CreateCommitter(part->type, config().slice_option);
+  return {std::make_shared<PartStrategy>(part,
+                                         std::make_shared<SpreadsheetFactory>(std::move(committer)),
+                                         nullptr, xmlns_resolver(), nullptr)};
+}
+
+std::shared_ptr<XmlnsResolver> SpreadsheetStrategy::CreateXmlnsResolver() {
+  return std::make_shared<xmlns::SheetXmlnsResolver>();
+}
+
+// ---- Processors ----
+
+ErrorRef SpreadsheetProcessor::ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
+                                                          const PartPtr&) {
+  std::vector<PartPtr> worksheets;
+  std::vector<PartPtr> threaded_comments;
+  std::vector<PartPtr> others;
+  for (const PartPtr& part : parts) {
+    if (IsWorksheet(part)) {
+      worksheets.push_back(part);
+    } else if (part->type == reltype::kThreadedComment) {
+      threaded_comments.push_back(part);
+    } else if (part->type != reltype::kHyperlink) {
+      others.push_back(part);
+    }
+  }
+  if (worksheets.size() > limits::kMaxWorksheets) {
+    return kTooManyWorksheetsError(" sheet size is {} has exceeded the limit!!", worksheets.size());
+  }
+  parts = std::move(threaded_comments);
+  parts.insert(parts.end(), others.begin(), others.end());
+  if (worksheets.size() > 1) {
+    const std::shared_ptr<WorkbookExtra> extra =
+        package_context()->GetExtra<WorkbookExtra>(ExtraType::kImportWorkbook);
+    if (!extra) return kLostWorkbookError();
+    struct Ordered {
+      bool hidden;
+      int64_t position;
+      PartPtr part;
+    };
+    std::vector<Ordered> ordered;
+    ordered.reserve(worksheets.size());
+    for (PartPtr& worksheet : worksheets) {
+      const auto [position, info] = extra->workbook_cache->GetSheetInfoCache(
+          package_context()->PartGlobalID(worksheet->location));
+      ordered.push_back({info.state == model::STSheetState_hidden, position, std::move(worksheet)});
+    }
+    std::ranges::stable_sort(
+        ordered, {}, [](const Ordered& entry) { return std::pair(entry.hidden, entry.position); });
+    worksheets.clear();
+    for (Ordered& entry : ordered) worksheets.push_back(std::move(entry.part));
+  }
+  parts.insert(parts.end(), worksheets.begin(), worksheets.end());
+  return {};
+}
+
+void SpreadsheetProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts) {
+  std::erase_if(parts, [](const PartPtr& part) {
+    if (std::ranges::find(kIgnoredTypes, part->type) == kIgnoredTypes.end()) return false;
+    kProcessorLog.I("ignore certain xml:{} ", part->location);
+    return true;
+  });
+}
+
+std::unique_ptr<processor::PartProcessor> SpreadsheetProcessor::CreatePartProcessor(
+    const PartStrategyPtr& strategy) {
+  if (!strategy || !strategy->descriptor) return nullptr;
+  if (package_context()->IsXMLPart(strategy->descriptor) ||
+      Package::IsVmlPart(strategy->descriptor)) {
+    return std::make_unique<SheetXmlProcessor>(package_context());
+  }
+  return PackageProcessor::CreatePartProcessor(strategy);
+}
+
+bool SheetXmlProcessor::InterceptWalkerError(const PartContextPtr& context, const Error& error) {
+  if (!AcceptsEarlyEnd(*context->part())) return false;
+  // Expat's "reference to invalid character number" and "encoding specified in XML declaration is
+  // incorrect".
+  constexpr int32_t kBadCharacterReference = 14;
+  constexpr int32_t kBadEncoding = 19;
+  if (error.code != kBadCharacterReference && error.code != kBadEncoding) return false;
+  kImportLog.W(" xml parse error: {}, location:{}", error.code, context->PartLocation());
+  return true;
+}
+
+bool SheetXmlProcessor::AcceptsEarlyEnd(const Part& part) const {
+  return part.type != reltype::kOfficeDocument && part.type != reltype::kWorksheet;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

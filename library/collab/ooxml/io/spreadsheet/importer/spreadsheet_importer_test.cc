@@ -1,0 +1,162 @@
+#include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/mutation/pb/mutation_data.pb.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
+#include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+namespace pb = core::sheet::mutation::pb;
+
+using testing::Imported;
+using testing::Workbook;
+
+class SpreadsheetImporterTest : public ::testing::Test, public testing::SheetImportTest {};
+
+// The code of the failure that started the chain, as the converter answers it.
+int32_t RootCode(const ErrorRef& error) {
+  const Error* root = error.get();
+  while (root != nullptr && root->cause.get() != nullptr) root = root->cause.get();
+  return root == nullptr ? 0 : root->code;
+}
+
+TEST_F(SpreadsheetImporterTest, ImportsTheSheetsInWorkbookOrderVisibleFirst) {
+  const Imported result =
+      Import(Workbook{.sheets = {{"One", "", ""}, {"Two", "hidden", ""}, {"Three", "", ""}}});
+  ASSERT_TRUE(result.error.ok()) << result.error;
+  EXPECT_EQ(result.events,
+            (std::vector{core::ImportEventType::kStart, core::ImportEventType::kEnd}));
+  const auto inserted = result.Find<pb::InsertSheetMutationData>();
+  ASSERT_EQ(inserted.size(), 3);
+  EXPECT_EQ(inserted[0]->name().value(), "One");
+  EXPECT_EQ(inserted[1]->name().value(), "Two");
+  EXPECT_TRUE(inserted[1]->hidden().value());
+  const auto metadata = result.Find<pb::SetSheetMetadataMutationData>();
+  ASSERT_EQ(metadata.size(), 3);
+  EXPECT_EQ(metadata[0]->name().value(), "One");
+  EXPECT_EQ(metadata[1]->name().value(), "Three");
+  EXPECT_EQ(metadata[2]->name().value(), "Two");
+  EXPECT_TRUE(metadata[0]->sheet_view().show_grid_lines().value());
+  // Every sheet is at least A1:Z200.
+  const auto counts = result.Find<pb::SetSheetDimensionCountMutationData>();
+  ASSERT_EQ(counts.size(), 3);
+  EXPECT_EQ(counts[0]->row_count(), 200);
+  EXPECT_EQ(counts[0]->col_count(), 26);
+}
+
+TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
+  const std::string data =
+      R"(<sheetData>)"
+      R"(<row r="1"><c r="A1"><v>1.5</v></c><c r="B1" t="s" s="1"><v>1</v></c>)"
+      R"(<c r="C1" t="b"><v>1</v></c><c r="D1" t="inlineStr"><is><t>inline</t></is></c></row>)"
+      R"(<row><c><f>A1*2</f><v>3</v></c><c t="e"><v>#N/A</v></c></row>)"
+      R"(<row r="300"><c r="AB300"><v>7</v></c></row>)"
+      R"(</sheetData><mergeCells><mergeCell ref="A1:B1"/><mergeCell ref="C3"/></mergeCells>)";
+  const Imported result =
+      Import(Workbook{.sheets = {{"Data", "", data}},
+                      .shared_strings = "<si><t>zero</t></si><si><t>one</t></si>",
+                      .styles = R"(<fonts><font><b/></font></fonts>)"
+                                R"(<cellXfs><xf/><xf numFmtId="14" fontId="0"/></cellXfs>)"});
+  ASSERT_TRUE(result.error.ok()) << result.error;
+  const auto counts = result.Find<pb::SetSheetDimensionCountMutationData>();
+  ASSERT_EQ(counts.size(), 1);
+  EXPECT_EQ(counts[0]->row_count(), 300);
+  EXPECT_EQ(counts[0]->col_count(), 28);
+
+  const auto ranges = result.Find<pb::SetRangeMutationData>();
+  ASSERT_EQ(ranges.size(), 1);
+  const pb::SetRangeMutationData& cells = *ranges[0];
+  ASSERT_EQ(cells.cell_delta_at_positions_size(), 7);
+  const pb::CellDelta& number = cells.cell_delta_at_positions(0).cell_delta();
+  EXPECT_EQ(number.type(), model::STCellType_number);
+  ASSERT_EQ(cells.value_delta().numbers_size(), 1);
+  EXPECT_EQ(cells.value_delta().numbers(0).value(), 1.5);
+  const pb::CellDelta& text = cells.cell_delta_at_positions(1).cell_delta();
+  EXPECT_EQ(text.type(), model::STCellType_string);
+  EXPECT_EQ(cells.value_delta().strings(text.value_id().value()).value(), "one");
+  ASSERT_TRUE(text.has_xf_id());
+  const model::CTXf& xf = cells.xf_delta().xfs(text.xf_id().value());
+  EXPECT_TRUE(cells.xf_delta().fonts(xf.font_id().value()).b().value());
+  EXPECT_EQ(cells.cell_delta_at_positions(2).cell_delta().type(), model::STCellType_bool);
+  EXPECT_EQ(cells.cell_delta_at_positions(3).cell_delta().type(), model::STCellType_richString);
+  // A row and cells without references follow the ones before them.
+  const auto& formula = cells.cell_delta_at_positions(4);
+  EXPECT_EQ(formula.row_index(), 1);
+  EXPECT_EQ(formula.col_index(), 0);
+  EXPECT_EQ(formula.cell_delta().type(), model::STCellType_formula);
+  ASSERT_EQ(cells.value_delta().formula_calc_datas_size(), 1);
+  EXPECT_EQ(cells.value_delta()
+                .formula_calc_datas(0)
+                .formula_model()
+                .formula_part_list(0)
+                .part_str()
+                .value(),
+            "=A1*2");
+  EXPECT_EQ(cells.cell_delta_at_positions(5).col_index(), 1);
+  EXPECT_EQ(cells.cell_delta_at_positions(5).cell_delta().type(), model::STCellType_error);
+  EXPECT_EQ(cells.cell_delta_at_positions(6).row_index(), 299);
+
+  // A one-cell merge is no merge.
+  const auto merges = result.Find<pb::MergeCellsMutationData>();
+  ASSERT_EQ(merges.size(), 1);
+  EXPECT_EQ(merges[0]->grid_range_data().end_col_index(), 1);
+}
+
+TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
+  std::string rows;
+  for (int row : {1, 2, 3, 5000, 5001, 12000}) {
+    rows += fmt::format(R"(<row r="{0}"><c r="A{0}"><v>{0}</v></c></row>)", row);
+  }
+  // Rows that hold no cell make an empty slice, which does not end the sheet.
+  rows.insert(rows.find("<row r=\"5000\""), "<row r=\"2400\" ht=\"20\"/>");
+  const std::string path =
+      Write(Workbook{.sheets = {{"Data", "", "<sheetData>" + rows + "</sheetData>"}}});
+  const Imported sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = 200});
+  ASSERT_TRUE(sliced.error.ok()) << sliced.error;
+  int cells = 0;
+  for (const auto& range : sliced.Find<pb::SetRangeMutationData>()) {
+    cells += range->cell_delta_at_positions_size();
+  }
+  EXPECT_EQ(cells, 6);
+  const auto* last =
+      dynamic_cast<const core::sheet::SheetImportCommand*>(sliced.commands.back().get());
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->is_last_chunk);
+  EXPECT_EQ(sliced.events.back(), core::ImportEventType::kEnd);
+
+  const Imported whole = Import(path);
+  ASSERT_TRUE(whole.error.ok()) << whole.error;
+  ASSERT_EQ(whole.Find<pb::SetRangeMutationData>().size(), 1);
+  EXPECT_EQ(whole.Find<pb::SetRangeMutationData>()[0]->cell_delta_at_positions_size(), 6);
+}
+
+TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) {
+  const Imported past = Import(Workbook{
+      .sheets = {
+          {"Big", "",
+           R"(<sheetData><row r="1048577"><c r="A1048577"><v>1</v></c></row></sheetData>)"}}});
+  EXPECT_EQ(RootCode(past.error), kRowLimitCode);
+  EXPECT_EQ(past.events.back(), core::ImportEventType::kFailed);
+
+  Workbook workbook;
+  for (int i = 0; i < 256; ++i) workbook.sheets.push_back({fmt::format("S{}", i), "", ""});
+  const Imported many = Import(workbook);
+  EXPECT_EQ(many.error.code(), kTooManyWorksheetsError.code);
+  EXPECT_EQ(many.error->message, " sheet size is 256 has exceeded the limit!!");
+}
+
+TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
+  EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::sheet

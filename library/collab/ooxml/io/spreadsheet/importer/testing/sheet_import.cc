@@ -1,0 +1,101 @@
+#include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
+
+#include <fmt/format.h>
+
+#include "collab/core/base/designpattern/observer.h"
+#include "collab/core/base/zip/testing/zip_package.h"
+#include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
+
+namespace brevane::docs::ooxml::importer::sheet::testing {
+namespace {
+
+constexpr std::string_view kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kPackageRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+
+template <typename T>
+class Recorder final : public core::designpattern::Listener<T> {
+ public:
+  void Notify(std::shared_ptr<T> item) override { items.push_back(std::move(item)); }
+  std::vector<std::shared_ptr<T>> items;
+};
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> SheetImportTest::PackageFiles(
+    const Workbook& workbook) {
+  std::string overrides;
+  std::string entries;
+  std::string rels =
+      fmt::format(R"(<Relationship Id="rId1" Type="{0}/sharedStrings" Target="sharedStrings.xml"/>)"
+                  R"(<Relationship Id="rId2" Type="{0}/styles" Target="styles.xml"/>)",
+                  kRelationships);
+  std::vector<std::pair<std::string, std::string>> sheets;
+  for (size_t i = 0; i < workbook.sheets.size(); ++i) {
+    const Worksheet& sheet = workbook.sheets[i];
+    const std::string part = fmt::format("xl/worksheets/sheet{}.xml", i + 1);
+    overrides += fmt::format(
+        R"(<Override PartName="/{}" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)",
+        part);
+    entries += fmt::format(R"(<sheet name="{}" sheetId="{}"{} r:id="rId{}"/>)", sheet.name, i + 1,
+                           sheet.state.empty() ? "" : " state=\"" + sheet.state + "\"", i + 10);
+    rels += fmt::format(
+        R"(<Relationship Id="rId{}" Type="{}/worksheet" Target="worksheets/sheet{}.xml"/>)", i + 10,
+        kRelationships, i + 1);
+    sheets.emplace_back(part, fmt::format(R"(<worksheet xmlns="{}" xmlns:r="{}">{}</worksheet>)",
+                                          kMain, kRelationships, sheet.content));
+  }
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"[Content_Types].xml",
+       fmt::format(
+           R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+           R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+           R"(<Default Extension="xml" ContentType="application/xml"/>)"
+           R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+           R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)"
+           R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+           R"({}</Types>)",
+           overrides)},
+      {"_rels/.rels",
+       fmt::format(R"(<Relationships xmlns="{}">)"
+                   R"(<Relationship Id="rId1" Type="{}/officeDocument" Target="xl/workbook.xml"/>)"
+                   R"(</Relationships>)",
+                   kPackageRelationships, kRelationships)},
+      {"xl/workbook.xml",
+       fmt::format(R"(<workbook xmlns="{}" xmlns:r="{}"><sheets>{}</sheets>{}</workbook>)", kMain,
+                   kRelationships, entries, workbook.workbook)},
+      {"xl/_rels/workbook.xml.rels",
+       fmt::format(R"(<Relationships xmlns="{}">{}</Relationships>)", kPackageRelationships, rels)},
+      {"xl/sharedStrings.xml",
+       fmt::format(R"(<sst xmlns="{}">{}</sst>)", kMain, workbook.shared_strings)},
+      {"xl/styles.xml",
+       fmt::format(R"(<styleSheet xmlns="{}">{}</styleSheet>)", kMain, workbook.styles)},
+  };
+  files.insert(files.end(), sheets.begin(), sheets.end());
+  return files;
+}
+
+std::string SheetImportTest::Write(const Workbook& workbook) {
+  return nio::zip::testing::WriteZipPackage(
+      (dir_.path() / fmt::format("book{}.xlsx", ++count_)).text(), PackageFiles(workbook));
+}
+
+Imported SheetImportTest::Import(const std::string& path, SliceOption option) {
+  SpreadsheetImporter importer;
+  auto commands = std::make_shared<Recorder<core::Command>>();
+  auto events = std::make_shared<Recorder<core::ImportEvent>>();
+  importer.Regist(commands);
+  importer.Regist(events);
+  ImportConfig config;
+  config.slice_option = option;
+  config.file_type = ImportFileType::kXlsx;
+  Imported imported;
+  imported.error = importer.Import(path, config);
+  imported.commands = std::move(commands->items);
+  for (const auto& event : events->items) imported.events.push_back(event->type);
+  return imported;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet::testing

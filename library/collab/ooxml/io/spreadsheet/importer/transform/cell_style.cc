@@ -1,0 +1,67 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
+
+#include <string>
+
+#include "collab/core/sheet/store/xf_store.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id) {
+  std::string code = styles.GetNumFmt(num_fmt_id).format_code().value();
+  if (code.empty() && num_fmt_id >= 0 &&
+      num_fmt_id < static_cast<int32_t>(std::size(core::sheet::kBuildinNumberFormats))) {
+    code = core::sheet::kBuildinNumberFormats[num_fmt_id];
+  }
+  return code;
+}
+
+void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builder,
+                const WorkbookCache& workbook) {
+  const XfManager& styles = workbook.style_manager;
+  const model::CTXf& xf = styles.GetXf(cell.s().value());
+  if (xf.has_font_id()) builder.SetFont(styles.GetFont(xf.font_id().value()));
+  if (xf.has_fill_id()) builder.SetFill(styles.GetFill(xf.fill_id().value()));
+  if (xf.has_border_id()) builder.SetBorder(styles.GetBorder(xf.border_id().value()));
+  if (xf.has_num_fmt_id())
+    builder.SetNumFmtPattern(NumberFormatCode(styles, xf.num_fmt_id().value()));
+  if (xf.has_alignment()) {
+    builder.SetAlignment(xf.alignment());
+  } else {
+    model::CTCellAlignment bottom;
+    bottom.set_vertical(model::STVerticalAlignmentSml_bottom);
+    builder.SetAlignment(bottom);
+  }
+}
+
+std::optional<model::CTDxf> Xf2Dxf(const XfManager& styles, const model::CTXf& xf) {
+  model::CTDxf dxf;
+  bool any = false;
+  if (xf.has_num_fmt_id()) {
+    *dxf.mutable_num_fmt() = styles.GetNumFmt(xf.num_fmt_id().value());
+    any = true;
+  }
+  if (xf.has_font_id()) {
+    *dxf.mutable_font() = styles.GetFont(xf.font_id().value());
+    any = true;
+  }
+  if (xf.has_fill_id()) {
+    *dxf.mutable_fill() = styles.GetFill(xf.fill_id().value());
+    any = true;
+  }
+  if (xf.has_border_id()) {
+    *dxf.mutable_border() = styles.GetBorder(xf.border_id().value());
+    any = true;
+  }
+  if (xf.has_alignment()) {
+    *dxf.mutable_alignment() = xf.alignment();
+    any = true;
+  }
+  if (xf.has_protection()) {
+    *dxf.mutable_protection() = xf.protection();
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return dxf;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,25 @@
+// Cell formats of the styles part as the model's styles.
+#pragma once
+
+#include <optional>
+
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/xf_manager.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// Puts the font, fill, border, number format and alignment of the cell's format on `builder`; a
+// format without alignment gets bottom alignment.
+void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builder,
+                const WorkbookCache& workbook);
+
+// The parts of a cell format that it has, whatever its apply flags say, as a differential format;
+// nothing for a format that has none of them.
+std::optional<model::CTDxf> Xf2Dxf(const XfManager& styles, const model::CTXf& xf);
+
+// The number-format code of a format id: the styles part's, else the built-in one.
+std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id);
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,158 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
+
+#include <utility>
+#include <vector>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+namespace pb = core::sheet::mutation::pb;
+
+constexpr Logger kSliceLog{"SpreadsheetSlice"};
+
+// `max` is lowered to `max_limit` (1-based).
+pb::DimensionInfo ColumnInfo(const WorkbookCache& workbook, const model::CTCol& source,
+                             int64_t max_limit) {
+  pb::DimensionInfo info;
+  info.set_type(model::STDimensionType_col);
+  model::CTCol& col = *info.mutable_col();
+  col = source;
+  if (col.max().value() > max_limit) col.mutable_max()->set_value(static_cast<int32_t>(max_limit));
+  if (source.has_style()) {
+    *col.mutable_default_style() = CreateDxfByStyleIndex(workbook, source.style().value());
+  }
+  col.clear_style();
+  if (col.has_width()) {
+    col.mutable_origin_width()->set_value(col.width().value());
+    col.mutable_width()->set_value(ColWidthToPx(col.width().value()));
+  }
+  if (source.has_hidden()) col.mutable_hidden_by_user()->set_value(source.hidden().value());
+  col.clear_hidden();
+  info.mutable_range()->set_start_index(col.min().value() - 1);
+  info.mutable_range()->set_end_index(col.max().value() - 1);
+  return info;
+}
+
+bool IsHiddenByFilter(const WorksheetCache& sheet, const model::CTRowSml& row) {
+  return std::ranges::any_of(sheet.filters, [&](const std::shared_ptr<SheetFilter>& filter) {
+    return filter->HidesRow(row.r().value() - 1);
+  });
+}
+
+// `source` is left as it was.
+pb::DimensionInfo RowInfo(const WorkbookCache& workbook, const WorksheetCache& sheet,
+                          model::CTRowSml& source) {
+  pb::DimensionInfo info;
+  info.set_type(model::STDimensionType_row);
+  model::CTRowSml& row = *info.mutable_row();
+  // Copied without its cells, which are set aside meanwhile.
+  google::protobuf::RepeatedPtrField<model::CTCell> cells;
+  cells.Swap(source.mutable_c());
+  row = source;
+  cells.Swap(source.mutable_c());
+  row.clear_s();
+  if (source.has_s())
+    *row.mutable_default_style() = CreateDxfByStyleIndex(workbook, source.s().value());
+  if (row.hidden().value()) {
+    row.mutable_hidden_by_user()->set_value(!IsHiddenByFilter(sheet, source));
+  }
+  row.clear_hidden();
+  info.mutable_range()->set_start_index(source.r().value() - 1);
+  info.mutable_range()->set_end_index(source.r().value() - 1);
+  return info;
+}
+
+std::shared_ptr<core::Mutation> Mutation(const WorksheetCache& sheet,
+                                         std::vector<pb::DimensionInfo> infos) {
+  pb::SetDimensionPropertiesMutationData data;
+  data.set_type(pb::Type_set_dimension_properties);
+  data.mutable_sheet_id()->set_value(sheet.sheet_info.id);
+  for (pb::DimensionInfo& info : infos) *data.add_dimensions() = std::move(info);
+  return std::make_shared<core::sheet::SetDimensionPropertiesMutation>(
+      std::make_unique<pb::SetDimensionPropertiesMutationData>(std::move(data)));
+}
+
+}  // namespace
+
+model::CTDxf CreateDxfByStyleIndex(const WorkbookCache& workbook, int32_t style) {
+  const XfManager& styles = workbook.style_manager;
+  const model::CTXf& xf = styles.GetXf(style);
+  model::CTDxf dxf;
+  if (xf.has_font_id()) *dxf.mutable_font() = styles.GetFont(xf.font_id().value());
+  if (xf.has_fill_id()) *dxf.mutable_fill() = styles.GetFill(xf.fill_id().value());
+  if (xf.has_border_id()) *dxf.mutable_border() = styles.GetBorder(xf.border_id().value());
+  if (xf.has_num_fmt_id()) {
+    const int32_t id = xf.num_fmt_id().value();
+    dxf.mutable_num_fmt()->mutable_num_fmt_id()->set_value(id);
+    dxf.mutable_num_fmt()->mutable_format_code()->set_value(NumberFormatCode(styles, id));
+  }
+  if (xf.has_alignment()) *dxf.mutable_alignment() = xf.alignment();
+  if (xf.has_ext_lst()) *dxf.mutable_ext_lst() = xf.ext_lst();
+  if (xf.has_protection()) *dxf.mutable_protection() = xf.protection();
+  return dxf;
+}
+
+ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet& worksheet,
+                                                             const WorkbookCache& workbook,
+                                                             WorksheetCache& sheet) {
+  const core::sheet::Location& last = sheet.worksheet_range.rect.end;
+  std::vector<pb::DimensionInfo> infos;
+  for (const model::CTCols& cols : worksheet.cols()) {
+    for (const model::CTCol& col : cols.col()) {
+      if (col.min().value() - 1 > last.col) break;
+      infos.push_back(ColumnInfo(workbook, col, last.col + 1));
+    }
+  }
+  for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
+    if (row.r().value() - 1 > last.row) break;
+    infos.push_back(RowInfo(workbook, sheet, row));
+  }
+  // The model takes no mutation without runs.
+  if (infos.empty()) return core::MutationList();
+  return core::MutationList{Mutation(sheet, std::move(infos))};
+}
+
+ErrorOr<core::MutationList> BuildColDimensionPropertiesMutation(
+    model::CTWorksheet& worksheet, const WorkbookCache& workbook, WorksheetCache& sheet,
+    const WorksheetSliceContext& slice) {
+  std::vector<pb::DimensionInfo> infos;
+  for (const model::CTCols& cols : worksheet.cols()) {
+    for (const model::CTCol& col : cols.col()) {
+      const int64_t first = col.min().value() - 1;
+      if (first < slice.start_col || first > slice.end_col) continue;
+      infos.push_back(ColumnInfo(workbook, col, slice.end_col + 1));
+    }
+  }
+  if (infos.empty()) {
+    kSliceLog.D("Empty Col Dimensions");
+    return core::MutationList();
+  }
+  kSliceLog.D("Col Dimension Range ({}, {})", infos.front().range().start_index(),
+              infos.back().range().end_index());
+  return core::MutationList{Mutation(sheet, std::move(infos))};
+}
+
+ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet& worksheet,
+                                                             const WorkbookCache& workbook,
+                                                             WorksheetCache& sheet,
+                                                             const WorksheetSliceContext& slice) {
+  auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  std::vector<pb::DimensionInfo> infos;
+  for (int64_t index = std::min<int64_t>(slice.row_cursor, rows.size()) - 1; index >= 0; --index) {
+    model::CTRowSml& row = rows[static_cast<int>(index)];
+    if (row.r().value() - 1 < slice.start_row) break;
+    infos.push_back(RowInfo(workbook, sheet, row));
+  }
+  // A slice that read no row has no row properties.
+  if (infos.empty()) return core::MutationList();
+  kSliceLog.D("Row Dimension Range [{}, {}]", infos.back().range().end_index(),
+              infos.front().range().start_index());
+  return core::MutationList{Mutation(sheet, std::move(infos))};
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

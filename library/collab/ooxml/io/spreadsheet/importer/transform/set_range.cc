@@ -1,0 +1,338 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kLog{"SheetSetRange"};
+constexpr Logger kSliceLog{"SpreadsheetSlice"};
+
+using core::sheet::CellDeltaBuilder;
+using core::sheet::GridRange;
+using core::sheet::Location;
+using core::sheet::mutation::pb::CellDeltaAtPosition;
+using core::sheet::mutation::pb::DynamicDependency;
+
+// A short sheet's last slice covers at least these rows.
+constexpr int64_t kShortSheetLastRow = 199;
+
+bool IsEmptyCell(const model::CTCell& cell) {
+  return !cell.has_f() && !cell.has_v() && !cell.has_is() && !cell.has_s();
+}
+
+std::optional<Location> PositionOf(const model::CTCell& cell) {
+  ErrorOr<Location> location = core::sheet::ParseLocation(cell.r().value());
+  if (!location.ok()) return std::nullopt;
+  return *location;
+}
+
+double ParseNumber(std::string_view text) {
+  return lexconv::ParseStrIntoFp<double>(text).GetOr(0.0);
+}
+
+// A plain text first, then the runs.
+model::CTRst InlineRichString(const model::CTCell& cell) {
+  if (!cell.is().has_t()) return cell.is();
+  model::CTRst rich;
+  rich.add_r()->mutable_t()->set_value(cell.is().t().value());
+  for (const model::CTRElt& run : cell.is().r()) *rich.add_r() = run;
+  return rich;
+}
+
+void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
+              CellDeltaBuilder& builder) {
+  const std::string& value = cell.v().value();
+  switch (cell.t()) {
+    case model::STCellType_PBDEFAULT:
+    case model::STCellType_number:
+      builder.SetNumberValue(ParseNumber(value));
+      break;
+    case model::STCellType_bool:
+      builder.SetBoolValue(ConvertBoolByCellValue(value));
+      break;
+    case model::STCellType_error:
+      builder.SetErrorValue(ConvertErrorByCellValue(value));
+      break;
+    case model::STCellType_string: {
+      const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(value);
+      if (!index.ok() || !std::isfinite(*index)) break;
+      const model::CTRst& shared = param.workbook.GetRst(static_cast<int64_t>(*index));
+      if (shared.r_size() > 0) {
+        builder.SetRichString(shared);
+      } else {
+        builder.SetStringValue(shared.t().value());
+      }
+      break;
+    }
+    case model::STCellType_formula:
+      // A formula's text result is its cached result.
+      if (!cell.has_f()) builder.SetStringValue(value);
+      break;
+    case model::STCellType_richString:
+      builder.SetRichString(InlineRichString(cell));
+      break;
+    case model::STCellType_date:
+      // Kept as the text the file wrote.
+      builder.SetStringValue(value);
+      break;
+    default:
+      break;
+  }
+}
+
+// Shared formulas are found by their master, which must come first in reading order.
+std::optional<model::CTFormulaModel> FormulaModel(const SetRangeEntryParam& param,
+                                                  const model::CTCellFormula& formula,
+                                                  const Location& position,
+                                                  model::CTCellFormula& kept) {
+  if (formula.t() != model::STCellFormulaType_shared) {
+    return ConventFormula(formula, position, param.sheet_id, nullptr);
+  }
+  kept.clear_si();
+  kept.set_t(model::STCellFormulaType_PBDEFAULT);
+  if (!formula.has_ref()) return param.sheet.GetSharedFormulaStr(formula.si().value(), position);
+  const ErrorOr<GridRange> range = RefToGridRange(param.sheet_id, formula.ref().value());
+  if (!range.ok()) return std::nullopt;
+  std::optional<model::CTFormulaModel> model =
+      ConventFormula(formula, position, param.sheet_id, nullptr);
+  if (model) {
+    kept.clear_ref();
+    param.sheet.AddSharedFormulaStr(formula.si().value(), *model, *range);
+  }
+  return model;
+}
+
+void SetFormula(const SetRangeEntryParam& param, const model::CTCell& cell,
+                const Location& position, CellDeltaBuilder& builder) {
+  const model::CTCellFormula& formula = cell.f();
+  switch (formula.t()) {
+    case model::STCellFormulaType_dataTable:
+      return;
+    case model::STCellFormulaType_array:
+    case model::STCellFormulaType_shared:
+      break;
+    default:
+      if (formula.character_data().value().empty()) return;
+  }
+  model::CTCellFormula kept = formula;
+  std::optional<model::CTFormulaModel> model = FormulaModel(param, formula, position, kept);
+  if (!model) return;
+  model::CTFormulaCalcData calc_data;
+  *calc_data.mutable_formula_model() = std::move(*model);
+  *calc_data.mutable_formula_pr() = std::move(kept);
+  builder.SetFormulaCalcData(calc_data);
+  if (cell.has_v()) {
+    const model::STCellType result =
+        cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
+    FillCellFormulaResult(result, cell.v().value(), builder);
+  }
+}
+
+// The array's whole range, then each piece of it but the master cell.
+void AddArrayBounds(const SetRangeEntryParam& param, const model::CTCell& cell,
+                    CellDeltaAtPosition& delta) {
+  const ErrorOr<GridRange> array = RefToGridRange(param.sheet_id, cell.f().ref().value());
+  if (!array.ok()) {
+    kLog.E("invalid array formula ref:{}", cell.f().ref().value());
+    return;
+  }
+  param.sheet.array_formula_ranges.push_back(*array);
+  const ErrorOr<GridRange> own = RefToGridRange(param.sheet_id, cell.r().value());
+  if (!own.ok()) {
+    kLog.E("invalid array formula cell ref:{}", cell.r().value());
+    return;
+  }
+  auto add = [&](core::sheet::mutation::pb::DynamicDependencyType type, const GridRange& range) {
+    DynamicDependency& dependency = *delta.add_dynamic_dependencies();
+    dependency.set_is_set(true);
+    dependency.set_type(type);
+    *dependency.mutable_range() = core::sheet::ToGridRangeData(range);
+  };
+  add(core::sheet::mutation::pb::DynamicDependencyType_array_root, *array);
+  for (const GridRange& piece : core::sheet::Subtract(*array, *own)) {
+    add(core::sheet::mutation::pb::DynamicDependencyType_array_bounds, piece);
+  }
+}
+
+SetRangeEntryParam NewParam(const WorkbookCache& workbook, WorksheetCache& sheet) {
+  return {.sheet_id = sheet.sheet_info.id,
+          .workbook = workbook,
+          .sheet = sheet,
+          .value_store = std::make_shared<core::sheet::ValueStore>(),
+          .xf_store = std::make_shared<core::sheet::XfStore>()};
+}
+
+ErrorOr<core::MutationList> MakeMutation(const SetRangeEntryParam& param, const GridRange& range,
+                                         std::vector<CellDeltaAtPosition> deltas) {
+  core::MutationList mutations;
+  if (deltas.empty()) return mutations;
+  CellDeltaBuilder builder(param.value_store, param.xf_store);
+  auto data = std::make_unique<core::sheet::mutation::pb::SetRangeMutationData>();
+  data->set_type(core::sheet::mutation::pb::Type_set_range);
+  *data->mutable_grid_range_data() = core::sheet::ToGridRangeData(range);
+  data->set_allocated_xf_delta(builder.GenerateXfDelta().release());
+  data->set_allocated_value_delta(builder.GenerateValueDelta().release());
+  auto& positions = *data->mutable_cell_delta_at_positions();
+  positions.Reserve(static_cast<int>(deltas.size()));
+  for (CellDeltaAtPosition& delta : deltas) *positions.Add() = std::move(delta);
+  mutations.push_back(std::make_shared<core::sheet::SetRangeMutation>(std::move(data)));
+  return mutations;
+}
+
+void OfferRow(const WorksheetCache& sheet, const model::CTRowSml& row) {
+  for (const auto& filter : sheet.filters) filter->FilterHiddenByRow(row);
+}
+
+void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const model::CTRowSml& row) {
+  for (const auto& filter : sheet.filters) filter->FilterHiddenByCell(cell, row);
+}
+
+}  // namespace
+
+CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model::CTCell& cell,
+                                    const Location& location) {
+  CellDeltaAtPosition delta;
+  delta.set_row_index(static_cast<int32_t>(location.row));
+  delta.set_col_index(static_cast<int32_t>(location.col));
+  CellDeltaBuilder builder(param.value_store, param.xf_store);
+  const std::optional<Location> position = PositionOf(cell);
+  const bool readable = position && !param.sheet.IsCellShouldBeIgnore(*position);
+  if (cell.has_s()) FillCellXf(cell, builder, param.workbook);
+  if ((cell.has_v() || cell.has_is()) && readable) SetValue(param, cell, builder);
+  if (cell.has_f() && readable) SetFormula(param, cell, *position, builder);
+  if (position && std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& r) {
+        return r.rect.ContainsLocation(*position);
+      })) {
+    const model::STCellType type =
+        cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
+    FillCellFormulaResult(type, cell.v().value(), builder);
+  }
+  *delta.mutable_cell_delta() = std::move(*builder.GenerateCellDelta());
+  if (cell.has_f() && cell.f().t() == model::STCellFormulaType_array) {
+    AddArrayBounds(param, cell, delta);
+  }
+  return delta;
+}
+
+void FillCellFormulaResult(model::STCellType type, const std::string& value,
+                           CellDeltaBuilder& builder) {
+  switch (type) {
+    case model::STCellType_bool:
+    case model::STCellType_number:
+      builder.SetFormulaResult(ParseNumber(value));
+      break;
+    case model::STCellType_error:
+      builder.SetFormulaResult(ConvertErrorByCellValue(value));
+      break;
+    case model::STCellType_string:
+    case model::STCellType_formula:
+      builder.SetFormulaResult(value);
+      break;
+    default:
+      break;
+  }
+}
+
+ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
+                                                  const WorkbookCache& workbook,
+                                                  WorksheetCache& sheet) {
+  const SetRangeEntryParam param = NewParam(workbook, sheet);
+  const core::sheet::Rect& used = sheet.worksheet_range.rect;
+  std::vector<CellDeltaAtPosition> deltas;
+  int64_t row_number = 0;
+  for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
+    if (row.has_r()) {
+      row_number = row.r().value();
+    } else {
+      row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
+    }
+    OfferRow(sheet, row);
+    int64_t next_column = 0;
+    for (model::CTCell& cell : *row.mutable_c()) {
+      Location location;
+      if (const std::optional<Location> parsed = PositionOf(cell)) {
+        location = *parsed;
+        next_column = location.col + 1;
+      } else {
+        location = {row_number - 1, next_column++};
+        cell.mutable_r()->set_value(TansformCellName(location.col + 1, row_number));
+      }
+      if (IsEmptyCell(cell)) {
+        kLog.I("empty cell:{}", cell.r().value());
+        continue;
+      }
+      if (!used.ContainsLocation(location)) break;
+      deltas.push_back(CreateCellDelta(param, cell, location));
+      OfferCell(sheet, cell, row);
+    }
+  }
+  return MakeMutation(param, GridRange(sheet.sheet_info.id, used), std::move(deltas));
+}
+
+ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
+                                                  const WorkbookCache& workbook,
+                                                  WorksheetCache& sheet,
+                                                  WorksheetSliceContext& slice) {
+  const SetRangeEntryParam param = NewParam(workbook, sheet);
+  const core::sheet::Rect& used = sheet.worksheet_range.rect;
+  auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  const int64_t slice_rows = slice.slice_rows;
+  std::vector<CellDeltaAtPosition> deltas;
+  while (slice.row_cursor < rows.size() && slice.current_row < slice.start_row + slice_rows - 1 &&
+         slice.current_row < used.end.row) {
+    model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
+    if (row.has_r()) {
+      slice.current_row = row.r().value() - 1;
+    } else {
+      ++slice.current_row;
+      row.mutable_r()->set_value(static_cast<int32_t>(slice.current_row + 1));
+    }
+    slice.current_col = -1;
+    slice.cell_cursor = 0;
+    OfferRow(sheet, row);
+    auto& cells = *row.mutable_c();
+    for (; slice.cell_cursor < cells.size() && slice.current_col < used.end.col;
+         ++slice.cell_cursor) {
+      model::CTCell& cell = cells[static_cast<int>(slice.cell_cursor)];
+      Location location;
+      if (const std::optional<Location> parsed = PositionOf(cell)) {
+        location = *parsed;
+        slice.current_col = location.col;
+      } else {
+        location = {slice.current_row, ++slice.current_col};
+        cell.mutable_r()->set_value(TansformCellName(location.col + 1, location.row + 1));
+      }
+      if (IsEmptyCell(cell)) {
+        kLog.I("empty cell: {} {}", location.row, location.col);
+        continue;
+      }
+      deltas.push_back(CreateCellDelta(param, cell, location));
+      OfferCell(sheet, cell, row);
+    }
+    ++slice.row_cursor;
+  }
+  slice.end_row = slice.current_row;
+  if (slice.current_row <= kShortSheetLastRow - 1 && slice.row_cursor >= rows.size()) {
+    slice.end_row = kShortSheetLastRow;
+  }
+  kSliceLog.D("Slice Context Row[{}, {}] Col[{}, {}] SliceSize({},{}))", slice.start_row,
+              slice.end_row, slice.start_col, slice.end_col, slice_rows,
+              used.end.col - used.start.col + 1);
+  return MakeMutation(
+      param,
+      GridRange(sheet.sheet_info.id, core::sheet::Rect({slice.start_row, slice.start_col},
+                                                       {slice.end_row, slice.end_col})),
+      std::move(deltas));
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

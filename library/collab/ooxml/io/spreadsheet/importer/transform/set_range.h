@@ -1,0 +1,49 @@
+// The cells of a worksheet as set-range mutations: one cell delta per cell with content, over
+// tables of the values and styles that the deltas name.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/worksheet_cache.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/slice_context.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// What the cells of one mutation share: the caches, and the stores that their deltas point into.
+struct SetRangeEntryParam {
+  std::string sheet_id;
+  const WorkbookCache& workbook;
+  WorksheetCache& sheet;
+  std::shared_ptr<core::sheet::ValueStore> value_store;
+  std::shared_ptr<core::sheet::XfStore> xf_store;
+};
+
+// All cells of the worksheet inside its used range, as one mutation, or none for a sheet without
+// content. Gives every row and cell without a reference the one that its position gives it. A cell
+// past the used range's last column ends its row.
+ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
+                                                  const WorkbookCache& workbook,
+                                                  WorksheetCache& sheet);
+// The cells of the next row slice, as one mutation or none; advances `slice` past them.
+ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
+                                                  const WorkbookCache& workbook,
+                                                  WorksheetCache& sheet,
+                                                  WorksheetSliceContext& slice);
+
+// One cell's value, style, formula, cached result and array-formula bounds, at `location`. What
+// cannot be read is left out: an unreadable number is 0, an unknown shared string no value.
+core::sheet::mutation::pb::CellDeltaAtPosition CreateCellDelta(
+    const SetRangeEntryParam& param, const model::CTCell& cell,
+    const core::sheet::Location& location);
+
+// Sets a formula's cached result of kind `type` from its text.
+void FillCellFormulaResult(model::STCellType type, const std::string& value,
+                           core::sheet::CellDeltaBuilder& builder);
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,255 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/sheet_builders.h"
+
+#include <memory>
+#include <utility>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/layout/range_mutations.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/object/workbook_mutations.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
+#include "collab/ooxml/package/spreadsheet_names.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+namespace pb = core::sheet::mutation::pb;
+using core::sheet::GridRange;
+
+constexpr Logger kDimensionLog{"SheetDimension"};
+
+// The longest code name: of one that begins with a letter or a character outside ASCII, and of
+// any other.
+constexpr size_t kMaxLetterCodeNameUnits = 31;
+constexpr size_t kMaxOtherCodeNameUnits = 22;
+
+template <typename M, typename Data>
+std::shared_ptr<core::Mutation> Made(Data data) {
+  return std::make_shared<M>(std::make_unique<Data>(std::move(data)));
+}
+
+// The part of `range` inside the worksheet range, on `range`'s sheet; nothing without an overlap.
+std::optional<GridRange> Clip(const WorksheetCache& sheet, const GridRange& range) {
+  const core::sheet::Rect overlap = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
+  if (overlap.IsInvalid()) return std::nullopt;
+  return GridRange(range.sheet_id, overlap);
+}
+
+std::shared_ptr<core::Mutation> SetCell(const GridRange& range,
+                                        const core::sheet::CellDeltaBuilder& builder) {
+  auto data = std::make_unique<pb::SetCellMutationData>();
+  data->set_type(pb::Type_set_cell);
+  *data->mutable_grid_range_data() = core::sheet::ToGridRangeData(range);
+  data->set_allocated_cell_delta(builder.GenerateCellDelta().release());
+  data->set_allocated_xf_delta(builder.GenerateXfDelta().release());
+  data->set_allocated_value_delta(builder.GenerateValueDelta().release());
+  return std::make_shared<core::sheet::SetCellMutation>(std::move(data));
+}
+
+core::sheet::CellDeltaBuilder NewBuilder() {
+  return core::sheet::CellDeltaBuilder(std::make_shared<core::sheet::ValueStore>(),
+                                       std::make_shared<core::sheet::XfStore>());
+}
+
+void CutCodeName(model::CTSheetPr& properties) {
+  if (properties.code_name().value().empty()) return;
+  const std::u16string name = lexconv::ToU16String(properties.code_name().value());
+  const size_t limit = !name.empty() && IsValidUnicodeChar(name.front()) ? kMaxLetterCodeNameUnits
+                                                                         : kMaxOtherCodeNameUnits;
+  if (name.size() > limit) {
+    properties.mutable_code_name()->set_value(
+        CutToUtf16Units(properties.code_name().value(), limit));
+  }
+}
+
+}  // namespace
+
+std::string CutToUtf16Units(std::string_view name, size_t units) {
+  std::u16string text = lexconv::ToU16String(name);
+  if (text.size() <= units) return lexconv::ToU8String(text);
+  // A surrogate pair stays whole or goes whole.
+  size_t end = units;
+  if (lexconv::IsLowSurrogate(text[end])) --end;
+  text.resize(end);
+  return lexconv::ToU8String(text);
+}
+
+ErrorOr<core::MutationList> BuildSheetMetadataMutation(const model::CTWorksheet& worksheet,
+                                                       const WorksheetCache& sheet) {
+  pb::SetSheetMetadataMutationData data;
+  data.set_type(pb::Type_set_sheet_metadata);
+  data.mutable_id()->set_value(sheet.sheet_info.id);
+  data.mutable_name()->set_value(sheet.sheet_info.model_name);
+  model::CTSheetPr& properties = *data.mutable_sheet_properties();
+  properties = worksheet.sheet_pr();
+  CutCodeName(properties);
+  properties.set_state(sheet.sheet_info.state == model::STSheetState_veryHidden
+                           ? model::STSheetState_hidden
+                           : sheet.sheet_info.state);
+  if (worksheet.has_sheet_format_pr()) {
+    model::CTSheetFormatPr& format = *data.mutable_sheet_format_pr();
+    format = worksheet.sheet_format_pr();
+    if (!format.has_base_col_width() && !format.has_default_col_width()) {
+      format.mutable_base_col_width()->set_value(8);
+    }
+  }
+  model::CTSheetView& view = *data.mutable_sheet_view();
+  if (worksheet.sheet_views().sheet_view_size() > 0) {
+    view = worksheet.sheet_views().sheet_view(0);
+    view.clear_selection();
+  }
+  if (!view.has_show_grid_lines()) view.mutable_show_grid_lines()->set_value(true);
+  return core::MutationList{Made<core::sheet::SetSheetMetadataMutation>(std::move(data))};
+}
+
+ErrorOr<core::MutationList> BuildWorkbookPropertiesMutation(const WorkbookCache& workbook) {
+  pb::SetWorkbookPropertiesMutationData data;
+  data.set_type(pb::Type_set_workbook_properties);
+  if (workbook.workbook_pr) *data.mutable_workbook_pr() = *workbook.workbook_pr;
+  if (workbook.calc_pr) *data.mutable_calc_pr() = *workbook.calc_pr;
+  const XfManager& styles = workbook.style_manager;
+  for (const model::CTXf& xf : styles.style_sheet()->cell_style_xfs().xf()) {
+    if (std::optional<model::CTDxf> dxf = Xf2Dxf(styles, xf)) {
+      *data.add_default_xfs() = std::move(*dxf);
+    }
+  }
+  if (data.default_xfs().empty()) {
+    if (std::optional<model::CTDxf> dxf = Xf2Dxf(styles, CreateDefaultXfs().front())) {
+      *data.add_default_xfs() = std::move(*dxf);
+    }
+  }
+  return core::MutationList{Made<core::sheet::SetWorkbookPropertiesMutation>(std::move(data))};
+}
+
+ErrorOr<core::MutationList> BuildInsertTemporarySheetMutation(const WorkbookCache& workbook) {
+  core::MutationList mutations;
+  for (size_t index = 0; index < workbook.sheets.size(); ++index) {
+    const SheetInfo& info = workbook.sheets[index];
+    pb::InsertSheetMutationData data;
+    data.set_type(pb::Type_insert_sheet);
+    data.mutable_id()->set_value(info.id);
+    data.mutable_index()->set_value(static_cast<int32_t>(index));
+    data.mutable_name()->set_value(info.model_name);
+    data.mutable_hidden()->set_value(info.state == model::STSheetState_hidden ||
+                                     info.state == model::STSheetState_veryHidden);
+    data.mutable_row_count()->set_value(1);
+    data.mutable_col_count()->set_value(1);
+    data.set_sheet_type(model::STSheetType_grid);
+    mutations.push_back(Made<core::sheet::InsertSheetMutation>(std::move(data)));
+  }
+  return mutations;
+}
+
+ErrorOr<core::MutationList> BuildSetSheetDimensionCountMutation(const WorksheetCache& sheet) {
+  const int32_t columns = static_cast<int32_t>(sheet.worksheet_range.rect.end.col + 1);
+  const int32_t rows = static_cast<int32_t>(sheet.worksheet_range.rect.end.row + 1);
+  kDimensionLog.I("sheet_id:{}, col:{}, row:{}", sheet.sheet_info.id, columns, rows);
+  pb::SetSheetDimensionCountMutationData data;
+  data.set_type(pb::Type_set_sheet_dimension_count);
+  data.mutable_sheet_id()->set_value(sheet.sheet_info.id);
+  data.set_row_count(rows);
+  data.set_col_count(columns);
+  return core::MutationList{Made<core::sheet::SetSheetDimensionCountMutation>(std::move(data))};
+}
+
+ErrorOr<core::MutationList> BuildMergeCellsMutation(const model::CTWorksheet& worksheet,
+                                                    const WorksheetCache& sheet) {
+  core::MutationList mutations;
+  for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
+    SheetReference reference;
+    if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
+    const std::optional<GridRange> clipped =
+        Clip(sheet, GridRange(sheet.sheet_info.id, reference.rect()));
+    if (!clipped || clipped->IsUnit()) continue;
+    pb::MergeCellsMutationData data;
+    data.set_type(pb::Type_merge_cells);
+    *data.mutable_grid_range_data() = core::sheet::ToGridRangeData(*clipped);
+    mutations.push_back(Made<core::sheet::MergeCellsMutation>(std::move(data)));
+  }
+  return mutations;
+}
+
+ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet) {
+  // In the order of their ranges, so that one file always gives the same commands.
+  std::vector<const std::pair<const GridRange, model::CTDataValidation>*> entries;
+  entries.reserve(sheet.data_validations.size());
+  for (const auto& entry : sheet.data_validations) entries.push_back(&entry);
+  std::ranges::sort(entries, [](const auto* a, const auto* b) {
+    const core::sheet::Rect& x = a->first.rect;
+    const core::sheet::Rect& y = b->first.rect;
+    return std::tie(x.start.row, x.start.col, x.end.row, x.end.col) <
+           std::tie(y.start.row, y.start.col, y.end.row, y.end.col);
+  });
+  core::MutationList mutations;
+  for (const auto* entry : entries) {
+    const std::optional<GridRange> clipped = Clip(sheet, entry->first);
+    if (!clipped) continue;
+    const model::CTDataValidation& rule = entry->second;
+    core::sheet::CellDeltaBuilder builder = NewBuilder();
+    const bool has_formula = !rule.formula1().value().empty() || !rule.formula2().value().empty();
+    if (rule.type() == model::STDataValidationTypeExt_PBDEFAULT && has_formula) {
+      model::CTDataValidation typed = rule;
+      typed.set_type(model::STDataValidationTypeExt_none);
+      builder.SetDvRule(typed);
+    } else {
+      builder.SetDvRule(rule);
+    }
+    mutations.push_back(SetCell(*clipped, builder));
+  }
+  return mutations;
+}
+
+ErrorOr<core::MutationList> BuildIgnoreErrorsMutation(const model::CTWorksheet& worksheet,
+                                                      const WorksheetCache& sheet) {
+  core::MutationList mutations;
+  for (const model::CTIgnoredError& error : worksheet.ignored_errors().ignored_error()) {
+    const std::vector<model::STIgnoredErrorType> kinds = ConvertCTIgnoreErrorToZuDocType(error);
+    for (const GridRange& range : SqrefToGridRanges(sheet.sheet_info.id, error.sqref().value())) {
+      const std::optional<GridRange> clipped = Clip(sheet, range);
+      if (!clipped) continue;
+      for (const model::STIgnoredErrorType kind : kinds) {
+        core::sheet::CellDeltaBuilder builder = NewBuilder();
+        builder.SetIgnoredErrorType(kind);
+        mutations.push_back(SetCell(*clipped, builder));
+      }
+    }
+  }
+  return mutations;
+}
+
+std::vector<model::STIgnoredErrorType> ConvertCTIgnoreErrorToZuDocType(
+    const model::CTIgnoredError& error) {
+  struct Kind {
+    bool (model::CTIgnoredError::*has)() const;
+    model::STIgnoredErrorType kind;
+  };
+  static constexpr Kind kKinds[] = {
+      {&model::CTIgnoredError::has_eval_error, model::STIgnoredErrorType_evalError},
+      {&model::CTIgnoredError::has_two_digit_text_year, model::STIgnoredErrorType_twoDigitTextYear},
+      {&model::CTIgnoredError::has_number_stored_as_text,
+       model::STIgnoredErrorType_numberStoredAsText},
+      {&model::CTIgnoredError::has_formula, model::STIgnoredErrorType_formula},
+      {&model::CTIgnoredError::has_formula_range, model::STIgnoredErrorType_formulaRange},
+      {&model::CTIgnoredError::has_unlocked_formula, model::STIgnoredErrorType_unlockedFormula},
+      {&model::CTIgnoredError::has_empty_cell_reference,
+       model::STIgnoredErrorType_emptyCellReference},
+      {&model::CTIgnoredError::has_list_data_validation,
+       model::STIgnoredErrorType_listDataValidation},
+      {&model::CTIgnoredError::has_calculated_column, model::STIgnoredErrorType_calculatedColumn},
+  };
+  std::vector<model::STIgnoredErrorType> kinds;
+  for (const Kind& kind : kKinds) {
+    if ((error.*kind.has)()) kinds.push_back(kind.kind);
+  }
+  return kinds;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

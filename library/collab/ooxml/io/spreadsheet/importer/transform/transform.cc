@@ -1,0 +1,222 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/object/workbook_mutations.h"
+#include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/sheet_builders.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+namespace pb = core::sheet::mutation::pb;
+using core::sheet::SheetImportCommand;
+
+constexpr Logger kSliceLog{"SpreadsheetSlice"};
+
+// What the builders of one worksheet read.
+struct SheetInputs {
+  model::CTWorksheet& worksheet;
+  const WorkbookCache& workbook;
+  WorksheetCache& sheet;
+  WorksheetSliceContext* slice = nullptr;
+};
+
+using Builder = ErrorOr<core::MutationList> (*)(SheetInputs& in);
+
+// A builder and where its mutations go in the command. The builders run in the order of their
+// table: some record what later ones read, and the worksheet range may still grow.
+struct Step {
+  int position;
+  Builder build;
+};
+
+ErrorOr<core::MutationList> DimensionCount(SheetInputs& in) {
+  return BuildSetSheetDimensionCountMutation(in.sheet);
+}
+ErrorOr<core::MutationList> WorkbookProperties(SheetInputs& in) {
+  return BuildWorkbookPropertiesMutation(in.workbook);
+}
+ErrorOr<core::MutationList> Metadata(SheetInputs& in) {
+  return BuildSheetMetadataMutation(in.worksheet, in.sheet);
+}
+ErrorOr<core::MutationList> IgnoredErrors(SheetInputs& in) {
+  return BuildIgnoreErrorsMutation(in.worksheet, in.sheet);
+}
+ErrorOr<core::MutationList> Cells(SheetInputs& in) {
+  return BuildSetRangeMutation(in.worksheet, in.workbook, in.sheet);
+}
+ErrorOr<core::MutationList> Validations(SheetInputs& in) { return BuildSetCellsMutation(in.sheet); }
+ErrorOr<core::MutationList> Merges(SheetInputs& in) {
+  return BuildMergeCellsMutation(in.worksheet, in.sheet);
+}
+ErrorOr<core::MutationList> Dimensions(SheetInputs& in) {
+  return BuildDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet);
+}
+ErrorOr<core::MutationList> Columns(SheetInputs& in) {
+  return BuildColDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet, *in.slice);
+}
+
+// The whole worksheet, in the order the builders run.
+constexpr Step kWholeSheet[] = {
+    {2, WorkbookProperties}, {3, Metadata}, {5, IgnoredErrors}, {9, Cells},
+    {13, Validations},       {14, Merges},  {7, Dimensions},    {1, DimensionCount},
+};
+// The first command of a sliced worksheet: its settings, merges, validations and columns.
+constexpr Step kFirstSlice[] = {
+    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata}, {5, IgnoredErrors},
+    {7, Merges},         {9, Validations},        {10, Columns},
+};
+// The last command of a sliced worksheet: its filters, tables and custom views, none of which is
+// read yet.
+constexpr std::array<Step, 0> kLastSlice = {};
+
+// Runs `steps` and appends their mutations to `command` in the order of their positions. Fails
+// with 14025 at the first builder that fails.
+ErrorRef RunSteps(std::span<const Step> steps, SheetInputs& in, SheetImportCommand& command) {
+  std::vector<std::pair<int, core::MutationList>> results;
+  results.reserve(steps.size());
+  for (const Step& step : steps) {
+    ErrorOr<core::MutationList> mutations = step.build(in);
+    if (!mutations.ok()) return MakeError(kLostWorkbookError.code);
+    results.emplace_back(step.position, std::move(*mutations));
+  }
+  std::ranges::stable_sort(results, {}, &std::pair<int, core::MutationList>::first);
+  for (auto& [position, mutations] : results) command.AppendMutations(mutations);
+  return {};
+}
+
+ErrorOr<std::shared_ptr<WorkbookExtra>> ExtraOf(const PartContext& context) {
+  std::shared_ptr<WorkbookExtra> extra = FindWorkbookExtra(context);
+  if (!extra || extra->empty()) return kLostWorkbookError();
+  return extra;
+}
+
+// A named range for each defined name: with its rectangle when its text is one area of a known
+// sheet, with its text alone otherwise.
+core::MutationList NamedRanges(const PartContext& context, const WorkbookCache& workbook) {
+  core::MutationList mutations;
+  const std::shared_ptr<PackageContext>& package = context.GetPackageContext();
+  for (const model::CTDefinedName& name : workbook.defined_names) {
+    pb::AddWorkbookRangeMutationData data;
+    data.set_type(pb::Type_add_workbook_range);
+    data.mutable_id()->set_value(package ? package->global_id_resolver().GenerateIoUniqueId()
+                                         : name.name().value());
+    data.set_range_type(model::STWorkbookRangeType_named);
+    *data.mutable_property()->mutable_named_property() = name;
+    const SheetReference reference(name.character_data().value());
+    if (!reference.IsInvalid()) {
+      if (const std::optional<std::string> sheet_id =
+              workbook.FindSheetIdByName(reference.name())) {
+        *data.mutable_grid_range_data() =
+            core::sheet::ToGridRangeData(reference.MakeGridRange(*sheet_id));
+      }
+    }
+    mutations.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(std::move(data)));
+  }
+  return mutations;
+}
+
+bool Cancelled(const PartContext& context) {
+  const CancelFlag flag = context.cancel_flag();
+  return flag && *flag;
+}
+
+}  // namespace
+
+ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context,
+                                  const model::CTOfficeStyleSheet& theme) {
+  auto command = std::make_shared<SheetImportCommand>();
+  pb::SetThemeMetadataMutationData data;
+  data.set_type(pb::Type_set_theme_metadata);
+  *data.mutable_style() = theme;
+  command->AppendMutation<core::sheet::SetThemeMetadataMutation>(std::move(data));
+  return MakeOKWithShared(std::move(command));
+}
+
+ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context, const model::CTWorkbook&) {
+  ASSIGN_OR_RETURN(const std::shared_ptr<WorkbookExtra> extra, ExtraOf(*context));
+  auto command = std::make_shared<SheetImportCommand>();
+  ASSIGN_OR_RETURN(const core::MutationList sheets,
+                   BuildInsertTemporarySheetMutation(*extra->workbook_cache));
+  command->AppendMutations(sheets);
+  command->AppendMutations(NamedRanges(*context, *extra->workbook_cache));
+  return MakeOKWithShared(std::move(command));
+}
+
+ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context, model::CTWorksheet& worksheet) {
+  ASSIGN_OR_RETURN(const std::shared_ptr<WorkbookExtra> extra, ExtraOf(*context));
+  SheetInputs in{worksheet, *extra->workbook_cache, *extra->worksheet_cache};
+  auto command = std::make_shared<SheetImportCommand>();
+  RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *command));
+  return MakeOKWithShared(std::move(command));
+}
+
+ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& worksheet,
+                        const SliceOption& option, SliceCommitter& committer) {
+  ASSIGN_OR_RETURN(const std::shared_ptr<WorkbookExtra> extra, ExtraOf(*context));
+  WorksheetCache& sheet = *extra->worksheet_cache;
+  const core::sheet::Rect& used = sheet.worksheet_range.rect;
+  WorksheetSliceContext slice{.start_row = used.start.row,
+                              .start_col = used.start.col,
+                              .end_row = option.size,
+                              .end_col = used.end.col,
+                              .slice_mode = option.mode,
+                              .slice_rows = std::max<int64_t>(option.size, 1)};
+  SheetInputs in{worksheet, *extra->workbook_cache, sheet, &slice};
+  const std::string& sheet_id = sheet.sheet_info.id;
+  auto NewCommand = [&] {
+    auto command = std::make_shared<SheetImportCommand>();
+    command->sheet_id = sheet_id;
+    return command;
+  };
+
+  std::shared_ptr<SheetImportCommand> first = NewCommand();
+  RETURN_IF_ERROR(RunSteps(kFirstSlice, in, *first));
+  committer.Commit(std::move(first));
+
+  int64_t last_start = 0;
+  int64_t last_end = 0;
+  const int64_t row_count = worksheet.sheet_data().row_size();
+  while (slice.start_row <= used.end.row) {
+    std::shared_ptr<SheetImportCommand> command = NewCommand();
+    ASSIGN_OR_RETURN(const core::MutationList cells,
+                     BuildSetRangeMutation(worksheet, *extra->workbook_cache, sheet, slice));
+    command->start_row = last_start = slice.start_row;
+    command->end_row = last_end = slice.end_row;
+    // A slice of empty rows is passed over; the rows after it still count.
+    if (!cells.empty()) {
+      command->AppendMutations(cells);
+      ASSIGN_OR_RETURN(
+          const core::MutationList rows,
+          BuildDimensionPropertiesMutation(worksheet, *extra->workbook_cache, sheet, slice));
+      command->AppendMutations(rows);
+      committer.Commit(std::move(command));
+      if (slice.end_row < used.end.row) committer.Flush();
+    }
+    if (Cancelled(*context) || slice.row_cursor >= row_count) break;
+    slice.start_row = std::max(slice.end_row, slice.start_row) + 1;
+  }
+
+  std::shared_ptr<SheetImportCommand> last = NewCommand();
+  RETURN_IF_ERROR(RunSteps(kLastSlice, in, *last));
+  last->start_row = last_start;
+  last->end_row = last_end;
+  committer.Commit(std::move(last));
+  kSliceLog.D("last slice piece Row Range [{}, {}]", last_start, last_end);
+  if (Cancelled(*context)) return kImportCancelError();
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet
