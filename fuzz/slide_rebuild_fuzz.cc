@@ -1,0 +1,63 @@
+// A stored presentation comes from strangers, and its rebuild checks no mutation: no record that
+// its bytes hold may crash the rebuild or leave a page's index out of step with its tree, whatever
+// the kinds, ids, indexes and table sizes, and the eager and lazy ways must both finish.
+
+#include <google/protobuf/stubs/logging.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "collab/api/slide/pb/model.pb.h"
+#include "collab/core/slide/rebuild/presentation_rebuild.h"
+
+namespace slide = brevane::docs::core::slide;
+
+namespace {
+
+// Every shape reachable from a page's root stands once in its index, and nothing else does.
+void CheckIndexes(const slide::Presentation& presentation) {
+  for (const auto& page : *presentation.page_manager()->pages()) {
+    size_t reachable = 0;
+    std::vector<std::shared_ptr<slide::BaseShape>> pending = {page->shape_tree()};
+    while (!pending.empty()) {
+      const std::shared_ptr<slide::BaseShape> shape = pending.back();
+      pending.pop_back();
+      if (page->GetShapeById(shape->id()) != shape) abort();
+      if (++reachable > page->shape_map().size()) abort();
+      if (const auto group = std::dynamic_pointer_cast<slide::GroupShape>(shape)) {
+        for (const auto& child : group->GetAllShapes()) pending.push_back(child);
+      }
+    }
+    if (reachable != page->shape_map().size()) abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const google::protobuf::LogSilencer silencer;
+  brevane::docs::api::slide::pb::MissingData stored;
+  if (!stored.ParseFromArray(data, static_cast<int>(size))) return 0;
+  const auto record = slide::ReadMissingData(stored);
+  if (!record.ok()) return 0;
+
+  auto eager = std::make_shared<slide::Presentation>();
+  slide::RebuildEntirePresentation(eager, *record);
+  for (const auto& [page_id, commands] : record->page_commands) {
+    slide::RebuildPageForImport(eager, page_id, *record);
+  }
+  CheckIndexes(*eager);
+
+  auto lazy = std::make_shared<slide::Presentation>();
+  slide::RebuildPresentation(lazy, *record);
+  for (const std::string& page_id : lazy->page_manager()->page_ids()) {
+    slide::RebuildPage(lazy, page_id, *record);
+  }
+  CheckIndexes(*lazy);
+  return 0;
+}
