@@ -56,7 +56,7 @@ SerializedMissingData MakeRecord(int slides) {
       page->mutations().push_back(std::make_shared<InsertTextMutation>(
           id, box, 0, u"A sentence of some length on a slide.\r"));
     }
-    record.page_commands.InsertOrAssign(id, {page});
+    record.page_commands[id] = {page};
     revision->mutations().push_back(std::make_shared<InsertTextMutation>(id, "b0", 0, u"New "));
   }
   record.presentation_commands = {deck};

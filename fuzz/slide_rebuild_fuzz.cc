@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "collab/api/slide/collab.h"
 #include "collab/api/slide/pb/model.pb.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const google::protobuf::LogSilencer silencer;
   brevane::docs::api::slide::pb::MissingData stored;
   if (!stored.ParseFromArray(data, static_cast<int>(size))) return 0;
-  const auto record = slide::ReadMissingData(stored);
+  const auto record = brevane::docs::api::slide::collab::ParseMissingData(stored);
   if (!record.ok()) return 0;
 
   auto eager = std::make_shared<slide::Presentation>();

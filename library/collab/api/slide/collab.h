@@ -11,6 +11,7 @@
 #include "collab/api/slide/pb/model.pb.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/presentation/presentation.h"
+#include "collab/core/slide/rebuild/presentation_rebuild.h"
 
 namespace brevane::docs::api::slide::collab {
 
@@ -30,12 +31,8 @@ inline constexpr ErrorConst kSlideNotExistError{13501,
                                                 "exit, index: {}, err_msg: {}"};
 
 // The commands of a model file: the presentation's, each page's by page id, and each revision's,
-// in order.
-struct SerializedMissingData {
-  std::vector<std::shared_ptr<SlideCommand>> presentation_commands;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<SlideCommand>>> page_commands;
-  std::vector<std::vector<std::shared_ptr<SlideCommand>>> revision_commands;
-};
+// in order, as the rebuild takes them.
+using core::slide::SerializedMissingData;
 
 // Which preserved data of special shapes a model file leaves out. All false keeps everything.
 struct FileDataOptions {

@@ -1,6 +1,5 @@
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -121,8 +120,8 @@ bool RunRevisions(const Walk& walk, const SerializedMissingData& record) {
 const SlideCommandList& OwnCommands(const SerializedMissingData& record,
                                     const std::string& page_id) {
   static const SlideCommandList kNone;
-  const SlideCommandList* commands = record.page_commands.Find(page_id);
-  return commands ? *commands : kNone;
+  const auto commands = record.page_commands.find(page_id);
+  return commands == record.page_commands.end() ? kNone : commands->second;
 }
 
 int64_t ElapsedMs(const TimeWatcher& watcher) { return watcher.Elapsed().count(); }
@@ -165,39 +164,7 @@ ErrorOr<void> ReplayPage(Presentation& presentation, const std::string& page_id,
   return kPageTimeout("{} timeout, duration: {}", operation, ElapsedMs(*watcher));
 }
 
-ErrorOr<SlideCommandList> ReadRevision(const std::string& bytes, std::string_view what) {
-  api::slide::pb::Revision revision;
-  if (!revision.ParseFromString(bytes)) {
-    return InvalidArgumentError("the {} is not a revision", what);
-  }
-  SlideCommandList commands;
-  commands.reserve(static_cast<size_t>(revision.commands_size()));
-  for (const command::pb::Command& stored : revision.commands()) {
-    commands.push_back(std::make_shared<SlideCommand>(stored));
-  }
-  return commands;
-}
-
 }  // namespace
-
-ErrorOr<SerializedMissingData> ReadMissingData(const api::slide::pb::MissingData& stored) {
-  SerializedMissingData record;
-  ASSIGN_OR_RETURN(record.presentation_commands,
-                   ReadRevision(stored.presentation(), "presentation"));
-  std::vector<std::string> page_ids;
-  page_ids.reserve(stored.pages().size());
-  for (const auto& [page_id, bytes] : stored.pages()) page_ids.push_back(page_id);
-  std::sort(page_ids.begin(), page_ids.end());
-  for (const std::string& page_id : page_ids) {
-    ASSIGN_OR_RETURN(SlideCommandList commands, ReadRevision(stored.pages().at(page_id), "page"));
-    record.page_commands.InsertOrAssign(page_id, std::move(commands));
-  }
-  for (const std::string& bytes : stored.revisions()) {
-    ASSIGN_OR_RETURN(SlideCommandList commands, ReadRevision(bytes, "revision"));
-    record.revision_commands.push_back(std::move(commands));
-  }
-  return record;
-}
 
 const MutationApplier* GetApplier(const std::shared_ptr<Mutation>& mutation) {
   if (!mutation) return nullptr;

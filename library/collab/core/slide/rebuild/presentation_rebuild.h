@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "bedrock/error/error_or.h"
-#include "collab/api/slide/pb/model.pb.h"
-#include "collab/core/base/container/insertion_ordered_map.h"
 #include "collab/core/base/watcher/time_watcher.h"
 #include "collab/core/slide/applier/mutation_applier.h"
 #include "collab/core/slide/command/slide_command.h"
@@ -26,18 +24,13 @@ struct SerializedMissingData {
   using MutationsByPage = std::unordered_map<std::string, std::vector<const BaseSlideMutation*>>;
 
   SlideCommandList presentation_commands;
-  InsertionOrderedMap<std::string, SlideCommandList> page_commands;
+  std::unordered_map<std::string, SlideCommandList> page_commands;
   std::vector<SlideCommandList> revision_commands;
 
   // The revision mutations by the page they name, in order; made by the first page rebuild, so
   // that each page's rebuild visits only its own.
   mutable std::shared_ptr<const MutationsByPage> revisions_by_page;
 };
-
-// The record of a stored MissingData: each bytes value is a Revision, each of its commands one
-// command of the matching list. Pages come in the order of their ids. Fails with 22 on bytes that
-// are not a Revision; a stored mutation of no known kind is left out.
-ErrorOr<SerializedMissingData> ReadMissingData(const api::slide::pb::MissingData& stored);
 
 // The rebuild hands every stored mutation, in order, to the applier of its kind without checking
 // it: what an applier cannot carry out is left out and the walk goes on. Revisions come after the

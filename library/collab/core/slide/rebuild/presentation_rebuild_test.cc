@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/mutation/page_mutations.h"
 #include "collab/core/slide/mutation/shape_mutations.h"
 #include "collab/core/slide/mutation/text_mutations.h"
@@ -15,33 +16,12 @@
 namespace brevane::docs::core::slide {
 namespace {
 
+using testing::AddPage;
+
 std::shared_ptr<SlideCommand> CommandOf(std::vector<std::shared_ptr<Mutation>> mutations) {
   auto command = std::make_shared<SlideCommand>();
   command->mutations() = std::move(mutations);
   return command;
-}
-
-std::shared_ptr<Mutation> AddPage(const std::string& id, model::STPageType type, int index,
-                                  const std::string& owner = "") {
-  mutation_pb::AddPageMutationData data;
-  data.set_page_id(id);
-  data.set_page_type(type);
-  data.set_shape_tree_id(id + "-tree");
-  data.mutable_index()->set_value(index);
-  switch (type) {
-    case model::STPageType_slide:
-      data.mutable_slide_options()->set_layout_id(owner);
-      break;
-    case model::STPageType_slideMaster:
-      data.mutable_slide_master_options()->set_theme_id(owner);
-      break;
-    case model::STPageType_slideLayout:
-      data.mutable_slide_layout_options()->set_master_id(owner);
-      break;
-    default:
-      break;
-  }
-  return std::make_shared<AddPageMutation>(data);
 }
 
 std::shared_ptr<Mutation> AddTheme(const std::string& id) {
@@ -70,9 +50,8 @@ SerializedMissingData Record() {
       AddPage("s1", model::STPageType_slide, 0, "layout"),
       AddPage("s2", model::STPageType_slide, 1, "layout"),
   })};
-  record.page_commands.InsertOrAssign(
-      "s1", {CommandOf({AddBox("s1", "box"), Type("s1", "box", 0, u"Hello")})});
-  record.page_commands.InsertOrAssign("s2", {CommandOf({AddBox("s2", "box")})});
+  record.page_commands["s1"] = {CommandOf({AddBox("s1", "box"), Type("s1", "box", 0, u"Hello")})};
+  record.page_commands["s2"] = {CommandOf({AddBox("s2", "box")})};
   record.revision_commands = {
       {CommandOf({Type("s1", "box", 5, u" world")})},
       {CommandOf({AddPage("s3", model::STPageType_slide, 2, "layout"), AddBox("s3", "new"),
