@@ -165,9 +165,13 @@ TEST(WorkbookRangeMutations, WriteOneProperty) {
   const std::string head = R"(id { value: "r" } grid_range_data { sheet_id: "s" } )";
   ExpectCases<AddWorkbookRangeMutation>({
       {head + "range_type: STWorkbookRangeType_named property { filter_property {} }", true, "="},
+      // A range keeps its own property, which the first held one would not be.
       {head + "range_type: STWorkbookRangeType_linked property { named_property {} "
               "linked_property {} }",
-       false, head + "range_type: STWorkbookRangeType_linked property { named_property {} }"},
+       false, head + "range_type: STWorkbookRangeType_linked property { linked_property {} }"},
+      {head + "range_type: STWorkbookRangeType_chart property { named_property {} "
+              "linked_property {} }",
+       false, head + "range_type: STWorkbookRangeType_chart property { named_property {} }"},
       {head + "range_type: STWorkbookRangeType_filter property { named_property {} "
               "filter_property {} }",
        false, head + "range_type: STWorkbookRangeType_filter property { filter_property {} }"},

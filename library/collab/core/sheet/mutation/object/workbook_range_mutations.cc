@@ -25,18 +25,26 @@ void KeepWrittenFields(Data& data) {
   if (data.custom_sheet_view_id().value().empty()) data.clear_custom_sheet_view_id();
 }
 
-// The one property that a written message carries.
-void KeepFirstProperty(pb::WorkbookRangeProperty* property) {
-  if (property->has_filter_property()) {
-    property->clear_named_property();
-    property->clear_protected_property();
-    property->clear_linked_property();
-  } else if (property->has_named_property()) {
-    property->clear_protected_property();
-    property->clear_linked_property();
-  } else if (property->has_protected_property()) {
-    property->clear_linked_property();
+// The one property that a written message carries: the one that the kind names, when held, so that
+// a range never loses its own property; else the auto filter, the defined name, the protected and
+// the linked range's property, in that order.
+void KeepOneProperty(model::STWorkbookRangeType range_type, pb::WorkbookRangeProperty* property) {
+  const bool own =
+      (range_type == model::STWorkbookRangeType_named && property->has_named_property()) ||
+      (range_type == model::STWorkbookRangeType_filter && property->has_filter_property()) ||
+      (range_type == model::STWorkbookRangeType_protected && property->has_protected_property()) ||
+      (range_type == model::STWorkbookRangeType_linked && property->has_linked_property());
+  model::STWorkbookRangeType kept = range_type;
+  if (!own) {
+    kept = property->has_filter_property()      ? model::STWorkbookRangeType_filter
+           : property->has_named_property()     ? model::STWorkbookRangeType_named
+           : property->has_protected_property() ? model::STWorkbookRangeType_protected
+                                                : model::STWorkbookRangeType_linked;
   }
+  if (kept != model::STWorkbookRangeType_filter) property->clear_filter_property();
+  if (kept != model::STWorkbookRangeType_named) property->clear_named_property();
+  if (kept != model::STWorkbookRangeType_protected) property->clear_protected_property();
+  if (kept != model::STWorkbookRangeType_linked) property->clear_linked_property();
 }
 
 }  // namespace
@@ -166,14 +174,14 @@ bool WorkbookRangeMutation<XData, kKind>::IsInvalid() const {
 template <typename XData, pb::Type kKind>
 std::unique_ptr<XData> WorkbookRangeMutation<XData, kKind>::ReleaseData() {
   std::unique_ptr<XData> data = Base::ReleaseData();
-  if (data->has_property()) KeepFirstProperty(data->mutable_property());
+  if (data->has_property()) KeepOneProperty(data->range_type(), data->mutable_property());
   return data;
 }
 
 template <typename XData, pb::Type kKind>
 std::unique_ptr<XData> WorkbookRangeMutation<XData, kKind>::GenerateData() const {
   std::unique_ptr<XData> data = Base::GenerateData();
-  if (data->has_property()) KeepFirstProperty(data->mutable_property());
+  if (data->has_property()) KeepOneProperty(data->range_type(), data->mutable_property());
   return data;
 }
 

@@ -22,8 +22,8 @@ BREVANE_WRITTEN_FORM(mutation::pb::RemoveWorkbookRangeMutationData);
 
 // Adds or changes a workbook range. Refused without an id, for a kind outside 1 to 9 (an update: 1
 // to 8), and for a named, protected or linked range without its property. A filter range may lack
-// its auto filter. The written message carries one property, whatever the kind: the auto filter,
-// else the defined name, else the protected, else the linked range's property.
+// its auto filter. The written message carries one property: the kind's own when held, else the
+// auto filter, the defined name, the protected and the linked range's property, in that order.
 template <typename XData, mutation::pb::Type kKind>
 class WorkbookRangeMutation
     : public MessageMutation<XData, SheetMutation<XData>>,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <google/protobuf/text_format.h>
+#include <google/protobuf/util/json_util.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,12 @@ void ExpectCase(const MutationCase& c) {
   const std::unique_ptr<Data> released = owned->ReleaseData();
   EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*released, written))
       << ToText(*released);
+  // The JSON mapping carries the written message unchanged.
+  std::string json;
+  ASSERT_TRUE(google::protobuf::util::MessageToJsonString(written, &json).ok());
+  Data parsed;
+  ASSERT_TRUE(google::protobuf::util::JsonStringToMessage(json, &parsed).ok()) << json;
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(parsed, written)) << json;
 }
 
 template <typename Mutation>
