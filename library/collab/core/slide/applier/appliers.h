@@ -87,6 +87,10 @@ class AddShapeApplier final : public PageMutationApplier<AddShapeMutation> {
   }
 
 BREVANE_SHAPE_APPLIER(RemoveShapeApplier, RemoveShapeMutation);
+// Grouping gathers shapes of one parent into a new group at the place of the topmost; ungrouping
+// puts a group's children in its place.
+BREVANE_SHAPE_APPLIER(GroupApplier, GroupMutation);
+BREVANE_SHAPE_APPLIER(UngroupApplier, UngroupMutation);
 BREVANE_SHAPE_APPLIER(MoveShapeApplier, MoveShapeMutation);
 BREVANE_SHAPE_APPLIER(SetShapePropertiesApplier, SetShapePropertiesMutation);
 

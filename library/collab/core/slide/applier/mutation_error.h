@@ -38,6 +38,7 @@ inline constexpr ErrorConst SectionNotFoundError{13091, "section is not found"};
 inline constexpr ErrorConst SectionBindingSlideIndexOutOfRangeError{
     13092, "section binding slide index out of range"};
 inline constexpr ErrorConst SectionAlreadyExistsError{13098, "section already exists"};
+inline constexpr ErrorConst MutEmptyGroupError{13112, "group is empty"};
 inline constexpr ErrorConst ThemeHasExistError{13094, "theme has exist in presentation"};
 inline constexpr ErrorConst ThemeUsedError{13095, "theme is used by master"};
 inline constexpr ErrorConst ThemeNotExistError{13096, "theme not exist in presentation"};

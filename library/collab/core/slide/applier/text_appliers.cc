@@ -99,7 +99,7 @@ void InsertTextApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutatio
   const InsertTextMutation& insert = Of(mutation);
   std::shared_ptr<TextBody> body = FindBody(page, insert);
   if (body == nullptr || insert.text().empty()) return;
-  if (insert.index() < 0 || static_cast<size_t>(insert.index()) > body->text().size()) return;
+  if (!CanOperate(body->text(), insert.index())) return;
   body->InsertText(insert.text(), insert.index());
 }
 
@@ -119,7 +119,12 @@ MutationErrorPtr DeleteTextApplier::Check(const Presentation& presentation,
 void DeleteTextApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
   const DeleteTextMutation& remove = Of(mutation);
   std::shared_ptr<TextBody> body = FindBody(page, remove);
-  if (body == nullptr || remove.index() < 0 || remove.count() <= 0) return;
+  if (body == nullptr || remove.count() <= 0) return;
+  const int64_t end = int64_t{remove.index()} + remove.count();
+  if (end > INT32_MAX || !CanOperate(body->text(), remove.index()) ||
+      !CanOperate(body->text(), static_cast<int>(end))) {
+    return;
+  }
   body->DeleteText(remove.index(), remove.count());
 }
 
@@ -203,7 +208,6 @@ MutationErrorPtr SetTextDataApplier::Check(const Presentation& presentation,
 
 void SetTextProperties(TextBody& body, const SetTextDataMutation& mutation) {
   for (const mutation::pb::TextPropertyData& entry : mutation.text_properties()) {
-    // An entry that the check refuses is left out, so that a replay keeps the text's rules.
     if (EntryRefusal(mutation.text(), entry) != nullptr) continue;
     const int index = static_cast<int>(entry.index());
     const int count = static_cast<int>(entry.count());
@@ -231,6 +235,10 @@ void SetTextDataApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutati
   const SetTextDataMutation& set = Of(mutation);
   std::shared_ptr<TextBody> body = FindBody(page, set);
   if (body == nullptr || !IsValidTextContent(set.text())) return;
+  // A replay applies without the check: a text that it would refuse is not written.
+  for (const mutation::pb::TextPropertyData& entry : set.text_properties()) {
+    if (EntryRefusal(set.text(), entry) != nullptr) return;
+  }
   body->SetText(set.text());
   SetTextProperties(*body, set);
 }

@@ -1,0 +1,330 @@
+#include "collab/core/slide/applier/appliers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/slide/applier/text_validity.h"
+#include "collab/core/slide/command/executor/presentation_command_executor.h"
+#include "collab/core/slide/command/slide_command.h"
+#include "collab/core/slide/command/testing/deck.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+using mutation::pb::MutationData;
+
+std::shared_ptr<Presentation> Deck() {
+  ErrorOr<Presentation> deck = testing::BuildDeck();
+  EXPECT_TRUE(deck.ok()) << deck.ToString();
+  return deck.val;
+}
+
+std::shared_ptr<BaseSlideMutation> Make(MutationData entry) {
+  ErrorOr<std::shared_ptr<BaseSlideMutation>> made = MutationFromData(std::move(entry));
+  EXPECT_TRUE(made.ok()) << made.ToString();
+  return made.ok() ? *made : nullptr;
+}
+
+MutationData Page(const std::string& id, model::STPageType type, int index,
+                  const std::string& option) {
+  const auto mutation = testing::AddPage(id, type, index, option);
+  return MutationToData(static_cast<const BaseSlideMutation&>(*mutation));
+}
+
+MutationData AddShape(const std::string& page, const std::string& id, int kind) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_add_shape);
+  auto& add = *entry.mutable_add_shape();
+  add.set_page_id(page);
+  add.set_shape_id(id);
+  add.set_shape_type(static_cast<mutation::pb::ShapeType>(kind));
+  return entry;
+}
+
+MutationData Table(int rows, int cols) {
+  MutationData entry =
+      AddShape("s1", "table", mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE);
+  entry.mutable_add_shape()->mutable_table_options()->set_row_count(rows);
+  entry.mutable_add_shape()->mutable_table_options()->set_col_count(cols);
+  return entry;
+}
+
+MutationData InsertText(int index, const std::string& text) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_insert_text);
+  auto& insert = *entry.mutable_insert_text();
+  insert.set_page_id("s1");
+  insert.set_shape_id("box");
+  insert.set_index(index);
+  insert.set_text(text);
+  return entry;
+}
+
+MutationData DeleteText(int index, int count) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_delete_text);
+  auto& remove = *entry.mutable_delete_text();
+  remove.set_page_id("s1");
+  remove.set_shape_id("box");
+  remove.set_index(index);
+  remove.set_count(count);
+  return entry;
+}
+
+// A set-text-data over `text` with one entry of `type` over (index, count).
+MutationData TextData(const std::string& text, mutation::pb::TextPropertyType type, int index,
+                      int count, bool placeholder = false) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_set_text_data);
+  auto& set = *entry.mutable_set_text_data();
+  set.set_page_id("s1");
+  set.set_shape_id("box");
+  set.set_text(text);
+  auto& property = *set.add_text_properties();
+  property.set_index(index);
+  property.set_count(count);
+  property.set_text_property_type(type);
+  if (placeholder) property.mutable_run_properties()->mutable_is_placeholder()->set_value(true);
+  return entry;
+}
+
+MutationData ShapeKind(mutation::pb::Type type, const std::string& shape) {
+  MutationData entry;
+  entry.set_type(type);
+  const auto fill = [&](auto& data) {
+    data.set_page_id("s1");
+    data.set_shape_id(shape);
+  };
+  switch (type) {
+    case mutation::pb::Type_transform_shape:
+      fill(*entry.mutable_transform_shape());
+      break;
+    case mutation::pb::Type_set_shape_properties:
+      fill(*entry.mutable_set_shape_properties());
+      break;
+    default:
+      // A kind beyond the three names no message that the mutation must carry.
+      fill(*entry.mutable_set_text_properties());
+      entry.mutable_set_text_properties()->set_count(1);
+      entry.mutable_set_text_properties()->set_text_property_type(
+          static_cast<mutation::pb::TextPropertyType>(4));
+      break;
+  }
+  return entry;
+}
+
+MutationData Group(const std::string& page, std::vector<std::string> ids) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_group);
+  auto& group = *entry.mutable_group();
+  group.set_page_id(page);
+  group.set_group_shape_id("group");
+  for (const std::string& id : ids) group.add_shape_ids(id);
+  return entry;
+}
+
+MutationData Section(mutation::pb::Type type, const std::string& id, int index = 0) {
+  MutationData entry;
+  entry.set_type(type);
+  if (type == mutation::pb::Type_add_section) entry.mutable_add_section()->set_section_id(id);
+  if (type == mutation::pb::Type_remove_section) {
+    entry.mutable_remove_section()->set_section_id(id);
+  }
+  if (type == mutation::pb::Type_bind_section_to_slide) {
+    entry.mutable_bind_section_to_slide()->set_section_id(id);
+    entry.mutable_bind_section_to_slide()->set_first_slide_index(index);
+  }
+  return entry;
+}
+
+struct CheckCase {
+  std::string name;
+  std::function<MutationData()> make;
+  int32_t code;
+};
+
+// The codes that the checks answer, against the deck of testing::BuildDeck after an added
+// section "sec": slides s1 and s2 with the text box "box" holding a, field 7, mark, b, c, mark.
+const std::vector<CheckCase>& Cases() {
+  using enum model::STPageType;
+  static const auto* cases = new std::vector<CheckCase>{
+      {"add page, id taken", [] { return Page("s1", STPageType_slide, 0, "layout"); }, 13003},
+      {"add page, empty id", [] { return Page("", STPageType_slide, 0, "layout"); }, 13002},
+      {"add slide past the end", [] { return Page("s3", STPageType_slide, 3, "layout"); }, 13006},
+      {"add slide at the end", [] { return Page("s3", STPageType_slide, 2, "layout"); }, 0},
+      {"add slide on a slide", [] { return Page("s3", STPageType_slide, 0, "s1"); }, 13010},
+      {"add slide on no layout", [] { return Page("s3", STPageType_slide, 0, "none"); }, 13010},
+      {"add master, unknown theme", [] { return Page("m2", STPageType_slideMaster, 0, "none"); },
+       13096},
+      {"add layout, unknown master", [] { return Page("l2", STPageType_slideLayout, 0, "none"); },
+       13043},
+      {"add layout past its master's list",
+       [] { return Page("l2", STPageType_slideLayout, 2, "master"); }, 13006},
+      {"add notes of no slide", [] { return Page("n", STPageType_notes, -1, "none"); }, 13043},
+      {"add notes", [] { return Page("n", STPageType_notes, -1, "s1"); }, 0},
+      {"add a group shape", [] { return AddShape("s1", "g", 2); }, 13041},
+      {"add an unknown frame", [] { return AddShape("s1", "g", 7); }, 13041},
+      {"add a shape kind beyond the table", [] { return AddShape("s1", "g", 13); }, 13041},
+      {"add a taken shape id", [] { return AddShape("s1", "box", 1); }, 13053},
+      {"add a shape on no page", [] { return AddShape("none", "g", 1); }, 13003},
+      {"add a table without a size",
+       [] {
+         return AddShape("s1", "table", mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE);
+       },
+       13003},
+      {"add a table beyond the limits", [] { return Table(300'000, 2); }, 13072},
+      {"add a table of too many cells", [] { return Table(2'000, 2'000); }, 13072},
+      {"add a table", [] { return Table(2, 3); }, 0},
+      {"transform no shape", [] { return ShapeKind(mutation::pb::Type_transform_shape, "none"); },
+       13043},
+      {"set properties of no shape",
+       [] { return ShapeKind(mutation::pb::Type_set_shape_properties, "none"); }, 13043},
+      {"insert at the end", [] { return InsertText(8, "x"); }, 0},
+      {"insert past the end", [] { return InsertText(9, "x"); }, 13028},
+      {"insert inside a field", [] { return InsertText(2, "x"); }, 0},
+      {"insert nothing", [] { return InsertText(0, ""); }, 13043},
+      {"insert a lone field mark", [] { return InsertText(0, "\x13"); }, 0},
+      {"delete past the end", [] { return DeleteText(7, 2); }, 13028},
+      {"delete nothing", [] { return DeleteText(0, 0); }, 13043},
+      {"text without properties",
+       [] { return ShapeKind(mutation::pb::Type_set_text_properties, "box"); }, 13026},
+      {"nested fields",
+       [] { return TextData("\x13\x13\x15\x15", mutation::pb::TextPropertyType_RUN, 0, 1); },
+       13022},
+      {"a field never closed",
+       [] {
+         return TextData(
+             "a\x13"
+             "b",
+             mutation::pb::TextPropertyType_RUN, 0, 1);
+       },
+       0},
+      {"a paragraph without its mark",
+       [] { return TextData("ab\r", mutation::pb::TextPropertyType_PARAGRAPH, 0, 2); }, 13024},
+      {"a placeholder run over two units",
+       [] { return TextData("ab\r", mutation::pb::TextPropertyType_RUN, 1, 2, true); }, 13023},
+      {"a field without its mark",
+       [] {
+         return TextData(
+             "a\x13"
+             "b\x15\r",
+             mutation::pb::TextPropertyType_FIELD, 0, 4);
+       },
+       13023},
+      {"an entry of no kind",
+       [] { return TextData("ab\r", mutation::pb::TextPropertyType_UNKNOWN, 0, 1); }, 13027},
+      {"group on no page", [] { return Group("none", {"box"}); }, 13011},
+      {"group no shape", [] { return Group("s1", {"box", "none"}); }, 13043},
+      {"add a taken section", [] { return Section(mutation::pb::Type_add_section, "sec"); }, 13098},
+      {"remove no section", [] { return Section(mutation::pb::Type_remove_section, "none"); },
+       13091},
+      {"bind past the slides",
+       [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 3); }, 13092},
+      {"bind at the end",
+       [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 2); }, 0},
+  };
+  return *cases;
+}
+
+TEST(AppliersTest, ChecksAnswerTheirCodes) {
+  const std::shared_ptr<Presentation> deck = Deck();
+  const auto section = Make(Section(mutation::pb::Type_add_section, "sec"));
+  GetMutationApplier(section->type())->ApplyInPresentation(*deck, *section);
+  for (const CheckCase& row : Cases()) {
+    const std::shared_ptr<BaseSlideMutation> mutation = Make(row.make());
+    ASSERT_NE(mutation, nullptr) << row.name;
+    const MutationApplier* applier = GetMutationApplier(mutation->type());
+    ASSERT_NE(applier, nullptr) << row.name;
+    EXPECT_EQ(applier->Check(*deck, *mutation)->code, row.code) << row.name;
+  }
+}
+
+// What a check refuses, an application without the check leaves alone, as a replay does.
+TEST(AppliersTest, AppliesWithoutTheirChecksChangeNothingThatTheChecksRefuse) {
+  const std::shared_ptr<Presentation> deck = Deck();
+  for (const CheckCase& row : Cases()) {
+    if (row.code == 0) continue;
+    const std::shared_ptr<BaseSlideMutation> mutation = Make(row.make());
+    const MutationApplier* applier = GetMutationApplier(mutation->type());
+    applier->ApplyInPresentation(*deck, *mutation);
+    if (const auto id = applier->GetAffectedPageId(*deck, *mutation)) {
+      if (auto page = deck->page_manager()->GetPageById(*id))
+        applier->ApplyInPage(*page, *mutation);
+    }
+  }
+  const PageManager& pages = *deck->page_manager();
+  EXPECT_EQ(pages.slide_ids(), (std::vector<std::string>{"s1", "s2"}));
+  EXPECT_EQ(pages.slide_layout_ids("master"), (std::vector<std::string>{"layout"}));
+  const auto page = pages.GetPageById("s1");
+  EXPECT_EQ(page->GetShapeById("table"), nullptr);
+  const auto box = std::static_pointer_cast<Shape>(page->GetShapeById("box"));
+  EXPECT_EQ(box->text(),
+            u"a\u0013"
+            u"7\u0015\rbc\r");
+}
+
+TEST(AppliersTest, MutationErrorTextNamesItsCauses) {
+  const auto mutation = Make(Section(mutation::pb::Type_add_section, "sec"));
+  EXPECT_EQ(MakeSlideMutationOK()->ToString(), "[0]msg:, mut_info:, other_msg:");
+  ErrorRef inner = MakeError(5, "inner");
+  ErrorRef outer = MakeError(std::move(inner), 7, "outer");
+  const MutationErrorPtr error =
+      MakeMutationErrorBy(outer, MutInvalidArgumentError, *mutation, "check fail");
+  EXPECT_EQ(error->ToString(),
+            "[13002]msg:mutation arguments invalid., mut_info:" + mutation->info() +
+                ", other_msg:check fail\ncaused by [7]outer\ncaused by [5]inner");
+  EXPECT_EQ(error->Error()->message, error->ToString());
+}
+
+TEST(AppliersTest, TextPositionsAreCharacterBoundaries) {
+  const std::u16string text = u"a\U0001F600e\u0301\r\n";
+  EXPECT_TRUE(CanOperate(text, 0));
+  EXPECT_TRUE(CanOperate(text, 1));
+  EXPECT_FALSE(CanOperate(text, 2));  // Inside the surrogate pair.
+  EXPECT_TRUE(CanOperate(text, 3));
+  EXPECT_FALSE(CanOperate(text, 4));  // Between the letter and its accent.
+  EXPECT_TRUE(CanOperate(text, 5));
+  EXPECT_TRUE(CanOperate(text, 6));  // Between CR and LF.
+  EXPECT_TRUE(CanOperate(text, 7));
+  EXPECT_FALSE(CanOperate(text, 8));
+  EXPECT_FALSE(CanOperate(text, -1));
+}
+
+// The executor leaves out what its checks refuse, applies the rest, and counts the refusals.
+TEST(ExecutorTest, SkipsRefusedMutationsAndCountsThem) {
+  const std::shared_ptr<Presentation> deck = Deck();
+  SlideCommand command;
+  command.mutations().push_back(Make(InsertText(0, "x")));
+  command.mutations().push_back(Make(InsertText(99, "y")));
+  command.mutations().push_back(Make(InsertText(0, "z")));
+  PresentationCommandExecutor executor;
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
+  ASSERT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(result->refused_count, 1u);
+  EXPECT_EQ(result->first_refusal.code(), 13028);
+  const auto box =
+      std::static_pointer_cast<Shape>(deck->page_manager()->GetPageById("s1")->GetShapeById("box"));
+  EXPECT_EQ(box->text().substr(0, 3), u"zxa");
+}
+
+TEST(ExecutorTest, ATimeLimitStopsTheCommandBeforeItsFirstMutation) {
+  const std::shared_ptr<Presentation> deck = Deck();
+  PresentationCommandExecutor executor;
+  executor.options().time_watcher = std::make_shared<TimeWatcher>(std::chrono::milliseconds(0));
+  SlideCommand empty;
+  EXPECT_TRUE(executor.ExecuteCommand(*deck, empty).ok());
+  SlideCommand command;
+  command.mutations().push_back(Make(InsertText(0, "x")));
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
+  EXPECT_EQ(result.code(), 13505);
+  const auto box =
+      std::static_pointer_cast<Shape>(deck->page_manager()->GetPageById("s1")->GetShapeById("box"));
+  EXPECT_EQ(box->text().front(), u'a');
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::slide

@@ -1,0 +1,77 @@
+#include <string>
+#include <vector>
+
+#include "bedrock/text/format.h"
+#include "collab/core/slide/applier/appliers.h"
+
+namespace brevane::docs::core::slide {
+namespace {
+
+bool IsGroup(const BaseShape& shape) {
+  return shape.type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE ||
+         shape.type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART;
+}
+
+// A SmartArt that a grouping change meets becomes the plain group it draws.
+void UnlockSmartArt(Page& page, const std::string& id) {
+  const std::shared_ptr<BaseShape> shape = page.GetShapeById(id);
+  if (shape != nullptr &&
+      shape->type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
+    static_cast<void>(page.ReplaceSmartArtWithGroupShape(id));
+  }
+}
+
+}  // namespace
+
+MutationErrorPtr GroupApplier::Check(const Presentation& presentation,
+                                     const BaseSlideMutation& mutation) const {
+  const GroupMutation& group = Of(mutation);
+  ErrorOr<Page> page = CheckPageMutation(presentation, group, group.page_id());
+  if (!page.ok()) return MakeMutationErrorBy(page.error, PageMutCheckError, group);
+  for (const std::string& id : group.shape_ids()) {
+    if (page->GetShapeById(id) == nullptr) {
+      return MakeMutationError(MutShapeNotFoundError, group, Format("shape_id:{}", id));
+    }
+  }
+  return MakeSlideMutationOK();
+}
+
+void GroupApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const GroupMutation& group = Of(mutation);
+  if (group.group_shape_id().empty() || page.GetShapeById(group.group_shape_id()) != nullptr) {
+    return;
+  }
+  const std::vector<std::string> ids(group.shape_ids().begin(), group.shape_ids().end());
+  for (const std::string& id : ids) UnlockSmartArt(page, id);
+  if (group.has_is_smart_art() && group.is_smart_art()) {
+    page.GroupAsSmartArt(group.group_shape_id(), ids);
+    return;
+  }
+  const std::string& parent_id =
+      group.parent_id().empty() ? page.shape_tree()->id() : group.parent_id();
+  ErrorOr<GroupShape> parent = page.GetGroupShapeById(parent_id);
+  if (!parent.ok()) return;
+  page.GroupShapes(parent.val, group.group_shape_id(), ids);
+}
+
+MutationErrorPtr UngroupApplier::Check(const Presentation& presentation,
+                                       const BaseSlideMutation& mutation) const {
+  const UngroupMutation& ungroup = Of(mutation);
+  ErrorOr<Page> page = CheckPageMutation(presentation, ungroup, ungroup.page_id());
+  if (!page.ok()) return MakeMutationErrorBy(page.error, MutPageNotFoundError, ungroup);
+  const std::shared_ptr<BaseShape> shape = page->GetShapeById(ungroup.group_shape_id());
+  if (shape == nullptr) return MakeMutationError(MutShapeNotFoundError, ungroup);
+  if (!IsGroup(*shape)) return MakeMutationError(ShapeTypeNotMatchError, ungroup);
+  return MakeSlideMutationOK();
+}
+
+void UngroupApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const std::string& id = Of(mutation).group_shape_id();
+  const std::shared_ptr<BaseShape> shape = page.GetShapeById(id);
+  // The shape tree is no group to dissolve.
+  if (shape == nullptr || !IsGroup(*shape) || shape == page.shape_tree()) return;
+  UnlockSmartArt(page, id);
+  static_cast<void>(page.UnGroupShape(id));
+}
+
+}  // namespace brevane::docs::core::slide
