@@ -1,0 +1,218 @@
+#include "collab/api/sheet/fetch/file_data_cells.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+
+namespace brevane::docs::api::sheet::collab {
+namespace {
+
+using core::sheet::CellData;
+using core::sheet::ValueStore;
+using core::sheet::XfStore;
+using core::sheet::mutation::pb::CellDelta;
+using core::sheet::mutation::pb::CellDeltaAtPosition;
+
+// Copies values and formats of the workbook's stores into the mutation's own, each once.
+class DeltaStores {
+ public:
+  DeltaStores(const ValueStore& values, const XfStore& formats)
+      : source_values_(values), source_formats_(formats) {}
+
+  // The id in the mutation's store of the value `id` of a cell or formula result of `type`;
+  // nothing for an id that the workbook's store does not hold.
+  std::optional<int32_t> Value(model::STCellType type, int32_t id) {
+    switch (type) {
+      case model::STCellType_string:
+        if (id < 0 || static_cast<size_t>(id) >= source_values_.strings.size()) return std::nullopt;
+        return values_->SetString(source_values_.strings[id]);
+      case model::STCellType_richString:
+        if (id < 0 || static_cast<size_t>(id) >= source_values_.rich_strings.size()) {
+          return std::nullopt;
+        }
+        return values_->AddRichString(source_values_.rich_strings[id]);
+      case model::STCellType_number:
+      case model::STCellType_PBDEFAULT:
+        if (id >= core::sheet::NumberStore::kFirstStoredId &&
+            static_cast<size_t>(id - core::sheet::NumberStore::kFirstStoredId) >=
+                source_values_.numbers.size()) {
+          return std::nullopt;
+        }
+        return id < 0 ? std::nullopt
+                      : std::optional(values_->numbers.Add(source_values_.numbers.Get(id)));
+      case model::STCellType_formula:
+        return Formula(id);
+      default:
+        return id;
+    }
+  }
+
+  std::optional<int32_t> Validation(int32_t id) {
+    if (!source_values_.data_validations.Exists(id)) return std::nullopt;
+    return values_->data_validations.Set(source_values_.data_validations.Get(id));
+  }
+
+  // The id of a copy of the workbook's format `id` over the mutation's style tables.
+  int32_t Format(int32_t id) {
+    if (id <= 0 || !source_formats_.XfExist(id)) return 0;
+    const auto [entry, added] = xf_ids_.try_emplace(id, 0);
+    if (!added) return entry->second;
+    model::CTXf xf = source_formats_.GetXf(id);
+    if (xf.has_font_id() && source_formats_.FontExist(xf.font_id().value())) {
+      xf.mutable_font_id()->set_value(
+          formats_->SetFont(source_formats_.GetFont(xf.font_id().value())));
+    }
+    if (xf.has_fill_id() && source_formats_.FillExist(xf.fill_id().value())) {
+      xf.mutable_fill_id()->set_value(
+          formats_->SetFill(source_formats_.GetFill(xf.fill_id().value())));
+    }
+    if (xf.has_border_id() && source_formats_.BorderExist(xf.border_id().value())) {
+      xf.mutable_border_id()->set_value(
+          formats_->SetBorder(source_formats_.GetBorder(xf.border_id().value())));
+    }
+    const int32_t format = xf.num_fmt_id().value();
+    if (format >= core::sheet::NumberFormatStore::kFirstCustomId &&
+        static_cast<size_t>(format - core::sheet::NumberFormatStore::kFirstCustomId) <
+            source_formats_.number_format_count()) {
+      xf.mutable_num_fmt_id()->set_value(
+          formats_->SetNumberFormat(source_formats_.GetNumberFormat(format)));
+    }
+    entry->second = formats_->SetXf(xf);
+    return entry->second;
+  }
+
+  // Only the fill of the format `id`, for a cell the user may not view.
+  int32_t FillOnly(int32_t id) {
+    if (id <= 0 || !source_formats_.XfExist(id)) return 0;
+    const model::CTXf& xf = source_formats_.GetXf(id);
+    if (!xf.has_fill_id() || !source_formats_.FillExist(xf.fill_id().value())) return 0;
+    model::CTXf fill_only;
+    fill_only.mutable_fill_id()->set_value(
+        formats_->SetFill(source_formats_.GetFill(xf.fill_id().value())));
+    return formats_->SetXf(fill_only);
+  }
+
+  // The value and style tables, in store order.
+  std::pair<std::unique_ptr<core::sheet::ValueDelta>, std::unique_ptr<core::sheet::XfDelta>>
+  Generate() const {
+    core::sheet::CellDeltaBuilder dump(values_, formats_);
+    return {dump.GenerateValueDelta(), dump.GenerateXfDelta()};
+  }
+
+ private:
+  std::optional<int32_t> Formula(int32_t id) {
+    if (!source_values_.formulas.Exists(id)) return std::nullopt;
+    model::CTCellFormulaZuds formula = source_values_.formulas.Get(id);
+    model::CTCellFormulaResult& result = *formula.mutable_formula_result();
+    if (formula.has_formula_result() && result.has_value_id()) {
+      const model::STCellType type = ResultType(result.type());
+      if (type != model::STCellType_PBDEFAULT) {
+        const std::optional<int32_t> copied = Value(type, result.value_id().value());
+        if (!copied) {
+          formula.clear_formula_result();
+        } else {
+          result.mutable_value_id()->set_value(*copied);
+        }
+      }
+    }
+    if (formula.has_formula_calc_data_id()) {
+      const int32_t data = formula.formula_calc_data_id().value();
+      if (source_values_.formula_calc_datas.Exists(data)) {
+        formula.mutable_formula_calc_data_id()->set_value(
+            values_->formula_calc_datas.Set(source_values_.formula_calc_datas.Get(data)));
+      } else {
+        formula.clear_formula_calc_data_id();
+      }
+    }
+    return values_->formulas.Set(formula);
+  }
+
+  // The stores of strings and numbers that a result's value id names.
+  static model::STCellType ResultType(model::STCellValueType type) {
+    if (type == model::STCellValueType_string) return model::STCellType_string;
+    if (type == model::STCellValueType_number) return model::STCellType_number;
+    return model::STCellType_PBDEFAULT;
+  }
+
+  const ValueStore& source_values_;
+  const XfStore& source_formats_;
+  std::shared_ptr<ValueStore> values_ = std::make_shared<ValueStore>();
+  std::shared_ptr<XfStore> formats_ = std::make_shared<XfStore>();
+  std::unordered_map<int32_t, int32_t> xf_ids_;
+};
+
+}  // namespace
+
+void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet,
+                                         const FileDataContext& context,
+                                         core::sheet::SheetCommand& command) {
+  DeltaStores stores(worksheet.value_store(), worksheet.xf_store());
+  auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
+  core::sheet::Rect bounds = core::sheet::Rect::Empty();
+  const auto add = [&](int64_t row, int64_t col) {
+    const auto r = static_cast<int32_t>(row);
+    const auto c = static_cast<int32_t>(col);
+    const CellData* data = worksheet.GetCellDataPtrOrNull(r, c);
+    const auto support = worksheet.GetSupportDataOrNull(r, c);
+    const auto tx = worksheet.GetTxDataOrNull(r, c);
+    const auto validation = worksheet.GetDataValidation(r, c);
+    const auto cf_result = worksheet.GetCfResult(r, c);
+    CellDelta delta;
+    const bool viewable =
+        context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
+    if (!viewable && context.not_viewable_range) {
+      if (data != nullptr) delta.mutable_xf_id()->set_value(stores.FillOnly(data->xf_id));
+    } else {
+      if (data != nullptr) {
+        if (const std::optional<int32_t> value = stores.Value(data->type, data->value_id)) {
+          delta.set_type(data->type);
+          delta.mutable_value_id()->set_value(*value);
+        }
+        if (data->xf_id > 0) delta.mutable_xf_id()->set_value(stores.Format(data->xf_id));
+      }
+      if (support != nullptr) {
+        if (support->hyperlink) *delta.mutable_hyperlink() = *support->hyperlink;
+        for (const model::STIgnoredErrorType kind : support->ignored_errors) {
+          delta.add_ignored_error_type(kind);
+        }
+      }
+      if (tx != nullptr) {
+        const bool cleared = context.clear_ext_types.contains(tx->ext_type);
+        if (!cleared) {
+          delta.set_extended_type(tx->ext_type);
+          if (!tx->ext_value.empty()) delta.mutable_extended_value()->set_value(tx->ext_value);
+        }
+        if (!tx->author.empty()) delta.mutable_author()->set_value(tx->author);
+      }
+      if (validation != nullptr && validation->data_validation_id >= 0) {
+        if (const std::optional<int32_t> id = stores.Validation(validation->data_validation_id)) {
+          delta.mutable_data_validation_id()->set_value(*id);
+          delta.mutable_data_validation_result()->set_value(validation->validation_result);
+        }
+      }
+      if (cf_result != nullptr) *delta.mutable_conditional_formatting_result() = *cf_result;
+    }
+    if (delta.ByteSizeLong() == 0) return;
+    CellDeltaAtPosition& position = *positions->Add();
+    position.set_row_index(r);
+    position.set_col_index(c);
+    *position.mutable_cell_delta() = std::move(delta);
+    bounds.Combine({row, col});
+  };
+  // The grid's own walk visits the stored cells alone, rows first.
+  const auto view =
+      worksheet.cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
+  for (auto cell = view.begin(); !cell.at_end(); ++cell) add(cell.row(), cell.col());
+  if (positions->empty()) return;
+  auto [values, formats] = stores.Generate();
+  command.AddMutation<core::sheet::SetRangeMutation>(core::sheet::GridRange(worksheet.id(), bounds),
+                                                     std::move(positions), std::move(formats),
+                                                     std::move(values));
+}
+
+}  // namespace brevane::docs::api::sheet::collab
