@@ -26,6 +26,10 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kSetSheetMetadataApplier,
              &kSetDimensionPropertiesApplier,
              &kSetSheetDimensionCountApplier,
+             &kSetCellApplier,
+             &kSetRangeApplier,
+             &kSetCellForFormulaApplier,
+             &kSetRangeForFormulaApplier,
          }) {
       slots[SlotOf(row->kind)] = row;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collab/core/base/protoutil/merge.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_check.h"
 #include "collab/core/sheet/store/side_grid.h"
 #include "collab/core/sheet/store/value_store.h"
 #include "collab/core/sheet/store/xf_store.h"
@@ -217,67 +218,13 @@ bool HasInvalidResultInCellDelta(const CellDelta& delta, const ValueDelta& value
 }
 
 bool IsCellDeltaInBounds(const CellDelta& delta, const ValueDelta& values, const XfDelta& xfs) {
-  if (delta.has_value_id() && !delta.value_id_i()) {
-    const int32_t value = delta.value_id().value();
-    switch (delta.type()) {
-      case model::STCellType_number:
-        if (value < 0 ||
-            (value > kLastSelfNumber && value - kLastSelfNumber - 1 >= values.numbers_size())) {
-          return false;
-        }
-        break;
-      case model::STCellType_string:
-        if (!InPool(value, values.strings())) return false;
-        break;
-      case model::STCellType_richString:
-        if (!InPool(value, values.rich_strings())) return false;
-        break;
-      case model::STCellType_formula: {
-        if (!InPool(value, values.formulas())) return false;
-        const model::CTCellFormulaZuds& formula = values.formulas(value);
-        if (formula.has_formula_calc_data_id() &&
-            !InPool(formula.formula_calc_data_id().value(), values.formula_calc_datas())) {
-          return false;
-        }
-        const model::CTCellFormulaResult& result = formula.formula_result();
-        const int32_t result_value = result.value_id().value();
-        if (result.type() == model::STCellValueType_string &&
-            !InPool(result_value, values.strings())) {
-          return false;
-        }
-        if (result.type() == model::STCellValueType_number &&
-            (result_value < 0 || (result_value > kLastSelfNumber &&
-                                  result_value - kLastSelfNumber - 1 >= values.numbers_size()))) {
-          return false;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  auto xf_in_bounds = [&](int32_t position) {
-    if (!InPool(position, xfs.xfs())) return false;
-    const model::CTXf& xf = xfs.xfs(position);
-    const int32_t format = xf.num_fmt_id().value();
-    return (!xf.has_num_fmt_id() || format >= 0) &&
-           (format < kFirstCustomNumberFormat ||
-            format - kFirstCustomNumberFormat < xfs.number_formats_size()) &&
-           (!xf.has_font_id() || InPool(xf.font_id().value(), xfs.fonts())) &&
-           (!xf.has_fill_id() || InPool(xf.fill_id().value(), xfs.fills())) &&
-           (!xf.has_border_id() || InPool(xf.border_id().value(), xfs.borders()));
-  };
-  if (delta.has_xf_id() && !delta.xf_id_i() && !xf_in_bounds(delta.xf_id().value())) return false;
-  if (delta.has_data_validation_id() &&
-      !InPool(delta.data_validation_id().value(), values.data_validations())) {
-    return false;
-  }
-  const auto& result = delta.conditional_formatting_result();
-  if (delta.has_conditional_formatting_result() && result.has_xf_id() &&
-      !xf_in_bounds(result.xf_id().value())) {
-    return false;
-  }
-  return true;
+  if (IsCellDeltaInvalid(delta, values, xfs)) return false;
+  // The delta's check leaves out the style of a conditional-format result: test it as a cell's.
+  const model::CTConditionalFormattingResult& result = delta.conditional_formatting_result();
+  if (!delta.has_conditional_formatting_result() || !result.has_xf_id()) return true;
+  CellDelta style;
+  *style.mutable_xf_id() = result.xf_id();
+  return !IsCellDeltaInvalid(style, values, xfs);
 }
 
 void ApplyCellDelta(int32_t row, int32_t col, const CellDelta& delta, const ValueDelta& values,

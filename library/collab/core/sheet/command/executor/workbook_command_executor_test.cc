@@ -32,6 +32,13 @@ constexpr char kSetRowHeight[] = R"(
       dimensions { type: STDimensionType_row range { start_index: 2 end_index: 3 }
                    row { ht { value: 30 } } } } })";
 
+constexpr char kSetOneCell[] = R"(
+    mutations { type: Type_set_range set_range {
+      grid_range_data { sheet_id: "sheet1" end_row_index: 0 end_col_index: 0 }
+      value_delta { strings { value: "hello" } }
+      cell_delta_at_positions { row_index: 0 col_index: 0 cell_delta {
+        type: STCellType_string value_id { value: 0 } } } } })";
+
 // The height of a row, or -1 for a row without one.
 double HeightOf(const Workbook& workbook, int32_t row) {
   const std::shared_ptr<Worksheet> sheet = workbook.sheet_manager().GetWorksheetById("sheet1");
@@ -55,6 +62,12 @@ TEST(WorkbookCommandExecutor, MakesASheetAndChangesIt) {
   ASSERT_TRUE(result.ok()) << result.ToString();
   EXPECT_EQ(HeightOf(workbook, 3), 30);
   EXPECT_EQ(HeightOf(workbook, 4), -1);
+
+  SheetCommand cell = Command(kSetOneCell);
+  ASSERT_TRUE(executor.ExecuteCommand(workbook, cell).ok());
+  const auto data = workbook.sheet_manager().GetWorksheetById("sheet1")->GetCellDataOrNull(0, 0);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(workbook.value_store().GetString(data->value_id), "hello");
 }
 
 // A failing command leaves nothing behind with rollback, and its earlier mutations without.

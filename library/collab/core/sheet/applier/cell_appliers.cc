@@ -1,0 +1,341 @@
+// The set-cell and set-range appliers and their formula variants. A set-cell mutation lays one
+// delta over every cell of a rectangle; a set-range mutation carries one delta per listed cell.
+// The workbook step marks what changed for the formula engine; the sheet step writes the cells.
+#include "collab/core/sheet/applier/cell_appliers.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/applier/applier_rows.h"
+#include "collab/core/sheet/applier/cell_delta.h"
+#include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using mutation::pb::SheetError;
+
+const CellDelta& DeltaOrDefault(const mutation::pb::CellDeltaAtPosition& entry) {
+  return entry.has_cell_delta() ? entry.cell_delta() : CellDelta::default_instance();
+}
+
+// Whether a delta brings a value of its own, rather than a calculated result alone.
+bool ChangesValue(const CellDelta& delta, const ValueDelta& values) {
+  if (delta.has_value_id()) {
+    if (delta.type() != model::STCellType_formula) return true;
+    const int32_t position = delta.value_id().value();
+    if (position < 0 || position >= values.formulas_size()) return true;
+    const model::CTCellFormulaZuds& formula = values.formulas(position);
+    return !formula.has_formula_result() || formula.has_formula_calc_data_id();
+  }
+  return delta.value_id_i();
+}
+
+// Where the delta's validation goes: true for a validation with a formula, false for none.
+enum class ValidationMark { kNone, kModified, kCleared };
+
+ValidationMark MarkOfValidation(const CellDelta& delta, const ValueDelta& values) {
+  if (delta.has_data_validation_id()) {
+    const int32_t position = delta.data_validation_id().value();
+    if (position >= 0 && position < values.data_validations_size() &&
+        values.data_validations(position).has_formula_model1()) {
+      return ValidationMark::kModified;
+    }
+    return ValidationMark::kCleared;
+  }
+  return delta.data_validation_id_i() ? ValidationMark::kCleared : ValidationMark::kNone;
+}
+
+// The range that the active custom view of `sheet_id` filters, when it has loaded and has one.
+std::optional<GridRange> DirtyRangeForCustomSheetView(const Workbook& workbook,
+                                                      const std::string& sheet_id) {
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(sheet_id);
+  if (sheet == nullptr || sheet->type() != model::STSheetType_grid || !sheet->HasLoaded()) {
+    return std::nullopt;
+  }
+  return GetDirtyRangeForCustomSheetView(static_cast<const Worksheet&>(*sheet));
+}
+
+// The cells of `range` that lie inside the sheet's counts.
+Rect ClipToSheet(const GridRange& range, const Worksheet& worksheet) {
+  return {{range.rect.start.row, range.rect.start.col},
+          {std::min<int64_t>(range.rect.end.row, worksheet.row_count() - 1),
+           std::min<int64_t>(range.rect.end.col, worksheet.col_count() - 1)}};
+}
+
+// Whether a cell lies inside the sheet's edge.
+bool IsCellOnSheet(int64_t row, int64_t col) {
+  return row >= 0 && col >= 0 && row < kSheetRows && col < kSheetCols;
+}
+
+// ---- Set cell ----
+
+ErrorRef CheckSetCell(const Workbook& workbook, const Mutation& mutation,
+                      const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<SetCellMutation>(mutation);
+  const GridRange range = change.range();
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(range.sheet_id);
+  RETURN_IF_ERROR(CheckGridRangeInSheet(range, *sheet));
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(range.sheet_id, *permission,
+                                  std::span<const GridRange>(&range, 1));
+}
+
+void MarkSetCell(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetCellMutation>(mutation);
+  if (change.cell_delta() == nullptr) return;
+  const CellDelta& delta = *change.cell_delta();
+  const ValueDelta& values = change.value_delta();
+  const std::vector<GridRange> range = {change.range()};
+  DirtyRangeTrackers& trackers = workbook.mutable_dirty_range_trackers();
+  switch (MarkOfValidation(delta, values)) {
+    case ValidationMark::kModified:
+      trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForUserModify, range);
+      break;
+    case ValidationMark::kCleared:
+      trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForClear, range);
+      break;
+    case ValidationMark::kNone:
+      break;
+  }
+  if (!ChangesValue(delta, values)) return;
+  trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, range);
+  if (auto filtered = DirtyRangeForCustomSheetView(workbook, range.front().sheet_id)) {
+    trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, {*filtered});
+  }
+}
+
+ErrorRef WriteSetCell(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetCellMutation>(mutation);
+  const GridRange range = change.range();
+  if (sheet.id() != range.sheet_id) return nullptr;
+  const CellDelta* delta = change.cell_delta();
+  if (range.IsInvalid() || delta == nullptr ||
+      !IsCellDeltaInBounds(*delta, change.value_delta(), change.xf_delta())) {
+    return MutInvalidArgumentError();
+  }
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  const Rect cells = ClipToSheet(range, worksheet);
+  CellDeltaIdMapper mapper;
+  for (int64_t row = cells.start.row; row <= cells.end.row; ++row) {
+    for (int64_t col = cells.start.col; col <= cells.end.col; ++col) {
+      ApplyCellDelta(static_cast<int32_t>(row), static_cast<int32_t>(col), *delta,
+                     change.value_delta(), change.xf_delta(), worksheet, mapper);
+    }
+  }
+  return nullptr;
+}
+
+// ---- Set range ----
+
+ErrorRef CheckSetRange(const Workbook& workbook, const Mutation& mutation,
+                       const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
+  const GridRange range = change.range();
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(range.sheet_id);
+  RETURN_IF_ERROR(CheckGridRangeInSheet(range, *sheet));
+  for (const auto& entry : change.positions()) {
+    RETURN_IF_ERROR(CheckRowColInSheet(entry.row_index(), entry.col_index(), *sheet));
+  }
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(range.sheet_id, *permission,
+                                  std::span<const GridRange>(&range, 1));
+}
+
+void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
+  const std::string sheet_id = change.sheet_id();
+  const ValueDelta& values = change.value_delta();
+  std::vector<GridRange> changed;
+  std::vector<GridRange> validated;
+  std::vector<GridRange> cleared;
+  for (const auto& entry : change.positions()) {
+    const CellDelta& delta = DeltaOrDefault(entry);
+    const Location cell{entry.row_index(), entry.col_index()};
+    switch (MarkOfValidation(delta, values)) {
+      case ValidationMark::kModified:
+        validated.emplace_back(sheet_id, cell, cell);
+        break;
+      case ValidationMark::kCleared:
+        cleared.emplace_back(sheet_id, cell, cell);
+        break;
+      case ValidationMark::kNone:
+        break;
+    }
+    if (ChangesValue(delta, values)) changed.emplace_back(sheet_id, cell, cell);
+  }
+  DirtyRangeTrackers& trackers = workbook.mutable_dirty_range_trackers();
+  trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, changed);
+  trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForUserModify, validated);
+  trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForClear, cleared);
+  if (auto filtered = DirtyRangeForCustomSheetView(workbook, sheet_id)) {
+    trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, {*filtered});
+  }
+}
+
+ErrorRef WriteSetRange(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
+  if (sheet.id() != change.range().sheet_id) return nullptr;
+  const ValueDelta& values = change.value_delta();
+  const XfDelta& xfs = change.xf_delta();
+  // Refused whole before any cell is written.
+  for (const auto& entry : change.positions()) {
+    if (!IsCellOnSheet(entry.row_index(), entry.col_index()) ||
+        !IsCellDeltaInBounds(DeltaOrDefault(entry), values, xfs)) {
+      return MutInvalidArgumentError();
+    }
+  }
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  CellDeltaIdMapper mapper;
+  for (const auto& entry : change.positions()) {
+    ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOrDefault(entry), values, xfs,
+                   worksheet, mapper);
+  }
+  return nullptr;
+}
+
+// ---- Formula variants ----
+
+ErrorRef CheckSetCellForFormula(const Workbook& workbook, const Mutation& mutation,
+                                const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<SetCellForFormulaMutation>(mutation);
+  if (change.inner() == nullptr) return MutInvalidArgumentError();
+  const MutationApplier& plain = *GetMutationApplier(mutation::pb::Type_set_cell);
+  return plain.Check(workbook, *change.inner(), permission);
+}
+
+ErrorRef WriteSetCellForFormula(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetCellForFormulaMutation>(mutation);
+  if (change.inner() == nullptr) return nullptr;
+  const SetCellMutation& cells = *change.inner();
+  RETURN_IF_ERROR(WriteSetCell(workbook, sheet, cells));
+  if (sheet.id() != cells.range().sheet_id) return nullptr;
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  const Rect rect = ClipToSheet(cells.range(), worksheet);
+  CellDeltaIdMapper mapper;
+  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
+    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
+      WritePivotTableCell(static_cast<int32_t>(row), static_cast<int32_t>(col),
+                          change.pivot_table_ref().get(), cells.xf_delta(), worksheet, mapper);
+    }
+  }
+  return nullptr;
+}
+
+ErrorRef CheckSetRangeForFormula(const Workbook& workbook, const Mutation& mutation,
+                                 const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<SetRangeForFormulaMutation>(mutation);
+  if (change.inner() == nullptr) return MutInvalidArgumentError();
+  const MutationApplier& plain = *GetMutationApplier(mutation::pb::Type_set_range);
+  return plain.Check(workbook, *change.inner(), permission);
+}
+
+ErrorRef WriteSetRangeForFormula(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetRangeForFormulaMutation>(mutation);
+  if (change.inner() == nullptr) return MutInvalidArgumentError();
+  const SetRangeMutation& cells = *change.inner();
+  RETURN_IF_ERROR(WriteSetRange(workbook, sheet, cells));
+  if (sheet.id() != cells.range().sheet_id) return nullptr;
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  CellDeltaIdMapper mapper;
+  const auto& entries = cells.positions();
+  const auto& references = change.pivot_table_refs();
+  for (int i = 0; i < entries.size(); ++i) {
+    const auto* reference =
+        static_cast<size_t>(i) < references.size() ? references[i].get() : nullptr;
+    WritePivotTableCell(entries[i].row_index(), entries[i].col_index(), reference, cells.xf_delta(),
+                        worksheet, mapper);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksheet) {
+  const CustomSheetViewManager& views = worksheet.custom_sheet_view_manager();
+  if (views.active_view_id().empty()) return std::nullopt;
+  const CustomSheetView* view = views.Get(views.active_view_id());
+  if (view == nullptr || view->view_data.filter_id().value().empty()) return std::nullopt;
+  const std::shared_ptr<const WorkbookRange> filter =
+      worksheet.GetWorkbookRange(view->view_data.filter_id().value());
+  if (filter == nullptr) return std::nullopt;
+  return filter->range();
+}
+
+void WritePivotTableCell(int32_t row, int32_t col, const mutation::pb::CTPivotTableRef* reference,
+                         const XfDelta& xfs, Worksheet& worksheet, CellDeltaIdMapper& mapper) {
+  if (reference == nullptr) {
+    worksheet.ClearPivotTableCellData(row, col);
+    return;
+  }
+  PivotTableCellData data;
+  const int32_t style = reference->ref_xf_id().value();
+  if (reference->has_ref_xf_id() && style >= 0 && style < xfs.xfs_size()) {
+    data.xf_id = ConvertXfId(style, xfs, 0, worksheet.mutable_xf_store(), mapper);
+  }
+  const int type = reference->pivot_cell_type();
+  data.pivot_cell_type = type >= 0 && type <= mutation::pb::PivotCellType_MAX ? type : 0;
+  data.pivot_table_id = reference->id().value();
+  data.field_index = reference->field_index().value();
+  data.item_index = reference->item_index().value();
+  worksheet.SetPivotTableCellData(row, col, data);
+}
+
+const MutationApplier kSetCellApplier{
+    .name = "SetCellApplier",
+    .kind = mutation::pb::Type_set_cell,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoaded,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<SetCellMutation>,
+    .check = CheckSetCell,
+    .apply_in_workbook = MarkSetCell,
+    .apply_in_sheet = WriteSetCell,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kSetRangeApplier{
+    .name = "SetRangeApplier",
+    .kind = mutation::pb::Type_set_range,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoaded,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<SetRangeMutation>,
+    .check = CheckSetRange,
+    .apply_in_workbook = MarkSetRange,
+    .apply_in_sheet = WriteSetRange,
+    .needs_sheet_check = true,
+};
+
+// The formula variants check through the plain appliers, and have no workbook step.
+const MutationApplier kSetCellForFormulaApplier{
+    .name = "SetCellForFormulaApplier",
+    .kind = mutation::pb::Type_set_cell_for_formula,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoaded,
+    .sheet_of = SheetIdOf<SetCellForFormulaMutation>,
+    .check = CheckSetCellForFormula,
+    .apply_in_sheet = WriteSetCellForFormula,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kSetRangeForFormulaApplier{
+    .name = "SetRangeForFormulaApplier",
+    .kind = mutation::pb::Type_set_range_for_formula,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoaded,
+    .sheet_of = SheetIdOf<SetRangeForFormulaMutation>,
+    .check = CheckSetRangeForFormula,
+    .apply_in_sheet = WriteSetRangeForFormula,
+    .needs_sheet_check = true,
+};
+
+}  // namespace brevane::docs::core::sheet
