@@ -14,7 +14,7 @@ class CommandLineTest(unittest.TestCase):
         cases = [
             ({}, 1050, "Error:[unkown docs type: 999]"),
             ({"doc_type": 1, "cmd_type": 1}, 1050, "Error:[unkown docs type: 1]"),
-            ({"doc_type": 4, "cmd_type": 2}, 1050, "Error:[unkown docs type: 4]"),
+            ({"doc_type": 3, "cmd_type": 2}, 1050, "Error:[unkown docs type: 3]"),
             ({"doc_type": WORD}, 1051, "Error:[unkown cmd type: 999]"),
             ({"doc_type": WORD, "cmd_type": 13}, 1051, "Error:[unkown cmd type: 13]"),
         ]
