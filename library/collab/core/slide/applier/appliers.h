@@ -24,6 +24,11 @@ BREVANE_PRESENTATION_APPLIER(RemoveSectionApplier);
 BREVANE_PRESENTATION_APPLIER(SetSectionPropertiesApplier);
 BREVANE_PRESENTATION_APPLIER(BindSectionToSlideApplier);
 BREVANE_PRESENTATION_APPLIER(AddThemeApplier);
+// A theme that a slide master names stays (13095); setting one replaces it, last in order.
+BREVANE_PRESENTATION_APPLIER(RemoveThemeApplier);
+BREVANE_PRESENTATION_APPLIER(SetThemeApplier);
+// Adds a resource, or merges into the one of its id; one of another kind is refused (13097).
+BREVANE_PRESENTATION_APPLIER(UpdateResourceMapApplier);
 
 #undef BREVANE_PRESENTATION_APPLIER
 

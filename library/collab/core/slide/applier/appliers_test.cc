@@ -141,6 +141,29 @@ MutationData Section(mutation::pb::Type type, const std::string& id, int index =
   return entry;
 }
 
+MutationData Theme(mutation::pb::Type type, const std::string& id) {
+  MutationData entry;
+  entry.set_type(type);
+  if (type == mutation::pb::Type_add_theme) entry.mutable_add_theme()->set_theme_id(id);
+  if (type == mutation::pb::Type_set_theme) entry.mutable_set_theme()->set_theme_id(id);
+  if (type == mutation::pb::Type_remove_theme) entry.mutable_remove_theme()->set_theme_id(id);
+  return entry;
+}
+
+MutationData Resource(const std::string& id, mutation::pb::ResourceType type) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_update_resource_map);
+  auto& update = *entry.mutable_update_resource_map();
+  update.set_id(id);
+  update.set_resource_type(type);
+  if (type == mutation::pb::ResourceType_image) {
+    update.mutable_image_descriptor()->mutable_src()->set_value("a.png");
+  } else {
+    update.mutable_ole_descriptor()->mutable_src()->set_value("a.bin");
+  }
+  return entry;
+}
+
 struct CheckCase {
   std::string name;
   std::function<MutationData()> make;
@@ -148,7 +171,8 @@ struct CheckCase {
 };
 
 // The codes that the checks answer, against the deck of testing::BuildDeck after an added
-// section "sec": slides s1 and s2 with the text box "box" holding a, field 7, mark, b, c, mark.
+// section "sec" and image resource "pic": slides s1 and s2 with the text box "box" holding a, field
+// 7, mark, b, c, mark.
 const std::vector<CheckCase>& Cases() {
   using enum model::STPageType;
   static const auto* cases = new std::vector<CheckCase>{
@@ -224,6 +248,15 @@ const std::vector<CheckCase>& Cases() {
        13091},
       {"bind past the slides",
        [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 3); }, 13092},
+      {"add a taken theme", [] { return Theme(mutation::pb::Type_add_theme, "theme"); }, 13094},
+      {"remove a theme a master names",
+       [] { return Theme(mutation::pb::Type_remove_theme, "theme"); }, 13095},
+      {"remove no theme", [] { return Theme(mutation::pb::Type_remove_theme, "none"); }, 13096},
+      {"set a new theme", [] { return Theme(mutation::pb::Type_set_theme, "other"); }, 0},
+      {"update a resource as another kind",
+       [] { return Resource("pic", mutation::pb::ResourceType_ole); }, 13097},
+      {"update a resource", [] { return Resource("pic", mutation::pb::ResourceType_image); }, 0},
+      {"add a resource", [] { return Resource("new", mutation::pb::ResourceType_ole); }, 0},
       {"bind at the end",
        [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 2); }, 0},
   };
@@ -232,8 +265,11 @@ const std::vector<CheckCase>& Cases() {
 
 TEST(AppliersTest, ChecksAnswerTheirCodes) {
   const std::shared_ptr<Presentation> deck = Deck();
-  const auto section = Make(Section(mutation::pb::Type_add_section, "sec"));
-  GetMutationApplier(section->type())->ApplyInPresentation(*deck, *section);
+  for (MutationData entry : {Section(mutation::pb::Type_add_section, "sec"),
+                             Resource("pic", mutation::pb::ResourceType_image)}) {
+    const auto made = Make(std::move(entry));
+    GetMutationApplier(made->type())->ApplyInPresentation(*deck, *made);
+  }
   for (const CheckCase& row : Cases()) {
     const std::shared_ptr<BaseSlideMutation> mutation = Make(row.make());
     ASSERT_NE(mutation, nullptr) << row.name;

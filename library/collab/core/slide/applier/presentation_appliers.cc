@@ -175,4 +175,100 @@ void AddThemeApplier::ApplyInPresentation(Presentation& presentation,
       add.theme_elements() != nullptr ? *add.theme_elements() : model::CTBaseStyles());
 }
 
+MutationErrorPtr RemoveThemeApplier::Check(const Presentation& presentation,
+                                           const BaseSlideMutation& mutation) const {
+  MutationErrorPtr error = CheckValid(mutation);
+  if (!error->ok()) return error;
+  const std::string& id = As<RemoveThemeMutation>(mutation).theme_id();
+  if (presentation.theme_manager()->GetThemeById(id) == nullptr) {
+    return MakeMutationError(ThemeNotExistError, mutation);
+  }
+  for (const auto& master : presentation.page_manager()->slide_masters()) {
+    if (master->theme_id == id) return MakeMutationError(ThemeUsedError, mutation);
+  }
+  return error;
+}
+
+void RemoveThemeApplier::ApplyInPresentation(Presentation& presentation,
+                                             const BaseSlideMutation& mutation) const {
+  if (!Check(presentation, mutation)->ok()) return;
+  presentation.theme_manager()->RemoveTheme(As<RemoveThemeMutation>(mutation).theme_id());
+}
+
+MutationErrorPtr SetThemeApplier::Check(const Presentation& presentation,
+                                        const BaseSlideMutation& mutation) const {
+  return CheckValid(mutation);
+}
+
+void SetThemeApplier::ApplyInPresentation(Presentation& presentation,
+                                          const BaseSlideMutation& mutation) const {
+  const auto& set = As<SetThemeMutation>(mutation);
+  if (set.IsInvalid()) return;
+  ThemeManager& themes = *presentation.theme_manager();
+  themes.RemoveTheme(set.theme_id());
+  themes.AddTheme(set.theme_id(), set.theme_name(),
+                  set.theme_elements() != nullptr ? *set.theme_elements() : model::CTBaseStyles());
+}
+
+namespace {
+
+// The three kinds that are parts of the package count as one.
+bool SameResourceKind(mutation::pb::ResourceType stored, mutation::pb::ResourceType sent) {
+  const auto part = [](mutation::pb::ResourceType type) {
+    return type == mutation::pb::ResourceType_model_3d || type == mutation::pb::ResourceType_ole ||
+           type == mutation::pb::ResourceType_font;
+  };
+  return stored == sent || (part(stored) && part(sent));
+}
+
+}  // namespace
+
+MutationErrorPtr UpdateResourceMapApplier::Check(const Presentation& presentation,
+                                                 const BaseSlideMutation& mutation) const {
+  MutationErrorPtr error = CheckValid(mutation);
+  if (!error->ok()) return error;
+  const auto& update = As<UpdateResourceMapMutation>(mutation);
+  const auto resource = presentation.resource_map_manager()->GetResource(update.id());
+  if (resource != nullptr && !SameResourceKind(resource->type(), update.resource_type())) {
+    return MakeMutationError(ResourceNotMatchError, mutation);
+  }
+  return error;
+}
+
+void UpdateResourceMapApplier::ApplyInPresentation(Presentation& presentation,
+                                                   const BaseSlideMutation& mutation) const {
+  if (!Check(presentation, mutation)->ok()) return;
+  const auto& update = As<UpdateResourceMapMutation>(mutation);
+  ResourceMapManager& resources = *presentation.resource_map_manager();
+  const std::string& id = update.id();
+  switch (update.resource_type()) {
+    case mutation::pb::ResourceType_image:
+      if (update.image_descriptor()) resources.UpdateResource(id, *update.image_descriptor());
+      break;
+    case mutation::pb::ResourceType_video:
+      if (update.video_descriptor()) resources.UpdateResource(id, *update.video_descriptor());
+      break;
+    case mutation::pb::ResourceType_audio:
+      if (update.audio_descriptor()) resources.UpdateResource(id, *update.audio_descriptor());
+      break;
+    case mutation::pb::ResourceType_model_3d:
+      if (update.model_3d_descriptor()) {
+        resources.UpdateResource(id, update.resource_type(), *update.model_3d_descriptor());
+      }
+      break;
+    case mutation::pb::ResourceType_ole:
+      if (update.ole_descriptor()) {
+        resources.UpdateResource(id, update.resource_type(), *update.ole_descriptor());
+      }
+      break;
+    case mutation::pb::ResourceType_font:
+      if (update.font_descriptor()) {
+        resources.UpdateResource(id, update.resource_type(), *update.font_descriptor());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace brevane::docs::core::slide

@@ -39,12 +39,15 @@ std::array<const MutationApplier*, kTypeCount> BuildTable() {
       {mutation::pb::Type_set_section_properties, One<SetSectionPropertiesApplier>()},
       {mutation::pb::Type_bind_section_to_slide, One<BindSectionToSlideApplier>()},
       {mutation::pb::Type_add_theme, One<AddThemeApplier>()},
+      {mutation::pb::Type_remove_theme, One<RemoveThemeApplier>()},
+      {mutation::pb::Type_set_theme, One<SetThemeApplier>()},
       {mutation::pb::Type_insert_text, One<InsertTextApplier>()},
       {mutation::pb::Type_delete_text, One<DeleteTextApplier>()},
       {mutation::pb::Type_set_text_properties, One<SetTextPropertiesApplier>()},
       {mutation::pb::Type_set_text_data, One<SetTextDataApplier>()},
       {mutation::pb::Type_set_notes_size, One<SetNotesSizeApplier>()},
       {mutation::pb::Type_set_text_body_properties, One<SetTextBodyPropertiesApplier>()},
+      {mutation::pb::Type_update_resource_map, One<UpdateResourceMapApplier>()},
   };
   std::array<const MutationApplier*, kTypeCount> table{};
   for (const ApplierRow& row : rows) table[row.type] = row.applier;
