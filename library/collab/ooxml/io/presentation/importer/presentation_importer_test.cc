@@ -297,6 +297,31 @@ TEST_F(PresentationImportTest, ReadsMastersInTheOrderOfTheirList) {
   Kinds(*recorder);
 }
 
+TEST_F(PresentationImportTest, SectionsKeepTheirOrderAndFirstSlides) {
+  Files files = Deck(2);
+  Replace(FileOf(files, "ppt/presentation.xml"), "</p:presentation>",
+          "<p:extLst><p:ext uri=\"{521415D9-36F7-43E2-AB2F-B90AF26B5E84}\"><p14:sectionLst "
+          "xmlns:p14=\"http://schemas.microsoft.com/office/powerpoint/2010/main\"><p14:section "
+          "name=\"Zeta\" id=\"{9}\"><p14:sldIdLst><p14:sldId id=\"256\"/></p14:sldIdLst>"
+          "</p14:section><p14:section name=\"Alpha\" id=\"{1}\"><p14:sldIdLst/></p14:section>"
+          "<p14:section name=\"Mid\" id=\"{1}\"><p14:sldIdLst/></p14:section></p14:sectionLst>"
+          "</p:ext></p:extLst></p:presentation>");
+  const auto recorder = Import(files);
+  const auto sections = All<core::slide::AddSectionMutation>(*recorder);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0]->name(), "Zeta");
+  EXPECT_EQ(sections[2]->name(), "Mid");
+  // Ids follow the list, also where the file repeats one.
+  EXPECT_LT(sections[0]->section_id(), sections[1]->section_id());
+  EXPECT_LT(sections[1]->section_id(), sections[2]->section_id());
+  const auto bindings = All<core::slide::BindSectionToSlideMutation>(*recorder);
+  ASSERT_EQ(bindings.size(), 1u);
+  EXPECT_EQ(bindings[0]->section_id(), sections[0]->section_id());
+  // The slide with id 256 is listed second.
+  EXPECT_EQ(bindings[0]->first_slide_index(), 1);
+  Kinds(*recorder);
+}
+
 // Damaged decks import what is left, every mutation valid, and never lose a slide's event.
 TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
   struct Damage {

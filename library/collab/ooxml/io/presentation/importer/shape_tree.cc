@@ -1,7 +1,6 @@
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 
 #include "bedrock/logging/log.h"
-#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/presentation_mutations.h"
 #include "collab/core/slide/mutation/theme_mutations.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -15,6 +14,7 @@ namespace {
 
 constexpr Logger kLog{"SlideImporterUtils"};
 constexpr std::string_view kPageGroup = "PresentationDrawingMLGroup";
+constexpr std::string_view kSectionGroup = "PresentationSection";
 
 }  // namespace
 
@@ -100,7 +100,10 @@ std::pair<core::MutationList, core::MutationList> PackSectionMutations(
        presentation.ext_lst().eg_extension_list_pml().ext()) {
     for (const model::CTSectionList& list : extension.section_lst()) {
       for (const model::CTSection& section : list.section()) {
-        std::string id = core::uniqueid::GenerateUniqueId(6);
+        // Ids of the import's own counter follow the order of the list, which an export that
+        // orders sections by id then keeps.
+        std::string id =
+            context.ElementDefinitionGlobalID(std::to_string(sections.size()), kSectionGroup);
         sections.push_back(
             std::make_shared<core::slide::AddSectionMutation>(id, section.name().value()));
         for (const model::CTSectionSlideIdListEntry& slide : section.sld_id_lst().sld_id()) {
