@@ -24,12 +24,16 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kInsertSheetApplier,
              &kMoveSheetApplier,
              &kSetSheetMetadataApplier,
+             &kMergeCellsApplier,
+             &kUnmergeCellsApplier,
              &kSetDimensionPropertiesApplier,
              &kSetSheetDimensionCountApplier,
              &kSetCellApplier,
              &kSetRangeApplier,
              &kSetCellForFormulaApplier,
              &kSetRangeForFormulaApplier,
+             &kSetThemeMetadataApplier,
+             &kSetWorkbookPropertiesApplier,
          }) {
       slots[SlotOf(row->kind)] = row;
     }

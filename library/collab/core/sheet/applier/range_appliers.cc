@@ -1,4 +1,4 @@
-// The applier of row and column properties.
+// The appliers of merges and of row and column properties.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
@@ -19,6 +20,61 @@ namespace brevane::docs::core::sheet {
 namespace {
 
 using mutation::pb::SheetError;
+
+// ---- Merges ----
+
+// The part of the check that both kinds share: the range lies on a loaded worksheet.
+ErrorRef CheckMergeRange(const Workbook& workbook, const GridRange& range) {
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(range.sheet_id);
+  RETURN_IF_ERROR(CheckGridRangeInSheet(range, *sheet));
+  if (!sheet->HasLoaded()) return MutInvalidArgumentError();
+  return nullptr;
+}
+
+const MergeManager& MergesOf(const Workbook& workbook, const std::string& sheet_id) {
+  return static_cast<const Worksheet&>(*workbook.sheet_manager().GetSheetById(sheet_id))
+      .merge_manager();
+}
+
+ErrorRef CheckMergeCells(const Workbook& workbook, const Mutation& mutation,
+                         const SheetPermission* permission) {
+  const GridRange range = ToGridRange(AsSheetMutation<MergeCellsMutation>(mutation).range());
+  RETURN_IF_ERROR(CheckMergeRange(workbook, range));
+  if (!MergesOf(workbook, range.sheet_id).IsMergeValid(range))
+    return MutInvalidIntersectsNumError();
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(range.sheet_id, *permission,
+                                  std::span<const GridRange>(&range, 1));
+}
+
+ErrorRef CheckUnmergeCells(const Workbook& workbook, const Mutation& mutation,
+                           const SheetPermission* permission) {
+  const GridRange range = ToGridRange(AsSheetMutation<UnmergeCellsMutation>(mutation).range());
+  RETURN_IF_ERROR(CheckMergeRange(workbook, range));
+  if (!MergesOf(workbook, range.sheet_id).IsUnmergeValid(range))
+    return MutGridRangeNotMergedError();
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(range.sheet_id, *permission,
+                                  std::span<const GridRange>(&range, 1));
+}
+
+ErrorRef MergeCells(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  static_cast<Worksheet&>(sheet).mutable_merge_manager().AddMergedGrid(
+      ToGridRange(AsSheetMutation<MergeCellsMutation>(mutation).range()));
+  return nullptr;
+}
+
+void MarkUnmerged(Workbook& workbook, const Mutation& mutation) {
+  workbook.mutable_dirty_range_trackers().formula_tracker.AddDirtyRanges(
+      kDirtyRangeForUserModify,
+      {ToGridRange(AsSheetMutation<UnmergeCellsMutation>(mutation).range())});
+}
+
+ErrorRef UnmergeCells(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  static_cast<Worksheet&>(sheet).mutable_merge_manager().RemoveMergedGrid(
+      ToGridRange(AsSheetMutation<UnmergeCellsMutation>(mutation).range()));
+  return nullptr;
+}
 
 // ---- Row and column properties ----
 
@@ -121,6 +177,33 @@ ErrorRef SetDimensionProperties(Workbook&, Sheet& sheet, const Mutation& mutatio
 }
 
 }  // namespace
+
+const MutationApplier kMergeCellsApplier{
+    .name = "MergeCellsApplier",
+    .kind = mutation::pb::Type_merge_cells,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kOwnSheet,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<MergeCellsMutation>,
+    .check = CheckMergeCells,
+    .apply_in_sheet = MergeCells,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kUnmergeCellsApplier{
+    .name = "UnmergeCellsApplier",
+    .kind = mutation::pb::Type_unmerge_cells,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kOwnSheet,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<UnmergeCellsMutation>,
+    .check = CheckUnmergeCells,
+    .apply_in_workbook = MarkUnmerged,
+    .apply_in_sheet = UnmergeCells,
+    .needs_sheet_check = true,
+};
 
 const MutationApplier kSetDimensionPropertiesApplier{
     .name = "SetDimensionPropertiesApplier",

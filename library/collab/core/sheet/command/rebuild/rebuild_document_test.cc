@@ -37,7 +37,11 @@ constexpr char kShapeFirstSheet[] = R"(
       dimensions { type: STDimensionType_row range { start_index: 2 end_index: 3 }
                    row { ht { value: 30 } } }
       dimensions { type: STDimensionType_col range { start_index: 1 end_index: 16383 }
-                   col { width { value: 4 } } } } })";
+                   col { width { value: 4 } } } } }
+    mutations { type: Type_merge_cells merge_cells {
+      grid_range_data { sheet_id: "sheet1" start_row_index: 1 end_row_index: 2 end_col_index: 1 } } }
+    mutations { type: Type_set_workbook_properties set_workbook_properties {
+      calc_pr { calc_id { value: 191029 } } } })";
 
 // The stored form of a workbook: its own command, then one per sheet with content.
 SerializedMissingRawData Store(const Workbook& workbook) {
@@ -98,6 +102,8 @@ TEST_F(RebuildTest, AWorkbookComesBackFromItsOwnCommands) {
   // A run that reaches past the columns keeps its own end.
   EXPECT_EQ(sheet->dimension().GetColProperty(16383)->width().value(), 4);
   EXPECT_EQ(sheet->tab_color()->rgb().value(), "FF00FF00");
+  EXPECT_EQ(sheet->merge_manager().merged_grids().size(), 1u);
+  EXPECT_EQ(rebuilt.calc_pr().calc_id().value(), 191029);
 }
 
 TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {

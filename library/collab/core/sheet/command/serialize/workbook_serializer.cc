@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/object/workbook_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -46,6 +49,16 @@ void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& comman
   }
 }
 
+void SerializeSetWorkbookPropertiesMutation(const Workbook& workbook, SheetCommand& command) {
+  command.AddMutation<SetWorkbookPropertiesMutation>(workbook.workbook_pr(), workbook.calc_pr(),
+                                                     workbook.default_xfs());
+}
+
+void SerializeSetThemeMetadataMutation(const Workbook& workbook, SheetCommand& command) {
+  const model::CTOfficeStyleSheet& theme = workbook.theme().style_sheet;
+  if (theme.ByteSizeLong() > 0) command.AddMutation<SetThemeMetadataMutation>(theme);
+}
+
 void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command) {
   if (const auto& format = worksheet.sheet_format_pr()) {
     command.AddMutation<SetSheetMetadataMutation>(
@@ -84,9 +97,17 @@ void SerializeSetDimensionPropertiesMutation(const Worksheet& worksheet, SheetCo
   }
 }
 
+void SerializeMergeCellsMutation(const Worksheet& worksheet, SheetCommand& command) {
+  for (const GridRange& range : worksheet.merge_manager().merged_grids()) {
+    command.AddMutation<MergeCellsMutation>(ToGridRangeData(range));
+  }
+}
+
 void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options,
                        SheetCommand& command) {
   SerializeInsertSheetMutation(workbook, command);
+  SerializeSetWorkbookPropertiesMutation(workbook, command);
+  SerializeSetThemeMetadataMutation(workbook, command);
 }
 
 void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
@@ -96,6 +117,7 @@ void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
   const auto& worksheet = static_cast<const Worksheet&>(*sheet);
   SerializeSetSheetMetadataMutation(worksheet, command);
   SerializeSetDimensionPropertiesMutation(worksheet, command);
+  SerializeMergeCellsMutation(worksheet, command);
 }
 
 }  // namespace brevane::docs::core::sheet

@@ -29,11 +29,16 @@ struct SerializeOptions {
 
 // The workbook group, in the order SerializeWorkbook calls them.
 void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& command);
+// Always one mutation, also without default formats.
+void SerializeSetWorkbookPropertiesMutation(const Workbook& workbook, SheetCommand& command);
+// Nothing for a workbook without a theme.
+void SerializeSetThemeMetadataMutation(const Workbook& workbook, SheetCommand& command);
 
 // The sheet group, in the order SerializeSheet calls them.
 void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command);
 // Nothing for a worksheet without row or column properties.
 void SerializeSetDimensionPropertiesMutation(const Worksheet& worksheet, SheetCommand& command);
+void SerializeMergeCellsMutation(const Worksheet& worksheet, SheetCommand& command);
 
 // The runs of equal row properties, then those of column properties, up to the counts; a run that
 // reaches past a count keeps its own end. Lines without properties give no run.
