@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/mutation/base/sheet_mutation.h"
+#include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -19,8 +23,9 @@ std::vector<std::string> CorpusFiles() {
   return files;
 }
 
-// Every real workbook imports, whole and in slices, and each of its mutations passes its own
-// check.
+// Every real workbook imports, whole and in slices; each of its mutations passes its own check,
+// and its commands apply to a workbook, which then holds every imported sheet. Kinds that no
+// applier takes yet are left out of what is applied.
 TEST(SpreadsheetImportCorpus, EveryWorkbookImportsWithValidMutations) {
   const std::vector<std::string> files = CorpusFiles();
   ASSERT_FALSE(files.empty());
@@ -31,13 +36,22 @@ TEST(SpreadsheetImportCorpus, EveryWorkbookImportsWithValidMutations) {
       const testing::Imported imported = testing::SheetImportTest::Import(file, option);
       ASSERT_TRUE(imported.error.ok()) << imported.error;
       ASSERT_FALSE(imported.commands.empty());
+      core::sheet::Workbook workbook;
+      core::sheet::WorkbookCommandExecutor executor;
       for (const auto& command : imported.commands) {
+        core::sheet::SheetCommand applied;
         for (const auto& mutation : command->mutations()) {
           const auto* sheet = dynamic_cast<const core::sheet::BaseSheetMutation*>(mutation.get());
           ASSERT_NE(sheet, nullptr);
           EXPECT_FALSE(sheet->IsInvalid()) << sheet->type();
+          if (core::sheet::GetMutationApplier(sheet->type())) {
+            applied.mutations().push_back(mutation);
+          }
         }
+        const auto result = executor.ExecuteCommand(workbook, applied, nullptr);
+        ASSERT_TRUE(result.ok()) << result.error;
       }
+      EXPECT_GT(workbook.sheet_manager().size(), 0);
       EXPECT_EQ(imported.events.back(), core::ImportEventType::kEnd);
     }
   }

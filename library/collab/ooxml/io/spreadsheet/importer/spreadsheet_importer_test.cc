@@ -58,7 +58,7 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
       R"(<sheetData>)"
       R"(<row r="1"><c r="A1"><v>1.5</v></c><c r="B1" t="s" s="1"><v>1</v></c>)"
       R"(<c r="C1" t="b"><v>1</v></c><c r="D1" t="inlineStr"><is><t>inline</t></is></c></row>)"
-      R"(<row><c><f>A1*2</f><v>3</v></c><c t="e"><v>#N/A</v></c></row>)"
+      R"(<row><c><f>A1*2</f><v>3</v></c><c t="e"><v>#N/A</v></c><c r="AD2" s="1"/></row>)"
       R"(<row r="300"><c r="AB300"><v>7</v></c></row>)"
       R"(</sheetData><mergeCells><mergeCell ref="A1:B1"/><mergeCell ref="C3"/></mergeCells>)";
   const Imported result =
@@ -69,13 +69,14 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   ASSERT_TRUE(result.error.ok()) << result.error;
   const auto counts = result.Find<pb::SetSheetDimensionCountMutationData>();
   ASSERT_EQ(counts.size(), 1);
+  // A styled cell widens the sheet too, or its style would be lost.
   EXPECT_EQ(counts[0]->row_count(), 300);
-  EXPECT_EQ(counts[0]->col_count(), 28);
+  EXPECT_EQ(counts[0]->col_count(), 30);
 
   const auto ranges = result.Find<pb::SetRangeMutationData>();
   ASSERT_EQ(ranges.size(), 1);
   const pb::SetRangeMutationData& cells = *ranges[0];
-  ASSERT_EQ(cells.cell_delta_at_positions_size(), 7);
+  ASSERT_EQ(cells.cell_delta_at_positions_size(), 8);
   const pb::CellDelta& number = cells.cell_delta_at_positions(0).cell_delta();
   EXPECT_EQ(number.type(), model::STCellType_number);
   ASSERT_EQ(cells.value_delta().numbers_size(), 1);
@@ -103,7 +104,8 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
             "=A1*2");
   EXPECT_EQ(cells.cell_delta_at_positions(5).col_index(), 1);
   EXPECT_EQ(cells.cell_delta_at_positions(5).cell_delta().type(), model::STCellType_error);
-  EXPECT_EQ(cells.cell_delta_at_positions(6).row_index(), 299);
+  EXPECT_EQ(cells.cell_delta_at_positions(6).col_index(), 29);
+  EXPECT_EQ(cells.cell_delta_at_positions(7).row_index(), 299);
 
   // A one-cell merge is no merge.
   const auto merges = result.Find<pb::MergeCellsMutationData>();
@@ -118,6 +120,8 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
   }
   // Rows that hold no cell make an empty slice, which does not end the sheet.
   rows.insert(rows.find("<row r=\"5000\""), "<row r=\"2400\" ht=\"20\"/>");
+  // A row record past the used range has nothing to give, whole or sliced.
+  rows += R"(<row r="1048576" ht="20"/>)";
   const std::string path =
       Write(Workbook{.sheets = {{"Data", "", "<sheetData>" + rows + "</sheetData>"}}});
   const Imported sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = 200});
@@ -127,6 +131,11 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
     cells += range->cell_delta_at_positions_size();
   }
   EXPECT_EQ(cells, 6);
+  for (const auto& dimensions : sliced.Find<pb::SetDimensionPropertiesMutationData>()) {
+    for (const pb::DimensionInfo& info : dimensions->dimensions()) {
+      EXPECT_LE(info.range().end_index(), 11999);
+    }
+  }
   const auto* last =
       dynamic_cast<const core::sheet::SheetImportCommand*>(sliced.commands.back().get());
   ASSERT_NE(last, nullptr);

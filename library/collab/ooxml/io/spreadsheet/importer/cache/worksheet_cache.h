@@ -72,8 +72,6 @@ class WorksheetCache {
   SheetInfo sheet_info;
   // The used range; only the rectangle counts. A1:A1 to begin with.
   core::sheet::GridRange worksheet_range{"", core::sheet::Rect({0, 0}, {0, 0})};
-  // Whether a cell with only a style counts as used.
-  bool styled_cells_used = false;
   // Each data validation narrowed to one range of its `sqref`, the first of a range.
   std::unordered_map<core::sheet::GridRange, model::CTDataValidation, core::sheet::GridRangeHash>
       data_validations;

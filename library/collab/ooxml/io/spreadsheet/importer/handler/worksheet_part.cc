@@ -17,9 +17,6 @@ namespace {
 
 constexpr Logger kLog{"CTWorksheet"};
 
-// A switch of the import's meta store: a cell with only a style widens the used range.
-constexpr std::string_view kRangeWithXfSwitch = "sheetRangeWithXf";
-
 // Passes the slices of a sliced worksheet on to the part's committer, and remembers the rows of
 // the last one.
 class ElementSliceCommitter final : public SliceCommitter {
@@ -96,8 +93,6 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   if (position < 0) return {};
 
   WorksheetCache& sheet = *extra->worksheet_cache;
-  const std::shared_ptr<PackageContext>& package = context->GetPackageContext();
-  sheet.styled_cells_used = package && package->meta && package->meta->HasMeta(kRangeWithXfSwitch);
   sheet.sheet_info = info;
   sheet.part_context = context;
   model::CTWorksheet& worksheet = *handler.message();

@@ -20,9 +20,9 @@ constexpr core::sheet::Location kMinimumEnd{199, 25};
 
 bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
 
-bool IsUsed(const model::CTCell& cell, bool styled_cells_used) {
-  return HasContent(cell) || (styled_cells_used && cell.has_s());
-}
+// A cell with only a style is used too: it costs nothing against the limits, and its style would
+// be lost outside the used range.
+bool IsUsed(const model::CTCell& cell) { return HasContent(cell) || cell.has_s(); }
 
 // Counts the cells with content against the budget; styles cost nothing.
 class ContentCells {
@@ -52,9 +52,8 @@ std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCa
   for (auto row = data.row().rbegin(); row != data.row().rend(); ++row) {
     if (ErrorRef error = content.Add(*row)) return error;
     const auto& cells = row->c();
-    const auto last = std::find_if(cells.rbegin(), cells.rend(), [&](const model::CTCell& cell) {
-      return IsUsed(cell, sheet.styled_cells_used);
-    });
+    const auto last = std::find_if(cells.rbegin(), cells.rend(),
+                                   [&](const model::CTCell& cell) { return IsUsed(cell); });
     if (last == cells.rend()) continue;
     const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(last->r().value());
     if (!location.ok()) return std::nullopt;
@@ -90,7 +89,7 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::she
         cell.mutable_r()->set_value(TansformCellName(column + 1, row_number));
         location = {row_number - 1, column++};
       }
-      if (!IsUsed(cell, sheet.styled_cells_used)) continue;
+      if (!IsUsed(cell)) continue;
       end.row = std::max(end.row, location.row);
       end.col = std::max(end.col, location.col);
       RETURN_IF_ERROR(TestRangeLimitError(sheet.sheet_info.name, end.row, end.col));

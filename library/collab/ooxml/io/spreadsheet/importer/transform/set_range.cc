@@ -199,6 +199,13 @@ void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const mod
 
 }  // namespace
 
+int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice) {
+  const auto& rows = worksheet.sheet_data().row();
+  if (slice.row_cursor >= rows.size()) return -1;
+  const model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
+  return row.has_r() ? row.r().value() - 1 : slice.current_row + 1;
+}
+
 CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model::CTCell& cell,
                                     const Location& location) {
   CellDeltaAtPosition delta;
@@ -288,15 +295,14 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   const int64_t slice_rows = slice.slice_rows;
   std::vector<CellDeltaAtPosition> deltas;
-  while (slice.row_cursor < rows.size() && slice.current_row < slice.start_row + slice_rows - 1 &&
-         slice.current_row < used.end.row) {
+  const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
+  while (slice.row_cursor < rows.size()) {
     model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
-    if (row.has_r()) {
-      slice.current_row = row.r().value() - 1;
-    } else {
-      ++slice.current_row;
-      row.mutable_r()->set_value(static_cast<int32_t>(slice.current_row + 1));
-    }
+    // A row past the slice waits for the next one; past the used range it has nothing to give.
+    const int64_t index = NextSliceRow(worksheet, slice);
+    if (index > last_row) break;
+    if (!row.has_r()) row.mutable_r()->set_value(static_cast<int32_t>(index + 1));
+    slice.current_row = index;
     slice.current_col = -1;
     slice.cell_cursor = 0;
     OfferRow(sheet, row);

@@ -30,11 +30,15 @@ struct SetRangeEntryParam {
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet);
-// The cells of the next row slice, as one mutation or none; advances `slice` past them.
+// The cells of the next row slice, as one mutation or none; advances `slice` past them. The slice
+// ends before the first row past its rows or past the used range.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet,
                                                   WorksheetSliceContext& slice);
+
+// The 0-based index of the next row that `slice` would read; -1 when none is left.
+int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice);
 
 // One cell's value, style, formula, cached result and array-formula bounds, at `location`. What
 // cannot be read is left out: an unreadable number is 0, an unknown shared string no value.

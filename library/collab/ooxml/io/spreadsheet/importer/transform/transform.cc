@@ -188,8 +188,8 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
 
   int64_t last_start = 0;
   int64_t last_end = 0;
-  const int64_t row_count = worksheet.sheet_data().row_size();
   while (slice.start_row <= used.end.row) {
+    const int64_t rows_before = slice.row_cursor;
     std::shared_ptr<SheetImportCommand> command = NewCommand();
     ASSIGN_OR_RETURN(const core::MutationList cells,
                      BuildSetRangeMutation(worksheet, *extra->workbook_cache, sheet, slice));
@@ -205,8 +205,15 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
       committer.Commit(std::move(command));
       if (slice.end_row < used.end.row) committer.Flush();
     }
-    if (Cancelled(*context) || slice.row_cursor >= row_count) break;
-    slice.start_row = std::max(slice.end_row, slice.start_row) + 1;
+    if (Cancelled(*context)) break;
+    if (slice.row_cursor != rows_before) {
+      slice.start_row = slice.end_row + 1;
+      continue;
+    }
+    // No row fell into the slice: the next row, if the used range holds it, opens the next one.
+    const int64_t next = NextSliceRow(worksheet, slice);
+    if (next < 0 || next > used.end.row) break;
+    slice.start_row = next;
   }
 
   std::shared_ptr<SheetImportCommand> last = NewCommand();
