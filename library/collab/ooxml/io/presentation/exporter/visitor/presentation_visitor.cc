@@ -32,7 +32,7 @@ std::string NewSectionId() {
 }
 
 // The sections in slide order, each with the slides up to the next bound section; unbound
-// sections last, by id, with no slides.
+// sections last, in model order, with no slides.
 void ExportSections(const core::slide::Presentation& presentation,
                     const std::vector<std::string>& slide_ids, const model::CTPresentation& message,
                     model::CTSectionList& out) {
@@ -46,7 +46,8 @@ void ExportSections(const core::slide::Presentation& presentation,
     const bool a_bound = !a->binding_slide_id.empty();
     const bool b_bound = !b->binding_slide_id.empty();
     if (a_bound != b_bound) return a_bound;
-    if (!a_bound || a->binding_slide_id == b->binding_slide_id) return a->id < b->id;
+    // Sections that start at no slide, or at the same one, keep the order the model gives them.
+    if (!a_bound || a->binding_slide_id == b->binding_slide_id) return false;
     return position(a->binding_slide_id) < position(b->binding_slide_id);
   });
   const auto& entries = message.sld_id_lst().sld_id();
