@@ -1,0 +1,149 @@
+"""Writes small presentation packages for the tests of this folder."""
+
+import xml.etree.ElementTree as ElementTree
+import zipfile
+from xml.sax.saxutils import escape
+
+P = "http://schemas.openxmlformats.org/presentationml/2006/main"
+A = "http://schemas.openxmlformats.org/drawingml/2006/main"
+R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+REL = "http://schemas.openxmlformats.org/package/2006/relationships"
+TYPE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+CONTENT = "application/vnd.openxmlformats-officedocument.presentationml."
+NAMESPACES = f'xmlns:a="{A}" xmlns:r="{R}" xmlns:p="{P}"'
+
+TREE_HEAD = (
+    '<p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>'
+)
+
+
+def rels(*targets):
+    body = "".join(
+        f'<Relationship Id="rId{i}" Type="{TYPE}{kind}" Target="{target}"/>'
+        for i, (kind, target) in enumerate(targets, 1)
+    )
+    return f'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="{REL}">{body}</Relationships>'
+
+
+def text_box(paragraphs, shape_id=2):
+    """A p:sp text box whose paragraphs are lists of run texts."""
+    body = "".join(
+        "<a:p>" + "".join(f"<a:r><a:rPr lang=\"en-US\"/><a:t>{escape(t)}</a:t></a:r>" for t in runs)
+        + "</a:p>"
+        for runs in paragraphs
+    )
+    return (
+        f'<p:sp><p:nvSpPr><p:cNvPr id="{shape_id}" name="TextBox {shape_id}"/>'
+        '<p:cNvSpPr txBox="1"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x="914400" y="914400"/>'
+        '<a:ext cx="4572000" cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
+        f"</p:spPr><p:txBody><a:bodyPr wrap=\"square\"/><a:lstStyle/>{body}</p:txBody></p:sp>"
+    )
+
+
+THEME = (
+    f'<a:theme xmlns:a="{A}" name="Office"><a:themeElements><a:clrScheme name="Office">'
+    + "".join(
+        f'<a:{name}><a:srgbClr val="{value}"/></a:{name}>'
+        for name, value in [
+            ("dk1", "000000"), ("lt1", "FFFFFF"), ("dk2", "44546A"), ("lt2", "E7E6E6"),
+            ("accent1", "4472C4"), ("accent2", "ED7D31"), ("accent3", "A5A5A5"),
+            ("accent4", "FFC000"), ("accent5", "5B9BD5"), ("accent6", "70AD47"),
+            ("hlink", "0563C1"), ("folHlink", "954F72"),
+        ]
+    )
+    + '</a:clrScheme><a:fontScheme name="Office"><a:majorFont><a:latin typeface="Calibri"/>'
+    '<a:ea typeface=""/><a:cs typeface=""/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/>'
+    '<a:ea typeface=""/><a:cs typeface=""/></a:minorFont></a:fontScheme>'
+    '<a:fmtScheme name="Office"><a:fillStyleLst>'
+    + '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>' * 3
+    + "</a:fillStyleLst><a:lnStyleLst>"
+    + '<a:ln w="6350"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln>' * 3
+    + "</a:lnStyleLst><a:effectStyleLst>"
+    + "<a:effectStyle><a:effectLst/></a:effectStyle>" * 3
+    + "</a:effectStyleLst><a:bgFillStyleLst>"
+    + '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>' * 3
+    + "</a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>"
+)
+
+
+def write(path, slides):
+    """A package of one master and layout and one slide per entry of `slides`, each a list of
+    shape elements (text_box)."""
+    count = len(slides)
+    types = "".join(
+        f'<Override PartName="/ppt/slides/slide{i}.xml" ContentType="{CONTENT}slide+xml"/>'
+        for i in range(1, count + 1)
+    )
+    content_types = (
+        '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/'
+        'package/2006/content-types"><Default Extension="rels" ContentType="application/'
+        'vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" '
+        'ContentType="application/xml"/>'
+        f'<Override PartName="/ppt/presentation.xml" ContentType="{CONTENT}presentation.main+xml"/>'
+        f'<Override PartName="/ppt/slideMasters/slideMaster1.xml" ContentType="{CONTENT}'
+        'slideMaster+xml"/>'
+        f'<Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType="{CONTENT}'
+        'slideLayout+xml"/>'
+        '<Override PartName="/ppt/theme/theme1.xml" ContentType="application/'
+        'vnd.openxmlformats-officedocument.theme+xml"/>' + types + "</Types>"
+    )
+    slide_list = "".join(f'<p:sldId id="{255 + i}" r:id="rId{i + 1}"/>' for i in range(1, count + 1))
+    presentation = (
+        f'<p:presentation {NAMESPACES}><p:sldMasterIdLst><p:sldMasterId id="2147483648" '
+        f'r:id="rId1"/></p:sldMasterIdLst><p:sldIdLst>{slide_list}</p:sldIdLst>'
+        '<p:sldSz cx="9144000" cy="6858000"/><p:notesSz cx="6858000" cy="9144000"/>'
+        "</p:presentation>"
+    )
+    master = (
+        f'<p:sldMaster {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}</p:spTree></p:cSld>'
+        '<p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" '
+        'accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" '
+        'folHlink="folHlink"/><p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/>'
+        "</p:sldLayoutIdLst></p:sldMaster>"
+    )
+    layout = (
+        f'<p:sldLayout {NAMESPACES} type="blank"><p:cSld name="Blank"><p:spTree>{TREE_HEAD}'
+        "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"
+    )
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("[Content_Types].xml", content_types)
+        archive.writestr("_rels/.rels", rels(("officeDocument", "ppt/presentation.xml")))
+        archive.writestr("ppt/presentation.xml", presentation)
+        archive.writestr(
+            "ppt/_rels/presentation.xml.rels",
+            rels(
+                ("slideMaster", "slideMasters/slideMaster1.xml"),
+                *[("slide", f"slides/slide{i}.xml") for i in range(1, count + 1)],
+            ),
+        )
+        archive.writestr("ppt/slideMasters/slideMaster1.xml", master)
+        archive.writestr(
+            "ppt/slideMasters/_rels/slideMaster1.xml.rels",
+            rels(("slideLayout", "../slideLayouts/slideLayout1.xml"), ("theme", "../theme/theme1.xml")),
+        )
+        archive.writestr("ppt/slideLayouts/slideLayout1.xml", layout)
+        archive.writestr(
+            "ppt/slideLayouts/_rels/slideLayout1.xml.rels",
+            rels(("slideMaster", "../slideMasters/slideMaster1.xml")),
+        )
+        archive.writestr("ppt/theme/theme1.xml", THEME)
+        for i, shapes in enumerate(slides, 1):
+            archive.writestr(
+                f"ppt/slides/slide{i}.xml",
+                f'<p:sld {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}{"".join(shapes)}</p:spTree>'
+                "</p:cSld></p:sld>",
+            )
+            archive.writestr(
+                f"ppt/slides/_rels/slide{i}.xml.rels",
+                rels(("slideLayout", "../slideLayouts/slideLayout1.xml")),
+            )
+    return path
+
+
+def paragraphs(package, part="ppt/slides/slide1.xml"):
+    """The text of each paragraph of each text body of a part, in order."""
+    with zipfile.ZipFile(package) as archive:
+        root = ElementTree.fromstring(archive.read(part))
+    return [
+        "".join(t.text or "" for t in p.iter(f"{{{A}}}t")) for p in root.iter(f"{{{A}}}p")
+    ]

@@ -1,0 +1,82 @@
+"""A presentation into the model and back out, through the real program."""
+
+import pathlib
+import posixpath
+import shutil
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+import pptx
+import program
+from program import BYTES, EXPORT, IMPORT, JSON
+
+SLIDE = 4
+
+
+class SlideRoundTripTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def run_job(self, command, source, target, **flags):
+        return program.respond(
+            {"doc_type": SLIDE, "cmd_type": command, "src_path": source, "dst_path": target,
+             "tmp_path": self.folder / "work", **flags}
+        )
+
+    def test_a_text_box_comes_back_in_both_model_forms(self):
+        texts = [["Hello ", "world"], ["Ünïcödé 中文 😀"]]
+        source = pptx.write(self.folder / "in.pptx", [[pptx.text_box(texts)]])
+        packages = []
+        for out_type in (JSON, BYTES):
+            with self.subTest(out_type=out_type):
+                model = self.folder / f"model.{out_type}"
+                answer = self.run_job(IMPORT, source, model, out_type=out_type)
+                self.assertEqual(answer["retCode"], 0, answer)
+                package = self.folder / f"out {out_type}.pptx"
+                answer = self.run_job(EXPORT, model, package)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(pptx.paragraphs(package), ["Hello world", "Ünïcödé 中文 😀"])
+                packages.append(package)
+        with zipfile.ZipFile(packages[0]) as first, zipfile.ZipFile(packages[1]) as second:
+            self.assertEqual(first.read("ppt/slides/slide1.xml"), second.read("ppt/slides/slide1.xml"))
+
+    def test_every_relationship_of_the_export_names_a_part(self):
+        source = pptx.write(self.folder / "in.pptx", [[pptx.text_box([["a"]])], []])
+        model = self.folder / "model.pb"
+        self.assertEqual(self.run_job(IMPORT, source, model, out_type=BYTES)["retCode"], 0)
+        package = self.folder / "out.pptx"
+        self.assertEqual(self.run_job(EXPORT, model, package)["retCode"], 0)
+        with zipfile.ZipFile(package) as archive:
+            names = set(archive.namelist())
+            self.assertIn("ppt/slides/slide2.xml", names)
+            for name in names:
+                if not name.endswith(".rels"):
+                    continue
+                base = posixpath.dirname(posixpath.dirname(name))
+                for relation in ElementTree.fromstring(archive.read(name)):
+                    if relation.get("TargetMode") == "External":
+                        continue
+                    target = posixpath.normpath(posixpath.join(base, relation.get("Target")))
+                    self.assertIn(target.lstrip("/"), names, name)
+
+    @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
+    def test_libreoffice_reads_the_export(self):
+        source = pptx.write(self.folder / "in.pptx", [[pptx.text_box([["Hello"]])]])
+        model = self.folder / "model.pb"
+        self.assertEqual(self.run_job(IMPORT, source, model, out_type=BYTES)["retCode"], 0)
+        package = self.folder / "out.pptx"
+        self.assertEqual(self.run_job(EXPORT, model, package)["retCode"], 0)
+        converted = subprocess.run(
+            ["soffice", f"-env:UserInstallation=file://{self.folder}/profile", "--headless",
+             "--convert-to", "pdf", "--outdir", self.folder, package],
+            capture_output=True, timeout=240, check=False,
+        )
+        self.assertTrue((self.folder / "out.pdf").exists(), converted.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
