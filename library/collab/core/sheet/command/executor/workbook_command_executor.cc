@@ -5,9 +5,34 @@
 
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/sheet_kinds.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
+namespace {
+
+// The mutations of one command may touch sheets of one kind only. A mutation whose kinds cannot
+// be told takes no part.
+ErrorRef CheckOneSheetKind(Workbook& workbook, const SheetCommand& command) {
+  // Borrowed for the call: nothing keeps them.
+  const std::shared_ptr<Workbook> borrowed(std::shared_ptr<Workbook>(), &workbook);
+  model::STSheetType kept = model::STSheetType_PBDEFAULT;
+  for (const std::shared_ptr<Mutation>& mutation : command.mutations()) {
+    const ErrorOr<SheetTypes> kinds = GetSheetTypesFromMutation(borrowed, mutation);
+    if (!kinds.ok()) continue;
+    for (const model::STSheetType kind : *kinds) {
+      if (kept == model::STSheetType_PBDEFAULT) {
+        kept = kind;
+      } else if (kind != kept) {
+        return MutInvalidArgumentError();
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommand(Docs& docs,
                                                                       Command& command) {
@@ -16,6 +41,7 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommand(Docs& docs
 
 ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommand(
     Workbook& workbook, SheetCommand& command, const SheetPermission* permission) {
+  if (options().check_mutations) RETURN_IF_ERROR(CheckOneSheetKind(workbook, command));
   std::optional<Workbook> saved;
   if (options().rollback_enabled) saved.emplace(workbook);
   if (ErrorRef error = ApplyMutations(workbook, command, permission)) {
@@ -34,6 +60,7 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommandWithUndo(Do
 ErrorRef WorkbookCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) {
   auto& workbook = static_cast<Workbook&>(docs);
   auto& sheet_command = static_cast<SheetCommand&>(command);
+  if (options().check_mutations) RETURN_IF_ERROR(CheckOneSheetKind(workbook, sheet_command));
   Workbook saved(workbook);
   ErrorRef error = ApplyMutations(workbook, sheet_command, nullptr);
   workbook = std::move(saved);

@@ -10,8 +10,9 @@ class SheetPermission;
 class Workbook;
 
 // Applies SheetCommands to a Workbook, a mutation at a time, through ApplyMutation. A command
-// fails with the error of its first mutation that is refused (with options().check_mutations),
-// cannot be applied, or meets the thread's watcher past its limit.
+// fails with the error of its first mutation that is refused (with options().check_mutations:
+// also when its mutations touch sheets of two kinds, 12002, before anything changes), cannot be
+// applied, or meets the thread's watcher past its limit.
 //
 // With options().rollback_enabled a command that fails leaves the workbook exactly as it was: the
 // executor keeps a copy, which shares the workbook's stores, grids and managers and costs little

@@ -109,6 +109,27 @@ TEST(WorkbookCommandExecutor, ChecksOnlyWhenAsked) {
   EXPECT_EQ(HeightOf(workbook, 20), 12);
 }
 
+TEST(WorkbookCommandExecutor, RefusesACommandOverSheetsOfTwoKinds) {
+  Workbook workbook;
+  WorkbookCommandExecutor executor;
+  SheetCommand insert = Command(kInsertSheet);
+  ASSERT_TRUE(executor.ExecuteCommand(workbook, insert).ok());
+  const std::string mixed = std::string(kSetRowHeight) + R"(
+      mutations { type: Type_insert_sheet insert_sheet {
+        id { value: "qg_abcdef" } index { value: 1 } name { value: "Table" }
+        sheet_type: STSheetType_gridmere } })";
+  SheetCommand refused = Command(mixed);
+  EXPECT_EQ(executor.ExecuteCommand(workbook, refused).code(),
+            mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT);
+  EXPECT_EQ(workbook.sheet_manager().size(), 1u);
+  EXPECT_EQ(HeightOf(workbook, 2), -1);
+
+  executor.options().check_mutations = false;
+  SheetCommand unchecked = Command(mixed);
+  EXPECT_TRUE(executor.ExecuteCommand(workbook, unchecked).ok());
+  EXPECT_EQ(workbook.sheet_manager().size(), 2u);
+}
+
 TEST(WorkbookCommandExecutor, TriesASliceWithoutKeepingIt) {
   Workbook workbook;
   WorkbookCommandExecutor executor;

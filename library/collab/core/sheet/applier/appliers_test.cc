@@ -1,0 +1,188 @@
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/mutation/mutation_kinds.h"
+#include "collab/core/sheet/mutation/pb/error.pb.h"
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// The mutation that a text-form envelope holds.
+std::shared_ptr<Mutation> Read(const std::string& text) {
+  mutation::pb::MutationData data;
+  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &data)) << text;
+  switch (data.type()) {
+#define BREVANE_READ(field, Class, sheets) \
+  case mutation::pb::Type_##field:         \
+    return std::make_shared<Class>(data.field());
+    BREVANE_SHEET_MUTATION_KINDS(BREVANE_READ)
+#undef BREVANE_READ
+    default:
+      ADD_FAILURE() << text;
+      return nullptr;
+  }
+}
+
+std::string Insert(const std::string& id, int index, const std::string& name, int rows = 10) {
+  return R"(type: Type_insert_sheet insert_sheet { id { value: ")" + id + R"(" } index { value: )" +
+         std::to_string(index) + R"( } name { value: ")" + name +
+         R"(" } sheet_type: STSheetType_grid row_count { value: )" + std::to_string(rows) +
+         R"( } col_count { value: 5 } })";
+}
+
+struct Case {
+  std::string mutation;
+  int32_t code;
+  // The whole message, or its start when it ends in "...".
+  std::string message;
+};
+
+// A workbook of the sheets "sheet1" (Data, 10 rows by 5 columns, rows 1 to 2 of column A merged
+// with B) and "sheet2" (Other), each mutation checked and applied on its own copy.
+TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
+  Workbook base;
+  const ExecuteOptions unchecked{.check_mutations = false};
+  for (const std::string& setup : {
+           Insert("sheet1", 0, "Data"),
+           Insert("sheet2", 1, "Other"),
+           std::string(R"(type: Type_merge_cells merge_cells { grid_range_data {
+             sheet_id: "sheet1" start_row_index: 1 end_row_index: 2 end_col_index: 1 } })"),
+       }) {
+    ASSERT_TRUE(ApplyMutation(base, *Read(setup), unchecked).ok()) << setup;
+  }
+  const Case cases[] = {
+      {R"(type: Type_set_range set_range { grid_range_data { sheet_id: "absent" }
+          cell_delta_at_positions { cell_delta { } } })",
+       mutation::pb::SHEET_ERROR_MUT_SHEET_NOT_FOUND,
+       R"({"code":1000002,"debug":"absent not founded"})"},
+      {R"(type: Type_set_range set_range { grid_range_data { sheet_id: "sheet1" } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT,
+       R"({"code":1000001,"debug":"kSheetSetRange argument invalid"})"},
+      {R"(type: Type_set_range set_range {
+          grid_range_data { sheet_id: "sheet1" end_row_index: 10 }
+          cell_delta_at_positions { cell_delta { } } })",
+       mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+       R"({"code":1000005,"debug":"operate out of range, sheet id: sheet1, end row: 10, row count: 10, end col: 0, col count: 5"})"},
+      {R"(type: Type_set_range set_range { grid_range_data { sheet_id: "sheet1" }
+          cell_delta_at_positions { row_index: 0 col_index: 5 cell_delta { } } })",
+       mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+       R"({"code":1000006,"debug":"operate out of range, row: 0, row count: 10, col: 5, col count: 5"})"},
+      {Insert("sheet3", 3, "Third"), mutation::pb::SHEET_ERROR_MUT_INVALID_SHEET_INDEX,
+       "invalid sheet position."},
+      {Insert("sheet1", 2, "Third"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_ID_ERROR,
+       "sheet id repeated."},
+      {Insert("sheet3", 2, "Other"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME,
+       "sheet name repeated."},
+      {Insert("sheet3", 2, "other"), 0, ""},
+      {Insert("sheet3", 2, "Big", 1048577), mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED,
+       R"({"code":1000007,"debug":"total row or col or cell size exceeed limit"})"},
+      {Insert("sheet3", 2, "Edge", 1048576), 0, ""},
+      {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
+          name { value: "Other" } })",
+       mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME, "sheet name repeated."},
+      {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
+          name { value: "data" } })",
+       0, ""},
+      {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
+          sheet_view { pane { y_split { value: 0 } } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "mutation arguments invalid."},
+      {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
+          sheet_view { pane { x_split { value: 3 } } } })",
+       0, ""},
+      {R"(type: Type_set_sheet_dimension_count set_sheet_dimension_count {
+          sheet_id { value: "sheet1" } row_count: -5 col_count: 4 })",
+       mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED, "{\"code\":1000007,..."},
+      {R"(type: Type_set_sheet_dimension_count set_sheet_dimension_count {
+          sheet_id { value: "sheet1" } row_count: -1 col_count: -1 })",
+       0, ""},
+      {R"(type: Type_merge_cells merge_cells { grid_range_data { sheet_id: "sheet1" } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT,
+       R"({"code":1000001,"debug":"kSheetMergeCells argument invalid"})"},
+      {R"(type: Type_merge_cells merge_cells { grid_range_data {
+          sheet_id: "sheet1" start_row_index: 2 end_row_index: 3 end_col_index: 1 } })",
+       0, ""},
+      {R"(type: Type_unmerge_cells unmerge_cells { grid_range_data {
+          sheet_id: "sheet1" start_row_index: 1 end_row_index: 1 end_col_index: 1 } })",
+       mutation::pb::SHEET_ERROR_MUT_GRID_RANGE_NOT_MERGED,
+       "incoming unmmerge gridrange not merged."},
+      {R"(type: Type_set_dimension_properties set_dimension_properties {
+          sheet_id { value: "sheet1" }
+          dimensions { type: STDimensionType_col range { end_index: 5 } col { } } })",
+       mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+       R"({"code":1000006,"debug":"end index exceeds col count"})"},
+      {R"(type: Type_set_dimension_properties set_dimension_properties {
+          sheet_id { value: "sheet1" } dimensions { range { end_index: 1 } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "invalid dimension type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mutation);
+    Workbook workbook(base);
+    const ErrorRef error = ApplyMutation(workbook, *Read(c.mutation), {});
+    EXPECT_EQ(error.code(), c.code);
+    if (c.message.ends_with("...")) {
+      EXPECT_TRUE(error->message.starts_with(c.message.substr(0, c.message.size() - 3)))
+          << error->message;
+    } else {
+      EXPECT_EQ(error->message, c.message);
+    }
+  }
+}
+
+TEST(Appliers, KeepAWorkbookVisibleAndWithinItsSheets) {
+  Workbook workbook;
+  for (int i = 0; i < 255; ++i) {
+    char id[8];
+    std::snprintf(id, sizeof(id), "s%05d", i);
+    ASSERT_TRUE(ApplyMutation(workbook, *Read(Insert(id, i, id)), {}).ok()) << i;
+  }
+  EXPECT_EQ(ApplyMutation(workbook, *Read(Insert("extra1", 0, "extra")), {}).code(),
+            mutation::pb::SHEET_ERROR_MUT_SHEET_LIMITED);
+
+  // Hiding every sheet but one is allowed; very hidden counts as hidden.
+  Workbook two;
+  for (const std::string& insert : {Insert("sheet1", 0, "A"), Insert("sheet2", 1, "B")}) {
+    ASSERT_TRUE(ApplyMutation(two, *Read(insert), {}).ok());
+  }
+  auto hide = [](const std::string& id, const char* state) {
+    return Read(R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: ")" + id +
+                R"(" } sheet_properties { state: )" + state + " } }");
+  };
+  ASSERT_TRUE(ApplyMutation(two, *hide("sheet1", "STSheetState_veryHidden"), {}).ok());
+  EXPECT_EQ(two.sheet_manager().GetSheetById("sheet1")->state(), model::STSheetState_veryHidden);
+  EXPECT_EQ(ApplyMutation(two, *hide("sheet2", "STSheetState_hidden"), {}).code(),
+            mutation::pb::SHEET_ERROR_MUT_ALL_SHEET_HIDDEN);
+
+  // Properties without a state leave the state as it is.
+  ASSERT_TRUE(ApplyMutation(two, *Read(R"(type: Type_set_sheet_metadata set_sheet_metadata {
+                                 id { value: "sheet1" } sheet_properties { code_name { value: "c" } } })"),
+                            {})
+                  .ok());
+  EXPECT_EQ(two.sheet_manager().GetSheetById("sheet1")->state(), model::STSheetState_veryHidden);
+}
+
+TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
+  EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
+  EXPECT_EQ(GetMutationApplier(47), nullptr);
+  EXPECT_EQ(GetMutationApplier(-1), nullptr);
+  for (const int32_t kind : {1, 3, 4, 5, 6, 13, 17, 18, 21, 22, 102, 103, 104}) {
+    const MutationApplier* applier = GetMutationApplier(kind);
+    ASSERT_NE(applier, nullptr) << kind;
+    EXPECT_EQ(applier->kind, kind);
+    EXPECT_EQ(applier, GetMutationApplier(kind));
+  }
+  EXPECT_NE(GetMutationApplier(mutation::pb::Type_set_cell),
+            GetMutationApplier(mutation::pb::Type_set_cell_for_formula));
+  EXPECT_EQ(MutationTypeToString(mutation::pb::Type_add_filter), "KSheetAddFilter");
+  EXPECT_EQ(MutationTypeToString(mutation::pb::Type_set_workbook_properties),
+            "kSheetSeWorkbookProperties");
+  EXPECT_EQ(MutationTypeToString(mutation::pb::Type_add_comment), "kUnkown");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
