@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "collab/api/slide/collab.h"
-#include "collab/core/slide/applier/replay.h"
+#include "collab/core/slide/rebuild/presentation_rebuild.h"
 #include "converter/base/timer_watcher.h"
 
 namespace brevane::docs::converter::slide {
@@ -87,20 +87,15 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
       api::slide::collab::ParseMissingData(missing);
   if (!parsed.ok()) return MakeError(parsed.code(), parsed.error->message);
 
+  // The presentation with its revisions, then each page's own content in page order, each
+  // revision taking effect once, after the content of the page it changes.
   auto presentation = std::make_shared<core::slide::Presentation>();
-  const auto replay = [&presentation](const std::vector<std::shared_ptr<SlideCommand>>& commands) {
-    for (const std::shared_ptr<SlideCommand>& command : commands) {
-      static_cast<void>(core::slide::ReplayMutations(*presentation, command->mutations()));
-    }
-  };
-  // The presentation, then each page's own content in page order, then the later edits once each,
-  // in order: an edit can change a page only once the page has its content.
-  replay(parsed->presentation_commands);
+  core::slide::RebuildEntirePresentation(presentation, *parsed);
   for (const auto& page : ContentPages(*presentation)) {
-    const auto commands = parsed->page_commands.find(page->id());
-    if (commands != parsed->page_commands.end()) replay(commands->second);
+    if (parsed->page_commands.contains(page->id())) {
+      core::slide::RebuildPageForImport(presentation, page->id(), *parsed);
+    }
   }
-  for (const auto& revision : parsed->revision_commands) replay(revision);
   return MakeOKWithShared(std::move(presentation));
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "collab/core/slide/applier/replay.h"
 #include "collab/core/slide/command/testing/deck.h"
+#include "collab/core/slide/rebuild/presentation_rebuild.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -44,14 +44,17 @@ std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation&
   return out;
 }
 
+// The commands replayed as the rebuild of a stored presentation replays them.
 std::shared_ptr<Presentation> Replay(
     const std::vector<std::unique_ptr<command::pb::Command>>& commands) {
-  auto presentation = std::make_shared<Presentation>();
+  SerializedMissingData record;
   for (const auto& stored : commands) {
-    const SlideCommand command(*stored);
-    EXPECT_EQ(command.skipped_entries(), 0);
-    EXPECT_TRUE(ReplayMutations(*presentation, command.mutations()).ok());
+    auto command = std::make_shared<SlideCommand>(*stored);
+    EXPECT_EQ(command->skipped_entries(), 0);
+    record.presentation_commands.push_back(std::move(command));
   }
+  auto presentation = std::make_shared<Presentation>();
+  RebuildEntirePresentation(presentation, record);
   return presentation;
 }
 
