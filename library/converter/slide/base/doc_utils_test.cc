@@ -1,0 +1,95 @@
+#include "converter/slide/base/doc_utils.h"
+
+#include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "collab/api/slide/pb/model.pb.h"
+#include "collab/core/slide/command/slide_command.h"
+#include "collab/core/slide/command/testing/deck.h"
+#include "collab/core/slide/mutation/mutation_kinds.h"
+
+namespace brevane::docs::converter::slide {
+namespace {
+
+using core::slide::Presentation;
+
+std::shared_ptr<Presentation> Deck() {
+  ErrorOr<Presentation> deck = core::slide::testing::BuildDeck();
+  EXPECT_TRUE(deck.ok()) << deck.ToString();
+  return deck.val;
+}
+
+std::u16string BoxText(const Presentation& presentation) {
+  const auto page = presentation.page_manager()->GetPageById("s1");
+  const auto box =
+      page ? std::dynamic_pointer_cast<core::slide::Shape>(page->GetShapeById("box")) : nullptr;
+  return box ? box->text() : u"(none)";
+}
+
+std::string Revision(const core::slide::command::pb::Command& command) {
+  api::slide::pb::Revision revision;
+  *revision.add_commands() = command;
+  return revision.SerializeAsString();
+}
+
+TEST(DocUtilsTest, TheModelFileHoldsTheFrameAndEachSlide) {
+  ErrorOr<pb::SlideFileData> file = DocToCmds(Deck());
+  ASSERT_TRUE(file.ok()) << file.ToString();
+  EXPECT_FALSE(file->presentation().empty());
+  EXPECT_EQ(file->pages_size(), 2);
+  EXPECT_TRUE(file->pages().contains("s1"));
+  ErrorOr<Presentation> rebuilt = CmdsToDoc(*file);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+  EXPECT_EQ(BoxText(*rebuilt),
+            u"a\u0013"
+            u"7\u0015\rbc\r");
+  // Written again, the rebuilt presentation gives the same file.
+  ErrorOr<pb::SlideFileData> again = DocToCmds(rebuilt.val);
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*again, *file));
+}
+
+TEST(DocUtilsTest, ARevisionTakesEffectOnceAfterItsPage) {
+  ErrorOr<pb::SlideFileData> file = DocToCmds(Deck());
+  core::slide::SlideCommand edit;
+  edit.mutations().push_back(
+      std::make_shared<core::slide::InsertTextMutation>("s1", "box", 0, u"x"));
+  file->add_revisions(Revision(*edit.Data()));
+  ErrorOr<Presentation> rebuilt = CmdsToDoc(*file);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+  EXPECT_EQ(BoxText(*rebuilt),
+            u"xa\u0013"
+            u"7\u0015\rbc\r");
+}
+
+TEST(DocUtilsTest, DamagedFilesAnswerTheirCodes) {
+  ErrorOr<pb::SlideFileData> good = DocToCmds(Deck());
+  core::slide::command::pb::Command empty_type;
+  empty_type.add_mutations();
+  const struct {
+    const char* name;
+    void (*damage)(pb::SlideFileData&, const std::string&);
+    int32_t code;
+  } cases[] = {
+      {"presentation", [](pb::SlideFileData& f, const std::string&) { f.set_presentation("\xff"); },
+       -2},
+      {"page",
+       [](pb::SlideFileData& f, const std::string&) { (*f.mutable_pages())["s1"] = "\xff"; }, -2},
+      {"revision", [](pb::SlideFileData& f, const std::string&) { f.add_revisions("\xff"); }, -3},
+      {"mutation of no type",
+       [](pb::SlideFileData& f, const std::string& revision) { f.add_revisions(revision); }, -15},
+  };
+  for (const auto& row : cases) {
+    pb::SlideFileData file = *good;
+    row.damage(file, Revision(empty_type));
+    EXPECT_EQ(CmdsToDoc(file).code(), row.code) << row.name;
+  }
+  ErrorOr<Presentation> nothing = CmdsToDoc(pb::SlideFileData());
+  ASSERT_TRUE(nothing.ok());
+  EXPECT_TRUE(nothing->page_manager()->page_ids().empty());
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter::slide
