@@ -32,6 +32,9 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kSetRangeApplier,
              &kSetCellForFormulaApplier,
              &kSetRangeForFormulaApplier,
+             &kAddWorkbookRangeApplier,
+             &kUpdateWorkbookRangeApplier,
+             &kRemoveWorkbookRangeApplier,
              &kSetThemeMetadataApplier,
              &kSetWorkbookPropertiesApplier,
          }) {

@@ -53,6 +53,9 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
            Insert("sheet2", 1, "Other"),
            std::string(R"(type: Type_merge_cells merge_cells { grid_range_data {
              sheet_id: "sheet1" start_row_index: 1 end_row_index: 2 end_col_index: 1 } })"),
+           std::string(R"(type: Type_add_workbook_range add_workbook_range { id { value: "r1" }
+             grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+             range_type: STWorkbookRangeType_named property { named_property { } } })"),
        }) {
     ASSERT_TRUE(ApplyMutation(base, *Read(setup), unchecked).ok()) << setup;
   }
@@ -119,6 +122,27 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
       {R"(type: Type_set_dimension_properties set_dimension_properties {
           sheet_id { value: "sheet1" } dimensions { range { end_index: 1 } } })",
        mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "invalid dimension type"},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r1" }
+          grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_chart })",
+       mutation::pb::SHEET_ERROR_MUT_REPEAT_WORKBOOK_RANGEID, "workbookrange id repeated."},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          grid_range_data { sheet_id: "sheet9" } range_type: STWorkbookRangeType_chart })",
+       mutation::pb::SHEET_ERROR_MUT_SHEET_NOT_FOUND, "sheet not found."},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          grid_range_data { sheet_id: "sheet1" end_row_index: 2 }
+          range_type: STWorkbookRangeType_linked
+          property { linked_property { named_range_id { value: "r1" } } } })",
+       mutation::pb::SHEET_ERROR_MUT_LINKED_RANGE_EQUA_LNAMED,
+       "linkedrange range not equal namedrange range."},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+          range_type: STWorkbookRangeType_linked
+          property { linked_property { named_range_id { value: "r1" } } } })",
+       0, ""},
+      {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r9" }
+          grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_chart })",
+       mutation::pb::SHEET_ERROR_MUT_WORKBOOK_RANGE_NOT_FOUND, "workbookrange not found."},
+      {R"(type: Type_remove_workbook_range remove_workbook_range { id { value: "r9" } })", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mutation);

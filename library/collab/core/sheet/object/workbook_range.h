@@ -44,29 +44,39 @@ class WorkbookRange {
   model::STWorkbookRangeType type_;
 };
 
-class ProtectedRange final : public WorkbookRange {
+// A range that carries one record of its kind: a defined name, a protected range's property, or
+// the named range that a linked range follows.
+template <typename Record, model::STWorkbookRangeType kType>
+class RecordRange final : public WorkbookRange {
  public:
-  ProtectedRange(std::string id, GridRange range, model::CTProtectedRangePr pr)
-      : WorkbookRange(std::move(id), std::move(range), model::STWorkbookRangeType_protected),
-        pr_(std::move(pr)) {}
-  const model::CTProtectedRangePr& pr() const { return pr_; }
+  RecordRange(std::string id, GridRange range, Record record)
+      : WorkbookRange(std::move(id), std::move(range), kType), record_(std::move(record)) {}
+  const Record& record() const { return record_; }
 
  private:
   std::shared_ptr<WorkbookRange> Clone() const override {
-    return std::make_shared<ProtectedRange>(*this);
+    return std::make_shared<RecordRange>(*this);
   }
-  model::CTProtectedRangePr pr_;
+  Record record_;
 };
+
+using NamedRange = RecordRange<model::CTDefinedName, model::STWorkbookRangeType_named>;
+using ProtectedRange = RecordRange<model::CTProtectedRangePr, model::STWorkbookRangeType_protected>;
+using LinkedRange = RecordRange<model::CTLinkedRangePr, model::STWorkbookRangeType_linked>;
 
 // The block that a sheet's filter covers, with its auto filter, whose hidden_rows are the 0-based
 // rows that the filter hides. Row shifts move the hidden rows with the block and drop those
 // deleted.
 class FilterRange final : public WorkbookRange {
  public:
-  FilterRange(std::string id, GridRange range, std::optional<model::CTAutoFilter> auto_filter)
+  // `custom_sheet_view_id` names the custom view whose filter this is; empty for the sheet's own.
+  FilterRange(std::string id, GridRange range, std::optional<model::CTAutoFilter> auto_filter,
+              std::string custom_sheet_view_id = {})
       : WorkbookRange(std::move(id), std::move(range), model::STWorkbookRangeType_filter),
-        auto_filter_(std::move(auto_filter)) {}
+        auto_filter_(std::move(auto_filter)),
+        custom_sheet_view_id_(std::move(custom_sheet_view_id)) {}
   const std::optional<model::CTAutoFilter>& auto_filter() const { return auto_filter_; }
+  const std::string& custom_sheet_view_id() const { return custom_sheet_view_id_; }
 
   std::shared_ptr<WorkbookRange> Shifted(bool insert, int64_t index, int64_t count,
                                          model::STDimensionType dimension) const override;
@@ -76,6 +86,7 @@ class FilterRange final : public WorkbookRange {
     return std::make_shared<FilterRange>(*this);
   }
   std::optional<model::CTAutoFilter> auto_filter_;
+  std::string custom_sheet_view_id_;
 };
 
 // Every workbook range of every sheet and kind, by id (compared byte for byte).

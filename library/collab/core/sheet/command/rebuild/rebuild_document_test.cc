@@ -41,7 +41,17 @@ constexpr char kShapeFirstSheet[] = R"(
     mutations { type: Type_merge_cells merge_cells {
       grid_range_data { sheet_id: "sheet1" start_row_index: 1 end_row_index: 2 end_col_index: 1 } } }
     mutations { type: Type_set_workbook_properties set_workbook_properties {
-      calc_pr { calc_id { value: 191029 } } } })";
+      calc_pr { calc_id { value: 191029 } } } }
+    mutations { type: Type_add_workbook_range add_workbook_range {
+      id { value: "r2" } grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+      range_type: STWorkbookRangeType_notify } }
+    mutations { type: Type_add_workbook_range add_workbook_range {
+      id { value: "r3" } grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+      range_type: STWorkbookRangeType_filter custom_sheet_view_id { value: "{V}" }
+      property { filter_property { hidden_rows { value: 2 } } } } }
+    mutations { type: Type_add_workbook_range add_workbook_range {
+      id { value: "r1" } grid_range_data { sheet_id: "sheet2" end_col_index: 2 }
+      range_type: STWorkbookRangeType_named property { named_property { name { value: "n" } } } } })";
 
 // The stored form of a workbook: its own command, then one per sheet with content.
 SerializedMissingRawData Store(const Workbook& workbook) {
@@ -104,6 +114,11 @@ TEST_F(RebuildTest, AWorkbookComesBackFromItsOwnCommands) {
   EXPECT_EQ(sheet->tab_color()->rgb().value(), "FF00FF00");
   EXPECT_EQ(sheet->merge_manager().merged_grids().size(), 1u);
   EXPECT_EQ(rebuilt.calc_pr().calc_id().value(), 191029);
+  EXPECT_EQ(rebuilt.workbook_range_manager().ranges().size(), 3u);
+  const auto filter =
+      std::dynamic_pointer_cast<const FilterRange>(rebuilt.workbook_range_manager().Get("r3"));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->custom_sheet_view_id(), "{V}");
 }
 
 TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {

@@ -8,6 +8,7 @@
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
+#include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -35,6 +36,38 @@ void AppendRuns(int64_t lines, model::STDimensionType type, Get&& get, Count&& c
   }
 }
 
+// The mutation that makes the range again, or null for a kind without one.
+std::shared_ptr<AddWorkbookRangeMutation> GetAddWorkbookRangeMutation(const WorkbookRange& range) {
+  const std::string& id = range.id();
+  switch (range.type()) {
+    case model::STWorkbookRangeType_named:
+      return std::make_shared<AddWorkbookRangeMutation>(
+          id, range.range(), static_cast<const NamedRange&>(range).record());
+    case model::STWorkbookRangeType_filter: {
+      const auto& filter = static_cast<const FilterRange&>(range);
+      if (filter.custom_sheet_view_id().empty()) {
+        return std::make_shared<AddWorkbookRangeMutation>(id, range.range(), filter.auto_filter());
+      }
+      return std::make_shared<AddWorkbookRangeMutation>(id, range.range(), filter.auto_filter(),
+                                                        filter.custom_sheet_view_id());
+    }
+    case model::STWorkbookRangeType_protected:
+      return std::make_shared<AddWorkbookRangeMutation>(
+          id, range.range(), static_cast<const ProtectedRange&>(range).record());
+    case model::STWorkbookRangeType_linked:
+      return std::make_shared<AddWorkbookRangeMutation>(
+          id, range.range(), static_cast<const LinkedRange&>(range).record());
+    case model::STWorkbookRangeType_chart:
+    case model::STWorkbookRangeType_private:
+    case model::STWorkbookRangeType_pivot:
+    case model::STWorkbookRangeType_arrayFormula:
+    case model::STWorkbookRangeType_notify:
+      return std::make_shared<AddWorkbookRangeMutation>(id, range.range(), range.type());
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& command) {
@@ -57,6 +90,24 @@ void SerializeSetWorkbookPropertiesMutation(const Workbook& workbook, SheetComma
 void SerializeSetThemeMetadataMutation(const Workbook& workbook, SheetCommand& command) {
   const model::CTOfficeStyleSheet& theme = workbook.theme().style_sheet;
   if (theme.ByteSizeLong() > 0) command.AddMutation<SetThemeMetadataMutation>(theme);
+}
+
+void SerializeWorkbookRangeMutation(const Workbook& workbook, SheetCommand& command,
+                                    bool skip_protected) {
+  std::vector<const WorkbookRange*> ranges;
+  for (const auto& [id, range] : workbook.workbook_range_manager().ranges()) {
+    if (skip_protected && range->type() == model::STWorkbookRangeType_protected) continue;
+    ranges.push_back(range.get());
+  }
+  // Named ranges first, as other kinds may follow them; each group in the order of the ids.
+  std::sort(ranges.begin(), ranges.end(), [](const WorkbookRange* a, const WorkbookRange* b) {
+    const bool a_named = a->type() == model::STWorkbookRangeType_named;
+    const bool b_named = b->type() == model::STWorkbookRangeType_named;
+    return a_named != b_named ? a_named : a->id() < b->id();
+  });
+  for (const WorkbookRange* range : ranges) {
+    if (auto added = GetAddWorkbookRangeMutation(*range)) command.mutations().push_back(added);
+  }
 }
 
 void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command) {
@@ -108,6 +159,7 @@ void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options
   SerializeInsertSheetMutation(workbook, command);
   SerializeSetWorkbookPropertiesMutation(workbook, command);
   SerializeSetThemeMetadataMutation(workbook, command);
+  SerializeWorkbookRangeMutation(workbook, command, options.skip_protected_ranges);
 }
 
 void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,

@@ -33,6 +33,9 @@ void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& comman
 void SerializeSetWorkbookPropertiesMutation(const Workbook& workbook, SheetCommand& command);
 // Nothing for a workbook without a theme.
 void SerializeSetThemeMetadataMutation(const Workbook& workbook, SheetCommand& command);
+// Named ranges first, then the others, each in the order of their ids.
+void SerializeWorkbookRangeMutation(const Workbook& workbook, SheetCommand& command,
+                                    bool skip_protected = false);
 
 // The sheet group, in the order SerializeSheet calls them.
 void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command);

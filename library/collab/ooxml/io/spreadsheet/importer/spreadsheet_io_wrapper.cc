@@ -33,7 +33,8 @@ std::shared_ptr<core::Mutation> Update(const core::sheet::Workbook& workbook,
     case model::STWorkbookRangeType_protected: {
       const auto* protected_range = dynamic_cast<const core::sheet::ProtectedRange*>(&range);
       if (!protected_range) return nullptr;
-      return std::make_shared<UpdateWorkbookRangeMutation>(range.id(), cut, protected_range->pr());
+      return std::make_shared<UpdateWorkbookRangeMutation>(range.id(), cut,
+                                                           protected_range->record());
     }
     case model::STWorkbookRangeType_chart:
     case model::STWorkbookRangeType_private:
