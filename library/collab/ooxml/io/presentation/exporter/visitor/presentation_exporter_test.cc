@@ -34,9 +34,10 @@ P = {{"p": "http://schemas.openxmlformats.org/presentationml/2006/main", "a": "h
 
 class PresentationExporterTest : public ::testing::Test {
  protected:
-  std::string Export() {
+  std::string Export(void (*adjust)(core::slide::Presentation&) = nullptr) {
     ErrorOr<core::slide::Presentation> deck = core::slide::testing::BuildDeck();
     EXPECT_TRUE(deck.ok()) << deck.ToString();
+    if (adjust != nullptr) adjust(*deck);
     const std::string path = directory_.path().text() + "/out.pptx";
     PresentationExporter exporter;
     const ErrorRef error = exporter.Export(deck.val, path, {});
@@ -75,6 +76,19 @@ for para in sp.findall("p:txBody/a:p", P):
 print(sp.find(".//a:fld", P).get("type"), "isPlaceholder" in E.tostring(sp).decode())
 )"),
             "TextBox 1 true\n[('r', 'a'), ('fld', '7')]\n[('r', 'bc')]\nslidenum False\n");
+}
+
+// A font list that names a file which cannot be written is left out whole, not written to dangle.
+TEST_F(PresentationExporterTest, EmbeddedFontsWithoutTheirFilesAreLeftOut) {
+  const std::string path = Export([](core::slide::Presentation& presentation) {
+    auto fonts = std::make_shared<model::CTEmbeddedFontList>();
+    auto& font = *fonts->add_embedded_font();
+    font.mutable_font()->mutable_typeface()->set_value("Lato");
+    font.mutable_regular()->mutable_id()->set_value("");
+    presentation.embedded_font_list = fonts;
+  });
+  EXPECT_EQ(Read(path, R"(print(x("ppt/presentation.xml").find("p:embeddedFontLst", P)))"),
+            "None\n");
 }
 
 }  // namespace

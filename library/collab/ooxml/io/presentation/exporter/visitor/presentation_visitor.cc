@@ -68,6 +68,33 @@ void ExportSections(const core::slide::Presentation& presentation,
   }
 }
 
+// Whether a font part can be made for `id`: its local resource (through the job's collector of
+// local resources, when there is one) must be known and lead to a part.
+bool CheckEmbeddedFontLegal(PartContext& part, const model::CTEmbeddedFontDataId& id) {
+  if (!id.has_id()) return false;
+  const std::string local = part.GetLocalResourceId(id.id().value());
+  if (local.empty()) return false;
+  return !part.CreatePartRelationshipID(reltype::kFont, local).empty();
+}
+
+// The embedded fonts, when every one of their files can be written; otherwise none, since a
+// font list that names a missing part makes the package one to repair.
+void ExportEmbeddedFonts(const model::CTEmbeddedFontList& fonts, PartContext& part,
+                         model::CTPresentation& message) {
+  for (const model::CTEmbeddedFontListEntry& font : fonts.embedded_font()) {
+    const std::pair<bool, const model::CTEmbeddedFontDataId*> ids[] = {
+        {font.has_regular(), &font.regular()},
+        {font.has_bold(), &font.bold()},
+        {font.has_italic(), &font.italic()},
+        {font.has_bold_italic(), &font.bold_italic()},
+    };
+    for (const auto& [present, id] : ids) {
+      if (present && !CheckEmbeddedFontLegal(part, *id)) return;
+    }
+  }
+  if (fonts.embedded_font_size() > 0) *message.mutable_embedded_font_lst() = fonts;
+}
+
 }  // namespace
 
 ErrorOr<TreeNodePtr> RootVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
@@ -125,6 +152,9 @@ ErrorOr<TreeNodePtr> PresentationVisitor::OnProcess(
   }
   if (presentation->default_text_style != nullptr) {
     *message.mutable_default_text_style() = *presentation->default_text_style;
+  }
+  if (presentation->embedded_font_list != nullptr) {
+    ExportEmbeddedFonts(*presentation->embedded_font_list, *part, message);
   }
   if (!presentation->section_manager()->sections().empty()) {
     model::CTExtensionPml& extension =
