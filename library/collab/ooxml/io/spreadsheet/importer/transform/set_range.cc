@@ -214,7 +214,15 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
   CellDeltaBuilder builder(param.value_store, param.xf_store);
   const std::optional<Location> position = PositionOf(cell);
   const bool readable = position && !param.sheet.IsCellShouldBeIgnore(*position);
-  if (cell.has_s()) FillCellXf(cell, builder, param.workbook);
+  std::optional<int32_t> xf_id;
+  if (cell.has_s()) {
+    const auto known = param.xf_ids->find(cell.s().value());
+    if (known != param.xf_ids->end()) {
+      xf_id = known->second;
+    } else {
+      FillCellXf(cell, builder, param.workbook);
+    }
+  }
   if ((cell.has_v() || cell.has_is()) && readable) SetValue(param, cell, builder);
   if (cell.has_f() && readable) SetFormula(param, cell, *position, builder);
   if (position && std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& r) {
@@ -224,7 +232,13 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
         cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
     FillCellFormulaResult(type, cell.v().value(), builder);
   }
-  *delta.mutable_cell_delta() = std::move(*builder.GenerateCellDelta());
+  core::sheet::mutation::pb::CellDelta& cell_delta = *delta.mutable_cell_delta();
+  cell_delta = std::move(*builder.GenerateCellDelta());
+  if (xf_id) {
+    cell_delta.mutable_xf_id()->set_value(*xf_id);
+  } else if (cell.has_s() && cell_delta.has_xf_id()) {
+    param.xf_ids->emplace(cell.s().value(), cell_delta.xf_id().value());
+  }
   if (cell.has_f() && cell.f().t() == model::STCellFormulaType_array) {
     AddArrayBounds(param, cell, delta);
   }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
@@ -22,6 +23,9 @@ struct SetRangeEntryParam {
   WorksheetCache& sheet;
   std::shared_ptr<core::sheet::ValueStore> value_store;
   std::shared_ptr<core::sheet::XfStore> xf_store;
+  // The format id in `xf_store` of each style index met so far, so that a style is resolved once.
+  std::shared_ptr<std::unordered_map<int32_t, int32_t>> xf_ids =
+      std::make_shared<std::unordered_map<int32_t, int32_t>>();
 };
 
 // All cells of the worksheet inside its used range, as one mutation, or none for a sheet without
