@@ -6,6 +6,7 @@
 
 #include "collab/api/slide/collab.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
+#include "converter/base/file.h"
 #include "converter/base/timer_watcher.h"
 
 namespace brevane::docs::converter::slide {
@@ -97,6 +98,11 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
     }
   }
   return MakeOKWithShared(std::move(presentation));
+}
+
+void PrintSlideCommandInJson(const std::string& path, const SlideCommand& command) {
+  ErrorOr<std::string> text = PbToJson(*command.Data(), false, false);
+  if (text.ok()) static_cast<void>(AppendJsonToFile(path, *text));
 }
 
 }  // namespace brevane::docs::converter::slide

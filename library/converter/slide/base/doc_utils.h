@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bedrock/error/error_or.h"
+#include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "converter/pb/model/model_files.pb.h"
 
@@ -30,5 +31,8 @@ ErrorOr<pb::SlideFileData> DocToCmdsByChunk(
 // commands in the presentation's page order, then each revision once, in order. The negative codes
 // of a damaged file pass through.
 ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file);
+
+// Appends the command's stored form to the file at `path`, as compact JSON; nothing on a failure.
+void PrintSlideCommandInJson(const std::string& path, const core::slide::SlideCommand& command);
 
 }  // namespace brevane::docs::converter::slide

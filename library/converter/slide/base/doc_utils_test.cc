@@ -10,6 +10,7 @@
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
+#include "converter/base/file.h"
 
 namespace brevane::docs::converter::slide {
 namespace {
@@ -89,6 +90,20 @@ TEST(DocUtilsTest, DamagedFilesAnswerTheirCodes) {
   ErrorOr<Presentation> nothing = CmdsToDoc(pb::SlideFileData());
   ASSERT_TRUE(nothing.ok());
   EXPECT_TRUE(nothing->page_manager()->page_ids().empty());
+}
+
+TEST(DocUtilsTest, PrintsACommandAsJsonAtTheEndOfAFile) {
+  const std::string path = ::testing::TempDir() + "/commands.json";
+  static_cast<void>(WriteJsonToFile(path, ""));
+  core::slide::SlideCommand command(core::slide::command::pb::Keyframe);
+  command.mutations().push_back(std::make_shared<core::slide::AddSectionMutation>("s", "One"));
+  PrintSlideCommandInJson(path, command);
+  PrintSlideCommandInJson(path, command);
+  std::string text;
+  ASSERT_TRUE(ReadJsonFromFile(path, text));
+  const std::string one = *PbToJson(*command.Data(), false, false);
+  EXPECT_EQ(text, one + one);
+  EXPECT_NE(one.find("\"sectionId\":\"s\""), std::string::npos) << one;
 }
 
 }  // namespace
