@@ -72,18 +72,12 @@ ErrorOr<ImportExportContext> SlideImportConverter::ImportFile(const std::string&
 
 ErrorRef SlideImportConverter::RetPbJsonFile(const pb::SlideFileData& model,
                                              const std::string& path) {
-  ErrorOr<std::string> text = PbToJson(model, false, false);
-  if (!text.ok()) return MakeError(text.code());
-  if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
-  return {};
+  return WritePbJsonFile(model, path, false, false);
 }
 
 ErrorRef SlideImportConverter::RetPbBytesFile(const pb::SlideFileData& model,
                                               const std::string& path) {
-  ErrorOr<std::vector<char>> bytes = PbToBytes(model);
-  if (!bytes.ok()) return MakeError(bytes.code());
-  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
-  return {};
+  return WritePbBytesFile(model, path);
 }
 
 }  // namespace brevane::docs::converter::slide::command
