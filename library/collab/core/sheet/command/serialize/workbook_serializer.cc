@@ -7,6 +7,13 @@
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/layout/view_mutations.h"
+#include "collab/core/sheet/mutation/object/comment_mutations.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/core/sheet/mutation/object/drawing_mutations.h"
+#include "collab/core/sheet/mutation/object/external_data_mutations.h"
+#include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
+#include "collab/core/sheet/mutation/object/table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -68,6 +75,17 @@ std::shared_ptr<AddWorkbookRangeMutation> GetAddWorkbookRangeMutation(const Work
   }
 }
 
+// The entries of a map from id, in the order of their ids.
+template <typename Map>
+std::vector<const typename Map::value_type*> ById(const Map& map) {
+  std::vector<const typename Map::value_type*> entries;
+  entries.reserve(map.size());
+  for (const auto& entry : map) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  return entries;
+}
+
 }  // namespace
 
 void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& command) {
@@ -107,6 +125,83 @@ void SerializeWorkbookRangeMutation(const Workbook& workbook, SheetCommand& comm
   });
   for (const WorkbookRange* range : ranges) {
     if (auto added = GetAddWorkbookRangeMutation(*range)) command.mutations().push_back(added);
+  }
+}
+
+void SerializeAddCommentMutation(const Workbook& workbook, SheetCommand& command) {
+  for (const auto* entry : ById(workbook.comment_manager().comment_groups())) {
+    const auto& [id, group] = *entry;
+    if (group->type() == 0) {
+      command.AddMutation<AddCommentMutation>(id, group->is_archived);
+    } else {
+      command.AddMutation<AddCommentMutation>(id, group->sheet_id, group->row_index,
+                                              group->col_index, group->is_archived);
+    }
+  }
+}
+
+std::shared_ptr<AddDrawingMutation> GetAddDrawingMutation(const Drawing& drawing,
+                                                          const DrawingManager& manager) {
+  const auto make = [&](const auto&... data) {
+    return std::make_shared<AddDrawingMutation>(drawing.sheet_id(), drawing.drawing_id(),
+                                                drawing.object_id(), drawing.drawing_type(),
+                                                drawing.drawing(), data..., drawing.ZIndex());
+  };
+  switch (drawing.drawing_type()) {
+    case model::STDrawingType_chart:
+      // A chart keeps its place among the drawings, and goes without data it lacks.
+      if (const auto chart = manager.GetChart(drawing.drawing_id())) return make(*chart);
+      return make();
+    case model::STDrawingType_addon:
+      if (const auto addon = manager.GetAddon(drawing.drawing_id())) return make(*addon);
+      return make();
+    default:
+      return make();
+  }
+}
+
+void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command) {
+  const DrawingManager& drawings = workbook.drawing_manager();
+  for (const std::string& id : drawings.drawing_ids()) {
+    if (const auto drawing = drawings.GetDrawing(id)) {
+      command.mutations().push_back(GetAddDrawingMutation(*drawing, drawings));
+    }
+  }
+}
+
+void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command) {
+  const PivotTableManager& pivots = workbook.pivot_table_manager();
+  for (const auto* entry : ById(pivots.tables())) {
+    const PivotTable& table = *entry->second;
+    // A table without its cache cannot be made again: it is left out.
+    if (const auto cache = pivots.GetCache(table.cache_id)) {
+      command.AddMutation<AddPivotTableMutation>(table, *cache);
+    }
+  }
+}
+
+void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command) {
+  for (const auto* entry : ById(workbook.table_manager().tables())) {
+    command.AddMutation<AddTableMutation>(*entry->second);
+  }
+}
+
+void SerializeAddTableStyleMutation(const Workbook& workbook, SheetCommand& command) {
+  for (const auto* entry : ById(workbook.table_style_manager().styles())) {
+    command.AddMutation<AddTableStyleMutation>(entry->first, *entry->second);
+  }
+}
+
+void SerializeAddExternalDataSourceForCellMutation(const Workbook& workbook,
+                                                   SheetCommand& command) {
+  for (const auto* entry : ById(workbook.external_data_manager().entries())) {
+    const ExternalData& data = entry->second;
+    if (data.data_source == nullptr || data.referenced_ranges.empty()) continue;
+    std::vector<GridRange> ranges(data.referenced_ranges.begin(), data.referenced_ranges.end());
+    std::sort(ranges.begin(), ranges.end(), [](const GridRange& a, const GridRange& b) {
+      return GridRangeToId(a) < GridRangeToId(b);
+    });
+    command.AddMutation<AddExternalDataSourceForCellMutation>(data.data_source, ranges);
   }
 }
 
@@ -154,12 +249,38 @@ void SerializeMergeCellsMutation(const Worksheet& worksheet, SheetCommand& comma
   }
 }
 
+void SerializeAddCustomSheetViewMutation(const Worksheet& worksheet, SheetCommand& command) {
+  for (const auto& view : worksheet.custom_sheet_view_manager().views()) {
+    command.AddMutation<AddCustomSheetViewMutation>(
+        worksheet.id(), view->view_data,
+        ConvertToDimensionInfos(worksheet.row_count(), worksheet.col_count(), view->dimension));
+  }
+}
+
+void SerializeAddConditionalFormattingMutation(const Worksheet& worksheet, SheetCommand& command) {
+  for (const auto& formatting : worksheet.conditional_formatting_manager().formattings()) {
+    command.AddMutation<AddConditionalFormattingMutation>(worksheet.id(), *formatting);
+  }
+}
+
+void SerializeAddFilterMutation(const Worksheet& worksheet, SheetCommand& command) {
+  if (!worksheet.filter_id().empty()) {
+    command.AddMutation<AddFilterMutation>(worksheet.id(), worksheet.filter_id());
+  }
+}
+
 void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options,
                        SheetCommand& command) {
   SerializeInsertSheetMutation(workbook, command);
   SerializeSetWorkbookPropertiesMutation(workbook, command);
   SerializeSetThemeMetadataMutation(workbook, command);
   SerializeWorkbookRangeMutation(workbook, command, options.skip_protected_ranges);
+  if (!options.skip_comments) SerializeAddCommentMutation(workbook, command);
+  SerializeAddDrawingMutation(workbook, command);
+  SerializeAddPivotTableMutation(workbook, command);
+  SerializeAddTableMutation(workbook, command);
+  SerializeAddTableStyleMutation(workbook, command);
+  SerializeAddExternalDataSourceForCellMutation(workbook, command);
 }
 
 void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
@@ -169,7 +290,10 @@ void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
   const auto& worksheet = static_cast<const Worksheet&>(*sheet);
   SerializeSetSheetMetadataMutation(worksheet, command);
   SerializeSetDimensionPropertiesMutation(worksheet, command);
+  SerializeAddCustomSheetViewMutation(worksheet, command);
+  SerializeAddConditionalFormattingMutation(worksheet, command);
   SerializeMergeCellsMutation(worksheet, command);
+  SerializeAddFilterMutation(worksheet, command);
 }
 
 }  // namespace brevane::docs::core::sheet

@@ -16,7 +16,10 @@
 
 namespace brevane::docs::core::sheet {
 
+class AddDrawingMutation;
 class Dimension;
+class Drawing;
+class DrawingManager;
 class Workbook;
 class Worksheet;
 
@@ -37,11 +40,30 @@ void SerializeSetThemeMetadataMutation(const Workbook& workbook, SheetCommand& c
 void SerializeWorkbookRangeMutation(const Workbook& workbook, SheetCommand& command,
                                     bool skip_protected = false);
 
+// Only the anchor of a comment group travels: its texts live outside the model.
+void SerializeAddCommentMutation(const Workbook& workbook, SheetCommand& command);
+// In the drawings' own order, each with its z-order; a chart or add-on without its data goes
+// without it.
+void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command);
+std::shared_ptr<AddDrawingMutation> GetAddDrawingMutation(const Drawing& drawing,
+                                                          const DrawingManager& manager);
+// A pivot table whose cache is missing is left out.
+void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command);
+void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command);
+void SerializeAddTableStyleMutation(const Workbook& workbook, SheetCommand& command);
+// A source bound to no range is left out.
+void SerializeAddExternalDataSourceForCellMutation(const Workbook& workbook, SheetCommand& command);
+
 // The sheet group, in the order SerializeSheet calls them.
 void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand& command);
 // Nothing for a worksheet without row or column properties.
 void SerializeSetDimensionPropertiesMutation(const Worksheet& worksheet, SheetCommand& command);
+// Every view, also one without row or column properties.
+void SerializeAddCustomSheetViewMutation(const Worksheet& worksheet, SheetCommand& command);
+void SerializeAddConditionalFormattingMutation(const Worksheet& worksheet, SheetCommand& command);
 void SerializeMergeCellsMutation(const Worksheet& worksheet, SheetCommand& command);
+// Nothing for a sheet without a filter.
+void SerializeAddFilterMutation(const Worksheet& worksheet, SheetCommand& command);
 
 // The runs of equal row properties, then those of column properties, up to the counts; a run that
 // reaches past a count keeps its own end. Lines without properties give no run.

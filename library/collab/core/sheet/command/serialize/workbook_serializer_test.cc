@@ -1,0 +1,90 @@
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// The kinds and the data of a command's mutations, in order.
+std::vector<mutation::pb::MutationData> Written(const SheetCommand& command) {
+  const std::unique_ptr<SheetCommandData> data = command.GenerateData();
+  return {data->mutations().begin(), data->mutations().end()};
+}
+
+TEST(WorkbookSerializer, WritesObjectsInAFixedOrderAndKeepsWhatTheyHold) {
+  Workbook workbook;
+  workbook.mutable_sheet_manager().InsertWorksheet(0, "sheet1", u"Data", 10, 5);
+  workbook.mutable_sheet_manager().InitWorksheetFromTemporary("sheet1");
+  for (const char* id : {"g3", "g1", "g2"}) {
+    workbook.mutable_comment_manager().AddCommentGroup(
+        id, CommentGroup{.sheet_id = std::string(id) == "g2" ? "" : "sheet1", .row_index = 4});
+  }
+  DrawingManager& drawings = workbook.mutable_drawing_manager();
+  drawings.AddDrawing(std::make_shared<Drawing>("sheet1", "d1", "o1", 7, model::STDrawingType_chart,
+                                                model::CTDrawingDmlXdr()));
+  drawings.AddDrawing(std::make_shared<Drawing>("sheet1", "d2", "o2", 3, model::STDrawingType_pic,
+                                                model::CTDrawingDmlXdr()));
+  workbook.mutable_pivot_table_manager().AddTable(
+      std::make_shared<PivotTable>("p1", "missing", GridRange("sheet1", {0, 0}, {1, 1}), nullptr));
+
+  SheetCommand command(command::pb::Keyframe);
+  SerializeWorkbook(workbook, {}, command);
+  std::vector<std::string> comments;
+  std::vector<int32_t> z_orders;
+  for (const mutation::pb::MutationData& data : Written(command)) {
+    EXPECT_NE(data.type(), mutation::pb::Type_add_pivot_table);
+    if (data.type() == mutation::pb::Type_add_comment) {
+      comments.push_back(data.add_comment().group_id().value() +
+                         (data.add_comment().has_anchor_position() ? "@" : ""));
+    }
+    if (data.type() == mutation::pb::Type_add_drawing) {
+      z_orders.push_back(data.add_drawing().zindex().value());
+    }
+  }
+  EXPECT_EQ(comments, (std::vector<std::string>{"g1@", "g2", "g3@"}));
+  // The chart keeps its z-order, though it has no chart data.
+  EXPECT_EQ(z_orders, (std::vector<int32_t>{7, 3}));
+
+  SerializeOptions without_comments;
+  without_comments.skip_comments = true;
+  SheetCommand bare(command::pb::Keyframe);
+  SerializeWorkbook(workbook, without_comments, bare);
+  for (const mutation::pb::MutationData& data : Written(bare)) {
+    EXPECT_NE(data.type(), mutation::pb::Type_add_comment);
+  }
+}
+
+TEST(WorkbookSerializer, WritesRowAndColumnPropertiesAsRuns) {
+  Workbook workbook;
+  workbook.mutable_sheet_manager().InsertWorksheet(0, "sheet1", u"Data", 100, 26);
+  workbook.mutable_sheet_manager().InitWorksheetFromTemporary("sheet1");
+  Worksheet& sheet = *workbook.mutable_sheet_manager().GetWorksheetById("sheet1");
+  model::CTRowSml row;
+  row.mutable_ht()->set_value(20);
+  sheet.SetRowProperty(5, 9, row);
+  const auto runs = ConvertToDimensionInfos(100, 26, sheet.dimension());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]->type(), model::STDimensionType_row);
+  EXPECT_EQ(runs[0]->range().start_index(), 5);
+  EXPECT_EQ(runs[0]->range().end_index(), 9);
+
+  SheetCommand empty(command::pb::Keyframe);
+  SerializeSetDimensionPropertiesMutation(*workbook.sheet_manager().GetWorksheetById("sheet1"),
+                                          empty);
+  EXPECT_EQ(empty.mutations().size(), 1u);
+  Workbook plain;
+  plain.mutable_sheet_manager().InsertWorksheet(0, "sheet1", u"Data", 10, 5);
+  plain.mutable_sheet_manager().InitWorksheetFromTemporary("sheet1");
+  SheetCommand none(command::pb::Keyframe);
+  SerializeSetDimensionPropertiesMutation(*plain.sheet_manager().GetWorksheetById("sheet1"), none);
+  EXPECT_TRUE(none.mutations().empty());
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
