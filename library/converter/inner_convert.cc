@@ -16,6 +16,7 @@
 #include "converter/base/convert.h"
 #include "converter/base/response.h"
 #include "converter/base/timer_watcher.h"
+#include "converter/sheet/sheet_convert.h"
 #include "converter/slide/slide_convert.h"
 #include "converter/word/word_convert.h"
 
@@ -28,6 +29,7 @@ using ConverterFactory = std::function<ErrorOr<DocConverter>(int32_t cmd_type, b
 const std::unordered_map<core::DocsType, ConverterFactory>& ConverterFactories() {
   static const auto* factories = new std::unordered_map<core::DocsType, ConverterFactory>{
       {core::DocsType::kWord, word::WordConverterFactory},
+      {core::DocsType::kSheet, sheet::SheetConverterFactory},
       {core::DocsType::kSlide, slide::SlideConverterFactory},
   };
   return *factories;

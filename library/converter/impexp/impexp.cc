@@ -23,6 +23,8 @@
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/presentation/importer/presentation_importer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
+#include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
+#include "collab/ooxml/io/spreadsheet/importer/spreadsheet_io_wrapper.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 #include "collab/ooxml/io/wordprocessing/legacy/doc03_importer.h"
@@ -30,6 +32,7 @@
 #include "converter/impexp/asset_proxies.h"
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/res_manager.h"
+#include "converter/impexp/sheet_importer_state.h"
 #include "converter/impexp/slide_importer_state.h"
 #include "converter/pb/convert.pb.h"
 
@@ -150,6 +153,74 @@ void SlideImportCollectorInject(ooxml::importer::ImportConfig& config) {
   config.collectors->try_emplace(ooxml::CollectorType::kResource, std::move(collector));
 }
 
+ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSheetImporterByFileType(
+    ImportFileType type) {
+  switch (type) {
+    case ImportFileType::kXlsx:
+      return Formats().BuildImporter(core::DocsType::kSheet);
+    case ImportFileType::kLegacy03:
+      return Formats().BuildImporter(ooxml::ObjectType::kSheet03);
+    default:
+      return MakeError(kNotSupportedFileType, "Not Supported File Type");
+  }
+}
+
+// The importer's limits on rows, columns and cells, which a job answers as one code.
+bool IsSheetLimit(int32_t code) { return code >= 14036 && code <= 14038; }
+constexpr int32_t kSheetLimitExceeded = 14031;
+
+const Error& RootCause(const ErrorRef& error) {
+  const Error* cause = error.get();
+  while (cause->cause != nullptr) cause = cause->cause.get();
+  return *cause;
+}
+
+ErrorOr<ImportExportContext> OpenSheet(std::string_view path,
+                                       const ooxml::importer::ImportConfig& config) {
+  TimerWatcher<> timer("ImportSheet");
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = BuildSheetImporterByFileType(config.file_type);
+  RETURN_IF_ERROR(importer);
+  auto state = std::make_shared<SheetImporterState>();
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  resources->InitDocsMeta(core::BuildLocalDocsMeta(path, core::DocsType::kSheet));
+
+  ooxml::importer::ImportConfig copy = config;
+  if (copy.asset_collector == nullptr) {
+    copy.asset_collector =
+        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  }
+  if (copy.collectors == nullptr) copy.collectors = std::make_shared<ooxml::CollectorTable>();
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  std::shared_ptr<const std::string> converted_package =
+      copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
+  if (result) {
+    PrintFailure("ImportErr-sheet: ", result);
+    const Error& root = RootCause(result);
+    if (IsSheetLimit(root.code)) return MakeError(kSheetLimitExceeded, result->message);
+    return MakeError(root.code, root.message);
+  }
+  // A command that failed is missing from the workbook: the import fails rather than lose it.
+  if (state->first_error()) {
+    PrintFailure("ImportErr-sheet: ", state->first_error());
+    return state->first_error().Clone();
+  }
+  const std::shared_ptr<core::sheet::Workbook>& workbook = state->document();
+  ooxml::importer::sheet::SpreadsheetIOWrapper wrapper(workbook);
+  for (const std::shared_ptr<core::Command>& command : wrapper.commands()) state->Notify(command);
+  if (state->first_error()) return state->first_error().Clone();
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = workbook;
+  context->resource_manager = resources;
+  context->collectors = copy.collectors;
+  context->converted_package = std::move(converted_package);
+  return MakeOKWithShared(std::move(context));
+}
+
 ErrorOr<ImportExportContext> OpenSlide(std::string_view path,
                                        const ooxml::importer::ImportConfig& config) {
   TimerWatcher<> timer("ImportSlide");
@@ -208,6 +279,8 @@ const ooxml::FormatRegistry& Formats() {
     registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
     registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(core::DocsType::kSlide);
+    registry->AddImporter<ooxml::importer::sheet::SpreadsheetImporter>(core::DocsType::kSheet);
+    registry->AddImporter<ooxml::importer::sheet::Sheet03Importer>(ooxml::ObjectType::kSheet03);
     registry->AddExporter<ooxml::exporter::sheet::SpreadSheetExporter>(core::DocsType::kSheet);
     return registry;
   }();
@@ -217,6 +290,7 @@ const ooxml::FormatRegistry& Formats() {
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
                                            const ooxml::importer::ImportConfig& config) {
   if (open_type == OpenType::kDoc) return OpenWord(path, config);
+  if (open_type == OpenType::kSheet) return OpenSheet(path, config);
   if (open_type == OpenType::kSlide) return OpenSlide(path, config);
   return MakeError(kNotSupportedFileType, "Not Supported");
 }

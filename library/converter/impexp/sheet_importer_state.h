@@ -1,0 +1,41 @@
+// What a spreadsheet import runs against: the workbook it builds, and the executor of the
+// importer's commands.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "bedrock/error/error.h"
+#include "collab/core/base/command/import_event.h"
+#include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/importer/base/sender.h"
+
+namespace brevane::docs::converter {
+
+// Executes every command that the importer sends on its workbook. A failing command is recorded,
+// the first one kept, and the import goes on; the import then answers that failure rather than a
+// workbook without the command.
+class SheetImporterState final : public ooxml::importer::CommandListener,
+                                 public ooxml::importer::ImportEventListener {
+ public:
+  SheetImporterState() : workbook_(std::make_shared<core::sheet::Workbook>()) {}
+
+  void Notify(std::shared_ptr<core::Command> command) override;
+  void Notify(std::shared_ptr<core::ImportEvent> event) override;
+
+  const std::shared_ptr<core::sheet::Workbook>& document() const { return workbook_; }
+  // The first command that failed; null while none has.
+  const ErrorRef& first_error() const { return first_error_; }
+  // The slices of worksheets completed so far.
+  uint64_t slice_count() const { return slice_count_.load(); }
+
+ private:
+  std::atomic<uint64_t> slice_count_{0};
+  std::shared_ptr<core::sheet::Workbook> workbook_;
+  core::sheet::WorkbookCommandExecutor executor_;
+  ErrorRef first_error_;
+};
+
+}  // namespace brevane::docs::converter

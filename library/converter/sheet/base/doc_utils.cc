@@ -1,0 +1,155 @@
+#include "converter/sheet/base/doc_utils.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/utf.h"
+#include "collab/api/sheet/fetch/file_data_cells.h"
+#include "collab/api/sheet/fetch/file_data_options.h"
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "converter/base/timer_watcher.h"
+
+namespace brevane::docs::converter::sheet {
+namespace {
+
+constexpr ErrorConst kParseWorkbook{api::sheet::pb::RET_PARSE_KEYFRAME_ERR,
+                                    "Parse workbook failed."};
+constexpr ErrorConst kParseSheet{api::sheet::pb::RET_PARSE_KEYFRAME_ERR, "Parse sheet failed."};
+constexpr ErrorConst kParseRevision{api::sheet::pb::RET_PARSE_REVISION_ERR,
+                                    "Parse revision failed."};
+constexpr std::string_view kGridmerePrefix = "gq_";
+
+// The bytes of a Revision holding the one command.
+std::string RevisionOf(core::sheet::SheetCommand& command) {
+  api::sheet::pb::Revision revision;
+  revision.mutable_commands()->AddAllocated(command.ReleaseData().release());
+  std::string bytes;
+  revision.SerializeToString(&bytes);
+  return bytes;
+}
+
+ErrorOr<core::sheet::SheetCommandList> ParseCommands(const std::string& bytes,
+                                                     const ErrorConst& failure) {
+  api::sheet::pb::Revision revision;
+  if (!revision.ParseFromString(bytes)) return failure();
+  core::sheet::SheetCommandList commands;
+  for (core::sheet::SheetCommandData& data : *revision.mutable_commands()) {
+    ErrorOr<core::sheet::SheetCommand> command =
+        core::sheet::SheetCommand::FromMessage(std::move(data));
+    RETURN_IF_ERROR(command);
+    commands.push_back(command.val);
+  }
+  return commands;
+}
+
+}  // namespace
+
+std::vector<api::sheet::pb::SheetInfo> GetSheetInfos(const core::sheet::Workbook& workbook) {
+  std::vector<api::sheet::pb::SheetInfo> infos;
+  const core::sheet::SheetManager& sheets = workbook.sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetByIndex(i);
+    api::sheet::pb::SheetInfo& info = infos.emplace_back();
+    info.set_sheet_id(sheet->id());
+    switch (sheet->type()) {
+      case model::STSheetType_gridmere:
+        info.set_sheet_type(api::sheet::pb::SHEET_TYPE_GRIDMERE);
+        break;
+      case model::STSheetType_pavinet:
+        info.set_sheet_type(api::sheet::pb::SHEET_TYPE_PAVINET);
+        break;
+      default:
+        info.set_sheet_type(api::sheet::pb::SHEET_TYPE_WORKSHEET);
+    }
+    info.set_hidden(sheet->hidden());
+    if (std::optional<std::string> name = lexconv::UtfConv<char>(sheet->name())) {
+      info.set_sheet_name(std::move(*name));
+    }
+    if (const std::optional<model::CTColorSml>& color = sheet->tab_color()) {
+      api::sheet::pb::Color& tab = *info.mutable_tab_color();
+      tab.set_auto_keyword(color->auto_keyword().value());
+      tab.set_indexed(color->indexed().value());
+      tab.set_rgb(color->rgb().value());
+      tab.set_theme(color->theme().value());
+      tab.set_tint(color->tint().value());
+    }
+  }
+  return infos;
+}
+
+ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& workbook) {
+  TimerWatcher<> timer("ImportSheetSerialize");
+  auto file = std::make_shared<pb::FileData>();
+  core::permission::pb::PermissionInfo everything;
+  everything.set_file_permission(3);
+  api::sheet::collab::FileDataOptions options{
+      .permission = std::make_shared<core::sheet::SheetPermission>(everything, workbook)};
+  const api::sheet::collab::FileDataContext context(options);
+  const core::sheet::SerializeOptions serialize;
+
+  core::sheet::SheetCommand workbook_command(core::sheet::command::pb::Keyframe);
+  core::sheet::SerializeWorkbook(*workbook, serialize, workbook_command);
+  file->set_workbook(RevisionOf(workbook_command));
+  const core::sheet::SheetManager& sheets = workbook->sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetByIndex(i);
+    core::sheet::SheetCommand command(core::sheet::command::pb::Keyframe);
+    core::sheet::SerializeSheet(*workbook, sheet->id(), serialize, command);
+    if (const std::shared_ptr<core::sheet::Worksheet> worksheet =
+            sheets.GetWorksheetById(sheet->id())) {
+      api::sheet::collab::SerializeAndProcessSetRangeMutation(*worksheet, context, command);
+    }
+    if (command.mutations().empty() || file->sheets().contains(sheet->id())) continue;
+    (*file->mutable_sheets())[sheet->id()] = RevisionOf(command);
+  }
+  for (api::sheet::pb::SheetInfo& info : GetSheetInfos(*workbook)) {
+    *file->add_sheet_infos() = std::move(info);
+  }
+  return MakeOKWithShared(std::move(file));
+}
+
+ErrorOr<core::sheet::SerializedMissingData> ParseMissingData(
+    const api::sheet::pb::MissingData& data) {
+  auto parsed = std::make_shared<core::sheet::SerializedMissingData>();
+  ErrorOr<core::sheet::SheetCommandList> workbook = ParseCommands(data.workbook(), kParseWorkbook);
+  RETURN_IF_ERROR(workbook);
+  parsed->workbook_commands = std::move(*workbook);
+  for (const auto& [id, bytes] : data.sheets()) {
+    ErrorOr<core::sheet::SheetCommandList> sheet = ParseCommands(bytes, kParseSheet);
+    RETURN_IF_ERROR(sheet);
+    parsed->sheet_commands[id] = std::move(*sheet);
+  }
+  for (const std::string& bytes : data.revisions()) {
+    ErrorOr<core::sheet::SheetCommandList> revision = ParseCommands(bytes, kParseRevision);
+    RETURN_IF_ERROR(revision);
+    parsed->revisions.push_back(std::move(*revision));
+  }
+  return MakeOKWithShared(std::move(parsed));
+}
+
+ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
+                                         const std::shared_ptr<SheetInfoMap>& sheet_infos) {
+  TimerWatcher<> timer("ExportSheetApply");
+  api::sheet::pb::MissingData data;
+  data.set_workbook(file.workbook());
+  data.mutable_sheets()->insert(file.sheets().begin(), file.sheets().end());
+  *data.mutable_revisions() = file.revisions();
+  ErrorOr<core::sheet::SerializedMissingData> parsed = ParseMissingData(data);
+  RETURN_IF_ERROR(parsed);
+  if (sheet_infos != nullptr) {
+    for (const api::sheet::pb::SheetInfo& info : file.sheet_infos()) {
+      const size_t prefix = info.sheet_id().find(kGridmerePrefix);
+      if (prefix == std::string::npos) continue;
+      const std::string key = info.sheet_id().substr(kGridmerePrefix.size());
+      if (key.empty() || (!info.has_tab_color() && !info.hidden())) continue;
+      sheet_infos->try_emplace(key, info);
+    }
+  }
+  auto workbook = std::make_shared<core::sheet::Workbook>();
+  RETURN_IF_ERROR(core::sheet::RebuildDocument(*workbook, *parsed));
+  return MakeOKWithShared(std::move(workbook));
+}
+
+}  // namespace brevane::docs::converter::sheet

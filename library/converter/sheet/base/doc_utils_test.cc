@@ -1,0 +1,101 @@
+#include "converter/sheet/base/doc_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace brevane::docs::converter::sheet {
+namespace {
+
+// Sheet ids of grid sheets are six letters or digits.
+std::shared_ptr<core::sheet::Workbook> OneSheet(bool with_cells = true) {
+  auto workbook = std::make_shared<core::sheet::Workbook>();
+  core::sheet::SheetManager& sheets = workbook->mutable_sheet_manager();
+  sheets.InsertWorksheet(0, "sheet1", u"Data", 100, 26);
+  sheets.InitWorksheetFromTemporary("sheet1");
+  core::sheet::Worksheet& sheet = *sheets.GetWorksheetById("sheet1");
+  core::sheet::ValueStore& values = workbook->mutable_value_store();
+  model::CTColorSml green;
+  green.mutable_rgb()->set_value("FF00FF00");
+  sheet.set_tab_color(green);
+  if (!with_cells) return workbook;
+  sheet.SetCellData(0, 0, {model::STCellType_string, values.SetString("hello"), 0});
+  sheet.SetCellData(1, 1, {model::STCellType_number, values.numbers.Add(0.1 + 0.2), 0});
+  sheet.SetCellData(2, 2, {model::STCellType_bool, 1, 0});
+  sheets.InsertGridmere(1, "gq_abcdef", u"Table");
+  return workbook;
+}
+
+TEST(DocUtils, AWorkbookComesBackFromItsModelFile) {
+  const std::shared_ptr<core::sheet::Workbook> source = OneSheet();
+  ErrorOr<pb::FileData> file = DocToCmds(source);
+  ASSERT_TRUE(file.ok()) << file.ToString();
+  EXPECT_FALSE(file->workbook().empty());
+  EXPECT_EQ(file->sheets().size(), 1u);
+  EXPECT_TRUE(file->sheets().contains("sheet1"));
+  ASSERT_EQ(file->sheet_infos_size(), 2);
+  EXPECT_EQ(file->sheet_infos(0).sheet_name(), "Data");
+  EXPECT_EQ(file->sheet_infos(1).sheet_type(), api::sheet::pb::SHEET_TYPE_GRIDMERE);
+
+  // Each sheet's command ends with the set-range mutation of its cells.
+  core::sheet::SerializedMissingData parsed = *ParseMissingData([&] {
+    api::sheet::pb::MissingData data;
+    data.set_workbook(file->workbook());
+    data.mutable_sheets()->insert(file->sheets().begin(), file->sheets().end());
+    return data;
+  }());
+  ASSERT_EQ(parsed.workbook_commands.size(), 1u);
+  EXPECT_EQ(parsed.workbook_commands[0]->mutations().size(), 2u);
+  const auto& sheet_commands = parsed.sheet_commands.at("sheet1");
+  ASSERT_EQ(sheet_commands.size(), 1u);
+  EXPECT_EQ(sheet_commands[0]->mutations().back()->Type(),
+            core::sheet::mutation::pb::Type_set_range);
+}
+
+TEST(DocUtils, SheetsComeBackFromTheModelFile) {
+  ErrorOr<pb::FileData> file = DocToCmds(OneSheet(false));
+  ASSERT_TRUE(file.ok());
+  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(*file, std::make_shared<SheetInfoMap>());
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+  const std::shared_ptr<core::sheet::Worksheet> sheet =
+      rebuilt->sheet_manager().GetWorksheetById("sheet1");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->name(), u"Data");
+  EXPECT_EQ(sheet->tab_color()->rgb().value(), "FF00FF00");
+  EXPECT_EQ(sheet->GetCellDataPtrOrNull(0, 0), nullptr);
+}
+
+TEST(DocUtils, BytesThatDoNotReadFailWithTheirCodes) {
+  ErrorOr<pb::FileData> file = DocToCmds(OneSheet());
+  ASSERT_TRUE(file.ok());
+  pb::FileData broken_sheet = *file;
+  (*broken_sheet.mutable_sheets())["sheet1"] = "\xff\xff\xff";
+  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(broken_sheet, nullptr);
+  EXPECT_EQ(rebuilt.code(), -2);
+  EXPECT_EQ(rebuilt.error->message, "Parse sheet failed.");
+  pb::FileData broken_revision = *file;
+  broken_revision.add_revisions("\xff\xff");
+  EXPECT_EQ(CmdsToDoc(broken_revision, nullptr).code(), -3);
+}
+
+TEST(DocUtils, OnlyHiddenOrColouredTableSheetsKeepTheirInfos) {
+  pb::FileData file;
+  auto* hidden = file.add_sheet_infos();
+  hidden->set_sheet_id("gq_abcdef");
+  hidden->set_hidden(true);
+  file.add_sheet_infos()->set_sheet_id("gq_plain1");
+  auto* worksheet = file.add_sheet_infos();
+  worksheet->set_sheet_id("sheet1");
+  worksheet->set_hidden(true);
+  auto again = *hidden;
+  again.set_sheet_name("second");
+  *file.add_sheet_infos() = again;
+  auto infos = std::make_shared<SheetInfoMap>();
+  ASSERT_TRUE(CmdsToDoc(file, infos).ok());
+  ASSERT_EQ(infos->size(), 1u);
+  EXPECT_EQ(infos->at("abcdef").sheet_name(), "");
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter::sheet

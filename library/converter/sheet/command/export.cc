@@ -1,0 +1,61 @@
+#include "converter/sheet/command/export.h"
+
+#include <memory>
+#include <utility>
+
+#include "converter/base/check_paths.h"
+#include "converter/base/file.h"
+#include "converter/impexp/impexp.h"
+#include "converter/impexp/res_manager.h"
+#include "converter/sheet/base/doc_utils.h"
+
+namespace brevane::docs::converter::sheet::command {
+namespace {
+
+// The tab colour and the hiding of sheets that the model file's infos give: a colour only by its
+// rgb, and hiding only, never unhiding.
+void ApplySheetInfos(core::sheet::Workbook& workbook, const SheetInfoMap& infos) {
+  core::sheet::SheetManager& sheets = workbook.mutable_sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetByIndex(i);
+    if (sheet == nullptr) continue;
+    const auto found = infos.find(sheet->id());
+    if (found == infos.end()) continue;
+    const api::sheet::pb::SheetInfo& info = found->second;
+    if (info.has_tab_color() && !info.tab_color().rgb().empty()) {
+      model::CTColorSml color = sheet->tab_color().value_or(model::CTColorSml());
+      color.mutable_rgb()->set_value(info.tab_color().rgb());
+      sheet->set_tab_color(std::move(color));
+    }
+    if (info.hidden()) sheet->set_state(model::STSheetState_hidden);
+  }
+}
+
+}  // namespace
+
+ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
+  if (ErrorRef checked = CheckOpts(ctx)) return MakeError(checked.code(), checked->message);
+  ErrorOr<pb::FileData> file = ReadPbFromFile<pb::FileData>(ctx->opts->src_path, true);
+  if (!file.ok()) return MakeError(file.code(), file.error->message);
+  auto infos = std::make_shared<SheetInfoMap>();
+  ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(*file, infos);
+  if (!workbook.ok()) return MakeError(workbook.code(), workbook.error->message);
+  if (!infos->empty()) ApplySheetInfos(*workbook, *infos);
+  if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
+  ctx->impexp_ctx->docs = workbook.val;
+  return DocConverter::Execute(ctx);
+}
+
+ErrorRef SheetExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  ooxml::exporter::ExportConfig config;
+  config.password = ctx->opts->passwd;
+  config.meta = ctx->meta;
+  config.allowed_files = ExportInputs(*ctx->opts);
+  return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+}
+
+ErrorRef SheetExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+}  // namespace brevane::docs::converter::sheet::command

@@ -1,0 +1,114 @@
+#include "converter/sheet/command/import.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bedrock/nio/path/path.h"
+#include "bedrock/text/format.h"
+#include "converter/base/check_paths.h"
+#include "converter/base/file.h"
+#include "converter/impexp/file_type.h"
+#include "converter/impexp/impexp.h"
+#include "converter/impexp/res_manager.h"
+#include "converter/sheet/base/doc_utils.h"
+
+namespace brevane::docs::converter::sheet::command {
+namespace {
+
+// The meta entries through which the job's options reach the spreadsheet importer.
+constexpr std::string_view kOleEncryptPath = "oleEncryptPath";
+constexpr std::string_view kImportNodeLimitOn = "importNodeLimitOn";
+constexpr std::string_view kImportNodeDrawType = "importNodeDrawType";
+
+std::shared_ptr<ooxml::DefaultMeta> ImportMeta(const Opts& opts) {
+  auto meta = std::make_shared<ooxml::DefaultMeta>();
+  if (!opts.ole_path.empty()) meta->AddMeta(kOleEncryptPath, ooxml::MetaValue(opts.ole_path));
+  if (opts.drawing_node_limited >= 1) {
+    ooxml::MetaValue limits;
+    limits.entries.emplace(kImportNodeDrawType, std::to_string(opts.drawing_node_limited));
+    meta->AddMeta(kImportNodeLimitOn, std::move(limits));
+  }
+  return meta;
+}
+
+}  // namespace
+
+ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  // A failure of the chain travels as its code alone.
+  if (ErrorRef chain = DocConverter::Execute(ctx)) return MakeError(chain.code());
+  if (!ctx->proceed) return {};
+  auto workbook = ctx->impexp_ctx == nullptr
+                      ? nullptr
+                      : std::dynamic_pointer_cast<core::sheet::Workbook>(ctx->impexp_ctx->docs);
+  if (workbook == nullptr) return MakeError(pb::kDocToCmdError, "no workbook was imported");
+  ErrorOr<pb::FileData> file = DocToCmds(workbook);
+  RETURN_IF_ERROR(file);
+  const Opts& opts = *ctx->opts;
+  switch (static_cast<OutType>(opts.out_type)) {
+    case OutType::kJson:
+      return RetPbJsonFile(*file, opts.dst_path);
+    case OutType::kBytes:
+      return RetPbBytesFile(*file, opts.dst_path);
+    default:
+      return MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
+  }
+}
+
+ErrorRef SheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  const Opts& opts = *ctx->opts;
+  const std::string directory =
+      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
+  ErrorOr<std::string> made = CreateTempDir(directory);
+  RETURN_IF_ERROR(made);
+  const ImportFileType type = GetImportFileType(opts.src_path);
+  RETURN_IF_ERROR(ImportFile(opts.src_path, *made, type, ctx));
+  ctx->file_type = type;
+  return {};
+}
+
+ErrorRef SheetImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+ErrorRef SheetImportConverter::ImportFile(const std::string& source, const std::string& directory,
+                                          ImportFileType type,
+                                          const std::shared_ptr<DocContext>& ctx) {
+  if (type == ImportFileType::kUnknown) {
+    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
+  }
+  const Opts& opts = *ctx->opts;
+  ooxml::importer::ImportConfig config;
+  config.file_type = type;
+  config.temp_dir = directory;
+  config.password = opts.passwd;
+  config.meta = ImportMeta(opts);
+  // A pre-filter may have made the context to hand its collectors to the import.
+  if (ctx->impexp_ctx != nullptr) config.collectors = ctx->impexp_ctx->collectors;
+  ErrorOr<ImportExportContext> opened = OpenWithOOXML(source, OpenType::kSheet, config);
+  RETURN_IF_ERROR(opened);
+  if (ctx->impexp_ctx == nullptr) {
+    ctx->impexp_ctx = opened.val;
+  } else {
+    ctx->impexp_ctx->docs = opened->docs;
+    ctx->impexp_ctx->collectors = opened->collectors;
+  }
+  return {};
+}
+
+ErrorRef SheetImportConverter::RetPbBytesFile(const pb::FileData& file, const std::string& path) {
+  ErrorOr<std::vector<char>> bytes = PbToBytes(file);
+  if (!bytes.ok()) return MakeError(bytes.code());
+  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
+  return {};
+}
+
+ErrorRef SheetImportConverter::RetPbJsonFile(const pb::FileData& file, const std::string& path) {
+  ErrorOr<std::string> text = PbToJson(file, false, false);
+  if (!text.ok()) return MakeError(text.code());
+  if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
+  return {};
+}
+
+}  // namespace brevane::docs::converter::sheet::command

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bedrock/error/error.h"
+#include "converter/base/convert.h"
+#include "converter/pb/model/model_files.pb.h"
+
+namespace brevane::docs::converter::sheet::command {
+
+// Import (command 1): reads `src_path` (an .xlsx, also a password-protected one, a legacy .xls or
+// a CSV file) into a new workbook, lets the filters run around it, and writes the workbook to
+// `dst_path` as a model file, JSON for `out_type` 1 and bytes for 2. A failure writes nothing; a
+// handler that ends the job early leaves no model file and answers success.
+class SheetImportConverter final : public DocConverter {
+ public:
+  ErrorRef Execute(const std::shared_ptr<DocContext>& ctx) override;
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+  ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
+
+  // Opens `source` of `type` into the context's import-export context, whose collectors the
+  // import gets. 1075 "unknown file type: 0" for a source of no known kind.
+  static ErrorRef ImportFile(const std::string& source, const std::string& directory,
+                             ImportFileType type, const std::shared_ptr<DocContext>& ctx);
+  // 1008 or 1009 when the file cannot be written.
+  static ErrorRef RetPbBytesFile(const pb::FileData& file, const std::string& path);
+  static ErrorRef RetPbJsonFile(const pb::FileData& file, const std::string& path);
+};
+
+}  // namespace brevane::docs::converter::sheet::command

@@ -1,0 +1,44 @@
+#include "converter/sheet/sheet_convert.h"
+
+#include <memory>
+
+#include "bedrock/text/format.h"
+#include "converter/base/opts.h"
+#include "converter/pb/convert.pb.h"
+#include "converter/sheet/command/export.h"
+#include "converter/sheet/command/import.h"
+
+namespace brevane::docs::converter::sheet {
+namespace {
+
+using Builder = ErrorOr<DocConverter> (*)();
+
+struct CommandRow {
+  CmdType cmd_type;
+  Builder build;
+};
+
+ErrorOr<DocConverter> BuildSheetImportConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetImportConverter>());
+}
+
+ErrorOr<DocConverter> BuildSheetExportConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetExportConverter>());
+}
+
+// Commands 5, 10 and 11 have none.
+constexpr CommandRow kSheetCommands[] = {
+    {CmdType::kImport, BuildSheetImportConverter},
+    {CmdType::kExport, BuildSheetExportConverter},
+};
+
+}  // namespace
+
+ErrorOr<DocConverter> SheetConverterFactory(int32_t cmd_type, bool async) {
+  for (const CommandRow& row : kSheetCommands) {
+    if (static_cast<int32_t>(row.cmd_type) == cmd_type) return row.build();
+  }
+  return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
+}
+
+}  // namespace brevane::docs::converter::sheet
