@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -46,7 +47,13 @@ TEST(DocUtils, AWorkbookComesBackFromItsModelFile) {
     return data;
   }());
   ASSERT_EQ(parsed.workbook_commands.size(), 1u);
-  EXPECT_EQ(parsed.workbook_commands[0]->mutations().size(), 2u);
+  const auto& own = parsed.workbook_commands[0]->mutations();
+  EXPECT_EQ(std::ranges::count_if(own,
+                                  [](const auto& mutation) {
+                                    return mutation->Type() ==
+                                           core::sheet::mutation::pb::Type_insert_sheet;
+                                  }),
+            2);
   const auto& sheet_commands = parsed.sheet_commands.at("sheet1");
   ASSERT_EQ(sheet_commands.size(), 1u);
   EXPECT_EQ(sheet_commands[0]->mutations().back()->Type(),
