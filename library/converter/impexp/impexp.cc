@@ -315,6 +315,14 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
   return result;
 }
 
+ErrorRef ExportJobDocument(const DocContext& ctx) {
+  ooxml::exporter::ExportConfig config;
+  config.password = ctx.opts->passwd;
+  config.meta = ctx.meta;
+  config.allowed_files = ExportInputs(*ctx.opts);
+  return ExportToOOXML(ctx.opts->dst_path, ctx.impexp_ctx, config);
+}
+
 ErrorRef ConvertToOOXML(const std::string& source, const std::string& destination,
                         OpenType open_type, const ooxml::importer::ImportConfig& config) {
   ImportFileType type = GetImportFileType(source);

@@ -33,6 +33,10 @@ ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
                        const ooxml::exporter::ExportConfig& config);
 
+// Writes the job's document to `dst_path` with ExportToOOXML, encrypted under `passwd`, with the
+// job's meta and no input but those that ExportInputs allows.
+ErrorRef ExportJobDocument(const DocContext& ctx);
+
 // Turns a legacy file or an encrypted package into a plain package. An encrypted package is
 // decrypted into `destination`; a legacy file goes to the legacy importer of `open_type`, which
 // writes the package into the config's working directory (and, with the meta entry

@@ -47,11 +47,7 @@ ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SheetExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  ooxml::exporter::ExportConfig config;
-  config.password = ctx->opts->passwd;
-  config.meta = ctx->meta;
-  config.allowed_files = ExportInputs(*ctx->opts);
-  return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+  return ExportJobDocument(*ctx);
 }
 
 ErrorRef SheetExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {

@@ -22,11 +22,7 @@ ErrorRef SlideExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SlideExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  ooxml::exporter::ExportConfig config;
-  config.password = ctx->opts->passwd;
-  config.meta = ctx->meta;
-  config.allowed_files = ExportInputs(*ctx->opts);
-  return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+  return ExportJobDocument(*ctx);
 }
 
 ErrorRef SlideExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
