@@ -13,7 +13,9 @@ class CommandLineTest(unittest.TestCase):
     def test_unknown_kinds_and_commands(self):
         cases = [
             ({}, 1050, "Error:[unkown docs type: 999]"),
-            ({"doc_type": 1, "cmd_type": 1}, 1050, "Error:[unkown docs type: 1]"),
+            ({"doc_type": 1, "cmd_type": 5}, 1051, "Error:[unkown cmd type: 5]"),
+            ({"doc_type": 1, "cmd_type": 10}, 1051, "Error:[unkown cmd type: 10]"),
+            ({"doc_type": 1, "cmd_type": 11}, 1051, "Error:[unkown cmd type: 11]"),
             ({"doc_type": 3, "cmd_type": 2}, 1050, "Error:[unkown docs type: 3]"),
             ({"doc_type": WORD}, 1051, "Error:[unkown cmd type: 999]"),
             ({"doc_type": WORD, "cmd_type": 13}, 1051, "Error:[unkown cmd type: 13]"),
@@ -24,6 +26,11 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(list(response), ["retCode", "retMsg"])
                 self.assertEqual(response["retCode"], code)
                 self.assertEqual(response["retMsg"], message)
+
+    def test_a_spreadsheet_import_needs_its_paths(self):
+        response = program.respond({"doc_type": 1, "cmd_type": 1})
+        self.assertEqual(response["retCode"], 1053)
+        self.assertTrue(response["retMsg"].endswith("Error:[src_path empty]"))
 
     def test_success_ends_with_the_timing_line(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -1,0 +1,93 @@
+"""A workbook into the model and back out, through the real program, judged by openpyxl."""
+
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import program
+from program import BYTES, EXPORT, IMPORT, JSON
+
+SHEET = 1
+PYTHON = "/usr/bin/python3"
+
+WRITE = r"""
+import openpyxl, sys
+w = openpyxl.Workbook()
+s = w.active
+s.title = "Data"
+s["A1"] = "Ünïcödé 中文 😀"
+s["B2"] = 0.1 + 0.2
+s["C3"] = 2 ** 53 + 1
+s["D4"] = True
+s["E5"] = "=B2*2"
+s["F6"] = 6.0221409e-23
+s["A2"].font = openpyxl.styles.Font(bold=True)
+s["A2"] = "bold"
+s.merge_cells("A8:B9")
+other = w.create_sheet("It's")
+other["C3"] = -1.5
+w.save(sys.argv[1])
+"""
+
+READ = r"""
+import openpyxl, sys
+w = openpyxl.load_workbook(sys.argv[1])
+for s in w:
+    print(s.title, sorted(str(r) for r in s.merged_cells.ranges))
+    for row in s.iter_rows():
+        for c in row:
+            if c.value is not None:
+                print(c.coordinate, repr(c.value), c.font.b)
+"""
+
+
+def python(script, *arguments):
+    return subprocess.run([PYTHON, "-W", "ignore", "-c", script, *map(str, arguments)],
+                          capture_output=True, text=True, check=True).stdout
+
+
+class SheetRoundTripTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def job(self, command, source, target, **flags):
+        return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
+                                "dst_path": target, "tmp_path": self.folder / "tmp", **flags})
+
+    def test_cells_come_back_in_both_model_forms(self):
+        source = self.folder / "in.xlsx"
+        python(WRITE, source)
+        expected = python(READ, source)
+        for out_type in (JSON, BYTES):
+            with self.subTest(out_type=out_type):
+                model = self.folder / f"model.{out_type}"
+                self.assertEqual(self.job(IMPORT, source, model, out_type=out_type)["retCode"], 0)
+                package = self.folder / f"out {out_type}.xlsx"
+                self.assertEqual(self.job(EXPORT, model, package)["retCode"], 0)
+                self.assertEqual(python(READ, package), expected)
+
+    def test_what_a_job_cannot_do_it_says(self):
+        source = self.folder / "in.xlsx"
+        python(WRITE, source)
+        text = self.folder / "in.txt"
+        text.write_text("not a workbook")
+        broken = self.folder / "broken.pb"
+        broken.write_bytes(b"\xff\xff\xff")
+        cases = [
+            (IMPORT, source, {}, 1052),
+            (IMPORT, text, {"out_type": JSON}, 14020),
+            (EXPORT, broken, {}, 1003),
+            (EXPORT, self.folder / "missing.json", {}, 1007),
+        ]
+        for command, path, flags, code in cases:
+            with self.subTest(command=command, path=path.name):
+                response = self.job(command, path, self.folder / "out", **flags)
+                self.assertEqual(response["retCode"], code)
+        self.assertFalse((self.folder / "out").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
