@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/text/format.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
@@ -49,7 +50,12 @@ TEST(SpreadsheetImportCorpus, EveryWorkbookImportsWithValidMutations) {
           }
         }
         const auto result = executor.ExecuteCommand(workbook, applied, nullptr);
-        ASSERT_TRUE(result.ok()) << result.error;
+        std::string kinds;
+        for (const auto& mutation : applied.mutations()) {
+          kinds +=
+              Format(" {}", static_cast<const core::sheet::BaseSheetMutation&>(*mutation).type());
+        }
+        ASSERT_TRUE(result.ok()) << result.error << " in a command of the kinds" << kinds;
       }
       EXPECT_GT(workbook.sheet_manager().size(), 0);
       EXPECT_EQ(imported.events.back(), core::ImportEventType::kEnd);

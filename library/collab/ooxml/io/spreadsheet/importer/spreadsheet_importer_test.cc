@@ -163,6 +163,49 @@ TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) 
   EXPECT_EQ(many.error->message, " sheet size is 256 has exceeded the limit!!");
 }
 
+TEST_F(SpreadsheetImporterTest, KeepsEveryDefinedNameAsANamedRange) {
+  struct Case {
+    std::string xml;
+    std::string text;
+    bool has_rectangle;
+  };
+  const Case cases[] = {
+      {R"(<definedName name="Global">Data!$A$1:$B$4</definedName>)", "Data!$A$1:$B$4", true},
+      {R"(<definedName name="Scoped" localSheetId="1" hidden="1">'Two Words'!$C$3</definedName>)",
+       "'Two Words'!$C$3", true},
+      {R"(<definedName name="Constant">0.5</definedName>)", "0.5", false},
+      {R"(<definedName name="Formula">SUM(Data!$A:$A)*2</definedName>)", "SUM(Data!$A:$A)*2",
+       false},
+      {R"(<definedName name="Areas">Data!$A$1,Data!$C$1</definedName>)", "Data!$A$1,Data!$C$1",
+       false},
+      {R"(<definedName name="_xlnm.Print_Titles" localSheetId="0">Data!$1:$2</definedName>)",
+       "Data!$1:$2", true},
+      {R"(<definedName name="Broken">#REF!</definedName>)", "#REF!", false},
+  };
+  std::string names;
+  for (const Case& test : cases) names += test.xml;
+  const Imported imported =
+      Import(Workbook{.sheets = {{"Data", "", ""}, {"Two Words", "", ""}},
+                      .workbook = "<definedNames>" + names + "</definedNames>"});
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  const auto ranges = imported.Find<pb::AddWorkbookRangeMutationData>();
+  ASSERT_EQ(ranges.size(), std::size(cases));
+  const auto sheets = imported.Find<pb::InsertSheetMutationData>();
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_EQ(ranges[i]->range_type(), model::STWorkbookRangeType_named);
+    EXPECT_EQ(ranges[i]->property().named_property().character_data().value(), cases[i].text);
+    const pb::GridRangeData& range = ranges[i]->grid_range_data();
+    EXPECT_EQ(range.start_row_index() >= 0 && range.end_row_index() >= range.start_row_index(),
+              cases[i].has_rectangle);
+  }
+  // A name keeps its scope and flags, and one without a rectangle lies on its scope's sheet.
+  EXPECT_EQ(ranges[1]->property().named_property().local_sheet_id().value(), 1);
+  EXPECT_TRUE(ranges[1]->property().named_property().hidden().value());
+  EXPECT_EQ(ranges[1]->grid_range_data().sheet_id(), sheets[1]->id().value());
+  EXPECT_EQ(ranges[2]->grid_range_data().sheet_id(), sheets[0]->id().value());
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

@@ -75,6 +75,9 @@ class WorkbookCache {
 
   // Worksheets only, in the workbook's order.
   std::vector<SheetInfo> sheets;
+  // By position in the workbook's list of sheets: the sheet's id, empty for one that is not a
+  // worksheet. Defined names give their scope so.
+  std::vector<std::string> sheet_ids_by_position;
   std::shared_ptr<const model::CTSst> shared_strings;
   XfManager style_manager;
   std::shared_ptr<const model::CTWorkbookPr> workbook_pr;

@@ -42,8 +42,12 @@ void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook
     const model::CTSheet& sheet = sheets[index];
     const PartPtr part = context.FindReferencePart(sheet.id().value());
     // Chart sheets, dialog sheets and macro sheets are not read.
-    if (!part || part->type != reltype::kWorksheet) continue;
+    if (!part || part->type != reltype::kWorksheet) {
+      cache.sheet_ids_by_position.emplace_back();
+      continue;
+    }
     std::string id = context.PartReferenceGlobalID(sheet.id().value());
+    cache.sheet_ids_by_position.push_back(id);
     std::string name = sheet.name().value().empty() ? RecoveredSheetName(id) : sheet.name().value();
     cache.view_manager.CollectSheetId(sheet.sheet_id().value(), id);
     if (index == active_tab) cache.view_manager.active_sheet_id = id;

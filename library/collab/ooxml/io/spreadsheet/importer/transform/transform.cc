@@ -103,10 +103,30 @@ ErrorOr<std::shared_ptr<WorkbookExtra>> ExtraOf(const PartContext& context) {
   return extra;
 }
 
-// A named range for each defined name: with its rectangle when its text is one area of a known
-// sheet, with its text alone otherwise.
+// The range that a defined name stands for: its rectangle when its text is one area of a known
+// sheet; otherwise no rectangle (Rect::Empty()), on the sheet of its scope or else the first, so
+// that the name keeps its text alone.
+core::sheet::GridRange NamedRangeOf(const WorkbookCache& workbook,
+                                    const model::CTDefinedName& name) {
+  const SheetReference reference(name.character_data().value());
+  if (!reference.IsInvalid()) {
+    if (const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(reference.name())) {
+      return reference.MakeGridRange(*sheet_id);
+    }
+  }
+  const int64_t scope = name.has_local_sheet_id() ? name.local_sheet_id().value() : -1;
+  const auto& listed = workbook.sheet_ids_by_position;
+  const std::string& owner = scope >= 0 && scope < static_cast<int64_t>(listed.size()) &&
+                                     !listed[static_cast<size_t>(scope)].empty()
+                                 ? listed[static_cast<size_t>(scope)]
+                                 : workbook.sheets.front().id;
+  return core::sheet::GridRange(owner, core::sheet::Rect::Empty());
+}
+
+// A named range for each defined name, in file order.
 core::MutationList NamedRanges(const PartContext& context, const WorkbookCache& workbook) {
   core::MutationList mutations;
+  if (workbook.sheets.empty()) return mutations;
   const std::shared_ptr<PackageContext>& package = context.GetPackageContext();
   for (const model::CTDefinedName& name : workbook.defined_names) {
     pb::AddWorkbookRangeMutationData data;
@@ -115,15 +135,9 @@ core::MutationList NamedRanges(const PartContext& context, const WorkbookCache& 
                                          : name.name().value());
     data.set_range_type(model::STWorkbookRangeType_named);
     *data.mutable_property()->mutable_named_property() = name;
-    const SheetReference reference(name.character_data().value());
-    if (!reference.IsInvalid()) {
-      if (const std::optional<std::string> sheet_id =
-              workbook.FindSheetIdByName(reference.name())) {
-        *data.mutable_grid_range_data() =
-            core::sheet::ToGridRangeData(reference.MakeGridRange(*sheet_id));
-      }
-    }
-    mutations.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(std::move(data)));
+    *data.mutable_grid_range_data() = core::sheet::ToGridRangeData(NamedRangeOf(workbook, name));
+    mutations.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(
+        std::make_unique<pb::AddWorkbookRangeMutationData>(std::move(data))));
   }
   return mutations;
 }
