@@ -139,6 +139,9 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
           range_type: STWorkbookRangeType_linked
           property { linked_property { named_range_id { value: "r1" } } } })",
        0, ""},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          range_type: STWorkbookRangeType_named property { named_property { } } })",
+       0, ""},
       {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r9" }
           grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_chart })",
        mutation::pb::SHEET_ERROR_MUT_WORKBOOK_RANGE_NOT_FOUND, "workbookrange not found."},

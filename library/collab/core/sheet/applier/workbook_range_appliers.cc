@@ -68,6 +68,16 @@ ErrorRef CheckLinkedRange(const Workbook& workbook, const T& change) {
   return MutLinkedRangeEqualNamedError();
 }
 
+// A defined name that stands for a constant, a formula or several areas lies on no sheet; every
+// other range lies on a sheet of the workbook.
+template <typename T>
+bool LacksItsSheet(const Workbook& workbook, const T& change) {
+  if (change.range_type() == model::STWorkbookRangeType_named && change.range_sheet_id().empty()) {
+    return false;
+  }
+  return workbook.sheet_manager().GetSheetById(change.range_sheet_id()) == nullptr;
+}
+
 ErrorRef CheckRangeRights(const SheetPermission& permission, const GridRange& range) {
   return CheckRangeEditPermission(range.sheet_id, permission,
                                   std::span<const GridRange>(&range, 1));
@@ -80,9 +90,7 @@ ErrorRef CheckAddWorkbookRange(const Workbook& workbook, const Mutation& mutatio
   if (workbook.workbook_range_manager().Get(change.id()) != nullptr) {
     return MutRepeatWorkbookRangeIdError();
   }
-  if (workbook.sheet_manager().GetSheetById(change.range_sheet_id()) == nullptr) {
-    return MutSheetNotFoundError();
-  }
+  if (LacksItsSheet(workbook, change)) return MutSheetNotFoundError();
   RETURN_IF_ERROR(CheckLinkedRange(workbook, change));
   if (permission != nullptr && IsGuardedKind(change.range_type())) {
     return CheckRangeRights(*permission, change.range());
@@ -94,9 +102,7 @@ ErrorRef CheckUpdateWorkbookRange(const Workbook& workbook, const Mutation& muta
                                   const SheetPermission* permission) {
   const auto& change = AsSheetMutation<UpdateWorkbookRangeMutation>(mutation);
   if (change.IsInvalid()) return MutInvalidArgumentError();
-  if (workbook.sheet_manager().GetSheetById(change.range_sheet_id()) == nullptr) {
-    return MutSheetNotFoundError();
-  }
+  if (LacksItsSheet(workbook, change)) return MutSheetNotFoundError();
   const std::shared_ptr<const WorkbookRange> stored =
       workbook.workbook_range_manager().Get(change.id());
   if (stored == nullptr) return MutWorkbookRangeNotFoundError();
