@@ -36,8 +36,14 @@ class PropertyList : public PositionTree<T> {
   PropertyList& operator=(const PropertyList&) = default;
   virtual ~PropertyList() = default;
 
+  // The value at exactly `key`, or null.
+  const T* Find(int64_t key) const {
+    const Iterator entry = key < 0 ? this->end() : this->FindExact(key);
+    return entry ? &entry.value() : nullptr;
+  }
+
   // The span that holds `position`. A position equal to a key lies in the next span.
-  virtual Span Range(int64_t position) const {
+  Span Range(int64_t position) const {
     if (position < 0) return {};
     const Iterator upper = this->FindUpper(position);
     if (!upper) return {};

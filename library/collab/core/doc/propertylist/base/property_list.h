@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "collab/core/base/propertylist/property_list.h"
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/tree/position_tree.h"
 #include "collab/core/doc/propertylist/base/list_base.h"
@@ -32,10 +33,12 @@ ErrorRef MergePatch(model::CTPPr* target, const model::CTPPr& patch);
 //   if (const T* value = list.Find(index + 1)) ...
 //
 // A copy shares its storage with its source, and neither sees the later changes of the other.
-// References to a value are valid until its entry is changed or removed.
+// References to a value are valid until its entry is changed or removed. It stands on the base
+// layer's list of the same name, whose own edits it replaces with those that report and follow the
+// kind's policy.
 template <typename T>
-class PropertyList : public ListBase, protected PositionTree<T> {
-  using Tree = PositionTree<T>;
+class PropertyList : public ListBase, protected core::propertylist::PropertyList<T> {
+  using Tree = core::propertylist::PropertyList<T>;
 
  public:
   using Value = T;
@@ -43,10 +46,12 @@ class PropertyList : public ListBase, protected PositionTree<T> {
 
   explicit PropertyList(ListPolicy policy = {}) : ListBase(policy) {}
 
+  using ListBase::Range;
   using Tree::At;
   using Tree::begin;
   using Tree::empty;
   using Tree::end;
+  using Tree::Find;
   using Tree::FindCeiling;
   using Tree::FindExact;
   using Tree::FindFloor;
@@ -57,12 +62,6 @@ class PropertyList : public ListBase, protected PositionTree<T> {
   using Tree::size;
   using Tree::Walk;
   using Tree::WalkTaking;
-
-  // The value at exactly `key`, or null.
-  const T* Find(int64_t key) const {
-    const Iterator entry = key < 0 ? end() : FindExact(key);
-    return entry ? &entry.value() : nullptr;
-  }
 
   // Merges the patch `change` into the value at `key`, as the kind's policy allows, or stores it as
   // it is where there is none. Fails only when the merge does, and then changes nothing.
@@ -94,7 +93,7 @@ class PropertyList : public ListBase, protected PositionTree<T> {
   }
 
   // Whether `value` only fills the slot of a character that belongs to another list.
-  bool IsPlaceholder(const T& value) const {
+  bool IsPlaceholder(const T& value) const override {
     if constexpr (kHasPlaceholderFlag) {
       return policy().placeholders != ListPolicy::Placeholders::kIgnored && value.is_placeholder();
     }
