@@ -242,11 +242,16 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
       message);
   RETURN_IF_ERROR(sheets_listed);
 
+  // The named ranges; one without a rectangle keeps the text it was read with.
   std::vector<NamedRangeSource> names;
-  for (const auto& name : workbook->defined_name_manager().defined_names()) {
-    if (name != nullptr && name->defined_name != nullptr) {
-      names.push_back({name->id, name->defined_name.get(), "", std::nullopt});
-    }
+  for (const auto& [id, range] : workbook->workbook_range_manager().ranges()) {
+    if (range == nullptr || range->type() != model::STWorkbookRangeType_named) continue;
+    const auto& named = static_cast<const core::sheet::NamedRange&>(*range);
+    NamedRangeSource& source = names.emplace_back();
+    source.id = id;
+    source.record = &named.record();
+    source.sheet_id = range->range().sheet_id;
+    if (!range->range().IsInvalid()) source.rect = RectOf(range->range().rect);
   }
   ExportDefineNames(
       names,

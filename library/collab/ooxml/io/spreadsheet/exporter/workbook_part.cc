@@ -184,7 +184,8 @@ void ExportDefineNames(
         LogPrint(LogLevel::kError, kTag, "invalid named range, sheet_id:{}", name->sheet_id);
         continue;
       }
-      copy.mutable_character_data()->set_value(CombineNameAndRef(*sheet, AbsoluteRef(*name->rect)));
+      // Whole rows and columns as "$1:$2", the form that the file's own names use.
+      copy.mutable_character_data()->set_value(CombineNameAndRef(*sheet, LongRef(*name->rect)));
     } else if (copy.character_data().value().empty()) {
       LogPrint(LogLevel::kWarning, kTag, "named range without reference, id:{}", name->id);
       continue;

@@ -101,8 +101,8 @@ struct NamedRangeSource {
 };
 
 // Each name once, sorted by scope (workbook first) and name, with the sheet-qualified absolute
-// reference of its block. A name whose sheet `sheet_name` does not know is left out with an error
-// log.
+// reference of its block, whole rows and columns in their short form ('Data'!$1:$2). A name whose
+// sheet `sheet_name` does not know is left out with an error log.
 void ExportDefineNames(
     std::span<const NamedRangeSource> names,
     const std::function<std::optional<std::u16string>(const std::string& sheet_id)>& sheet_name,

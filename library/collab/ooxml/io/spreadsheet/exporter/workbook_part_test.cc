@@ -144,8 +144,8 @@ TEST(WorkbookPart, DefinedNamesComeOnceInTheOrderOfScopeAndName) {
   for (const model::CTDefinedName& name : workbook.defined_names().defined_name()) {
     written.push_back(name.name().value() + "=" + name.character_data().value());
   }
-  const std::vector<std::string> expected = {
-      "Alpha='Q''1'!$C$5", "Rate=0.2*2", "Total='Q''1'!$A$1:$A$1048576", "Area='Q''1'!$B$2:$C$3"};
+  const std::vector<std::string> expected = {"Alpha='Q''1'!$C$5", "Rate=0.2*2",
+                                             "Total='Q''1'!$A:$A", "Area='Q''1'!$B$2:$C$3"};
   EXPECT_EQ(written, expected);
 }
 

@@ -89,6 +89,8 @@ model::CTSheetView ExportSheetView(const model::CTSheetView& view) {
   model::CTSheetView copy = view;
   if (!copy.has_workbook_view_id()) copy.mutable_workbook_view_id()->set_value(0);
   copy.clear_selection();
+  // A pivot selection names its pivot table by a relationship id, which no exported part has.
+  copy.clear_pivot_selection();
   CheckFrozenPane(copy);
   return copy;
 }

@@ -23,8 +23,8 @@ model::CTSheetPr ExportSheetPr(const model::CTSheetPr& properties);
 // A copy with a default row height of 16 points where it has none.
 model::CTSheetFormatPr ExportSheetFormatPr(const model::CTSheetFormatPr& properties);
 
-// A copy without selections, with workbook view 0 where it names none, and whose frozen pane's
-// top-left cell agrees with its splits.
+// A copy without selections or pivot selections, with workbook view 0 where it names none, and
+// whose frozen pane's top-left cell agrees with its splits.
 model::CTSheetView ExportSheetView(const model::CTSheetView& view);
 
 // The bottom-right cell of the used range: the last row and column written (zero-based) and the

@@ -33,7 +33,9 @@ TEST(WorksheetProperties, ViewsLoseSelectionsAndKeepFrozenPanesConsistent) {
   model::CTSheetView view;
   view.add_selection();
   view.add_selection();
+  view.add_pivot_selection();
   EXPECT_EQ(ExportSheetView(view).selection_size(), 0);
+  EXPECT_EQ(ExportSheetView(view).pivot_selection_size(), 0);
   EXPECT_EQ(ExportSheetView(view).workbook_view_id().value(), 0);
   EXPECT_TRUE(ExportSheetView(view).has_workbook_view_id());
 
