@@ -37,6 +37,8 @@ packages=(
   libgtest-dev
   # Judge of exported word documents
   python3-docx
+  # Judge of exported workbooks and of A1 references
+  python3-openpyxl
   # Judges of encrypted packages and compound files
   python3-msoffcrypto-tool
   python3-olefile

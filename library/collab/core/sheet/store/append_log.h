@@ -27,6 +27,19 @@ class AppendLog {
   using Index = std::conditional_t<kInterned, absl::flat_hash_map<Item, int32_t>, int>;
 
  public:
+  AppendLog() = default;
+  // A copy made of a list that alone holds items beyond its end drops them first, so that the
+  // copy that appends next need not copy the items.
+  AppendLog(const AppendLog& other) : shared_((other.Trim(), other.shared_)), size_(other.size_) {}
+  AppendLog& operator=(const AppendLog& other) {
+    other.Trim();
+    shared_ = other.shared_;
+    size_ = other.size_;
+    return *this;
+  }
+  AppendLog(AppendLog&&) noexcept = default;
+  AppendLog& operator=(AppendLog&&) noexcept = default;
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const Item& operator[](size_t id) const { return shared_->items[id]; }
@@ -73,25 +86,28 @@ class AppendLog {
     Index index{};
   };
 
+  // Drops the items beyond the end of this list when no other list holds them.
+  void Trim() const {
+    if (shared_ == nullptr || shared_->items.size() == size_ || shared_.use_count() > 1) return;
+    if constexpr (kInterned) {
+      for (size_t i = size_; i < shared_->items.size(); ++i) {
+        const auto found = shared_->index.find(shared_->items[i]);
+        if (found != shared_->index.end() && static_cast<size_t>(found->second) >= size_) {
+          shared_->index.erase(found);
+        }
+      }
+    }
+    shared_->items.resize(size_);
+  }
+
   // Makes the storage end where this list ends, so that an append lands at size_.
   void Own() {
     if (shared_ == nullptr) {
       shared_ = std::make_shared<Shared>();
       return;
     }
+    Trim();
     if (shared_->items.size() == size_) return;
-    if (shared_.use_count() == 1) {
-      if constexpr (kInterned) {
-        for (size_t i = size_; i < shared_->items.size(); ++i) {
-          const auto found = shared_->index.find(shared_->items[i]);
-          if (found != shared_->index.end() && static_cast<size_t>(found->second) >= size_) {
-            shared_->index.erase(found);
-          }
-        }
-      }
-      shared_->items.resize(size_);
-      return;
-    }
     auto own = std::make_shared<Shared>();
     own->items.assign(shared_->items.begin(), shared_->items.begin() + size_);
     if constexpr (kInterned) {
@@ -100,7 +116,8 @@ class AppendLog {
     shared_ = std::move(own);
   }
 
-  std::shared_ptr<Shared> shared_;
+  // Trim() drops only what no list sees.
+  mutable std::shared_ptr<Shared> shared_;
   size_t size_ = 0;
 };
 

@@ -20,6 +20,13 @@ bool HasDigit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+enum class Corner { kCell, kRow, kCol };
+
+Corner KindOf(std::string_view text) {
+  if (HasLetter(text) && HasDigit(text)) return Corner::kCell;
+  return HasDigit(text) ? Corner::kRow : Corner::kCol;
+}
+
 // One corner: a cell, a row number or column letters. A row stands for all its columns and a
 // column for all its rows, so the end corner of either is open. Nothing past the sheet's edge.
 std::optional<Location> ParseCorner(std::string_view text, bool is_start) {
@@ -99,7 +106,8 @@ bool SheetReference::ParseRef(std::string_view text) {
   const size_t colon = text.find(':');
   const std::string_view first = text.substr(0, colon);
   const std::string_view second = colon == std::string_view::npos ? first : text.substr(colon + 1);
-  if (second.find(':') != std::string_view::npos) return false;
+  // A1:3 or A:3 names no block.
+  if (second.find(':') != std::string_view::npos || KindOf(first) != KindOf(second)) return false;
   const std::optional<Location> start = ParseCorner(first, true);
   const std::optional<Location> end = ParseCorner(second, false);
   if (!start.has_value() || !end.has_value()) return false;
@@ -113,8 +121,8 @@ bool SheetReference::ParseRef(std::string_view text) {
 
 std::string SheetReference::FormatReference(const Rect& rect, bool dollar, bool full) {
   if (rect.IsInvalid()) return "#REF!";
-  const bool whole_rows = rect.end.col == kOpenBound;
-  const bool whole_cols = !whole_rows && rect.end.row == kOpenBound;
+  const bool whole_rows = rect.start.col == 0 && rect.end.col == kOpenBound;
+  const bool whole_cols = !whole_rows && rect.start.row == 0 && rect.end.row == kOpenBound;
   const bool columns = full || !whole_rows;
   const bool rows = full || !whole_cols;
   const std::string mark = dollar ? "$" : "";

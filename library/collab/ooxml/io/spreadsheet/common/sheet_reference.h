@@ -30,7 +30,8 @@ class SheetReference {
   bool ParseReference(std::string_view text);
   // A name in apostrophes, or without any; another name leaves the name empty.
   void ParseName(std::string_view text);
-  // A cell, a block of two cells, rows or columns; false, leaving the block, for anything else.
+  // A cell, a block of two cells, rows or columns; false, leaving the block, for anything else. A
+  // reversed block is read, and is invalid.
   bool ParseRef(std::string_view text);
 
   bool IsInvalid() const { return name_.empty() || rect_.IsInvalid(); }

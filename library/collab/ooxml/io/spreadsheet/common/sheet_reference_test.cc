@@ -78,6 +78,8 @@ TEST(SheetReferenceTest, ReadsAndWrites) {
        "'A#REF!B'!A1:A1",
        "'A#REF!B'!$A$1:$A$1"},
       {"A1", false, "", Rect::Empty(), "#REF!", "#REF!", "#REF!"},
+      {"s!A1:3", false, "s", Rect::Empty(), "#REF!", "#REF!", "#REF!"},
+      {"s!C:3", false, "s", Rect::Empty(), "#REF!", "#REF!", "#REF!"},
   };
   for (const Case& c : cases) {
     SheetReference reference;
@@ -99,6 +101,8 @@ TEST(SheetReferenceTest, Names) {
   EXPECT_TRUE(reversed.IsRectInvalid());
   EXPECT_EQ(reversed.ToReferenceRect(false), "#REF!");
   EXPECT_EQ(SheetReference("", Rect({0, 0}, {0, 0})).ToReference(false), "''!A1:A1");
+  // Open ends of a block that does not start at the edge keep its corners.
+  EXPECT_EQ(SheetReference("s", Rect({0, 18}, {2, kOpenBound})).ToReference(false), "'s'!S1:XFD3");
   EXPECT_EQ(SheetReference("s", "A1").MakeGridRange("id"),
             core::sheet::GridRange("id", {0, 0}, {0, 0}));
 }
