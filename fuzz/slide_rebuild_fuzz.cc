@@ -22,7 +22,8 @@ namespace {
 
 // Every shape reachable from a page's root stands once in its index, and nothing else does.
 void CheckIndexes(const slide::Presentation& presentation) {
-  for (const auto& page : *presentation.page_manager()->pages()) {
+  const auto pages = presentation.page_manager()->pages();
+  for (const auto& page : *pages) {
     size_t reachable = 0;
     std::vector<std::shared_ptr<slide::BaseShape>> pending = {page->shape_tree()};
     while (!pending.empty()) {
