@@ -67,6 +67,12 @@ double RowHeightToPx(double height);
 model::CTFormulaModel String2FormulaModelForImporter(
     std::string_view text, int32_t row, int32_t column, const std::string& sheet_id,
     const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type);
+// The formula text as it reads `rows` rows and `cols` columns further on, as a shared formula's
+// cells read their anchor's text: its relative cell, row and column references move, those with
+// "$" stay, and one moved off the sheet becomes "#REF!". Strings, quoted sheet names and table
+// references are copied as they stand.
+std::string ShiftFormulaText(std::string_view text, int64_t rows, int64_t cols);
+
 // The model of a cell's formula; nothing for an invalid location.
 std::optional<model::CTFormulaModel> ConventFormula(
     const model::CTCellFormula& formula, const core::sheet::Location& location,

@@ -77,6 +77,21 @@ TEST(SheetUtilTest, ConvertsNamesValuesAndSizes) {
   EXPECT_EQ(RowHeightToPx(14.25), 19);
 }
 
+TEST(SheetUtilTest, MovesTheRelativeReferencesOfAFormula) {
+  const std::tuple<std::string, int, int, std::string> cases[] = {
+      {"SUMIF($B$19:$B$82,$B4,H$19:H$82)", 1, 1, "SUMIF($B$19:$B$82,$B5,I$19:I$82)"},
+      {"A1+Sheet1!B2*'My Sheet'!C3", 2, 0, "A3+Sheet1!B4*'My Sheet'!C5"},
+      {"VLOOKUP(A6,$D:$E,2,0)+SUM(C:C)+SUM(3:4)", 1, 1, "VLOOKUP(B7,$D:$E,2,0)+SUM(D:D)+SUM(4:5)"},
+      {R"(CONCAT("A1",LOG10(A1),Table1[A1],1.5,TRUE))", 1, 0,
+       R"(CONCAT("A1",LOG10(A2),Table1[A1],1.5,TRUE))"},
+      {"A1+B1", -1, 0, "#REF!+#REF!"},
+      {"XFD1", 0, 1, "#REF!"},
+  };
+  for (const auto& [text, rows, cols, moved] : cases) {
+    EXPECT_EQ(ShiftFormulaText(text, rows, cols), moved) << text;
+  }
+}
+
 TEST(SheetUtilTest, RemovesFunctionPrefixesOnlyBeforeFunctionNames) {
   const std::pair<std::string, std::string> cases[] = {
       {"_xlfn.CONCAT(A1,B1)", "=CONCAT(A1,B1)"},

@@ -5,6 +5,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -77,8 +78,9 @@ std::shared_ptr<const model::CTCfRuleMsSml09> WorksheetCache::QueryExtCfRule(
 }
 
 void WorksheetCache::AddSharedFormulaStr(int32_t si, const model::CTFormulaModel& model,
-                                         const core::sheet::GridRange& range) {
-  shared_formulas_.try_emplace(si, SharedFormulaDescriptor{model, range});
+                                         const core::sheet::GridRange& range,
+                                         const core::sheet::Location& anchor) {
+  shared_formulas_.try_emplace(si, SharedFormulaDescriptor{model, range, anchor});
 }
 
 std::optional<model::CTFormulaModel> WorksheetCache::GetSharedFormulaStr(
@@ -87,7 +89,14 @@ std::optional<model::CTFormulaModel> WorksheetCache::GetSharedFormulaStr(
   if (shared == shared_formulas_.end() || !shared->second.range.rect.ContainsLocation(location)) {
     return std::nullopt;
   }
-  return shared->second.formula_model;
+  model::CTFormulaModel model = shared->second.formula_model;
+  const core::sheet::Location& anchor = shared->second.anchor;
+  for (model::CTFormulaItem& part : *model.mutable_formula_part_list()) {
+    if (!part.has_part_str()) continue;
+    part.mutable_part_str()->set_value(ShiftFormulaText(
+        part.part_str().value(), location.row - anchor.row, location.col - anchor.col));
+  }
+  return model;
 }
 
 }  // namespace brevane::docs::ooxml::importer::sheet

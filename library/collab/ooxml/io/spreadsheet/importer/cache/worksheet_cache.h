@@ -36,6 +36,7 @@ class WorksheetCache {
   struct SharedFormulaDescriptor {
     model::CTFormulaModel formula_model;  // Of the cell that holds the shared formula's text.
     core::sheet::GridRange range;
+    core::sheet::Location anchor;  // That cell.
   };
 
   explicit WorksheetCache(std::shared_ptr<WorkbookCache> workbook_cache)
@@ -59,10 +60,12 @@ class WorksheetCache {
   // Null when no rule has that id.
   std::shared_ptr<const model::CTCfRuleMsSml09> QueryExtCfRule(const std::string& id) const;
 
-  // The first descriptor of an index stays.
+  // The first descriptor of an index stays. `anchor` is the cell whose formula `model` is.
   void AddSharedFormulaStr(int32_t si, const model::CTFormulaModel& model,
-                           const core::sheet::GridRange& range);
-  // The shared formula's model when its range holds `location`.
+                           const core::sheet::GridRange& range,
+                           const core::sheet::Location& anchor);
+  // The shared formula's model as the cell at `location` reads it, when the formula's range holds
+  // that cell.
   std::optional<model::CTFormulaModel> GetSharedFormulaStr(
       int32_t si, const core::sheet::Location& location) const;
 

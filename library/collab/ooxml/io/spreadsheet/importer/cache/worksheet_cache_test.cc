@@ -51,11 +51,12 @@ TEST(WorksheetCacheTest, KeepsSharedFormulasIgnoredRangesAndExtensionRules) {
   first.add_formula_part_list()->mutable_part_str()->set_value("=A1");
   model::CTFormulaModel second;
   second.add_formula_part_list()->mutable_part_str()->set_value("=B1");
-  sheet.AddSharedFormulaStr(0, first, GridRange("s", Rect({0, 0}, {9, 0})));
-  sheet.AddSharedFormulaStr(0, second, GridRange("s", Rect({0, 0}, {9, 0})));
+  sheet.AddSharedFormulaStr(0, first, GridRange("s", Rect({0, 0}, {9, 0})), {0, 0});
+  sheet.AddSharedFormulaStr(0, second, GridRange("s", Rect({0, 0}, {9, 0})), {0, 0});
+  // The cells of a shared formula read its text from where they are.
   const std::optional<model::CTFormulaModel> found = sheet.GetSharedFormulaStr(0, {5, 0});
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->formula_part_list(0).part_str().value(), "=A1");
+  EXPECT_EQ(found->formula_part_list(0).part_str().value(), "=A6");
   EXPECT_FALSE(sheet.GetSharedFormulaStr(0, {10, 0}));
   EXPECT_FALSE(sheet.GetSharedFormulaStr(1, {5, 0}));
 

@@ -100,14 +100,24 @@ std::optional<model::CTFormulaModel> FormulaModel(const SetRangeEntryParam& para
   }
   kept.clear_si();
   kept.set_t(model::STCellFormulaType_PBDEFAULT);
-  if (!formula.has_ref()) return param.sheet.GetSharedFormulaStr(formula.si().value(), position);
+  if (!formula.has_ref()) {
+    std::optional<model::CTFormulaModel> model =
+        param.sheet.GetSharedFormulaStr(formula.si().value(), position);
+    // The cell's own text, without the "=" that the model leads with.
+    if (model && model->formula_part_list_size() == 1) {
+      std::string_view text = model->formula_part_list(0).part_str().value();
+      if (text.starts_with('=')) text.remove_prefix(1);
+      kept.mutable_character_data()->set_value(std::string(text));
+    }
+    return model;
+  }
   const ErrorOr<GridRange> range = RefToGridRange(param.sheet_id, formula.ref().value());
   if (!range.ok()) return std::nullopt;
   std::optional<model::CTFormulaModel> model =
       ConventFormula(formula, position, param.sheet_id, nullptr);
   if (model) {
     kept.clear_ref();
-    param.sheet.AddSharedFormulaStr(formula.si().value(), *model, *range);
+    param.sheet.AddSharedFormulaStr(formula.si().value(), *model, *range, position);
   }
   return model;
 }
@@ -134,7 +144,7 @@ void SetFormula(const SetRangeEntryParam& param, const model::CTCell& cell,
   if (cell.has_v()) {
     const model::STCellType result =
         cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
-    FillCellFormulaResult(result, cell.v().value(), builder);
+    FillCellFormulaResult(param.workbook, result, cell.v().value(), builder);
   }
 }
 
@@ -230,7 +240,7 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
       })) {
     const model::STCellType type =
         cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
-    FillCellFormulaResult(type, cell.v().value(), builder);
+    FillCellFormulaResult(param.workbook, type, cell.v().value(), builder);
   }
   core::sheet::mutation::pb::CellDelta& cell_delta = *delta.mutable_cell_delta();
   cell_delta = std::move(*builder.GenerateCellDelta());
@@ -245,17 +255,26 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
   return delta;
 }
 
-void FillCellFormulaResult(model::STCellType type, const std::string& value,
-                           CellDeltaBuilder& builder) {
+void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
+                           const std::string& value, CellDeltaBuilder& builder) {
   switch (type) {
     case model::STCellType_bool:
+      builder.SetFormulaResult(ConvertBoolByCellValue(value));
+      break;
     case model::STCellType_number:
       builder.SetFormulaResult(ParseNumber(value));
       break;
     case model::STCellType_error:
       builder.SetFormulaResult(ConvertErrorByCellValue(value));
       break;
-    case model::STCellType_string:
+    case model::STCellType_string: {
+      // The value of a shared string is its index.
+      const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(value);
+      if (index.ok() && std::isfinite(*index)) {
+        builder.SetFormulaResult(workbook.GetRst(static_cast<int64_t>(*index)).t().value());
+      }
+      break;
+    }
     case model::STCellType_formula:
       builder.SetFormulaResult(value);
       break;

@@ -50,8 +50,9 @@ core::sheet::mutation::pb::CellDeltaAtPosition CreateCellDelta(
     const SetRangeEntryParam& param, const model::CTCell& cell,
     const core::sheet::Location& location);
 
-// Sets a formula's cached result of kind `type` from its text.
-void FillCellFormulaResult(model::STCellType type, const std::string& value,
-                           core::sheet::CellDeltaBuilder& builder);
+// Sets a formula's cached result of kind `type` from its text: a boolean as a boolean, a shared
+// string by its index as the string's text.
+void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
+                           const std::string& value, core::sheet::CellDeltaBuilder& builder);
 
 }  // namespace brevane::docs::ooxml::importer::sheet
