@@ -1,6 +1,8 @@
 // The applier classes, one per mutation kind. GetMutationApplier hands them out.
 #pragma once
 
+#include <cstdint>
+
 #include "collab/core/slide/applier/mutation_applier.h"
 
 namespace brevane::docs::core::slide {
@@ -105,6 +107,23 @@ class TransformShapeApplier final : public PageMutationApplier<TransformShapeMut
                          const BaseSlideMutation& mutation) const override;
   void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
 };
+
+// The size of a slide table, as the table mutations bound it (13072 beyond).
+inline constexpr int64_t kMaxTableRows = 200'000;
+inline constexpr int64_t kMaxTableColumns = 2'000;
+inline constexpr int64_t kMaxTableCells = 1'500'000;
+
+// The rows, columns, merges, extents and cell properties of a table. Each check first finds a
+// table; a table keeps within 200,000 rows, 2,000 columns and 1,500,000 cells (13072).
+BREVANE_SHAPE_APPLIER(InsertTableRowApplier, InsertTableRowMutation);
+BREVANE_SHAPE_APPLIER(InsertTableColApplier, InsertTableColMutation);
+BREVANE_SHAPE_APPLIER(DeleteTableRowApplier, DeleteTableRowMutation);
+BREVANE_SHAPE_APPLIER(DeleteTableColApplier, DeleteTableColMutation);
+BREVANE_SHAPE_APPLIER(MergeTableCellsApplier, MergeTableCellsMutation);
+BREVANE_SHAPE_APPLIER(UnmergeTableCellsApplier, UnmergeTableCellsMutation);
+BREVANE_SHAPE_APPLIER(SetTableCellPropertiesApplier, SetTableCellPropertiesMutation);
+BREVANE_SHAPE_APPLIER(SetTableColWidthsApplier, SetTableColWidthsMutation);
+BREVANE_SHAPE_APPLIER(SetTableRowHeightsApplier, SetTableRowHeightsMutation);
 
 // Text of a shape, an equation or a table cell.
 BREVANE_SHAPE_APPLIER(InsertTextApplier, InsertTextMutation);

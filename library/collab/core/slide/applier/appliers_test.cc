@@ -164,6 +164,53 @@ MutationData Resource(const std::string& id, mutation::pb::ResourceType type) {
   return entry;
 }
 
+// A table mutation of `type` on the 2 × 3 table of s2, or on `shape`.
+MutationData TableEdit(mutation::pb::Type type, int index, int count,
+                       const std::string& shape = "table") {
+  MutationData entry;
+  entry.set_type(type);
+  const auto lines = [&](auto& data) {
+    data.set_page_id("s2");
+    data.set_shape_id(shape);
+    data.set_index(index);
+    data.set_count(count);
+  };
+  const auto range = [&](auto& data) {
+    data.set_page_id("s2");
+    data.set_shape_id(shape);
+    auto& cells = *data.mutable_range();
+    cells.set_start_row_index(0);
+    cells.set_start_col_index(index);
+    cells.set_row_span(1);
+    cells.set_col_span(count);
+  };
+  switch (type) {
+    case mutation::pb::Type_insert_table_row:
+      lines(*entry.mutable_insert_table_row());
+      break;
+    case mutation::pb::Type_insert_table_col:
+      lines(*entry.mutable_insert_table_col());
+      break;
+    case mutation::pb::Type_delete_table_row:
+      lines(*entry.mutable_delete_table_row());
+      break;
+    case mutation::pb::Type_merge_table_cells:
+      range(*entry.mutable_merge_table_cells());
+      break;
+    case mutation::pb::Type_unmerge_table_cells:
+      range(*entry.mutable_unmerge_table_cells());
+      break;
+    default: {
+      auto& set = *entry.mutable_set_table_col_widths();
+      set.set_page_id("s2");
+      set.set_shape_id(shape);
+      set.add_widths()->set_index(index);
+      break;
+    }
+  }
+  return entry;
+}
+
 struct CheckCase {
   std::string name;
   std::function<MutationData()> make;
@@ -248,6 +295,30 @@ const std::vector<CheckCase>& Cases() {
        13091},
       {"bind past the slides",
        [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 3); }, 13092},
+      {"insert rows past the end",
+       [] { return TableEdit(mutation::pb::Type_insert_table_row, 3, 1); }, 13071},
+      {"insert rows at the end",
+       [] { return TableEdit(mutation::pb::Type_insert_table_row, 2, 1); }, 0},
+      {"insert rows beyond the limit",
+       [] { return TableEdit(mutation::pb::Type_insert_table_row, 0, 200'000); }, 13072},
+      {"insert columns beyond the cells",
+       [] { return TableEdit(mutation::pb::Type_insert_table_col, 0, 1'000); }, 0},
+      {"delete every row", [] { return TableEdit(mutation::pb::Type_delete_table_row, 0, 2); },
+       13071},
+      {"delete the last row", [] { return TableEdit(mutation::pb::Type_delete_table_row, 1, 1); },
+       0},
+      {"insert rows into a text box",
+       [] { return TableEdit(mutation::pb::Type_insert_table_row, 0, 1, "box"); }, 13043},
+      {"merge over a merge", [] { return TableEdit(mutation::pb::Type_merge_table_cells, 1, 2); },
+       13075},
+      {"merge past the table", [] { return TableEdit(mutation::pb::Type_merge_table_cells, 2, 2); },
+       13077},
+      {"unmerge no merge", [] { return TableEdit(mutation::pb::Type_unmerge_table_cells, 1, 2); },
+       13074},
+      {"unmerge the merge", [] { return TableEdit(mutation::pb::Type_unmerge_table_cells, 0, 2); },
+       0},
+      {"a width past the columns",
+       [] { return TableEdit(mutation::pb::Type_set_table_col_widths, 3, 0); }, 13071},
       {"add a taken theme", [] { return Theme(mutation::pb::Type_add_theme, "theme"); }, 13094},
       {"remove a theme a master names",
        [] { return Theme(mutation::pb::Type_remove_theme, "theme"); }, 13095},

@@ -33,7 +33,15 @@ inline constexpr ErrorConst MutAddShapeUnknownShapeTypeError{13041, "unknown sha
 inline constexpr ErrorConst MutShapeNotFoundError{13043, "mutation invalid: shape not found"};
 inline constexpr ErrorConst ShapeTypeNotMatchError{13046, "shape type not match"};
 inline constexpr ErrorConst ShapeAlreadyExistsError{13053, "shape already exists"};
+inline constexpr ErrorConst MutTableOutOfRangeError{13071, "operate table out of range."};
+inline constexpr ErrorConst MutInsertTableOutOfRangeError{13071, "insert table out of range."};
+inline constexpr ErrorConst MutDeleteTableOutOfRangeError{13071, "delete table out of range."};
+inline constexpr ErrorConst MutSetTableColWidthOutRangeError{13071,
+                                                             "set col width table out of range."};
 inline constexpr ErrorConst MutExceedTableLimitedError{13072, "exceed table limit."};
+inline constexpr ErrorConst MutUnmergeTableRangeInvalidError{13074, "empty table."};
+inline constexpr ErrorConst MutMergeTableRangeInvalidError{13075, "empty table."};
+inline constexpr ErrorConst MutTableRangeInvalidError{13077, "table-range invalide"};
 inline constexpr ErrorConst SectionNotFoundError{13091, "section is not found"};
 inline constexpr ErrorConst SectionBindingSlideIndexOutOfRangeError{
     13092, "section binding slide index out of range"};

@@ -8,11 +8,6 @@
 namespace brevane::docs::core::slide {
 namespace {
 
-// The size of a slide table, as the table mutations bound it (13072 beyond).
-constexpr int64_t kMaxTableRows = 200'000;
-constexpr int64_t kMaxTableColumns = 2'000;
-constexpr int64_t kMaxTableCells = 1'500'000;
-
 // The kinds that an add-shape makes; groups come from the group mutation.
 bool IsAddableKind(mutation::pb::ShapeType kind) {
   switch (kind) {

@@ -88,6 +88,8 @@ void SerializeShapeProperties(const Shape& shape, mutation::pb::ShapeDelta& delt
 void SerializeGroupShapeProperties(const GroupShape& group, mutation::pb::ShapeDelta& delta);
 void SerializeConnectorProperties(const Connector& connector, mutation::pb::ShapeDelta& delta);
 void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta);
+// A table's properties and the application and drawing parts of its record; not its locks.
+void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta);
 
 // ---- Text ----
 

@@ -89,6 +89,20 @@ TEST(SerializersTest, TheReplayedDeckHoldsTheTextBoxWhole) {
   EXPECT_EQ(static_cast<const Slide&>(*pages.GetPageById("s2")).layout_id, "layout");
 }
 
+TEST(SerializersTest, TheReplayedTableKeepsItsGridMergesAndText) {
+  const auto deck = Replay(Serialize(*BuildDeck()));
+  const auto table = std::dynamic_pointer_cast<Table>(
+      deck->page_manager()->GetPageById("s2")->GetShapeById("table"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->row_count(), 2);
+  EXPECT_EQ(table->col_count(), 3);
+  EXPECT_EQ(*table->GetColWidth(2), 3000.0);
+  EXPECT_EQ(*table->GetRowHeight(1), 500.0);
+  ASSERT_EQ(table->merge_manager()->merged_ranges().size(), 1u);
+  EXPECT_EQ(table->merge_manager()->merged_ranges()[0], TableRange({0, 0}, {0, 1}));
+  EXPECT_EQ(table->GetCell(1, 2)->text_body.text(), u"hi\r");
+}
+
 // The shape's mutations come in the order add, text, text body, properties, transform; the shape
 // tree's own properties and transform close the page.
 TEST(SerializersTest, WritesAShapesMutationsInTheirOrder) {

@@ -45,6 +45,9 @@ void SerializeLocking(const GroupShapeLocking& locks, LockingDelta& delta) {
   BREVANE_LOCK(no_ungrp);
   BREVANE_LOCK(no_rot);
 }
+void SerializeLocking(const GraphicalObjectFrameLocking& locks, LockingDelta& delta) {
+  BREVANE_LOCK(no_drilldown);
+}
 
 #undef BREVANE_LOCK
 
@@ -131,6 +134,11 @@ void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta
   if (picture.blip_fill() != nullptr) {
     *delta.mutable_picture()->mutable_blip_fill() = *picture.blip_fill();
   }
+}
+
+void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta) {
+  if (table.table_properties() != nullptr) *delta.mutable_table() = *table.table_properties();
+  SerializeNonVisualProperties(*table.nv_props(), *delta.mutable_nv_pr(), /*with_locks=*/false);
 }
 
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {

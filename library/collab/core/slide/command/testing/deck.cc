@@ -100,6 +100,36 @@ ErrorOr<Presentation> BuildDeck() {
   xfrm->mutable_ext()->mutable_cx()->set_value(2000);
   list.push_back(std::make_shared<TransformShapeMutation>(
       "s1", "box", "", mutation::pb::SHAPE_TYPE_SHAPE, xfrm, nullptr));
+  // A table of 2 rows and 3 columns on s2, its first two cells merged, text in its last cell.
+  auto options = std::make_unique<mutation::pb::AddTableOptions>();
+  options->set_row_count(2);
+  options->set_col_count(3);
+  list.push_back(std::make_shared<AddShapeMutation>(
+      "s2", "table", mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE, std::move(options), "",
+      -1));
+  std::vector<std::shared_ptr<mutation::pb::WidthInfo>> widths;
+  for (int col = 0; col < 3; ++col) {
+    widths.push_back(std::make_shared<mutation::pb::WidthInfo>());
+    widths.back()->set_index(col);
+    widths.back()->set_width(1000.0 * (col + 1));
+  }
+  list.push_back(std::make_shared<SetTableColWidthsMutation>("s2", "table", widths));
+  std::vector<std::shared_ptr<mutation::pb::HeightInfo>> heights;
+  for (int row = 0; row < 2; ++row) {
+    heights.push_back(std::make_shared<mutation::pb::HeightInfo>());
+    heights.back()->set_index(row);
+    heights.back()->set_height(500);
+  }
+  list.push_back(std::make_shared<SetTableRowHeightsMutation>("s2", "table", heights));
+  list.push_back(
+      std::make_shared<MergeTableCellsMutation>("s2", "table", TableCellRange{0, 0, 0, 1}));
+  std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> cell_text;
+  cell_text.push_back(std::make_shared<mutation::pb::TextPropertyData>());
+  cell_text.back()->set_index(2);
+  cell_text.back()->set_count(1);
+  cell_text.back()->set_text_property_type(mutation::pb::TextPropertyType_PARAGRAPH);
+  cell_text.back()->mutable_paragraph_properties();
+  list.push_back(std::make_shared<SetTextDataMutation>("s2", "table", u"hi\r", cell_text, 1, 2));
   ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*presentation, command);
   RETURN_IF_ERROR(result);
   if (result->refused_count > 0) return result->first_refusal.Clone();

@@ -20,7 +20,8 @@ std::shared_ptr<Mutation> AddPage(const std::string& id, model::STPageType type,
 std::shared_ptr<Mutation> SetText(const std::string& page, const std::string& shape);
 
 // One master with one layout, slides s1 and s2, and on s1 the text box "box" with that text, a
-// name, a lock and a transform, built through the executor with its checks. Answers the
+// name, a lock and a transform, and on s2 the table "table" of 2 rows and 3 columns, its first two
+// cells merged and "hi" in its last, built through the executor with its checks. Answers the
 // first refusal when a mutation is refused.
 ErrorOr<Presentation> BuildDeck();
 
