@@ -8,6 +8,7 @@
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
+#include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -191,6 +192,31 @@ TEST(Appliers, KeepAWorkbookVisibleAndWithinItsSheets) {
                             {})
                   .ok());
   EXPECT_EQ(two.sheet_manager().GetSheetById("sheet1")->state(), model::STSheetState_veryHidden);
+}
+
+// The cells that a set-range changes are marked for the formula engine as few ranges that cover
+// exactly them.
+TEST(Appliers, MarkTheCellsThatASetRangeChanges) {
+  Workbook workbook;
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  std::string cells;
+  for (const auto& [row, col] : std::vector<std::pair<int, int>>{
+           {2, 1}, {1, 1}, {1, 2}, {2, 2}, {3, 1}, {3, 2}, {5, 0}, {1, 1}}) {
+    cells += "cell_delta_at_positions { row_index: " + std::to_string(row) +
+             " col_index: " + std::to_string(col) +
+             " cell_delta { type: STCellType_number value_id { value: 1 } } } ";
+  }
+  ASSERT_TRUE(ApplyMutation(workbook,
+                            *Read(R"(type: Type_set_range set_range {
+                                grid_range_data { sheet_id: "sheet1" end_row_index: 5 } )" +
+                                  cells + "}"),
+                            {})
+                  .ok());
+  const auto& marked =
+      workbook.dirty_range_trackers().formula_tracker.dirty_ranges().at(kDirtyRangeForUserModify);
+  EXPECT_EQ(marked.size(), 2u);
+  EXPECT_TRUE(marked.contains(GridRange("sheet1", {1, 1}, {3, 2})));
+  EXPECT_TRUE(marked.contains(GridRange("sheet1", {5, 0}, {5, 0})));
 }
 
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {

@@ -148,32 +148,84 @@ ErrorRef CheckSetRange(const Workbook& workbook, const Mutation& mutation,
                                   std::span<const GridRange>(&range, 1));
 }
 
+// Ranges that cover exactly the given cells: runs of a row, joined with the same runs of the rows
+// below. A mutation that writes a block then marks one range, not one per cell, which keeps the
+// trackers small and their copies cheap.
+std::vector<GridRange> CoverCells(const std::string& sheet_id, std::vector<Location> cells) {
+  std::sort(cells.begin(), cells.end(), [](const Location& a, const Location& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  std::vector<Rect> runs;
+  for (const Location& cell : cells) {
+    if (!runs.empty() && runs.back().end.row == cell.row && runs.back().end.col + 1 == cell.col) {
+      runs.back().end.col = cell.col;
+    } else {
+      runs.push_back({cell, cell});
+    }
+  }
+  std::vector<GridRange> ranges;
+  // The rectangle that each run of the previous row grows into, by its columns.
+  std::vector<size_t> open;
+  std::vector<size_t> next;
+  for (size_t i = 0; i < runs.size();) {
+    const int64_t row = runs[i].start.row;
+    size_t end = i;
+    while (end < runs.size() && runs[end].start.row == row) ++end;
+    next.clear();
+    size_t candidate = 0;
+    for (size_t j = i; j < end; ++j) {
+      const Rect& run = runs[j];
+      while (candidate < open.size() && ranges[open[candidate]].rect.start.col < run.start.col) {
+        ++candidate;
+      }
+      if (candidate < open.size()) {
+        Rect& above = ranges[open[candidate]].rect;
+        if (above.end.row + 1 == row && above.start.col == run.start.col &&
+            above.end.col == run.end.col) {
+          above.end.row = row;
+          next.push_back(open[candidate]);
+          continue;
+        }
+      }
+      next.push_back(ranges.size());
+      ranges.emplace_back(sheet_id, run);
+    }
+    open.swap(next);
+    i = end;
+  }
+  return ranges;
+}
+
 void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
   const std::string sheet_id = change.sheet_id();
   const ValueDelta& values = change.value_delta();
-  std::vector<GridRange> changed;
-  std::vector<GridRange> validated;
-  std::vector<GridRange> cleared;
+  std::vector<Location> changed;
+  std::vector<Location> validated;
+  std::vector<Location> cleared;
   for (const auto& entry : change.positions()) {
     const CellDelta& delta = DeltaOrDefault(entry);
     const Location cell{entry.row_index(), entry.col_index()};
     switch (MarkOfValidation(delta, values)) {
       case ValidationMark::kModified:
-        validated.emplace_back(sheet_id, cell, cell);
+        validated.push_back(cell);
         break;
       case ValidationMark::kCleared:
-        cleared.emplace_back(sheet_id, cell, cell);
+        cleared.push_back(cell);
         break;
       case ValidationMark::kNone:
         break;
     }
-    if (ChangesValue(delta, values)) changed.emplace_back(sheet_id, cell, cell);
+    if (ChangesValue(delta, values)) changed.push_back(cell);
   }
   DirtyRangeTrackers& trackers = workbook.mutable_dirty_range_trackers();
-  trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, changed);
-  trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForUserModify, validated);
-  trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForClear, cleared);
+  trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify,
+                                          CoverCells(sheet_id, std::move(changed)));
+  trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForUserModify,
+                                                  CoverCells(sheet_id, std::move(validated)));
+  trackers.data_validation_tracker.AddDirtyRanges(kDirtyRangeForClear,
+                                                  CoverCells(sheet_id, std::move(cleared)));
   if (auto filtered = DirtyRangeForCustomSheetView(workbook, sheet_id)) {
     trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, {*filtered});
   }
