@@ -1,11 +1,12 @@
-"""Every real file through the program: each word file of the corpus there and back, and each
-broken file of any kind imported. Each job ends by itself with one response, which may be an
+"""Every real file through the program: each word file and workbook of the corpus there and back,
+and each broken file of any kind imported. Each job ends by itself with one response, which may be an
 error but never a crash; a sanitizer's report fails the job, since it ends the process."""
 
 import concurrent.futures
 import json
 import pathlib
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -17,8 +18,11 @@ CRASHES = (1030, 1031)
 WORKERS = 3
 
 
-def job(command, source, destination, work):
-    flags = {"doc_type": WORD, "cmd_type": command, "out_type": JSON, "src_path": source,
+SHEET = 1
+
+
+def job(command, source, destination, work, doc_type=WORD):
+    flags = {"doc_type": doc_type, "cmd_type": command, "out_type": JSON, "src_path": source,
              "dst_path": destination, "tmp_path": work}
     process = program.run(flags)
     answer = process.stdout.decode(errors="replace")
@@ -54,6 +58,27 @@ class JobsCorpusTest(unittest.TestCase):
             return job(EXPORT, model, work / "out.docx", work) if code == 0 else code
 
         files = sorted((corpus.CORPUS / "docx").glob("*.docx"))
+        self.assertTrue(files)
+        self.each(files, trip)
+
+    def test_the_sheet_corpus_goes_there_and_back(self):
+        # An export that answers success writes a package that openpyxl opens.
+        def trip(source, work):
+            model = work / "model.json"
+            code = job(IMPORT, source, model, work, SHEET)
+            if code != 0:
+                return code
+            package = work / "out.xlsx"
+            code = job(EXPORT, model, package, work, SHEET)
+            if code != 0:
+                return code
+            opened = subprocess.run(
+                ["/usr/bin/python3", "-W", "ignore", "-c",
+                 "import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])", str(package)],
+                capture_output=True, text=True)
+            return f"{source.name}: {opened.stderr[-2000:]}" if opened.returncode else 0
+
+        files = sorted((corpus.CORPUS / "xlsx").glob("*.xlsx"))
         self.assertTrue(files)
         self.each(files, trip)
 
