@@ -55,7 +55,7 @@ TEST_F(SpreadsheetImporterTest, ImportsTheSheetsInWorkbookOrderVisibleFirst) {
 
 TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   const std::string data =
-      R"(<sheetData>)"
+      R"(<cols><col min="31" max="40" width="12" customWidth="1"/></cols><sheetData>)"
       R"(<row r="1"><c r="A1"><v>1.5</v></c><c r="B1" t="s" s="1"><v>1</v></c>)"
       R"(<c r="C1" t="b"><v>1</v></c><c r="D1" t="inlineStr"><is><t>inline</t></is></c></row>)"
       R"(<row><c><f>A1*2</f><v>3</v></c><c t="e"><v>#N/A</v></c><c r="AD2" s="1"/></row>)"
@@ -69,9 +69,9 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   ASSERT_TRUE(result.error.ok()) << result.error;
   const auto counts = result.Find<pb::SetSheetDimensionCountMutationData>();
   ASSERT_EQ(counts.size(), 1);
-  // A styled cell widens the sheet too, or its style would be lost.
+  // Styled cells and defined columns widen the sheet too, or their styles would be lost.
   EXPECT_EQ(counts[0]->row_count(), 300);
-  EXPECT_EQ(counts[0]->col_count(), 30);
+  EXPECT_EQ(counts[0]->col_count(), 40);
 
   const auto ranges = result.Find<pb::SetRangeMutationData>();
   ASSERT_EQ(ranges.size(), 1);

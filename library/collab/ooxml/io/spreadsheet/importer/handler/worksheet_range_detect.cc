@@ -165,6 +165,16 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
     RETURN_IF_ERROR(FullCellPass(*worksheet.mutable_sheet_data(), sheet, end));
   }
   sheet.UpdateWorksheetRange(Extent(sheet, end));
+  // Defined columns widen the sheet too, up to its edge, or their widths and styles would be lost;
+  // columns cost nothing against the limits.
+  for (const model::CTCols& cols : worksheet.cols()) {
+    for (const model::CTCol& col : cols.col()) {
+      const int64_t last = std::min<int64_t>(col.max().value(), core::sheet::kSheetCols) - 1;
+      if (last >= 0 && col.min().value() >= 1) {
+        sheet.UpdateWorksheetRange(Extent(sheet, {sheet.worksheet_range.rect.end.row, last}));
+      }
+    }
+  }
 
   if (worksheet.has_auto_filter()) RebuildFilterRange(worksheet.auto_filter(), sheet);
   for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {

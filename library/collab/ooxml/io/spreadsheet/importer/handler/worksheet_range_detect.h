@@ -9,7 +9,7 @@
 namespace brevane::docs::ooxml::importer::sheet {
 
 // Widens `sheet`'s worksheet range to the last row and column that the worksheet's cells (styled
-// ones included), filter,
+// ones included), column definitions, filter,
 // conditional formats, merges, panes and custom views touch, and at least to A1:Z200 where the
 // limits allow. Cells beyond the sheet's limits fail with the limit's error; anything else beyond
 // them is left out of the range. Gives every row and cell without a reference one, and drops a
