@@ -1,6 +1,7 @@
 #include <string>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/slide_parts.h"
@@ -154,6 +155,51 @@ ErrorOr<TreeNodePtr> SlideMasterVisitor::OnProcess(
   AddGuideExtension(master.slide_guide_list, kMasterGuidesUri, *message.mutable_ext_lst());
   if (message.ext_lst().eg_extension_list_pml().ext().empty()) message.clear_ext_lst();
   return ExportPart(message, "sldMaster", "p", export_context(), "SlideMaster");
+}
+
+ErrorOr<TreeNodePtr> NotesMasterVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  auto found = presentation->page_manager()->GetNotesMaster();
+  if (!found.ok() || found.val == nullptr) return MakeError(15033, "can not find notes_master");
+  const core::slide::NotesMaster& master = *found;
+  RegisterPictureIds(*export_context(), part, relationships);
+  // A theme that a slide master relates already is related again as a copy under an id of its
+  // own, since each master has a theme part.
+  part->Relate(*relationships, reltype::kTheme, GetSlideExtra(*part).RelateTheme(master.theme_id));
+  model::CTNotesMaster message;
+  if (master.notes_style != nullptr) *message.mutable_notes_style() = *master.notes_style;
+  PackCommonSlideData(master, *message.mutable_c_sld(), true, part, relationships,
+                      export_context());
+  if (master.hf != nullptr) *message.mutable_hf() = *master.hf;
+  if (master.clr_map != nullptr) *message.mutable_clr_map() = *master.clr_map;
+  return ExportPart(message, "notesMaster", "p", export_context(), "notes master");
+}
+
+ErrorOr<TreeNodePtr> NotesSlideVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  const core::slide::PageManager& pages = *presentation->page_manager();
+  auto found = pages.GetNotesById(src_id());
+  if (!found.ok() || found.val == nullptr) {
+    return MakeError(15032, "can not find notes slide by src_id_");
+  }
+  const core::slide::Notes& notes = *found;
+  RegisterPictureIds(*export_context(), part, relationships);
+  model::CTNotesSlide message;
+  PackCommonSlideData(notes, *message.mutable_c_sld(), true, part, relationships, export_context());
+  if (part->Relate(*relationships, reltype::kSlide, notes.slide_id).empty()) {
+    return MakeError(kInvalidSlideModelError.code,
+                     Format("the slide of notes page {} is not found", src_id()));
+  }
+  if (!pages.notes_master_id().empty()) {
+    part->Relate(*relationships, reltype::kNotesMaster, pages.notes_master_id());
+  }
+  return ExportPart(message, "notes", "p", export_context(), "NotesSlide");
 }
 
 ErrorOr<TreeNodePtr> ThemeVisitor::OnProcess(

@@ -78,6 +78,24 @@ print(sp.find(".//a:fld", P).get("type"), "isPlaceholder" in E.tostring(sp).deco
             "TextBox 1 true\n[('r', 'a'), ('fld', '7')]\n[('r', 'bc')]\nslidenum False\n");
 }
 
+TEST_F(PresentationExporterTest, NotesPagesComeWithTheirMasterAndSlide) {
+  const std::string path = Export([](core::slide::Presentation& presentation) {
+    core::slide::PageManager& pages = *presentation.page_manager();
+    pages.AddNotesMaster("notes master", "notes master tree", "theme");
+    pages.AddTemporaryNotes("notes", "notes tree", "s1");
+    pages.InitPageFromTemporary("notes");
+  });
+  EXPECT_EQ(Read(path, R"(import posixpath
+names = set(z.namelist())
+print(sorted(n for n in names if n.startswith("ppt/notes") and not n.endswith("/")))
+rels = x("ppt/notesSlides/_rels/notesSlide1.xml.rels")
+print(sorted(posixpath.basename(r.get("Target")) for r in rels))
+)"),
+            "['ppt/notesMasters/_rels/notesMaster1.xml.rels', 'ppt/notesMasters/notesMaster1.xml', "
+            "'ppt/notesSlides/_rels/notesSlide1.xml.rels', 'ppt/notesSlides/notesSlide1.xml']\n"
+            "['notesMaster1.xml', 'slide1.xml']\n");
+}
+
 // A font list that names a file which cannot be written is left out whole, not written to dangle.
 TEST_F(PresentationExporterTest, EmbeddedFontsWithoutTheirFilesAreLeftOut) {
   const std::string path = Export([](core::slide::Presentation& presentation) {

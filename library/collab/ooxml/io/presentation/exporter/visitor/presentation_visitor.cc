@@ -193,6 +193,8 @@ PresentationVisitorFactory::PresentationVisitorFactory() {
   Add<SlideLayoutVisitor>(reltype::kSlideLayout);
   Add<SlideMasterVisitor>(reltype::kSlideMaster);
   Add<ThemeVisitor>(reltype::kTheme);
+  Add<NotesMasterVisitor>(reltype::kNotesMaster);
+  Add<NotesSlideVisitor>(reltype::kNotesSlide);
   Add<PresProsVisitor>(reltype::kPresProps);
   Add<ViewPropsVisitor>(reltype::kViewProps);
   Add<TableStylesVisitor>(reltype::kTableStyles);

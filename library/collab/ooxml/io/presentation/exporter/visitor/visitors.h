@@ -36,6 +36,10 @@ BREVANE_SLIDE_VISITOR(SlideVisitor);
 BREVANE_SLIDE_VISITOR(SlideLayoutVisitor);
 // p:sldMaster, or 15031 for a master that the model lacks.
 BREVANE_SLIDE_VISITOR(SlideMasterVisitor);
+// p:notesMaster (15033 without one) and p:notes of the notes page that the relationship names
+// (15032 for one that the model lacks).
+BREVANE_SLIDE_VISITOR(NotesMasterVisitor);
+BREVANE_SLIDE_VISITOR(NotesSlideVisitor);
 // The parts that the presentation holds as whole messages: p:presentationPr (15029 without it),
 // p:viewPr (15027) and a:tblStyleLst (15028), whose default style is Office's when it names none.
 BREVANE_SLIDE_VISITOR(PresProsVisitor);
