@@ -1,12 +1,18 @@
 #include "collab/core/slide/command/serialize/serializers.h"
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 
@@ -101,6 +107,99 @@ TEST(SerializersTest, TheReplayedTableKeepsItsGridMergesAndText) {
   ASSERT_EQ(table->merge_manager()->merged_ranges().size(), 1u);
   EXPECT_EQ(table->merge_manager()->merged_ranges()[0], TableRange({0, 0}, {0, 1}));
   EXPECT_EQ(table->GetCell(1, 2)->text_body.text(), u"hi\r");
+}
+
+// Every shape reachable from a page's root stands once in its index, and nothing else does.
+void ExpectIndexesWhole(const Presentation& presentation) {
+  const auto pages = presentation.page_manager()->pages();
+  for (const auto& page : *pages) {
+    size_t reachable = 0;
+    std::vector<std::shared_ptr<BaseShape>> pending = {page->shape_tree()};
+    while (!pending.empty()) {
+      const std::shared_ptr<BaseShape> shape = pending.back();
+      pending.pop_back();
+      ASSERT_EQ(page->GetShapeById(shape->id()), shape);
+      ++reachable;
+      if (const auto group = std::dynamic_pointer_cast<GroupShape>(shape)) {
+        for (const auto& child : group->GetAllShapes()) pending.push_back(child);
+      }
+    }
+    EXPECT_EQ(reachable, page->shape_map().size()) << page->id();
+  }
+}
+
+// Changes some scalar fields of `message`, at any depth, to values that reach the edges: ids of
+// the deck and of nothing, negative, zero and huge numbers, enum values of no name.
+void Damage(google::protobuf::Message& message, std::mt19937& random) {
+  static const std::string kIds[] = {"", "s1", "s2", "box", "table", "master", "layout", "x"};
+  static const int64_t kNumbers[] = {-1, 0, 1, 2, 3, 7, 1'000'000, INT32_MAX, INT32_MIN};
+  const auto* reflection = message.GetReflection();
+  const auto* descriptor = message.GetDescriptor();
+  for (int i = 0; i < descriptor->field_count(); ++i) {
+    const auto* field = descriptor->field(i);
+    if (field->is_repeated()) {
+      if (field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+      for (int k = 0; k < reflection->FieldSize(message, field); ++k) {
+        Damage(*reflection->MutableRepeatedMessage(&message, field, k), random);
+      }
+      continue;
+    }
+    const bool change = random() % 6 == 0;
+    const int64_t number = kNumbers[random() % std::size(kNumbers)];
+    switch (field->cpp_type()) {
+      case google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE:
+        if (reflection->HasField(message, field)) {
+          Damage(*reflection->MutableMessage(&message, field), random);
+        }
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_STRING:
+        if (change) reflection->SetString(&message, field, kIds[random() % std::size(kIds)]);
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_INT32:
+        if (change) reflection->SetInt32(&message, field, static_cast<int32_t>(number));
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_UINT32:
+        if (change) reflection->SetUInt32(&message, field, static_cast<uint32_t>(number));
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
+        if (change) reflection->SetInt64(&message, field, number);
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE:
+        if (change) reflection->SetDouble(&message, field, static_cast<double>(number));
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_BOOL:
+        if (change) reflection->SetBool(&message, field, random() % 2 == 0);
+        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_ENUM:
+        if (change) reflection->SetEnumValue(&message, field, static_cast<int>(number % 60));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Commands from strangers: the deck's own commands, damaged at random, go through the executor
+// with its checks and through the rebuild without them, and neither breaks a page.
+TEST(SerializersTest, DamagedCommandsLeaveThePagesWhole) {
+  const auto commands = Serialize(*BuildDeck());
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    for (const auto& stored : commands) {
+      auto message = std::make_unique<command::pb::Command>(*stored);
+      Damage(*message, random);
+      auto command = std::make_shared<SlideCommand>(std::move(message));
+      const auto checked = BuildDeck();
+      PresentationCommandExecutor executor;
+      static_cast<void>(executor.ExecuteCommand(*checked, *command));
+      ExpectIndexesWhole(*checked);
+      const auto replayed = BuildDeck();
+      SerializedMissingData record;
+      record.presentation_commands.push_back(command);
+      RebuildEntirePresentation(replayed, record);
+      ExpectIndexesWhole(*replayed);
+    }
+  }
 }
 
 // The shape's mutations come in the order add, text, text body, properties, transform; the shape
