@@ -132,6 +132,22 @@ TEST(WorkbookTest, StylesToTheEdgeAreNoContent) {
   EXPECT_EQ(workbook.content_cells(), 5);
 }
 
+TEST(WorksheetTest, InsertionsStopAtTheEdge) {
+  Workbook workbook;
+  Worksheet& sheet = AddSheet(workbook, "s1");
+  sheet.SetCellData(5, 0, Text(workbook, "pushed"));
+  sheet.SetCellData(0, 0, Text(workbook, "kept"));
+  sheet.InsertDimension(3, 2'000'000'000, model::STDimensionType_row);
+  EXPECT_EQ(sheet.row_count(), kSheetRows);
+  EXPECT_EQ(sheet.content_cells(), 1);
+  EXPECT_EQ(sheet.GetCellDataOrNull(5, 0), nullptr);
+  EXPECT_LT(sheet.GetUsedRange().end.row, kSheetRows);
+  sheet.SetCellData(0, kSheetCols - 1, Text(workbook, "last"));
+  sheet.InsertDimension(0, 1, model::STDimensionType_col);
+  EXPECT_EQ(sheet.GetCellView(0, 1).GetStringValue(), "kept");
+  EXPECT_EQ(sheet.content_cells(), 1);
+}
+
 TEST(WorksheetTest, FrozenPaneFollowsRows) {
   Workbook workbook;
   Worksheet& sheet = AddSheet(workbook, "s1");

@@ -44,19 +44,26 @@ void Worksheet::ShiftSheetView(model::STDimensionType type, bool insert, int32_t
 }
 
 void Worksheet::InsertDimension(int32_t index, int32_t count, model::STDimensionType type) {
-  if (type == model::STDimensionType_row) {
-    row_count_ += count;
-    dimension_.Mutable().InsertRow(index, count);
-    ShiftSheetView(type, true, index, count);
-    ShiftGrids([&](Grid<int32_t>& grid) { grid.InsertRow(index, count); });
-  } else if (type == model::STDimensionType_col) {
-    col_count_ += count;
-    dimension_.Mutable().InsertCol(index, count);
-    ShiftSheetView(type, true, index, count);
-    ShiftGrids([&](Grid<int32_t>& grid) { grid.InsertCol(index, count); });
-  } else {
-    return;
-  }
+  const bool rows = type == model::STDimensionType_row;
+  if (!rows && type != model::STDimensionType_col) return;
+  const int64_t edge = rows ? kSheetRows : kSheetCols;
+  int32_t& lines = rows ? row_count_ : col_count_;
+  lines = static_cast<int32_t>(std::min<int64_t>(int64_t{lines} + count, edge));
+  rows ? dimension_.Mutable().InsertRow(index, count)
+       : dimension_.Mutable().InsertCol(index, count);
+  ShiftSheetView(type, true, index, count);
+  // What the insertion would push past the sheet's edge could never be reached again, and would
+  // cost memory in proportion to the distance: it goes first.
+  const int64_t pushed_out = std::max<int64_t>(edge - count, index);
+  ShiftGrids([&](Grid<int32_t>& grid) {
+    if (rows) {
+      grid.DeleteRow(pushed_out, edge);
+      grid.InsertRow(index, count);
+    } else {
+      grid.DeleteCol(pushed_out, edge);
+      grid.InsertCol(index, count);
+    }
+  });
   custom_views_.Mutable().InsertDimension(index, count, type);
   merges_.Mutable().Insert(index, count, type);
   high_water_mark_.Mutable().InsertDimension(index, count, type);

@@ -47,7 +47,8 @@ class Worksheet final : public Sheet {
   // ---- Structure ----
 
   // Moves counts, properties, the sheet view's split, the six grids, custom views, merges and the
-  // loading mark; any type other than row or column changes nothing. Conditional formats, the
+  // loading mark; any type other than row or column changes nothing. Counts stop at the sheet's
+  // edge, and cells that an insertion would push past it are dropped. Conditional formats, the
   // filter, tables, drawings, comments and workbook ranges are moved by their own managers.
   void InsertDimension(int32_t index, int32_t count, model::STDimensionType type);
   void DeleteDimension(int32_t index, int32_t count, model::STDimensionType type);
