@@ -96,6 +96,24 @@ TEST_F(SpreadSheetExporterTest, CellsComeBackExactly) {
       "Hello 世界\n");
 }
 
+TEST_F(SpreadSheetExporterTest, LinksLeaveOrStayInTheWorkbook) {
+  core::sheet::Worksheet& sheet = AddSheet("sheet1", u"Data");
+  SetString(sheet, 0, 0, "out");
+  SetString(sheet, 1, 0, "in");
+  model::CTHyperlinkSml out;
+  out.mutable_url()->set_value("example.com/page");
+  out.set_type(model::STSheetHyperlinkType_normal);
+  sheet.SetHyperlink(0, 0, out);
+  model::CTHyperlinkSml in;
+  in.mutable_url()->set_value("sheet1");
+  in.set_type(model::STSheetHyperlinkType_worksheet);
+  sheet.SetHyperlink(1, 0, in);
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("s = w.active\n"
+                 "print(s[\"A1\"].hyperlink.target, s[\"A2\"].hyperlink.location)"),
+            "http://example.com/page 'Data'!A1\n");
+}
+
 TEST_F(SpreadSheetExporterTest, AWorkbookWithoutVisibleSheetsFails) {
   AddSheet("s1", u"Only").set_hidden(true);
   EXPECT_EQ(Export().code(), 15025);

@@ -8,6 +8,7 @@
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
 #include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_part.h"
@@ -20,6 +21,56 @@ namespace {
 
 constexpr ErrorConst kNoWorksheet{15015, "can not find worksheet by sheet id"};
 constexpr ErrorConst kInvalidCache{15021, "invalid shared_string cache"};
+
+// The settings of the map service, under which a map location becomes a link.
+constexpr std::string_view kMapServiceHost = "mapServiceHost";
+constexpr std::string_view kMapServiceKey = "mapServiceKey";
+
+LinkTargets TargetsOf(const core::sheet::Workbook& workbook, PartContext& part,
+                      RelationshipSet& relationships) {
+  const core::sheet::SheetManager& sheets = workbook.sheet_manager();
+  LinkTargets targets;
+  targets.sheet = [&sheets](const std::string& id) -> std::optional<std::u16string> {
+    const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetById(id);
+    if (sheet == nullptr) return std::nullopt;
+    return sheet->name();
+  };
+  targets.range = [&workbook, &sheets](
+                      const std::string& id) -> std::optional<std::pair<std::u16string, CellRect>> {
+    const auto range = workbook.workbook_range_manager().Get(id);
+    if (range == nullptr) return std::nullopt;
+    const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetById(range->range().sheet_id);
+    if (sheet == nullptr) return std::nullopt;
+    const core::sheet::Rect& rect = range->range().rect;
+    return std::pair(sheet->name(),
+                     CellRect{rect.start.row, rect.start.col, rect.end.row, rect.end.col});
+  };
+  targets.relate = [&part, &relationships](const std::string& target) {
+    return part.Relate(relationships, reltype::kHyperlink, target, true);
+  };
+  if (const std::shared_ptr<Meta>& meta = part.package_context()->meta) {
+    targets.map_host = std::string(meta->GetMeta(kMapServiceHost).Get());
+    targets.map_key = std::string(meta->GetMeta(kMapServiceKey).Get());
+  }
+  return targets;
+}
+
+CellLinks LinksOf(const core::sheet::Worksheet& worksheet, int32_t row, int32_t column,
+                  const core::sheet::SupportData* support, const core::sheet::TxData* tx) {
+  CellLinks links;
+  if (support != nullptr && support->hyperlink) links.own = &*support->hyperlink;
+  const core::sheet::CellData* data = worksheet.GetCellDataPtrOrNull(row, column);
+  const core::sheet::ValueStore& values = worksheet.value_store();
+  if (data != nullptr && data->type == model::STCellType_richString && data->value_id >= 0 &&
+      static_cast<size_t>(data->value_id) < values.rich_strings.size()) {
+    links.rich = &values.rich_strings[data->value_id];
+  }
+  if (tx != nullptr) {
+    links.ext_type = tx->ext_type;
+    links.ext_value = tx->ext_value;
+  }
+  return links;
+}
 
 // What the cell writer needs of a cell's view. Positions that the stores do not hold read as no
 // value rather than past their ends.
@@ -131,6 +182,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
       part_context->package_context()->GetExtra<SharedStringsCache>(ExtraType::kSharedStrings);
   if (shared_strings == nullptr) return kInvalidCache();
   const std::unordered_set<int> hidden_rows;
+  const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
   ErrorOr<LastCell> last = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -143,8 +195,12 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .write_cell = [&](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
          RETURN_IF_ERROR(ConvertCellToCTCell(SourceOf(*worksheet, row, column), row, column,
                                              *shared_strings, StoredFormulaText, cell));
-         const auto support = worksheet->GetSupportDataOrNull(static_cast<int32_t>(row),
-                                                              static_cast<int32_t>(column));
+         const auto r = static_cast<int32_t>(row);
+         const auto c = static_cast<int32_t>(column);
+         const auto support = worksheet->GetSupportDataOrNull(r, c);
+         const auto tx = worksheet->GetTxDataOrNull(r, c);
+         ExportHyperlinks(LinksOf(*worksheet, r, c, support.get(), tx.get()), row, column, targets,
+                          message, cell);
          if (support != nullptr) {
            ExportCellIgnoreError(support->ignored_errors, cell.r().value(), message);
          }
