@@ -28,6 +28,9 @@ using core::slide::SlideImportCommand;
 
 constexpr Logger kMasterLog{"CTSlideMasterHandler"};
 constexpr Logger kLayoutLog{"CTSlideLayoutHandler"};
+constexpr Logger kNotesMasterLog{"CTNotesMasterHandler"};
+constexpr Logger kNotesLog{"CTNotesSlideHandler"};
+constexpr Logger kShapeLog{"SlideImporterUtils"};
 
 // The first guide list of the first extension that has one.
 std::optional<model::CTExtendedGuideList> FirstGuideList(const model::EGExtensionListPml& list) {
@@ -150,6 +153,36 @@ core::MutationList SlidePages(const PartContextPtr& context, PresentationCache& 
     pages.push_back(std::make_shared<AddPageMutation>(std::move(data)));
   }
   return pages;
+}
+
+// Whether the slide has a notes part that the import will read.
+bool HasNotesPart(const PartContext& context) {
+  const PartPtr notes = context.FindReferencePart(reltype::kNotesSlide);
+  if (!notes) return false;
+  const auto& package = context.GetPackageContext();
+  const auto files = package ? FindCollector<ooxml::slide::FileSystemCollector>(
+                                   package->collectors, CollectorType::kFileSystem)
+                             : nullptr;
+  if (!files) return false;
+  const ErrorOr<bool> exists = files->file_system.FileExists(nio::Path(notes->location));
+  return exists.ok() && *exists;
+}
+
+// The slide that a notes part belongs to: the target of its slide relationship, else the slide of
+// the same number beside the notes folder.
+std::string NotesSlideOwner(const PartContext& context) {
+  if (const PartPtr slide = context.FindReferencePart(reltype::kSlide)) {
+    return context.PartGlobalIDByLocation(slide->location);
+  }
+  const std::string_view location = context.PartLocation();
+  kShapeLog.W("notesSlide dont relate to any slide, try find. path:{}", location);
+  constexpr std::string_view kNotes = "notesSlides/notesSlide";
+  std::string path(location);
+  if (const size_t at = path.rfind(kNotes); at != std::string::npos) {
+    path.replace(at, kNotes.size(), "slides/slide");
+  }
+  kShapeLog.I("Try FindSlidePath noteslide_path:{}, slide path:{}", location, path);
+  return context.PartGlobalIDByLocation(path);
 }
 
 }  // namespace
@@ -345,7 +378,67 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
       slide_id, model::STPageType_slide, PagePropertiesOf(slide->c_sld()), std::move(properties)));
   FinishPage(context, *cache, command, slide_id, committer);
 
-  // Notes are not imported, so the slide is complete now.
+  // A slide with notes is complete once they are read; those that cannot be are announced at
+  // the end of the import.
+  if (!HasNotesPart(*context) && cache->MarkSlideAnnounced(slide_id)) {
+    committer.Send(SlideCompleted(*position));
+  }
+  return {};
+}
+
+ErrorRef EndNotesMaster(const PartContextPtr& context,
+                        const std::shared_ptr<model::CTNotesMaster>& master,
+                        PresentationCommitter& committer) {
+  const std::string page_id = context->PartGlobalID();
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  const std::string* shape_tree = cache->FindShapeTreeId(page_id);
+  if (!shape_tree) {
+    kNotesMasterLog.E("NotesMaster has no spTree");
+    return {};
+  }
+  auto command = std::make_shared<SlideImportCommand>();
+  pb::AddPageMutationData page;
+  page.set_page_id(page_id);
+  page.set_page_type(model::STPageType_notesMaster);
+  page.set_shape_tree_id(*shape_tree);
+  page.mutable_notes_master_options()->set_theme_id(
+      context->PartReferenceGlobalID(reltype::kTheme));
+  command->AppendMutation(std::make_shared<AddPageMutation>(std::move(page)));
+  auto properties = std::make_shared<pb::NotesMasterProperties>();
+  if (master->has_notes_style()) *properties->mutable_notes_style() = master->notes_style();
+  if (master->has_clr_map()) *properties->mutable_clr_map() = master->clr_map();
+  if (master->has_hf()) *properties->mutable_hf() = master->hf();
+  command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
+      page_id, model::STPageType_notesMaster, PagePropertiesOf(master->c_sld()),
+      std::move(properties)));
+  FinishPage(context, *cache, command, page_id, committer);
+  return {};
+}
+
+ErrorRef EndNotesSlide(const PartContextPtr& context,
+                       const std::shared_ptr<model::CTNotesSlide>& notes,
+                       PresentationCommitter& committer) {
+  const std::string page_id = context->PartGlobalID();
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
+  const std::string* shape_tree = cache->FindShapeTreeId(page_id);
+  if (!shape_tree) {
+    kNotesLog.E("NoteSlide has no spTree");
+    return {};
+  }
+  const std::string slide_id = NotesSlideOwner(*context);
+  const std::optional<uint64_t> position = cache->SlideIndex(slide_id);
+  if (!position) return {};
+  auto command = std::make_shared<SlideImportCommand>();
+  pb::AddPageMutationData page;
+  page.set_page_id(page_id);
+  page.set_page_type(model::STPageType_notes);
+  page.set_shape_tree_id(*shape_tree);
+  page.mutable_notes_options()->set_slide_id(slide_id);
+  command->AppendMutation(std::make_shared<AddPageMutation>(std::move(page)));
+  command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
+      page_id, model::STPageType_notes, PagePropertiesOf(notes->c_sld()),
+      std::make_shared<pb::NotesProperties>()));
+  FinishPage(context, *cache, command, page_id, committer);
   if (cache->MarkSlideAnnounced(slide_id)) committer.Send(SlideCompleted(*position));
   return {};
 }

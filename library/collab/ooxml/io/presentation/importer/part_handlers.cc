@@ -139,6 +139,8 @@ std::shared_ptr<const Table> PresentationElements() {
            {"sldMaster", Build<CTSlideMasterHandler>()},
            {"sldLayout", Build<CTSlideLayoutHandler>()},
            {"viewPr", Build<CTViewProsHandler>()},
+           {"notes", Build<CTNotesSlideHandler>()},
+           {"notesMaster", Build<CTNotesMasterHandler>()},
        }},
       {xmlns::kA,
        {

@@ -78,6 +78,12 @@ ErrorRef EndSlideMaster(const PartContextPtr& context,
 ErrorRef EndSlideLayout(const PartContextPtr& context,
                         const std::shared_ptr<model::CTSlideLayout>& layout,
                         PresentationCommitter& committer);
+ErrorRef EndNotesMaster(const PartContextPtr& context,
+                        const std::shared_ptr<model::CTNotesMaster>& master,
+                        PresentationCommitter& committer);
+ErrorRef EndNotesSlide(const PartContextPtr& context,
+                       const std::shared_ptr<model::CTNotesSlide>& notes,
+                       PresentationCommitter& committer);
 ErrorRef EndTheme(const PartContextPtr& context,
                   const std::shared_ptr<model::CTOfficeStyleSheet>& theme,
                   PresentationCommitter& committer);
@@ -105,6 +111,8 @@ using CTPresentationPropertiesHandler =
 using CTSlideHandler = SlideHandler<model::CTSlide, true, EndSlide>;
 using CTSlideMasterHandler = SlideHandler<model::CTSlideMaster, true, EndSlideMaster>;
 using CTSlideLayoutHandler = SlideHandler<model::CTSlideLayout, true, EndSlideLayout>;
+using CTNotesMasterHandler = SlideHandler<model::CTNotesMaster, true, EndNotesMaster>;
+using CTNotesSlideHandler = SlideHandler<model::CTNotesSlide, true, EndNotesSlide>;
 using CTViewProsHandler = SlideHandler<model::CTViewProperties, false, EndViewProperties>;
 using CTThemeHandler = SlideHandler<model::CTOfficeStyleSheet, false, EndTheme>;
 using CTTableStylesHandler = SlideHandler<model::CTTableStyleList, false, EndTableStyles>;

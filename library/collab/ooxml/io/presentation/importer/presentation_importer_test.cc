@@ -322,6 +322,52 @@ TEST_F(PresentationImportTest, SectionsKeepTheirOrderAndFirstSlides) {
   Kinds(*recorder);
 }
 
+TEST_F(PresentationImportTest, ReadsNotesAndAnnouncesTheirSlideAfterThem) {
+  Files files = Deck(2);
+  const std::string notes_rel =
+      "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/notesSlide\" Target=\"../notesSlides/notesSlide";
+  // Slide 1 has notes; slide 2 names notes that the package lacks.
+  Replace(FileOf(files, "ppt/slides/_rels/slide1.xml.rels"), "<Relationship ",
+          notes_rel + "1.xml\"/><Relationship ");
+  Replace(FileOf(files, "ppt/slides/_rels/slide2.xml.rels"), "<Relationship ",
+          notes_rel + "2.xml\"/><Relationship ");
+  FileOf(files, "ppt/notesSlides/notesSlide1.xml") =
+      "<p:notes xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
+      "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+      "<p:grpSpPr/>" +
+      TextBox(2, "<a:p><a:r><a:t>say this</a:t></a:r></a:p>") + "</p:spTree></p:cSld></p:notes>";
+  FileOf(files, "ppt/notesSlides/_rels/notesSlide1.xml.rels") =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/slide\" Target=\"../slides/slide1.xml\"/><Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesMaster\" "
+      "Target=\"../notesMasters/notesMaster1.xml\"/></Relationships>";
+  FileOf(files, "ppt/notesMasters/notesMaster1.xml") =
+      "<p:notesMaster xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\">"
+      "<p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/>"
+      "</p:nvGrpSpPr><p:grpSpPr/></p:spTree></p:cSld></p:notesMaster>";
+  FileOf(files, "ppt/notesMasters/_rels/notesMaster1.xml.rels") =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/theme\" Target=\"../theme/theme1.xml\"/></Relationships>";
+  const auto recorder = Import(files);
+  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  ASSERT_EQ(pages.size(), 6u);
+  const auto* master = pages[4];
+  const auto* notes = pages[5];
+  EXPECT_EQ(master->page_type(), model::STPageType_notesMaster);
+  EXPECT_EQ(master->notes_master_theme_id(), pages[0]->master_theme_id());
+  EXPECT_EQ(notes->page_type(), model::STPageType_notes);
+  // Slide 1 is listed second.
+  EXPECT_EQ(notes->notes_slide_id(), pages[3]->page_id());
+  EXPECT_EQ(All<core::slide::InsertTextMutation>(*recorder)[0]->shape_id().empty(), false);
+  // Slide 2 at once, slide 1 after its notes.
+  EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 3, 4}));
+  Kinds(*recorder);
+}
+
 // Damaged decks import what is left, every mutation valid, and never lose a slide's event.
 TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
   struct Damage {
