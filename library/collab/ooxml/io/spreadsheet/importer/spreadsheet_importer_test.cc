@@ -206,6 +206,20 @@ TEST_F(SpreadsheetImporterTest, KeepsEveryDefinedNameAsANamedRange) {
   EXPECT_EQ(ranges[2]->grid_range_data().sheet_id(), sheets[0]->id().value());
 }
 
+TEST_F(SpreadsheetImporterTest, KeepsEveryRunOfARichString) {
+  const Imported imported = Import(Workbook{
+      .sheets = {{"Data", "",
+                  R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData>)"}},
+      .shared_strings = R"(<si><r><t>Ri</t></r><r><rPr><i/></rPr><t xml:space="preserve"> </t></r>)"
+                        R"(<r><rPr><b/></rPr><t>Te</t></r></si>)"});
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  const auto ranges = imported.Find<pb::SetRangeMutationData>();
+  ASSERT_EQ(ranges.size(), 1);
+  const model::CTRst& rich = ranges[0]->value_delta().rich_strings(0);
+  ASSERT_EQ(rich.r_size(), 3);
+  EXPECT_EQ(rich.r(1).t().value(), " ");
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }
