@@ -110,6 +110,7 @@ TEST(WorkbookTest, ARestoredCopyEqualsTheOriginal) {
   EXPECT_EQ(workbook.table_manager().tables().size(), 0u);
   EXPECT_FALSE(workbook.value_store().strings.Find("lost").has_value());
   EXPECT_EQ(restored->manager(), &workbook.sheet_manager());
+  EXPECT_EQ(restored.get(), &sheet);  // A sheet held across a restore stays the workbook's.
   // The restored workbook goes on working.
   EXPECT_EQ(workbook.mutable_value_store().SetString("next"), 2);
 }

@@ -25,6 +25,9 @@ class Sheet {
   virtual bool HasLoaded() const = 0;
   // A copy of this sheet that belongs to `manager`. It shares everything it can with this one.
   virtual std::shared_ptr<Sheet> CloneFor(SheetManager* manager) const = 0;
+  // Makes this sheet equal to `other`, a sheet of the same kind and id, keeping its manager. False,
+  // changing nothing, for another kind.
+  virtual bool AssignFrom(const Sheet& other) = 0;
 
   const std::string& id() const { return id_; }
   const std::u16string& name() const { return name_; }
@@ -49,6 +52,15 @@ class Sheet {
 
  protected:
   Sheet(const Sheet&) = default;
+  Sheet& operator=(const Sheet&) = default;
+
+  template <typename Kind>
+  static bool AssignSame(Kind& self, const Sheet& other) {
+    const auto* same = dynamic_cast<const Kind*>(&other);
+    if (same == nullptr || same->id() != self.id()) return false;
+    self = *same;
+    return true;
+  }
 
   int32_t row_count_ = 0;
   int32_t col_count_ = 0;
@@ -75,6 +87,7 @@ class TemporaryWorksheet final : public Sheet {
   std::shared_ptr<Sheet> CloneFor(SheetManager*) const override {
     return std::make_shared<TemporaryWorksheet>(*this);
   }
+  bool AssignFrom(const Sheet& other) override { return AssignSame(*this, other); }
 
   const DependencyData& dependency_data() const { return dependency_data_; }
   void set_dependency_data(DependencyData data) { dependency_data_ = std::move(data); }
@@ -93,6 +106,7 @@ class PlainSheet final : public Sheet {
   std::shared_ptr<Sheet> CloneFor(SheetManager*) const override {
     return std::make_shared<PlainSheet>(*this);
   }
+  bool AssignFrom(const Sheet& other) override { return AssignSame(*this, other); }
 };
 
 // The structured-table sheet and the free-canvas sheet.

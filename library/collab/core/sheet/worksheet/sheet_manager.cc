@@ -21,9 +21,24 @@ SheetManager& SheetManager::operator=(const SheetManager& other) {
   value_store_ = other.value_store_;
   xf_store_ = other.xf_store_;
   workbook_ranges_ = other.workbook_ranges_;
+  // A sheet that both hold keeps its object, so that what callers hold of it stays valid.
+  absl::flat_hash_map<std::string, std::shared_ptr<Sheet>> kept;
+  for (auto& sheet : sheets_) {
+    if (sheet != nullptr) kept.try_emplace(sheet->id(), std::move(sheet));
+  }
   sheets_.clear();
   for (const auto& sheet : other.sheets_) {
-    sheets_.push_back(sheet == nullptr ? nullptr : sheet->CloneFor(this));
+    if (sheet == nullptr) {
+      sheets_.push_back(nullptr);
+      continue;
+    }
+    const auto found = kept.find(sheet->id());
+    if (found != kept.end() && found->second->AssignFrom(*sheet)) {
+      sheets_.push_back(std::move(found->second));
+      kept.erase(found);
+    } else {
+      sheets_.push_back(sheet->CloneFor(this));
+    }
   }
   return *this;
 }

@@ -24,7 +24,8 @@ namespace brevane::docs::core::sheet {
 //
 // A copy owns copies of the sheets, which share their parts with the originals until either
 // changes: copying a manager costs a few pointers per sheet, and neither copy sees the other's
-// changes. Positions are 0-based; ids are expected to be unique.
+// changes. Assigning a copy back keeps the objects of the sheets that both hold, so that
+// references to them stay valid. Positions are 0-based; ids are expected to be unique.
 class SheetManager {
  public:
   SheetManager() = default;

@@ -20,6 +20,15 @@ std::shared_ptr<Sheet> Worksheet::CloneFor(SheetManager* manager) const {
   return copy;
 }
 
+bool Worksheet::AssignFrom(const Sheet& other) {
+  const auto* same = dynamic_cast<const Worksheet*>(&other);
+  if (same == nullptr || same->id() != id()) return false;
+  SheetManager* const manager = manager_;
+  *this = *same;
+  manager_ = manager;
+  return true;
+}
+
 const ValueStore& Worksheet::value_store() const { return manager_->value_store(); }
 ValueStore& Worksheet::mutable_value_store() { return manager_->mutable_value_store(); }
 const XfStore& Worksheet::xf_store() const { return manager_->xf_store(); }

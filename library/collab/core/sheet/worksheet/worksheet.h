@@ -37,6 +37,7 @@ class Worksheet final : public Sheet {
   model::STSheetType type() const override { return model::STSheetType_grid; }
   bool HasLoaded() const override { return true; }
   std::shared_ptr<Sheet> CloneFor(SheetManager* manager) const override;
+  bool AssignFrom(const Sheet& other) override;
 
   SheetManager* manager() const { return manager_; }
   const ValueStore& value_store() const;
@@ -206,6 +207,7 @@ class Worksheet final : public Sheet {
 
  private:
   Worksheet(const Worksheet&) = default;
+  Worksheet& operator=(const Worksheet&) = default;
 
   // Applies `shift` to the id grid of each of the six grids, in field order.
   template <typename Shift>
