@@ -202,6 +202,74 @@ TEST(SheetManagerTest, KindsAndOrder) {
   EXPECT_EQ(workbook.GetBlankSheetIDs(), std::vector<std::string>{"A"});
 }
 
+TEST(WorkbookTest, BlankSheetsHoldNothing) {
+  for (int object = 0; object < 5; ++object) {
+    Workbook workbook;
+    AddSheet(workbook, "s1").SetCellData(3, 3, CellData::Empty());
+    workbook.mutable_sheet_manager().InsertGridmere(1, "g", u"G");
+    switch (object) {
+      case 1:
+        workbook.mutable_drawing_manager().AddDrawing(std::make_shared<Drawing>(
+            "s1", "d", "o", model::STDrawingType_shape, model::CTDrawingDmlXdr()));
+        break;
+      case 2:
+        workbook.mutable_comment_manager().AddCommentGroup("c", {false, "s1", 0, 0});
+        break;
+      case 3:
+        workbook.mutable_table_manager().Add({"t", GridRange("s1", {0, 0}, {1, 1}), nullptr});
+        break;
+      case 4:
+        workbook.mutable_comment_manager().AddCommentGroup("global", {});
+        break;
+    }
+    const bool blank = object == 0 || object == 4;
+    EXPECT_EQ(workbook.GetBlankSheetIDs(),
+              blank ? std::vector<std::string>{"s1"} : std::vector<std::string>{})
+        << object;
+  }
+}
+
+TEST(DefinedNameTest, Registry) {
+  DefinedNameManager names;
+  auto record = std::make_shared<model::CTDefinedName>();
+  record->mutable_name()->set_value("Total");
+  record->mutable_character_data()->set_value("Sheet1!$A$1:$B$2,Sheet1!$D$4");
+  names.Add({"17", record, std::nullopt});
+  record->mutable_name()->set_value("Changed");  // The registry keeps its own copy.
+  EXPECT_EQ(names.GetByName("Total")->defined_name->character_data().value(),
+            "Sheet1!$A$1:$B$2,Sheet1!$D$4");
+  EXPECT_EQ(names.GetByName("total"), nullptr);
+  auto constant = std::make_shared<model::CTDefinedName>();
+  constant->mutable_name()->set_value("Rate");
+  constant->mutable_character_data()->set_value("0.07");
+  names.Add({"18", constant, std::nullopt});
+  names.Add({"17", constant, std::nullopt});
+  EXPECT_EQ(names.GetById("17")->defined_name->name().value(), "Total");
+  auto without_text = std::make_shared<model::CTDefinedName>();
+  without_text->mutable_name()->set_value("Empty");
+  names.Add({"19", without_text, std::nullopt});
+  EXPECT_EQ(names.GetById("19"), nullptr);
+  auto renamed = std::make_shared<model::CTDefinedName>(*names.GetById("17")->defined_name);
+  renamed->mutable_name()->set_value("Sum");
+  names.Update({"17", renamed, std::nullopt});
+  EXPECT_EQ(names.GetByName("Total"), nullptr);
+  EXPECT_EQ(names.GetByName("Sum")->id, "17");
+  names.Remove("17");
+  EXPECT_EQ(names.GetById("17"), nullptr);
+  EXPECT_EQ(names.GetByName("Sum"), nullptr);
+  ASSERT_EQ(names.defined_names().size(), 1u);
+  EXPECT_EQ(names.defined_names().front()->id, "18");
+
+  Workbook workbook;
+  AddSheet(workbook, "s1");
+  workbook.mutable_sheet_manager().InsertGridmere(1, "g", u"Grid");
+  const DefinedNameParseDataSource source = workbook.defined_name_parse_data_source();
+  EXPECT_EQ(source.GetSheetNames(), (std::vector<std::string>{"Sheet s1", "Grid"}));
+  EXPECT_EQ(source.GetSheetIdBySheetName("Sheet s1"), "s1");
+  EXPECT_FALSE(source.GetSheetIdBySheetName("Grid").has_value());
+  EXPECT_FALSE(source.GetSheetNameBySheetId("g").has_value());
+}
+
 TEST(SheetNameTest, Repair) {
   const std::u16string pair = u"\U0001F600";
   const std::vector<std::u16string> names = {
