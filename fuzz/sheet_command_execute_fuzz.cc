@@ -36,6 +36,14 @@ std::string Serialized(const sheet::Workbook& workbook) {
   }
   std::string bytes;
   command.GenerateData()->SerializeToString(&bytes);
+  // The cells are not among the serialised commands: their count and extent stand for them.
+  bytes += std::to_string(workbook.content_cells());
+  for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
+    if (const auto sheet = workbook.sheet_manager().GetWorksheetById(id)) {
+      const sheet::Rect used = sheet->GetUsedRange();
+      bytes += ":" + std::to_string(used.end.row) + "," + std::to_string(used.end.col);
+    }
+  }
   return bytes;
 }
 
