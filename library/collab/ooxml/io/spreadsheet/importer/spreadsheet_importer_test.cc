@@ -220,6 +220,25 @@ TEST_F(SpreadsheetImporterTest, KeepsEveryRunOfARichString) {
   EXPECT_EQ(rich.r(1).t().value(), " ");
 }
 
+TEST_F(SpreadsheetImporterTest, GoesOnAfterABadCharacterOnlyOutsideTheWorksheets) {
+  // The strings before the bad one stand.
+  const Imported strings = Import(Workbook{
+      .sheets = {{"Data", "",
+                  R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData>)"}},
+      .shared_strings = "<si><t>kept</t></si><si><t>a&#1;b</t></si>"});
+  ASSERT_TRUE(strings.error.ok()) << strings.error;
+  const auto cells = strings.Find<pb::SetRangeMutationData>();
+  ASSERT_EQ(cells.size(), 1);
+  const pb::CellDelta& cell = cells[0]->cell_delta_at_positions(0).cell_delta();
+  ASSERT_EQ(cell.type(), model::STCellType_string);
+  EXPECT_EQ(cells[0]->value_delta().strings(cell.value_id().value()).value(), "kept");
+  const Imported sheet = Import(
+      Workbook{.sheets = {{"Data", "",
+                           R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>a&#1;</t>)"
+                           R"(</is></c></row></sheetData>)"}}});
+  EXPECT_EQ(sheet.error.code(), 14005);
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

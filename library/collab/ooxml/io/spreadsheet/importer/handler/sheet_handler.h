@@ -1,5 +1,5 @@
 // The handler of a part root of a spreadsheet: it maps the whole part into the root's mirror
-// message at the start tag, and hands the message to the part's end action at the end tag.
+// message at the start tag, and hands the message to the part's end action at once.
 #pragma once
 
 #include <cstdint>
@@ -49,10 +49,8 @@ class SheetHandler final : public Handler {
     const TreeNodePtr tree =
         extractor.ExtractSub({.consume = true, .extract_limit = actions_.extract_limit});
     (void)rio::Import(tree, *message_, import_context);
-    return {};
-  }
-
-  ErrorRef ProcessEndTag(const PartContextPtr& context, Extractor&, const EndEvent&) override {
+    // The part is read whole by now: its end is done here, so that a part that breaks off keeps
+    // what was read of it.
     return actions_.end ? actions_.end(context, *this) : ErrorRef();
   }
 
