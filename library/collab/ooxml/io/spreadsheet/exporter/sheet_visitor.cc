@@ -12,6 +12,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_part.h"
+#include "collab/ooxml/io/spreadsheet/exporter/validations.h"
 #include "collab/ooxml/io/spreadsheet/exporter/visitors.h"
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet_properties.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -130,6 +131,23 @@ std::string StoredFormulaText(const model::CTFormulaCalcData& data, int64_t, int
   return "=";
 }
 
+// The rules of the cells that carry a validation, column by column.
+std::vector<CellValidation> CellValidations(const core::sheet::Worksheet& worksheet) {
+  std::vector<CellValidation> cells;
+  const core::sheet::ValueStore& values = worksheet.value_store();
+  const auto view = worksheet.data_validation_grid().NewGridView(core::sheet::DimensionFirst::kCol);
+  for (auto cell = view.begin(); !cell.at_end(); ++cell) {
+    const auto validation = worksheet.GetDataValidation(static_cast<int32_t>(cell.row()),
+                                                        static_cast<int32_t>(cell.col()));
+    if (validation == nullptr || !values.data_validations.Exists(validation->data_validation_id)) {
+      continue;
+    }
+    cells.push_back(
+        {cell.row(), cell.col(), &values.data_validations.Get(validation->data_validation_id)});
+  }
+  return cells;
+}
+
 std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
   std::vector<RowCells> rows;
   const auto view =
@@ -170,13 +188,21 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
     return workbook->mutable_xf_store().DxfToXf(style) + kDefaultXfCount;
   };
   const core::sheet::Dimension& dimension = worksheet->dimension();
+  // A run of column properties may reach past the columns in use, and keeps its own end.
+  int64_t column_count = worksheet->col_count();
+  if (const auto last = dimension.cols().last()) {
+    column_count = std::max(column_count, std::min<int64_t>(last.position() + 1, kMaxColumns));
+  }
   const ColumnRuns columns =
-      ExportColumns({.column_count = worksheet->col_count(),
+      ExportColumns({.column_count = column_count,
                      .property = [&](int64_t i) -> std::shared_ptr<const model::CTCol> {
                        return dimension.GetColProperty(i);
                      },
-                     .style_index = style_index},
+                     .style_index = style_index,
+                     .validation = [](const model::CTDataValidation& rule,
+                                      int64_t) { return ConvertZuDocDvToOOXmlDv(rule); }},
                     message);
+  ExportDataValidations(columns.validations, CellValidations(*worksheet), message);
 
   const auto shared_strings =
       part_context->package_context()->GetExtra<SharedStringsCache>(ExtraType::kSharedStrings);
