@@ -239,6 +239,28 @@ TEST_F(SpreadsheetImporterTest, GoesOnAfterABadCharacterOnlyOutsideTheWorksheets
   EXPECT_EQ(sheet.error.code(), 14005);
 }
 
+TEST_F(SpreadsheetImporterTest, LeavesOutRowsColumnsAndCellsNumberedBelowOne) {
+  const std::string data =
+      R"(<cols><col min="0" max="3" width="9"/><col min="5" max="2" width="9"/></cols>)"
+      R"(<sheetData><row r="0" ht="20"><c><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c>)"
+      R"(</row></sheetData>)";
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 200}}) {
+    const Imported imported = Import(Workbook{.sheets = {{"Data", "", data}}}, option);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    for (const auto& command : imported.commands) {
+      for (const auto& mutation : command->mutations()) {
+        EXPECT_FALSE(static_cast<const core::sheet::BaseSheetMutation&>(*mutation).IsInvalid());
+      }
+    }
+    int cells = 0;
+    for (const auto& range : imported.Find<pb::SetRangeMutationData>()) {
+      cells += range->cell_delta_at_positions_size();
+    }
+    EXPECT_EQ(cells, 1);
+  }
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

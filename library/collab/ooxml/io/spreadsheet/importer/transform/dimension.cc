@@ -38,6 +38,11 @@ pb::DimensionInfo ColumnInfo(const WorkbookCache& workbook, const model::CTCol& 
   return info;
 }
 
+// Numbers below 1, or a span that ends before it starts, name no column.
+bool IsBadColumn(const model::CTCol& col) {
+  return col.min().value() < 1 || col.max().value() < col.min().value();
+}
+
 bool IsHiddenByFilter(const WorksheetCache& sheet, const model::CTRowSml& row) {
   return std::ranges::any_of(sheet.filters, [&](const std::shared_ptr<SheetFilter>& filter) {
     return filter->HidesRow(row.r().value() - 1);
@@ -105,11 +110,13 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
   for (const model::CTCols& cols : worksheet.cols()) {
     for (const model::CTCol& col : cols.col()) {
       if (col.min().value() - 1 > last.col) break;
+      if (IsBadColumn(col)) continue;
       infos.push_back(ColumnInfo(workbook, col, last.col + 1));
     }
   }
   for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
     if (row.r().value() - 1 > last.row) break;
+    if (row.r().value() < 1) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
   // The model takes no mutation without runs.
@@ -124,7 +131,7 @@ ErrorOr<core::MutationList> BuildColDimensionPropertiesMutation(
   for (const model::CTCols& cols : worksheet.cols()) {
     for (const model::CTCol& col : cols.col()) {
       const int64_t first = col.min().value() - 1;
-      if (first < slice.start_col || first > slice.end_col) continue;
+      if (first < slice.start_col || first > slice.end_col || IsBadColumn(col)) continue;
       infos.push_back(ColumnInfo(workbook, col, slice.end_col + 1));
     }
   }
@@ -146,6 +153,7 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
   for (int64_t index = std::min<int64_t>(slice.row_cursor, rows.size()) - 1; index >= 0; --index) {
     model::CTRowSml& row = rows[static_cast<int>(index)];
     if (row.r().value() - 1 < slice.start_row) break;
+    if (row.r().value() < 1) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
   // A slice that read no row has no row properties.

@@ -311,6 +311,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
         kLog.I("empty cell:{}", cell.r().value());
         continue;
       }
+      if (location.IsInvalid()) continue;  // A row or column number below 1.
       if (!used.ContainsLocation(location)) break;
       deltas.push_back(CreateCellDelta(param, cell, location));
       OfferCell(sheet, cell, row);
@@ -355,6 +356,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
         kLog.I("empty cell: {} {}", location.row, location.col);
         continue;
       }
+      if (location.IsInvalid()) continue;  // A row or column number below 1.
       deltas.push_back(CreateCellDelta(param, cell, location));
       OfferCell(sheet, cell, row);
     }
