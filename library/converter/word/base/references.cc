@@ -181,13 +181,27 @@ void Collect(const Message& message, TypeTable& table, std::vector<std::string>&
 
 bool IsPackaged(std::string_view reference) { return reference.starts_with("docx:"); }
 
-// Rewrites each value of a list in place, storing back only what changed.
+// A drawing should hold one form. One that holds both keeps, once its pictures change, the form
+// that its graphic is in, the anchored one first.
+void KeepOneForm(model::CTDrawingWml& drawing) {
+  if (!drawing.has_anchor() || !drawing.has_inline_keyword()) return;
+  if (drawing.anchor().has_graphic()) {
+    drawing.clear_inline_keyword();
+  } else if (drawing.inline_keyword().has_graphic()) {
+    drawing.clear_anchor();
+  }
+}
+
+// Rewrites each value of a list in place, storing back only what changed, after `settle`.
 template <typename ListType>
-void RewriteList(ListType& list, ReferenceKind kind, const UrlRewriter& rewrite) {
+void RewriteList(ListType& list, ReferenceKind kind, const UrlRewriter& rewrite,
+                 void (*settle)(typename ListType::Value&) = nullptr) {
   std::vector<std::pair<int64_t, typename ListType::Value>> changed;
   for (const auto& [key, value] : list) {
     typename ListType::Value copy = value;
-    if (RewriteReferences(copy, kind, rewrite)) changed.emplace_back(key, std::move(copy));
+    if (!RewriteReferences(copy, kind, rewrite)) continue;
+    if (settle != nullptr) settle(copy);
+    changed.emplace_back(key, std::move(copy));
   }
   for (auto& [key, value] : changed) list.Insert(key, std::move(value));
 }
@@ -216,7 +230,8 @@ void RewriteDocumentReferences(core::doc::Document& document, ReferenceKind kind
       return IsPackaged(reference) ? rewrite(reference) : std::string();
     };
   }
-  RewriteList(document.drawings(), kind, offer);
+  RewriteList(document.drawings(), kind, offer,
+              kind == ReferenceKind::kImage ? KeepOneForm : nullptr);
   RewriteList(document.pictures(), kind, offer);
   RewriteList(document.embedded_objects(), kind, offer);
   model::CTNumbering numbering = document.numberings();

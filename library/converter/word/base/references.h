@@ -31,8 +31,9 @@ void ListReferences(const google::protobuf::Message& message, ReferenceKind kind
                     std::vector<std::string>& references);
 
 // The same over the places of a document that hold such references: its drawings, VML pictures,
-// embedded objects and the picture bullets of its numbering. With `packaged_only`, only references
-// that begin with "docx:" are offered.
+// embedded objects and the picture bullets of its numbering. A drawing that holds both the anchored
+// and the inline form and whose pictures change keeps only the form its graphic is in. With
+// `packaged_only`, only references that begin with "docx:" are offered.
 void RewriteDocumentReferences(core::doc::Document& document, ReferenceKind kind,
                                const UrlRewriter& rewrite, bool packaged_only = false);
 std::vector<std::string> ListDocumentReferences(const core::doc::Document& document,

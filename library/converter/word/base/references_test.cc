@@ -80,5 +80,45 @@ TEST(ReferencesTest, DocumentPlacesIncludeBulletsAndCanBeLimitedToThePackage) {
             (std::vector<std::string>{"https://host/bullet.png", "xdocx:/word/media/bullet.png"}));
 }
 
+TEST(ReferencesTest, RewrittenDrawingKeepsOnlyTheFormItsGraphicIsIn) {
+  struct Case {
+    const char* drawing;
+    bool anchor_kept;
+    bool inline_kept;
+  };
+  const Case cases[] = {
+      // The anchor holds the picture, the inline form only its size.
+      {R"({"anchor": {"graphic": {"graphicData": {"pic": {"blipFill": {"blip": {
+         "embed": "docx:/word/media/a.png"}}}}}}, "inlineKeyword": {"extent": {"cx": 5}}})",
+       true, false},
+      // The inline form holds the picture, the anchor only its place.
+      {R"({"anchor": {"simplePos": {"x": 1}}, "inlineKeyword": {"graphic": {"graphicData": {
+         "pic": {"blipFill": {"blip": {"embed": "docx:/word/media/a.png"}}}}}}})",
+       false, true},
+      // Both hold a graphic: the anchored one wins.
+      {R"({"anchor": {"graphic": {"graphicData": {"pic": {"blipFill": {"blip": {
+         "embed": "docx:/word/media/a.png"}}}}}}, "inlineKeyword": {"graphic": {}}})",
+       true, false},
+  };
+  for (const Case& c : cases) {
+    core::doc::Document document;
+    document.drawings().Insert(1, *JsonToPb<model::CTDrawingWml>(c.drawing, false));
+    RewriteDocumentReferences(document, ReferenceKind::kWorkbook,
+                              [](const std::string& url) { return "x" + url; });
+    RewriteDocumentReferences(document, ReferenceKind::kImage,
+                              [](const std::string&) { return std::string(); });
+    const model::CTDrawingWml* untouched = document.drawings().Find(1);
+    EXPECT_TRUE(untouched->has_anchor() && untouched->has_inline_keyword()) << c.drawing;
+    RewriteDocumentReferences(document, ReferenceKind::kImage,
+                              [](const std::string& url) { return "x" + url; });
+    const model::CTDrawingWml* drawing = document.drawings().Find(1);
+    EXPECT_EQ(drawing->has_anchor(), c.anchor_kept) << c.drawing;
+    EXPECT_EQ(drawing->has_inline_keyword(), c.inline_kept) << c.drawing;
+    EXPECT_EQ(ListDocumentReferences(document, ReferenceKind::kImage),
+              (std::vector<std::string>{"xdocx:/word/media/a.png"}))
+        << c.drawing;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::converter::word

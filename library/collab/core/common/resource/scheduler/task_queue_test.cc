@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "collab/core/common/resource/scheduler/task_scheduler.h"
 #include "collab/core/common/resource/scheduler/transfer_tasks.h"
 #include "collab/core/common/resource/testing/fixtures.h"
 
@@ -20,10 +22,9 @@ ErrorOr<std::string> PassOn(const ErrorOr<void>& result) {
 // Notes its start in `started`, and ends when told to or at once.
 class ManualTask final : public BaseTransportTask<void> {
  public:
-  ManualTask(const std::string& id, std::string& started, bool ends_at_once)
-      : BaseTransportTask(TransportTaskType::kCache, PassOn, id, {}),
-        started_(started),
-        ends_at_once_(ends_at_once) {}
+  ManualTask(const std::string& id, std::string& started, bool ends_at_once,
+             TransportTaskType type = TransportTaskType::kCache)
+      : BaseTransportTask(type, PassOn, id, {}), started_(started), ends_at_once_(ends_at_once) {}
 
   void Execute() override {
     started_ += id();
@@ -79,6 +80,26 @@ TEST_F(TaskQueueTest, TasksThatNeverRunStillCompleteTheirJobs) {
   running->Succeed();
   EXPECT_EQ(*duplicate.Wait(), "done");
   EXPECT_EQ(started_, "r");
+}
+
+TEST_F(TaskQueueTest, SchedulerDropsTasksOfTypesWithoutAQueueAndRunsTheRest) {
+  PriorityTaskScheduler scheduler;
+  std::vector<async::Job<std::string>> dropped;
+  for (const int32_t type : {-1, 3, 1000}) {
+    const auto task = std::make_shared<ManualTask>("x" + std::to_string(type), started_, true,
+                                                   static_cast<TransportTaskType>(type));
+    dropped.push_back(task->job());
+    scheduler.AddTask(task);
+    EXPECT_EQ(scheduler.QueryTask(task->id(), task->type()), nullptr);
+    EXPECT_EQ(scheduler.ModifyTaskPriority(task->id(), task->type(), kHigh), nullptr);
+  }
+  for (const auto type :
+       {TransportTaskType::kCache, TransportTaskType::kUpload, TransportTaskType::kDownload}) {
+    scheduler.AddTask(std::make_shared<ManualTask>(std::to_string(static_cast<int32_t>(type)),
+                                                   started_, true, type));
+  }
+  EXPECT_EQ(started_, "012");
+  for (auto& job : dropped) EXPECT_EQ(job.Get().code(), ResourceLifecycleError.code);
 }
 
 // Accepts a few bytes per call, as a sink may, and cannot be closed.

@@ -23,26 +23,38 @@ class PriorityTaskScheduler {
     }
   }
 
-  void AddTask(const TaskRef& task) { Queue(task->type()).AddTask(task); }
-
-  TaskRef QueryTask(const std::string& id, TransportTaskType type) const {
-    return Queue(type).QueryTask(id);
+  // A task of a type that has no queue is abandoned with code 21006 and never runs.
+  void AddTask(const TaskRef& task) {
+    if (TransportTaskQueue* queue = Queue(task->type())) return queue->AddTask(task);
+    task->Abandon(BareLifecycleError());
   }
 
+  // Null for a type that has no queue.
+  TaskRef QueryTask(const std::string& id, TransportTaskType type) const {
+    TransportTaskQueue* queue = Queue(type);
+    return queue ? queue->QueryTask(id) : nullptr;
+  }
+
+  // Null for a type that has no queue.
   TaskRef ModifyTaskPriority(const std::string& id, TransportTaskType type,
                              TransportTaskPriority priority) {
-    return Queue(type).ModifyTaskPriority(id, priority);
+    TransportTaskQueue* queue = Queue(type);
+    return queue ? queue->ModifyTaskPriority(id, priority) : nullptr;
   }
 
-  void CancelDownload(const std::string& id) { Queue(TransportTaskType::kDownload).CancelTask(id); }
+  void CancelDownload(const std::string& id) {
+    Queue(TransportTaskType::kDownload)->CancelTask(id);
+  }
 
   void Stop() {
     for (const auto& queue : queues_) queue->Stop();
   }
 
  private:
-  TransportTaskQueue& Queue(TransportTaskType type) const {
-    return *queues_.at(static_cast<size_t>(type));
+  // Task types come from stored records, so any value may arrive here.
+  TransportTaskQueue* Queue(TransportTaskType type) const {
+    const auto index = static_cast<size_t>(type);
+    return index < queues_.size() ? queues_[index].get() : nullptr;
   }
 
   std::array<std::shared_ptr<TransportTaskQueue>, kTransportTaskTypeCount> queues_;
