@@ -69,4 +69,10 @@ inline constexpr size_t kMaxSlideGroupNesting = 128;
 // edge of a sheet is the format's, 1,048,576 rows by 16,384 columns.
 inline constexpr int64_t kMaxContentCells = 20'000'000;
 
+// The blocks of a workbook's cell grids. A grid allocates 64 rows by 32 columns of ids, 8 KiB,
+// where any of them is written, so cells one per block cost 8 KiB each: well within
+// kMaxContentCells, a file could ask for tens of gigabytes. A million rows of a few columns take
+// 16,384 blocks; this keeps the grids within about a gigabyte.
+inline constexpr int64_t kMaxGridBlocks = 131'072;
+
 }  // namespace brevane::docs::limits

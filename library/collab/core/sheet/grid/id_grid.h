@@ -36,8 +36,9 @@ class Grid {
 
   T default_value() const { return default_value_; }
   const Rect& bounds() const { return bounds_; }
-  // How many cells hold something other than the default value.
+  // How many cells hold something other than the default value, and how many blocks hold them.
   int64_t occupied() const { return occupied_; }
+  int64_t blocks() const { return blocks_; }
 
   T Get(int64_t row, int64_t col) const {
     const Block* block = FindBlock(row / kBlockRows, col / kBlockCols);
@@ -85,6 +86,7 @@ class Grid {
     if (block == nullptr) {
       block = std::make_shared<Block>();
       block->fill(default_value_);
+      ++blocks_;
     } else if (block.use_count() > 1) {
       block = std::make_shared<Block>(*block);
     }
@@ -108,6 +110,7 @@ class Grid {
   T default_value_;
   Rect bounds_ = Rect::Empty();
   int64_t occupied_ = 0;
+  int64_t blocks_ = 0;
   std::shared_ptr<Table> table_;
 };
 

@@ -81,6 +81,8 @@ class Workbook final : public Docs {
 
   // Cells that hold content in all loaded worksheets, which limits::kMaxContentCells bounds.
   int64_t content_cells() const { return sheet_manager_->content_cells(); }
+  // Blocks of the cell grids in all loaded worksheets, which limits::kMaxGridBlocks bounds.
+  int64_t grid_blocks() const { return sheet_manager_->grid_blocks(); }
 
   // The first default format, or the built-in one (MakeDefaultXf) when there is none.
   const model::CTDxf& FirstDefaultXf() const;

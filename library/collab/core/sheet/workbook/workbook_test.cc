@@ -131,6 +131,10 @@ TEST(WorkbookTest, StylesToTheEdgeAreNoContent) {
   EXPECT_LT(workbook.content_cells(), limits::kMaxContentCells);
   sheet.DeleteDimension(0, 5, model::STDimensionType_row);
   EXPECT_EQ(workbook.content_cells(), 5);
+  EXPECT_EQ(workbook.grid_blocks(), 1);
+  sheet.SetCellData(kSheetRows - 1, kSheetCols - 1, Text(workbook, "far"));
+  EXPECT_EQ(workbook.grid_blocks(), 2);
+  EXPECT_LT(workbook.grid_blocks(), limits::kMaxGridBlocks);
 }
 
 TEST(WorksheetTest, InsertionsStopAtTheEdge) {

@@ -191,4 +191,14 @@ int64_t SheetManager::content_cells() const {
   return count;
 }
 
+int64_t SheetManager::grid_blocks() const {
+  int64_t count = 0;
+  for (const auto& sheet : sheets_) {
+    if (const auto* worksheet = dynamic_cast<const Worksheet*>(sheet.get())) {
+      count += worksheet->grid_blocks();
+    }
+  }
+  return count;
+}
+
 }  // namespace brevane::docs::core::sheet

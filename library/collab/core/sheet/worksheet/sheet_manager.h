@@ -75,8 +75,9 @@ class SheetManager {
   // Moves the sheet at `from` to `to`; both must be below size(), else nothing happens.
   void Move(size_t from, size_t to);
 
-  // Content cells of all loaded worksheets (see Worksheet::content_cells).
+  // Content cells and grid blocks of all loaded worksheets (see Worksheet).
   int64_t content_cells() const;
+  int64_t grid_blocks() const;
 
  private:
   void Insert(size_t index, std::shared_ptr<Sheet> sheet);

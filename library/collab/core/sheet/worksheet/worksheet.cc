@@ -226,6 +226,12 @@ int64_t Worksheet::content_cells() const {
          tx_data_->ids().occupied() + pivot_cells_->ids().occupied();
 }
 
+int64_t Worksheet::grid_blocks() const {
+  return cells_->ids().blocks() + support_data_->ids().blocks() +
+         data_validations_->ids().blocks() + cf_results_->ids().blocks() +
+         tx_data_->ids().blocks() + pivot_cells_->ids().blocks();
+}
+
 CellView Worksheet::GetCellView(int32_t row, int32_t col) const {
   return {GetCellDataOrNull(row, col),
           support_data_->GetOrNull(row, col),

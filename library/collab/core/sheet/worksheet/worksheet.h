@@ -141,6 +141,10 @@ class Worksheet final : public Sheet {
   // Cells that hold a value, a formula or a side record: the content that the budget of
   // limits::kMaxContentCells counts. Row and column properties are not content.
   int64_t content_cells() const;
+  // The blocks of 64 by 32 ids that the six grids hold, each some 8 KiB however few of its cells
+  // are written: the memory that limits::kMaxGridBlocks bounds, which a sparse sheet reaches long
+  // before its content cells reach theirs.
+  int64_t grid_blocks() const;
 
   // ---- Views and questions ----
 
