@@ -219,6 +219,26 @@ TEST(Appliers, MarkTheCellsThatASetRangeChanges) {
   EXPECT_TRUE(marked.contains(GridRange("sheet1", {5, 0}, {5, 0})));
 }
 
+// Styled rows and columns cost nothing; cells with content are what the budget counts.
+TEST(Appliers, KeepTheWorkbooksContentCellsWithinTheBudget) {
+  Workbook workbook;
+  const std::string edge = R"(type: Type_insert_sheet insert_sheet { id { value: "sheet1" }
+      index { value: 0 } name { value: "Edge" } sheet_type: STSheetType_grid
+      row_count { value: 1048576 } col_count { value: 20 } })";
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(edge), {}).ok());
+  const std::string whole_sheet = R"(type: Type_set_cell set_cell { grid_range_data {
+      sheet_id: "sheet1" end_row_index: 1048575 end_col_index: 19 } value_delta { }
+      cell_delta { type: STCellType_number value_id { value: 3 } } })";
+  const ErrorRef error = ApplyMutation(workbook, *Read(whole_sheet), {});
+  EXPECT_EQ(error.code(), mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED);
+  EXPECT_EQ(workbook.content_cells(), 0);
+
+  const std::string styled = R"(type: Type_set_dimension_properties set_dimension_properties {
+      sheet_id { value: "sheet1" }
+      dimensions { type: STDimensionType_row range { end_index: 1048575 } row { ht { value: 9 } } } })";
+  EXPECT_TRUE(ApplyMutation(workbook, *Read(styled), {}).ok());
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);

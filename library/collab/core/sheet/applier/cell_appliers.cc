@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/applier/checks.h"
@@ -74,6 +75,12 @@ bool IsCellOnSheet(int64_t row, int64_t col) {
   return row >= 0 && col >= 0 && row < kSheetRows && col < kSheetCols;
 }
 
+// Whether writing `cells` more cells could take the workbook past its budget of content cells.
+// Cells already holding content count twice, which errs on the side of the budget.
+bool ExceedsContentBudget(const Worksheet& worksheet, int64_t cells) {
+  return cells > limits::kMaxContentCells - worksheet.manager()->content_cells();
+}
+
 // ---- Set cell ----
 
 ErrorRef CheckSetCell(const Workbook& workbook, const Mutation& mutation,
@@ -122,6 +129,11 @@ ErrorRef WriteSetCell(Workbook&, Sheet& sheet, const Mutation& mutation) {
   }
   auto& worksheet = static_cast<Worksheet&>(sheet);
   const Rect cells = ClipToSheet(range, worksheet);
+  if (!cells.IsInvalid() &&
+      ExceedsContentBudget(worksheet, (cells.end.row - cells.start.row + 1) *
+                                          (cells.end.col - cells.start.col + 1))) {
+    return MutDimensionLimitedError();
+  }
   CellDeltaIdMapper mapper;
   for (int64_t row = cells.start.row; row <= cells.end.row; ++row) {
     for (int64_t col = cells.start.col; col <= cells.end.col; ++col) {
@@ -244,6 +256,7 @@ ErrorRef WriteSetRange(Workbook&, Sheet& sheet, const Mutation& mutation) {
     }
   }
   auto& worksheet = static_cast<Worksheet&>(sheet);
+  if (ExceedsContentBudget(worksheet, change.positions().size())) return MutDimensionLimitedError();
   CellDeltaIdMapper mapper;
   for (const auto& entry : change.positions()) {
     ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOrDefault(entry), values, xfs,
