@@ -305,6 +305,91 @@ core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text) {
   return static_cast<core::sheet::STErrorCode>(1);
 }
 
+namespace {
+
+// Days from 1970-01-01 to the date, in the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t year_of_era = year - era * 400;
+  const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// Reads exactly `digits` digits at `position`.
+std::optional<int64_t> ReadDigits(std::string_view text, size_t& position, size_t digits) {
+  if (position + digits > text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (size_t i = 0; i < digits; ++i) {
+    const char c = text[position + i];
+    if (!IsAsciiDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  position += digits;
+  return value;
+}
+
+bool Expect(std::string_view text, size_t& position, char c) {
+  if (position >= text.size() || text[position] != c) return false;
+  ++position;
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool& has_time) {
+  size_t at = 0;
+  const std::optional<int64_t> year = ReadDigits(text, at, 4);
+  if (!year || !Expect(text, at, '-')) return std::nullopt;
+  const std::optional<int64_t> month = ReadDigits(text, at, 2);
+  if (!month || !Expect(text, at, '-')) return std::nullopt;
+  const std::optional<int64_t> day = ReadDigits(text, at, 2);
+  if (!day || *month < 1 || *month > 12 || *day < 1 ||
+      *day > DaysFromCivil(*year + (*month == 12), *month % 12 + 1, 1) -
+                 DaysFromCivil(*year, *month, 1)) {
+    return std::nullopt;
+  }
+  double fraction = 0;
+  has_time = false;
+  if (Expect(text, at, 'T')) {
+    const std::optional<int64_t> hour = ReadDigits(text, at, 2);
+    if (!hour || !Expect(text, at, ':')) return std::nullopt;
+    const std::optional<int64_t> minute = ReadDigits(text, at, 2);
+    if (!minute) return std::nullopt;
+    double seconds = 0;
+    if (Expect(text, at, ':')) {
+      const std::optional<int64_t> whole = ReadDigits(text, at, 2);
+      if (!whole) return std::nullopt;
+      seconds = static_cast<double>(*whole);
+      if (Expect(text, at, '.')) {
+        double scale = 0.1;
+        const size_t start = at;
+        for (; at < text.size() && IsAsciiDigit(text[at]); ++at, scale /= 10) {
+          seconds += (text[at] - '0') * scale;
+        }
+        if (at == start) return std::nullopt;
+      }
+    }
+    if (*hour > 24 || *minute > 59 || seconds >= 61) return std::nullopt;
+    fraction = (static_cast<double>(*hour * 3600 + *minute * 60) + seconds) / 86400;
+    has_time = true;
+  }
+  Expect(text, at, 'Z');
+  if (at != text.size()) return std::nullopt;
+  const int64_t days = DaysFromCivil(*year, *month, *day);
+  int64_t serial;
+  if (date1904) {
+    serial = days - DaysFromCivil(1904, 1, 1);
+  } else {
+    // The 1900 system counts a 29 February 1900 that never was: from 1 March 1900 on, day 0 is 30
+    // December 1899, before it 31 December 1899.
+    serial = days - DaysFromCivil(1899, 12, days >= DaysFromCivil(1900, 3, 1) ? 30 : 31);
+  }
+  if (serial < 0 || (serial == 0 && !date1904 && !has_time)) return std::nullopt;
+  return static_cast<double>(serial) + fraction;
+}
+
 double ColWidthToPx(double width) { return std::floor((width * 256 + 18) * 0.00390625 * 7); }
 
 double RowHeightToPx(double height) { return std::round(height / 0.75); }

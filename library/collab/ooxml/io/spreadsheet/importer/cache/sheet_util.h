@@ -54,6 +54,12 @@ bool ConvertBoolByCellValue(std::string_view text);
 // The error value of an error's text, "#ERROR!" (1) for a text not known.
 core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text);
 
+// The serial number of an ISO 8601 date or date and time, as a date cell writes it (2024-03-01,
+// 2024-03-01T13:30:00.5, with or without "Z"), in the 1900 date system or, with `date1904`, the
+// 1904 one; nothing for any other text or a date before the system's first day. `has_time` tells
+// whether the text held a time.
+std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool& has_time);
+
 // Pixels of a column width in characters, for a maximum digit width of 7 pixels.
 double ColWidthToPx(double width);
 // Pixels of a row height in points, to the nearest pixel.

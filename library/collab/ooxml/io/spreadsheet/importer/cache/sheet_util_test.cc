@@ -92,6 +92,32 @@ TEST(SheetUtilTest, MovesTheRelativeReferencesOfAFormula) {
   }
 }
 
+TEST(SheetUtilTest, ReadsIsoDatesAsSerialNumbers) {
+  // Judged by the 1900 date system's own numbers.
+  const std::tuple<std::string, bool, std::optional<double>, bool> cases[] = {
+      {"2024-03-01", false, 45352, false},
+      {"1900-03-01", false, 61, false},
+      {"1900-02-28", false, 59, false},
+      {"1900-01-01", false, 1, false},
+      {"2024-03-01T12:00:00Z", false, 45352.5, true},
+      {"2024-03-01T06:00", false, 45352.25, true},
+      {"2024-03-01T00:00:00.5", false, 45352 + 0.5 / 86400, true},
+      {"1904-01-02", true, 1, false},
+      {"2024-02-30", false, std::nullopt, false},
+      {"1899-12-01", false, std::nullopt, false},
+      {"2024-3-1", false, std::nullopt, false},
+      {"2024-03-01 x", false, std::nullopt, false},
+  };
+  for (const auto& [text, date1904, serial, time] : cases) {
+    bool has_time = false;
+    const std::optional<double> read = IsoDateToSerial(text, date1904, has_time);
+    ASSERT_EQ(read.has_value(), serial.has_value()) << text;
+    if (!read) continue;
+    EXPECT_DOUBLE_EQ(*read, *serial) << text;
+    EXPECT_EQ(has_time, time) << text;
+  }
+}
+
 TEST(SheetUtilTest, RemovesFunctionPrefixesOnlyBeforeFunctionNames) {
   const std::pair<std::string, std::string> cases[] = {
       {"_xlfn.CONCAT(A1,B1)", "=CONCAT(A1,B1)"},

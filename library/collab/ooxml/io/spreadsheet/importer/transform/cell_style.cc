@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collab/core/sheet/store/xf_store.h"
+#include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 
@@ -31,6 +32,15 @@ void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builde
     bottom.set_vertical(model::STVerticalAlignmentSml_bottom);
     builder.SetAlignment(bottom);
   }
+}
+
+void FillDefaultXf(const WorkbookCache& workbook, core::sheet::CellDeltaBuilder& builder) {
+  const XfManager& styles = workbook.style_manager;
+  const model::CTXf xf = CreateDefaultXfs().front();
+  builder.SetFont(styles.GetFont(xf.font_id().value()));
+  builder.SetFill(styles.GetFill(xf.fill_id().value()));
+  builder.SetBorder(styles.GetBorder(xf.border_id().value()));
+  builder.SetAlignment(xf.alignment());
 }
 
 std::optional<model::CTDxf> Xf2Dxf(const XfManager& styles, const model::CTXf& xf) {

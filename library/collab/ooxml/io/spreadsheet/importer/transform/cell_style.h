@@ -15,6 +15,10 @@ namespace brevane::docs::ooxml::importer::sheet {
 void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builder,
                 const WorkbookCache& workbook);
 
+// Puts the font, fill, border and alignment of the first default cell format on `builder`, its ids
+// read in the styles part.
+void FillDefaultXf(const WorkbookCache& workbook, core::sheet::CellDeltaBuilder& builder);
+
 // The parts of a cell format that it has, whatever its apply flags say, as a differential format;
 // nothing for a format that has none of them.
 std::optional<model::CTDxf> Xf2Dxf(const XfManager& styles, const model::CTXf& xf);

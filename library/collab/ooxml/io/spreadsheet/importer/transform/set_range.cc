@@ -23,6 +23,10 @@ using core::sheet::Location;
 using core::sheet::mutation::pb::CellDeltaAtPosition;
 using core::sheet::mutation::pb::DynamicDependency;
 
+// The formats of a date cell without a style of its own.
+constexpr std::string_view kDatePattern = "yyyy-mm-dd";
+constexpr std::string_view kDateTimePattern = "yyyy-mm-dd hh:mm:ss";
+
 // A short sheet's last slice covers at least these rows.
 constexpr int64_t kShortSheetLastRow = 199;
 
@@ -81,10 +85,23 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
     case model::STCellType_richString:
       builder.SetRichString(InlineRichString(cell));
       break;
-    case model::STCellType_date:
-      // Kept as the text the file wrote.
-      builder.SetStringValue(value);
+    case model::STCellType_date: {
+      bool has_time = false;
+      const std::optional<double> serial = IsoDateToSerial(
+          value, param.workbook.workbook_pr && param.workbook.workbook_pr->date1904().value(),
+          has_time);
+      if (!serial) {
+        builder.SetStringValue(value);
+        break;
+      }
+      builder.SetNumberValue(*serial);
+      // A date without a style of its own shows as a date.
+      if (!cell.has_s()) {
+        FillDefaultXf(param.workbook, builder);
+        builder.SetNumFmtPattern(std::string(has_time ? kDateTimePattern : kDatePattern));
+      }
       break;
+    }
     default:
       break;
   }
