@@ -50,5 +50,25 @@ void BM_ExportMillionCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A sheet of the largest size that holds ten cells: the cost follows the cells, not the area.
+void BM_ExportTenCellsOfAFullSheet(benchmark::State& state) {
+  auto workbook = std::make_shared<core::sheet::Workbook>();
+  core::sheet::SheetManager& sheets = workbook->mutable_sheet_manager();
+  sheets.InsertWorksheet(0, "sheet1", u"Sheet1", 1'048'576, 16'384);
+  sheets.InitWorksheetFromTemporary("sheet1");
+  core::sheet::Worksheet& sheet = *sheets.GetWorksheetById("sheet1");
+  for (int32_t i = 0; i < 10; ++i) {
+    const int32_t number = workbook->mutable_value_store().numbers.Add(i);
+    sheet.SetCellData(i * 100'000, i * 1'600, {model::STCellType_number, number, 0});
+  }
+  const nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  const std::string path = (directory.path() / "out.xlsx").text();
+  for (auto _ : state) {
+    SpreadSheetExporter exporter;
+    if (ErrorRef error = exporter.Export(workbook, path, {})) state.SkipWithError("export failed");
+  }
+}
+BENCHMARK(BM_ExportTenCellsOfAFullSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -58,10 +59,20 @@ void WritePendingRows(const SheetDataSource& source, std::deque<int64_t>& pendin
 }  // namespace
 
 ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet) {
-  std::deque<int64_t> pending;
-  for (int64_t row = 0; row < source.row_count; ++row) {
-    if (IsHidden(source, row) || source.property(row) != nullptr) pending.push_back(row);
+  // The rows that need an element without cells; looked up by their runs, never row by row.
+  std::vector<int64_t> rows;
+  for (const int64_t row : source.property_rows) {
+    if (row >= 0 && row < source.row_count) rows.push_back(row);
   }
+  if (source.hidden_rows != nullptr) {
+    for (const int row : *source.hidden_rows) {
+      if (row >= 0 && row < source.row_count) rows.push_back(row);
+    }
+  }
+  std::ranges::sort(rows);
+  const auto [unique_end, last_row] = std::ranges::unique(rows);
+  rows.erase(unique_end, last_row);
+  std::deque<int64_t> pending(rows.begin(), rows.end());
   const int64_t last_pending = pending.empty() ? 0 : pending.back();
   model::CTSheetData& data = *worksheet.mutable_sheet_data();
   for (const RowCells& cells : source.rows) {

@@ -24,6 +24,7 @@ class SheetDataTest : public testing::Test {
               const auto found = properties_.find(row);
               return found == properties_.end() ? nullptr : found->second;
             },
+            .property_rows = PropertyRows(),
             .hidden_rows = &hidden_,
             .style_index = [](const model::CTDxf&) { return 7; },
             .write_cell = [](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
@@ -31,6 +32,12 @@ class SheetDataTest : public testing::Test {
               return {};
             },
             .row_height = [this](int64_t row, double pixels) { heights_[row] = pixels; }};
+  }
+
+  std::vector<int64_t> PropertyRows() const {
+    std::vector<int64_t> rows;
+    for (const auto& [row, property] : properties_) rows.push_back(row);
+    return rows;
   }
 
   // r, spans and hidden of each row element, with the references of its cells.

@@ -1,3 +1,5 @@
+#include <google/protobuf/arena.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -148,6 +150,20 @@ std::vector<CellValidation> CellValidations(const core::sheet::Worksheet& worksh
   return cells;
 }
 
+// The rows whose runs hold properties, below `row_count`.
+std::vector<int64_t> PropertyRows(const core::sheet::Dimension& dimension, int64_t row_count) {
+  std::vector<int64_t> rows;
+  int64_t first = 0;
+  for (auto run = dimension.rows().begin(); run && first < row_count; ++run) {
+    const int64_t last = std::min(run.position(), row_count - 1);
+    if (!core::sheet::DimensionProperty<model::CTRowSml>::IsEmpty(run.value())) {
+      for (int64_t row = first; row <= last; ++row) rows.push_back(row);
+    }
+    first = run.position() + 1;
+  }
+  return rows;
+}
+
 std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
   std::vector<RowCells> rows;
   const auto view =
@@ -178,7 +194,9 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
     part_context->Relate(*relationships, reltype::kPivotTable, id);
   }
 
-  model::CTWorksheet message;
+  // A worksheet is millions of small messages, allocated and freed at once on an arena.
+  google::protobuf::Arena arena;
+  model::CTWorksheet& message = *google::protobuf::Arena::CreateMessage<model::CTWorksheet>(&arena);
   *message.mutable_sheet_pr() = ExportSheetPr(worksheet->sheet_pr());
   if (worksheet->sheet_format_pr()) {
     *message.mutable_sheet_format_pr() = ExportSheetFormatPr(*worksheet->sheet_format_pr());
@@ -216,6 +234,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .property = [&](int64_t row) -> std::shared_ptr<const model::CTRowSml> {
          return dimension.GetRowProperty(row);
        },
+       .property_rows = PropertyRows(dimension, worksheet->row_count()),
        .hidden_rows = &hidden_rows,
        .style_index = style_index,
        .write_cell = [&](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
