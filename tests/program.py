@@ -17,20 +17,24 @@ JSON, BYTES = 1, 2
 FRAME_MARKER = b"\r\n#ZU\r\n"
 
 
-def run(flags=None, arguments=(), cwd=None):
-    """Runs the program with `flags` (a dict) and further `arguments`; returns the process."""
+def run(flags=None, arguments=(), cwd=None, env=None):
+    """Runs the program with `flags` (a dict) and further `arguments`; returns the process.
+
+    `env` adds to the environment the program is started with.
+    """
     command = [str(PROGRAM.resolve())]
     command += [f"--{name}={value}" for name, value in (flags or {}).items()]
     command += list(arguments)
-    return subprocess.run(command, capture_output=True, cwd=cwd, timeout=300)
+    environment = {**os.environ, **env} if env else None
+    return subprocess.run(command, capture_output=True, cwd=cwd, timeout=300, env=environment)
 
 
-def respond(flags=None, cwd=None):
+def respond(flags=None, cwd=None, env=None):
     """Runs a command-line job and returns its one JSON response as a dict.
 
     Fails unless the exit status is 0 and standard output is exactly one line of JSON.
     """
-    process = run(flags, cwd=cwd)
+    process = run(flags, cwd=cwd, env=env)
     if process.returncode != 0:
         raise AssertionError(f"exit status {process.returncode}: {process.stderr!r}")
     output = process.stdout.decode()

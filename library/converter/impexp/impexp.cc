@@ -330,13 +330,13 @@ ErrorRef ConvertToOOXML(const std::string& source, const std::string& destinatio
       type != ImportFileType::kPptx && type != ImportFileType::kLegacy03) {
     return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
   }
-  if (ResourceManager::IsEncryptOOXMLFile(source)) {
-    return ResourceManager::DecryptOLEFile(source, config.password, destination);
-  }
   static constexpr ooxml::ObjectType kLegacyImporters[] = {
       ooxml::ObjectType::kDoc03, ooxml::ObjectType::kSheet03, ooxml::ObjectType::kSlide03};
   size_t kind = static_cast<size_t>(open_type);
   if (kind >= std::size(kLegacyImporters)) return MakeError(14020, "Not Supported type");
+  if (ResourceManager::IsEncryptOOXMLFile(source)) {
+    return ResourceManager::DecryptOLEFile(source, config.password, destination);
+  }
   auto importer = Formats().BuildImporter(kLegacyImporters[kind]);
   RETURN_IF_ERROR(importer);
   ErrorRef result = (*importer)->Import(source, config);
