@@ -145,7 +145,17 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   if (style_xfs.xf_size() == 0) *style_xfs.add_xf() = CreateDefaultXfs()[0];
 
   model::CTCellXfs& cell_xfs = *stylesheet.mutable_cell_xfs();
-  for (model::CTXf& xf : CreateDefaultXfs()) *cell_xfs.add_xf() = std::move(xf);
+  std::vector<model::CTXf> default_xfs = CreateDefaultXfs();
+  // A cell without a format of its own shows the workbook's normal style where it has one, as
+  // its file did, rather than the built-in vertical centring.
+  if (first != nullptr) {
+    if (first->has_alignment()) {
+      *default_xfs[0].mutable_alignment() = first->alignment();
+    } else {
+      default_xfs[0].clear_alignment();
+    }
+  }
+  for (model::CTXf& xf : default_xfs) *cell_xfs.add_xf() = std::move(xf);
   const model::CTXf& first_style = style_xfs.xf(0);
   for (const model::CTXf& stored : store.xfs) {
     model::CTXf* xf = cell_xfs.add_xf();

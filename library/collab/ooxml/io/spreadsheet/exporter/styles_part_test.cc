@@ -64,6 +64,9 @@ TEST(StylesPart, StoreIndicesMovePastTheBuiltInEntries) {
   EXPECT_EQ(xf.border_id().value(), 1);
   EXPECT_EQ(xf.xf_id().value(), 0);
   EXPECT_TRUE(xf.has_xf_id());
+  // The first cell format is the normal style's: without an alignment, not centred.
+  EXPECT_FALSE(stylesheet.cell_xfs().xf(0).has_alignment());
+  EXPECT_TRUE(stylesheet.cell_xfs().xf(1).has_alignment());
   // The default format's font is the store's font 0, so its cell style format uses font 3.
   ASSERT_EQ(stylesheet.cell_style_xfs().xf_size(), 1);
   EXPECT_EQ(stylesheet.cell_style_xfs().xf(0).font_id().value(), 3);
