@@ -7,7 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bedrock/logging/log.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/exporter/auto_filter.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
 #include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/hyperlinks.h"
@@ -16,6 +18,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_part.h"
 #include "collab/ooxml/io/spreadsheet/exporter/validations.h"
 #include "collab/ooxml/io/spreadsheet/exporter/visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet_properties.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -225,7 +228,22 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   const auto shared_strings =
       part_context->package_context()->GetExtra<SharedStringsCache>(ExtraType::kSharedStrings);
   if (shared_strings == nullptr) return kInvalidCache();
-  const std::unordered_set<int> hidden_rows;
+  // The sheet's filter, whose hidden rows the rows then show as hidden.
+  std::unordered_set<int> hidden_rows;
+  const auto extra =
+      part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  if (!worksheet->filter_id().empty() && extra != nullptr) {
+    const auto range = workbook->workbook_range_manager().Get(worksheet->filter_id());
+    const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
+    if (filter == nullptr) {
+      LogPrint(LogLevel::kError, "exporter", "invalid filter id:{}", worksheet->filter_id());
+    } else if (filter->auto_filter()) {
+      const core::sheet::Rect& rect = filter->range().rect;
+      ExportWorksheetAutoFilter(*filter->auto_filter(),
+                                {rect.start.row, rect.start.col, rect.end.row, rect.end.col},
+                                *extra, message, hidden_rows);
+    }
+  }
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
   ErrorOr<LastCell> last = ExportSheetData(
       {.row_count = worksheet->row_count(),
