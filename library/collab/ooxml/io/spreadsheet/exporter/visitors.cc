@@ -218,8 +218,10 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
   for (size_t i = 0; i < sheets.size(); ++i) {
     const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetByIndex(i);
     if (sheet == nullptr) continue;
-    listed.push_back(
-        {sheet->id(), sheet->name(), static_cast<int32_t>(sheet->type()), sheet->hidden()});
+    const std::shared_ptr<core::sheet::Worksheet> worksheet = sheets.GetWorksheetByIndex(i);
+    listed.push_back({sheet->id(), sheet->name(), static_cast<int32_t>(sheet->type()),
+                      sheet->hidden(),
+                      worksheet != nullptr && worksheet->sheet_view().tab_selected().value()});
   }
   CustomViewNames view_names;
   StringSet written_guids;

@@ -82,6 +82,7 @@ ErrorRef ExportWorkSheetInfo(std::span<const ListedSheet> sheets,
   if (sheets.empty()) return kSheetsInvalid();
   int32_t index = 0;
   int32_t first_visible = 0;
+  std::optional<int32_t> selected;
   for (const ListedSheet& sheet : sheets) {
     if (sheet.kind != kGridSheet) continue;
     model::CTSheet& entry = *workbook.mutable_sheets()->add_sheet();
@@ -93,13 +94,15 @@ ErrorRef ExportWorkSheetInfo(std::span<const ListedSheet> sheets,
     if (sheet.hidden) {
       entry.set_state(model::STSheetState_hidden);
       if (first_visible == index) ++first_visible;
+    } else if (sheet.selected && !selected) {
+      selected = index;
     }
     ++index;
   }
   if (first_visible >= index) return kAllHidden();
   model::CTBookViews& views = *workbook.mutable_book_views();
   if (views.workbook_view_size() == 0) views.add_workbook_view();
-  views.mutable_workbook_view(0)->mutable_active_tab()->set_value(first_visible);
+  views.mutable_workbook_view(0)->mutable_active_tab()->set_value(selected.value_or(first_visible));
   return {};
 }
 

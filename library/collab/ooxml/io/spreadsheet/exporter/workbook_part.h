@@ -33,6 +33,7 @@ struct ListedSheet {
   std::u16string name;
   int32_t kind = 0;  // 1 grid; only grid sheets are listed.
   bool hidden = false;
+  bool selected = false;  // Its view is the selected tab.
 };
 
 // The relationship id of a listed worksheet and its reference number, by its sheet id.
@@ -41,7 +42,9 @@ struct SheetRelation {
   std::optional<int32_t> sheet_id;
 };
 
-// Lists the grid sheets with their relationships and makes the first visible one the active tab.
+// Lists the grid sheets with their relationships and makes the first visible selected one the
+// active tab, else the first visible one: a tab that is selected but not active would open the
+// workbook with its sheets grouped.
 // `listed` is told each listed sheet with its sheet id (0 when it has none). Fails with 15014
 // "sheets invalid." for no sheets and 15025 "all worksheets are hidden" when no listed sheet is
 // visible.

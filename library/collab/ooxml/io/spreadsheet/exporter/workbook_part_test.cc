@@ -36,6 +36,14 @@ TEST(WorkbookPart, ListsGridSheetsAndMakesTheFirstVisibleOneActive) {
   ASSERT_FALSE(ListSheets({{"a", u"A", kGrid}, {"b", u"B", kGrid, true}}, later_hidden));
   EXPECT_EQ(later_hidden.book_views().workbook_view(0).active_tab().value(), 0);
 
+  model::CTWorkbook selected;
+  ASSERT_FALSE(ListSheets({{"a", u"A", kGrid},
+                           {"b", u"B", kGrid, true, true},
+                           {"c", u"C", kGrid, false, true},
+                           {"d", u"D", kGrid, false, true}},
+                          selected));
+  EXPECT_EQ(selected.book_views().workbook_view(0).active_tab().value(), 2);
+
   model::CTWorkbook none;
   EXPECT_EQ(ListSheets({{"a", u"A", kGridmere}}, none).code(), 15025);
   EXPECT_EQ(ListSheets({{"a", u"A", kGrid, true}}, none).code(), 15025);
