@@ -60,6 +60,30 @@ class ImportTest(unittest.TestCase):
                     self.assertEqual(response["retCode"], code)
                 self.assertFalse(target.exists())
 
+    def test_a_clean_conversion_logs_no_error(self):
+        media = docx.Media("rId8", "media/bullet.png", "image", docx.PICTURE_BYTES)
+        numbering, listed = docx.picture_bullets("rId9", media)
+        header = docx.header("rId3", "top", media=[docx.Media("rId2", "media/image2.png", "image",
+                                                              docx.PICTURE_BYTES)])
+        tracked = ('<w:p><w:ins w:id="1" w:author="A"><w:r><w:t>new</w:t></w:r></w:ins>'
+                   '<w:del w:id="2" w:author="B"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>')
+        documents = {
+            "text": {"body": docx.paragraphs("one", "two")},
+            "picture": {"body": "<w:p>" + docx.INLINE_PICTURE + "</w:p>", "picture": True},
+            "list": {"body": listed, "parts": [numbering]},
+            "header": {"body": docx.paragraphs("body"), "parts": [header],
+                       "section": '<w:headerReference w:type="default" r:id="rId3"/>'},
+            "tracked": {"body": tracked},
+        }
+        for name, content in documents.items():
+            with self.subTest(document=name):
+                source = docx.write(self.folder / f"{name}.docx", **content)
+                response = self.import_file(source, self.folder / f"{name}.json", out_type=JSON,
+                                            img_uri_pattern="img", att_uri_pattern="att",
+                                            tmp_path=self.folder)
+                self.assertEqual(response["retCode"], 0)
+                self.assertNotRegex(response["retMsg"], r"\] [EA]/")
+
 
 if __name__ == "__main__":
     unittest.main()

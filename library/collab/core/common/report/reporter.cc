@@ -66,7 +66,8 @@ void DocsReporter::Report(const ReportEvent& event) const {
             event.tag, event.name,
             std::chrono::duration_cast<std::chrono::milliseconds>(event.cost).count());
   if (!delegate_) {
-    kLogger.E("Event cannot report cause empty delegate");
+    // A process that nobody embeds has no delegate, and the event is already in the log above.
+    kLogger.I("Event cannot report cause empty delegate");
   } else if (filter_ && !filter_(event)) {
     kLogger.I("Event {} not report cause filtered", event.name);
   } else {

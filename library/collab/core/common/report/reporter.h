@@ -72,7 +72,8 @@ class DocsReporter {
   void SetDelegate(Delegate delegate);
   void SetReportEventFilter(Filter filter);
 
-  // Calls the delegate on the caller's thread; without one the event ends in the log.
+  // Calls the delegate on the caller's thread; without one the event ends in the log, at info
+  // level, since a job that nobody embeds has nobody to hand it to.
   void Report(const ReportEvent& event) const;
 
   // Records one stage of opening a document. The first stage starts the measurement; the last one

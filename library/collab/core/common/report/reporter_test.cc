@@ -19,7 +19,10 @@ using ::testing::Not;
 class ReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetLogHandler([this](const Log& log) { return lines_.push_back(log.message), true; });
+    SetLogHandler([this](const Log& log) {
+      if (log.level >= LogLevel::kError) errors_.push_back(log.message);
+      return lines_.push_back(log.message), true;
+    });
     reporter_.SetDelegate([this](const ReportEvent& event) { events_.push_back(event); });
   }
   void TearDown() override { SetLogHandler({}); }
@@ -32,6 +35,7 @@ class ReporterTest : public ::testing::Test {
 
   DocsReporter reporter_;
   std::vector<std::string> lines_;
+  std::vector<std::string> errors_;  // the lines at error level or above
   std::vector<ReportEvent> events_;
 };
 
@@ -47,6 +51,7 @@ TEST_F(ReporterTest, DeliversOnlyWhatTheFilterPasses) {
                                   "Event vetoed not report cause filtered",
                                   "Report Event type 0, tag T, name lost, cost 0ms",
                                   "Event cannot report cause empty delegate"));
+  EXPECT_THAT(errors_, ::testing::IsEmpty());
 }
 
 TEST_F(ReporterTest, SummarisesAnOpenFromTheFirstTimeOfEachStage) {
