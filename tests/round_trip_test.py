@@ -156,6 +156,31 @@ class RoundTripTest(unittest.TestCase):
                 self.assertEqual(changes, [(W + "del", "A", "gone"), (W + "ins", "B", "new")])
                 self.assertEqual(content.find(f"{W}del/{W}r/{W}delText").text, "gone")
 
+    def test_tracked_changes_keep_their_marks_whatever_their_ids(self):
+        date = 'w:date="2021-01-01T00:00:00Z"'
+        changes = [("ins", 'w:id="5" w:author="A"', "new"), ("del", f'w:id="5" w:author="B" {date}', "old"),
+                   ("ins", 'w:id="5" w:author="A"', "again"), ("del", 'w:id="6"', "bare"),
+                   ("ins", f'w:id="7" {date}', "dated")]
+        body = "".join(
+            f'<w:p><w:{kind} {attributes}><w:r><w:{"delText" if kind == "del" else "t"}>{text}'
+            f'</w:{"delText" if kind == "del" else "t"}></w:r></w:{kind}></w:p>'
+            for kind, attributes, text in changes)
+        header = docx.header("rId3", body='<w:p><w:ins w:id="5" w:author="H"><w:r><w:t>top</w:t>'
+                                          '</w:r></w:ins></w:p>')
+        source = docx.write(self.folder / "in.docx", body, parts=[header],
+                            section='<w:headerReference w:type="default" r:id="rId3"/>')
+        expected = [(W + kind, "w:author" in a, "w:date" in a, text) for kind, a, text in changes]
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                marks = [m for part in ("word/document.xml", related_part(output, "rId3"))
+                         for m in ElementTree.fromstring(archive.read(part)).iter()
+                         if m.tag in (W + "ins", W + "del")]
+                found = [(m.tag, W + "author" in m.attrib, W + "date" in m.attrib, "".join(m.itertext()))
+                         for m in marks]
+                self.assertEqual(found, expected + [(W + "ins", True, False, "top")])
+                ids = [m.get(W + "id") for m in marks]
+                self.assertEqual(len(set(ids)), len(ids))
+
     def test_fonts_keep_their_character_sets_as_written(self):
         fonts = {"Numbered": '<w:charset w:val="00"/>',
                  "Named": '<w:charset w:val="80" w:characterSet="shift_jis"/>',

@@ -50,18 +50,19 @@ std::shared_ptr<DocumentCommitter> CommitterFactory::CreateCommitter(
   kLog.D("Committer Import Mode {}", sliced ? "Slice" : "Normal");
   const bool main_document = relationship_type == reltype::kOfficeDocument;
   auto root_scopes = std::make_shared<RootScopeObservers>();
-  root_scopes->set_observer_provider([sender, sliced, main_document, slice_size = option.size](
-                                         std::string_view name) -> std::shared_ptr<ScopeObserver> {
-    if (const model::STStoryType story = SubStoryType(name);
-        story != model::STStoryType_PBDEFAULT) {
-      return std::make_shared<StoryObservers>(story, sender);
-    }
-    if (sliced && main_document) {
-      return std::make_shared<MainStoryObservers>(model::STStoryType_mainDocument, sender,
-                                                  slice_size);
-    }
-    return std::make_shared<StoryObservers>(model::STStoryType_mainDocument, sender);
-  });
+  root_scopes->set_observer_provider(
+      [sender, sliced, main_document, slice_size = option.size,
+       ids = revision_ids_](std::string_view name) -> std::shared_ptr<ScopeObserver> {
+        if (const model::STStoryType story = SubStoryType(name);
+            story != model::STStoryType_PBDEFAULT) {
+          return std::make_shared<StoryObservers>(story, sender, ids);
+        }
+        if (sliced && main_document) {
+          return std::make_shared<MainStoryObservers>(model::STStoryType_mainDocument, sender, ids,
+                                                      slice_size);
+        }
+        return std::make_shared<StoryObservers>(model::STStoryType_mainDocument, sender, ids);
+      });
   root_scopes->PushRootScopeObserver("");
   return std::make_shared<DocumentCommitter>(std::move(root_scopes));
 }

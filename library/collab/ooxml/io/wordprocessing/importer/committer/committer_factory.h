@@ -7,6 +7,7 @@
 #include "collab/ooxml/io/importer/base/import_config.h"
 #include "collab/ooxml/io/importer/base/sender.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/document_committer.h"
+#include "collab/ooxml/io/wordprocessing/importer/committer/story_observers.h"
 
 namespace brevane::docs::ooxml::importer::doc::committer {
 
@@ -28,6 +29,8 @@ class CommitterFactory {
  private:
   std::shared_ptr<CommandListener> command_listener_;
   std::shared_ptr<ImportEventListener> event_listener_;
+  // One document's: a factory serves one import.
+  std::shared_ptr<RevisionIds> revision_ids_ = std::make_shared<RevisionIds>();
 };
 
 // The story of a sub-story handler's root scope; PBDEFAULT for any other name.

@@ -90,7 +90,7 @@ class StoryTest : public ::testing::Test {
       const model::STStoryType story = SubStoryType(name);
       return std::make_shared<StoryObservers>(
           story == model::STStoryType_PBDEFAULT ? model::STStoryType_mainDocument : story,
-          recorder_);
+          recorder_, revision_ids_);
     });
     root->PushRootScopeObserver("");
     committer_ = std::make_unique<DocumentCommitter>(root);
@@ -106,6 +106,7 @@ class StoryTest : public ::testing::Test {
   }
 
   std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<RevisionIds> revision_ids_ = std::make_shared<RevisionIds>();
   std::unique_ptr<DocumentCommitter> committer_;
 };
 

@@ -292,6 +292,7 @@ void ObserveRevisionRangeEnd(StoryObservers& story, std::unique_ptr<T> end) {
   }
   auto [start, revision] = std::move(found->second);
   pending.erase(found);
+  revision.mutable_id()->set_value(story.revision_ids().Claim(revision.id().value()));
   story.Send(InsertRangeCommand(start, End(story), std::move(revision)));
 }
 
@@ -301,6 +302,7 @@ void ObserveRunTrackChange(StoryObservers& story, std::unique_ptr<model::CTRunTr
   const core::Int64Range range = story.left_scope();
   std::unique_ptr<model::CTRevisionPr> revision = MuteRevisionPr(*change);
   revision->set_type(kType);
+  revision->mutable_id()->set_value(story.revision_ids().Claim(revision->id().value()));
   story.Send(InsertRangeCommand(range.start, range.end, std::move(*revision)));
 }
 

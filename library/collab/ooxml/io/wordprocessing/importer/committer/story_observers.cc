@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/wordprocessing/importer/committer/story_observers.h"
 
+#include <string>
 #include <utility>
 
 #include "bedrock/logging/log.h"
@@ -15,14 +16,27 @@ constexpr std::u16string_view kSectionMark = u"\u000F";
 
 }  // namespace
 
-StoryObservers::StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender)
-    : StoryObservers(story_type, sender, std::make_shared<BufferedSender>(sender)) {}
+std::string RevisionIds::Claim(std::string id) {
+  if (claimed_.insert(id).second) return id;
+  std::string fresh;
+  do {
+    fresh = std::to_string(next_free_++);
+  } while (!claimed_.insert(fresh).second);
+  return fresh;
+}
 
 StoryObservers::StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
-                               std::shared_ptr<BufferedSender> buffered_sender)
+                               std::shared_ptr<RevisionIds> revision_ids)
+    : StoryObservers(story_type, sender, std::make_shared<BufferedSender>(sender),
+                     std::move(revision_ids)) {}
+
+StoryObservers::StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
+                               std::shared_ptr<BufferedSender> buffered_sender,
+                               std::shared_ptr<RevisionIds> revision_ids)
     : sender_(std::move(sender)),
       buffered_sender_(std::move(buffered_sender)),
-      story_type_(story_type) {}
+      story_type_(story_type),
+      revision_ids_(std::move(revision_ids)) {}
 
 bool StoryObservers::OnMessage(std::string_view name, MessagePtr& message) {
   const StoryObserverFn observe = FindStoryObserver(name);
@@ -49,15 +63,18 @@ void StoryObservers::OnFieldChar(model::STFldCharType type) {
 }
 
 MainStoryObservers::MainStoryObservers(model::STStoryType story_type,
-                                       std::shared_ptr<Sender> sender, int64_t slice_size)
+                                       std::shared_ptr<Sender> sender,
+                                       std::shared_ptr<RevisionIds> revision_ids,
+                                       int64_t slice_size)
     : MainStoryObservers(story_type, sender, std::make_shared<SliceableSender>(sender),
-                         slice_size) {}
+                         std::move(revision_ids), slice_size) {}
 
 MainStoryObservers::MainStoryObservers(model::STStoryType story_type,
                                        std::shared_ptr<Sender> sender,
                                        std::shared_ptr<SliceableSender> sliceable_sender,
+                                       std::shared_ptr<RevisionIds> revision_ids,
                                        int64_t slice_size)
-    : StoryObservers(story_type, std::move(sender), sliceable_sender),
+    : StoryObservers(story_type, std::move(sender), sliceable_sender, std::move(revision_ids)),
       sliceable_sender_(std::move(sliceable_sender)),
       slice_size_(slice_size) {}
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "collab/core/base/range/range.h"
 #include "collab/ooxml/io/importer/base/sender.h"
@@ -29,11 +30,27 @@ struct PendingRanges {
       revisions;
 };
 
+// The ids of a document's tracked changes, which the model keeps in one list keyed by id. Files
+// reuse ids across kinds (a deletion beside an insertion of the same id) and across parts, so each
+// change claims its own.
+class RevisionIds {
+ public:
+  // `id` when no change of the document has claimed it yet, else the lowest decimal id that is
+  // still free. Later claims of the returned id get another.
+  std::string Claim(std::string id);
+
+ private:
+  std::unordered_set<std::string> claimed_;
+  int64_t next_free_ = 1;  // No id below it is free.
+};
+
 // The observer of one story: the text of a part, or of a sub-story. Its text goes out before its
 // other commands, whenever a direct child of the root scope has been submitted, and when it stops.
 class StoryObservers : public ScopeObserver {
  public:
-  StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender);
+  // `revision_ids` are shared by all the stories of a document.
+  StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
+                 std::shared_ptr<RevisionIds> revision_ids);
 
   void OnText(std::u16string_view text) override { AppendText(text); }
   bool OnMessage(std::string_view name, MessagePtr& message) override;
@@ -62,13 +79,15 @@ class StoryObservers : public ScopeObserver {
   void OnFieldChar(model::STFldCharType type);
 
   PendingRanges& pending_ranges() { return pending_ranges_; }
+  RevisionIds& revision_ids() { return *revision_ids_; }
   // The last watermark of a header story, which the header's end repeats.
   std::unique_ptr<model::CTPictureWml>& watermark() { return watermark_; }
 
  protected:
   // Property commands go to `buffered_sender`, which flushes into `sender`.
   StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
-                 std::shared_ptr<BufferedSender> buffered_sender);
+                 std::shared_ptr<BufferedSender> buffered_sender,
+                 std::shared_ptr<RevisionIds> revision_ids);
 
   virtual void AppendText(std::u16string_view text) { text_.Append(text); }
   bool sliceable() const { return field_depth_ == 0; }
@@ -83,6 +102,7 @@ class StoryObservers : public ScopeObserver {
   TextObserver text_;
   core::Int64Range left_scope_;
   PendingRanges pending_ranges_;
+  const std::shared_ptr<RevisionIds> revision_ids_;
   std::unique_ptr<model::CTPictureWml> watermark_;
   int32_t field_depth_ = 0;
 };
@@ -94,7 +114,7 @@ class StoryObservers : public ScopeObserver {
 class MainStoryObservers final : public StoryObservers {
  public:
   MainStoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
-                     int64_t slice_size);
+                     std::shared_ptr<RevisionIds> revision_ids, int64_t slice_size);
 
   void AfterSubmitScope() override;
   void Flush() override;
@@ -105,7 +125,8 @@ class MainStoryObservers final : public StoryObservers {
 
  private:
   MainStoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
-                     std::shared_ptr<SliceableSender> sliceable_sender, int64_t slice_size);
+                     std::shared_ptr<SliceableSender> sliceable_sender,
+                     std::shared_ptr<RevisionIds> revision_ids, int64_t slice_size);
 
   void AppendText(std::u16string_view text) override { text_.Append(text); }
   // The next section properties read ahead, or else `submitted`; null when the mark sent at a
