@@ -64,15 +64,36 @@ class CommandLineTest(unittest.TestCase):
             response = program.respond({"flagfile": flags})
         self.assertEqual(response["retCode"], 1051)
 
-    def test_streamed_way_answers_in_one_frame(self):
-        for switch in (1, 2):
-            with self.subTest(async_switch=switch):
-                process = program.run({"async_switch": switch, "doc_type": WORD, "cmd_type": 13})
+    def test_streamed_way_without_an_event_handler_prints_no_answer(self):
+        # A word job has no event handler, and switch 2 makes none for any kind.
+        for flags in ({"async_switch": 1, "doc_type": WORD}, {"async_switch": 2, "doc_type": WORD},
+                      {"async_switch": 2, "doc_type": 1}):
+            with self.subTest(**flags):
+                process = program.run({**flags, "cmd_type": 13})
                 self.assertEqual(process.returncode, 0)
                 bodies, outside = program.frames(process.stdout)
-                self.assertEqual(len(bodies), 1)
-                self.assertEqual(json.loads(bodies[0])["retCode"], 1051)
-                self.assertEqual(outside, b"Error:[unkown cmd type: 13]")
+                self.assertEqual(bodies, [])
+                self.assertTrue(outside.startswith(b"Error:[unkown cmd type: 13]"), outside)
+
+    def test_failed_streamed_import_ends_with_one_failure_frame(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for doc_type, kind in ((1, "kSheet"), (4, "kSlide")):
+                with self.subTest(doc_type=doc_type):
+                    process = program.run({
+                        "async_switch": 1, "doc_type": doc_type, "cmd_type": 1, "out_type": 1,
+                        "src_path": pathlib.Path(folder, "missing.xlsx"), "tmp_path": folder,
+                        "dst_path": pathlib.Path(folder, "model.json")})
+                    self.assertEqual(process.returncode, 0)
+                    bodies, outside = program.frames(process.stdout)
+                    self.assertEqual(len(bodies), 1, process.stdout)
+                    frame = json.loads(bodies[0])
+                    self.assertEqual(frame["dataType"], kind)
+                    self.assertNotEqual(frame["retCode"], 0)
+                    self.assertEqual((frame["chunkIndex"], frame["chunkTotal"], frame["chunks"]),
+                                     (0, 0, []))
+                    self.assertRegex(frame["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd$")
+                    # No log line comes between the frames.
+                    self.assertNotIn(b"\x1b[", outside)
 
 
 class CEntryTest(unittest.TestCase):

@@ -11,11 +11,14 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/docs/docs_meta.h"
+#include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
 #include "collab/ooxml/observe/observers.h"
 #include "converter/base/convert.h"
 #include "converter/base/response.h"
 #include "converter/base/timer_watcher.h"
+#include "converter/impexp/sheet_importer_state.h"
+#include "converter/impexp/slide_importer_state.h"
 #include "converter/sheet/sheet_convert.h"
 #include "converter/slide/slide_convert.h"
 #include "converter/word/word_convert.h"
@@ -25,7 +28,6 @@ namespace {
 
 using ConverterFactory = std::function<ErrorOr<DocConverter>(int32_t cmd_type, bool async)>;
 
-// Sheets and presentations are not converted yet, so their kinds are unknown.
 const std::unordered_map<core::DocsType, ConverterFactory>& ConverterFactories() {
   static const auto* factories = new std::unordered_map<core::DocsType, ConverterFactory>{
       {core::DocsType::kWord, word::WordConverterFactory},
@@ -35,8 +37,10 @@ const std::unordered_map<core::DocsType, ConverterFactory>& ConverterFactories()
   return *factories;
 }
 
-ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way,
-                const TimerWatcher<>& stopwatch) {
+// Runs the job's command. The timing line goes to the captured output in way 1, and to the event
+// handler's closing answer in way 2.
+ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerWatcher<>& stopwatch,
+                ImportEventHandler* handler) {
   const Opts& opts = *ctx->opts;
   const auto& factories = ConverterFactories();
   auto factory = factories.find(static_cast<core::DocsType>(opts.docs_type));
@@ -49,11 +53,54 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way,
   converter->RemoveAllFilters();
   std::string timing =
       Format("@TimePointBegin{}|{}@TimePointEnd", opts.time_point_begin, stopwatch.Elapsed());
-  if (way == OutWay::kCommandLine) std::cout << timing << std::endl;
+  if (handler != nullptr && way == OutWay::kStreamed) {
+    handler->ChunkEmptyResponse(ctx, result.Clone(), timing);
+  } else if (way == OutWay::kCommandLine) {
+    std::cout << timing << std::endl;
+  }
   return result;
 }
 
+// The import context that a streamed import of `State` answers from, and in way 2 its handler.
+template <typename State, typename Handler>
+std::shared_ptr<ImportEventHandler> InitKindHandler(
+    const std::shared_ptr<DocContext>& ctx, const std::shared_ptr<TimerWatcher<>>& stopwatch,
+    OutWay way, auto document_of) {
+  auto state = std::make_shared<State>();
+  std::shared_ptr<ImportEventHandler> handler;
+  if (way == OutWay::kStreamed) {
+    handler = std::make_shared<Handler>(ctx, static_cast<uint64_t>(ctx->opts->chunk_size));
+    handler->timer = stopwatch;
+    state->set_event_handler(handler);
+  }
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = document_of(*state);
+  context->state = state;
+  ctx->impexp_ctx = std::move(context);
+  return handler;
+}
+
 }  // namespace
+
+std::shared_ptr<ImportEventHandler> InitImportHandler(
+    const std::shared_ptr<DocContext>& ctx, const std::shared_ptr<TimerWatcher<>>& stopwatch,
+    OutWay way) {
+  switch (static_cast<core::DocsType>(ctx->opts->docs_type)) {
+    case core::DocsType::kSheet:
+      return InitKindHandler<SheetImporterState, sheet::SheetSyncImportEventHandler>(
+          ctx, stopwatch, way, [](const SheetImporterState& state) { return state.document(); });
+    case core::DocsType::kSlide: {
+      auto handler = InitKindHandler<SlideImporterState, slide::SlideSyncImportEventHandler>(
+          ctx, stopwatch, way,
+          [](const SlideImporterState& state) { return state.presentation(); });
+      CollectorsOf(*ctx).emplace(ooxml::CollectorType::kSlideResource,
+                                 std::make_shared<ooxml::slide::SlideResourceCollector>());
+      return handler;
+    }
+    default:
+      return nullptr;
+  }
+}
 
 void ImportExportGlobalConfig(OutWay way) {
   // Charts are imported; diagrams and ink are not.
@@ -75,12 +122,23 @@ void ImportExportGlobalConfig(OutWay way) {
 
 std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContext>& ctx,
                                                  OutWay way) {
-  TimerWatcher<> stopwatch("Total", false);
+  auto stopwatch = std::make_shared<TimerWatcher<>>("Total", false);
   ImportExportGlobalConfig(way);
-  // A streamed job answers in frames only, so no log line may reach standard output.
-  if (way == OutWay::kStreamed) SetLogPrinter([](const std::string&) { return true; });
-  ErrorRef result = RunJob(ctx, way, stopwatch);
+  const bool asynchronous = ctx->opts->async_switch == 1;
+  std::shared_ptr<ImportEventHandler> handler =
+      asynchronous ? InitImportHandler(ctx, stopwatch, way) : nullptr;
+  // A streamed job answers in frames only, so no log line may reach standard output; the handler
+  // keeps them.
+  if (way == OutWay::kStreamed) {
+    SetLogPrinter([handler](const std::string& line) {
+      if (handler != nullptr) handler->AppendLog(line);
+      return true;
+    });
+  }
+  ErrorRef result = RunJob(ctx, way, *stopwatch, handler.get());
   if (way == OutWay::kStreamed) SetLogPrinter({});
+  // The handler has given the answer.
+  if (asynchronous && way == OutWay::kStreamed && handler != nullptr) return nullptr;
   if (result) return RspFail(result.code(), result->message);
   return RspSuccess(ctx->data);
 }

@@ -21,19 +21,6 @@ std::string NowInMilliseconds() {
                                std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// A streamed job that no event handler answered still gets one frame.
-void AnswerInFrame(const pb::ImpExpResponse& response, const Opts& opts) {
-  pb::ChunkResponse chunk;
-  chunk.mutable_ret_code()->set_value(response.ret_code());
-  chunk.mutable_ret_msg()->set_value(response.ret_msg());
-  if (pb::DataType_IsValid(opts.docs_type)) {
-    chunk.set_data_type(static_cast<pb::DataType>(opts.docs_type));
-  }
-  chunk.mutable_chunk_index()->set_value(0);
-  chunk.mutable_chunk_total()->set_value(0);
-  Response(chunk, static_cast<OutType>(opts.out_type));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,11 +29,10 @@ int main(int argc, char** argv) {
   opts->Init(argc, argv);
   opts->time_point_begin = begin;
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
+  // In the streamed way the frames of the job are the whole answer.
   if (response != nullptr && opts->async_switch == 0) {
     std::cout << ResponseToJson(*response) << '\n';
     std::cout.flush();
-  } else if (response != nullptr) {
-    AnswerInFrame(*response, *opts);
   }
   SetAnswered(true);
   std::cout.flush();

@@ -5,12 +5,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "bedrock/error/error.h"
 #include "collab/core/base/command/import_event.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "collab/ooxml/io/importer/base/sender.h"
+#include "converter/base/import_event_handler.h"
 
 namespace brevane::docs::converter {
 
@@ -26,6 +28,11 @@ class SlideImporterState final : public ooxml::importer::CommandListener,
   void Notify(std::shared_ptr<core::ImportEvent> event) override;
 
   const std::shared_ptr<core::slide::Presentation>& presentation() const { return presentation_; }
+  // The handler that a streamed import answers through; null for an import that is answered whole.
+  const std::shared_ptr<ImportEventHandler>& event_handler() const { return event_handler_; }
+  void set_event_handler(std::shared_ptr<ImportEventHandler> handler) {
+    event_handler_ = std::move(handler);
+  }
   // The first command that failed; null while none has.
   const ErrorRef& first_error() const { return first_error_; }
   // The mutations that were refused, and why the first was.
@@ -35,6 +42,7 @@ class SlideImporterState final : public ooxml::importer::CommandListener,
   uint64_t slice_count() const { return slice_count_.load(); }
 
  private:
+  std::shared_ptr<ImportEventHandler> event_handler_;
   std::atomic<uint64_t> slice_count_{0};
   std::shared_ptr<core::slide::Presentation> presentation_;
   core::slide::PresentationCommandExecutor executor_;

@@ -1,0 +1,99 @@
+// The handlers through which a streamed import answers while it runs: the importer's state hands
+// them what it commits, and dispatch hands them the job's result once the command has run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "bedrock/text/format.h"
+#include "collab/core/base/command/command.h"
+#include "converter/base/context.h"
+#include "converter/base/resource_names.h"
+#include "converter/base/response.h"
+#include "converter/base/timer_watcher.h"
+#include "converter/pb/convert.pb.h"
+
+namespace brevane::docs::converter {
+
+// Does nothing with any notification; the handlers of the document kinds say what they answer.
+class ImportEventHandler {
+ public:
+  explicit ImportEventHandler(std::shared_ptr<DocContext> context) : ctx(std::move(context)) {}
+  virtual ~ImportEventHandler() = default;
+
+  // The commands that the import committed, in order.
+  virtual void Process(const std::vector<std::shared_ptr<core::Command>>& commands) {}
+  virtual void Process(const std::shared_ptr<core::Command>& command) {}
+  // The import reached chunk `chunk`.
+  virtual void Process(uint64_t chunk) {}
+  // A failure that the import goes on after.
+  virtual void Error(ErrorRef error) {}
+  // Once, after the command has run, with its result and the job's timing line.
+  virtual void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
+                                  const std::string& timing) {}
+
+  // Keeps a log line of the job, which in the streamed way must not come between frames. Lines
+  // arrive from any thread.
+  void AppendLog(std::string_view line) {
+    std::lock_guard lock(log_mutex_);
+    log_text_.append(line).push_back('\n');
+  }
+  std::string log_text() const {
+    std::lock_guard lock(log_mutex_);
+    return log_text_;
+  }
+
+  std::shared_ptr<DocContext> ctx;
+  std::shared_ptr<TimerWatcher<>> timer;
+
+ private:
+  mutable std::mutex log_mutex_;
+  std::string log_text_;
+};
+
+// The streamed import of one document kind. The chunks of the model are the kind's own; what all
+// kinds share is how failures are framed.
+template <pb::DataType kKind>
+class SyncImportEventHandler : public ImportEventHandler {
+ public:
+  SyncImportEventHandler(std::shared_ptr<DocContext> context, uint64_t chunk_size)
+      : ImportEventHandler(std::move(context)), chunk_size_(chunk_size) {}
+
+  // A failure frame at the current chunk.
+  void Error(ErrorRef error) override {
+    ResponseFail(error, chunk_index_, chunk_total_, OutTypeOf(*ctx), kKind);
+  }
+
+  // A failed job ends its stream with one failure frame, chunk 0 of 0, whose message is followed by
+  // the timing line. A job that succeeded has sent its chunks already.
+  void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
+                          const std::string& timing) override {
+    if (!result || result.code() == 0) return;
+    ResponseFail(MakeError(result.code(), Format("{}{}", result->message, timing)), 0, 0,
+                 OutTypeOf(*context), kKind);
+  }
+
+  uint64_t chunk_size() const { return chunk_size_; }
+  UniqueFilter& resource_filter() { return *resource_filter_; }
+
+ protected:
+  static OutType OutTypeOf(const DocContext& context) {
+    return static_cast<OutType>(context.opts->out_type);
+  }
+
+  uint64_t chunk_index_ = 0;  // Chunks sent so far.
+  uint64_t chunk_total_ = 0;  // 0 while unknown.
+
+ private:
+  uint64_t chunk_size_;
+  std::shared_ptr<UniqueFilter> resource_filter_ =
+      std::make_shared<UniqueFilter>(ctx->opts->res_filter_switch == 1);
+};
+
+}  // namespace brevane::docs::converter
