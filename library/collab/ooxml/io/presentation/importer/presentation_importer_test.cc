@@ -246,6 +246,92 @@ TEST_F(PresentationImportTest, GroupsFollowTheirShapesAndIdsStayUnique) {
   Kinds(*recorder);
 }
 
+// A table frame of three rows: a span over the first two cells of row 0 (the second covered), a
+// row span past the table's end in row 1, covered cells below it, and dimensions the file leaves
+// out or gives negative.
+constexpr std::string_view kTableFrame =
+    "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"T\"/><p:cNvGraphicFramePr>"
+    "<a:graphicFrameLocks noGrp=\"1\"/></p:cNvGraphicFramePr><p:nvPr/></p:nvGraphicFramePr>"
+    "<p:xfrm><a:off x=\"1\" y=\"2\"/><a:ext cx=\"3\" cy=\"4\"/></p:xfrm><a:graphic>"
+    "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\"><a:tbl>"
+    "<a:tblPr firstRow=\"1\"/><a:tblGrid><a:gridCol w=\"100\"/><a:gridCol/><a:gridCol w=\"-3\"/>"
+    "</a:tblGrid>"
+    "<a:tr h=\"50\"><a:tc gridSpan=\"2\"><a:txBody><a:bodyPr/><a:p><a:r><a:t>A</a:t></a:r></a:p>"
+    "</a:txBody><a:tcPr/></a:tc><a:tc hMerge=\"1\"><a:tcPr/></a:tc><a:tc gridSpan=\"2\" "
+    "hMerge=\"0\"/></a:tr>"
+    "<a:tr><a:tc rowSpan=\"5\"/><a:tc/><a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:t>B</a:t></a:r>"
+    "</a:p></a:txBody></a:tc><a:tc rowSpan=\"2\"/></a:tr>"
+    "<a:tr h=\"-5\"><a:tc vMerge=\"1\"/><a:tc/></a:tr>"
+    "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+
+TEST_F(PresentationImportTest, ReadsATableCellByCellThenItsDimensionsAndMerges) {
+  const auto recorder = Import(Deck(1, "p", std::string(kTableFrame)));
+  const auto& slide = recorder->commands.back()->mutations();
+  std::vector<int> kinds;
+  for (size_t i = 2; i < slide.size(); ++i) kinds.push_back(slide[i]->Type());
+  const std::vector<int> expected = {pb::Type_add_shape,
+                                     pb::Type_set_table_cell_properties,
+                                     pb::Type_insert_text,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_body_properties,
+                                     pb::Type_set_table_cell_properties,
+                                     pb::Type_insert_text,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_properties,
+                                     pb::Type_set_text_body_properties,
+                                     pb::Type_set_table_row_heights,
+                                     pb::Type_set_table_col_widths,
+                                     pb::Type_merge_table_cells,
+                                     pb::Type_merge_table_cells,
+                                     pb::Type_transform_shape,
+                                     pb::Type_set_shape_properties};
+  EXPECT_EQ(kinds, expected);
+
+  const auto* add = All<core::slide::AddShapeMutation>(*recorder)[0];
+  EXPECT_EQ(add->data().shape_type(), pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE);
+  EXPECT_EQ(add->data().table_options().row_count(), 3);
+  EXPECT_EQ(add->data().table_options().col_count(), 3);
+
+  const auto cells = All<core::slide::SetTableCellPropertiesMutation>(*recorder);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[1]->range().start_col, 1);
+  EXPECT_EQ(cells[1]->range().end_col, 1);
+  const auto inserts = All<core::slide::InsertTextMutation>(*recorder);
+  ASSERT_EQ(inserts.size(), 2u);
+  EXPECT_EQ(std::pair(inserts[1]->row(), inserts[1]->col()), std::pair(1, 2));
+
+  std::vector<double> heights;
+  for (const auto& entry : All<core::slide::SetTableRowHeightsMutation>(*recorder)[0]->entries()) {
+    heights.push_back(entry.height());
+  }
+  EXPECT_EQ(heights, (std::vector<double>{50, 0, 0}));
+  std::vector<double> widths;
+  for (const auto& entry : All<core::slide::SetTableColWidthsMutation>(*recorder)[0]->entries()) {
+    widths.push_back(entry.width());
+  }
+  EXPECT_EQ(widths, (std::vector<double>{100, 0, 0}));
+
+  // The covered cells start nothing; the row span stops at the last row; the fourth cell of row 1
+  // lies past the first row's cells and is not read.
+  std::vector<std::tuple<int64_t, int64_t, int64_t, int64_t>> merges;
+  for (const auto* merge : All<core::slide::MergeTableCellsMutation>(*recorder)) {
+    const auto range = merge->range();
+    merges.emplace_back(range.start_row, range.start_col, range.end_row, range.end_col);
+  }
+  const std::vector<std::tuple<int64_t, int64_t, int64_t, int64_t>> expected_merges = {
+      {0, 0, 0, 1}, {1, 0, 2, 0}};
+  EXPECT_EQ(merges, expected_merges);
+
+  const auto* properties = All<core::slide::SetShapePropertiesMutation>(*recorder)[0];
+  EXPECT_TRUE(properties->shape_delta()->table().first_row().value());
+  EXPECT_TRUE(properties->shape_delta()->nv_pr().locking().no_grp().value());
+  EXPECT_EQ(properties->shape_delta()->nv_pr().name().value(), "T");
+  Kinds(*recorder);
+}
+
 std::string& FileOf(Files& files, std::string_view name) {
   for (auto& [file, content] : files) {
     if (file == name) return content;

@@ -129,6 +129,61 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   return id;
 }
 
+// A graphic frame: its content decides the kind, by which member of the graphic data is present.
+// A table is read here; content of other kinds becomes an empty plain shape.
+std::string PackGraphicalFrameToMutations(Walk& walk,
+                                          const model::CTGraphicalObjectFramePml& frame) {
+  if (!frame.has_graphic() || !frame.graphic().has_graphic_data()) return {};
+  const model::CTGraphicalObjectData& data = frame.graphic().graphic_data();
+  // SmartArt and charts are not read: their frames are left out.
+  if (data.has_rel_ids() || data.has_chart()) return {};
+  const model::CTGraphicalObjectFrameNonVisualPml& non_visual = frame.nv_graphic_frame_pr();
+  const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
+
+  pb::AddShapeMutationData add_shape;
+  add_shape.set_type(pb::Type_add_shape);
+  add_shape.set_page_id(walk.page_id);
+  add_shape.set_shape_id(id);
+  pb::SetShapePropertiesMutationData properties;
+  properties.set_type(pb::Type_set_shape_properties);
+  properties.set_page_id(walk.page_id);
+  properties.set_shape_id(id);
+  pb::ShapeDelta& delta = *properties.mutable_shape_delta();
+  if (non_visual.has_c_nv_pr()) PackNonVisualDrawingProps(non_visual.c_nv_pr(), delta);
+  if (non_visual.has_nv_pr()) PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), delta);
+  if (non_visual.c_nv_graphic_frame_pr().has_graphic_frame_locks()) {
+    CopyLocking(non_visual.c_nv_graphic_frame_pr().graphic_frame_locks(), delta);
+  }
+
+  pb::ShapeType type = pb::SHAPE_TYPE_SHAPE;
+  if (data.has_tbl()) {
+    type = pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE;
+    PackTableToMutations(add_shape, walk.page_id, id, data.tbl(), walk.mutations);
+    if (data.tbl().has_tbl_pr()) *delta.mutable_table() = data.tbl().tbl_pr();
+  } else {
+    add_shape.set_shape_type(type);
+    walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(add_shape, true));
+  }
+  if (frame.has_xfrm()) {
+    pb::TransformShapeMutationData transform;
+    transform.set_page_id(walk.page_id);
+    transform.set_shape_id(id);
+    transform.set_shape_type(type);
+    *transform.mutable_xfrm_delta() = frame.xfrm();
+    walk.mutations.push_back(
+        std::make_shared<core::slide::TransformShapeMutation>(std::move(transform)));
+  }
+  walk.mutations.push_back(
+      std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(properties)));
+  return id;
+}
+
+std::string AddGraphicalFrameHandler(Walk& walk, const TreeNodePtr& element) {
+  model::CTGraphicalObjectFramePml frame;
+  (void)rio::Import(element, frame, walk.import_context);
+  return PackGraphicalFrameToMutations(walk, frame);
+}
+
 // The shape elements with a handler; a nested p:spTree is a shape element without one, and
 // elements of kinds not read here are dropped with it.
 struct ShapeRow {
@@ -138,7 +193,7 @@ struct ShapeRow {
 constexpr ShapeRow kShapeHandlers[] = {
     {"grpSp", AddGroupShapeHandler},
     {"sp", AddShapeHandler},
-    {"graphicFrame", nullptr},
+    {"graphicFrame", AddGraphicalFrameHandler},
     {"cxnSp", nullptr},
     {"contentPart", nullptr},
     {"pic", nullptr},

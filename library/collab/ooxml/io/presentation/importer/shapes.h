@@ -49,6 +49,13 @@ core::MutationList PackTextBodyMutations(const std::string& page_id, const std::
                                          const model::CTTextBody& body, uint32_t column,
                                          uint32_t row);
 
+// The add-shape mutation of a table, completed from `add_shape`, then per cell in row-major order
+// its properties and text, then the row heights, the column widths and the merged areas. Spans are
+// cut at the table's edge; a row's cells past the first row's count are not read.
+void PackTableToMutations(core::slide::mutation::pb::AddShapeMutationData& add_shape,
+                          const std::string& page_id, const std::string& shape_id,
+                          const model::CTTableDmlA& table, core::MutationList& mutations);
+
 // The mutations of the shapes of a page's p:spTree; records the page's shape-tree id and the ids
 // of its shapes in the cache.
 core::MutationList WalkShapeTree(const PartContextPtr& context,

@@ -9,6 +9,7 @@
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/slide/table/table.h"
 
 namespace brevane::docs::ooxml::exporter::slide {
 namespace {
@@ -74,7 +75,47 @@ void AppendText(model::CTTextParagraph& paragraph, std::u16string_view text,
   }
 }
 
+// The drawing record that every kind of non-visual record shares, made only when something goes
+// into it, and the application record.
+template <typename Out>
+void ConvertDrawingProps(const core::slide::DrawingNonVisualProps& props, Out& out) {
+  if (!props.name.empty()) out.mutable_c_nv_pr()->mutable_name()->set_value(props.name);
+  if (!props.descr.empty()) out.mutable_c_nv_pr()->mutable_descr()->set_value(props.descr);
+  if (props.hidden) out.mutable_c_nv_pr()->mutable_hidden()->set_value(true);
+  if (props.hlink_hover) *out.mutable_c_nv_pr()->mutable_hlink_hover() = *props.hlink_hover;
+  if (props.hlink_click) *out.mutable_c_nv_pr()->mutable_hlink_click() = *props.hlink_click;
+}
+
+void ConvertApplicationProps(const core::slide::ApplicationNonVisualProps& props,
+                             model::CTApplicationNonVisualDrawingProps& application) {
+  if (props.ph) *application.mutable_ph() = *props.ph;
+  if (props.is_photo) application.mutable_is_photo()->set_value(true);
+  if (props.user_drawn) application.mutable_user_drawn()->set_value(true);
+}
+
 }  // namespace
+
+void ConvertGraphicalObjectFrameNonVisualProps(
+    const core::slide::GraphicalObjectFrameNonVisualProps& props,
+    model::CTGraphicalObjectFramePml& out) {
+  model::CTGraphicalObjectFrameNonVisualPml& nv = *out.mutable_nv_graphic_frame_pr();
+  ConvertDrawingProps(props, nv);
+  ConvertApplicationProps(props, *nv.mutable_nv_pr());
+  model::CTNonVisualGraphicFrameProperties& frame = *nv.mutable_c_nv_graphic_frame_pr();
+  const core::slide::GraphicalObjectFrameLocking& locks = props.locking;
+  using Locks = model::CTGraphicalObjectFrameLocking;
+  const std::pair<bool, google::protobuf::BoolValue* (Locks::*)()> flags[] = {
+      {locks.no_grp, &Locks::mutable_no_grp},
+      {locks.no_drilldown, &Locks::mutable_no_drilldown},
+      {locks.no_select, &Locks::mutable_no_select},
+      {locks.no_change_aspect, &Locks::mutable_no_change_aspect},
+      {locks.no_move, &Locks::mutable_no_move},
+      {locks.no_resize, &Locks::mutable_no_resize},
+  };
+  for (const auto& [set, field] : flags) {
+    if (set) (frame.mutable_graphic_frame_locks()->*field)()->set_value(true);
+  }
+}
 
 void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
   const std::u16string& text = body.text();
@@ -128,16 +169,9 @@ void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
 
 void ConvertShapeNonVisualProps(model::CTShapeNonVisualPml& out,
                                 const core::slide::ShapeNonVisualProps& props) {
-  model::CTNonVisualDrawingProps& drawing = *out.mutable_c_nv_pr();
-  if (!props.name.empty()) drawing.mutable_name()->set_value(props.name);
-  if (!props.descr.empty()) drawing.mutable_descr()->set_value(props.descr);
-  if (props.hidden) drawing.mutable_hidden()->set_value(true);
-  if (props.hlink_hover) *drawing.mutable_hlink_hover() = *props.hlink_hover;
-  if (props.hlink_click) *drawing.mutable_hlink_click() = *props.hlink_click;
-  model::CTApplicationNonVisualDrawingProps& application = *out.mutable_nv_pr();
-  if (props.ph) *application.mutable_ph() = *props.ph;
-  if (props.is_photo) application.mutable_is_photo()->set_value(true);
-  if (props.user_drawn) application.mutable_user_drawn()->set_value(true);
+  out.mutable_c_nv_pr();
+  ConvertDrawingProps(props, out);
+  ConvertApplicationProps(props, *out.mutable_nv_pr());
   model::CTNonVisualDrawingShapeProps& shape = *out.mutable_c_nv_sp_pr();
   if (props.tx_box) shape.mutable_tx_box()->set_value(true);
   const core::slide::ShapeLocking& locks = props.locking;
@@ -162,17 +196,10 @@ void ConvertShapeNonVisualProps(model::CTShapeNonVisualPml& out,
 void ConvertGroupShapeNonVisualProps(const core::slide::GroupShapeNonVisualProps& props,
                                      model::CTGroupShapePml& out) {
   model::CTGroupShapeNonVisualPml& nv = *out.mutable_nv_grp_sp_pr();
-  model::CTNonVisualDrawingProps& drawing = *nv.mutable_c_nv_pr();
+  nv.mutable_c_nv_pr();
   model::CTNonVisualGroupDrawingShapeProps& group = *nv.mutable_c_nv_grp_sp_pr();
-  model::CTApplicationNonVisualDrawingProps& application = *nv.mutable_nv_pr();
-  if (!props.name.empty()) drawing.mutable_name()->set_value(props.name);
-  if (!props.descr.empty()) drawing.mutable_descr()->set_value(props.descr);
-  if (props.hidden) drawing.mutable_hidden()->set_value(true);
-  if (props.hlink_hover) *drawing.mutable_hlink_hover() = *props.hlink_hover;
-  if (props.hlink_click) *drawing.mutable_hlink_click() = *props.hlink_click;
-  if (props.ph) *application.mutable_ph() = *props.ph;
-  if (props.is_photo) application.mutable_is_photo()->set_value(true);
-  if (props.user_drawn) application.mutable_user_drawn()->set_value(true);
+  ConvertDrawingProps(props, nv);
+  ConvertApplicationProps(props, *nv.mutable_nv_pr());
   const core::slide::GroupShapeLocking& locks = props.locking;
   const std::pair<bool, google::protobuf::BoolValue* (model::CTGroupLocking::*)()> flags[] = {
       {locks.no_grp, &model::CTGroupLocking::mutable_no_grp},
@@ -275,6 +302,10 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
         static_cast<void>(
             PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
                                        *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
+        break;
+      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE:
+        static_cast<void>(
+            PackTableToGroupShape(std::static_pointer_cast<core::slide::Table>(shape), out));
         break;
       default:
         break;

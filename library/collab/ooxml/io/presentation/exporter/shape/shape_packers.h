@@ -8,6 +8,7 @@
 
 #include "bedrock/error/error.h"
 #include "collab/core/slide/shape/shapes.h"
+#include "collab/core/slide/table/table.h"
 #include "collab/ooxml/context/export_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/pb/slide.pb.h"
@@ -33,6 +34,15 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<core::slide::B
 // Appends a p:sp of `shape`, its text cut back into paragraphs and runs.
 ErrorRef PackShapeToGroupShape(const core::slide::Shape& shape, model::CTGroupShapePml& parent);
 
+// Appends a p:graphicFrame holding the table: its grid, rows, cells with their text, and the
+// merged areas, clipped to the table, as spans and covered cells. A width or height the model lacks
+// is written as 0. Error 15035 for a null table, and then `group` is not touched.
+ErrorRef PackTableToGroupShape(const std::shared_ptr<core::slide::Table>& table,
+                               model::CTGroupShapePml& group);
+
+void ConvertGraphicalObjectFrameNonVisualProps(
+    const core::slide::GraphicalObjectFrameNonVisualProps& props,
+    model::CTGraphicalObjectFramePml& out);
 void ConvertShapeNonVisualProps(model::CTShapeNonVisualPml& out,
                                 const core::slide::ShapeNonVisualProps& props);
 void ConvertGroupShapeNonVisualProps(const core::slide::GroupShapeNonVisualProps& props,

@@ -86,5 +86,66 @@ TEST(FillTextBodyTest, AFieldTakesItsContentsPropertiesWithoutThePlaceholderFlag
   EXPECT_FALSE(out.p(0).end_para_r_pr().has_is_placeholder());
 }
 
+// Each cell as its merge attributes: r<rowSpan> g<gridSpan> h v, and t when it has text. The first
+// row of an area carries its row span in every column, the first column its grid span in every row.
+std::vector<std::string> CellsOf(const model::CTTableDmlA& table) {
+  std::vector<std::string> cells;
+  for (const model::CTTableRow& row : table.tr()) {
+    for (const model::CTTableCell& cell : row.tc()) {
+      std::string read;
+      if (cell.has_row_span()) read += "r" + std::to_string(cell.row_span().value());
+      if (cell.has_grid_span()) read += "g" + std::to_string(cell.grid_span().value());
+      if (cell.has_h_merge()) read += "h";
+      if (cell.has_v_merge()) read += "v";
+      if (cell.has_tx_body()) read += "t";
+      cells.push_back(read);
+    }
+  }
+  return cells;
+}
+
+TEST(PackTableTest, WritesTheWholeGridWithSpansAndCoveredCells) {
+  auto table = std::make_shared<core::slide::Table>("t1", 3, 3);
+  table->SetTableColWidth(0, 0, 10.4);
+  table->SetTableRowHeight(0, 1, 20);
+  table->Merge(core::slide::TableRange({0, 0}, {1, 1}));
+  table->Merge(core::slide::TableRange({2, 0}, {2, 2}));
+  table->GetCell(0, 2)->text_body = Body(u"x\r", {{2, false}}, {2});
+  table->nv_props()->name = "Table 1";
+  table->nv_props()->locking.no_grp = true;
+
+  model::CTGroupShapePml group;
+  ASSERT_TRUE(PackTableToGroupShape(table, group).ok());
+  ASSERT_EQ(group.eg_group_shape_pml_size(), 1);
+  const model::CTGraphicalObjectFramePml& frame = group.eg_group_shape_pml(0).graphic_frame();
+  EXPECT_EQ(frame.nv_graphic_frame_pr().c_nv_pr().id().value(), "t1");
+  EXPECT_EQ(frame.nv_graphic_frame_pr().c_nv_pr().name().value(), "Table 1");
+  EXPECT_TRUE(
+      frame.nv_graphic_frame_pr().c_nv_graphic_frame_pr().graphic_frame_locks().no_grp().value());
+  const model::CTGraphicalObjectData& data = frame.graphic().graphic_data();
+  EXPECT_EQ(data.uri().value(), "http://schemas.openxmlformats.org/drawingml/2006/table");
+  EXPECT_FALSE(data.tbl().has_tbl_pr());
+
+  // What the model has no width or height for is written as 0, and the table stays whole.
+  std::vector<double> widths;
+  for (const auto& column : data.tbl().tbl_grid().grid_col()) widths.push_back(column.w().value());
+  EXPECT_EQ(widths, (std::vector<double>{10.4, 0, 0}));
+  std::vector<double> heights;
+  for (const auto& row : data.tbl().tr()) heights.push_back(row.h().value());
+  EXPECT_EQ(heights, (std::vector<double>{20, 20, 0}));
+  EXPECT_EQ(CellsOf(data.tbl()),
+            (std::vector<std::string>{"r2g2", "r2h", "t", "g2v", "hv", "", "g3", "h", "h"}));
+}
+
+TEST(PackTableTest, RefusesANullTableAndWritesAnEmptyOneWithoutGraphic) {
+  model::CTGroupShapePml group;
+  const ErrorRef error = PackTableToGroupShape(nullptr, group);
+  EXPECT_EQ(error.code(), 15035);
+  EXPECT_EQ(group.eg_group_shape_pml_size(), 0);
+
+  ASSERT_TRUE(PackTableToGroupShape(std::make_shared<core::slide::Table>("t", 0, 0), group).ok());
+  EXPECT_FALSE(group.eg_group_shape_pml(0).graphic_frame().has_graphic());
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::slide
