@@ -75,4 +75,8 @@ inline constexpr int64_t kMaxContentCells = 20'000'000;
 // 16,384 blocks; this keeps the grids within about a gigabyte.
 inline constexpr int64_t kMaxGridBlocks = 131'072;
 
+// Operators, parentheses and calls inside one another in a formula. The parser recurses along them,
+// and a formula of 16 KiB can nest eight thousand levels; Office allows 64 levels of calls.
+inline constexpr int32_t kMaxFormulaNesting = 1024;
+
 }  // namespace brevane::docs::limits

@@ -14,6 +14,10 @@
 
 namespace brevane::docs::core::sheet {
 
+// A cell's error code, as the model numbers them (1 "#ERROR!", 2 "#NULL!", 3 "#DIV/0!", ...). A
+// type of its own, so that a number or a bool never passes for one.
+enum STErrorCode : int32_t {};
+
 // One cell's value record. `value_id` by `type`: bool 1 for true; number a number id (NumberStore);
 // error a model::STErrorCode; string, formula and richString positions in the value store's lists;
 // PBDEFAULT and date are kept as written. `xf_id` is a cell format of the style store; 0 is the

@@ -31,10 +31,6 @@ using mutation::pb::CellDelta;
 using mutation::pb::ValueDelta;
 using mutation::pb::XfDelta;
 
-// A cell's error code, as the model numbers them (1 "#ERROR!", 2 "#NULL!", 3 "#DIV/0!", ...). A
-// type of its own, so that a number or a bool never passes for one.
-enum STErrorCode : int32_t {};
-
 // The format of a cell: its fill, font, border, number format and alignment, each set, marked for
 // clearing or left alone. What is set wins over its mark.
 class XfDeltaBuilder {

@@ -1,0 +1,285 @@
+// The nodes of a parsed formula. The parser lists them in reverse-Polish order, every operator or
+// function after its operands; TransformRpnNodesToAstNodes reorders them into prefix order. Inner
+// nodes (functions and operators) carry their operand count, which gives the tree its shape, so no
+// node points at another, apart from the elements of arrays.
+//
+// A node's concrete class follows from its `type`; code switches on it and casts. Nodes are used by
+// one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/core/sheet/formula/error_code.h"
+
+namespace brevane::docs::core::sheet::formula {
+
+// Values 3 and 13 belong to no class.
+enum class NodeType : int32_t {
+  kFunction = 0,
+  kCellRange = 1,
+  kCell = 2,
+  kStringLiteral = 4,
+  kNumberLiteral = 5,
+  kBoolLiteral = 6,
+  kErrorLiteral = 7,
+  kArrayLiteral = 8,
+  kEmptyLiteral = 9,
+  kOperatorLiteral = 10,
+  kVariable = 11,
+  kInvalidRef = 12,
+  kArray = 14,
+  kFunctionParams = 15,
+};
+
+// Bits, except that date and time together is the union of the two.
+enum class FormulaNumberFormatType : int32_t {
+  kFormatGeneral = 1,
+  kFormatText = 2,
+  kFormatNumber = 4,
+  kFormatPercent = 8,
+  kFormatCurrency = 16,
+  kFormatDate = 32,
+  kFormatTime = 64,
+  kFormatDateTime = 96,
+  kFormatScientific = 128,
+};
+
+// The number format that a value computed from a node is shown in.
+struct CalculateFormat {
+  FormulaNumberFormatType type = FormulaNumberFormatType::kFormatGeneral;
+  std::string format_code;  // UTF-8, as written; may be empty
+};
+
+// The longest valid text of a string literal, in code points.
+inline constexpr size_t kMaxStringLiteralLength = 32767;
+
+class BaseNode {
+ public:
+  virtual ~BaseNode() = default;
+
+  NodeType type() const { return type_; }
+  void SetFormat(const CalculateFormat& format) { format_ = format; }
+  const CalculateFormat& GetFormat() const { return format_; }
+
+  // A compact text for debugging and tests, such as "cell:s1-0-0" or "f:SUM|2".
+  virtual std::string ToString() const = 0;
+  // Value equality with a node of the same kind; false for another kind. Functions, references,
+  // arrays and argument markers are never equal, not even to themselves. Formats are not compared.
+  virtual bool Equals(const BaseNode& other) const;
+
+ protected:
+  explicit BaseNode(NodeType type) : type_(type) {}
+  BaseNode(const BaseNode&) = default;
+  BaseNode& operator=(const BaseNode&) = default;
+
+ private:
+  NodeType type_;
+  CalculateFormat format_;
+};
+
+using BaseNodePtr = std::shared_ptr<BaseNode>;
+
+// The base of the kinds that carry three fields for the formula engine's own use; copies carry
+// them.
+class ExtendableNode : public BaseNode {
+ public:
+  std::optional<std::string> ext_opt_text;
+  int32_t ext_int = 0;
+  std::string ext_text;
+
+ protected:
+  using BaseNode::BaseNode;
+};
+
+// A function call; `name` is upper case, or "HOTCODE" for the marker of a static expression.
+class FunctionNode : public BaseNode {
+ public:
+  FunctionNode(std::string name_in, int32_t count_in)
+      : BaseNode(NodeType::kFunction), name(std::move(name_in)), count(count_in) {}
+  std::string ToString() const override;
+
+  std::string name;
+  int32_t count = 0;  // the number of arguments
+};
+
+enum class RawRangeType : int32_t { kArea = 0, kRows = 1, kCols = 2 };
+
+// A range of one sheet. Whole columns store rows 0 to 1048576 and whole rows columns 0 to 16384,
+// one past the last index. A flag is true where the coordinate was written without "$".
+class CellRangeNode : public BaseNode {
+ public:
+  CellRangeNode() : BaseNode(NodeType::kCellRange) {}
+  std::string ToString() const override;
+
+  std::string sheet_id;
+  RawRangeType range_type = RawRangeType::kArea;
+  int32_t row_start = 0;
+  int32_t row_end = 0;
+  int32_t col_start = 0;
+  int32_t col_end = 0;
+  bool is_row_start_relative = true;
+  bool is_row_end_relative = true;
+  bool is_col_start_relative = true;
+  bool is_col_end_relative = true;
+  bool has_sheet = false;  // the reference text named its sheet
+};
+
+class CellNode : public ExtendableNode {
+ public:
+  CellNode(int row_in, int col_in, bool row_relative, bool col_relative,
+           const std::string& sheet_id_in, bool has_sheet_in)
+      : ExtendableNode(NodeType::kCell),
+        row(row_in),
+        col(col_in),
+        is_row_relative(row_relative),
+        is_col_relative(col_relative),
+        sheet_id(sheet_id_in),
+        has_sheet(has_sheet_in) {}
+  std::string ToString() const override;
+
+  int32_t row = 0;
+  int32_t col = 0;
+  bool is_row_relative = true;
+  bool is_col_relative = true;
+  std::string sheet_id;
+  bool has_sheet = false;
+};
+
+// Literals. A value of kind T compares with `==` of T: a NaN equals nothing, 0.0 equals -0.0.
+template <NodeType kKind, typename T, typename Base>
+class LiteralNode : public Base {
+ public:
+  explicit LiteralNode(T value_in = T()) : Base(kKind), value(std::move(value_in)) {}
+  std::string ToString() const override;
+  bool Equals(const BaseNode& other) const override {
+    return other.type() == kKind && static_cast<const LiteralNode&>(other).value == value;
+  }
+
+  T value;
+};
+
+using StringLiteralNode = LiteralNode<NodeType::kStringLiteral, std::string, ExtendableNode>;
+using NumberLiteralNode = LiteralNode<NodeType::kNumberLiteral, double, ExtendableNode>;
+using BoolLiteralNode = LiteralNode<NodeType::kBoolLiteral, bool, ExtendableNode>;
+// An omitted argument, or a position of an array that holds nothing. Its value is always 0.
+using EmptyLiteralNode = LiteralNode<NodeType::kEmptyLiteral, int32_t, BaseNode>;
+
+class ErrorLiteralNode : public BaseNode {
+ public:
+  explicit ErrorLiteralNode(FormulaError error_in, std::vector<std::string> args_in = {})
+      : BaseNode(NodeType::kErrorLiteral), error(error_in), args(std::move(args_in)) {}
+  std::string ToString() const override;
+  // `args` are not compared.
+  bool Equals(const BaseNode& other) const override;
+
+  FormulaError error;
+  std::vector<std::string> args;  // the texts that fill the error's message
+};
+
+// An operator: "+", "--" (negation), "++", "()" (parentheses), "@", " " (intersection), ",,"
+// (union) and the others. Equal when the texts are; `count` is not compared.
+class OperatorLiteralNode : public BaseNode {
+ public:
+  OperatorLiteralNode(std::string name_in, int32_t count_in)
+      : BaseNode(NodeType::kOperatorLiteral), name(std::move(name_in)), count(count_in) {}
+  std::string ToString() const override;
+  bool Equals(const BaseNode& other) const override;
+
+  std::string name;
+  int32_t count = 0;  // the number of operands
+};
+
+// A name; `is_undefined` when the workbook has no defined name of that text, and such a name is
+// written back as plain text.
+class VariableNode : public ExtendableNode {
+ public:
+  VariableNode(const std::string& name_in, const std::string& defined_name_id_in, bool undefined)
+      : ExtendableNode(NodeType::kVariable),
+        name(name_in),
+        defined_name_id(defined_name_id_in),
+        is_undefined(undefined) {}
+  std::string ToString() const override;
+  bool Equals(const BaseNode& other) const override;
+
+  std::string name;
+  std::string defined_name_id;
+  bool is_undefined = false;
+};
+
+// A reference whose sheet prefix names no sheet; both texts are kept as written.
+class InvalidRefNode : public BaseNode {
+ public:
+  InvalidRefNode(std::string sheet, std::string ref)
+      : BaseNode(NodeType::kInvalidRef), sheet_text(std::move(sheet)), ref_text(std::move(ref)) {}
+  std::string ToString() const override;
+
+  std::string sheet_text;  // quotes and "!" included
+  std::string ref_text;
+};
+
+// A reference over a span of sheets (one reference node per sheet, in span order), or a row of an
+// array constant while it is read.
+class ArrayNode : public BaseNode {
+ public:
+  explicit ArrayNode(bool three_dimension)
+      : BaseNode(NodeType::kArray), is_three_dimension(three_dimension) {}
+  std::string ToString() const override;
+  void PushBack(BaseNodePtr node) { items.push_back(std::move(node)); }
+
+  bool is_three_dimension = false;
+  std::vector<BaseNodePtr> items;
+};
+
+// The number of arguments gathered so far; never on a node list.
+class FunctionParamsNode : public BaseNode {
+ public:
+  explicit FunctionParamsNode(int32_t count_in)
+      : BaseNode(NodeType::kFunctionParams), count(count_in) {}
+  std::string ToString() const override;
+
+  int32_t count = 0;
+};
+
+// An array constant: rows of literal elements. A row shorter than the widest leaves gaps at its
+// end, which read as empty elements.
+class ArrayLiteralNode : public BaseNode {
+ public:
+  ArrayLiteralNode(int rows, int cols)
+      : BaseNode(NodeType::kArrayLiteral), row_count_(rows), col_count_(cols) {}
+
+  // Appends a row; a longer row widens the array.
+  void PushBackRow(const std::vector<BaseNodePtr>& row);
+  // Appends a row of one element, a copy of `node` (CreateASTNodePtr).
+  void PushBackItem(const BaseNode* node);
+
+  std::pair<int, int> GetDimensions() const { return {row_count_, col_count_}; }
+  // The element at a position, never null: a gap or a position outside reads as empty.
+  BaseNodePtr GetNode(int row_index, int col_index) const;
+
+  // "arr_liter:ROWS-COLS|" and each stored element's text followed by ",".
+  std::string ToString() const override;
+  // Equal dimensions and, position by position, equal elements.
+  bool Equals(const BaseNode& other) const override;
+
+ private:
+  std::vector<std::vector<BaseNodePtr>> rows_;  // rows_[r] may be shorter than col_count_
+  int row_count_ = 0;
+  int col_count_ = 0;
+};
+
+// A copy of a literal or reference node; an empty literal for null. Errors lose their arguments and
+// format, empty literals their format. Aborts for the other kinds, which the grammar never puts
+// into an array constant.
+BaseNodePtr CreateASTNodePtr(const BaseNode* node);
+
+// True for a string literal of more than 32767 code points. A text that is not valid UTF-8 counts
+// as valid, whatever its length.
+bool IsNodeInvalid(const std::shared_ptr<BaseNode>& node);
+bool IsNodeInvalid(const std::shared_ptr<StringLiteralNode>& node);
+
+}  // namespace brevane::docs::core::sheet::formula

@@ -1,0 +1,103 @@
+#include "collab/core/sheet/formula/ast_node.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace brevane::docs::core::sheet::formula {
+namespace {
+
+TEST(AstNodeTest, TextForms) {
+  CellRangeNode columns;
+  columns.sheet_id = "s1";
+  columns.row_end = 1048576;
+  columns.col_end = 1;
+  ArrayNode span(true);
+  span.PushBack(std::make_shared<CellNode>(0, 0, true, true, "s1", true));
+  span.PushBack(std::make_shared<CellNode>(1, 0, true, true, "s1", true));
+  const struct {
+    const BaseNode& node;
+    std::string text;
+  } cases[] = {
+      {CellNode(0, 0, true, true, "s1", false), "cell:s1-0-0"},
+      {columns, "range:s1-0-0:s1-1048576-1"},
+      {NumberLiteralNode(1), "num:1.000000"},
+      {NumberLiteralNode(1e-7), "num:0.000000"},
+      {BoolLiteralNode(true), "bool:1"},
+      {ErrorLiteralNode(FormulaError{2}), "err:2"},
+      {EmptyLiteralNode(), "empty:"},
+      {StringLiteralNode(""), "str:"},
+      {FunctionNode("SUM", 2), "f:SUM|2"},
+      {OperatorLiteralNode("+", 2), "o:+|2"},
+      {FunctionParamsNode(3), "f_param:3"},
+      {VariableNode("rate", "", true), "var:rate"},
+      {InvalidRefNode("Sheet9!", "A1:B2"), "invalid_ref:Sheet9!-A1:B2"},
+      {ArrayNode(false), "arr:"},
+      {span, "arr:cell:s1-0-0,cell:s1-1-0,"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.node.ToString(), c.text);
+}
+
+TEST(AstNodeTest, Equality) {
+  EXPECT_FALSE(NumberLiteralNode(NAN).Equals(NumberLiteralNode(NAN)));
+  EXPECT_TRUE(NumberLiteralNode(0.0).Equals(NumberLiteralNode(-0.0)));
+  EXPECT_TRUE(ErrorLiteralNode(FormulaError{2}, {"a"}).Equals(ErrorLiteralNode(FormulaError{2})));
+  EXPECT_TRUE(OperatorLiteralNode("+", 1).Equals(OperatorLiteralNode("+", 2)));
+  EXPECT_FALSE(StringLiteralNode("a").Equals(StringLiteralNode("A")));
+  const CellNode cell(0, 0, true, true, "s1", false);
+  EXPECT_FALSE(cell.Equals(cell));
+  EXPECT_FALSE(VariableNode("x", "", true).Equals(VariableNode("x", "", false)));
+  EXPECT_FALSE(NumberLiteralNode(1).Equals(BoolLiteralNode(true)));
+}
+
+TEST(AstNodeTest, Copies) {
+  EXPECT_EQ(CreateASTNodePtr(nullptr)->type(), NodeType::kEmptyLiteral);
+  ErrorLiteralNode error(FormulaError{5}, {"x"});
+  error.SetFormat({FormulaNumberFormatType::kFormatPercent, "0%"});
+  const auto copy = std::static_pointer_cast<ErrorLiteralNode>(CreateASTNodePtr(&error));
+  EXPECT_EQ(copy->error, 5);
+  EXPECT_TRUE(copy->args.empty());
+  EXPECT_EQ(copy->GetFormat().type, FormulaNumberFormatType::kFormatGeneral);
+  StringLiteralNode text("abc");
+  text.SetFormat({FormulaNumberFormatType::kFormatText, "@"});
+  text.ext_int = 7;
+  const auto text_copy = std::static_pointer_cast<StringLiteralNode>(CreateASTNodePtr(&text));
+  EXPECT_EQ(text_copy->value, "abc");
+  EXPECT_EQ(text_copy->GetFormat().format_code, "@");
+  EXPECT_EQ(text_copy->ext_int, 7);
+  EXPECT_DEATH(CreateASTNodePtr(new FunctionNode("SUM", 0)), "not supported type");
+}
+
+TEST(AstNodeTest, StringLength) {
+  auto literal = [](std::string text) { return std::make_shared<StringLiteralNode>(text); };
+  EXPECT_FALSE(IsNodeInvalid(literal(std::string(32767, 'a'))));
+  EXPECT_TRUE(IsNodeInvalid(literal(std::string(32768, 'a'))));
+  std::string two_byte;
+  for (int i = 0; i < 20000; ++i) two_byte += "\xC3\xA9";
+  EXPECT_FALSE(IsNodeInvalid(literal(two_byte)));
+  EXPECT_FALSE(IsNodeInvalid(literal(std::string(40000, '\xFF'))));  // not UTF-8
+  EXPECT_FALSE(IsNodeInvalid(BaseNodePtr(std::make_shared<NumberLiteralNode>(1))));
+}
+
+TEST(AstNodeTest, ArrayLiteral) {
+  ArrayLiteralNode array(0, 0);
+  EXPECT_EQ(array.ToString(), "arr_liter:0-0|");
+  array.PushBackRow(
+      {std::make_shared<NumberLiteralNode>(1), std::make_shared<NumberLiteralNode>(2)});
+  const StringLiteralNode text("x");
+  array.PushBackItem(&text);
+  EXPECT_EQ(array.GetDimensions(), std::make_pair(2, 2));
+  EXPECT_EQ(array.GetNode(1, 1)->type(), NodeType::kEmptyLiteral);  // a gap
+  EXPECT_EQ(array.ToString(), "arr_liter:2-2|num:1.000000,num:2.000000,str:x,");
+  ArrayLiteralNode same(0, 0);
+  same.PushBackRow(
+      {std::make_shared<NumberLiteralNode>(1), std::make_shared<NumberLiteralNode>(2)});
+  same.PushBackRow(
+      {std::make_shared<StringLiteralNode>("x"), std::make_shared<EmptyLiteralNode>()});
+  EXPECT_TRUE(array.Equals(same));
+  EXPECT_FALSE(array.Equals(ArrayLiteralNode(2, 1)));
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet::formula

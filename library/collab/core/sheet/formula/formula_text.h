@@ -1,0 +1,22 @@
+// Formula text from parsed nodes: the inverse of Parser::Parse up to spacing and spelling
+// (function names in upper case, numbers in their shortest form, no spaces around operators).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/formula/ast_node.h"
+#include "collab/core/sheet/formula/parser.h"
+
+namespace brevane::docs::core::sheet::formula {
+
+// The text of a reverse-Polish node list, without the leading "=". Sheets are written by the names
+// that `source` gives their ids, quoted where a name needs it. Parentheses are written where the
+// list has its "()" nodes, so the text parses back to the same list.
+std::string FormulaText(const std::vector<BaseNodePtr>& rpn, SupportedParseDataSource& source);
+
+// A sheet name as a reference prefix writes it: quoted, with apostrophes doubled, unless it is
+// plain letters, digits, "_" and "." that do not start with a digit or read as a cell.
+std::string QuoteSheetName(const std::string& name);
+
+}  // namespace brevane::docs::core::sheet::formula

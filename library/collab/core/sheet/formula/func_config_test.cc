@@ -1,0 +1,63 @@
+#include "collab/core/sheet/formula/func_config.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace brevane::docs::core::sheet::formula {
+namespace {
+
+TEST(FuncConfigTest, ParameterKinds) {
+  const struct {
+    const char* name;
+    std::vector<int> positions;
+    std::vector<ParamType> kinds;
+  } cases[] = {
+      {"SUMIFS", {1, 2, 3, 4, 5, kReturnTypePosition}, {0x40004, 4, 1, 4, 1, 1}},
+      {"SUBTOTAL", {2, 5}, {12, 12}},
+      {"TEXTJOIN", {4, 9}, {15, 15}},
+      {"N", {2}, {1}},
+      {"IF", {2, 3, 4}, {kParamLazy, kParamLazy, kParamNone}},
+      {"NA", {1, 2}, {kParamNone, kParamNone}},
+      {"TODAY", {1, kReturnTypePosition}, {kParamNone, 1}},
+      {"SWITCH", {1, 2, 3, 4, 5}, {15, 15, kParamLazy, 15, kParamLazy}},
+      {"CHOOSE", {2, 3, 9}, {kParamLazy, kParamLazy, kParamLazy}},
+      {"SUM", {1, 40, kReturnTypePosition}, {15, 15, 1}},
+      {"OP_UNION", {kReturnTypePosition}, {kParamUnion}},
+      {"OP_COLON", {1, 2, kReturnTypePosition}, {15, 15, 4}},
+      {"NOSUCH", {1, kReturnTypePosition}, {1, 1}},
+      {"sum", {1}, {1}},
+  };
+  for (const auto& c : cases) {
+    for (size_t i = 0; i < c.positions.size(); ++i) {
+      EXPECT_EQ(GetFunctionParamConfig(c.name, c.positions[i]), c.kinds[i])
+          << c.name << " at " << c.positions[i];
+    }
+  }
+  EXPECT_FALSE(GetFunctionConfig("sum").has_value());
+  EXPECT_EQ(GetFunctionConfig("ATAN2")->param_types[1], 0u);
+  EXPECT_DEATH((void)GetFunctionParamConfig("NOSUCH", 0), "Invalid parameter position");
+}
+
+TEST(FuncConfigTest, NamesAndSets) {
+  EXPECT_EQ(GetOperateFunctionName("-"), "OP_SUB");
+  EXPECT_EQ(GetOperateFunctionName("--"), "OP_NEG");
+  EXPECT_EQ(GetOperateFunctionName(" "), "OP_INTERSECT");
+  EXPECT_EQ(GetOperateFunctionName(",,"), "OP_UNION");
+  EXPECT_EQ(GetOperateFunctionName("()"), "OP_BRACKET");
+  EXPECT_EQ(GetOperateFunctionName("++"), "");
+  EXPECT_TRUE(IsInternalFunction("HOTCODE"));
+  EXPECT_FALSE(IsInternalFunction("hotcode"));
+  EXPECT_FALSE(IsLazyFunction("SWITCH"));
+  EXPECT_TRUE(IsForceArrayFunction("INDEX"));
+  EXPECT_FALSE(IsForceArrayFunction("MATCH"));
+  EXPECT_TRUE(CanAcceptIndirectRefsFunction("SUMIFS"));
+  // Every member of a set has a row.
+  for (const char* name : {"SUMPRODUCT", "LOOKUP", "COUNTIFS", "MINIFS", "IFNA", "CHOOSE",
+                           "LAZYFUNCTIONVALUECOLLECTOR", "FASTCOMBINESEARCH"}) {
+    EXPECT_TRUE(GetFunctionConfig(name).has_value()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet::formula

@@ -1,0 +1,612 @@
+#include "collab/core/sheet/formula/parser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "bedrock/lexconv/number.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+#include "bedrock/strings/split.h"
+#include "collab/core/sheet/formula/func_config.h"
+#include "collab/core/sheet/grid/location.h"
+
+namespace brevane::docs::core::sheet::formula {
+namespace {
+
+constexpr Logger kLogger{"rpn"};
+
+constexpr int32_t kLastRow = kSheetRows - 1;
+constexpr int32_t kLastCol = kSheetCols - 1;
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Every doubled `quote` made single, left to right.
+std::string Undouble(std::string_view text, char quote) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == quote && i + 1 < text.size() && text[i + 1] == quote) ++i;
+  }
+  return out;
+}
+
+// A wildcard pattern: "*" any run of characters, "?" one character, anything else itself. Matched
+// on code points where both are valid UTF-8, else on bytes.
+bool MatchesWildcard(std::u32string_view pattern, std::u32string_view name) {
+  size_t p = 0;
+  size_t n = 0;
+  size_t star = std::u32string_view::npos;
+  size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == U'*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::u32string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == U'*') ++p;
+  return p == pattern.size();
+}
+
+std::u32string CodePoints(const std::string& text) {
+  if (std::optional<std::u32string> points = lexconv::UtfConv<char32_t>(text)) return *points;
+  return std::u32string(text.begin(), text.end());
+}
+
+struct CellText {
+  int64_t row = 0;
+  int64_t col = 0;
+  bool row_relative = true;
+  bool col_relative = true;
+};
+
+// A cell name; nothing when it does not read as one (a run too long to count, for one).
+std::optional<CellText> ReadCell(std::string_view text) {
+  ErrorOr<Location> location = ParseLocation(text);
+  if (!location.ok()) return std::nullopt;
+  CellText cell{.row = location->row, .col = location->col};
+  cell.col_relative = !text.starts_with('$');
+  const size_t row_start = text.find_first_of("$0123456789", cell.col_relative ? 0 : 1);
+  cell.row_relative = row_start == std::string_view::npos || text[row_start] != '$';
+  return cell;
+}
+
+std::pair<std::string_view, std::string_view> SplitPair(std::string_view text) {
+  const size_t colon = text.find(':');
+  return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+}  // namespace
+
+std::string FixFormulaStr(const std::string& formula) {
+  std::string_view text = formula;
+  if (text.starts_with('=')) text.remove_prefix(1);
+  return std::string(Trim(text));
+}
+
+RangePosition TransformCellPositionToRangePosition(const CellPosition& cell) {
+  return {.row_start = cell.row,
+          .row_end = cell.row,
+          .col_start = cell.col,
+          .col_end = cell.col,
+          .sheet_id = cell.sheet_id,
+          .is_row_start_relative = cell.is_row_relative,
+          .is_row_end_relative = cell.is_row_relative,
+          .is_col_start_relative = cell.is_col_relative,
+          .is_col_end_relative = cell.is_col_relative};
+}
+
+SheetSection GetSheetSection(const std::string& prefix) {
+  if (prefix.empty() || prefix.back() != '!') return {};
+  std::string_view names = std::string_view(prefix).substr(0, prefix.size() - 1);
+  if (names.starts_with('\'') && names.size() >= 2) names = names.substr(1, names.size() - 2);
+  const std::string unquoted = Undouble(names, '\'');
+  const std::vector<std::string_view> pieces = BasicStrSplit(unquoted, ":");
+  if (pieces.empty()) return {};
+  if (pieces.size() == 1) return {std::string(pieces[0]), std::string(pieces[0])};
+  return {std::string(pieces[0]), std::string(pieces[1])};
+}
+
+// The grammar over the scanner's tokens, and the builders that its rules call. Each rule puts its
+// node after those of its operands, so the list comes out in reverse-Polish order.
+class Grammar {
+ public:
+  Grammar(Parser& parser, std::string_view text) : parser_(parser), tokens_(ScanTokens(text)) {}
+
+  // True when the whole text is one formula.
+  bool Run() {
+    Expression(0);
+    return !failed_ && PeekCode() == kEndOfInput;
+  }
+
+  std::vector<BaseNodePtr> TakeNodes() {
+    std::vector<BaseNodePtr> nodes;
+    nodes.reserve(nodes_.size());
+    for (std::unique_ptr<BaseNode>& node : nodes_) nodes.push_back(std::move(node));
+    nodes_.clear();
+    return nodes;
+  }
+
+ private:
+  // What a rule hands the rule around it: how many operands it stands for when it is a reference
+  // that became several (a wildcard prefix that matches several runs of sheets), and whether it is
+  // a reference, which intersections and unions require.
+  struct Value {
+    int32_t operands = 1;
+    bool is_ref = false;
+  };
+
+  struct Operator {
+    int32_t code;
+    int level;
+    bool postfix;
+    std::string_view text;
+  };
+
+  // Lowest first. Prefix "+", "-" and "@" stand between "%" and ":".
+  static constexpr Operator kOperators[] = {
+      {'=', 1, false, kOPEqual},       {'<', 1, false, kOPLess},
+      {'>', 1, false, kOPGreater},     {T_GTE, 1, false, kOPGreaterEqual},
+      {T_LTE, 1, false, kOPLessEqual}, {T_NEQ, 1, false, kOPNotEqual},
+      {'&', 2, false, kOPConcat},      {'+', 3, false, kOPAdd},
+      {'-', 3, false, kOPSub},         {'*', 4, false, kOPMul},
+      {'/', 4, false, kOPDiv},         {'^', 5, false, kOPPow},
+      {'%', 6, true, kOPPercent},      {':', 8, false, kOPColon},
+      {'#', 9, true, kOPHashtag},
+  };
+  static constexpr int kPrefixLevel = 7;
+
+  static const Operator* FindOperator(int32_t code) {
+    for (const Operator& op : kOperators) {
+      if (op.code == code) return &op;
+    }
+    return nullptr;
+  }
+
+  int32_t PeekCode() const { return next_ < tokens_.size() ? tokens_[next_].code : kEndOfInput; }
+  ScannedToken Next() { return next_ < tokens_.size() ? tokens_[next_++] : ScannedToken{}; }
+  static bool IsReferenceToken(int32_t code) {
+    return code >= T_CELL_RANGE && code <= T_CELL_SINGLE;
+  }
+
+  Value Fail() {
+    failed_ = true;
+    return {};
+  }
+
+  template <typename Node, typename... Args>
+  Node* Put(Args&&... args) {
+    auto node = std::make_unique<Node>(std::forward<Args>(args)...);
+    Node* raw = node.get();
+    nodes_.push_back(std::move(node));
+    return raw;
+  }
+
+  Value Expression(int min_level) {
+    if (++depth_ > limits::kMaxFormulaNesting) return Fail();
+    Value value = Primary();
+    while (!failed_) {
+      const Operator* op = FindOperator(PeekCode());
+      if (op == nullptr || op->level <= min_level) break;
+      Next();
+      if (!op->postfix) {
+        Expression(op->level);
+        if (failed_) break;
+      }
+      Put<OperatorLiteralNode>(std::string(op->text), op->postfix ? 1 : 2);
+      value = {};
+    }
+    --depth_;
+    return value;
+  }
+
+  Value Primary() {
+    const ScannedToken token = Next();
+    switch (token.code) {
+      case '(':
+        return Parenthesised();
+      case '+':
+      case '-':
+      case '@':
+        return Prefix(token.code == '+' ? kOPPositive : token.code == '-' ? kOPNeg : kOPAt);
+      case '{':
+        return ArrayConstant();
+      case T_FUNCTION:
+        return Call(token.text);
+      case T_VARIABLE:
+        NewVariable(token.text);
+        return {};
+      case T_SHEET:
+        if (PeekCode() == T_ERROR) {
+          Put<ErrorLiteralNode>(ErrorValueOf(Next().text));
+          return {};
+        }
+        return References(token);
+      case T_CELL_RANGE:
+      case T_CELL_COL:
+      case T_CELL_LINE:
+      case T_CELL_SINGLE:
+        return References(token);
+      default:
+        break;
+    }
+    std::unique_ptr<BaseNode> constant = Constant(token);
+    if (constant == nullptr) return Fail();
+    nodes_.push_back(std::move(constant));
+    return {};
+  }
+
+  // A string, boolean, number or error constant; null for any other token.
+  static std::unique_ptr<BaseNode> Constant(const ScannedToken& token) {
+    switch (token.code) {
+      case T_STRING: {
+        const std::string_view text = Trim(token.text);
+        return std::make_unique<StringLiteralNode>(Undouble(text.substr(1, text.size() - 2), '"'));
+      }
+      case T_BOOL:
+        return std::make_unique<BoolLiteralNode>(
+            lexconv::FromBasicString<bool>(Trim(token.text)).GetOr(false));
+      case T_NUMBER:
+        return std::make_unique<NumberLiteralNode>(NumberOf(token.text));
+      case T_ERROR:
+        return std::make_unique<ErrorLiteralNode>(ErrorValueOf(token.text));
+      default:
+        return nullptr;
+    }
+  }
+
+  // A number past the range of a double reads as 0.
+  static double NumberOf(std::string_view text) {
+    ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(Trim(text));
+    return number.ok() ? *number : 0;
+  }
+
+  static FormulaError ErrorValueOf(std::string_view text) {
+    return GetFormulaError(std::string(Trim(text)));
+  }
+
+  Value Prefix(std::string_view op) {
+    Expression(kPrefixLevel);
+    if (failed_) return {};
+    Put<OperatorLiteralNode>(std::string(op), 1);
+    return {};
+  }
+
+  // "(" expression ")", or "(" references separated by "," ")", their union.
+  Value Parenthesised() {
+    if (PeekCode() == ')') return Fail();
+    const Value inner = Expression(0);
+    if (failed_) return {};
+    if (PeekCode() == ')') {
+      Next();
+      Put<OperatorLiteralNode>(std::string(kOPBrackets), 1);
+      return {.is_ref = inner.is_ref};
+    }
+    if (PeekCode() != ',' || !inner.is_ref) return Fail();
+    int32_t count = inner.operands;
+    while (PeekCode() == ',') {
+      Next();
+      const Value element = Expression(0);
+      if (failed_ || !element.is_ref) return Fail();
+      count += element.operands;
+    }
+    if (Next().code != ')') return Fail();
+    Put<OperatorLiteralNode>(std::string(kOPCombineRef), count);
+    return {.is_ref = true};
+  }
+
+  Value Call(std::string_view token) {
+    std::string name(Trim(token));
+    name.pop_back();  // the "("
+    name = ToUpperAscii(name);
+    if (!parser_.allow_internal_function_ && IsInternalFunction(name)) {
+      name = kFunctionalIllegalFunction;
+    }
+    int32_t count = 0;
+    if (PeekCode() == ')') {
+      Next();
+    } else {
+      while (true) {
+        if (PeekCode() == ',' || PeekCode() == ')') {
+          Put<EmptyLiteralNode>();
+          ++count;
+        } else {
+          const Value argument = Expression(0);
+          if (failed_) return {};
+          count += argument.operands;
+        }
+        const int32_t separator = Next().code;
+        if (separator == ')') break;
+        if (separator != ',') return Fail();
+      }
+    }
+    Put<FunctionNode>(std::move(name), count);
+    return {};
+  }
+
+  // "{" rows separated by ";", of constants separated by "," "}". A short row leaves gaps.
+  Value ArrayConstant() {
+    auto array = std::make_unique<ArrayLiteralNode>(0, 0);
+    std::vector<BaseNodePtr> row;
+    while (true) {
+      ScannedToken token = Next();
+      double sign = 0;
+      if (token.code == '-' || token.code == '+') {
+        sign = token.code == '-' ? -1 : 1;
+        token = Next();
+        if (token.code != T_NUMBER) return Fail();
+      } else if (token.code == T_SHEET) {
+        token = Next();
+        if (token.code != T_ERROR) return Fail();
+      }
+      std::unique_ptr<BaseNode> element = Constant(token);
+      if (element == nullptr) return Fail();
+      if (sign != 0) {
+        auto& number = static_cast<NumberLiteralNode&>(*element);
+        number.value = sign < 0 ? -number.value : number.value;
+      }
+      row.push_back(std::move(element));
+      const int32_t separator = Next().code;
+      if (separator == ',') continue;
+      if (separator != ';' && separator != '}') return Fail();
+      array->PushBackRow(row);
+      row.clear();
+      if (separator == '}') break;
+    }
+    nodes_.push_back(std::move(array));
+    return {};
+  }
+
+  void NewVariable(std::string_view token) {
+    const std::string text(token);
+    std::shared_ptr<const DefinedName> defined = parser_.data_source_->GetDefinedNameByName(text);
+    const bool known =
+        defined != nullptr && !defined->id.empty() && defined->defined_name != nullptr &&
+        defined->defined_name->has_character_data() && defined->defined_name->has_name();
+    Put<VariableNode>(std::string(Trim(token)), known ? defined->id : std::string(), !known);
+  }
+
+  // A reference, then any references that spaces join to it: their intersection, grouped from
+  // the right.
+  Value References(const ScannedToken& first) {
+    Value value = BaseCell(first);
+    int32_t joined = 1;
+    while (!failed_ && PeekCode() == T_SPACE) {
+      Next();
+      BaseCell(Next());
+      ++joined;
+    }
+    if (failed_) return {};
+    for (int32_t i = 1; i < joined; ++i) Put<OperatorLiteralNode>(std::string(kOPJoinRef), 2);
+    if (joined > 1) value.operands = 1;
+    value.is_ref = true;
+    return value;
+  }
+
+  // One reference token, after its sheet prefix when `token` is one.
+  Value BaseCell(ScannedToken token) {
+    std::string_view prefix;
+    if (token.code == T_SHEET) {
+      prefix = token.text;
+      token = Next();
+    }
+    if (!IsReferenceToken(token.code)) return Fail();
+    const std::string sheet(prefix);
+    const std::string ref(token.text);
+    std::vector<std::vector<std::string>> sections = SheetIdSections(sheet);
+    const bool unknown =
+        sections.empty() ||
+        std::any_of(sections.begin(), sections.end(), [](const auto& ids) { return ids.empty(); });
+    if (unknown) {
+      kLogger.E("无法从 sheet_name 获取到正确的 sheet_id 信息, sheet_name=\"{}\"", sheet);
+      Put<InvalidRefNode>(sheet, ref);
+      return {.is_ref = true};
+    }
+    for (const std::vector<std::string>& ids : sections) {
+      std::unique_ptr<BaseNode> node;
+      if (ids.size() == 1) {
+        node = SingleSheet(token.code, ref, ids[0], !ids[0].empty());
+      } else {
+        node = SheetSpan(token.code, ref, ids);
+      }
+      nodes_.push_back(std::move(node));
+    }
+    return {.operands = static_cast<int32_t>(sections.size()), .is_ref = true};
+  }
+
+  // The reference on one sheet, or the "#NAME?" error when it lies past the edge of the sheet.
+  std::unique_ptr<BaseNode> SingleSheet(int32_t code, std::string_view ref,
+                                        const std::string& sheet_id, bool has_sheet) {
+    const std::string& sheet = has_sheet ? sheet_id : parser_.sheet_id_;
+    if (code == T_CELL_SINGLE) {
+      const std::optional<CellText> cell = ReadCell(ref);
+      if (!cell || cell->row > kLastRow || cell->col > kLastCol) return NameError();
+      return std::make_unique<CellNode>(cell->row, cell->col, cell->row_relative,
+                                        cell->col_relative, sheet, has_sheet);
+    }
+    auto range = std::make_unique<CellRangeNode>();
+    range->sheet_id = sheet;
+    range->has_sheet = has_sheet;
+    const auto [first, second] = SplitPair(ref);
+    if (code == T_CELL_RANGE) {
+      const std::optional<CellText> a = ReadCell(first);
+      const std::optional<CellText> b = ReadCell(second);
+      if (!a || !b || std::max(a->row, b->row) > kLastRow || std::max(a->col, b->col) > kLastCol) {
+        return NameError();
+      }
+      range->range_type = RawRangeType::kArea;
+      const bool rows_swapped = b->row < a->row;
+      const bool cols_swapped = b->col < a->col;
+      const CellText& top = rows_swapped ? *b : *a;
+      const CellText& bottom = rows_swapped ? *a : *b;
+      const CellText& left = cols_swapped ? *b : *a;
+      const CellText& right = cols_swapped ? *a : *b;
+      SetRows(*range, top.row, bottom.row, top.row_relative, bottom.row_relative);
+      SetCols(*range, left.col, right.col, left.col_relative, right.col_relative);
+      return range;
+    }
+    const bool is_cols = code == T_CELL_COL;
+    ErrorOr<int64_t> a = is_cols ? ParseCol(first) : ParseRow(first);
+    ErrorOr<int64_t> b = is_cols ? ParseCol(second) : ParseRow(second);
+    if (!a.ok() || !b.ok() || std::max(*a, *b) > (is_cols ? kLastCol : kLastRow)) {
+      return NameError();
+    }
+    const bool a_relative = !first.starts_with('$');
+    const bool b_relative = !second.starts_with('$');
+    const bool swapped = *b < *a;
+    const int64_t low = swapped ? *b : *a;
+    const int64_t high = swapped ? *a : *b;
+    const bool low_relative = swapped ? b_relative : a_relative;
+    const bool high_relative = swapped ? a_relative : b_relative;
+    if (is_cols) {
+      range->range_type = RawRangeType::kCols;
+      SetRows(*range, 0, kSheetRows, false, false);
+      SetCols(*range, low, high, low_relative, high_relative);
+    } else {
+      range->range_type = RawRangeType::kRows;
+      SetRows(*range, low, high, low_relative, high_relative);
+      SetCols(*range, 0, kSheetCols, false, false);
+    }
+    return range;
+  }
+
+  static void SetRows(CellRangeNode& range, int64_t start, int64_t end, bool start_relative,
+                      bool end_relative) {
+    range.row_start = static_cast<int32_t>(start);
+    range.row_end = static_cast<int32_t>(end);
+    range.is_row_start_relative = start_relative;
+    range.is_row_end_relative = end_relative;
+  }
+  static void SetCols(CellRangeNode& range, int64_t start, int64_t end, bool start_relative,
+                      bool end_relative) {
+    range.col_start = static_cast<int32_t>(start);
+    range.col_end = static_cast<int32_t>(end);
+    range.is_col_start_relative = start_relative;
+    range.is_col_end_relative = end_relative;
+  }
+
+  static std::unique_ptr<BaseNode> NameError() {
+    return std::make_unique<ErrorLiteralNode>(GetFormulaError("#NAME?"));
+  }
+
+  // One reference node per sheet of the span, in span order; one "#NAME?" for all of them when
+  // the reference lies past the edge of the sheet.
+  std::unique_ptr<BaseNode> SheetSpan(int32_t code, std::string_view ref,
+                                      const std::vector<std::string>& ids) {
+    auto span = std::make_unique<ArrayNode>(true);
+    for (const std::string& id : ids) {
+      std::unique_ptr<BaseNode> node = SingleSheet(code, ref, id, true);
+      if (node->type() == NodeType::kErrorLiteral) return node;
+      parser_.three_dimension_sheet_ids_.insert(id);
+      span->PushBack(std::move(node));
+    }
+    return span;
+  }
+
+  // The sheet ids of a prefix: one list per section, a plain sheet or a span in workbook order;
+  // one empty id for no prefix; no list when a sheet is unknown.
+  std::vector<std::vector<std::string>> SheetIdSections(const std::string& prefix) {
+    SupportedParseDataSource& source = *parser_.data_source_;
+    if (prefix.find_first_of("*?") != std::string::npos) return WildcardSections(prefix);
+    const SheetSection names = GetSheetSection(prefix);
+    if (names.start_sheet.empty() && names.end_sheet.empty()) return {{std::string()}};
+    std::optional<std::string> start = source.GetSheetIdBySheetName(names.start_sheet);
+    std::optional<std::string> end = source.GetSheetIdBySheetName(names.end_sheet);
+    if (!start || !end) return {};
+    return SectionIds({{*start, *end}});
+  }
+
+  std::vector<std::vector<std::string>> SectionIds(const std::vector<SheetSection>& sections) {
+    std::vector<std::vector<std::string>> ids;
+    for (const SheetSection& section : sections) {
+      if (section.start_sheet == section.end_sheet) {
+        ids.push_back({section.start_sheet});
+      } else {
+        ids.push_back(parser_.data_source_->GetSheetIdsAmongTwoSheets(section.start_sheet,
+                                                                      section.end_sheet));
+      }
+    }
+    return ids;
+  }
+
+  // The sheets whose names match a prefix with "*" or "?", other than the formula's own sheet, in
+  // runs of neighbouring sheets. The prefix is unquoted as a plain one is.
+  std::vector<std::vector<std::string>> WildcardSections(const std::string& prefix) {
+    SupportedParseDataSource& source = *parser_.data_source_;
+    const SheetSection names = GetSheetSection(prefix);
+    if (names.start_sheet.empty() || names.start_sheet != names.end_sheet) return {};
+    const std::u32string pattern = CodePoints(names.start_sheet);
+    const std::optional<std::string> current = source.GetSheetNameBySheetId(parser_.sheet_id_);
+    if (!current) return {};
+    std::vector<SheetSection> sections;
+    SheetSection open;
+    auto close = [&] {
+      if (!open.start_sheet.empty() && !open.end_sheet.empty()) sections.push_back(open);
+      open = {};
+    };
+    for (const std::string& name : source.GetSheetNames()) {
+      if (name == *current || !MatchesWildcard(pattern, CodePoints(name))) {
+        close();
+        continue;
+      }
+      const std::optional<std::string> id = source.GetSheetIdBySheetName(name);
+      if (!id) {
+        kLogger.E("无法从 sheet_name 获取到正确的 sheet_id 信息, sheet_name=\"{}\"", name);
+        open = {};
+        break;
+      }
+      if (open.start_sheet.empty()) open.start_sheet = *id;
+      open.end_sheet = *id;
+    }
+    close();
+    return SectionIds(sections);
+  }
+
+  Parser& parser_;
+  std::vector<ScannedToken> tokens_;
+  size_t next_ = 0;
+  std::vector<std::unique_ptr<BaseNode>> nodes_;
+  int32_t depth_ = 0;
+  bool failed_ = false;
+};
+
+ErrorOr<std::vector<BaseNodePtr>> Parser::Parse(const std::string& formula,
+                                                const std::string& sheet_id, ParseType type) {
+  const std::string text = FixFormulaStr(formula);
+  if (limit_formula_length_ && (text.empty() || text.size() > kMaxFormulaLength)) {
+    return kCannotParseFormula();
+  }
+  parse_type_ = type;
+  sheet_id_ = sheet_id;
+  three_dimension_sheet_ids_.clear();
+  Grammar grammar(*this, text);
+  if (!grammar.Run()) return kCannotParseFormula();
+  return MakeOKWith(grammar.TakeNodes());
+}
+
+std::vector<Token> Parser::Tokenize(const std::string& formula) const {
+  std::vector<Token> tokens;
+  for (const ScannedToken& token : ScanTokens(formula)) {
+    tokens.push_back({GetTokenType(token.code), std::string(token.text)});
+  }
+  return tokens;
+}
+
+}  // namespace brevane::docs::core::sheet::formula

@@ -1,0 +1,300 @@
+#include "collab/core/sheet/formula/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/formula/formula_text.h"
+#include "collab/core/sheet/formula/rpn.h"
+
+namespace brevane::docs::core::sheet::formula {
+namespace {
+
+// Sheets in workbook order, each with the id "id-" and its name; one defined name, "rate".
+class FakeSource : public SupportedParseDataSource {
+ public:
+  explicit FakeSource(std::vector<std::string> names) : names_(std::move(names)) {}
+
+  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
+                                                     const std::string& second) override {
+    auto a = std::find(names_.begin(), names_.end(), first.substr(3));
+    auto b = std::find(names_.begin(), names_.end(), second.substr(3));
+    if (b < a) std::swap(a, b);
+    std::vector<std::string> ids;
+    for (auto it = a; it <= b && it != names_.end(); ++it) ids.push_back("id-" + *it);
+    return ids;
+  }
+  std::vector<std::string> GetSheetNames() override { return names_; }
+  std::optional<std::string> GetSheetNameBySheetId(const std::string& id) override {
+    if (id.size() < 3 || std::find(names_.begin(), names_.end(), id.substr(3)) == names_.end()) {
+      return std::nullopt;
+    }
+    return id.substr(3);
+  }
+  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override {
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) return std::nullopt;
+    return "id-" + name;
+  }
+  std::shared_ptr<const DefinedName> GetDefinedNameByName(const std::string& name) const override {
+    if (name != "rate") return nullptr;
+    auto record = std::make_shared<model::CTDefinedName>();
+    record->mutable_name()->set_value("rate");
+    record->mutable_character_data()->set_value("Sheet1!$A$1");
+    return std::make_shared<DefinedName>(DefinedName{.id = "n1", .defined_name = record});
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+std::string Describe(const std::vector<BaseNodePtr>& nodes) {
+  std::string text;
+  for (const BaseNodePtr& node : nodes) text += (text.empty() ? "" : " ") + node->ToString();
+  return text;
+}
+
+class ParserTest : public testing::Test {
+ protected:
+  // The node list of `formula` on Sheet1, or "failed".
+  std::string Parse(const std::string& formula, ParseType type = ParseType::kOther) {
+    ErrorOr<std::vector<BaseNodePtr>> nodes = parser_.Parse(formula, "id-Sheet1", type);
+    if (!nodes.ok()) {
+      EXPECT_EQ(nodes.error.code(), 12502);
+      return "failed";
+    }
+    return Describe(*nodes);
+  }
+
+  FakeSource source_{{"Sheet1", "Sheet2", "Sheet3", "My Sheet", "It's"}};
+  Parser parser_{&source_};
+};
+
+TEST_F(ParserTest, Tokens) {
+  const struct {
+    std::string formula;
+    std::vector<std::pair<TokenType, std::string>> tokens;
+  } cases[] = {
+      {"SUM(A1, B2)",
+       {{TokenType::kTokenFunction, "SUM("},
+        {TokenType::kTokenCellSingle, "A1"},
+        {TokenType::kTokenOperator, ", "},
+        {TokenType::kTokenCellSingle, "B2"},
+        {TokenType::kTokenOperator, ")"}}},
+      {"A1 B1",
+       {{TokenType::kTokenCellSingle, "A1"},
+        {TokenType::kTokenSpace, " "},
+        {TokenType::kTokenCellSingle, "B1"}}},
+      {"A1\tB1", {{TokenType::kTokenCellSingle, "A1"}, {TokenType::kTokenCellSingle, "B1"}}},
+      {"'it''s'!A1", {{TokenType::kTokenSheet, "'it''s'!"}, {TokenType::kTokenCellSingle, "A1"}}},
+      {"Sheet1:Sheet3!A1:B2",
+       {{TokenType::kTokenSheet, "Sheet1:Sheet3!"}, {TokenType::kTokenCellRange, "A1:B2"}}},
+      {"\"a\"\"b\"", {{TokenType::kTokenString, "\"a\"\"b\""}}},
+      {"\"a", {{TokenType::kTokenUnknown, "\""}, {TokenType::kTokenVariable, "a"}}},
+      {"1.5E+3 .5", {{TokenType::kTokenNumber, "1.5E+3 "}, {TokenType::kTokenNumber, ".5"}}},
+      {"1e5x", {{TokenType::kTokenVariable, "1e5x"}}},
+      {"A0 A01 XFE1",
+       {{TokenType::kTokenVariable, "A0"},
+        {TokenType::kTokenSpace, " "},
+        {TokenType::kTokenVariable, "A01"},
+        {TokenType::kTokenSpace, " "},
+        {TokenType::kTokenCellSingle, "XFE1"}}},
+      {"TRUE True", {{TokenType::kTokenBool, "TRUE "}, {TokenType::kTokenVariable, "True"}}},
+      {"#N/A", {{TokenType::kTokenError, "#N/A"}}},
+      {"A1#", {{TokenType::kTokenCellSingle, "A1"}, {TokenType::kTokenUnknown, "#"}}},
+      {"a.b",
+       {{TokenType::kTokenVariable, "a"},
+        {TokenType::kTokenUnknown, "."},
+        {TokenType::kTokenVariable, "b"}}},
+      {"\xC3\xA9"
+       "1",
+       {{TokenType::kTokenVariable,
+         "\xC3\xA9"
+         "1"}}},
+      {"\x80", {{TokenType::kTokenUnknown, "\x80"}}},
+      {"TRUE()", {{TokenType::kTokenFunction, "TRUE("}, {TokenType::kTokenOperator, ")"}}},
+      {"=A1", {{TokenType::kTokenOperator, "="}, {TokenType::kTokenCellSingle, "A1"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<TokenType, std::string>> tokens;
+    for (const Token& token : parser_.Tokenize(c.formula))
+      tokens.emplace_back(token.type, token.text);
+    EXPECT_EQ(tokens, c.tokens) << c.formula;
+  }
+}
+
+TEST_F(ParserTest, NodeLists) {
+  const struct {
+    const char* formula;
+    const char* nodes;
+  } cases[] = {
+      {"=SUM(A1:B2,3)*-2",
+       "range:id-Sheet1-0-0:id-Sheet1-1-1 num:3.000000 f:SUM|2 num:2.000000 o:--|1 o:*|2"},
+      {"1+2*3", "num:1.000000 num:2.000000 num:3.000000 o:*|2 o:+|2"},
+      {"-2^2", "num:2.000000 o:--|1 num:2.000000 o:^|2"},
+      {"2^3^2", "num:2.000000 num:3.000000 o:^|2 num:2.000000 o:^|2"},
+      {"10%*2", "num:10.000000 o:%|1 num:2.000000 o:*|2"},
+      {"-A1%", "cell:id-Sheet1-0-0 o:--|1 o:%|1"},
+      {"-A1:B1", "range:id-Sheet1-0-0:id-Sheet1-0-1 o:--|1"},
+      {"A1:B1:C1", "range:id-Sheet1-0-0:id-Sheet1-0-1 cell:id-Sheet1-0-2 o::|2"},
+      {"A1:B1#", "range:id-Sheet1-0-0:id-Sheet1-0-1 o:#|1"},
+      {"x:-y^2", "var:x var:y o:--|1 o::|2 num:2.000000 o:^|2"},
+      {"A1:B2 B1:C3", "range:id-Sheet1-0-0:id-Sheet1-1-1 range:id-Sheet1-0-1:id-Sheet1-2-2 o: |2"},
+      {"A1 B1 C1", "cell:id-Sheet1-0-0 cell:id-Sheet1-0-1 cell:id-Sheet1-0-2 o: |2 o: |2"},
+      {"(A1 B1)", "cell:id-Sheet1-0-0 cell:id-Sheet1-0-1 o: |2 o:()|1"},
+      {"(A1,B1)", "cell:id-Sheet1-0-0 cell:id-Sheet1-0-1 o:,,|2"},
+      {"SUM((A1,B1),(C1))",
+       "cell:id-Sheet1-0-0 cell:id-Sheet1-0-1 o:,,|2 cell:id-Sheet1-0-2 o:()|1 f:SUM|2"},
+      {"IF(A1>0,B1,{1,-2;\"a\",TRUE})",
+       "cell:id-Sheet1-0-0 num:0.000000 o:>|2 cell:id-Sheet1-0-1 "
+       "arr_liter:2-2|num:1.000000,num:-2.000000,str:a,bool:1, f:IF|3"},
+      {"{1;2}", "arr_liter:2-1|num:1.000000,num:2.000000,"},
+      {"IF(A1,,2)", "cell:id-Sheet1-0-0 empty: num:2.000000 f:IF|3"},
+      {"SUM(,)", "empty: empty: f:SUM|2"},
+      {"NOW()", "f:NOW|0"},
+      {"sum(1)", "num:1.000000 f:SUM|1"},
+      {"hotcode(1)", "num:1.000000 f:ILLEGALFUNCTION|1"},
+      {"Sheet1!#REF!", "err:5"},
+      {"#DIV/0!", "err:2"},
+      {"\"a\"\"b\"&\"\"", "str:a\"b str: o:&|2"},
+      {"1E400+1.5E3", "num:0.000000 num:1500.000000 o:+|2"},
+      {"@A1:A3", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1"},
+      {"rate*other", "var:rate var:other o:*|2"},
+      {"A1%%", "cell:id-Sheet1-0-0 o:%|1 o:%|1"},
+      {"(1)", "num:1.000000 o:()|1"},
+      {" = A1 ", "failed"},
+      {"==A1", "failed"},
+      {"(A1) B1", "failed"},
+      {"1 2", "failed"},
+      {"a.b", "failed"},
+      {"SUM(", "failed"},
+      {"SUM (1)", "failed"},
+      {"{}", "failed"},
+      {"{A1}", "failed"},
+      {"()", "failed"},
+      {"(A1+1,B1)", "failed"},
+      {"[1]Sheet1!A1", "failed"},
+      {"1.", "failed"},
+      {"   ", "failed"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.formula), c.nodes) << c.formula;
+}
+
+TEST_F(ParserTest, References) {
+  const struct {
+    const char* formula;
+    const char* nodes;
+  } cases[] = {
+      {"Sheet2!B3", "cell:id-Sheet2-2-1"},
+      {"'My Sheet'!B3", "cell:id-My Sheet-2-1"},
+      {"'It''s'!B3", "cell:id-It's-2-1"},
+      {"B2:$A1", "range:id-Sheet1-0-0:id-Sheet1-1-1"},
+      {"a:b", "range:id-Sheet1-0-0:id-Sheet1-1048576-1"},
+      {"3:2", "range:id-Sheet1-1-0:id-Sheet1-2-16384"},
+      {"Sheet2:Sheet2!A1", "cell:id-Sheet2-0-0"},
+      {"Sheet1:Sheet3!A1:B2",
+       "arr:range:id-Sheet1-0-0:id-Sheet1-1-1,range:id-Sheet2-0-0:id-Sheet2-1-1,"
+       "range:id-Sheet3-0-0:id-Sheet3-1-1,"},
+      {"Nosuch!A1", "invalid_ref:Nosuch!-A1"},
+      {"XFD1048576", "cell:id-Sheet1-1048575-16383"},
+      {"XFE1+A1048577+AAAAAAAAAAAAAAAAAAAA1", "err:7 err:7 o:+|2 err:7 o:+|2"},
+      {"ABCD:ABCE", "err:7"},
+      {"1048577:1048578", "err:7"},
+      {"SUM('Sheet?'!A1)", "arr:cell:id-Sheet2-0-0,cell:id-Sheet3-0-0, f:SUM|1"},
+      {"SUM('S*'!A1,1)", "arr:cell:id-Sheet2-0-0,cell:id-Sheet3-0-0, num:1.000000 f:SUM|2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.formula), c.nodes) << c.formula;
+
+  ErrorOr<std::vector<BaseNodePtr>> nodes =
+      parser_.Parse("$A$1+A$1", "id-Sheet1", ParseType::kOther);
+  ASSERT_TRUE(nodes.ok());
+  const auto& absolute = static_cast<const CellNode&>(*(*nodes)[0]);
+  const auto& mixed = static_cast<const CellNode&>(*(*nodes)[1]);
+  EXPECT_FALSE(absolute.is_row_relative || absolute.is_col_relative || absolute.has_sheet);
+  EXPECT_TRUE(mixed.is_col_relative && !mixed.is_row_relative);
+  EXPECT_EQ(Parse("Sheet1:Sheet3!A1"),
+            "arr:cell:id-Sheet1-0-0,cell:id-Sheet2-0-0,"
+            "cell:id-Sheet3-0-0,");
+  EXPECT_EQ(parser_.three_dimension_sheet_ids().size(), 3u);
+}
+
+TEST_F(ParserTest, WildcardRunsSkipTheFormulasSheet) {
+  FakeSource source({"S1", "S2", "Cur", "S3", "s4", "S10"});
+  Parser parser(&source);
+  ErrorOr<std::vector<BaseNodePtr>> nodes =
+      parser.Parse("SUM('S?'!A1)", "id-Cur", ParseType::kOther);
+  ASSERT_TRUE(nodes.ok());
+  EXPECT_EQ(Describe(*nodes), "arr:cell:id-S1-0-0,cell:id-S2-0-0, cell:id-S3-0-0 f:SUM|2");
+  nodes = parser.Parse("'*'!A1", "id-Nowhere", ParseType::kOther);
+  ASSERT_TRUE(nodes.ok());
+  EXPECT_EQ(Describe(*nodes), "invalid_ref:'*'!-A1");
+}
+
+TEST_F(ParserTest, Limits) {
+  parser_.set_limit_formula_length(true);
+  EXPECT_NE(Parse("1" + std::string(16383, '0')), "failed");
+  EXPECT_EQ(Parse("1" + std::string(16384, '0')), "failed");
+  // Nesting past the limit fails cleanly instead of running out of stack.
+  parser_.set_limit_formula_length(false);
+  EXPECT_EQ(Parse(std::string(100000, '(') + "1" + std::string(100000, ')')), "failed");
+  EXPECT_EQ(Parse(std::string(100000, '-') + "1"), "failed");
+  std::string calls;
+  for (int i = 0; i < 500; ++i) calls += "ABS(";
+  EXPECT_NE(Parse(calls + "1" + std::string(500, ')')), "failed");
+  EXPECT_EQ(Parse("   "), "failed");
+}
+
+TEST_F(ParserTest, Trees) {
+  ErrorOr<std::vector<BaseNodePtr>> nodes =
+      parser_.Parse("SUM(A1:B2,3)*-2", "id-Sheet1", ParseType::kOther);
+  ASSERT_TRUE(nodes.ok());
+  const std::deque<BaseNodePtr> tree = TransformRpnNodesToAstNodes(*nodes);
+  std::string text;
+  for (const BaseNodePtr& node : tree) text += node->ToString() + " ";
+  EXPECT_EQ(text,
+            "o:*|2 f:SUM|2 range:id-Sheet1-0-0:id-Sheet1-1-1 num:3.000000 o:--|1 num:2.000000 ");
+  EXPECT_EQ(GetNextAstNodeIdx(tree, 1), 4);
+  EXPECT_EQ(GetNextAstNodeIdx(tree, 0), 6);
+  EXPECT_EQ(GetNextRpnNodeIdx(*nodes, 5), -1);
+  EXPECT_EQ(GetNextRpnNodeIdx(*nodes, 4), 2);
+  EXPECT_EQ(GetNextRpnNodeIdx(*nodes, 2), -1);
+
+  const std::vector<BaseNodePtr> two = {
+      std::make_shared<NumberLiteralNode>(1), std::make_shared<NumberLiteralNode>(2),
+      std::make_shared<OperatorLiteralNode>("+", 2), std::make_shared<NumberLiteralNode>(3)};
+  text.clear();
+  for (const BaseNodePtr& node : TransformRpnNodesToAstNodes(two)) text += node->ToString() + " ";
+  EXPECT_EQ(text, "o:+|2 num:1.000000 num:2.000000 num:3.000000 ");
+  EXPECT_TRUE(TransformRpnNodesToAstNodes({}).empty());
+}
+
+TEST_F(ParserTest, TextRoundTrip) {
+  const struct {
+    const char* formula;
+    const char* text;  // null: the formula itself
+  } cases[] = {
+      {"SUM(A1:A3)", nullptr},
+      {"IF($A$1>=0,\"a\"\"b\",-B$2%)", nullptr},
+      {"Sheet2!A1+'My Sheet'!B2:C3+'It''s'!A:B+Sheet3!1:2", nullptr},
+      {"SUM(Sheet1:Sheet3!A1)", nullptr},
+      {"SUM((A1,B1 C1),{1,2;-3,\"x\"})", nullptr},
+      {"Nosuch!A1&rate&#N/A", nullptr},
+      {"_xlfn.CONCAT(A1,TRUE,,1.5E+21)", "_XLFN.CONCAT(A1,TRUE,,1.5E+21)"},
+      {"sum( 1 , 2 ) + 0.50", "SUM(1,2)+0.5"},
+      {"@A1:A3#", nullptr},
+  };
+  for (const auto& c : cases) {
+    ErrorOr<std::vector<BaseNodePtr>> nodes =
+        parser_.Parse(c.formula, "id-Sheet1", ParseType::kOther);
+    ASSERT_TRUE(nodes.ok()) << c.formula;
+    EXPECT_EQ(FormulaText(*nodes, source_), c.text != nullptr ? c.text : c.formula);
+  }
+  EXPECT_EQ(QuoteSheetName("A1"), "'A1'");
+  EXPECT_EQ(QuoteSheetName("2019"), "'2019'");
+  EXPECT_EQ(QuoteSheetName("Data_1.x"), "Data_1.x");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet::formula
