@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "bedrock/text/format.h"
+#include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
+#include "converter/pb/model/model_files.pb.h"
 #include "converter/sheet/command/export.h"
 #include "converter/sheet/command/import.h"
 
@@ -26,10 +28,16 @@ ErrorOr<DocConverter> BuildSheetExportConverter() {
   return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetExportConverter>());
 }
 
+ErrorOr<DocConverter> BuildBytes2JsonConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<ModelFormConverter>(
+      ModelFormConverter::Direction::kBytesToJson, pb::FileData::default_instance()));
+}
+
 // Commands 5, 10 and 11 have none.
 constexpr CommandRow kSheetCommands[] = {
     {CmdType::kImport, BuildSheetImportConverter},
     {CmdType::kExport, BuildSheetExportConverter},
+    {CmdType::kBytes2Json, BuildBytes2JsonConverter},
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <unordered_map>
 
 #include "bedrock/text/format.h"
+#include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
+#include "converter/pb/model/model_files.pb.h"
 #include "converter/slide/command/export.h"
 #include "converter/slide/command/import.h"
 
@@ -19,10 +21,16 @@ ErrorOr<DocConverter> Build() {
   return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
 }
 
+ErrorOr<DocConverter> BuildBytes2Json() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<ModelFormConverter>(
+      ModelFormConverter::Direction::kBytesToJson, pb::SlideFileData::default_instance()));
+}
+
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
       {CmdType::kImport, Build<command::SlideImportConverter>},
       {CmdType::kExport, Build<command::SlideExportConverter>},
+      {CmdType::kBytes2Json, BuildBytes2Json},
   };
   return *builders;
 }

@@ -1,35 +1,19 @@
-// j2b and b2j: a word model file from JSON to protobuf bytes and back, carried through unchanged.
+// j2b and b2j of word model files, which are revisions.
 #pragma once
 
-#include <memory>
-
-#include "converter/base/convert.h"
+#include "converter/base/model_form.h"
 
 namespace brevane::docs::converter::word::command {
 
-// Needs `src_path` and `dst_path`. A revision without commands is not written: the answer is code 0
-// with a message that says so, and the message is also printed, so that the response shows it.
-class RevisionFormConverter : public DocConverter {
+// A revision without commands is not written.
+class Json2ByteConverter final : public ModelFormConverter {
  public:
-  enum class Direction { kJsonToBytes, kBytesToJson };
-
-  explicit RevisionFormConverter(Direction direction) : direction_(direction) {}
-
-  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
-  ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
-
- private:
-  Direction direction_;
+  Json2ByteConverter();
 };
 
-class Json2ByteConverter final : public RevisionFormConverter {
+class Byte2JsonConverter final : public ModelFormConverter {
  public:
-  Json2ByteConverter() : RevisionFormConverter(Direction::kJsonToBytes) {}
-};
-
-class Byte2JsonConverter final : public RevisionFormConverter {
- public:
-  Byte2JsonConverter() : RevisionFormConverter(Direction::kBytesToJson) {}
+  Byte2JsonConverter();
 };
 
 }  // namespace brevane::docs::converter::word::command
