@@ -332,6 +332,33 @@ TEST_F(PresentationImportTest, ReadsATableCellByCellThenItsDimensionsAndMerges) 
   Kinds(*recorder);
 }
 
+TEST_F(PresentationImportTest, GluesAConnectorToItsShapesByTheirGlobalIds) {
+  const auto recorder = Import(Deck(
+      1, "p",
+      TextBox(2, "<a:p/>") + TextBox(2, "<a:p/>") +
+          "<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"7\" name=\"C\"/><p:cNvCxnSpPr><a:cxnSpLocks "
+          "noRot=\"1\"/><a:stCxn id=\"2\" idx=\"3\"/><a:endCxn id=\"9\" idx=\"1\"/></p:cNvCxnSpPr>"
+          "<p:nvPr/></p:nvCxnSpPr><p:spPr><a:xfrm><a:off x=\"5\" y=\"6\"/><a:ext cx=\"7\" "
+          "cy=\"8\"/></a:xfrm><a:prstGeom prst=\"line\"/></p:spPr></p:cxnSp>"));
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[2]->data().shape_type(), pb::SHAPE_TYPE_CONNECTOR);
+  const auto& slide = recorder->commands.back()->mutations();
+  EXPECT_EQ(slide[slide.size() - 2]->Type(), pb::Type_set_shape_properties);
+  EXPECT_EQ(slide.back()->Type(), pb::Type_transform_shape);
+
+  // The start names the first text box as it stood in the file, not the second's fresh id.
+  const auto* properties = All<core::slide::SetShapePropertiesMutation>(*recorder).back();
+  const auto& connector = properties->shape_delta()->nv_pr().connector();
+  EXPECT_EQ(connector.st_cxn().id().value(), shapes[0]->shape_id());
+  EXPECT_EQ(connector.st_cxn().idx().value(), 3);
+  EXPECT_NE(connector.end_cxn().id().value(), "9");
+  EXPECT_TRUE(properties->shape_delta()->nv_pr().locking().no_rot().value());
+  EXPECT_FALSE(properties->shape_delta()->sp_pr().has_xfrm());
+  EXPECT_EQ(properties->shape_delta()->sp_pr().prst_geom().prst(), model::STShapeType_line);
+  Kinds(*recorder);
+}
+
 std::string& FileOf(Files& files, std::string_view name) {
   for (auto& [file, content] : files) {
     if (file == name) return content;

@@ -82,6 +82,39 @@ pb::TransformShapeMutationData GroupTransform(const std::string& page_id,
   return data;
 }
 
+// The start of a shape's add-shape and set-shape-properties mutations.
+pb::AddShapeMutationData AddShapeOf(const std::string& page_id, const std::string& shape_id,
+                                    pb::ShapeType type) {
+  pb::AddShapeMutationData data;
+  data.set_type(pb::Type_add_shape);
+  data.set_page_id(page_id);
+  data.set_shape_id(shape_id);
+  data.set_shape_type(type);
+  return data;
+}
+
+pb::SetShapePropertiesMutationData PropertiesOf(const std::string& page_id,
+                                                const std::string& shape_id) {
+  pb::SetShapePropertiesMutationData data;
+  data.set_type(pb::Type_set_shape_properties);
+  data.set_page_id(page_id);
+  data.set_shape_id(shape_id);
+  return data;
+}
+
+// The transform mutation of a shape whose position the file gives in `xfrm`.
+std::shared_ptr<core::slide::TransformShapeMutation> TransformOf(const std::string& page_id,
+                                                                 const std::string& shape_id,
+                                                                 pb::ShapeType type,
+                                                                 const model::CTTransform2D& xfrm) {
+  pb::TransformShapeMutationData transform;
+  transform.set_page_id(page_id);
+  transform.set_shape_id(shape_id);
+  transform.set_shape_type(type);
+  *transform.mutable_xfrm_delta() = xfrm;
+  return std::make_shared<core::slide::TransformShapeMutation>(std::move(transform));
+}
+
 // ---- The walk ----
 
 struct Walk {
@@ -129,6 +162,47 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   return id;
 }
 
+// A connector; each glued end names its shape by that shape's global id, before the page makes
+// ids unique.
+std::string PackConnectorShapeToMutations(Walk& walk, const model::CTConnectorPml& connector) {
+  const model::CTConnectorNonVisualPml& non_visual = connector.nv_cxn_sp_pr();
+  const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
+  walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
+      AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_CONNECTOR), true));
+  pb::SetShapePropertiesMutationData properties = PropertiesOf(walk.page_id, id);
+  pb::ShapeDelta delta;
+  if (connector.has_sp_pr()) *delta.mutable_sp_pr() = connector.sp_pr();
+  if (connector.has_style()) *delta.mutable_style() = connector.style();
+  if (non_visual.has_c_nv_pr()) PackNonVisualDrawingProps(non_visual.c_nv_pr(), delta);
+  if (non_visual.has_nv_pr()) PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), delta);
+  if (non_visual.has_c_nv_cxn_sp_pr()) {
+    const model::CTNonVisualConnectorProperties& ends = non_visual.c_nv_cxn_sp_pr();
+    const std::string group = GetSlidePageGroupString(walk.context->PartGlobalID());
+    const auto glue = [&](const model::CTConnectionDmlA& end, model::CTConnectionDmlA& out) {
+      out = end;
+      out.mutable_id()->set_value(walk.context->ElementDefinitionGlobalID(end.id().value(), group));
+    };
+    pb::ConnectorNonVisualPropertiesDelta& glued = *delta.mutable_nv_pr()->mutable_connector();
+    if (ends.has_st_cxn()) glue(ends.st_cxn(), *glued.mutable_st_cxn());
+    if (ends.has_end_cxn()) glue(ends.end_cxn(), *glued.mutable_end_cxn());
+    if (ends.has_cxn_sp_locks()) CopyLocking(ends.cxn_sp_locks(), delta);
+  }
+  if (delta.ByteSizeLong() > 0) *properties.mutable_shape_delta() = std::move(delta);
+  walk.mutations.push_back(
+      std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(properties)));
+  if (connector.sp_pr().has_xfrm()) {
+    walk.mutations.push_back(
+        TransformOf(walk.page_id, id, pb::SHAPE_TYPE_CONNECTOR, connector.sp_pr().xfrm()));
+  }
+  return id;
+}
+
+std::string AddConnectorHandler(Walk& walk, const TreeNodePtr& element) {
+  model::CTConnectorPml connector;
+  (void)rio::Import(element, connector, walk.import_context);
+  return PackConnectorShapeToMutations(walk, connector);
+}
+
 // A graphic frame: its content decides the kind, by which member of the graphic data is present.
 // A table is read here; content of other kinds becomes an empty plain shape.
 std::string PackGraphicalFrameToMutations(Walk& walk,
@@ -140,14 +214,8 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
   const model::CTGraphicalObjectFrameNonVisualPml& non_visual = frame.nv_graphic_frame_pr();
   const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
 
-  pb::AddShapeMutationData add_shape;
-  add_shape.set_type(pb::Type_add_shape);
-  add_shape.set_page_id(walk.page_id);
-  add_shape.set_shape_id(id);
-  pb::SetShapePropertiesMutationData properties;
-  properties.set_type(pb::Type_set_shape_properties);
-  properties.set_page_id(walk.page_id);
-  properties.set_shape_id(id);
+  pb::AddShapeMutationData add_shape = AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE);
+  pb::SetShapePropertiesMutationData properties = PropertiesOf(walk.page_id, id);
   pb::ShapeDelta& delta = *properties.mutable_shape_delta();
   if (non_visual.has_c_nv_pr()) PackNonVisualDrawingProps(non_visual.c_nv_pr(), delta);
   if (non_visual.has_nv_pr()) PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), delta);
@@ -161,18 +229,9 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
     PackTableToMutations(add_shape, walk.page_id, id, data.tbl(), walk.mutations);
     if (data.tbl().has_tbl_pr()) *delta.mutable_table() = data.tbl().tbl_pr();
   } else {
-    add_shape.set_shape_type(type);
     walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(add_shape, true));
   }
-  if (frame.has_xfrm()) {
-    pb::TransformShapeMutationData transform;
-    transform.set_page_id(walk.page_id);
-    transform.set_shape_id(id);
-    transform.set_shape_type(type);
-    *transform.mutable_xfrm_delta() = frame.xfrm();
-    walk.mutations.push_back(
-        std::make_shared<core::slide::TransformShapeMutation>(std::move(transform)));
-  }
+  if (frame.has_xfrm()) walk.mutations.push_back(TransformOf(walk.page_id, id, type, frame.xfrm()));
   walk.mutations.push_back(
       std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(properties)));
   return id;
@@ -194,7 +253,7 @@ constexpr ShapeRow kShapeHandlers[] = {
     {"grpSp", AddGroupShapeHandler},
     {"sp", AddShapeHandler},
     {"graphicFrame", AddGraphicalFrameHandler},
-    {"cxnSp", nullptr},
+    {"cxnSp", AddConnectorHandler},
     {"contentPart", nullptr},
     {"pic", nullptr},
     {"spTree", nullptr},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,6 +116,57 @@ void ConvertGraphicalObjectFrameNonVisualProps(
   for (const auto& [set, field] : flags) {
     if (set) (frame.mutable_graphic_frame_locks()->*field)()->set_value(true);
   }
+}
+
+void ConvertConnectorNonVisualProps(const core::slide::ConnectorNonVisualProps& props,
+                                    model::CTConnectorPml& out) {
+  model::CTConnectorNonVisualPml& nv = *out.mutable_nv_cxn_sp_pr();
+  ConvertDrawingProps(props, nv);
+  ConvertApplicationProps(props, *nv.mutable_nv_pr());
+  model::CTNonVisualConnectorProperties& ends = *nv.mutable_c_nv_cxn_sp_pr();
+  // An end names its shape and the site on it; one without a shape is dropped.
+  const auto glue = [](const std::optional<model::CTConnectionDmlA>& end,
+                       model::CTConnectionDmlA* (model::CTNonVisualConnectorProperties::*field)(),
+                       model::CTNonVisualConnectorProperties& out) {
+    if (!end || (!end->has_id() && !end->has_idx())) return;
+    model::CTConnectionDmlA& written = *(out.*field)();
+    written = *end;
+    if (written.has_id() && !written.has_idx()) written.mutable_idx()->set_value(0);
+  };
+  glue(props.st_cxn, &model::CTNonVisualConnectorProperties::mutable_st_cxn, ends);
+  glue(props.end_cxn, &model::CTNonVisualConnectorProperties::mutable_end_cxn, ends);
+  const core::slide::ConnectorLocking& locks = props.locking;
+  using Locks = model::CTConnectorLocking;
+  const std::pair<bool, google::protobuf::BoolValue* (Locks::*)()> flags[] = {
+      {locks.no_grp, &Locks::mutable_no_grp},
+      {locks.no_select, &Locks::mutable_no_select},
+      {locks.no_rot, &Locks::mutable_no_rot},
+      {locks.no_change_aspect, &Locks::mutable_no_change_aspect},
+      {locks.no_move, &Locks::mutable_no_move},
+      {locks.no_resize, &Locks::mutable_no_resize},
+      {locks.no_edit_points, &Locks::mutable_no_edit_points},
+      {locks.no_adjust_handles, &Locks::mutable_no_adjust_handles},
+      {locks.no_change_arrowheads, &Locks::mutable_no_change_arrowheads},
+      {locks.no_change_shape_type, &Locks::mutable_no_change_shape_type},
+  };
+  for (const auto& [set, field] : flags) {
+    if (set) (ends.mutable_cxn_sp_locks()->*field)()->set_value(true);
+  }
+}
+
+void PackConnectorToGroupShape(const core::slide::Connector& connector,
+                               model::CTGroupShapePml& parent) {
+  model::CTConnectorPml& cxn = *parent.add_eg_group_shape_pml()->mutable_cxn_sp();
+  model::CTConnectorNonVisualPml& nv = *cxn.mutable_nv_cxn_sp_pr();
+  nv.mutable_c_nv_pr()->mutable_id()->set_value(connector.id());
+  nv.mutable_c_nv_pr()->mutable_name()->set_value(connector.name());
+  nv.mutable_c_nv_cxn_sp_pr();
+  nv.mutable_nv_pr();
+  if (connector.style() != nullptr) *cxn.mutable_style() = *connector.style();
+  if (connector.sp_pr() != nullptr) *cxn.mutable_sp_pr() = *connector.sp_pr();
+  if (connector.transform() != nullptr)
+    *cxn.mutable_sp_pr()->mutable_xfrm() = *connector.transform();
+  if (connector.nv_props() != nullptr) ConvertConnectorNonVisualProps(*connector.nv_props(), cxn);
 }
 
 void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
@@ -302,6 +354,9 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
         static_cast<void>(
             PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
                                        *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
+        break;
+      case core::slide::ShapeType::SHAPE_TYPE_CONNECTOR:
+        PackConnectorToGroupShape(static_cast<const core::slide::Connector&>(*shape), out);
         break;
       case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE:
         static_cast<void>(

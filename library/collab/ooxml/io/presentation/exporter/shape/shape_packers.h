@@ -40,6 +40,11 @@ ErrorRef PackShapeToGroupShape(const core::slide::Shape& shape, model::CTGroupSh
 ErrorRef PackTableToGroupShape(const std::shared_ptr<core::slide::Table>& table,
                                model::CTGroupShapePml& group);
 
+// Appends a p:cxnSp of `connector`; an end glued to a shape without a site gets site 0.
+void PackConnectorToGroupShape(const core::slide::Connector& connector,
+                               model::CTGroupShapePml& parent);
+void ConvertConnectorNonVisualProps(const core::slide::ConnectorNonVisualProps& props,
+                                    model::CTConnectorPml& out);
 void ConvertGraphicalObjectFrameNonVisualProps(
     const core::slide::GraphicalObjectFrameNonVisualProps& props,
     model::CTGraphicalObjectFramePml& out);

@@ -147,5 +147,32 @@ TEST(PackTableTest, RefusesANullTableAndWritesAnEmptyOneWithoutGraphic) {
   EXPECT_FALSE(group.eg_group_shape_pml(0).graphic_frame().has_graphic());
 }
 
+TEST(PackConnectorTest, WritesGluedEndsWithTheirSitesAndDropsAnEndWithout) {
+  core::slide::Connector connector("c1");
+  model::CTConnectionDmlA start;
+  start.mutable_id()->set_value("s1");
+  connector.nv_props()->MergeStCxn(start);
+  connector.nv_props()->end_cxn.emplace();
+  connector.nv_props()->locking.no_change_arrowheads = true;
+  connector.nv_props()->name = "Line";
+  model::CTTransform2D xfrm;
+  xfrm.mutable_off()->mutable_x()->set_value(4);
+  connector.SetTransform(xfrm);
+
+  model::CTGroupShapePml group;
+  PackConnectorToGroupShape(connector, group);
+  const model::CTConnectorPml& cxn = group.eg_group_shape_pml(0).cxn_sp();
+  EXPECT_EQ(cxn.nv_cxn_sp_pr().c_nv_pr().id().value(), "c1");
+  EXPECT_EQ(cxn.nv_cxn_sp_pr().c_nv_pr().name().value(), "Line");
+  const auto& ends = cxn.nv_cxn_sp_pr().c_nv_cxn_sp_pr();
+  EXPECT_EQ(ends.st_cxn().id().value(), "s1");
+  EXPECT_TRUE(ends.st_cxn().has_idx());
+  EXPECT_EQ(ends.st_cxn().idx().value(), 0);
+  EXPECT_FALSE(ends.has_end_cxn());
+  EXPECT_TRUE(ends.cxn_sp_locks().no_change_arrowheads().value());
+  EXPECT_FALSE(ends.cxn_sp_locks().has_no_rot());
+  EXPECT_EQ(cxn.sp_pr().xfrm().off().x().value(), 4);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::slide
