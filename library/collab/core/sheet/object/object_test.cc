@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,21 @@ TEST(SheetViewTest, SplitRule) {
     ShiftPaneSplit(pane, model::STDimensionType_row, c.insert, c.at, c.count);
     EXPECT_EQ(pane.has_y_split() ? std::optional(pane.y_split().value()) : std::nullopt, c.split);
     EXPECT_EQ(pane.top_left_cell().value(), c.cell);
+  }
+  // A split read from a file may be any double: it is clamped to 32 bits, and NaN counts as 0.
+  struct HostileCase {
+    double split;
+    bool insert;
+    std::optional<double> result;
+  };
+  for (const HostileCase& c : {HostileCase{1e300, true, 2147483649.0},
+                               {-1e300, false, -1e300},
+                               {std::nan(""), false, std::nullopt}}) {
+    model::CTPane pane;
+    pane.mutable_y_split()->set_value(c.split);
+    ShiftPaneSplit(pane, model::STDimensionType_row, c.insert, c.insert ? 1 : 0, 2);
+    EXPECT_EQ(pane.has_y_split() ? std::optional(pane.y_split().value()) : std::nullopt, c.result)
+        << c.split;
   }
   CustomSheetViewManager views;
   model::CTCustomSheetView data;

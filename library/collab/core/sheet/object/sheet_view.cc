@@ -1,20 +1,35 @@
 #include "collab/core/sheet/object/sheet_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace brevane::docs::core::sheet {
+namespace {
+
+// The split as a count, truncated toward zero to 32 bits. A file may hold any double here, so
+// values past 32 bits are clamped and NaN reads as 0 rather than being converted.
+int64_t SplitCount(double split) {
+  if (std::isnan(split)) return 0;
+  constexpr double kLowest = std::numeric_limits<int32_t>::min();
+  constexpr double kHighest = std::numeric_limits<int32_t>::max();
+  return static_cast<int64_t>(std::clamp(split, kLowest, kHighest));
+}
+
+}  // namespace
 
 void ShiftPaneSplit(model::CTPane& pane, model::STDimensionType dimension, bool insert,
                     int32_t index, int32_t count) {
   const bool rows = dimension == model::STDimensionType_row;
   google::protobuf::DoubleValue& split = rows ? *pane.mutable_y_split() : *pane.mutable_x_split();
-  const auto frozen = static_cast<int32_t>(split.value());
+  const int64_t frozen = SplitCount(split.value());
   if (insert) {
-    if (index < frozen) split.set_value(frozen + count);
+    if (index < frozen) split.set_value(static_cast<double>(frozen + count));
   } else if (frozen >= index) {
-    const int32_t kept = std::max(frozen - count, index);
+    const int64_t kept = std::max<int64_t>(frozen - count, index);
     if (kept > 0) {
-      split.set_value(kept);
+      split.set_value(static_cast<double>(kept));
     } else {
       rows ? pane.clear_y_split() : pane.clear_x_split();
     }
