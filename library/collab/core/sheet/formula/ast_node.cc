@@ -79,6 +79,12 @@ void ArrayLiteralNode::PushBackRow(const std::vector<BaseNodePtr>& row) {
 
 void ArrayLiteralNode::PushBackItem(const BaseNode* node) { PushBackRow({CreateASTNodePtr(node)}); }
 
+const std::vector<BaseNodePtr>& ArrayLiteralNode::GetStoredRow(int row_index) const {
+  static const std::vector<BaseNodePtr> kNoRow;
+  if (row_index < 0 || row_index >= static_cast<int>(rows_.size())) return kNoRow;
+  return rows_[row_index];
+}
+
 BaseNodePtr ArrayLiteralNode::GetNode(int row_index, int col_index) const {
   if (row_index >= 0 && col_index >= 0 && row_index < static_cast<int>(rows_.size())) {
     const std::vector<BaseNodePtr>& row = rows_[row_index];

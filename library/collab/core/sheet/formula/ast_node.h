@@ -258,6 +258,8 @@ class ArrayLiteralNode : public BaseNode {
   void PushBackItem(const BaseNode* node);
 
   std::pair<int, int> GetDimensions() const { return {row_count_, col_count_}; }
+  // The elements of a row as they were appended, without the gaps at its end; empty outside.
+  const std::vector<BaseNodePtr>& GetStoredRow(int row_index) const;
   // The element at a position, never null: a gap or a position outside reads as empty.
   BaseNodePtr GetNode(int row_index, int col_index) const;
 

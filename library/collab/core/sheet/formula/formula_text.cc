@@ -130,14 +130,15 @@ class Writer {
                                           : static_cast<const CellRangeNode&>(node).sheet_id;
   }
 
+  // Each row as it was written: a short row stays short.
   static std::string ArrayText(const ArrayLiteralNode& array) {
     std::string text = "{";
-    const auto [rows, cols] = array.GetDimensions();
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < array.GetDimensions().first; ++r) {
       if (r > 0) text += ";";
-      for (int c = 0; c < cols; ++c) {
+      const std::vector<BaseNodePtr>& row = array.GetStoredRow(r);
+      for (size_t c = 0; c < row.size(); ++c) {
         if (c > 0) text += ",";
-        text += LiteralText(*array.GetNode(r, c));
+        text += LiteralText(*array.GetNode(r, static_cast<int>(c)));
       }
     }
     return text + "}";

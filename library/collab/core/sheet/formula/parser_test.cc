@@ -3,52 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "collab/core/sheet/formula/formula_text.h"
 #include "collab/core/sheet/formula/rpn.h"
+#include "collab/core/sheet/formula/testing/sheet_list_source.h"
 
 namespace brevane::docs::core::sheet::formula {
 namespace {
 
-// Sheets in workbook order, each with the id "id-" and its name; one defined name, "rate".
-class FakeSource : public SupportedParseDataSource {
- public:
-  explicit FakeSource(std::vector<std::string> names) : names_(std::move(names)) {}
-
-  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
-                                                     const std::string& second) override {
-    auto a = std::find(names_.begin(), names_.end(), first.substr(3));
-    auto b = std::find(names_.begin(), names_.end(), second.substr(3));
-    if (b < a) std::swap(a, b);
-    std::vector<std::string> ids;
-    for (auto it = a; it <= b && it != names_.end(); ++it) ids.push_back("id-" + *it);
-    return ids;
-  }
-  std::vector<std::string> GetSheetNames() override { return names_; }
-  std::optional<std::string> GetSheetNameBySheetId(const std::string& id) override {
-    if (id.size() < 3 || std::find(names_.begin(), names_.end(), id.substr(3)) == names_.end()) {
-      return std::nullopt;
-    }
-    return id.substr(3);
-  }
-  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) return std::nullopt;
-    return "id-" + name;
-  }
-  std::shared_ptr<const DefinedName> GetDefinedNameByName(const std::string& name) const override {
-    if (name != "rate") return nullptr;
-    auto record = std::make_shared<model::CTDefinedName>();
-    record->mutable_name()->set_value("rate");
-    record->mutable_character_data()->set_value("Sheet1!$A$1");
-    return std::make_shared<DefinedName>(DefinedName{.id = "n1", .defined_name = record});
-  }
-
- private:
-  std::vector<std::string> names_;
-};
+using FakeSource = SheetListSource;
 
 std::string Describe(const std::vector<BaseNodePtr>& nodes) {
   std::string text;
@@ -284,6 +249,7 @@ TEST_F(ParserTest, TextRoundTrip) {
       {"_xlfn.CONCAT(A1,TRUE,,1.5E+21)", "_XLFN.CONCAT(A1,TRUE,,1.5E+21)"},
       {"sum( 1 , 2 ) + 0.50", "SUM(1,2)+0.5"},
       {"@A1:A3#", nullptr},
+      {"{1;2,3}", nullptr},
   };
   for (const auto& c : cases) {
     ErrorOr<std::vector<BaseNodePtr>> nodes =
