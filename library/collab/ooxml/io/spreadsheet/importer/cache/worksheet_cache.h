@@ -14,6 +14,7 @@
 #include "bedrock/text/string_map.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -82,6 +83,8 @@ class WorksheetCache {
   std::vector<core::sheet::GridRange> array_formula_ranges;
   // Those that see each row and each cell with content as the cells are read, in this order.
   std::vector<std::shared_ptr<SheetFilter>> filters;
+  // The worksheet's table parts, read before its own XML.
+  TableManager table_manager;
 
  private:
   std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;

@@ -1,6 +1,8 @@
 // The ends of the spreadsheet's part roots: what each does with its part once it has been mapped.
 #pragma once
 
+#include <string_view>
+
 #include "bedrock/error/error.h"
 #include "bedrock/error/error_or.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -15,6 +17,7 @@ using CTWorksheetHandler = SheetHandler<model::CTWorksheet>;
 using CTStyleSheetHandler = SheetHandler<model::CTStylesheet>;
 using CTSstHandler = SheetHandler<model::CTSst>;
 using CTOfficeStyleSheetHandler = SheetHandler<model::CTOfficeStyleSheet>;
+using CTTableHandler = SheetHandler<model::CTTableSml>;
 
 // Fills the workbook cache with the sheets, names, properties and views, then commits the command
 // that inserts one placeholder sheet per worksheet. Fails with 14022 when the workbook lists no
@@ -26,12 +29,18 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
 // These only keep their part in the workbook cache.
 ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler);
 ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handler);
+// Keeps the table in the table manager of the worksheet being read, unless the package's metadata
+// holds kSheetTableOffKey, which leaves tables out of the import.
+ErrorRef EndTablePart(const PartContextPtr& context, CTTableHandler& handler);
 // Commits the theme's command.
 ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler);
 
 // Commits the command of a transform, or passes its failure up.
 ErrorRef CommitCommand(SpreadsheetCommitter& committer,
                        ErrorOr<core::sheet::SheetImportCommand> command);
+
+// Only its presence counts.
+inline constexpr std::string_view kSheetTableOffKey = "sheetTableOff";
 
 inline constexpr ErrorConst kNoWorksheetError{14022, ""};
 

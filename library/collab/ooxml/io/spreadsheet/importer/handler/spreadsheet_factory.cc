@@ -34,6 +34,7 @@ std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
       Root<model::CTStylesheet, EndStylesPart>(xmlns::kSheetMain, "styleSheet"),
       Root<model::CTSst, EndSharedStringsPart>(xmlns::kSheetMain, "sst"),
       Root<model::CTOfficeStyleSheet, EndThemePart>(xmlns::kA, "theme"),
+      Root<model::CTTableSml, EndTablePart>(xmlns::kSheetMain, "table"),
   };
   auto table = std::make_shared<Factory::ElementTable>();
   for (const PartRoot& root : roots) (*table)[root.ns].emplace(root.name, root.build);

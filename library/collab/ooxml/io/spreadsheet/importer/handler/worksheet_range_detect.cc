@@ -188,6 +188,11 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
     sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, reference.rect()));
   }
+  if (worksheet.has_table_parts()) {
+    for (const SheetTable& table : sheet.table_manager.tables()) {
+      sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, table.range));
+    }
+  }
   if (worksheet.sheet_views().sheet_view_size() > 0 &&
       worksheet.sheet_views().sheet_view(0).has_pane()) {
     model::CTSheetView& view = *worksheet.mutable_sheet_views()->mutable_sheet_view(0);
