@@ -12,7 +12,8 @@ namespace brevane::docs::core::sheet::formula {
 
 // The text of a reverse-Polish node list, without the leading "=". Sheets are written by the names
 // that `source` gives their ids, quoted where a name needs it. Parentheses are written where the
-// list has its "()" nodes, so the text parses back to the same list.
+// list has its "()" nodes, so the text parses back to the same list. The implicit intersections
+// that a cell formula's parse makes explicit come out as "@".
 std::string FormulaText(const std::vector<BaseNodePtr>& rpn, SupportedParseDataSource& source);
 
 // A sheet name as a reference prefix writes it: quoted, with apostrophes doubled, unless it is

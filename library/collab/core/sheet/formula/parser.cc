@@ -11,6 +11,7 @@
 #include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
 #include "collab/core/sheet/formula/func_config.h"
+#include "collab/core/sheet/formula/rpn.h"
 #include "collab/core/sheet/grid/location.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -133,7 +134,10 @@ class Grammar {
   // True when the whole text is one formula.
   bool Run() {
     Expression(0);
-    return !failed_ && PeekCode() == kEndOfInput;
+    if (failed_ || PeekCode() != kEndOfInput) return false;
+    // The whole formula is one value, as the one argument of ABS takes it.
+    VerticalLogic("ABS", 1);
+    return true;
   }
 
   std::vector<BaseNodePtr> TakeNodes() {
@@ -210,7 +214,7 @@ class Grammar {
         Expression(op->level);
         if (failed_) break;
       }
-      Put<OperatorLiteralNode>(std::string(op->text), op->postfix ? 1 : 2);
+      PutOperator(op->text, op->postfix ? 1 : 2);
       value = {};
     }
     --depth_;
@@ -285,7 +289,7 @@ class Grammar {
   Value Prefix(std::string_view op) {
     Expression(kPrefixLevel);
     if (failed_) return {};
-    Put<OperatorLiteralNode>(std::string(op), 1);
+    PutOperator(op, 1);
     return {};
   }
 
@@ -296,7 +300,7 @@ class Grammar {
     if (failed_) return {};
     if (PeekCode() == ')') {
       Next();
-      Put<OperatorLiteralNode>(std::string(kOPBrackets), 1);
+      PutOperator(kOPBrackets, 1);
       return {.is_ref = inner.is_ref};
     }
     if (PeekCode() != ',' || !inner.is_ref) return Fail();
@@ -337,6 +341,7 @@ class Grammar {
         if (separator != ',') return Fail();
       }
     }
+    VerticalLogic(name, count);
     Put<FunctionNode>(std::move(name), count);
     return {};
   }
@@ -394,7 +399,7 @@ class Grammar {
       ++joined;
     }
     if (failed_) return {};
-    for (int32_t i = 1; i < joined; ++i) Put<OperatorLiteralNode>(std::string(kOPJoinRef), 2);
+    for (int32_t i = 1; i < joined; ++i) PutOperator(kOPJoinRef, 2);
     if (joined > 1) value.operands = 1;
     value.is_ref = true;
     return value;
@@ -579,7 +584,106 @@ class Grammar {
     return SectionIds(sections);
   }
 
+  // An operator node, after the implicit intersections that its operands need.
+  void PutOperator(std::string_view op, int32_t count) {
+    const std::string name = GetOperateFunctionName(op);
+    if (!name.empty()) VerticalLogic(name, count);
+    Put<OperatorLiteralNode>(std::string(op), count);
+  }
+
+  // The kind of argument `position` of a row, kParamValue for a function without one.
+  static ParamType ParamKind(const std::optional<FunctionConfigData>& row, int position) {
+    return row ? GetFunctionParamConfig(*row, position) & 0xFFFF : kParamValue;
+  }
+  static bool ReturnsArrayOrReference(const std::optional<FunctionConfigData>& row) {
+    return row && (row->return_type & (kParamArray | kParamReference)) != 0;
+  }
+  static bool ReturnsReference(const std::optional<FunctionConfigData>& row) {
+    return row && (row->return_type & kParamReference) != 0;
+  }
+
+  // Makes implicit intersection explicit in a cell formula: an argument that can yield a range or
+  // an array, passed to a parameter that takes one value, gets an "@" after it; inside an argument
+  // that takes arrays or references, the "@" that this inserted earlier go again (all of them for
+  // a force-array function, otherwise those that do not apply to a reference). An "@" that the
+  // text wrote stays.
+  void VerticalLogic(std::string_view name, int count) {
+    if (parser_.parse_type_ != ParseType::kCell || static_cast<int>(nodes_.size()) < count) return;
+    const std::optional<FunctionConfigData> row = GetFunctionConfig(name);
+    const bool force_array = IsForceArrayFunction(name);
+    std::vector<std::pair<int, bool>> tasks;  // (index, insert) when true, (index, delete) when not
+    int root = static_cast<int>(nodes_.size()) - 1;
+    for (int position = count; position >= 1 && root >= 0; --position) {
+      const int before = GetNextRpnNodeIdx(nodes_, root);
+      const ParamType kind = ParamKind(row, position);
+      const BaseNode& node = *nodes_[root];
+      bool yields_many =
+          node.type() == NodeType::kCellRange || node.type() == NodeType::kArrayLiteral;
+      if (node.type() == NodeType::kFunction) {
+        yields_many =
+            ReturnsArrayOrReference(GetFunctionConfig(static_cast<const FunctionNode&>(node).name));
+      } else if (node.type() == NodeType::kOperatorLiteral) {
+        const std::string& op = static_cast<const OperatorLiteralNode&>(node).name;
+        yields_many = op == kOPColon || op == kOPJoinRef;
+      }
+      if (yields_many && kind == kParamValue) {
+        tasks.emplace_back(root, true);
+      } else if ((kind & (kParamArray | kParamReference)) != 0 && KeepsItsIntersections(node)) {
+        PlanAtDeletions(before + 1, root, force_array, tasks);
+      }
+      root = before;
+    }
+    std::sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) { return a > b; });
+    for (const auto& [index, insert] : tasks) {
+      if (insert) {
+        auto at = std::make_unique<OperatorLiteralNode>(std::string(kOPAt), 1);
+        inserted_at_.push_back(at.get());
+        nodes_.insert(nodes_.begin() + index + 1, std::move(at));
+        continue;
+      }
+      auto planned = std::find(inserted_at_.begin(), inserted_at_.end(), nodes_[index].get());
+      if (planned == inserted_at_.end()) continue;
+      inserted_at_.erase(planned);
+      nodes_.erase(nodes_.begin() + index);
+    }
+  }
+
+  // False for an argument whose "@" are left alone: a call of a function without a row, or of one
+  // that is not lazy and yields a reference.
+  static bool KeepsItsIntersections(const BaseNode& node) {
+    if (node.type() != NodeType::kFunction) return true;
+    const std::string& name = static_cast<const FunctionNode&>(node).name;
+    const std::optional<FunctionConfigData> row = GetFunctionConfig(name);
+    return row && (IsLazyFunction(name) || !ReturnsReference(row));
+  }
+
+  // Plans the deletion of the inserted "@" between two indices, both included.
+  void PlanAtDeletions(int first, int last, bool force_array,
+                       std::vector<std::pair<int, bool>>& tasks) const {
+    for (BaseNode* at : inserted_at_) {
+      int index = -1;
+      for (int i = std::max(first, 0); i <= last; ++i) {
+        if (nodes_[i].get() == at) {
+          index = i;
+          break;
+        }
+      }
+      if (index < 1) continue;
+      if (!force_array) {
+        const BaseNode& operand = *nodes_[index - 1];
+        if (operand.type() == NodeType::kCellRange) continue;
+        if (operand.type() == NodeType::kFunction) {
+          const std::optional<FunctionConfigData> row =
+              GetFunctionConfig(static_cast<const FunctionNode&>(operand).name);
+          if (!row || ReturnsReference(row)) continue;
+        }
+      }
+      tasks.emplace_back(index, false);
+    }
+  }
+
   Parser& parser_;
+  std::vector<BaseNode*> inserted_at_;  // the "@" that VerticalLogic put into nodes_
   std::vector<ScannedToken> tokens_;
   size_t next_ = 0;
   std::vector<std::unique_ptr<BaseNode>> nodes_;

@@ -147,6 +147,36 @@ TEST_F(ParserTest, NodeLists) {
   for (const auto& c : cases) EXPECT_EQ(Parse(c.formula), c.nodes) << c.formula;
 }
 
+TEST_F(ParserTest, CellFormulasIntersectImplicitly) {
+  const struct {
+    const char* formula;
+    const char* nodes;
+  } cases[] = {
+      {"A1:A3", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1"},
+      {"A1", "cell:id-Sheet1-0-0"},
+      {"SUM(A1:A3)", "range:id-Sheet1-0-0:id-Sheet1-2-0 f:SUM|1"},
+      {"ABS(A1:A3)", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1 f:ABS|1"},
+      {"SUM(A1:A3+1)", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1 num:1.000000 o:+|2 f:SUM|1"},
+      {"SUMPRODUCT(A1:A3*B1:B3)",
+       "range:id-Sheet1-0-0:id-Sheet1-2-0 range:id-Sheet1-0-1:id-Sheet1-2-1 o:*|2 "
+       "f:SUMPRODUCT|1"},
+      {"SUM(TRANSPOSE(A1:B2)*1)",
+       "range:id-Sheet1-0-0:id-Sheet1-1-1 f:TRANSPOSE|1 num:1.000000 o:*|2 f:SUM|1"},
+      {"SUM(INDEX(A1:B2,1)*1)",
+       "range:id-Sheet1-0-0:id-Sheet1-1-1 num:1.000000 f:INDEX|2 o:@|1 num:1.000000 o:*|2 "
+       "f:SUM|1"},
+      {"IF(A1>0,B1,{1,2;3,4})",
+       "cell:id-Sheet1-0-0 num:0.000000 o:>|2 cell:id-Sheet1-0-1 "
+       "arr_liter:2-2|num:1.000000,num:2.000000,num:3.000000,num:4.000000, f:IF|3 o:@|1"},
+      {"{1,2}", "arr_liter:1-2|num:1.000000,num:2.000000, o:@|1"},
+      {"A1:A3 B2:C2",
+       "range:id-Sheet1-0-0:id-Sheet1-2-0 range:id-Sheet1-1-1:id-Sheet1-1-2 o: |2 o:@|1"},
+      {"SUMPRODUCT(@A1:A3)", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1 f:SUMPRODUCT|1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.formula, ParseType::kCell), c.nodes) << c.formula;
+  EXPECT_EQ(Parse("A1:A3"), "range:id-Sheet1-0-0:id-Sheet1-2-0");
+}
+
 TEST_F(ParserTest, References) {
   const struct {
     const char* formula;

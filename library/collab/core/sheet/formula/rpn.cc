@@ -40,13 +40,4 @@ int GetNextAstNodeIdx(const std::deque<BaseNodePtr>& ast, int index) {
   return index;
 }
 
-int GetNextRpnNodeIdx(const std::vector<BaseNodePtr>& rpn, int index) {
-  int pending = 1;
-  while (pending > 0 && index >= 0) {
-    pending += OperandCount(*rpn[index]) - 1;
-    --index;
-  }
-  return index;
-}
-
 }  // namespace brevane::docs::core::sheet::formula

@@ -19,8 +19,16 @@ std::deque<BaseNodePtr> TransformRpnNodesToAstNodes(const std::vector<BaseNodePt
 
 // The index just after the subtree that starts at `index` of a prefix sequence; at most its size.
 int GetNextAstNodeIdx(const std::deque<BaseNodePtr>& ast, int index);
-// The index just before the subtree that ends at `index` of a reverse-Polish sequence; -1 when the
-// subtree begins at the start.
-int GetNextRpnNodeIdx(const std::vector<BaseNodePtr>& rpn, int index);
+// The index just before the subtree that ends at `index` of a reverse-Polish sequence of node
+// pointers of any kind; -1 when the subtree begins at the start, or the sequence runs out first.
+template <typename Nodes>
+int GetNextRpnNodeIdx(const Nodes& rpn, int index) {
+  int pending = 1;
+  while (pending > 0 && index >= 0) {
+    pending += OperandCount(*rpn[index]) - 1;
+    --index;
+  }
+  return index;
+}
 
 }  // namespace brevane::docs::core::sheet::formula
