@@ -42,6 +42,8 @@ std::u16string Clean(std::u16string_view name) {
 RepairedSheetNames RepairSheetNames(const std::vector<std::u16string>& names) {
   RepairedSheetNames result;
   absl::flat_hash_set<std::u16string> taken;
+  // References name the first sheet of a name, so only its new name is recorded.
+  absl::flat_hash_set<std::u16string_view> seen;
   for (size_t i = 0; i < names.size(); ++i) {
     std::u16string base = Clean(Cut(names[i], kMaxSheetNameLength));
     if (base.empty()) base = lexconv::ToU16String("Sheet" + std::to_string(i + 1));
@@ -51,7 +53,7 @@ RepairedSheetNames RepairSheetNames(const std::vector<std::u16string>& names) {
       name = std::u16string(Cut(base, kMaxSheetNameLength - suffix.size())) + suffix;
     }
     taken.insert(Folded(name));
-    if (name != names[i]) result.renamed.try_emplace(names[i], name);
+    if (seen.insert(names[i]).second && name != names[i]) result.renamed.emplace(names[i], name);
     result.names.push_back(std::move(name));
   }
   return result;

@@ -286,6 +286,10 @@ TEST(SheetNameTest, Repair) {
   EXPECT_EQ(repaired.names, expected);
   EXPECT_EQ(repaired.renamed.at(u"data"), u"data (2)");
   EXPECT_FALSE(repaired.renamed.contains(u"Data"));
+  // A second sheet of the same name is renamed, but references keep naming the first.
+  const RepairedSheetNames twice = RepairSheetNames({u"Data", u"Data", u"a:b", u"a:b"});
+  EXPECT_EQ(twice.names, (std::vector<std::u16string>{u"Data", u"Data (2)", u"a_b", u"a_b (2)"}));
+  EXPECT_EQ(twice.renamed, (absl::flat_hash_map<std::u16string, std::u16string>{{u"a:b", u"a_b"}}));
 }
 
 TEST(SheetPermissionTest, RangesAreLookedUpWhenAsked) {
