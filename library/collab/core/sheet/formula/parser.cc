@@ -96,6 +96,42 @@ std::pair<std::string_view, std::string_view> SplitPair(std::string_view text) {
 
 }  // namespace
 
+bool IsFunctionNeedOptimize(std::string_view name) {
+  static constexpr std::string_view kNotOptimizeFunction[] = {
+      "@",           "OP_AT", "ROW",         "COLUMN",   "NOW",       "RAND",
+      "RANDBETWEEN", "STOCK", "IMPORTRANGE", "INDIRECT", "TRANSLATE", "QRCODE"};
+  return std::find(std::begin(kNotOptimizeFunction), std::end(kNotOptimizeFunction), name) ==
+         std::end(kNotOptimizeFunction);
+}
+
+bool IsStaticNode(const BaseNode& node, const ParseOptimizeOption& options) {
+  const auto fixed = [&options](bool row_relative, bool col_relative) {
+    return !(row_relative && !options.relative_row_static) &&
+           !(col_relative && !options.relative_col_static);
+  };
+  switch (node.type()) {
+    case NodeType::kFunction:
+      return static_cast<const FunctionNode&>(node).name == kHotCode;
+    case NodeType::kOperatorLiteral:
+      return false;
+    case NodeType::kCell: {
+      const auto& cell = static_cast<const CellNode&>(node);
+      return fixed(cell.is_row_relative, cell.is_col_relative);
+    }
+    case NodeType::kCellRange: {
+      const auto& range = static_cast<const CellRangeNode&>(node);
+      return fixed(range.is_row_start_relative || range.is_row_end_relative,
+                   range.is_col_start_relative || range.is_col_end_relative);
+    }
+    case NodeType::kArray: {
+      const auto& span = static_cast<const ArrayNode&>(node);
+      return span.items.empty() || IsStaticNode(*span.items.back(), options);
+    }
+    default:
+      return true;
+  }
+}
+
 std::string FixFormulaStr(const std::string& formula) {
   std::string_view text = formula;
   if (text.starts_with('=')) text.remove_prefix(1);
@@ -342,7 +378,9 @@ class Grammar {
       }
     }
     VerticalLogic(name, count);
+    const bool marked = IsFunctionNeedOptimize(name) && MarkStatic(count, true);
     Put<FunctionNode>(std::move(name), count);
+    if (marked) Put<FunctionNode>(std::string(kHotCode), 1);
     return {};
   }
 
@@ -584,11 +622,39 @@ class Grammar {
     return SectionIds(sections);
   }
 
-  // An operator node, after the implicit intersections that its operands need.
+  // An operator node, after the implicit intersections that its operands need, and its marker
+  // when it is static. A prefix "@" is never marked; parentheses keep the marker inside them.
   void PutOperator(std::string_view op, int32_t count) {
     const std::string name = GetOperateFunctionName(op);
     if (!name.empty()) VerticalLogic(name, count);
+    const bool prefix =
+        count == 1 && (op == kOPBrackets || op == kOPNeg || op == kOPPositive || op == kOPAt);
+    const bool fold = !(prefix && op == kOPBrackets);
+    const bool marked = (!prefix || IsFunctionNeedOptimize(op)) && MarkStatic(count, fold);
     Put<OperatorLiteralNode>(std::string(op), count);
+    if (marked) Put<FunctionNode>(std::string(kHotCode), 1);
+  }
+
+  // Whether the expression whose `count` operands end the list is static; folds the markers of
+  // the operands into the one that the expression is to get when `fold`.
+  bool MarkStatic(int count, bool fold) {
+    const ParseOptimizeOption& options = parser_.optimize_option_;
+    if (!options.enabled) return false;
+    if (count < 1) return true;
+    bool is_static = true;
+    std::vector<int> markers;  // highest index first
+    int root = static_cast<int>(nodes_.size()) - 1;
+    for (int i = 0; i < count && root >= 0; ++i) {
+      const BaseNode& node = *nodes_[root];
+      const bool operand_static = IsStaticNode(node, options);
+      if (operand_static && node.type() == NodeType::kFunction) markers.push_back(root);
+      is_static = is_static && operand_static;
+      root = GetNextRpnNodeIdx(nodes_, root);
+    }
+    if (is_static && fold) {
+      for (int index : markers) nodes_.erase(nodes_.begin() + index);
+    }
+    return is_static;
   }
 
   // The kind of argument `position` of a row, kParamValue for a function without one.

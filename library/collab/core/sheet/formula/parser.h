@@ -108,6 +108,22 @@ struct SheetSection {
 // The names of a prefix, unquoted; two empty names for a text that is no prefix.
 SheetSection GetSheetSection(const std::string& prefix);
 
+// Marking static sub-expressions, whose value does not depend on the cell that holds the formula:
+// each gets a "HOTCODE" function node of one argument right after its root.
+struct ParseOptimizeOption {
+  bool enabled = false;
+  bool relative_col_static = false;  // a reference with a relative column still counts as static
+  bool relative_row_static = false;  // the same for a relative row
+};
+
+// False for the functions and operators whose calls are never marked static: "@", "OP_AT", ROW,
+// COLUMN, NOW, RAND, RANDBETWEEN, STOCK, IMPORTRANGE, INDIRECT, TRANSLATE, QRCODE.
+bool IsFunctionNeedOptimize(std::string_view name);
+// Whether one operand root counts as static: a "HOTCODE" marker, a literal, a name, or a reference
+// whose relative coordinates the options let count as static. Calls and operators are static only
+// through their marker.
+bool IsStaticNode(const BaseNode& node, const ParseOptimizeOption& options);
+
 // The state of one parse. Lives on its caller's stack; Parse may be called again.
 class Parser {
  public:
@@ -124,6 +140,7 @@ class Parser {
 
   void set_allow_internal_function(bool allow) { allow_internal_function_ = allow; }
   void set_limit_formula_length(bool limit) { limit_formula_length_ = limit; }
+  void set_optimize_option(const ParseOptimizeOption& option) { optimize_option_ = option; }
 
   // The sheets that the last parse's references over spans of sheets named.
   const std::unordered_set<std::string>& three_dimension_sheet_ids() const {
@@ -137,6 +154,7 @@ class Parser {
   ParseType parse_type_ = ParseType::kOther;
   bool allow_internal_function_ = false;
   bool limit_formula_length_ = true;
+  ParseOptimizeOption optimize_option_;
   std::string sheet_id_;
   std::unordered_set<std::string> three_dimension_sheet_ids_;
 };

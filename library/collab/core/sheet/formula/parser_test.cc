@@ -177,6 +177,32 @@ TEST_F(ParserTest, CellFormulasIntersectImplicitly) {
   EXPECT_EQ(Parse("A1:A3"), "range:id-Sheet1-0-0:id-Sheet1-2-0");
 }
 
+TEST_F(ParserTest, StaticExpressionsAreMarked) {
+  const struct {
+    bool relative_static;
+    const char* formula;
+    const char* nodes;
+  } cases[] = {
+      {false, "SUM($A$1:$A$3)+1",
+       "range:id-Sheet1-0-0:id-Sheet1-2-0 f:SUM|1 num:1.000000 o:+|2 f:HOTCODE|1"},
+      {false, "SUM(A1:A3)+1", "range:id-Sheet1-0-0:id-Sheet1-2-0 f:SUM|1 num:1.000000 o:+|2"},
+      {true, "SUM(A1:A3)+1",
+       "range:id-Sheet1-0-0:id-Sheet1-2-0 f:SUM|1 num:1.000000 o:+|2 f:HOTCODE|1"},
+      {false, "(1+2)", "num:1.000000 num:2.000000 o:+|2 f:HOTCODE|1 o:()|1 f:HOTCODE|1"},
+      {false, "NOW()+1", "f:NOW|0 num:1.000000 o:+|2"},
+      {false, "PI()", "f:PI|0 f:HOTCODE|1"},
+      {false, "1+2", "num:1.000000 num:2.000000 o:+|2 f:HOTCODE|1"},
+      {false, "-1", "num:1.000000 o:--|1 f:HOTCODE|1"},
+      {false, "@$A$1", "cell:id-Sheet1-0-0 o:@|1"},
+  };
+  for (const auto& c : cases) {
+    parser_.set_optimize_option({.enabled = true,
+                                 .relative_col_static = c.relative_static,
+                                 .relative_row_static = c.relative_static});
+    EXPECT_EQ(Parse(c.formula), c.nodes) << c.formula;
+  }
+}
+
 TEST_F(ParserTest, References) {
   const struct {
     const char* formula;
