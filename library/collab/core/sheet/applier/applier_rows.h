@@ -40,4 +40,12 @@ extern const MutationApplier kAddWorkbookRangeApplier;
 extern const MutationApplier kUpdateWorkbookRangeApplier;
 extern const MutationApplier kRemoveWorkbookRangeApplier;
 
+// Tables and table styles.
+extern const MutationApplier kAddTableApplier;
+extern const MutationApplier kUpdateTableApplier;
+extern const MutationApplier kRemoveTableApplier;
+extern const MutationApplier kAddTableStyleApplier;
+extern const MutationApplier kUpdateTableStyleApplier;
+extern const MutationApplier kRemoveTableStyleApplier;
+
 }  // namespace brevane::docs::core::sheet

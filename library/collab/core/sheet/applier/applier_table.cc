@@ -37,6 +37,12 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kRemoveWorkbookRangeApplier,
              &kSetThemeMetadataApplier,
              &kSetWorkbookPropertiesApplier,
+             &kAddTableApplier,
+             &kUpdateTableApplier,
+             &kRemoveTableApplier,
+             &kAddTableStyleApplier,
+             &kUpdateTableStyleApplier,
+             &kRemoveTableStyleApplier,
          }) {
       slots[SlotOf(row->kind)] = row;
     }

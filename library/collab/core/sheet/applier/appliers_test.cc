@@ -1,7 +1,9 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
@@ -9,6 +11,8 @@
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -239,11 +243,134 @@ TEST(Appliers, KeepTheWorkbooksContentCellsWithinTheBudget) {
   EXPECT_TRUE(ApplyMutation(workbook, *Read(styled), {}).ok());
 }
 
+// A mutation's error as "[code]message", or empty for success.
+std::string Outcome(Workbook& workbook, const std::string& text,
+                    const SheetPermission* permission = nullptr) {
+  const ErrorRef error = ApplyMutation(workbook, *Read(text), {}, permission);
+  return error.ok() ? std::string() : error->ToString();
+}
+
+// The cases run in order on one workbook, so each sees what those before it did.
+struct Step {
+  std::string mutation;
+  // "[code]message", or empty for success.
+  std::string outcome;
+};
+
+void RunSteps(Workbook& workbook, std::span<const Step> steps,
+              const SheetPermission* permission = nullptr) {
+  for (const Step& step : steps) {
+    EXPECT_EQ(Outcome(workbook, step.mutation, permission), step.outcome) << step.mutation;
+  }
+}
+
+std::string Table(const char* kind, const std::string& id, const std::string& sheet, int end_row,
+                  const std::string& name = "") {
+  return std::string("type: Type_") + kind + "_table " + kind + "_table { table_data { range { " +
+         "sheet_id: \"" + sheet + "\" end_row_index: " + std::to_string(end_row) +
+         " end_col_index: 1 } table { id { value: \"" + id + "\" } name { value: \"" + name +
+         "\" } } } }";
+}
+
+std::string Style(const char* kind, const std::string& id, const std::string& name) {
+  return std::string("type: Type_") + kind + "_table_style " + kind +
+         "_table_style { id { value: \"" + id + "\" } tableStyle { name { value: \"" + name +
+         "\" } } }";
+}
+
+constexpr char kInvalid[] = "[12002]mutation arguments invalid.";
+
+TEST(Appliers, KeepTablesAndTableStylesAsTheirChecksAllow) {
+  Workbook workbook;
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  ASSERT_EQ(Outcome(workbook, R"(type: Type_insert_sheet insert_sheet {
+      id { value: "qg_abcdef" } index { value: 1 } name { value: "Gridmere" }
+      sheet_type: STSheetType_gridmere })"),
+            "");
+  const Step steps[] = {
+      {Table("add", "t1", "sheet1", 2, "first"), ""},
+      // The first table of an id stays; an overlapping one is stored beside it.
+      {Table("add", "t1", "sheet1", 5, "second"), ""},
+      {Table("add", "t2", "sheet1", 3), ""},
+      {Table("add", "", "sheet1", 3),
+       R"([12002]{"code":1000001,"debug":"kUnkown argument invalid"})"},
+      {Table("add", "t3", "absent", 3), R"([12003]{"code":1000002,"debug":"absent not founded"})"},
+      {Table("add", "t3", "qg_abcdef", 3),
+       R"([12048]{"code":1000003,"debug":"qg_abcdef is not worksheet"})"},
+      {Table("update", "t9", "sheet1", 3), kInvalid},
+      {Table("update", "t2", "sheet1", 7, "moved"), ""},
+      {R"(type: Type_remove_table remove_table { table_id { value: "t9" } })", ""},
+      {R"(type: Type_remove_table remove_table { })", kInvalid},
+      {Style("add", "s1", "first"), ""},
+      {Style("add", "s1", "again"), "[12002]style id duplicated"},
+      {Style("add", "", "none"), kInvalid},
+      {Style("update", "s9", "none"), kInvalid},
+      {Style("update", "s1", "changed"), ""},
+      {R"(type: Type_remove_table_style remove_table_style { id { value: "s9" } })", ""},
+      {R"(type: Type_remove_table_style remove_table_style { })", kInvalid},
+  };
+  RunSteps(workbook, steps);
+
+  const TableManager& tables = workbook.table_manager();
+  ASSERT_NE(tables.Get("t1"), nullptr);
+  EXPECT_EQ(tables.Get("t1")->table->name().value(), "first");
+  EXPECT_EQ(tables.Get("t1")->range, GridRange("sheet1", {0, 0}, {2, 1}));
+  // The update moved the table in its sheet's index, and replaced its whole definition.
+  EXPECT_EQ(tables.Get("t2")->table->name().value(), "moved");
+  EXPECT_TRUE(tables.HasTable(GridRange("sheet1", {6, 0}, {6, 0})));
+  EXPECT_FALSE(tables.HasTable(GridRange("sheet1", {3, 2}, {9, 4})));
+  EXPECT_EQ(workbook.table_style_manager().Get("s1")->name().value(), "changed");
+
+  RunSteps(workbook,
+           std::initializer_list<Step>{
+               {R"(type: Type_remove_table remove_table { table_id { value: "t2" } })", ""},
+               {R"(type: Type_remove_table_style remove_table_style { id { value: "s1" } })", ""},
+           });
+  EXPECT_EQ(tables.Get("t2"), nullptr);
+  EXPECT_FALSE(tables.HasTable(GridRange("sheet1", {6, 0}, {6, 0})));
+  EXPECT_EQ(workbook.table_style_manager().Get("s1"), nullptr);
+}
+
+// Rows 4 to 5 of the first two columns may not be edited: tables there may be neither added,
+// changed nor removed, and tables elsewhere may not be moved there.
+TEST(Appliers, KeepTablesOutOfRangesTheUserMayNotEdit) {
+  auto workbook = std::make_shared<Workbook>();
+  ASSERT_TRUE(ApplyMutation(*workbook, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  workbook->mutable_workbook_range_manager().Set(std::make_shared<ProtectedRange>(
+      "p1", GridRange("sheet1", {4, 0}, {5, 1}), model::CTProtectedRangePr()));
+  for (const std::string& table :
+       {Table("add", "near", "sheet1", 2), Table("add", "inside", "sheet1", 5)}) {
+    ASSERT_TRUE(ApplyMutation(*workbook, *Read(table), {}).ok());
+  }
+  permission::pb::PermissionInfo info;
+  info.set_file_permission(1 << permission::pb::FilePermissionSlot_editable);
+  info.add_uneditable_range_ids("p1");
+  const SheetPermission permission(info, workbook);
+  const std::string refused = R"([12034]{"code":1000012,...)";
+  for (const std::string& text :
+       {Table("add", "t1", "sheet1", 4), Table("update", "near", "sheet1", 4),
+        std::string(R"(type: Type_remove_table remove_table { table_id { value: "inside" } })")}) {
+    SCOPED_TRACE(text);
+    const std::string outcome = Outcome(*workbook, text, &permission);
+    EXPECT_TRUE(outcome.starts_with(refused.substr(0, refused.size() - 3))) << outcome;
+  }
+  EXPECT_EQ(workbook->table_manager().Get("near")->range.rect.end.row, 2);
+  EXPECT_NE(workbook->table_manager().Get("inside"), nullptr);
+  // Elsewhere, and for styles, nothing is refused.
+  RunSteps(*workbook,
+           std::initializer_list<Step>{
+               {Table("add", "t1", "sheet1", 3), ""},
+               {Style("add", "s1", "mine"), ""},
+           },
+           &permission);
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);
   EXPECT_EQ(GetMutationApplier(-1), nullptr);
-  for (const int32_t kind : {1, 3, 4, 5, 6, 13, 17, 18, 21, 22, 102, 103, 104}) {
+  for (const int32_t kind :
+       {1, 3, 4, 5, 6, 13, 17, 18, 21, 22, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
     const MutationApplier* applier = GetMutationApplier(kind);
     ASSERT_NE(applier, nullptr) << kind;
     EXPECT_EQ(applier->kind, kind);

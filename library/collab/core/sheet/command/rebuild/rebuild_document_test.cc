@@ -51,7 +51,12 @@ constexpr char kShapeFirstSheet[] = R"(
       property { filter_property { hidden_rows { value: 2 } } } } }
     mutations { type: Type_add_workbook_range add_workbook_range {
       id { value: "r1" } grid_range_data { sheet_id: "sheet2" end_col_index: 2 }
-      range_type: STWorkbookRangeType_named property { named_property { name { value: "n" } } } } })";
+      range_type: STWorkbookRangeType_named property { named_property { name { value: "n" } } } } }
+    mutations { type: Type_add_table add_table { table_data {
+      range { sheet_id: "sheet1" start_row_index: 4 end_row_index: 6 end_col_index: 2 }
+      table { id { value: "t1" } display_name { value: "Sales" } } } } }
+    mutations { type: Type_add_table_style add_table_style { id { value: "s1" }
+      tableStyle { name { value: "Banded" } } } })";
 
 // The stored form of a workbook: its own command, then one per sheet with content.
 SerializedMissingRawData Store(const Workbook& workbook) {
@@ -119,6 +124,11 @@ TEST_F(RebuildTest, AWorkbookComesBackFromItsOwnCommands) {
       std::dynamic_pointer_cast<const FilterRange>(rebuilt.workbook_range_manager().Get("r3"));
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(filter->custom_sheet_view_id(), "{V}");
+  const std::shared_ptr<const Table> table = rebuilt.table_manager().Get("t1");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->table->display_name().value(), "Sales");
+  EXPECT_TRUE(rebuilt.table_manager().HasTable(GridRange("sheet1", {6, 2}, {6, 2})));
+  EXPECT_EQ(rebuilt.table_style_manager().Get("s1")->name().value(), "Banded");
 }
 
 TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
