@@ -40,6 +40,16 @@ extern const MutationApplier kAddWorkbookRangeApplier;
 extern const MutationApplier kUpdateWorkbookRangeApplier;
 extern const MutationApplier kRemoveWorkbookRangeApplier;
 
+// Drawings.
+extern const MutationApplier kAddDrawingApplier;
+extern const MutationApplier kUpdateDrawingApplier;
+extern const MutationApplier kRemoveDrawingApplier;
+
+// Comment threads.
+extern const MutationApplier kAddCommentApplier;
+extern const MutationApplier kUpdateCommentApplier;
+extern const MutationApplier kRemoveCommentApplier;
+
 // Tables and table styles.
 extern const MutationApplier kAddTableApplier;
 extern const MutationApplier kUpdateTableApplier;

@@ -5,12 +5,15 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/object/drawing.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -365,12 +368,158 @@ TEST(Appliers, KeepTablesOutOfRangesTheUserMayNotEdit) {
            &permission);
 }
 
+std::string Comment(const char* kind, const std::string& id, const std::string& anchor,
+                    const std::string& rest = "") {
+  return std::string("type: Type_") + kind + "_comment " + kind +
+         "_comment { group_id { value: \"" + id + "\" } " + anchor + " " + rest + " }";
+}
+
+TEST(Appliers, KeepCommentGroupsWhereTheirChecksAllow) {
+  auto workbook = std::make_shared<Workbook>();
+  ASSERT_TRUE(ApplyMutation(*workbook, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  const std::string cell = R"(anchor_position { sheet_id: "sheet1" row_index: 2 col_index: 3 })";
+  const std::string none = "anchor_position { row_index: -1 col_index: -1 }";
+  const Step steps[] = {
+      {Comment("add", "g1", cell), ""},
+      {Comment("add", "w1", none, "is_archived { value: true }"), ""},
+      {Comment("add", "w2", "anchor_position { row_index: 0 col_index: -1 }"), kInvalid},
+      {Comment("add", "", cell), kInvalid},
+      {Comment("add", "w1", cell), "[12012]comment group repeated."},
+      {Comment("add", "g2", R"(anchor_position { sheet_id: "absent" })"),
+       "[12003]sheet not found."},
+      {Comment("add", "g2", R"(anchor_position { sheet_id: "sheet1" row_index: 10 })"),
+       R"([12004]{"code":1000006,"debug":"operate out of range, row: 10, row count: 10, col: 0, col count: 5"})"},
+      {Comment("update", "w1", R"(anchor_position { sheet_id: "sheet1" })"),
+       "[12011]comment group not found."},
+      {Comment("update", "g9", R"(anchor_position { sheet_id: "sheet1" })"),
+       "[12011]comment group not found."},
+      {Comment("update", "g1", "anchor_position { row_index: 0 col_index: 0 }"), kInvalid},
+      // Archives alone, then moves alone.
+      {Comment("update", "g1", none, "is_archived { value: true }"), ""},
+      {Comment("update", "g1",
+               R"(anchor_position { sheet_id: "sheet1" row_index: 4 col_index: 1 })"),
+       ""},
+      {R"(type: Type_remove_comment remove_comment { group_id { value: "g9" } })", ""},
+      {R"(type: Type_remove_comment remove_comment { })", kInvalid},
+  };
+  RunSteps(*workbook, steps);
+
+  const CommentManager& comments = workbook->comment_manager();
+  const std::shared_ptr<const CommentGroup> moved = comments.GetCommentGroup("g1");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_TRUE(moved->is_archived);
+  EXPECT_EQ(moved->sheet_id, "sheet1");
+  EXPECT_EQ(std::pair(moved->row_index, moved->col_index), std::pair(4, 1));
+  EXPECT_EQ(comments.GetCommentGroup("w1")->type(), 0);
+  EXPECT_TRUE(comments.GetCommentGroup("w1")->is_archived);
+  EXPECT_EQ(comments.GetCommentGroup("w2"), nullptr);
+
+  // An editor who may not comment changes no group, but may remove one that is gone already.
+  permission::pb::PermissionInfo info;
+  info.set_file_permission(1 << permission::pb::FilePermissionSlot_editable);
+  const SheetPermission permission(info, workbook);
+  const std::string refused = R"([12035]{"code":1000010,"debug":)";
+  for (const std::string& text :
+       {Comment("add", "g3", cell), Comment("update", "g1", none, "is_archived { value: false }"),
+        std::string(R"(type: Type_remove_comment remove_comment {
+                                      group_id { value: "g1" } })")}) {
+    EXPECT_TRUE(Outcome(*workbook, text, &permission).starts_with(refused)) << text;
+  }
+  EXPECT_EQ(Outcome(*workbook, R"(type: Type_remove_comment remove_comment {
+                group_id { value: "g9" } })",
+                    &permission),
+            "");
+  RunSteps(*workbook,
+           std::initializer_list<Step>{
+               {R"(type: Type_remove_comment remove_comment { group_id { value: "g1" } })", ""},
+           });
+  EXPECT_EQ(comments.GetCommentGroup("g1"), nullptr);
+}
+
+std::string AddDrawing(const std::string& id, const std::string& kind,
+                       const std::string& sheet = "sheet1", const std::string& rest = "") {
+  return R"(type: Type_add_drawing add_drawing { drawing_type: STDrawingType_)" + kind +
+         R"( sheet_id { value: ")" + sheet + R"(" } drawing_id { value: ")" + id +
+         R"(" } object_id { value: "o)" + id + R"(" } zIndex { value: 3 } drawing { } )" + rest +
+         " }";
+}
+
+std::string ChangeDrawing(const char* kind, const std::string& id, const std::string& sheet,
+                          const std::string& rest = "") {
+  return std::string("type: Type_") + kind + "_drawing " + kind +
+         R"(_drawing { sheet_id { value: ")" + sheet + R"(" } drawing_id { value: ")" + id +
+         R"(" } )" + rest + " }";
+}
+
+TEST(Appliers, KeepDrawingsWithTheirChartsAndAddons) {
+  auto workbook = std::make_shared<Workbook>();
+  for (const std::string& setup : {Insert("sheet1", 0, "Data"), Insert("sheet2", 1, "Other")}) {
+    ASSERT_TRUE(ApplyMutation(*workbook, *Read(setup), {}).ok());
+  }
+  // A chart record without its drawing, as a replay without checks may leave one.
+  workbook->mutable_drawing_manager().AddChart("c0", std::make_shared<model::CTChartDataZu>());
+  workbook->mutable_drawing_manager().AddAddon("a0", std::make_shared<model::CTAddonData>());
+  const std::string chart = "chart { ms_chart_ex_i: true }";
+  const std::string addon = R"(addon { addon_id { value: "x" } })";
+  const Step steps[] = {
+      {AddDrawing("d1", "pic"), ""},
+      {AddDrawing("d2", "chart", "sheet1", chart), ""},
+      {AddDrawing("d3", "addon", "sheet1", addon), ""},
+      {AddDrawing("d1", "shape", "sheet2"), "[12023]drawing id repeated."},
+      {AddDrawing("c0", "chart", "sheet1", chart), "[12025]duplicated chart id."},
+      {AddDrawing("a0", "addon", "sheet1", addon), "[12028]duplicated addon id."},
+      {AddDrawing("d4", "PBDEFAULT"),
+       R"([12002]{"code":1000001,"debug":"kSheetAddDrawing argument invalid"})"},
+      {AddDrawing("d4", "pic", "absent"),
+       R"([12003]{"code":1000002,"debug":"absent not founded"})"},
+      {ChangeDrawing("update", "d1", "sheet2", "drawing { }"), "[12024]drawing not found."},
+      {ChangeDrawing("remove", "d1", "sheet2"), "[12024]drawing not found."},
+      {ChangeDrawing("update", "d1", "sheet1", chart), "[12026]chart not found."},
+      {ChangeDrawing("update", "d2", "sheet1", chart + " " + addon), "[12027]addon not found."},
+      {ChangeDrawing("update", "d1", "sheet1"),
+       R"([12002]{"code":1000001,"debug":"kSheetUpdateDrawing argument invalid"})"},
+      // A new drawing message alone keeps the rest; a chart alone changes the chart.
+      {ChangeDrawing("update", "d1", "sheet1", "drawing { eg_anchor_dml_xdr { } }"), ""},
+      {ChangeDrawing("update", "d2", "sheet1", "chart { chart_i: true }"), ""},
+      {ChangeDrawing("update", "d3", "sheet1", R"(addon { addon_id { value: "y" } })"), ""},
+  };
+  RunSteps(*workbook, steps);
+
+  const DrawingManager& drawings = workbook->drawing_manager();
+  const std::shared_ptr<const Drawing> picture = drawings.GetDrawing("d1");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->drawing().eg_anchor_dml_xdr_size(), 1);
+  EXPECT_EQ(picture->object_id(), "od1");
+  EXPECT_EQ(picture->ZIndex(), 3);
+  EXPECT_TRUE(picture->IsPicture());
+  EXPECT_EQ(drawings.GetChart("d1"), nullptr);
+  EXPECT_TRUE(drawings.GetChart("d2")->chart_i());
+  EXPECT_FALSE(drawings.GetChart("d2")->ms_chart_ex_i());
+  EXPECT_EQ(drawings.GetAddon("d3")->addon_id().value(), "y");
+  EXPECT_EQ(drawings.drawing_ids(), (std::vector<std::string>{"d1", "d2", "d3"}));
+
+  // A removed chart takes its record along, and comes back last.
+  RunSteps(*workbook, std::initializer_list<Step>{
+                          {ChangeDrawing("remove", "d2", "sheet1"), ""},
+                          {AddDrawing("d2", "chart", "sheet1", chart), ""},
+                      });
+  EXPECT_EQ(drawings.drawing_ids(), (std::vector<std::string>{"d1", "d3", "d2"}));
+  EXPECT_TRUE(drawings.GetChart("d2")->ms_chart_ex_i());
+
+  // The sheet of the drawing must be one the user may edit.
+  permission::pb::PermissionInfo info;
+  const SheetPermission permission(info, workbook);
+  EXPECT_TRUE(Outcome(*workbook, ChangeDrawing("remove", "d1", "sheet1"), &permission)
+                  .starts_with("[12032]"));
+  EXPECT_NE(drawings.GetDrawing("d1"), nullptr);
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);
   EXPECT_EQ(GetMutationApplier(-1), nullptr);
-  for (const int32_t kind :
-       {1, 3, 4, 5, 6, 13, 17, 18, 21, 22, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
+  for (const int32_t kind : {1,  3,  4,  5,  6,  8,  9,  10, 13, 17,  18,  21, 22,
+                             30, 31, 32, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
     const MutationApplier* applier = GetMutationApplier(kind);
     ASSERT_NE(applier, nullptr) << kind;
     EXPECT_EQ(applier->kind, kind);
@@ -382,6 +531,10 @@ TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(MutationTypeToString(mutation::pb::Type_set_workbook_properties),
             "kSheetSeWorkbookProperties");
   EXPECT_EQ(MutationTypeToString(mutation::pb::Type_add_comment), "kUnkown");
+  // A workbook comment lies on no sheet.
+  EXPECT_TRUE(GetMutationApplier(mutation::pb::Type_add_comment)
+                  ->GetAffectedSheetIds(Workbook(), *Read(Comment("add", "w1", "")))
+                  .empty());
 }
 
 }  // namespace

@@ -38,8 +38,12 @@ SheetIds MutationApplier::GetAffectedSheetIds(const Workbook& workbook,
   switch (affected) {
     case AffectedSheets::kNone:
       return {};
-    case AffectedSheets::kOwnSheet:
-      return {SheetOf(mutation)};
+    case AffectedSheets::kOwnSheet: {
+      // An empty id names no sheet: a workbook comment, say.
+      std::string id = SheetOf(mutation);
+      if (id.empty()) return {};
+      return {std::move(id)};
+    }
     case AffectedSheets::kAllWorksheets:
       return GetAllWorksheetIds(workbook);
   }

@@ -40,7 +40,7 @@ enum class CheckTemplate : uint8_t {
 // The sheets whose content or formula bookkeeping a mutation changes.
 enum class AffectedSheets : uint8_t {
   kNone,
-  // The sheet that the row's `sheet_of` names.
+  // The sheet that the row's `sheet_of` names, if it names one.
   kOwnSheet,
   // Every worksheet of the workbook, loaded or not.
   kAllWorksheets,

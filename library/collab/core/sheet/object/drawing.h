@@ -102,6 +102,9 @@ class DrawingManager {
   void AddAddon(const std::string& drawing_id, std::shared_ptr<const model::CTAddonData> addon);
   void UpdateAddon(const std::string& drawing_id, std::shared_ptr<const model::CTAddonData> addon);
   std::shared_ptr<const model::CTAddonData> GetAddon(const std::string& drawing_id) const;
+  // Removing an id without a record changes nothing.
+  void RemoveChart(const std::string& drawing_id) { charts_.erase(drawing_id); }
+  void RemoveAddon(const std::string& drawing_id) { addons_.erase(drawing_id); }
 
   // Moves the anchors of the drawings of one sheet.
   void InsertDimension(const std::string& sheet_id, int32_t index, int32_t count,

@@ -56,7 +56,12 @@ constexpr char kShapeFirstSheet[] = R"(
       range { sheet_id: "sheet1" start_row_index: 4 end_row_index: 6 end_col_index: 2 }
       table { id { value: "t1" } display_name { value: "Sales" } } } } }
     mutations { type: Type_add_table_style add_table_style { id { value: "s1" }
-      tableStyle { name { value: "Banded" } } } })";
+      tableStyle { name { value: "Banded" } } } }
+    mutations { type: Type_add_comment add_comment { group_id { value: "g1" }
+      anchor_position { sheet_id: "sheet1" row_index: 2 col_index: 1 } } }
+    mutations { type: Type_add_drawing add_drawing { drawing_type: STDrawingType_chart
+      sheet_id { value: "sheet2" } drawing_id { value: "d1" } object_id { value: "o1" }
+      drawing { } chart { ms_chart_ex_i: true } } })";
 
 // The stored form of a workbook: its own command, then one per sheet with content.
 SerializedMissingRawData Store(const Workbook& workbook) {
@@ -129,6 +134,9 @@ TEST_F(RebuildTest, AWorkbookComesBackFromItsOwnCommands) {
   EXPECT_EQ(table->table->display_name().value(), "Sales");
   EXPECT_TRUE(rebuilt.table_manager().HasTable(GridRange("sheet1", {6, 2}, {6, 2})));
   EXPECT_EQ(rebuilt.table_style_manager().Get("s1")->name().value(), "Banded");
+  EXPECT_EQ(rebuilt.comment_manager().GetCommentGroup("g1")->row_index, 2);
+  EXPECT_EQ(rebuilt.drawing_manager().GetDrawing("d1")->sheet_id(), "sheet2");
+  EXPECT_TRUE(rebuilt.drawing_manager().GetChart("d1")->ms_chart_ex_i());
 }
 
 TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
