@@ -359,6 +359,42 @@ TEST_F(PresentationImportTest, GluesAConnectorToItsShapesByTheirGlobalIds) {
   Kinds(*recorder);
 }
 
+TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShapes) {
+  const auto recorder = Import(Deck(
+      1, "p",
+      "<p:pic><p:nvPicPr><p:cNvPr id=\"3\" name=\"P\" descr=\"d\"/><p:cNvPicPr><a:picLocks "
+      "noCrop=\"1\" noRot=\"1\"/></p:cNvPicPr><p:nvPr/></p:nvPicPr><p:blipFill "
+      "rotWithShape=\"1\"><a:stretch/>"
+      "</p:blipFill><p:spPr><a:xfrm><a:off x=\"1\" y=\"1\"/><a:ext cx=\"2\" cy=\"2\"/></a:xfrm>"
+      "</p:spPr></p:pic>"
+      "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"O\"/><p:cNvGraphicFramePr/>"
+      "<p:nvPr/></p:nvGraphicFramePr><p:xfrm/><a:graphic><a:graphicData uri=\"x\"><p:oleObj "
+      "progId=\"Excel.Sheet.12\"/></a:graphicData></a:graphic></p:graphicFrame>"
+      "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"5\" name=\"X\"/><p:cNvGraphicFramePr/>"
+      "<p:nvPr/></p:nvGraphicFramePr><p:xfrm/><a:graphic><a:graphicData uri=\"y\"/></a:graphic>"
+      "</p:graphicFrame>"));
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[0]->data().shape_type(), pb::SHAPE_TYPE_PICTURE);
+  EXPECT_EQ(shapes[1]->data().shape_type(), pb::SHAPE_TYPE_SHAPE);
+  EXPECT_EQ(shapes[2]->data().shape_type(), pb::SHAPE_TYPE_SHAPE);
+  const auto* picture = All<core::slide::SetShapePropertiesMutation>(*recorder)[0];
+  const auto& delta = *picture->shape_delta();
+  EXPECT_TRUE(delta.picture().blip_fill().rot_with_shape().value());
+  EXPECT_EQ(delta.nv_pr().descr().value(), "d");
+  EXPECT_TRUE(delta.nv_pr().locking().no_rot().value());
+  EXPECT_FALSE(delta.nv_pr().locking().has_no_crop());
+  EXPECT_EQ(All<core::slide::TransformShapeMutation>(*recorder)[0]->shape_id(),
+            shapes[0]->shape_id());
+  // The object without a fallback is one add-shape mutation and nothing else.
+  const auto& slide = recorder->commands.back()->mutations();
+  size_t at = 0;
+  while (at < slide.size() && slide[at].get() != shapes[1]) ++at;
+  ASSERT_LT(at + 1, slide.size());
+  EXPECT_EQ(slide[at + 1].get(), shapes[2]);
+  Kinds(*recorder);
+}
+
 std::string& FileOf(Files& files, std::string_view name) {
   for (auto& [file, content] : files) {
     if (file == name) return content;

@@ -162,6 +162,76 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   return id;
 }
 
+// The ten picture locks the model keeps; a crop lock is not kept.
+void CopyPictureLocking(const model::CTPictureLocking& locks, pb::ShapeDelta& delta) {
+  model::CTPictureLocking kept = locks;
+  kept.clear_no_crop();
+  kept.clear_no_crop_i();
+  CopyLocking(kept, delta);
+}
+
+// An OLE object or 3D model as the picture of its saved fallback, with the kind's shape type; the
+// fallback's picture element is found under `fallback` by the name `element` and read into the
+// picture with `read`. `add_kind` puts the object's own data into the delta. Without a usable
+// picture the object becomes an empty plain shape.
+template <typename Read, typename AddKind>
+std::string PackFallbackPicture(Walk& walk, const std::string& id, const TreeNodePtr& fallback,
+                                std::string_view element, pb::ShapeType type, Read read,
+                                AddKind add_kind) {
+  const TreeNodePtr* found = fallback ? FindChild(*fallback, kPresentationNs, element) : nullptr;
+  std::optional<model::CTPicturePml> picture;
+  if (found && *found) picture = read(*found);
+  if (!picture) {
+    walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
+        AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
+    return id;
+  }
+  PackMutationResult result =
+      PackPicToMutations(*walk.context, walk.page_id, *picture, walk.used, id);
+  result.add_shape.set_shape_type(type);
+  add_kind(*result.set_properties.mutable_shape_delta());
+  result.AppendTo(walk.mutations);
+  return id;
+}
+
+std::string PackOleToMutations(Walk& walk, const std::string& id,
+                               const model::CTOleObjectPml& object) {
+  const TreeNodePtr fallback =
+      GetPresentationCache(walk.context)->FindMcFallback(object.ole_obj_id().value());
+  auto saved = std::make_shared<model::CTOleObjectPml>();
+  return PackFallbackPicture(
+      walk, id, fallback, "oleObj", pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
+      [&](const TreeNodePtr& node) -> std::optional<model::CTPicturePml> {
+        (void)rio::Import(node, *saved, walk.import_context);
+        if (!saved->has_pic()) return std::nullopt;
+        return saved->pic();
+      },
+      [&](pb::ShapeDelta& delta) { *delta.mutable_ole_object()->mutable_object() = *saved; });
+}
+
+std::string PackModel3dToMutations(Walk& walk, const std::string& id,
+                                   const model::CTModel3D& model) {
+  return PackFallbackPicture(
+      walk, id, GetPresentationCache(walk.context)->FindMcFallback(id), "pic",
+      pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL,
+      [&](const TreeNodePtr& node) -> std::optional<model::CTPicturePml> {
+        model::CTPicturePml picture;
+        (void)rio::Import(node, picture, walk.import_context);
+        return picture;
+      },
+      [&](pb::ShapeDelta& delta) { *delta.mutable_model_3d()->mutable_model_data() = model; });
+}
+
+std::string AddPicHandler(Walk& walk, const TreeNodePtr& element) {
+  model::CTPicturePml picture;
+  (void)rio::Import(element, picture, walk.import_context);
+  PackMutationResult result =
+      PackPicToMutations(*walk.context, walk.page_id, picture, walk.used, {});
+  std::string id = result.assigned_id;
+  result.AppendTo(walk.mutations);
+  return id;
+}
+
 // A connector; each glued end names its shape by that shape's global id, before the page makes
 // ids unique.
 std::string PackConnectorShapeToMutations(Walk& walk, const model::CTConnectorPml& connector) {
@@ -213,6 +283,8 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
   if (data.has_rel_ids() || data.has_chart()) return {};
   const model::CTGraphicalObjectFrameNonVisualPml& non_visual = frame.nv_graphic_frame_pr();
   const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
+  if (data.has_ole_obj()) return PackOleToMutations(walk, id, data.ole_obj());
+  if (data.has_model3d()) return PackModel3dToMutations(walk, id, data.model3d());
 
   pb::AddShapeMutationData add_shape = AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE);
   pb::SetShapePropertiesMutationData properties = PropertiesOf(walk.page_id, id);
@@ -237,7 +309,26 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
   return id;
 }
 
+// Whether the frame holds an extended chart, which it then stands for by its fallback picture.
+bool HoldsExtendedChart(const TreeNode& element) {
+  const TreeNode* node = &element;
+  for (auto [ns, name] : {std::pair{kDrawingNs, "graphic"},
+                          {kDrawingNs, "graphicData"},
+                          {NamespaceIdOfPrefix("cx"), "chart"}}) {
+    const TreeNodePtr* child = FindChild(*node, ns, name);
+    if (!child || !*child) return false;
+    node = child->get();
+  }
+  return true;
+}
+
 std::string AddGraphicalFrameHandler(Walk& walk, const TreeNodePtr& element) {
+  if (HoldsExtendedChart(*element)) {
+    const TreeNodePtr* fallback = FindChild(*element, kMcNamespaceId, "Fallback");
+    const TreeNodePtr* picture =
+        fallback && *fallback ? FindChild(**fallback, kPresentationNs, "pic") : nullptr;
+    if (picture && *picture) return AddPicHandler(walk, *picture);
+  }
   model::CTGraphicalObjectFramePml frame;
   (void)rio::Import(element, frame, walk.import_context);
   return PackGraphicalFrameToMutations(walk, frame);
@@ -255,7 +346,7 @@ constexpr ShapeRow kShapeHandlers[] = {
     {"graphicFrame", AddGraphicalFrameHandler},
     {"cxnSp", AddConnectorHandler},
     {"contentPart", nullptr},
-    {"pic", nullptr},
+    {"pic", AddPicHandler},
     {"spTree", nullptr},
 };
 
@@ -531,6 +622,42 @@ PackMutationResult PackShapeToMutations(const PartContext& context, const std::s
   if (shape.has_tx_body()) {
     result.text_mutations =
         PackTextBodyMutations(page_id, result.assigned_id, shape.tx_body(), 0, 0);
+  }
+  return result;
+}
+
+PackMutationResult PackPicToMutations(const PartContext& context, const std::string& page_id,
+                                      const model::CTPicturePml& picture, UsedIds& used,
+                                      const std::string& shape_id) {
+  PackMutationResult result;
+  const model::CTPictureNonVisualPml& non_visual = picture.nv_pic_pr();
+  const std::string& local_id = non_visual.c_nv_pr().id().value();
+  result.assigned_id = shape_id.empty() ? ShapeIdOf(context, local_id, used) : shape_id;
+  kLog.D("PackPicToMutation page_id:{}, org_id:{}, conv_id:{}", page_id, local_id,
+         result.assigned_id);
+  result.add_shape = AddShapeOf(page_id, result.assigned_id, pb::SHAPE_TYPE_PICTURE);
+  result.set_properties = PropertiesOf(page_id, result.assigned_id);
+  pb::ShapeDelta& delta = *result.set_properties.mutable_shape_delta();
+  if (picture.has_sp_pr()) *delta.mutable_sp_pr() = picture.sp_pr();
+  if (picture.has_style()) *delta.mutable_style() = picture.style();
+  if (non_visual.has_c_nv_pr()) PackNonVisualDrawingProps(non_visual.c_nv_pr(), delta);
+  if (non_visual.has_nv_pr()) {
+    kLog.D("eg_media import:{}", non_visual.nv_pr().eg_media().ShortDebugString());
+    PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), delta);
+  }
+  if (non_visual.has_c_nv_pic_pr()) {
+    delta.mutable_nv_pr();
+    if (non_visual.c_nv_pic_pr().has_pic_locks()) {
+      CopyPictureLocking(non_visual.c_nv_pic_pr().pic_locks(), delta);
+    }
+  }
+  if (picture.has_blip_fill()) *delta.mutable_picture()->mutable_blip_fill() = picture.blip_fill();
+  if (picture.sp_pr().has_xfrm()) {
+    pb::TransformShapeMutationData& transform = result.transform.emplace();
+    transform.set_page_id(page_id);
+    transform.set_shape_id(result.assigned_id);
+    transform.set_shape_type(pb::SHAPE_TYPE_PICTURE);
+    *transform.mutable_xfrm_delta() = picture.sp_pr().xfrm();
   }
   return result;
 }

@@ -41,6 +41,12 @@ std::string ShapeIdOf(const PartContext& context, std::string_view local_id, Use
 PackMutationResult PackShapeToMutations(const PartContext& context, const std::string& page_id,
                                         const model::CTShapePml& shape, UsedIds& used);
 
+// A picture's add-shape, set-shape-properties and transform mutations. `shape_id`, when not empty,
+// is taken as it stands; otherwise the picture's own id, made unique on the page.
+PackMutationResult PackPicToMutations(const PartContext& context, const std::string& page_id,
+                                      const model::CTPicturePml& picture, UsedIds& used,
+                                      const std::string& shape_id);
+
 // The text of a text body as one insert-text mutation, its paragraph, run and field properties as
 // set-text-properties mutations, and its body properties. Positions are UTF-16 code units of the
 // text inserted: U+000D ends each paragraph, U+000B is a line break, and U+0013 and U+0015 enclose

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ using core::slide::GroupShape;
 using core::slide::Shape;
 
 constexpr char16_t kLineBreak = PlaceHolder::kLineBreak;
+// The extension of PowerPoint 2010 that names a picture's media file.
+constexpr std::string_view kMediaExtensionUri = "{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}";
 constexpr char16_t kFieldBegin = PlaceHolder::kFieldBegin;
 
 // UTF-8 of a piece of slide text; an unpaired surrogate becomes U+FFFD alone.
@@ -73,6 +76,32 @@ void AppendText(model::CTTextParagraph& paragraph, std::u16string_view text,
     if (brk == text.npos) return;
     *paragraph.add_eg_text_run()->mutable_br()->mutable_r_pr() = properties;
     start = brk + 1;
+  }
+}
+
+// The ten locks that shapes, connectors and pictures share, each written as true when set, into
+// the locking element that `locking` makes on first use; then any of `extra`.
+template <typename Out, typename Locks, typename Make>
+void WriteDrawingLocks(
+    const Locks& locks, Make locking,
+    std::initializer_list<std::pair<bool, google::protobuf::BoolValue* (Out::*)()>> extra = {}) {
+  const std::pair<bool, google::protobuf::BoolValue* (Out::*)()> flags[] = {
+      {locks.no_grp, &Out::mutable_no_grp},
+      {locks.no_select, &Out::mutable_no_select},
+      {locks.no_rot, &Out::mutable_no_rot},
+      {locks.no_change_aspect, &Out::mutable_no_change_aspect},
+      {locks.no_move, &Out::mutable_no_move},
+      {locks.no_resize, &Out::mutable_no_resize},
+      {locks.no_edit_points, &Out::mutable_no_edit_points},
+      {locks.no_adjust_handles, &Out::mutable_no_adjust_handles},
+      {locks.no_change_arrowheads, &Out::mutable_no_change_arrowheads},
+      {locks.no_change_shape_type, &Out::mutable_no_change_shape_type},
+  };
+  for (const auto& [set, field] : flags) {
+    if (set) (locking()->*field)()->set_value(true);
+  }
+  for (const auto& [set, field] : extra) {
+    if (set) (locking()->*field)()->set_value(true);
   }
 }
 
@@ -135,23 +164,8 @@ void ConvertConnectorNonVisualProps(const core::slide::ConnectorNonVisualProps& 
   };
   glue(props.st_cxn, &model::CTNonVisualConnectorProperties::mutable_st_cxn, ends);
   glue(props.end_cxn, &model::CTNonVisualConnectorProperties::mutable_end_cxn, ends);
-  const core::slide::ConnectorLocking& locks = props.locking;
-  using Locks = model::CTConnectorLocking;
-  const std::pair<bool, google::protobuf::BoolValue* (Locks::*)()> flags[] = {
-      {locks.no_grp, &Locks::mutable_no_grp},
-      {locks.no_select, &Locks::mutable_no_select},
-      {locks.no_rot, &Locks::mutable_no_rot},
-      {locks.no_change_aspect, &Locks::mutable_no_change_aspect},
-      {locks.no_move, &Locks::mutable_no_move},
-      {locks.no_resize, &Locks::mutable_no_resize},
-      {locks.no_edit_points, &Locks::mutable_no_edit_points},
-      {locks.no_adjust_handles, &Locks::mutable_no_adjust_handles},
-      {locks.no_change_arrowheads, &Locks::mutable_no_change_arrowheads},
-      {locks.no_change_shape_type, &Locks::mutable_no_change_shape_type},
-  };
-  for (const auto& [set, field] : flags) {
-    if (set) (ends.mutable_cxn_sp_locks()->*field)()->set_value(true);
-  }
+  WriteDrawingLocks<model::CTConnectorLocking>(props.locking,
+                                               [&ends] { return ends.mutable_cxn_sp_locks(); });
 }
 
 void PackConnectorToGroupShape(const core::slide::Connector& connector,
@@ -167,6 +181,50 @@ void PackConnectorToGroupShape(const core::slide::Connector& connector,
   if (connector.transform() != nullptr)
     *cxn.mutable_sp_pr()->mutable_xfrm() = *connector.transform();
   if (connector.nv_props() != nullptr) ConvertConnectorNonVisualProps(*connector.nv_props(), cxn);
+}
+
+// The media of a picture, and the p14 media extension that names its file.
+void ConvertMedia(const model::EGMedia& stored, model::CTApplicationNonVisualDrawingProps& out) {
+  model::EGMedia& media = *out.mutable_eg_media();
+  media = stored;
+  std::optional<std::string> embed;
+  if (media.has_audio_file()) {
+    embed = media.audio_file().link().value();
+  } else if (media.has_video_file() && media.video_file().has_link()) {
+    embed = media.video_file().link().value();
+  } else if (media.has_video_file()) {
+    // A video without its file: neither the video nor an extension naming nothing.
+    media.clear_video_file();
+    return;
+  }
+  model::CTExtensionPml& extension =
+      *out.mutable_ext_lst()->mutable_eg_extension_list_pml()->add_ext();
+  extension.mutable_uri()->set_value(std::string(kMediaExtensionUri));
+  if (embed) extension.add_media()->mutable_embed()->set_value(*embed);
+}
+
+void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShapePml& parent) {
+  model::CTPicturePml& pic = *parent.add_eg_group_shape_pml()->mutable_pic();
+  model::CTPictureNonVisualPml& nv = *pic.mutable_nv_pic_pr();
+  nv.mutable_c_nv_pr()->mutable_id();
+  nv.mutable_c_nv_pr()->mutable_name();
+  nv.mutable_c_nv_pic_pr();
+  nv.mutable_nv_pr();
+  if (!picture.id().empty()) nv.mutable_c_nv_pr()->mutable_id()->set_value(picture.id());
+  if (picture.blip_fill() != nullptr) *pic.mutable_blip_fill() = *picture.blip_fill();
+  if (const auto& props = picture.nv_props(); props != nullptr) {
+    ConvertDrawingProps(*props, nv);
+    if (!props->title.empty()) nv.mutable_c_nv_pr()->mutable_title()->set_value(props->title);
+    WriteDrawingLocks<model::CTPictureLocking>(
+        props->locking, [&nv] { return nv.mutable_c_nv_pic_pr()->mutable_pic_locks(); },
+        {{props->locking.no_crop, &model::CTPictureLocking::mutable_no_crop}});
+    model::CTApplicationNonVisualDrawingProps& application = *nv.mutable_nv_pr();
+    ConvertApplicationProps(*props, application);
+    if (props->eg_media) ConvertMedia(*props->eg_media, application);
+  }
+  if (picture.style() != nullptr) *pic.mutable_style() = *picture.style();
+  if (picture.sp_pr() != nullptr) *pic.mutable_sp_pr() = *picture.sp_pr();
+  if (picture.transform() != nullptr) *pic.mutable_sp_pr()->mutable_xfrm() = *picture.transform();
 }
 
 void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
@@ -226,23 +284,9 @@ void ConvertShapeNonVisualProps(model::CTShapeNonVisualPml& out,
   ConvertApplicationProps(props, *out.mutable_nv_pr());
   model::CTNonVisualDrawingShapeProps& shape = *out.mutable_c_nv_sp_pr();
   if (props.tx_box) shape.mutable_tx_box()->set_value(true);
-  const core::slide::ShapeLocking& locks = props.locking;
-  const std::pair<bool, google::protobuf::BoolValue* (model::CTShapeLocking::*)()> flags[] = {
-      {locks.no_adjust_handles, &model::CTShapeLocking::mutable_no_adjust_handles},
-      {locks.no_change_arrowheads, &model::CTShapeLocking::mutable_no_change_arrowheads},
-      {locks.no_change_aspect, &model::CTShapeLocking::mutable_no_change_aspect},
-      {locks.no_change_shape_type, &model::CTShapeLocking::mutable_no_change_shape_type},
-      {locks.no_edit_points, &model::CTShapeLocking::mutable_no_edit_points},
-      {locks.no_grp, &model::CTShapeLocking::mutable_no_grp},
-      {locks.no_move, &model::CTShapeLocking::mutable_no_move},
-      {locks.no_resize, &model::CTShapeLocking::mutable_no_resize},
-      {locks.no_rot, &model::CTShapeLocking::mutable_no_rot},
-      {locks.no_select, &model::CTShapeLocking::mutable_no_select},
-      {locks.no_text_edit, &model::CTShapeLocking::mutable_no_text_edit},
-  };
-  for (const auto& [set, field] : flags) {
-    if (set) (shape.mutable_sp_locks()->*field)()->set_value(true);
-  }
+  WriteDrawingLocks<model::CTShapeLocking>(
+      props.locking, [&shape] { return shape.mutable_sp_locks(); },
+      {{props.locking.no_text_edit, &model::CTShapeLocking::mutable_no_text_edit}});
 }
 
 void ConvertGroupShapeNonVisualProps(const core::slide::GroupShapeNonVisualProps& props,
@@ -354,6 +398,12 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
         static_cast<void>(
             PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
                                        *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
+        break;
+      case core::slide::ShapeType::SHAPE_TYPE_PICTURE:
+      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
+      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:
+        // An OLE object and a 3D model come back as their pictures.
+        PackPicToGroupShape(static_cast<const core::slide::Picture&>(*shape), out);
         break;
       case core::slide::ShapeType::SHAPE_TYPE_CONNECTOR:
         PackConnectorToGroupShape(static_cast<const core::slide::Connector&>(*shape), out);

@@ -40,6 +40,10 @@ ErrorRef PackShapeToGroupShape(const core::slide::Shape& shape, model::CTGroupSh
 ErrorRef PackTableToGroupShape(const std::shared_ptr<core::slide::Table>& table,
                                model::CTGroupShapePml& group);
 
+// Appends a p:pic of `picture`, with the p14 media extension that names its audio or video file;
+// a video without its file is left out.
+void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShapePml& parent);
+
 // Appends a p:cxnSp of `connector`; an end glued to a shape without a site gets site 0.
 void PackConnectorToGroupShape(const core::slide::Connector& connector,
                                model::CTGroupShapePml& parent);

@@ -174,5 +174,29 @@ TEST(PackConnectorTest, WritesGluedEndsWithTheirSitesAndDropsAnEndWithout) {
   EXPECT_EQ(cxn.sp_pr().xfrm().off().x().value(), 4);
 }
 
+TEST(PackPictureTest, NamesItsMediaInTheExtensionAndLeavesOutAVideoWithoutFile) {
+  core::slide::Picture picture("p1");
+  picture.nv_props()->locking.no_crop = true;
+  picture.nv_props()->eg_media.emplace().mutable_audio_file()->mutable_link()->set_value("r1");
+  core::slide::Picture video("p2");
+  video.nv_props()->eg_media.emplace().mutable_video_file();
+
+  model::CTGroupShapePml group;
+  PackPicToGroupShape(picture, group);
+  PackPicToGroupShape(video, group);
+  const model::CTPicturePml& audio = group.eg_group_shape_pml(0).pic();
+  EXPECT_EQ(audio.nv_pic_pr().c_nv_pr().id().value(), "p1");
+  EXPECT_TRUE(audio.nv_pic_pr().c_nv_pic_pr().pic_locks().no_crop().value());
+  const auto& extensions = audio.nv_pic_pr().nv_pr().ext_lst().eg_extension_list_pml().ext();
+  ASSERT_EQ(extensions.size(), 1);
+  EXPECT_EQ(extensions[0].uri().value(), "{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}");
+  EXPECT_EQ(extensions[0].media(0).embed().value(), "r1");
+
+  const model::CTApplicationNonVisualDrawingProps& bare =
+      group.eg_group_shape_pml(1).pic().nv_pic_pr().nv_pr();
+  EXPECT_FALSE(bare.eg_media().has_video_file());
+  EXPECT_FALSE(bare.has_ext_lst());
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::slide
