@@ -17,7 +17,12 @@ constexpr std::string_view kErrorTexts[] = {
 // Matchers take the text and a start and answer the length of their longest match, 0 for none.
 class Matcher {
  public:
-  explicit Matcher(std::string_view text) : text_(text) {}
+  // Finds the end of every run of name bytes once, so that a sheet prefix, which must end a run,
+  // is matched in constant time wherever a token starts.
+  explicit Matcher(std::string_view text) : text_(text), run_end_(text.size() + 1) {
+    run_end_[text.size()] = text.size();
+    for (size_t i = text.size(); i-- > 0;) run_end_[i] = IsNameByte(i) ? run_end_[i + 1] : i;
+  }
 
   char At(size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
   bool Has(size_t i) const { return i < text_.size(); }
@@ -138,8 +143,7 @@ class Matcher {
     const bool quote = At(i) == '\'' && Has(i);
     // An optional apostrophe, name bytes or ":", an optional apostrophe.
     const size_t open = quote ? 1 : 0;
-    size_t body = 0;
-    while (IsNameByte(i + open + body)) ++body;
+    size_t body = i + open < text_.size() ? run_end_[i + open] - (i + open) : 0;
     if (body == 0 && At(i + open) == ':' && Has(i + open)) body = 1;
     if (body > 0) {
       const size_t end = i + open + body;
@@ -232,14 +236,13 @@ class Matcher {
 
  private:
   std::string_view text_;
+  std::vector<size_t> run_end_;
 };
 
 constexpr int32_t kSkip = -1;
 
-}  // namespace
-
-ScannedToken ScanToken(std::string_view formula, size_t& pos) {
-  const Matcher m(formula);
+// The next token at or after `pos`; advances `pos` past it.
+ScannedToken ScanToken(const Matcher& m, std::string_view formula, size_t& pos) {
   while (pos < formula.size()) {
     const size_t i = pos;
     int32_t code = 0;
@@ -286,11 +289,14 @@ ScannedToken ScanToken(std::string_view formula, size_t& pos) {
   return {kEndOfInput, formula.substr(formula.size())};
 }
 
+}  // namespace
+
 std::vector<ScannedToken> ScanTokens(std::string_view formula) {
+  const Matcher matcher(formula);
   std::vector<ScannedToken> tokens;
   size_t pos = 0;
-  for (ScannedToken token = ScanToken(formula, pos); token.code != kEndOfInput;
-       token = ScanToken(formula, pos)) {
+  for (ScannedToken token = ScanToken(matcher, formula, pos); token.code != kEndOfInput;
+       token = ScanToken(matcher, formula, pos)) {
     tokens.push_back(token);
   }
   return tokens;

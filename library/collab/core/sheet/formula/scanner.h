@@ -55,11 +55,8 @@ struct ScannedToken {
   std::string_view text;
 };
 
-// The next token at or after `pos`, skipping runs of white space that hold a tab, carriage return
-// or line feed; kEndOfInput with `pos` at the end when nothing is left. Advances `pos` past it.
-ScannedToken ScanToken(std::string_view formula, size_t& pos);
-
-// Every token of `formula`, in order.
+// Every token of `formula`, in order; runs of white space that hold a tab, carriage return or line
+// feed are skipped. Linear in the length of the text but for quoted texts left open.
 std::vector<ScannedToken> ScanTokens(std::string_view formula);
 
 // The kind of a token code, kTokenUnknown for codes without one.
