@@ -60,10 +60,11 @@ ErrorOr<double> Table::GetColWidth(int64_t col) const {
 }
 
 ErrorRef Table::InsertRow(int64_t index, int64_t count) {
-  if (count > 0) RETURN_IF_ERROR(CheckTableSize(row_count() + count, col_count()));
+  // A position outside the table changes nothing, not even the heights or the merges.
+  if (index < 0 || count <= 0 || index > row_count()) return {};
+  RETURN_IF_ERROR(CheckTableSize(row_count() + count, col_count()));
   row_heights_->Extend(index, count);
   merge_manager_->InsertRow(index, count);
-  if (index < 0 || count <= 0 || index > row_count()) return {};
   const int64_t cols = col_count();
   cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(index), static_cast<size_t>(count),
                 {});
@@ -74,10 +75,11 @@ ErrorRef Table::InsertRow(int64_t index, int64_t count) {
 }
 
 ErrorRef Table::InsertCol(int64_t index, int64_t count) {
-  if (count > 0) RETURN_IF_ERROR(CheckTableSize(row_count(), col_count() + count));
+  if (index < 0 || count <= 0 || index > col_count()) return {};
+  RETURN_IF_ERROR(CheckTableSize(row_count(), col_count() + count));
   col_widths_->Extend(index, count);
   merge_manager_->InsertCol(index, count);
-  if (count <= 0 || cells_.empty() || index < 0 || index > col_count()) return {};
+  if (cells_.empty()) return {};
   for (std::vector<std::shared_ptr<Cell>>& row : cells_) {
     std::vector<std::shared_ptr<Cell>> added = NewRow(count);
     row.insert(row.begin() + static_cast<std::ptrdiff_t>(index), added.begin(), added.end());

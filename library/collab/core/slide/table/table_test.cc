@@ -134,6 +134,9 @@ TEST(TableTest, RowHeightsFollowTheWorkedExamples) {
       {{{2, 100}}, "set", 0, 0, 100, {{2, 100}}},
       // Rows added at the end get an entry of their own.
       {{{2, 100}}, "insert", 3, 1, 0, {{2, 100}, {3, -1}}},
+      // A position past the end or before the start changes no height.
+      {{{2, 100}}, "insert", 9, 1, 0, {{2, 100}}},
+      {{{2, 100}}, "insert", -1, 1, 0, {{2, 100}}},
   };
   for (const Case& test : cases) {
     Table table("t", 8, 2);
