@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "collab/core/sheet/formula/error_code.h"
+#include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/grid/range_rtree.h"
 
 namespace brevane::docs::core::sheet::formula {
 
@@ -245,23 +248,94 @@ class FunctionParamsNode : public BaseNode {
   int32_t count = 0;
 };
 
-// An array constant: rows of literal elements. A row shorter than the widest leaves gaps at its
-// end, which read as empty elements.
+// One entry of an array literal: a rectangle of positions with one element each, in row-major
+// order (a shorter list leaves gaps at the end), or one element for all of them.
+struct CompressedValue {
+  enum Type : int32_t { kDifferentNodes = 0, kSameNode = 1 };
+  Type type = kDifferentNodes;
+  Rect rect;
+  std::vector<BaseNodePtr> nodes;
+};
+
+// What a gap or a null element reads as: an empty element, the number 0 or the empty text.
+enum class DefaultNodeType : int32_t { kEmpty = 0, kNumber = 1, kString = 2 };
+
+// The element of one position of an entry as stored: null for a gap.
+BaseNodePtr GetNodeFromCompressedValue(const std::shared_ptr<CompressedValue>& value, int row,
+                                       int col);
+
+// An array of literal elements, stored as entries that each cover a rectangle, found through an
+// R-tree. An array constant of n rows costs n entries. Copies share the entries and elements,
+// which are never changed once added. Reading a position outside the array aborts.
 class ArrayLiteralNode : public BaseNode {
  public:
   ArrayLiteralNode(int rows, int cols)
       : BaseNode(NodeType::kArrayLiteral), row_count_(rows), col_count_(cols) {}
+  // One entry over the whole array holding `nodes` in row-major order.
+  ArrayLiteralNode(int rows, int cols, const std::vector<BaseNodePtr>& nodes);
 
-  // Appends a row; a longer row widens the array.
+  // Appends a row (a longer row widens the array) or a column (a longer one deepens it).
   void PushBackRow(const std::vector<BaseNodePtr>& row);
+  void PushBackCol(const std::vector<BaseNodePtr>& col);
   // Appends a row of one element, a copy of `node` (CreateASTNodePtr).
   void PushBackItem(const BaseNode* node);
+  // Grows the array without entries, so the new positions are gaps.
+  void ExpandSizeTo(int rows, int cols);
+  // Entries over a rectangle inside the array, which is not tested for overlap; aborts outside it.
+  void AddSameNode(Rect rect, BaseNodePtr node);
+  void AddDifferentNode(Rect rect, const std::vector<BaseNodePtr>& nodes);
+
+  void set_default_node_type(DefaultNodeType type) { default_node_type_ = type; }
+  // A new default element on every call.
+  BaseNodePtr GetDefaultNode() const;
 
   std::pair<int, int> GetDimensions() const { return {row_count_, col_count_}; }
-  // The elements of a row as they were appended, without the gaps at its end; empty outside.
-  const std::vector<BaseNodePtr>& GetStoredRow(int row_index) const;
-  // The element at a position, never null: a gap or a position outside reads as empty.
+  bool IsRow() const { return row_count_ == 1; }
+  bool IsCol() const { return col_count_ == 1; }
+  bool IsUnit() const { return IsRow() && IsCol(); }
+
+  // The element at a position, never null: a gap reads as the default element.
   BaseNodePtr GetNode(int row_index, int col_index) const;
+  bool IsNumeric(int row, int col, bool if_empty) const;
+  bool IsString(int row, int col, bool if_empty) const;
+  bool IsEmpty(int row, int col) const;
+  bool GetBool(int row, int col) const;
+  double GetDouble(int row, int col) const;  // a boolean as 1 or 0
+  std::string GetString(int row, int col) const;
+  int32_t GetError(int row, int col) const;  // 0 for no error
+
+  // For arrays used as vectors: position (index, 0) of a column, (0, index) otherwise.
+  BaseNodePtr GetNode(int index) const;
+  bool IsNumeric(int index, bool if_empty) const;
+  bool IsString(int index, bool if_empty) const;
+  bool IsEmpty(int index) const;
+  double GetDouble(int index) const;
+  std::string GetString(int index) const;
+
+  // Every stored element is a number or a boolean (or empty); gaps are not looked at.
+  bool IsNumeric() const;
+  bool IsEmpty() const;
+
+  // The elements of a row or a column, one per position; empty outside the array.
+  std::vector<BaseNodePtr> CollectRow(int row) const;
+  std::vector<BaseNodePtr> CollectCol(int col) const;
+  // The stored elements of a row (column) in storage order, each with its first and last column
+  // (row); positions that no entry covers are left out.
+  std::vector<std::pair<std::pair<int, int>, BaseNodePtr>> GetRow(int row) const;
+  std::vector<std::pair<std::pair<int, int>, BaseNodePtr>> GetCol(int col) const;
+  // `out` resized to every position in row-major order, null where no entry covers one.
+  void GetAllNodes(std::vector<BaseNodePtr>& out) const;
+  const std::vector<std::shared_ptr<CompressedValue>>& GetAllNodesAsCompressed() const {
+    return values_;
+  }
+
+  // Visits every position in row-major order until `fn` answers false.
+  void Every(const std::function<bool(BaseNodePtr, int, int)>& fn) const;
+  // Visits every stored element once, in storage order, until `fn` answers false.
+  void EveryValue(const std::function<bool(BaseNodePtr)>& fn) const;
+  // A new array of the same shape with every stored element mapped; gaps stay gaps.
+  std::shared_ptr<ArrayLiteralNode> MapValue(
+      const std::function<BaseNodePtr(BaseNodePtr)>& fn) const;
 
   // "arr_liter:ROWS-COLS|" and each stored element's text followed by ",".
   std::string ToString() const override;
@@ -269,7 +343,15 @@ class ArrayLiteralNode : public BaseNode {
   bool Equals(const BaseNode& other) const override;
 
  private:
-  std::vector<std::vector<BaseNodePtr>> rows_;  // rows_[r] may be shorter than col_count_
+  void Add(CompressedValue::Type type, Rect rect, std::vector<BaseNodePtr> nodes);
+  BaseNodePtr OrDefault(BaseNodePtr node) const { return node ? node : GetDefaultNode(); }
+  BaseNodePtr VectorNode(int index) const {
+    return col_count_ == 1 ? GetNode(index, 0) : GetNode(0, index);
+  }
+
+  RTree<std::shared_ptr<CompressedValue>, double> rtree_;
+  std::vector<std::shared_ptr<CompressedValue>> values_;  // in the order added
+  DefaultNodeType default_node_type_ = DefaultNodeType::kEmpty;
   int row_count_ = 0;
   int col_count_ = 0;
 };

@@ -97,6 +97,48 @@ TEST(AstNodeTest, ArrayLiteral) {
       {std::make_shared<StringLiteralNode>("x"), std::make_shared<EmptyLiteralNode>()});
   EXPECT_TRUE(array.Equals(same));
   EXPECT_FALSE(array.Equals(ArrayLiteralNode(2, 1)));
+  EXPECT_DEATH((void)array.GetNode(2, 0), "GetNode error!");
+}
+
+TEST(AstNodeTest, ArrayLiteralReads) {
+  auto num = [](double v) { return std::make_shared<NumberLiteralNode>(v); };
+  ArrayLiteralNode grid(
+      2, 2,
+      {num(1), std::make_shared<BoolLiteralNode>(true), std::make_shared<StringLiteralNode>("s"),
+       std::make_shared<ErrorLiteralNode>(FormulaError{3})});
+  EXPECT_EQ(grid.GetDouble(0, 0), 1);
+  EXPECT_EQ(grid.GetDouble(0, 1), 1);  // a boolean reads as 1
+  EXPECT_FALSE(grid.GetBool(0, 0));    // a number is not converted
+  EXPECT_EQ(grid.GetString(1, 0), "s");
+  EXPECT_EQ(grid.GetError(1, 1), 3);
+  EXPECT_TRUE(grid.IsNumeric(0, 1, false));
+  EXPECT_FALSE(grid.IsNumeric());
+  EXPECT_EQ(grid.CollectCol(0).size(), 2u);
+  EXPECT_TRUE(grid.CollectRow(2).empty());
+
+  // A block of one element costs one entry; gaps read as the default element.
+  ArrayLiteralNode sparse(3, 4);
+  sparse.AddSameNode(Rect({0, 1}, {2, 3}), num(7));
+  sparse.set_default_node_type(DefaultNodeType::kNumber);
+  EXPECT_EQ(sparse.GetDouble(2, 3), 7);
+  EXPECT_EQ(sparse.GetNode(1, 0)->type(), NodeType::kNumberLiteral);
+  EXPECT_EQ(sparse.ToString(), "arr_liter:3-4|num:7.000000,");
+  EXPECT_EQ(sparse.GetRow(1).size(), 1u);
+  EXPECT_TRUE(sparse.IsNumeric());
+  int visits = 0;
+  sparse.Every([&visits](const BaseNodePtr&, int, int) { return ++visits < 5; });
+  EXPECT_EQ(visits, 5);
+  const auto doubled = sparse.MapValue([](BaseNodePtr node) -> BaseNodePtr {
+    return std::make_shared<NumberLiteralNode>(2 * static_cast<NumberLiteralNode&>(*node).value);
+  });
+  EXPECT_EQ(doubled->GetDouble(0, 1), 14);
+  EXPECT_DEATH(sparse.AddSameNode(Rect({0, 0}, {3, 0}), num(1)), "Dimension error!");
+
+  ArrayLiteralNode column(0, 0);
+  column.PushBackCol({num(1), num(2)});
+  EXPECT_TRUE(column.IsCol());
+  EXPECT_EQ(column.GetDouble(1), 2);
+  EXPECT_TRUE(ArrayLiteralNode(0, 0).IsEmpty());
 }
 
 }  // namespace

@@ -130,15 +130,16 @@ class Writer {
                                           : static_cast<const CellRangeNode&>(node).sheet_id;
   }
 
-  // Each row as it was written: a short row stays short.
+  // Each row as it was written, one entry a row: a short row stays short.
   static std::string ArrayText(const ArrayLiteralNode& array) {
     std::string text = "{";
-    for (int r = 0; r < array.GetDimensions().first; ++r) {
-      if (r > 0) text += ";";
-      const std::vector<BaseNodePtr>& row = array.GetStoredRow(r);
-      for (size_t c = 0; c < row.size(); ++c) {
+    bool first_row = true;
+    for (const std::shared_ptr<CompressedValue>& row : array.GetAllNodesAsCompressed()) {
+      if (!first_row) text += ";";
+      first_row = false;
+      for (size_t c = 0; c < row->nodes.size(); ++c) {
         if (c > 0) text += ",";
-        text += LiteralText(*array.GetNode(r, static_cast<int>(c)));
+        text += row->nodes[c] != nullptr ? LiteralText(*row->nodes[c]) : std::string();
       }
     }
     return text + "}";
