@@ -27,6 +27,7 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kMergeCellsApplier,
              &kUnmergeCellsApplier,
              &kSetDimensionPropertiesApplier,
+             &kMapRangeApplier,
              &kSetSheetDimensionCountApplier,
              &kSetCellApplier,
              &kSetRangeApplier,

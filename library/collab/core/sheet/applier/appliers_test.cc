@@ -154,6 +154,18 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
           grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_chart })",
        mutation::pb::SHEET_ERROR_MUT_WORKBOOK_RANGE_NOT_FOUND, "workbookrange not found."},
       {R"(type: Type_remove_workbook_range remove_workbook_range { id { value: "r9" } })", 0, ""},
+      {R"(type: Type_map_range map_range { src_sheet_id { value: "sheet1" }
+          dest_sheet_id { value: "sheet2" } cols { from { start_index: 7 end_index: 7 } } })",
+       0, ""},
+      {R"(type: Type_map_range map_range { src_sheet_id { value: "sheet1" }
+          dest_sheet_id { value: "sheet2" } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "mutation arguments invalid."},
+      {R"(type: Type_map_range map_range { src_sheet_id { value: "absent" }
+          dest_sheet_id { value: "sheet1" } rows { from { end_index: 1 } to: 3 } })",
+       mutation::pb::SHEET_ERROR_MUT_SHEET_NOT_FOUND, "sheet not found."},
+      {R"(type: Type_map_range map_range { src_sheet_id { value: "sheet1" }
+          dest_sheet_id { value: "absent" } rows { from { end_index: 1 } to: 3 } })",
+       mutation::pb::SHEET_ERROR_MUT_SHEET_NOT_FOUND, "sheet not found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mutation);
@@ -531,6 +543,16 @@ TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(MutationTypeToString(mutation::pb::Type_set_workbook_properties),
             "kSheetSeWorkbookProperties");
   EXPECT_EQ(MutationTypeToString(mutation::pb::Type_add_comment), "kUnkown");
+  // A mapping's reverse touches both its sheets, each once; its rights are the destination's.
+  const MutationApplier& map = *GetMutationApplier(mutation::pb::Type_map_range);
+  const auto mapping = [](const char* src, const char* dest) {
+    return Read(std::string(R"(type: Type_map_range map_range { src_sheet_id { value: ")") + src +
+                R"(" } dest_sheet_id { value: ")" + dest + R"(" } cols { from { } } })");
+  };
+  EXPECT_EQ(map.GetReverseMutationAffectedSheetIds(*mapping("s1", "s2")), (SheetIds{"s1", "s2"}));
+  EXPECT_EQ(map.GetReverseMutationAffectedSheetIds(*mapping("s1", "s1")), SheetIds{"s1"});
+  EXPECT_EQ(map.GetNeedCheckSheetId(*mapping("s1", "s2")), "s2");
+  EXPECT_TRUE(map.GetAffectedSheetIds(Workbook(), *mapping("s1", "s2")).empty());
   // A workbook comment lies on no sheet.
   EXPECT_TRUE(GetMutationApplier(mutation::pb::Type_add_comment)
                   ->GetAffectedSheetIds(Workbook(), *Read(Comment("add", "w1", "")))

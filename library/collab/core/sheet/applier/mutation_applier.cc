@@ -68,6 +68,7 @@ bool MutationApplier::ShouldApplyInSheet(const Sheet* sheet) const {
 }
 
 SheetIds MutationApplier::GetReverseMutationAffectedSheetIds(const Mutation& mutation) const {
+  if (reverse_sheets_of != nullptr) return reverse_sheets_of(mutation);
   if (reverse_affected == AffectedSheets::kOwnSheet) return {SheetOf(mutation)};
   return {};
 }

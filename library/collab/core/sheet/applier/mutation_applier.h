@@ -62,6 +62,7 @@ class MutationApplier {
   using WorkbookFn = void (*)(Workbook& workbook, const Mutation& mutation);
   using SheetFn = ErrorRef (*)(Workbook& workbook, Sheet& sheet, const Mutation& mutation);
   using SheetOfFn = std::string (*)(const Mutation& mutation);
+  using SheetIdsFn = SheetIds (*)(const Mutation& mutation);
 
   // The applier's name, for messages: "SetRangeApplier".
   std::string_view name;
@@ -73,6 +74,8 @@ class MutationApplier {
   AffectedSheets reverse_affected = AffectedSheets::kNone;
   // The id of the mutation's own sheet. Null: the mutation's sheet_id().
   SheetOfFn sheet_of = nullptr;
+  // The sheets that the reverse touches when they are several. Null: those of `reverse_affected`.
+  SheetIdsFn reverse_sheets_of = nullptr;
   // What the kind checks after its template. Null: nothing more.
   CheckFn check = nullptr;
   WorkbookFn apply_in_workbook = nullptr;

@@ -1,4 +1,4 @@
-// The appliers of merges and of row and column properties.
+// The appliers of merges, of row and column properties and of range mappings.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -176,6 +176,31 @@ ErrorRef SetDimensionProperties(Workbook&, Sheet& sheet, const Mutation& mutatio
   return nullptr;
 }
 
+// ---- Map range ----
+
+// A mapping of rows and columns from one sheet onto another keeps no state: both sheets must exist,
+// of any kind, and the rules are not compared with their sizes.
+ErrorRef CheckMapRange(const Workbook& workbook, const Mutation& mutation, const SheetPermission*) {
+  const auto& change = AsSheetMutation<MapRangeMutation>(mutation);
+  if (change.IsInvalid()) return MutInvalidArgumentError();
+  const SheetManager& sheets = workbook.sheet_manager();
+  if (sheets.GetSheetById(change.src_sheet_id()) == nullptr ||
+      sheets.GetSheetById(change.dest_sheet_id()) == nullptr) {
+    return MutSheetNotFoundError();
+  }
+  return nullptr;
+}
+
+std::string MapDestinationOf(const Mutation& mutation) {
+  return AsSheetMutation<MapRangeMutation>(mutation).dest_sheet_id();
+}
+
+SheetIds MappedSheetsOf(const Mutation& mutation) {
+  const auto& change = AsSheetMutation<MapRangeMutation>(mutation);
+  if (change.src_sheet_id() == change.dest_sheet_id()) return {change.src_sheet_id()};
+  return {change.src_sheet_id(), change.dest_sheet_id()};
+}
+
 }  // namespace
 
 const MutationApplier kMergeCellsApplier{
@@ -216,6 +241,15 @@ const MutationApplier kSetDimensionPropertiesApplier{
     .check = CheckSetDimensionProperties,
     .apply_in_workbook = MarkHiddenDimensions,
     .apply_in_sheet = SetDimensionProperties,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kMapRangeApplier{
+    .name = "MapRangeApplier",
+    .kind = mutation::pb::Type_map_range,
+    .sheet_of = MapDestinationOf,
+    .reverse_sheets_of = MappedSheetsOf,
+    .check = CheckMapRange,
     .needs_sheet_check = true,
 };
 
