@@ -284,13 +284,42 @@ std::vector<std::pair<std::pair<int, int>, BaseNodePtr>> ArrayLiteralNode::GetCo
   return pairs;
 }
 
+const std::vector<BaseNodePtr>& ArrayLiteralNode::Cached(LineCache& cache, int index,
+                                                         bool row) const {
+  if (auto found = cache.find(index); found != cache.end()) return found->second;
+  if (cache.size() >= kCachedLines) cache.erase(cache.begin());
+  return cache.emplace(index, row ? CollectRow(index) : CollectCol(index)).first->second;
+}
+
+const std::vector<BaseNodePtr>& ArrayLiteralNode::GetRowUncompressed(int row) {
+  return Cached(row_cache_, row, true);
+}
+
+const std::vector<BaseNodePtr>& ArrayLiteralNode::GetColUncompressed(int col) {
+  return Cached(col_cache_, col, false);
+}
+
+void ArrayLiteralNode::GetAllNodes(std::vector<BaseNodePtr>& out,
+                                   const std::shared_ptr<CompressedValue>& value) const {
+  for (int64_t r = value->rect.start.row; r <= value->rect.end.row; ++r) {
+    for (int64_t c = value->rect.start.col; c <= value->rect.end.col; ++c) {
+      out[c + r * col_count_] =
+          GetNodeFromCompressedValue(value, static_cast<int>(r), static_cast<int>(c));
+    }
+  }
+}
+
 void ArrayLiteralNode::GetAllNodes(std::vector<BaseNodePtr>& out) const {
   out.resize(static_cast<size_t>(row_count_) * col_count_);
+  for (const std::shared_ptr<CompressedValue>& value : values_) GetAllNodes(out, value);
+}
+
+void ArrayLiteralNode::EveryUncompressedPosition(const std::function<void(int, int)>& fn) const {
   for (const std::shared_ptr<CompressedValue>& value : values_) {
+    if (value->type == CompressedValue::kSameNode) continue;
     for (int64_t r = value->rect.start.row; r <= value->rect.end.row; ++r) {
       for (int64_t c = value->rect.start.col; c <= value->rect.end.col; ++c) {
-        out[c + r * col_count_] =
-            GetNodeFromCompressedValue(value, static_cast<int>(r), static_cast<int>(c));
+        fn(static_cast<int>(r), static_cast<int>(c));
       }
     }
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -323,8 +324,15 @@ class ArrayLiteralNode : public BaseNode {
   // (row); positions that no entry covers are left out.
   std::vector<std::pair<std::pair<int, int>, BaseNodePtr>> GetRow(int row) const;
   std::vector<std::pair<std::pair<int, int>, BaseNodePtr>> GetCol(int col) const;
+  // CollectRow and CollectCol kept for repeated reads, at most 10 of each (the lowest index goes
+  // first). A reference stays valid until its row or column leaves the cache.
+  const std::vector<BaseNodePtr>& GetRowUncompressed(int row);
+  const std::vector<BaseNodePtr>& GetColUncompressed(int col);
   // `out` resized to every position in row-major order, null where no entry covers one.
   void GetAllNodes(std::vector<BaseNodePtr>& out) const;
+  // Writes the positions of one entry into `out`, which holds every position already.
+  void GetAllNodes(std::vector<BaseNodePtr>& out,
+                   const std::shared_ptr<CompressedValue>& value) const;
   const std::vector<std::shared_ptr<CompressedValue>>& GetAllNodesAsCompressed() const {
     return values_;
   }
@@ -333,6 +341,8 @@ class ArrayLiteralNode : public BaseNode {
   void Every(const std::function<bool(BaseNodePtr, int, int)>& fn) const;
   // Visits every stored element once, in storage order, until `fn` answers false.
   void EveryValue(const std::function<bool(BaseNodePtr)>& fn) const;
+  // Visits every position of every entry of one element per position, gaps included.
+  void EveryUncompressedPosition(const std::function<void(int, int)>& fn) const;
   // A new array of the same shape with every stored element mapped; gaps stay gaps.
   std::shared_ptr<ArrayLiteralNode> MapValue(
       const std::function<BaseNodePtr(BaseNodePtr)>& fn) const;
@@ -349,11 +359,17 @@ class ArrayLiteralNode : public BaseNode {
     return col_count_ == 1 ? GetNode(index, 0) : GetNode(0, index);
   }
 
+  static constexpr size_t kCachedLines = 10;
+  using LineCache = std::map<int, std::vector<BaseNodePtr>>;
+  const std::vector<BaseNodePtr>& Cached(LineCache& cache, int index, bool row) const;
+
   RTree<std::shared_ptr<CompressedValue>, double> rtree_;
   std::vector<std::shared_ptr<CompressedValue>> values_;  // in the order added
   DefaultNodeType default_node_type_ = DefaultNodeType::kEmpty;
   int row_count_ = 0;
   int col_count_ = 0;
+  LineCache row_cache_;
+  LineCache col_cache_;
 };
 
 // A copy of a literal or reference node; an empty literal for null. Errors lose their arguments and

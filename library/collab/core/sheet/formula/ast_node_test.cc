@@ -139,6 +139,11 @@ TEST(AstNodeTest, ArrayLiteralReads) {
   EXPECT_TRUE(column.IsCol());
   EXPECT_EQ(column.GetDouble(1), 2);
   EXPECT_TRUE(ArrayLiteralNode(0, 0).IsEmpty());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(column.GetColUncompressed(i % 2).size(), i % 2 ? 0u : 2u);
+  EXPECT_EQ(column.GetRowUncompressed(1).front(), column.GetNode(1, 0));
+  int positions = 0;
+  column.EveryUncompressedPosition([&positions](int, int) { ++positions; });
+  EXPECT_EQ(positions, 2);
 }
 
 }  // namespace
