@@ -4,7 +4,7 @@
 //   loc TEXT | row TEXT | col TEXT   a parsed cell, row or column, or "error MESSAGE"
 //   name N                           the letters of column number N
 //   ref TEXT                         "NAME<TAB>R1 C1 R2 C2<TAB>SHORT<TAB>FULL<TAB>LONG", or "no"
-//   set R C V | link R C | clear R C | rowprop FIRST LAST HEIGHT
+//   set R C V | link R C | clear R C | rowprop FIRST LAST HEIGHT | colprop FIRST LAST STYLE
 //   merge R1 C1 R2 C2 | cf ID R1 C1 R2 C2 | table ID R1 C1 R2 C2 | comment ID R C
 //   drawing ID FROM_ROW FROM_COL TO_ROW TO_COL
 //   ins row|col INDEX COUNT | del row|col INDEX COUNT
@@ -15,6 +15,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -70,6 +71,27 @@ void PrintRange(const char* kind, const std::string& id, const sheet::GridRange&
             << " " << range.rect.end.row << " " << range.rect.end.col << "\n";
 }
 
+// Prints each run of rows (or columns) with a property: the rows' height, the columns' style.
+void PrintRuns(const sheet::Dimension& dimension, bool rows) {
+  const int64_t edge = rows ? sheet::kSheetRows : sheet::kSheetCols;
+  for (int64_t first = 0; first < edge;) {
+    const int64_t count = rows ? dimension.CountRowsWithSameProperty(first)
+                               : dimension.CountColsWithSameProperty(first);
+    if (count == 0) break;
+    std::optional<double> value;
+    if (rows) {
+      if (const auto property = dimension.GetRowProperty(first)) value = property->ht().value();
+    } else if (const auto property = dimension.GetColProperty(first)) {
+      value = property->style().value();
+    }
+    if (value) {
+      std::cout << (rows ? "rowprop " : "colprop ") << first << " " << first + count - 1 << " "
+                << *value << "\n";
+    }
+    first += count;
+  }
+}
+
 void Dump(const sheet::Workbook& workbook) {
   const auto& ws = *workbook.sheet_manager().GetWorksheetById(kSheet);
   const auto& cells = ws.cell_data_grid();
@@ -104,15 +126,8 @@ void Dump(const sheet::Workbook& workbook) {
   for (const auto& [id, at] : comments) {
     std::cout << "comment " << id << " " << at.first << " " << at.second << "\n";
   }
-  for (int64_t row = 0; row < sheet::kSheetRows;) {
-    const int64_t count = ws.dimension().CountRowsWithSameProperty(row);
-    if (count == 0) break;
-    if (const auto property = ws.dimension().GetRowProperty(row)) {
-      std::cout << "rowprop " << row << " " << row + count - 1 << " " << property->ht().value()
-                << "\n";
-    }
-    row += count;
-  }
+  PrintRuns(ws.dimension(), true);
+  PrintRuns(ws.dimension(), false);
   std::cout << "end\n";
 }
 
@@ -163,12 +178,21 @@ int main() {
     } else if (command == "link") {
       in >> a >> b;
       ws.SetHyperlink(a, b, model::CTHyperlinkSml());
-    } else if (command == "rowprop") {
-      int32_t height;
-      in >> a >> b >> height;
+    } else if (command == "rowprop" || command == "colprop") {
+      // A value of 0 sets the empty property: a row height or a column style otherwise.
+      int32_t value;
+      in >> a >> b >> value;
       model::CTRowSml row;
-      if (height > 0) row.mutable_ht()->set_value(height);
-      ws.SetRowProperty(a, b, row);
+      model::CTCol col;
+      if (value > 0) {
+        row.mutable_ht()->set_value(value);
+        col.mutable_style()->set_value(value);
+      }
+      if (command == "rowprop") {
+        ws.SetRowProperty(a, b, row);
+      } else {
+        ws.SetColProperty(a, b, col);
+      }
     } else if (command == "merge") {
       ws.Merge(Range(in));
     } else if (command == "cf") {

@@ -1,5 +1,5 @@
 """Random edits of a worksheet, its merges, conditional formats, tables, drawings, comments and row
-properties, under inserted and deleted rows and columns, agree with a dense model of the sheet."""
+and column properties, under inserted and deleted rows and columns, agree with a dense model of the sheet."""
 
 import os
 import pathlib
@@ -41,7 +41,9 @@ class Sheet:
     def __init__(self):
         self.cells, self.links = {}, set()
         self.merges, self.cfs, self.tables = [], {}, {}
-        self.drawings, self.comments, self.heights = {}, {}, []
+        self.drawings, self.comments = {}, {}
+        # Row heights and column styles, one value per index; 0 is no property.
+        self.props = {"row": [], "col": []}
 
     @staticmethod
     def meets(a, b):
@@ -55,10 +57,11 @@ class Sheet:
             self.merges.remove(hits[0])
         self.merges.append(box)
 
-    def row_property(self, first, last, height):
-        if len(self.heights) <= last:
-            self.heights += [0] * (last + 1 - len(self.heights))
-        self.heights[first:last + 1] = [height] * (last - first + 1)
+    def set_property(self, axis, first, last, value):
+        props = self.props[axis]
+        if len(props) <= last:
+            props += [0] * (last + 1 - len(props))
+        props[first:last + 1] = [value] * (last - first + 1)
 
     def shift(self, axis, insert, index, count):
         rows = axis == "row"
@@ -116,11 +119,12 @@ class Sheet:
                 del self.comments[key]
             else:
                 self.comments[key] = (at, c) if rows else (r, at)
-        if rows and index < len(self.heights):
+        props = self.props["row" if rows else "col"]
+        if index < len(props):
             if insert:
-                self.heights[index:index] = [0] * count
+                props[index:index] = [0] * count
             else:
-                del self.heights[index:index + count]
+                del props[index:index + count]
 
     def dump(self):
         lines = [f"cell {r} {c} {v}" for (r, c), v in sorted(self.cells.items())]
@@ -131,14 +135,15 @@ class Sheet:
         lines += ["table {} {} {} {} {}".format(k, *b) for k, b in sorted(self.tables.items())]
         lines += ["drawing {} {} {} {} {}".format(k, *d) for k, d in sorted(self.drawings.items())]
         lines += ["comment {} {} {}".format(k, *a) for k, a in sorted(self.comments.items())]
-        row = 0
-        while row < len(self.heights):
-            end = row
-            while end + 1 < len(self.heights) and self.heights[end + 1] == self.heights[row]:
-                end += 1
-            if self.heights[row]:
-                lines.append(f"rowprop {row} {end} {self.heights[row]}")
-            row = end + 1
+        for axis, props in self.props.items():
+            first = 0
+            while first < len(props):
+                end = first
+                while end + 1 < len(props) and props[end + 1] == props[first]:
+                    end += 1
+                if props[first]:
+                    lines.append(f"{axis}prop {first} {end} {props[first]}")
+                first = end + 1
         return lines
 
 
@@ -155,7 +160,8 @@ class WorksheetEditsTest(unittest.TestCase):
             order = 0
             for step in range(120):
                 kind = rng.choice(["set", "set", "clear", "link", "merge", "cf", "table",
-                                   "drawing", "comment", "rowprop", "shift", "shift", "shift"])
+                                   "drawing", "comment", "rowprop", "colprop", "shift", "shift",
+                                   "shift"])
                 r, c = rng.randrange(SPAN), rng.randrange(SPAN)
                 name = f"{kind}{step}"
                 if kind == "set":
@@ -187,10 +193,11 @@ class WorksheetEditsTest(unittest.TestCase):
                 elif kind == "comment":
                     sheet.comments[name] = (r, c)
                     commands.append(f"comment {name} {r} {c}")
-                elif kind == "rowprop":
-                    last, height = r + rng.randrange(8), rng.randrange(4)
-                    sheet.row_property(r, last, height)
-                    commands.append(f"rowprop {r} {last} {height}")
+                elif kind in ("rowprop", "colprop"):
+                    first = r if kind == "rowprop" else c
+                    last, value = first + rng.randrange(8), rng.randrange(4)
+                    sheet.set_property(kind[:3], first, last, value)
+                    commands.append(f"{kind} {first} {last} {value}")
                 else:
                     axis, insert = rng.choice(["row", "col"]), rng.random() < 0.5
                     index, count = rng.randrange(SPAN), 1 + rng.randrange(10)
