@@ -89,6 +89,8 @@ class WorkbookCache {
   // By name: the references of the defined names of that name on known sheets.
   StringMap<DefinedNameDescription> defined_name_ranges;
   WorkbookViewManager view_manager;
+  // By name: the id given to a table style the first time a table of the workbook named it.
+  StringMap<std::string> table_style_ids;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet
