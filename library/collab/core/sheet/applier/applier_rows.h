@@ -41,6 +41,11 @@ extern const MutationApplier kAddWorkbookRangeApplier;
 extern const MutationApplier kUpdateWorkbookRangeApplier;
 extern const MutationApplier kRemoveWorkbookRangeApplier;
 
+// Custom views of worksheets.
+extern const MutationApplier kAddCustomSheetViewApplier;
+extern const MutationApplier kUpdateCustomSheetViewApplier;
+extern const MutationApplier kRemoveCustomSheetViewApplier;
+
 // Drawings.
 extern const MutationApplier kAddDrawingApplier;
 extern const MutationApplier kUpdateDrawingApplier;

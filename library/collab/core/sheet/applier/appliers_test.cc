@@ -17,6 +17,7 @@
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -524,6 +525,74 @@ TEST(Appliers, KeepDrawingsWithTheirChartsAndAddons) {
   EXPECT_TRUE(Outcome(*workbook, ChangeDrawing("remove", "d1", "sheet1"), &permission)
                   .starts_with("[12032]"));
   EXPECT_NE(drawings.GetDrawing("d1"), nullptr);
+}
+
+constexpr char kGuid[] = "{00000000-0000-0000-0000-00000000000A}";
+
+std::string View(const char* kind, const std::string& body) {
+  return std::string("type: Type_") + kind + "_custom_sheet_view " + kind +
+         R"(_custom_sheet_view { sheet_id { value: "sheet1" } )" + body + " }";
+}
+
+std::string Record(const std::string& rest = "") {
+  return std::string(R"(custom_sheet_view { guid { value: ")") + kGuid +
+         R"(" } name { value: "Mine" } creator_id { value: "u1" } )" + rest + " }";
+}
+
+std::string Rows(int first, int last, int height) {
+  return "dimensions { type: STDimensionType_row range { start_index: " + std::to_string(first) +
+         " end_index: " + std::to_string(last) + " } row { ht { value: " + std::to_string(height) +
+         " } } }";
+}
+
+TEST(Appliers, KeepCustomViewsOfAWorksheet) {
+  Workbook workbook;
+  for (const std::string& setup :
+       {Insert("sheet1", 0, "Data"),
+        std::string(R"(type: Type_add_workbook_range add_workbook_range { id { value: "f1" }
+            grid_range_data { sheet_id: "sheet1" end_row_index: 4 end_col_index: 2 }
+            range_type: STWorkbookRangeType_filter })")}) {
+    ASSERT_TRUE(ApplyMutation(workbook, *Read(setup), {}).ok()) << setup;
+  }
+  const std::string guid = std::string(R"(guid { value: ")") + kGuid + R"(" })";
+  const std::string other = R"(guid { value: "{00000000-0000-0000-0000-00000000000B}" })";
+  const Step steps[] = {
+      // The later run wins where two overlap.
+      {View("add", Record() + Rows(1, 3, 10) + Rows(2, 2, 20)), ""},
+      {View("add", Record()), "[12014]custom sheet view guid repeated."},
+      {View("add", R"(custom_sheet_view { guid { value: "{00000000-0000-0000-0000-00000000000B}" }
+           name { value: "B" } creator_id { value: "u1" } })" +
+                       Rows(1, 10, 10)),
+       R"([12004]{"code":1000006,"debug":"end index exceeds row count"})"},
+      {View("update", other + Rows(0, 0, 5)), "[12013]custom sheet view not found."},
+      {View("remove", other), "[12013]custom sheet view not found."},
+      // Not the active view: nothing is marked.
+      {View("update", guid + Record(R"(filter_id { value: "f1" })") + Rows(3, 3, 30)), ""},
+  };
+  RunSteps(workbook, steps);
+  std::shared_ptr<Worksheet> sheet = workbook.sheet_manager().GetWorksheetById("sheet1");
+  const CustomSheetView* view = sheet->custom_sheet_view_manager().Get(kGuid);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->view_data.filter_id().value(), "f1");
+  EXPECT_EQ(view->dimension.GetRowProperty(1)->ht().value(), 10);
+  EXPECT_EQ(view->dimension.GetRowProperty(2)->ht().value(), 20);
+  EXPECT_EQ(view->dimension.GetRowProperty(3)->ht().value(), 30);
+  EXPECT_TRUE(workbook.dirty_range_trackers().formula_tracker.dirty_ranges().empty());
+
+  // The active view's filter is marked for the formulas when its record changes; removing the
+  // view keeps it active.
+  sheet->mutable_custom_sheet_view_manager().set_active_view_id(kGuid);
+  RunSteps(workbook, std::initializer_list<Step>{
+                         {View("update", guid + Record(R"(filter_id { value: "f1" })")), ""},
+                         {View("remove", guid), ""},
+                     });
+  EXPECT_TRUE(workbook.dirty_range_trackers()
+                  .formula_tracker.dirty_ranges()
+                  .at(kDirtyRangeForUserModify)
+                  .contains(GridRange("sheet1", {0, 0}, {4, 2})));
+  sheet = workbook.sheet_manager().GetWorksheetById("sheet1");
+  EXPECT_EQ(sheet->custom_sheet_view_manager().Get(kGuid), nullptr);
+  EXPECT_EQ(sheet->custom_sheet_view_manager().active_view_id(), kGuid);
 }
 
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {

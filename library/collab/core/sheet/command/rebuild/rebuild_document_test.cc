@@ -61,7 +61,12 @@ constexpr char kShapeFirstSheet[] = R"(
       anchor_position { sheet_id: "sheet1" row_index: 2 col_index: 1 } } }
     mutations { type: Type_add_drawing add_drawing { drawing_type: STDrawingType_chart
       sheet_id { value: "sheet2" } drawing_id { value: "d1" } object_id { value: "o1" }
-      drawing { } chart { ms_chart_ex_i: true } } })";
+      drawing { } chart { ms_chart_ex_i: true } } }
+    mutations { type: Type_add_custom_sheet_view add_custom_sheet_view { sheet_id { value: "sheet1" }
+      custom_sheet_view { guid { value: "{00000000-0000-0000-0000-00000000000A}" }
+        name { value: "Mine" } creator_id { value: "u1" } }
+      dimensions { type: STDimensionType_row range { start_index: 1 end_index: 2 }
+                   row { ht { value: 12 } } } } })";
 
 // The stored form of a workbook: its own command, then one per sheet with content.
 SerializedMissingRawData Store(const Workbook& workbook) {
@@ -137,6 +142,10 @@ TEST_F(RebuildTest, AWorkbookComesBackFromItsOwnCommands) {
   EXPECT_EQ(rebuilt.comment_manager().GetCommentGroup("g1")->row_index, 2);
   EXPECT_EQ(rebuilt.drawing_manager().GetDrawing("d1")->sheet_id(), "sheet2");
   EXPECT_TRUE(rebuilt.drawing_manager().GetChart("d1")->ms_chart_ex_i());
+  const CustomSheetView* view =
+      sheet->custom_sheet_view_manager().Get("{00000000-0000-0000-0000-00000000000A}");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->dimension.GetRowProperty(2)->ht().value(), 12);
 }
 
 TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
