@@ -1,5 +1,6 @@
 #include "converter/impexp/res_manager.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -204,6 +205,16 @@ ErrorRef ResourceManager::GetLocalResource(std::string_view url, const std::stri
   if (!copied && !closed.ok()) copied = std::move(closed.error);
   if (copied) (void)local.Remove(nio::Path(dst));
   return copied;
+}
+
+bool InitJobFs(ResourceManager& manager, const DocContext& ctx) {
+  const std::shared_ptr<const std::string>& converted =
+      ctx.impexp_ctx ? ctx.impexp_ctx->converted_package : nullptr;
+  if (ErrorRef error = manager.InitFs(*ctx.opts, converted ? *converted : "")) {
+    std::cout << "ResourceManager InitFs fail: " << error->ToString() << std::endl;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace brevane::docs::converter

@@ -92,4 +92,8 @@ class ResourceManager {
   nio::FileSystem fs_;
 };
 
+// InitFs for the job's source, or the package its legacy source was converted into. A failure is
+// written to standard output, and then false.
+bool InitJobFs(ResourceManager& manager, const DocContext& ctx);
+
 }  // namespace brevane::docs::converter

@@ -10,26 +10,36 @@
 #include "converter/pb/model/model_files.pb.h"
 #include "converter/slide/command/export.h"
 #include "converter/slide/command/import.h"
+#include "converter/slide/handler/resource.h"
 
 namespace brevane::docs::converter::slide {
 namespace {
 
 using Builder = ErrorOr<DocConverter> (*)();
 
-template <typename Converter>
-ErrorOr<DocConverter> Build() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
-}
-
 ErrorOr<DocConverter> BuildBytes2Json() {
   return MakeOKWithShared<DocConverter>(std::make_shared<ModelFormConverter>(
       ModelFormConverter::Direction::kBytesToJson, pb::SlideFileData::default_instance()));
 }
 
+// The import's resources are connected with the caller's store after the import, the export's
+// before the package is written.
+ErrorOr<DocConverter> BuildImport() {
+  auto converter = std::make_shared<command::SlideImportConverter>();
+  converter->AddPostFilter(new handler::ResourceHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
+}
+
+ErrorOr<DocConverter> BuildExport() {
+  auto converter = std::make_shared<command::SlideExportConverter>();
+  converter->AddPreFilter(new handler::ResourceHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
+}
+
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
-      {CmdType::kImport, Build<command::SlideImportConverter>},
-      {CmdType::kExport, Build<command::SlideExportConverter>},
+      {CmdType::kImport, BuildImport},
+      {CmdType::kExport, BuildExport},
       {CmdType::kBytes2Json, BuildBytes2Json},
   };
   return *builders;

@@ -1,6 +1,5 @@
 #include "converter/word/handler/resource.h"
 
-#include <iostream>
 #include <string>
 #include <unordered_map>
 
@@ -48,13 +47,10 @@ ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   filter_ = UniqueFilter(ctx->opts->res_filter_switch != 0);
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kImport:
-      if (ctx->file_type == ImportFileType::kDocx || ctx->file_type == ImportFileType::kLegacy03) {
-        const std::shared_ptr<const std::string>& converted =
-            ctx->impexp_ctx ? ctx->impexp_ctx->converted_package : nullptr;
-        if (ErrorRef error = resource_manager_.InitFs(*ctx->opts, converted ? *converted : "")) {
-          std::cout << "ResourceManager InitFs fail: " << error->ToString() << std::endl;
-          return {};
-        }
+      if ((ctx->file_type == ImportFileType::kDocx ||
+           ctx->file_type == ImportFileType::kLegacy03) &&
+          !InitJobFs(resource_manager_, *ctx)) {
+        return {};
       }
       return ProcessImport(ctx);
     case CmdType::kExport:

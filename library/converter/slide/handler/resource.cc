@@ -1,0 +1,190 @@
+#include "converter/slide/handler/resource.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "collab/core/slide/presentation/presentation.h"
+#include "collab/ooxml/io/base/collector.h"
+#include "converter/base/resource_names.h"
+
+namespace brevane::docs::converter::slide::handler {
+namespace {
+
+namespace slide_pb = core::slide::mutation::pb;
+
+constexpr std::string_view kPackageScheme = "pptx:";
+
+core::slide::Presentation* PresentationOf(const DocContext& ctx) {
+  return ctx.impexp_ctx ? dynamic_cast<core::slide::Presentation*>(ctx.impexp_ctx->docs.get())
+                        : nullptr;
+}
+
+// The export's only collector of resources, looking a resource up by `lookup`.
+void SetResourceCollector(DocContext& ctx, ooxml::ResourceMapOpts options,
+                          ooxml::ResourceCollector::Lookup lookup) {
+  ooxml::CollectorTable& collectors = CollectorsOf(ctx);
+  collectors.erase(ooxml::CollectorType::kResource);
+  collectors.emplace(ooxml::CollectorType::kResource, std::make_shared<ooxml::ResourceCollector>(
+                                                          std::move(options), std::move(lookup)));
+}
+
+}  // namespace
+
+ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
+    case CmdType::kExport:
+      return ProcessExport(ctx);
+    case CmdType::kImport:
+      if ((ctx->file_type == ImportFileType::kPptx ||
+           ctx->file_type == ImportFileType::kLegacy03) &&
+          !InitJobFs(resource_manager_, *ctx)) {
+        return {};
+      }
+      return ProcessImport(ctx);
+    default:
+      return {};
+  }
+}
+
+ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
+  const Opts& opts = *ctx->opts;
+  if (!opts.img_uri_pattern.empty() && !opts.att_uri_pattern.empty()) {
+    return ProcessResourceMappingOnce(ctx, true);
+  }
+  if (opts.res_path.empty()) {
+    auto data = std::make_shared<pb::Data>();
+    GetResourceMapping(*ctx, *data);
+    if (data->imagemappings_size() > 0 || data->attachmentmappings_size() > 0) {
+      ctx->data = std::move(data);
+      ctx->proceed = false;
+    }
+    return {};
+  }
+  ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+  RETURN_IF_ERROR(data);
+  return ModifyResourceMapping(ctx, *data, true);
+}
+
+ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
+  const Opts& opts = *ctx->opts;
+  if (!opts.img_uri_pattern.empty() && !opts.att_uri_pattern.empty()) {
+    if (opts.tmp_path.empty()) return MakeError(pb::kTmpPathEmpty, "tmp_path empty");
+    return ProcessResourceMappingOnce(ctx, false);
+  }
+  if (opts.res_path.empty()) return {};
+  ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+  RETURN_IF_ERROR(data);
+  return ModifyResourceMapping(ctx, *data, false);
+}
+
+void ResourceHandler::ProcessResourceMapping(const DocContext& ctx, const Visitor& visitor,
+                                             bool package_only, bool extract) {
+  core::slide::Presentation* presentation = PresentationOf(ctx);
+  if (presentation == nullptr) return;
+  for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
+    std::string src = resource->src();
+    if (package_only) {
+      if (!src.starts_with(kPackageScheme)) continue;
+      if (extract) {
+        ErrorOr<std::string> local = resource_manager_.GetResource(src);
+        if (!local.ok()) continue;
+        src = *local;
+      } else {
+        src = resource_manager_.GetLocalResourcePath(src);
+        if (src.empty()) continue;
+      }
+    }
+    visitor(resource->id(), src, resource->type());
+  }
+}
+
+void ResourceHandler::GetResourceMapping(const DocContext& ctx, pb::Data& data) {
+  const bool attachments = ctx.opts->disable_attachment_switch == 0;
+  ProcessResourceMapping(
+      ctx,
+      [&](const std::string&, const std::string& src, int type) {
+        if (src.empty() || type == slide_pb::ResourceType_font) return;
+        if (type == slide_pb::ResourceType_image) {
+          data.add_imagemappings()->mutable_from()->set_value(src);
+        } else if (attachments) {
+          data.add_attachmentmappings()->mutable_from()->set_value(src);
+        }
+      },
+      true, true);
+}
+
+ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext>& ctx,
+                                                const pb::Data& data, bool import) {
+  std::unordered_map<std::string, std::string> table;
+  for (const pb::ResourceMapping& mapping : data.imagemappings()) {
+    table.try_emplace(mapping.from().value(), mapping.to().value());
+  }
+  for (const pb::ResourceMapping& mapping : data.attachmentmappings()) {
+    const std::string& extra = mapping.extra().value();
+    table.try_emplace(extra.empty() ? mapping.from().value() : extra, mapping.to().value());
+  }
+  core::slide::Presentation* presentation = PresentationOf(*ctx);
+  ooxml::ResourceMapOpts options;
+  ProcessResourceMapping(
+      *ctx,
+      [&](const std::string& id, const std::string& src, int) {
+        auto found = src.empty() ? table.end() : table.find(src);
+        if (found == table.end()) return;
+        if (import) {
+          presentation->resource_map_manager()->UpdateResourceSrc(id, found->second);
+        } else {
+          options.id_table.emplace(id, found->second);
+        }
+      },
+      import, false);
+  if (import) return {};
+  SetResourceCollector(
+      *ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& key) {
+        if (auto found = options.id_table.find(key); found != options.id_table.end()) {
+          return found->second;
+        }
+        auto found = options.source_table.find(key);
+        return found != options.source_table.end() ? found->second : key;
+      });
+  return {};
+}
+
+ErrorRef ResourceHandler::ProcessResourceMappingOnce(const std::shared_ptr<DocContext>& ctx,
+                                                     bool import) {
+  const Opts& opts = *ctx->opts;
+  core::slide::Presentation* presentation = PresentationOf(*ctx);
+  ooxml::ResourceMapOpts options{.local_dir = opts.tmp_path,
+                                 .image_pattern = opts.img_uri_pattern,
+                                 .attachment_pattern = opts.att_uri_pattern};
+  ProcessResourceMapping(
+      *ctx,
+      [&](const std::string& id, const std::string& src, int type) {
+        if (src.empty()) return;
+        const std::string& pattern =
+            type == slide_pb::ResourceType_image ? opts.img_uri_pattern : opts.att_uri_pattern;
+        if (import) {
+          presentation->resource_map_manager()->UpdateResourceSrc(id, BuildLocalUrl(pattern, src));
+          return;
+        }
+        // A source outside the pattern is not brought into the package.
+        ErrorOr<std::string> local = ExtractLocalUrl(pattern, src, opts.tmp_path);
+        if (local.ok()) options.id_table.emplace(id, *local);
+      },
+      import, true);
+  if (import) return {};
+  SetResourceCollector(
+      *ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& key) {
+        if (auto found = options.id_table.find(key); found != options.id_table.end()) {
+          return found->second;
+        }
+        for (const std::string* pattern : {&options.image_pattern, &options.attachment_pattern}) {
+          ErrorOr<std::string> local = ExtractLocalUrl(*pattern, key, options.local_dir);
+          if (local.ok()) return *local;
+        }
+        return key;
+      });
+  return {};
+}
+
+}  // namespace brevane::docs::converter::slide::handler

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "converter/base/convert.h"
+#include "converter/impexp/res_manager.h"
+
+namespace brevane::docs::converter::slide::handler {
+
+// Connects the resources of a presentation (pictures, media, embedded objects and fonts), as its
+// resource map lists them, with the caller's resource store.
+//
+// Import: with both URI patterns, each resource of the package is copied out and its source
+// becomes the pattern of its kind and the copy's file name; with `res_path`, sources are rewritten
+// by its mappings; otherwise the resources of the package are copied out and reported in the
+// response, and the job ends there without a model file.
+//
+// Export: with both patterns (and `tmp_path`, else 1081), each resource is found by the name after
+// its pattern below `tmp_path`; with `res_path`, by its mappings.
+class ResourceHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+
+  using Visitor = std::function<void(const std::string& id, const std::string& src, int type)>;
+
+ private:
+  ErrorRef ProcessImport(const std::shared_ptr<DocContext>& ctx);
+  ErrorRef ProcessExport(const std::shared_ptr<DocContext>& ctx);
+  // Calls `visitor` for every resource; with `package_only`, only for those of the source package,
+  // with their local copy (made when `extract`) in place of their source.
+  void ProcessResourceMapping(const DocContext& ctx, const Visitor& visitor, bool package_only,
+                              bool extract);
+  ErrorRef ProcessResourceMappingOnce(const std::shared_ptr<DocContext>& ctx, bool import);
+  void GetResourceMapping(const DocContext& ctx, pb::Data& data);
+  ErrorRef ModifyResourceMapping(const std::shared_ptr<DocContext>& ctx, const pb::Data& data,
+                                 bool import);
+
+  ResourceManager resource_manager_;
+};
+
+}  // namespace brevane::docs::converter::slide::handler
