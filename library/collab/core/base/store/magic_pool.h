@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -40,15 +41,19 @@ class MagicPoolSegment {
     // The acquire load orders our writes after the reads of a thread that just let go of the
     // block. std::shared_ptr::use_count() promises no such thing, hence the count of our own.
     if (block_->references.load(std::memory_order_acquire) > 1) {
-      *this = MagicPoolSegment(new Block{.elements = block_->elements});
+      auto* copy = new Block;
+      std::memcpy(copy->elements.data(), block_->elements.data(), sizeof(copy->elements));
+      *this = MagicPoolSegment(copy);
     }
     return block_->elements.data();
   }
 
  private:
+  // The elements are left unset: a pool reads only what it wrote, and zeroing a whole block for
+  // the few elements of a small tree would touch 8 KiB of memory for each of them.
   struct Block {
     std::atomic<int32_t> references = 1;
-    std::array<T, kSize> elements{};
+    std::array<T, kSize> elements;
   };
 
   explicit MagicPoolSegment(Block* block) : block_(block) {}
