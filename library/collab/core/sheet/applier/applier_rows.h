@@ -56,6 +56,11 @@ extern const MutationApplier kAddCommentApplier;
 extern const MutationApplier kUpdateCommentApplier;
 extern const MutationApplier kRemoveCommentApplier;
 
+// External data.
+extern const MutationApplier kAddExternalDataSourceForCellApplier;
+extern const MutationApplier kDeleteExternalDataSourceForCellApplier;
+extern const MutationApplier kSetExternalDataApplier;
+
 // Tables and table styles.
 extern const MutationApplier kAddTableApplier;
 extern const MutationApplier kUpdateTableApplier;

@@ -14,6 +14,7 @@
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/object/drawing.h"
+#include "collab/core/sheet/object/external_data.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -593,6 +594,52 @@ TEST(Appliers, KeepCustomViewsOfAWorksheet) {
   sheet = workbook.sheet_manager().GetWorksheetById("sheet1");
   EXPECT_EQ(sheet->custom_sheet_view_manager().Get(kGuid), nullptr);
   EXPECT_EQ(sheet->custom_sheet_view_manager().active_view_id(), kGuid);
+}
+
+std::string AddStock(const std::string& code, const std::string& ranges) {
+  return R"(type: Type_add_external_data_source_for_cell add_external_data_source_for_cell {
+      data_source { type: STExternalDataType_stock stock_source { stock_code: ")" +
+         code + R"(" } } )" + ranges + " }";
+}
+
+TEST(Appliers, KeepWhichCellsReferToExternalData) {
+  Workbook workbook;
+  const std::string a1 = R"(ranges { sheet_id: "sheet1" })";
+  const std::string b2 = R"(ranges { sheet_id: "sheet1" start_row_index: 1 end_row_index: 1
+      start_col_index: 1 end_col_index: 1 })";
+  RunSteps(workbook, std::initializer_list<Step>{
+                         {AddStock("ABC", ""), kInvalid},
+                         {AddStock("ABC", a1), ""},
+                         {AddStock("abc", b2), ""},
+                     });
+  const ExternalDataManager& store = workbook.external_data_manager();
+  const std::vector<std::string> ids = store.GetAllDataSourceIds();
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(store.GetReferencedRanges(ids[0]).size(), 2u);
+
+  const std::string set = R"(type: Type_set_external_data set_external_data { data_source_id: ")" +
+                          ids[0] + R"(" result { } })";
+  RunSteps(workbook, std::initializer_list<Step>{
+                         {R"(type: Type_set_external_data set_external_data { })", kInvalid},
+                         {set, ""},
+                     });
+  const auto& marked =
+      workbook.dirty_range_trackers().formula_tracker.dirty_ranges().at(kDirtyRangeForUserModify);
+  EXPECT_TRUE(marked.contains(GridRange("sheet1", {1, 1}, {1, 1})));
+  EXPECT_EQ(marked.size(), 2u);
+
+  // Deleting every reference keeps the entry and its result.
+  RunSteps(workbook, std::initializer_list<Step>{
+                         {R"(type: Type_delete_external_data_source_for_cell
+                   delete_external_data_source_for_cell { data_source_id: ")" +
+                              ids[0] + "\" " + a1 + " " + b2 + " }",
+                          ""},
+                         {R"(type: Type_delete_external_data_source_for_cell
+                   delete_external_data_source_for_cell { data_source_id: "x" })",
+                          kInvalid},
+                     });
+  EXPECT_TRUE(store.GetReferencedRanges(ids[0]).empty());
+  EXPECT_TRUE(store.GetExternalDataResult(ids[0]).has_value());
 }
 
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
