@@ -90,17 +90,21 @@ class RoundTripTest(unittest.TestCase):
         return outputs
 
     def test_the_last_section_keeps_its_header(self):
-        source = docx.write(
-            self.folder / "in.docx", docx.paragraphs("body"), parts=[docx.header("rId3", "top")],
-            section=f'<w:headerReference xmlns:r="{docx.RELATIONSHIPS}" w:type="default" r:id="rId3"/>')
-        for output in self.round_trip(source):
-            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
-                section = ElementTree.fromstring(archive.read("word/document.xml")).find(
-                    f"{W}body/{W}sectPr")
-                reference = section.find(W + "headerReference")
-                self.assertEqual(reference.get(W + "type"), "default")
-                part = related_part(output, reference.get("{" + docx.RELATIONSHIPS + "}id"))
-                self.assertEqual(paragraph_texts(output, part), ["top"])
+        # Word reads a reference of a type that the schema does not list, or of none, as "default".
+        for written, read in (('w:type="default"', "default"), ('w:type="first"', "first"),
+                              ('w:type="odd"', "default"), ("", "default")):
+            source = docx.write(
+                self.folder / "in.docx", docx.paragraphs("body"), parts=[docx.header("rId3", "top")],
+                section=f'<w:headerReference {written} r:id="rId3"/>')
+            for output in self.round_trip(source):
+                with (self.subTest(written=written, output=output.name),
+                      zipfile.ZipFile(output) as archive):
+                    section = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                        f"{W}body/{W}sectPr")
+                    [reference] = section.findall(W + "headerReference")
+                    self.assertEqual(reference.get(W + "type"), read)
+                    part = related_part(output, reference.get("{" + docx.RELATIONSHIPS + "}id"))
+                    self.assertEqual(paragraph_texts(output, part), ["top"])
 
     def test_an_embedded_object_keeps_its_picture(self):
         body = (f'<w:p><w:r><w:object xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="s1" '

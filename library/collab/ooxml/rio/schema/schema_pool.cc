@@ -135,8 +135,9 @@ std::optional<Node> Builder::MakeElement(const TreeNode& construct, const Schema
   Node node(NodeKind::kElementStr);
   if (FindMessage(type)) {
     node.kind = NodeKind::kElementMsg;
-    node.msg = pool_.types_pool_.EnsureMsgHelper(type, conv_type,
-                                                 construct.attributes.Get("mapByKey"), FindMapKey);
+    node.msg =
+        pool_.types_pool_.EnsureMsgHelper(type, conv_type, construct.attributes.Get("mapByKey"),
+                                          FindMapKey, construct.attributes.Get("keyFallback"));
     if (!node.msg) return std::nullopt;
     node.content = TypeLink(std::string(type));
   } else {

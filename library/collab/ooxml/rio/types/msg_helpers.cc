@@ -322,11 +322,19 @@ ResultType MapByKeyHelper::Put(std::unique_ptr<Message> value, Message& message,
   const MapKey& key = Key();
   if (!key.field || !key.helper) return kFailed;
   std::string text;
-  (void)key.helper->Get(*value, *key.field, kSingular, text);
-  if (const google::protobuf::EnumDescriptor* type = key.field->enum_type()) {
+  const bool has_key = key.helper->Get(*value, *key.field, kSingular, text) == kDone;
+  const google::protobuf::EnumDescriptor* type = key.field->enum_type();
+  const auto literal_value = [&] {
     int number = 0;
-    if (!EnumLiterals::Of(*type).NumberOf(text, number)) return kFailed;
-    const google::protobuf::EnumValueDescriptor* named = type->FindValueByNumber(number);
+    return EnumLiterals::Of(*type).NumberOf(text, number) ? type->FindValueByNumber(number)
+                                                          : nullptr;
+  };
+  if (!key_fallback_.empty() && (!has_key || (type && !literal_value()))) {
+    text = key_fallback_;
+    if (key.helper->Put(text, *value, *key.field) != kDone) return kFailed;
+  }
+  if (type) {
+    const google::protobuf::EnumValueDescriptor* named = literal_value();
     if (!named) return kFailed;
     text = named->name();
   }

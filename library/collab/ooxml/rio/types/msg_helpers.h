@@ -122,15 +122,20 @@ class MapByKeyHelper : public MsgHelper {
   using FindKey = MapKey (*)(const google::protobuf::Descriptor& value_type,
                              std::string_view key_name);
 
+  // An element whose key is absent, or no literal of an enum key's type, goes under `key_fallback`
+  // and takes it as its key; without a fallback it is dropped.
   MapByKeyHelper(const google::protobuf::Descriptor& value_type, std::string key_name,
-                 FindKey find_key)
-      : MsgHelper(value_type, false), key_name_(std::move(key_name)), find_key_(find_key) {}
+                 FindKey find_key, std::string key_fallback = {})
+      : MsgHelper(value_type, false),
+        key_name_(std::move(key_name)),
+        key_fallback_(std::move(key_fallback)),
+        find_key_(find_key) {}
 
   bool Fits(const google::protobuf::FieldDescriptor& field) const override;
   ResultType Get(google::protobuf::Message& message, const google::protobuf::FieldDescriptor& field,
                  int index, PtrOrUnique& out) const override;
-  // Adds an entry under the value's key; -1 when the key member is unknown or an enum key has no
-  // value of that literal.
+  // Adds an entry under the value's key, or its fallback; -1 when the key member is unknown or an
+  // enum key has no value of that literal and there is no fallback.
   ResultType Put(std::unique_ptr<google::protobuf::Message> value,
                  google::protobuf::Message& message,
                  const google::protobuf::FieldDescriptor& field) const override;
@@ -141,6 +146,7 @@ class MapByKeyHelper : public MsgHelper {
   const MapKey& Key() const;
 
   std::string key_name_;
+  std::string key_fallback_;
   FindKey find_key_;
   mutable std::atomic<const MapKey*> key_{nullptr};
 };

@@ -239,13 +239,14 @@ TypesPool::TypesPool() {
 
 const MsgHelper* TypesPool::EnsureMsgHelper(std::string_view type, std::string_view conv_type,
                                             std::string_view map_by_key,
-                                            MapByKeyHelper::FindKey find_key) {
+                                            MapByKeyHelper::FindKey find_key,
+                                            std::string_view key_fallback) {
   if (conv_type.empty() && !map_by_key.empty()) {
     const Descriptor* value_type = FindMessage(type);
     if (!value_type) return nullptr;
     return map_by_key_helpers_
-        .emplace_back(
-            std::make_unique<MapByKeyHelper>(*value_type, std::string(map_by_key), find_key))
+        .emplace_back(std::make_unique<MapByKeyHelper>(*value_type, std::string(map_by_key),
+                                                       find_key, std::string(key_fallback)))
         .get();
   }
   const std::string key = conv_type.empty() ? std::string(type) : PairKey(type, conv_type);

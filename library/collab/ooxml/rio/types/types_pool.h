@@ -23,10 +23,12 @@ class TypesPool {
 
   // For an element whose type is a mirror message, or a complex type or group of that name. With
   // `conv_type`, the registered converter of the pair or of `conv_type` alone, else none. With
-  // `map_by_key`, a map helper of its own. Else the one plain helper of the type. Null when the
-  // type cannot be mapped.
+  // `map_by_key`, a map helper of its own, which files an element without a valid key under
+  // `key_fallback` when that is set. Else the one plain helper of the type. Null when the type
+  // cannot be mapped.
   const MsgHelper* EnsureMsgHelper(std::string_view type, std::string_view conv_type,
-                                   std::string_view map_by_key, MapByKeyHelper::FindKey find_key);
+                                   std::string_view map_by_key, MapByKeyHelper::FindKey find_key,
+                                   std::string_view key_fallback = {});
 
   // For an attribute, an element of a simple type or simple content. With `conv_type` as above;
   // else a registered simple type or a mirror enum of that name. Null when none serves.
