@@ -223,6 +223,32 @@ class RoundTripTest(unittest.TestCase):
                 prefix = re.search(f'xmlns:([A-Za-z0-9]+)="{re.escape(w15)}"', data)[1]
                 self.assertIn(prefix, root.get("{" + MC + "}Ignorable").split())
 
+    def test_a_number_format_of_its_own_is_written_as_a_choice_with_a_fallback(self):
+        w14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+        numbering = docx.Part(
+            "numbering.xml", "numbering+xml", "numbering", "rId6",
+            f'<w:numbering xmlns:w="{docx.MAIN}" xmlns:mc="{MC}"><w:abstractNum w:abstractNumId="0">'
+            f'<w:lvl w:ilvl="0"><mc:AlternateContent><mc:Choice Requires="w14" xmlns:w14="{w14}">'
+            '<w:numFmt w:val="custom" w:format="001, 002, 003, ..."/></mc:Choice><mc:Fallback>'
+            '<w:numFmt w:val="decimal"/></mc:Fallback></mc:AlternateContent><w:lvlText w:val="%1."/>'
+            '</w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="lowerRoman"/></w:lvl></w:abstractNum>'
+            '<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>')
+        body = '<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr></w:p>'
+        source = docx.write(self.folder / "in.docx", body, parts=[numbering])
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                levels = ElementTree.fromstring(archive.read("word/numbering.xml")).find(
+                    W + "abstractNum").findall(W + "lvl")
+                self.assertIsNone(levels[0].find(W + "numFmt"))
+                alternate = levels[0].find("{" + MC + "}AlternateContent")
+                choice = alternate.find("{" + MC + "}Choice")
+                self.assertEqual(choice.get("Requires"), "w14")
+                self.assertEqual(choice.find(W + "numFmt").attrib,
+                                 {W + "val": "custom", W + "format": "001, 002, 003, ..."})
+                self.assertEqual(alternate.find(f"{{{MC}}}Fallback/{W}numFmt").attrib,
+                                 {W + "val": "decimal"})
+                self.assertEqual(levels[1].find(W + "numFmt").get(W + "val"), "lowerRoman")
+
     def test_settings_keep_the_ids_of_the_document(self):
         w14 = "http://schemas.microsoft.com/office/word/2010/wordml"
         w15 = "http://schemas.microsoft.com/office/word/2012/wordml"

@@ -10,6 +10,7 @@
 #include "collab/ooxml/observe/support.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/word.pb.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::observe {
 namespace {
@@ -23,6 +24,8 @@ constexpr std::string_view kPicBulletGroup = "numPicBulletId";
 // The numbering of "no numbering", which no definition has.
 constexpr std::string_view kNoNumbering = "0";
 constexpr std::string_view kTaskBullet = "\u25A1";
+// What a reader without the 2010 extension shows for a number format of its own.
+constexpr std::string_view kFallbackNumberFormat = "decimal";
 
 std::string Renumber(const ExportContext& context, std::string_view type, std::string_view group,
                      const std::string& id) {
@@ -198,6 +201,31 @@ void Define(const ImportContext& context, model::CTStringWml* holder) {
   holder->mutable_val()->set_value(std::move(id));
 }
 
+// A number format of its own (w:format) belongs to the 2010 extension, which wants it as the choice
+// of markup compatibility, with a plain format as the fallback for older readers.
+bool ExportNumFmt(const ExportPtr&, bool&, const model::CTNumFmtWml& format, TreeNodePtr& node) {
+  if (!node || !format.has_format()) return false;
+  auto alternate = MakeNode("mc:AlternateContent");
+  alternate->attributes.Append("xmlns:mc", xmlns::kMc);
+  alternate->parent = node->parent;
+  auto choice = MakeNode("mc:Choice");
+  choice->attributes.Append("Requires", "w14");
+  choice->attributes.Append("xmlns:w14", xmlns::kW14);
+  auto fallback = MakeNode("mc:Fallback");
+  auto plain = MakeNode(node->name);
+  std::string_view fallback_value = kFallbackNumberFormat;
+  if (format.val() != model::STNumberFormat_custom) {
+    fallback_value = node->attributes.Find("w:val").value_or(kFallbackNumberFormat);
+  }
+  plain->attributes.Append("w:val", fallback_value);
+  AppendChild(fallback, plain);
+  AppendChild(choice, std::move(node));
+  AppendChild(alternate, choice);
+  AppendChild(alternate, fallback);
+  node = std::move(alternate);
+  return false;
+}
+
 // A style and the styles that it names lie in one part.
 bool ImportStyle(const ImportPtr& context, bool&, TreeNodePtr&, model::CTStyleWml& style) {
   if (!HasImportSource(*context)) return false;
@@ -216,6 +244,7 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTNum", .export_before = rio::MakeObserveExportFunc<ExportNum>()},
     {.type = "CTNumPicBullet", .export_before = rio::MakeObserveExportFunc<ExportPicBullet>()},
     {.type = "CTLvlWml", .export_before = rio::MakeObserveExportFunc<ExportLevel>()},
+    {.type = "CTNumFmtWml", .export_after = rio::MakeObserveExportFunc<ExportNumFmt>()},
     {.type = "CTNumPr",
      .import_after = rio::MakeObserveImportFunc<ImportNumPr>(),
      .export_before = rio::MakeObserveExportFunc<ExportNumPr>()},

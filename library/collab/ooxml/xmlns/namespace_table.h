@@ -171,6 +171,7 @@ inline constexpr std::string_view kSheetThreadComment = MainUriOfPrefix("tc2018"
 inline constexpr std::string_view kV = MainUriOfPrefix("v");
 inline constexpr std::string_view kVt = MainUriOfPrefix("vt");
 inline constexpr std::string_view kW = MainUriOfPrefix("w");
+inline constexpr std::string_view kW14 = MainUriOfPrefix("w14");
 inline constexpr std::string_view kWP = MainUriOfPrefix("wp");
 inline constexpr std::string_view kXVml = MainUriOfPrefix("xv");
 
