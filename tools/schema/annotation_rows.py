@@ -80,6 +80,13 @@ MAP_KEYS = {
     "EGHdrFtrReferences.headerReference": "type",
 }
 
+# The key that a map entry takes when its own is missing or not one the schema lists. Word reads a
+# header or footer reference of another type ("odd" in real files) as the default one.
+KEY_FALLBACKS = {
+    "EGHdrFtrReferences.footerReference": "default",
+    "EGHdrFtrReferences.headerReference": "default",
+}
+
 DEFAULT_VALUES = {
     "CTBooleanDefaultFalse.val": "false",
     "CTBooleanDmlC.val": "true",

@@ -124,6 +124,7 @@ class Deriver:
             "field": field if field != local else None,
             "convType": conversion,
             "mapByKey": rows.MAP_KEYS.get(key),
+            "keyFallback": rows.KEY_FALLBACKS.get(key),
             "defaultValue": rows.DEFAULT_VALUES.get(key),
         }
         return Node(source.tag, {k: v for k, v in attrs.items() if v is not None})
