@@ -1,15 +1,11 @@
 #include "collab/core/sheet/protoutil/merge_sheet.h"
 
 #include <google/protobuf/text_format.h>
-#include <google/protobuf/util/json_util.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "collab/core/sheet/mutation/testing/random_message.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::core::sheet::protoutil {
@@ -67,40 +63,6 @@ TEST(SheetMerge, FollowsTheSheetRules) {
 TEST(SheetMerge, RefusesMessagesOfTwoTypes) {
   model::CTRowSml row;
   EXPECT_THROW(SheetMerge(&row, model::CTCol()), google::protobuf::FatalException);
-}
-
-std::string Json(const google::protobuf::Message& message) {
-  std::string json;
-  google::protobuf::util::JsonPrintOptions options;
-  options.preserve_proto_field_names = true;
-  EXPECT_TRUE(google::protobuf::util::MessageToJsonString(message, &json, options).ok());
-  return json;
-}
-
-template <typename Message>
-void WriteRandomMerges(sheet::testing::RandomMessages& random, int count, std::ofstream& out) {
-  for (int i = 0; i < count; ++i) {
-    Message target;
-    Message delta;
-    random.Fill(&target, 2);
-    random.Fill(&delta, 2);
-    const std::string before = Json(target);
-    SheetMerge(&target, delta);
-    out << R"({"target":)" << before << R"(,"delta":)" << Json(delta) << R"(,"merged":)"
-        << Json(target) << "}\n";
-  }
-}
-
-// Writes random merges for merge_sheet_reference_test.py, which merges them by its own rules.
-TEST(SheetMergeCases, WritesRandomMerges) {
-  const char* path = std::getenv("BREVANE_SHEET_MERGES");
-  if (path == nullptr) GTEST_SKIP() << "run by the script";
-  std::ofstream out(path);
-  sheet::testing::RandomMessages random(133);
-  WriteRandomMerges<model::CTRowSml>(random, 500, out);
-  WriteRandomMerges<model::CTCol>(random, 500, out);
-  WriteRandomMerges<model::CTFontSml>(random, 500, out);
-  WriteRandomMerges<model::CTFillSml>(random, 500, out);
 }
 
 }  // namespace

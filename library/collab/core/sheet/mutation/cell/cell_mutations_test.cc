@@ -1,10 +1,7 @@
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 
-#include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "collab/core/sheet/mutation/testing/mutation_cases.h"
@@ -162,23 +159,6 @@ TEST(FormulaForms, CarryPivotTableReferences) {
   ExpectCase<SetRangeForFormulaMutation>(
       {head + "cell_delta_at_positions { col_index: -1 }", true,
        head + "cell_delta_at_positions { col_index: -1 cell_delta { pivot_table_ref_i: true } }"});
-}
-
-// Answers the cases that cell_delta_check_test.py writes, one set-cell message in JSON a line, with
-// 1 for invalid and 0 for valid; the script compares them with its own check.
-TEST(CellDeltaOracle, AnswersGivenCases) {
-  const char* cases_path = std::getenv("BREVANE_CELL_DELTA_CASES");
-  const char* verdicts_path = std::getenv("BREVANE_CELL_DELTA_VERDICTS");
-  if (cases_path == nullptr || verdicts_path == nullptr) GTEST_SKIP() << "run by the script";
-  std::ifstream cases(cases_path);
-  std::ofstream verdicts(verdicts_path);
-  mutation::pb::SetCellMutationData data;
-  for (std::string line; std::getline(cases, line);) {
-    data.Clear();
-    ASSERT_TRUE(google::protobuf::util::JsonStringToMessage(line, &data).ok()) << line;
-    verdicts << (IsCellDeltaInvalid(data.cell_delta(), data.value_delta(), data.xf_delta()) ? 1 : 0)
-             << "\n";
-  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@ import json
 import os
 import pathlib
 import subprocess
-import tempfile
 
 
 def is_array_op(key, value):
@@ -37,12 +36,9 @@ def merge(target, delta):
 
 
 def main():
-    binary = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "bin" / "collab_core_sheet_protoutil_test"
-    with tempfile.TemporaryDirectory() as folder:
-        path = pathlib.Path(folder, "merges")
-        env = dict(os.environ, BREVANE_SHEET_MERGES=str(path))
-        subprocess.run([binary, "--gtest_filter=SheetMergeCases.*"], env=env, check=True, stdout=subprocess.DEVNULL)
-        cases = [json.loads(line) for line in path.read_text().splitlines()]
+    probe = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "sheet_merge_probe"
+    answer = subprocess.run([probe], check=True, capture_output=True, text=True)
+    cases = [json.loads(line) for line in answer.stdout.splitlines()]
     assert len(cases) > 1000, len(cases)
     wrong = [c for c in cases if merge(c["target"], c["delta"]) != c["merged"]]
     assert not wrong, f"{len(wrong)} of {len(cases)} disagree, first {json.dumps(wrong[0])}"

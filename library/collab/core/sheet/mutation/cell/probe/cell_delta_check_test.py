@@ -80,13 +80,12 @@ def case(rng):
 def main():
     rng = random.Random(26)
     cases = [case(rng) for _ in range(20000)]
-    binary = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "bin" / "collab_core_sheet_mutation_cell_test"
+    probe = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "cell_delta_probe"
     with tempfile.TemporaryDirectory() as folder:
-        cases_path, verdicts_path = pathlib.Path(folder, "cases"), pathlib.Path(folder, "verdicts")
+        cases_path = pathlib.Path(folder, "cases")
         cases_path.write_text("\n".join(json.dumps(c) for c in cases) + "\n")
-        env = dict(os.environ, BREVANE_CELL_DELTA_CASES=str(cases_path), BREVANE_CELL_DELTA_VERDICTS=str(verdicts_path))
-        subprocess.run([binary, "--gtest_filter=CellDeltaOracle.*"], env=env, check=True, stdout=subprocess.DEVNULL)
-        verdicts = verdicts_path.read_text().split()
+        answer = subprocess.run([probe, cases_path], check=True, capture_output=True, text=True)
+        verdicts = answer.stdout.split()
     assert len(verdicts) == len(cases), (len(verdicts), len(cases))
     wrong = [(c, v) for c, v in zip(cases, verdicts) if (v == "1") != reference_invalid(c["cellDelta"], c["valueDelta"], c["xfDelta"])]
     assert not wrong, f"{len(wrong)} disagree, first {wrong[0]}"
