@@ -3,8 +3,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/localfile/local_docs_meta.h"
 #include "collab/core/base/uniqueid/unique_id.h"
@@ -313,6 +315,28 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
   ErrorRef result = (*exporter)->Export(context->docs, std::string(path), copy);
   if (result) std::cout << "ExportErr: " << result->ToString() << std::endl;
   return result;
+}
+
+ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type, std::shared_ptr<ooxml::Meta> meta) {
+  const Opts& opts = *ctx.opts;
+  std::string directory =
+      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
+  ErrorOr<std::string> made = CreateTempDir(directory);
+  RETURN_IF_ERROR(made);
+  ImportFileType type = GetImportFileType(opts.src_path);
+  if (type == ImportFileType::kUnknown) {
+    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
+  }
+  ooxml::importer::ImportConfig config;
+  config.temp_dir = *made;
+  config.file_type = type;
+  config.password = opts.passwd;
+  config.meta = std::move(meta);
+  ErrorOr<ImportExportContext> context = OpenWithOOXML(opts.src_path, open_type, config);
+  RETURN_IF_ERROR(context);
+  ctx.file_type = type;
+  ctx.impexp_ctx = context.val;
+  return {};
 }
 
 ErrorRef ExportJobDocument(const DocContext& ctx) {

@@ -33,6 +33,13 @@ ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
                        const ooxml::exporter::ExportConfig& config);
 
+// Imports the job's `src_path` as `open_type` through a private folder made below `tmp_path`, or
+// beside the source when that is empty, under the job's password, and keeps the file type and the
+// imported context in `ctx`. A source of no known type answers kUnSupportFileType; `meta` is
+// handed to the importer as it stands.
+ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type,
+                         std::shared_ptr<ooxml::Meta> meta = nullptr);
+
 // Writes the job's document to `dst_path` with ExportToOOXML, encrypted under `passwd`, with the
 // job's meta and no input but those that ExportInputs allows.
 ErrorRef ExportJobDocument(const DocContext& ctx);

@@ -39,35 +39,11 @@ ErrorRef SlideImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SlideImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  const Opts& opts = *ctx->opts;
-  std::string directory =
-      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
-  ErrorOr<std::string> made = CreateTempDir(directory);
-  RETURN_IF_ERROR(made);
-  ImportFileType type = GetImportFileType(opts.src_path);
-  ErrorOr<ImportExportContext> context = ImportFile(opts.src_path, *made, type, opts.passwd);
-  RETURN_IF_ERROR(context);
-  ctx->file_type = type;
-  ctx->impexp_ctx = context.val;
-  return {};
+  return ImportJobSource(*ctx, OpenType::kSlide);
 }
 
 ErrorRef SlideImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
   return CheckPaths(*ctx->opts);
-}
-
-ErrorOr<ImportExportContext> SlideImportConverter::ImportFile(const std::string& source,
-                                                              const std::string& directory,
-                                                              ImportFileType type,
-                                                              const std::string& password) {
-  if (type == ImportFileType::kUnknown) {
-    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
-  }
-  ooxml::importer::ImportConfig config;
-  config.temp_dir = directory;
-  config.file_type = type;
-  config.password = password;
-  return OpenWithOOXML(source, OpenType::kSlide, config);
 }
 
 ErrorRef SlideImportConverter::RetPbJsonFile(const pb::SlideFileData& model,

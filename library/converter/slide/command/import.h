@@ -19,9 +19,6 @@ class SlideImportConverter final : public DocConverter {
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
 
-  static ErrorOr<ImportExportContext> ImportFile(const std::string& source,
-                                                 const std::string& directory, ImportFileType type,
-                                                 const std::string& password);
   static ErrorRef RetPbJsonFile(const pb::SlideFileData& model, const std::string& path);
   static ErrorRef RetPbBytesFile(const pb::SlideFileData& model, const std::string& path);
 };

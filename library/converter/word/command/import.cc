@@ -38,36 +38,11 @@ ErrorRef WordImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef WordImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  const Opts& opts = *ctx->opts;
-  std::string directory =
-      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
-  ErrorOr<std::string> made = CreateTempDir(directory);
-  RETURN_IF_ERROR(made);
-  ImportFileType type = GetImportFileType(opts.src_path);
-  ErrorOr<ImportExportContext> context = ImportFile(opts.src_path, *made, type, opts.passwd);
-  RETURN_IF_ERROR(context);
-  ctx->file_type = type;
-  ctx->impexp_ctx = context.val;
-  return {};
+  return ImportJobSource(*ctx, OpenType::kDoc, std::make_shared<ooxml::DefaultMeta>());
 }
 
 ErrorRef WordImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
   return CheckPaths(*ctx->opts);
-}
-
-ErrorOr<ImportExportContext> WordImportConverter::ImportFile(const std::string& source,
-                                                             const std::string& directory,
-                                                             ImportFileType type,
-                                                             const std::string& password) {
-  if (type == ImportFileType::kUnknown) {
-    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
-  }
-  ooxml::importer::ImportConfig config;
-  config.temp_dir = directory;
-  config.file_type = type;
-  config.password = password;
-  config.meta = std::make_shared<ooxml::DefaultMeta>();
-  return OpenWithOOXML(source, OpenType::kDoc, config);
 }
 
 ErrorRef WordImportConverter::RetPbJsonFile(const api::doc::pb::Revision& revision,
