@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/mutation/pb/mutation_data.pb.h"
@@ -258,6 +260,89 @@ TEST_F(SpreadsheetImporterTest, LeavesOutRowsColumnsAndCellsNumberedBelowOne) {
       cells += range->cell_delta_at_positions_size();
     }
     EXPECT_EQ(cells, 1);
+  }
+}
+
+TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
+  const std::string links =
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="H40"><v>1</v></c></row></sheetData>)"
+      R"(<hyperlinks><hyperlink ref="A1" r:id="rIdWeb" tooltip="tip"/>)"
+      R"(<hyperlink ref="A2" r:id="rIdMail"/><hyperlink ref="A3" r:id="rIdCell"/>)"
+      R"(<hyperlink ref="A4" location="Other!B3:C4" display="go"/>)"
+      R"(<hyperlink ref="A5" location="Total"/><hyperlink ref="A6" location="Gone!A1"/>)"
+      R"(<hyperlink ref="A7" r:id="rIdName"/><hyperlink ref="A8" r:id="rIdNowhere"/>)"
+      R"(<hyperlink ref="B1:C2" location="Other!A1"/><hyperlink ref="G39:ZZ50" r:id="rIdWeb"/>)"
+      R"(<hyperlink ref="AA300" r:id="rIdWeb"/><hyperlink ref="bad" r:id="rIdWeb"/></hyperlinks>)";
+  const std::string external = R"(" TargetMode="External"/>)";
+  const std::string type =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+  const std::string relationships =
+      R"(<Relationship Id="rIdWeb" Type=")" + type + R"(" Target="https://example.com/a)" +
+      external + R"(<Relationship Id="rIdMail" Type=")" + type +
+      R"(" Target="mailto:ann@example.com?subject=Hi)" + external +
+      R"(<Relationship Id="rIdCell" Type=")" + type + R"(" Target="#'Other'!D5)" + external +
+      R"(<Relationship Id="rIdName" Type=")" + type + R"(" Target="#Total)" + external;
+  const std::string path =
+      Write(Workbook{.sheets = {{"Data", "", links, relationships}, {"Other", "", ""}},
+                     .workbook = R"(<definedNames><definedName name="Total">Other!$E$1:$E$9)"
+                                 R"(</definedName></definedNames>)"});
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 200}}) {
+    const Imported imported = Import(path, option);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    std::vector<std::pair<const pb::GridRangeData*, const model::CTHyperlinkSml*>> found;
+    const auto cells = imported.Find<pb::SetCellMutationData>();
+    for (const auto& cell : cells) {
+      if (cell->cell_delta().has_hyperlink()) {
+        found.emplace_back(&cell->grid_range_data(), &cell->cell_delta().hyperlink());
+      }
+    }
+    // The link to nowhere and the ones outside the sheet's range are left out.
+    ASSERT_EQ(found.size(), 9);
+    const model::CTHyperlinkSml& web = *found[0].second;
+    EXPECT_EQ(web.type(), model::STSheetHyperlinkType_normal);
+    EXPECT_EQ(web.url().value(), "https://example.com/a");
+    EXPECT_EQ(web.tooltip().value(), "tip");
+    EXPECT_EQ(found[1].second->type(), model::STSheetHyperlinkType_email);
+    EXPECT_EQ(found[1].second->url().value(), "ann@example.com?subject=Hi");
+
+    // Places in the workbook are linked ranges, named by their ids, in the order of the links.
+    const auto ranges = imported.Find<pb::AddWorkbookRangeMutationData>();
+    std::vector<const pb::AddWorkbookRangeMutationData*> linked;
+    for (const auto& range : ranges) {
+      if (range->range_type() == model::STWorkbookRangeType_linked) linked.push_back(range.get());
+    }
+    ASSERT_EQ(linked.size(), 4);
+    const auto sheets = imported.Find<pb::InsertSheetMutationData>();
+    const std::string& other = sheets[1]->id().value();
+    const model::CTHyperlinkSml& cell = *found[2].second;
+    EXPECT_FALSE(cell.has_id());
+    EXPECT_EQ(cell.location().value(), "'Other'!D5");
+    EXPECT_EQ(cell.type(), model::STSheetHyperlinkType_range);
+    EXPECT_EQ(cell.url().value(), linked[0]->id().value());
+    EXPECT_EQ(linked[0]->grid_range_data().sheet_id(), other);
+    EXPECT_EQ(linked[0]->grid_range_data().start_row_index(), 4);
+    EXPECT_EQ(linked[0]->grid_range_data().start_col_index(), 3);
+    EXPECT_EQ(found[3].second->url().value(), linked[1]->id().value());
+    EXPECT_EQ(linked[1]->grid_range_data().end_col_index(), 2);
+    // A defined name as location: its range; a missing sheet: the link alone.
+    EXPECT_EQ(found[4].second->url().value(), linked[2]->id().value());
+    EXPECT_EQ(linked[2]->grid_range_data().start_col_index(), 4);
+    EXPECT_EQ(linked[2]->grid_range_data().end_row_index(), 8);
+    EXPECT_FALSE(found[5].second->has_url());
+    EXPECT_EQ(found[5].second->type(), model::STSheetHyperlinkType_PBDEFAULT);
+    // "#" and a defined name in a relationship is an address like any other.
+    EXPECT_EQ(found[6].second->type(), model::STSheetHyperlinkType_normal);
+    EXPECT_EQ(found[6].second->url().value(), "#Total");
+    // A link keeps its whole range, cut to the sheet's.
+    EXPECT_EQ(found[7].first->end_row_index(), 1);
+    EXPECT_EQ(found[7].first->end_col_index(), 2);
+    EXPECT_EQ(found[8].first->start_row_index(), 38);
+    EXPECT_EQ(found[8].first->end_row_index(), 49);
+    EXPECT_EQ(found[8].first->end_col_index(), 25);
+    std::set<std::string> ids;
+    for (const auto& [range, link] : found) ids.insert(link->link_id().value());
+    EXPECT_EQ(ids.size(), found.size());
   }
 }
 

@@ -46,6 +46,11 @@ std::vector<std::pair<std::string, std::string>> SheetImportTest::PackageFiles(
         kRelationships, i + 1);
     sheets.emplace_back(part, fmt::format(R"(<worksheet xmlns="{}" xmlns:r="{}">{}</worksheet>)",
                                           kMain, kRelationships, sheet.content));
+    if (!sheet.relationships.empty()) {
+      sheets.emplace_back(fmt::format("xl/worksheets/_rels/sheet{}.xml.rels", i + 1),
+                          fmt::format(R"(<Relationships xmlns="{}">{}</Relationships>)",
+                                      kPackageRelationships, sheet.relationships));
+    }
   }
   std::vector<std::pair<std::string, std::string>> files = {
       {"[Content_Types].xml",
@@ -74,6 +79,7 @@ std::vector<std::pair<std::string, std::string>> SheetImportTest::PackageFiles(
        fmt::format(R"(<styleSheet xmlns="{}">{}</styleSheet>)", kMain, workbook.styles)},
   };
   files.insert(files.end(), sheets.begin(), sheets.end());
+  files.insert(files.end(), workbook.parts.begin(), workbook.parts.end());
   return files;
 }
 

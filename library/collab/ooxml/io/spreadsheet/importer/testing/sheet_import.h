@@ -20,6 +20,8 @@ struct Worksheet {
   std::string name;
   std::string state;    // The workbook's `state` attribute; empty for none.
   std::string content;  // The children of the worksheet element.
+  // Relationship elements of the worksheet part; targets are taken from xl/worksheets/.
+  std::string relationships;
 };
 
 // A workbook of `sheets`, with the shared strings and styles parts holding `shared_strings` and
@@ -29,6 +31,8 @@ struct Workbook {
   std::string shared_strings;
   std::string styles;
   std::string workbook;  // Children of the workbook element after `sheets`, such as definedNames.
+  // More ZIP entries, such as the parts that the worksheets' relationships lead to.
+  std::vector<std::pair<std::string, std::string>> parts;
 };
 
 struct Imported {

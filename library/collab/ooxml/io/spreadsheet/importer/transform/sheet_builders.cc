@@ -16,6 +16,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
 #include "collab/ooxml/package/spreadsheet_names.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -36,29 +37,6 @@ std::shared_ptr<core::Mutation> Made(Data data) {
   return std::make_shared<M>(std::make_unique<Data>(std::move(data)));
 }
 
-// The part of `range` inside the worksheet range, on `range`'s sheet; nothing without an overlap.
-std::optional<GridRange> Clip(const WorksheetCache& sheet, const GridRange& range) {
-  const core::sheet::Rect overlap = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
-  if (overlap.IsInvalid()) return std::nullopt;
-  return GridRange(range.sheet_id, overlap);
-}
-
-std::shared_ptr<core::Mutation> SetCell(const GridRange& range,
-                                        const core::sheet::CellDeltaBuilder& builder) {
-  auto data = std::make_unique<pb::SetCellMutationData>();
-  data->set_type(pb::Type_set_cell);
-  *data->mutable_grid_range_data() = core::sheet::ToGridRangeData(range);
-  data->set_allocated_cell_delta(builder.GenerateCellDelta().release());
-  data->set_allocated_xf_delta(builder.GenerateXfDelta().release());
-  data->set_allocated_value_delta(builder.GenerateValueDelta().release());
-  return std::make_shared<core::sheet::SetCellMutation>(std::move(data));
-}
-
-core::sheet::CellDeltaBuilder NewBuilder() {
-  return core::sheet::CellDeltaBuilder(std::make_shared<core::sheet::ValueStore>(),
-                                       std::make_shared<core::sheet::XfStore>());
-}
-
 void CutCodeName(model::CTSheetPr& properties) {
   if (properties.code_name().value().empty()) return;
   const std::u16string name = lexconv::ToU16String(properties.code_name().value());
@@ -71,6 +49,28 @@ void CutCodeName(model::CTSheetPr& properties) {
 }
 
 }  // namespace
+
+core::sheet::CellDeltaBuilder NewCellDeltaBuilder() {
+  return core::sheet::CellDeltaBuilder(std::make_shared<core::sheet::ValueStore>(),
+                                       std::make_shared<core::sheet::XfStore>());
+}
+
+std::shared_ptr<core::Mutation> MakeSetCell(const GridRange& range,
+                                            const core::sheet::CellDeltaBuilder& builder) {
+  auto data = std::make_unique<pb::SetCellMutationData>();
+  data->set_type(pb::Type_set_cell);
+  *data->mutable_grid_range_data() = core::sheet::ToGridRangeData(range);
+  data->set_allocated_cell_delta(builder.GenerateCellDelta().release());
+  data->set_allocated_xf_delta(builder.GenerateXfDelta().release());
+  data->set_allocated_value_delta(builder.GenerateValueDelta().release());
+  return std::make_shared<core::sheet::SetCellMutation>(std::move(data));
+}
+
+std::optional<GridRange> ClipToWorksheet(const WorksheetCache& sheet, const GridRange& range) {
+  const core::sheet::Rect overlap = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
+  if (overlap.IsInvalid()) return std::nullopt;
+  return GridRange(range.sheet_id, overlap);
+}
 
 std::string CutToUtf16Units(std::string_view name, size_t units) {
   std::u16string text = lexconv::ToU16String(name);
@@ -167,7 +167,7 @@ ErrorOr<core::MutationList> BuildMergeCellsMutation(const model::CTWorksheet& wo
     SheetReference reference;
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
     const std::optional<GridRange> clipped =
-        Clip(sheet, GridRange(sheet.sheet_info.id, reference.rect()));
+        ClipToWorksheet(sheet, GridRange(sheet.sheet_info.id, reference.rect()));
     if (!clipped || clipped->IsUnit()) continue;
     pb::MergeCellsMutationData data;
     data.set_type(pb::Type_merge_cells);
@@ -190,10 +190,10 @@ ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet) {
   });
   core::MutationList mutations;
   for (const auto* entry : entries) {
-    const std::optional<GridRange> clipped = Clip(sheet, entry->first);
+    const std::optional<GridRange> clipped = ClipToWorksheet(sheet, entry->first);
     if (!clipped) continue;
     const model::CTDataValidation& rule = entry->second;
-    core::sheet::CellDeltaBuilder builder = NewBuilder();
+    core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
     const bool has_formula = !rule.formula1().value().empty() || !rule.formula2().value().empty();
     if (rule.type() == model::STDataValidationTypeExt_PBDEFAULT && has_formula) {
       model::CTDataValidation typed = rule;
@@ -202,7 +202,7 @@ ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet) {
     } else {
       builder.SetDvRule(rule);
     }
-    mutations.push_back(SetCell(*clipped, builder));
+    mutations.push_back(MakeSetCell(*clipped, builder));
   }
   return mutations;
 }
@@ -213,12 +213,12 @@ ErrorOr<core::MutationList> BuildIgnoreErrorsMutation(const model::CTWorksheet& 
   for (const model::CTIgnoredError& error : worksheet.ignored_errors().ignored_error()) {
     const std::vector<model::STIgnoredErrorType> kinds = ConvertCTIgnoreErrorToZuDocType(error);
     for (const GridRange& range : SqrefToGridRanges(sheet.sheet_info.id, error.sqref().value())) {
-      const std::optional<GridRange> clipped = Clip(sheet, range);
+      const std::optional<GridRange> clipped = ClipToWorksheet(sheet, range);
       if (!clipped) continue;
       for (const model::STIgnoredErrorType kind : kinds) {
-        core::sheet::CellDeltaBuilder builder = NewBuilder();
+        core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
         builder.SetIgnoredErrorType(kind);
-        mutations.push_back(SetCell(*clipped, builder));
+        mutations.push_back(MakeSetCell(*clipped, builder));
       }
     }
   }

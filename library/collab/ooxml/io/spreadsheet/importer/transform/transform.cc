@@ -14,6 +14,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/sheet_builders.h"
 
@@ -27,6 +28,7 @@ constexpr Logger kSliceLog{"SpreadsheetSlice"};
 
 // What the builders of one worksheet read.
 struct SheetInputs {
+  const PartContext& part;
   model::CTWorksheet& worksheet;
   const WorkbookCache& workbook;
   WorksheetCache& sheet;
@@ -51,6 +53,9 @@ ErrorOr<core::MutationList> WorkbookProperties(SheetInputs& in) {
 ErrorOr<core::MutationList> Metadata(SheetInputs& in) {
   return BuildSheetMetadataMutation(in.worksheet, in.sheet);
 }
+ErrorOr<core::MutationList> Hyperlinks(SheetInputs& in) {
+  return BuildHyperlinkMutation(in.part, in.worksheet, in.workbook, in.sheet);
+}
 ErrorOr<core::MutationList> IgnoredErrors(SheetInputs& in) {
   return BuildIgnoreErrorsMutation(in.worksheet, in.sheet);
 }
@@ -70,13 +75,15 @@ ErrorOr<core::MutationList> Columns(SheetInputs& in) {
 
 // The whole worksheet, in the order the builders run.
 constexpr Step kWholeSheet[] = {
-    {2, WorkbookProperties}, {3, Metadata}, {5, IgnoredErrors}, {9, Cells},
-    {13, Validations},       {14, Merges},  {7, Dimensions},    {1, DimensionCount},
+    {2, WorkbookProperties}, {3, Metadata}, {4, Hyperlinks}, {5, IgnoredErrors},  {9, Cells},
+    {13, Validations},       {14, Merges},  {7, Dimensions}, {1, DimensionCount},
 };
-// The first command of a sliced worksheet: its settings, merges, validations and columns.
+// The first command of a sliced worksheet: its settings, hyperlinks, merges, validations and
+// columns.
 constexpr Step kFirstSlice[] = {
-    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata}, {5, IgnoredErrors},
-    {7, Merges},         {9, Validations},        {10, Columns},
+    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata},
+    {4, Hyperlinks},     {5, IgnoredErrors},      {7, Merges},
+    {9, Validations},    {10, Columns},
 };
 // The last command of a sliced worksheet: its filters, tables and custom views, none of which is
 // read yet.
@@ -171,7 +178,7 @@ ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context, const model::CT
 
 ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context, model::CTWorksheet& worksheet) {
   ASSIGN_OR_RETURN(const std::shared_ptr<WorkbookExtra> extra, ExtraOf(*context));
-  SheetInputs in{worksheet, *extra->workbook_cache, *extra->worksheet_cache};
+  SheetInputs in{*context, worksheet, *extra->workbook_cache, *extra->worksheet_cache};
   auto command = std::make_shared<SheetImportCommand>();
   RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *command));
   return MakeOKWithShared(std::move(command));
@@ -188,7 +195,7 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
                               .end_col = used.end.col,
                               .slice_mode = option.mode,
                               .slice_rows = std::max<int64_t>(option.size, 1)};
-  SheetInputs in{worksheet, *extra->workbook_cache, sheet, &slice};
+  SheetInputs in{*context, worksheet, *extra->workbook_cache, sheet, &slice};
   const std::string& sheet_id = sheet.sheet_info.id;
   auto NewCommand = [&] {
     auto command = std::make_shared<SheetImportCommand>();

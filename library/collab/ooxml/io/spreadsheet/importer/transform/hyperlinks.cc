@@ -1,0 +1,148 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+namespace pb = core::sheet::mutation::pb;
+using core::sheet::GridRange;
+
+constexpr Logger kLog{"OOXMLImport"};
+constexpr std::string_view kMailPrefix = "mailto:";
+constexpr std::string_view kPhonePrefix = "tel:";
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLocalChar(char c) {
+  return IsAsciiLetter(c) || IsDigit(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+bool IsDomainChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '.' || c == '-'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The address of a "mailto:" target: a local part, "@", a domain whose last dot is followed by at
+// least two letters and then by at least one more character, as the address pattern that the
+// links of this format follow has it. The address runs to the end of the line.
+std::optional<std::string_view> MailAddress(std::string_view target) {
+  if (!target.starts_with(kMailPrefix)) return std::nullopt;
+  const std::string_view rest = target.substr(kMailPrefix.size());
+  size_t at = 0;
+  while (at < rest.size() && IsLocalChar(rest[at])) ++at;
+  if (at == 0 || at >= rest.size() || rest[at] != '@') return std::nullopt;
+  const size_t domain = at + 1;
+  size_t end = domain;
+  while (end < rest.size() && IsDomainChar(rest[end])) ++end;
+  // A dot with something before it in the domain, two letters after it and one more character.
+  bool found = false;
+  for (size_t dot = domain + 1; dot < end && !found; ++dot) {
+    found = rest[dot] == '.' && dot + 3 < rest.size() && IsAsciiLetter(rest[dot + 1]) &&
+            IsAsciiLetter(rest[dot + 2]) && !IsLineEnd(rest[dot + 3]);
+  }
+  if (!found) return std::nullopt;
+  size_t line_end = 0;
+  while (line_end < rest.size() && !IsLineEnd(rest[line_end])) ++line_end;
+  return rest.substr(0, line_end);
+}
+
+// The linked workbook range of a link to a place in the workbook, made when the link's location
+// is a range of a known sheet or a defined name; the link then names the range by its id.
+void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
+                        const WorkbookCache& workbook, const WorksheetCache& sheet) {
+  if (!link.has_location()) return;
+  const std::string& location = link.location().value();
+  GridRange target;
+  if (ErrorOr<GridRange> parsed = ConvertSheetRef(location); parsed.ok()) {
+    const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(parsed->sheet_id);
+    if (!sheet_id) {
+      kLog.W("SheetName [{}] not found", parsed->sheet_id);
+      return;
+    }
+    target = GridRange(*sheet_id, parsed->rect);
+  } else {
+    const auto named = workbook.defined_name_ranges.find(location);
+    if (named == workbook.defined_name_ranges.end() || named->second.ranges.empty()) return;
+    target = named->second.ranges.front();
+  }
+  const std::shared_ptr<PackageContext>& package =
+      sheet.part_context ? sheet.part_context->GetPackageContext() : nullptr;
+  if (!package) return;
+  pb::AddWorkbookRangeMutationData data;
+  data.set_type(pb::Type_add_workbook_range);
+  data.mutable_id()->set_value(package->global_id_resolver().GenerateIoUniqueId());
+  data.set_range_type(model::STWorkbookRangeType_linked);
+  data.mutable_property()->mutable_linked_property();
+  *data.mutable_grid_range_data() = core::sheet::ToGridRangeData(target);
+  link.set_type(model::STSheetHyperlinkType_range);
+  link.mutable_url()->set_value(data.id().value());
+  out.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(
+      std::make_unique<pb::AddWorkbookRangeMutationData>(std::move(data))));
+}
+
+// The target of the link's relationship as written; nothing when it leads nowhere.
+std::optional<std::string> RelationshipTarget(const PartContext& part, std::string_view id) {
+  const PartPtr target = part.FindReferencePart(id);
+  if (!target) return std::nullopt;
+  std::string text = target->target.empty() ? target->location : target->target;
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+void FillUrlHyperlink(model::CTHyperlinkSml& link, std::string_view target) {
+  if (const std::optional<std::string_view> address = MailAddress(target)) {
+    link.mutable_url()->set_value(std::string(*address));
+    link.set_type(model::STSheetHyperlinkType_email);
+  } else if (target.starts_with(kPhonePrefix)) {
+    link.mutable_url()->set_value(std::string(target.substr(kPhonePrefix.size())));
+    link.set_type(model::STSheetHyperlinkType_phoneNumber);
+  } else {
+    link.mutable_url()->set_value(std::string(target));
+    link.set_type(model::STSheetHyperlinkType_normal);
+  }
+}
+
+ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
+                                                   const model::CTWorksheet& worksheet,
+                                                   const WorkbookCache& workbook,
+                                                   const WorksheetCache& sheet) {
+  core::MutationList mutations;
+  for (const model::CTHyperlinkSml& original : worksheet.hyperlinks().hyperlink()) {
+    const ErrorOr<GridRange> parsed = RefToGridRange(sheet.sheet_info.id, original.ref().value());
+    if (!parsed.ok()) continue;
+    const std::optional<GridRange> range = ClipToWorksheet(sheet, *parsed);
+    if (!range) continue;
+    model::CTHyperlinkSml link = original;
+    if (link.has_id()) {
+      const std::optional<std::string> target = RelationshipTarget(part, link.id().value());
+      if (!target) continue;
+      const std::string_view place = std::string_view(*target).substr(target->front() == '#');
+      if (target->front() == '#' && ConvertSheetRef(place).ok()) {
+        link.mutable_location()->set_value(std::string(place));
+        link.clear_id();
+        ImportLocationLink(mutations, link, workbook, sheet);
+      } else {
+        FillUrlHyperlink(link, *target);
+      }
+    } else {
+      ImportLocationLink(mutations, link, workbook, sheet);
+    }
+    link.mutable_link_id()->set_value(core::uniqueid::GenerateUuid());
+    core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
+    builder.SetHyperlink(link);
+    mutations.push_back(MakeSetCell(*range, builder));
+  }
+  return mutations;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet
