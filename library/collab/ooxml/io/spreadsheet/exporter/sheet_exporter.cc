@@ -30,6 +30,7 @@ constexpr VisitorRow kSheetVisitors[] = {
     {reltype::kSharedStrings, &BuildVisitor<SharedStringsVisitor>},
     {reltype::kStyles, &BuildVisitor<StylesVisitor>},
     {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
+    {reltype::kTable, &BuildVisitor<TableVisitor>},
 };
 
 // Registers the cell format of each default style of a run of rows or columns.

@@ -139,5 +139,50 @@ TEST_F(SpreadSheetExporterTest, StylesKeepTheirIndices) {
             "True False 13.7109375\n");
 }
 
+// A table to be written with `columns` named columns over `rect`; no display name for null.
+std::shared_ptr<core::sheet::Table> MakeTable(const std::string& id, const std::string& sheet_id,
+                                              core::sheet::Rect rect, const char* display_name,
+                                              int columns) {
+  auto definition = std::make_shared<model::CTTableSml>();
+  if (display_name != nullptr) definition->mutable_display_name()->set_value(display_name);
+  for (int i = 0; i < columns; ++i) {
+    model::CTTableColumn& column = *definition->mutable_table_columns()->add_table_column();
+    column.mutable_name()->set_value("C" + std::to_string(i + 1));
+  }
+  return std::make_shared<core::sheet::Table>(
+      core::sheet::Table{.id = id, .range = {sheet_id, rect}, .table = definition});
+}
+
+TEST_F(SpreadSheetExporterTest, TablesGoOutWithTheirPartsAndFilters) {
+  core::sheet::Worksheet& first = AddSheet("s1", u"First");
+  AddSheet("s2", u"Second");
+  for (int row = 0; row < 6; ++row) {
+    SetString(first, row, 0, "a" + std::to_string(row));
+    SetString(first, row, 1, "b" + std::to_string(row));
+  }
+  core::sheet::TableManager& tables = workbook_->mutable_table_manager();
+  auto filtered = MakeTable("t1", "s1", {{0, 0}, {5, 1}}, "Sales", 2);
+  model::CTAutoFilter filter;
+  filter.add_hidden_rows()->set_value(3);
+  workbook_->mutable_workbook_range_manager().Set(std::make_shared<core::sheet::FilterRange>(
+      "f1", core::sheet::GridRange("s1", {{0, 0}, {5, 1}}), filter));
+  std::const_pointer_cast<model::CTTableSml>(filtered->table)
+      ->mutable_workbook_range_id()
+      ->set_value("f1");
+  tables.Add(*filtered);
+  tables.Add(*MakeTable("t2", "s1", {{0, 4}, {2, 5}}, nullptr, 2));  // Gets a name of its own.
+  tables.Add(*MakeTable("t3", "s1", {{0, 8}, {2, 8}}, "Empty", 0));  // Left out.
+  tables.Add(*MakeTable("t4", "s2", {{9, 0}, {10, 0}}, "Table1", 1));
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(
+      Read("for s in w:\n"
+           "  print(s.title, sorted((t.displayName, t.ref, t.id) for t in s.tables.values()))\n"
+           "print(w[\"First\"][\"A1\"].value, w[\"First\"].row_dimensions[4].hidden,\n"
+           "      w[\"First\"].tables[\"Sales\"].autoFilter.ref)"),
+      "First [('Sales', 'A1:B6', 1), ('Table2', 'E1:F3', 2)]\n"
+      "Second [('Table1', 'A10:A11', 3)]\n"
+      "a0 True A1:B6\n");
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet

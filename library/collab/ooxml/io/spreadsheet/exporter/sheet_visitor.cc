@@ -244,6 +244,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
                                 *extra, message, hidden_rows);
     }
   }
+  ExportWorksheetTables(*workbook, *worksheet, *part_context, *relationships, message, hidden_rows);
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
   ErrorOr<LastCell> last = ExportSheetData(
       {.row_count = worksheet->row_count(),

@@ -95,4 +95,23 @@ ErrorOr<model::CTTableSml> ExportTable(const model::CTTableSml& definition, cons
   return table;
 }
 
+void ExportTableParts(const std::vector<SheetTableSource>& tables,
+                      const std::function<std::string(const std::string& id)>& relate,
+                      model::CTWorksheet& worksheet, std::unordered_set<int>& hidden_rows) {
+  if (tables.empty()) return;
+  model::CTTableParts& parts = *worksheet.mutable_table_parts();
+  for (const SheetTableSource& table : tables) {
+    parts.add_table_part()->mutable_id()->set_value(relate(table.id));
+    hidden_rows.insert(table.hidden_rows.begin(), table.hidden_rows.end());
+  }
+  parts.mutable_count()->set_value(parts.table_part_size());
+}
+
+std::string UniqueTableName(const StringSet& taken) {
+  for (size_t n = 1;; ++n) {
+    std::string name = "Table" + std::to_string(n);
+    if (!taken.contains(name)) return name;
+  }
+}
+
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "bedrock/error/error.h"
 #include "bedrock/error/error_or.h"
+#include "bedrock/text/string_map.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook_part.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -27,6 +30,23 @@ using TableFilterLookup = std::function<std::optional<model::CTAutoFilter>(std::
 ErrorOr<model::CTTableSml> ExportTable(const model::CTTableSml& definition, const CellRect& rect,
                                        std::string_view number, std::string_view source_id,
                                        const WorkbookExtra& extra, const TableFilterLookup& filter);
+
+// A table that stands on the worksheet being written.
+struct SheetTableSource {
+  std::string id;
+  // The 0-based rows that the table's filter hides.
+  std::vector<int32_t> hidden_rows;
+};
+
+// Refers the worksheet to the part of each table, in the order given, with the relationship id
+// that `relate` gives for a table id, and adds the rows that their filters hide to `hidden_rows`.
+// Without tables the worksheet gets no table parts.
+void ExportTableParts(const std::vector<SheetTableSource>& tables,
+                      const std::function<std::string(const std::string& id)>& relate,
+                      model::CTWorksheet& worksheet, std::unordered_set<int>& hidden_rows);
+
+// "Table{n}" with the lowest n from 1 that `taken` lacks.
+std::string UniqueTableName(const StringSet& taken);
 
 inline constexpr ErrorConst kInvalidTableError{15037, "invalid table! {}"};
 inline constexpr ErrorConst kMissingTableColumnsError{15038, "missing table columns!!!"};

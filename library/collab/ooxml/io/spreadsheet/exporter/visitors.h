@@ -4,10 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 
 #include "bedrock/error/error_or.h"
 #include "collab/ooxml/io/exporter/visitor/visitor.h"
 #include "collab/ooxml/io/spreadsheet/exporter/shared_strings.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::core::sheet {
+class Workbook;
+class Worksheet;
+}  // namespace brevane::docs::core::sheet
 
 namespace brevane::docs::ooxml::exporter::sheet {
 
@@ -63,5 +70,24 @@ class SheetVisitor final : public Visitor {
   ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
                                  const std::shared_ptr<RelationshipSet>& relationships) override;
 };
+
+// xl/tables/tableN.xml, for the table id that its worksheet gave as the source: 15037 "invalid
+// table! {}" when the workbook has no such table.
+class TableVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// Refers the worksheet part to the table part of each table that stands on the sheet, by their
+// places and then ids, and adds the rows that their filters hide to `hidden_rows`. A table that
+// no part can be written for (no definition, no columns) is left out with a warning.
+void ExportWorksheetTables(const core::sheet::Workbook& workbook,
+                           const core::sheet::Worksheet& worksheet, PartContext& part,
+                           RelationshipSet& relationships, model::CTWorksheet& message,
+                           std::unordered_set<int>& hidden_rows);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -346,6 +346,66 @@ TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
   }
 }
 
+// A table part over `ref` in the style `style`, with one column per name.
+std::pair<std::string, std::string> TablePart(int number, const std::string& ref,
+                                              const std::string& style,
+                                              const std::vector<std::string>& columns) {
+  std::string listed;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    listed += fmt::format(R"(<tableColumn id="{}" name="{}"/>)", i + 1, columns[i]);
+  }
+  return {fmt::format("xl/tables/table{}.xml", number),
+          fmt::format(R"(<table xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                      R"(id="{0}" name="T{0}" displayName="T{0}" ref="{1}">)"
+                      R"(<tableColumns count="{2}">{3}</tableColumns>)"
+                      R"(<tableStyleInfo name="{4}" showRowStripes="1"/></table>)",
+                      number, ref, columns.size(), listed, style)};
+}
+
+TEST_F(SpreadsheetImporterTest, ImportsTablesWholeAndSlicedWithEachStyleOnce) {
+  std::string rows;
+  for (int row = 1; row <= 4; ++row) {
+    rows += fmt::format(
+        R"(<row r="{0}"><c r="A{0}"><v>{0}</v></c><c r="D{0}"><v>{0}</v></c></row>)", row);
+  }
+  std::string relationships;
+  for (int i = 1; i <= 3; ++i) {
+    relationships += fmt::format(
+        R"(<Relationship Id="rId{0}" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+        R"(relationships/table" Target="../tables/table{0}.xml"/>)",
+        i);
+  }
+  const Workbook workbook{
+      .sheets = {{.name = "Data",
+                  .content = "<sheetData>" + rows +
+                             "</sheetData>"
+                             R"(<tableParts count="3"><tablePart r:id="rId1"/>)"
+                             R"(<tablePart r:id="rId2"/><tablePart r:id="rId3"/></tableParts>)",
+                  .relationships = relationships}},
+      .parts = {TablePart(1, "A1:B4", "TableStyleMedium2", {"a", "b"}),
+                TablePart(2, "D1:D4", "TableStyleMedium2", {"d"}),
+                TablePart(3, "A1:B2:C3", "TableStyleLight1", {"x"})}};
+  const std::string path = Write(workbook);
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 2}}) {
+    const Imported imported = Import(path, option);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    const auto styles = imported.Find<pb::AddTableStyleMutationData>();
+    ASSERT_EQ(styles.size(), 1);
+    EXPECT_EQ(styles[0]->tablestyle().name().value(), "TableStyleMedium2");
+    const auto tables = imported.Find<pb::AddTableMutationData>();
+    ASSERT_EQ(tables.size(), 2);  // The third's reference is no block.
+    for (const auto& table : tables) {
+      EXPECT_EQ(table->table_data().table().table_style_info().id().value(),
+                styles[0]->id().value());
+    }
+    EXPECT_EQ(tables[0]->table_data().range().end_row_index(), 3);
+    EXPECT_EQ(tables[1]->table_data().range().start_col_index(), 3);
+    EXPECT_NE(tables[0]->table_data().table().id().value(),
+              tables[1]->table_data().table().id().value());
+  }
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

@@ -1,7 +1,6 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/sheet_builders.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/tables.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -30,9 +30,17 @@ constexpr Logger kSliceLog{"SpreadsheetSlice"};
 struct SheetInputs {
   const PartContext& part;
   model::CTWorksheet& worksheet;
-  const WorkbookCache& workbook;
+  WorkbookCache& workbook;
   WorksheetCache& sheet;
   WorksheetSliceContext* slice = nullptr;
+  // For a part read without a package, which draws ids of its own.
+  GlobalIDResolver own_ids;
+
+  // The import's ids.
+  GlobalIDResolver& Ids() {
+    const std::shared_ptr<PackageContext>& package = part.GetPackageContext();
+    return package ? package->global_id_resolver() : own_ids;
+  }
 };
 
 using Builder = ErrorOr<core::MutationList> (*)(SheetInputs& in);
@@ -69,14 +77,19 @@ ErrorOr<core::MutationList> Merges(SheetInputs& in) {
 ErrorOr<core::MutationList> Dimensions(SheetInputs& in) {
   return BuildDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet);
 }
+ErrorOr<core::MutationList> Tables(SheetInputs& in) {
+  return BuildAddTableMutation(in.workbook, in.sheet, in.Ids());
+}
 ErrorOr<core::MutationList> Columns(SheetInputs& in) {
   return BuildColDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet, *in.slice);
 }
 
 // The whole worksheet, in the order the builders run.
 constexpr Step kWholeSheet[] = {
-    {2, WorkbookProperties}, {3, Metadata}, {4, Hyperlinks}, {5, IgnoredErrors},  {9, Cells},
-    {13, Validations},       {14, Merges},  {7, Dimensions}, {1, DimensionCount},
+    {2, WorkbookProperties}, {3, Metadata}, {4, Hyperlinks},
+    {5, IgnoredErrors},      {9, Cells},    {11, Tables},
+    {13, Validations},       {14, Merges},  {7, Dimensions},
+    {1, DimensionCount},
 };
 // The first command of a sliced worksheet: its settings, hyperlinks, merges, validations and
 // columns.
@@ -85,9 +98,10 @@ constexpr Step kFirstSlice[] = {
     {4, Hyperlinks},     {5, IgnoredErrors},      {7, Merges},
     {9, Validations},    {10, Columns},
 };
-// The last command of a sliced worksheet: its filters, tables and custom views, none of which is
-// read yet.
-constexpr std::array<Step, 0> kLastSlice = {};
+// The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
+constexpr Step kLastSlice[] = {
+    {11, Tables},
+};
 
 // Runs `steps` and appends their mutations to `command` in the order of their positions. Fails
 // with 14025 at the first builder that fails.
