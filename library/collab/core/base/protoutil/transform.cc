@@ -115,7 +115,12 @@ class Transformer {
   }
 
   void TransformMap(const FieldPair& pair) {
-    if (!target_.HasOp(pair.target)) return;
+    if (!target_.HasOp(pair.target)) {
+      // A change that states no operation updates by key, as merging reads it, so the entries
+      // that both update meet as those of two stated updates do.
+      if (other_.GetMapOp(pair.other).op_type() == custom::map::Update) TransformUpdateOfMap(pair);
+      return;
+    }
     const custom::map::MapOp& own = target_.GetMapOp(pair.target);
     const custom::map::MapOp& theirs = other_.GetMapOp(pair.other);
     const custom::map::MapOpType type = own.op_type();

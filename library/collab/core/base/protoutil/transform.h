@@ -14,7 +14,7 @@ namespace brevane::docs::core::protoutil {
 // in either order, except where:
 //  - both append to one list, or an array operation carries no element (it is never rewritten, and
 //    nothing is rewritten against it);
-//  - a list has no `_op` field, or a map change does not state its MapOp;
+//  - a list has no `_op` field, or only one of two map changes states its MapOp;
 //  - the prevailing patch changes part of a sub-message that the other clears;
 //  - just one of them sets a bare number, bool or string that has a tag.
 void CoverProperty(google::protobuf::Message* target, const google::protobuf::Message& other,

@@ -44,6 +44,9 @@ TEST(TransformTest, TheTargetYieldsOnlyWithoutPriority) {
       {"numbers: 5", ListOp("Insert", 0), "numbers: 5"},
       {"named_map_op {op_type: Set}", "named_map_op {op_type: Set}", ""},
       {"named {key: 'a'}", "named_map_op {op_type: Set}", "named {key: 'a'}"},
+      {"named {key: 'a' value {size {value: 1}}} named {key: 'b' value {size {value: 1}}}",
+       "named {key: 'a' value {size {value: 2}}}",
+       "named {key: 'a' value {size {value: 2}}} named {key: 'b' value {size {value: 1}}}"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.target + " against " + test.other);

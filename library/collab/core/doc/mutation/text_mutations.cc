@@ -34,6 +34,15 @@ void InsertTextMutation::SetIndex(int64_t index) {
   set_index(start_idx());
 }
 
+std::shared_ptr<InsertTextMutation> InsertTextMutation::Moved(int64_t index,
+                                                              int64_t base_len) const {
+  // Built from the parts of this one, which spares converting the text again.
+  auto moved = std::make_shared<InsertTextMutation>(std::u16string(), index, base_len);
+  *moved->data().mutable_text() = data().text();
+  moved->set_text(text());
+  return moved;
+}
+
 std::shared_ptr<DocMutation> InsertTextMutation::Clone() const {
   return std::make_shared<InsertTextMutation>(*this);
 }

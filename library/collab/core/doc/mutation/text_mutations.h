@@ -27,6 +27,9 @@ class InsertTextMutation final : public DocMutation, public base::algorithm::ot:
   int32_t Index() const { return index(); }
   void SetIndex(int64_t index);
 
+  // A new mutation that inserts the same text at `index`, with nothing else of this record.
+  std::shared_ptr<InsertTextMutation> Moved(int64_t index, int64_t base_len) const;
+
   std::shared_ptr<DocMutation> Clone() const override;
 
  private:
