@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collab/core/sheet/mutation/pb/mutation_data.pb.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_comments.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
@@ -403,6 +404,87 @@ TEST_F(SpreadsheetImporterTest, ImportsTablesWholeAndSlicedWithEachStyleOnce) {
     EXPECT_EQ(tables[1]->table_data().range().start_col_index(), 3);
     EXPECT_NE(tables[0]->table_data().table().id().value(),
               tables[1]->table_data().table().id().value());
+  }
+}
+
+TEST_F(SpreadsheetImporterTest, ImportsNotesAndThreadsWithTheirComments) {
+  const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string ms = "http://schemas.microsoft.com/office/2017/10/relationships";
+  const std::string tc = "http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments";
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string guid = "0a1b2c3d-0000-4000-8000-00000000000a";
+  const std::string upper = "0A1B2C3D-0000-4000-8000-00000000000A";
+  const std::string person = "{11111111-2222-3333-4444-555555555555}";
+  const std::string notes =
+      R"(<comments xmlns=")" + main + R"("><authors><author>Ann</author>)" + R"(<author>tc={)" +
+      guid + R"(}</author><author>tc={99999999-0000-4000-8000-000000000000})" +
+      R"(</author></authors><commentList>)" +
+      R"(<comment ref="B3" authorId="0"><text><r><t>Hello </t></r><r><t>there</t></r></text>)" +
+      R"(</comment><comment ref="C2" authorId="0"><text><t>plain</t></text></comment>)" +
+      R"(<comment ref="D400" authorId="1"><text><t>[Threaded comment]</t></text></comment>)" +
+      R"(<comment ref="E1" authorId="2"><text><t>lost</t></text></comment>)" +
+      R"(<comment ref="F1" authorId="7"><text><t>bad author</t></text></comment>)" +
+      R"(<comment ref="nowhere" authorId="0"><text><t>bad cell</t></text></comment>)" +
+      R"(</commentList></comments>)";
+  const std::string threads =
+      R"(<ThreadedComments xmlns=")" + tc + R"(">)" +
+      R"(<threadedComment ref="D400" dT="2023-01-02T03:04:05.67" personId=")" + person +
+      R"(" id="{)" + upper + R"(}"><text>Root</text></threadedComment>)" +
+      R"(<threadedComment ref="D400" dT="2023-01-02" personId="{00000000-0000-0000-0000-0000000)"
+      R"(00000}" id="{22222222-0000-4000-8000-000000000000}" parentId="{)" +
+      guid + R"(}"><text>Reply</text></threadedComment></ThreadedComments>)";
+  const std::string persons = R"(<personList xmlns=")" + tc +
+                              R"("><person displayName="Bea" id=")" + person +
+                              R"(" userId="b" providerId="None"/></personList>)";
+  Workbook workbook{
+      .sheets = {{"Data", "", R"(<legacyDrawing r:id="rIdVml"/>)",
+                  R"(<Relationship Id="rIdC" Type=")" + rels +
+                      R"(/comments" Target="../comments1.xml"/><Relationship Id="rIdT" Type=")" +
+                      ms + R"(/threadedComment" Target="../threadedComments/t1.xml"/>)"},
+                 {"Empty", "", ""}},
+      .relationships =
+          R"(<Relationship Id="rIdP" Type=")" + ms + R"(/person" Target="persons/person.xml"/>)",
+      .parts = {{"xl/comments1.xml", notes},
+                {"xl/threadedComments/t1.xml", threads},
+                {"xl/persons/person.xml", persons}}};
+  const std::string path = Write(workbook);
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 200}}) {
+    const Imported imported = Import(path, option);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    const auto sheets = imported.Find<pb::InsertSheetMutationData>();
+    const std::string& data = sheets[0]->id().value();
+    const auto added = imported.Find<pb::AddCommentMutationData>();
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(added[0]->group_id().value(), data + "B3");
+    EXPECT_EQ(added[0]->anchor_position().sheet_id(), data);
+    EXPECT_EQ(added[0]->anchor_position().row_index(), 2);
+    EXPECT_EQ(added[0]->anchor_position().col_index(), 1);
+    EXPECT_EQ(added[1]->group_id().value(), data + "C2");
+    EXPECT_EQ(added[2]->group_id().value(), upper);
+    EXPECT_EQ(added[2]->anchor_position().row_index(), 399);
+    // The comments widen the sheet.
+    EXPECT_EQ(imported.Find<pb::SetSheetDimensionCountMutationData>()[0]->row_count(), 400);
+
+    const auto collector = FindCollector<ooxml::sheet::SheetCommentCollector>(
+        imported.collectors, CollectorType::kSheetComment);
+    ASSERT_NE(collector, nullptr);
+    ASSERT_EQ(collector->threads().size(), 3);
+    const ooxml::sheet::CommentThread& note = *collector->Find(data + "B3");
+    ASSERT_EQ(note.size(), 1);
+    EXPECT_EQ(note[0]->author_name, "Ann");
+    EXPECT_EQ(note[0]->content, "Hello there");
+    EXPECT_EQ(note[0]->time, 0);
+    EXPECT_EQ((*collector->Find(data + "C2"))[0]->content, "plain");
+    const ooxml::sheet::CommentThread& thread = *collector->Find(upper);
+    ASSERT_EQ(thread.size(), 2);
+    EXPECT_EQ(thread[0]->author_name, "Bea");
+    EXPECT_EQ(thread[0]->content, "Root");
+    EXPECT_EQ(thread[0]->time, 1672628645670);  // 2023-01-02T03:04:05.67Z
+    EXPECT_EQ(thread[1]->author_name, "");
+    EXPECT_EQ(thread[1]->content, "Reply");
+    EXPECT_EQ(thread[1]->time, 0);
+    EXPECT_EQ(thread[1]->ref, "D400");
   }
 }
 

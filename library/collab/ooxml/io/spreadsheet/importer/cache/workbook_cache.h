@@ -12,6 +12,7 @@
 
 #include "bedrock/text/string_map.h"
 #include "collab/core/sheet/grid/location.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/comment_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/xf_manager.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -91,6 +92,8 @@ class WorkbookCache {
   WorkbookViewManager view_manager;
   // By name: the id given to a table style the first time a table of the workbook named it.
   StringMap<std::string> table_style_ids;
+  // The persons of the workbook, and the comments of the worksheet being read.
+  CommentManager comment_manager;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -18,6 +18,9 @@ using CTStyleSheetHandler = SheetHandler<model::CTStylesheet>;
 using CTSstHandler = SheetHandler<model::CTSst>;
 using CTOfficeStyleSheetHandler = SheetHandler<model::CTOfficeStyleSheet>;
 using CTTableHandler = SheetHandler<model::CTTableSml>;
+using CTCommentsSmlHandler = SheetHandler<model::CTCommentsSml>;
+using CTThreadedCommentsHandler = SheetHandler<model::CTThreadedComments>;
+using CTPersonListHandler = SheetHandler<model::CTPersonList>;
 
 // Fills the workbook cache with the sheets, names, properties and views, then commits the command
 // that inserts one placeholder sheet per worksheet. Fails with 14022 when the workbook lists no
@@ -32,6 +35,11 @@ ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handl
 // Keeps the table in the table manager of the worksheet being read, unless the package's metadata
 // holds kSheetTableOffKey, which leaves tables out of the import.
 ErrorRef EndTablePart(const PartContextPtr& context, CTTableHandler& handler);
+// These keep the notes and the threaded comments of the worksheet being read for its comment
+// builder, each replacing the part before, and the persons of the workbook for every builder.
+ErrorRef EndCommentsPart(const PartContextPtr& context, CTCommentsSmlHandler& handler);
+ErrorRef EndThreadedCommentsPart(const PartContextPtr& context, CTThreadedCommentsHandler& handler);
+ErrorRef EndPersonListPart(const PartContextPtr& context, CTPersonListHandler& handler);
 // Commits the theme's command.
 ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler);
 

@@ -35,6 +35,10 @@ std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
       Root<model::CTSst, EndSharedStringsPart>(xmlns::kSheetMain, "sst"),
       Root<model::CTOfficeStyleSheet, EndThemePart>(xmlns::kA, "theme"),
       Root<model::CTTableSml, EndTablePart>(xmlns::kSheetMain, "table"),
+      Root<model::CTCommentsSml, EndCommentsPart>(xmlns::kSheetMain, "comments"),
+      Root<model::CTThreadedComments, EndThreadedCommentsPart>(xmlns::kSheetThreadComment,
+                                                               "ThreadedComments"),
+      Root<model::CTPersonList, EndPersonListPart>(xmlns::kSheetThreadComment, "personList"),
   };
   auto table = std::make_shared<Factory::ElementTable>();
   for (const PartRoot& root : roots) (*table)[root.ns].emplace(root.name, root.build);

@@ -113,6 +113,26 @@ ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handl
   return {};
 }
 
+ErrorRef EndCommentsPart(const PartContextPtr& context, CTCommentsSmlHandler& handler) {
+  GetOrCreateWorkbookExtra(*context)->workbook_cache->comment_manager.GetBuilder()->SetComments(
+      handler.message());
+  return {};
+}
+
+ErrorRef EndThreadedCommentsPart(const PartContextPtr& context,
+                                 CTThreadedCommentsHandler& handler) {
+  GetOrCreateWorkbookExtra(*context)
+      ->workbook_cache->comment_manager.GetBuilder()
+      ->SetThreadComments(handler.message());
+  return {};
+}
+
+ErrorRef EndPersonListPart(const PartContextPtr& context, CTPersonListHandler& handler) {
+  GetOrCreateWorkbookExtra(*context)->workbook_cache->comment_manager.SetPersons(
+      *handler.message());
+  return {};
+}
+
 ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler) {
   return CommitCommand(handler.committer(), ToCmd(context, *handler.message()));
 }

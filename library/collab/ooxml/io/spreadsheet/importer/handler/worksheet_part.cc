@@ -90,6 +90,11 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   if (!extra) return kLostWorkbookError();
   const WorkbookCache& workbook = *extra->workbook_cache;
   const auto [position, info] = workbook.GetSheetInfoCache(context->PartGlobalID());
+  // The comments read for this worksheet go with it, whatever becomes of it.
+  struct DropComments {
+    CommentManager& manager;
+    ~DropComments() { manager.Reset(); }
+  } drop_comments{extra->workbook_cache->comment_manager};
   if (position < 0) return {};
 
   WorksheetCache& sheet = *extra->worksheet_cache;

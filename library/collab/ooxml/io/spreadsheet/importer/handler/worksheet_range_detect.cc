@@ -188,6 +188,16 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
     sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, reference.rect()));
   }
+  // The comments reach as far as their cells, within the limits or not at all.
+  if (const auto builder = workbook.comment_manager.builder()) {
+    if (const std::optional<core::sheet::Location> comment = builder->QuerryCommentMaxLocation()) {
+      const core::sheet::Rect& range = sheet.worksheet_range.rect;
+      RETURN_IF_ERROR(TestRangeLimitError(sheet.sheet_info.name,
+                                          std::max(range.end.row, comment->row),
+                                          std::max(range.end.col, comment->col)));
+      sheet.UpdateWorksheetRange(Extent(sheet, *comment));
+    }
+  }
   if (worksheet.has_table_parts()) {
     for (const SheetTable& table : sheet.table_manager.tables()) {
       sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, table.range));

@@ -32,6 +32,7 @@ std::vector<std::pair<std::string, std::string>> SheetImportTest::PackageFiles(
       fmt::format(R"(<Relationship Id="rId1" Type="{0}/sharedStrings" Target="sharedStrings.xml"/>)"
                   R"(<Relationship Id="rId2" Type="{0}/styles" Target="styles.xml"/>)",
                   kRelationships);
+  rels += workbook.relationships;
   std::vector<std::pair<std::string, std::string>> sheets;
   for (size_t i = 0; i < workbook.sheets.size(); ++i) {
     const Worksheet& sheet = workbook.sheets[i];
@@ -97,7 +98,9 @@ Imported SheetImportTest::Import(const std::string& path, SliceOption option) {
   ImportConfig config;
   config.slice_option = option;
   config.file_type = ImportFileType::kXlsx;
+  config.collectors = std::make_shared<CollectorTable>();
   Imported imported;
+  imported.collectors = config.collectors;
   imported.error = importer.Import(path, config);
   imported.commands = std::move(commands->items);
   for (const auto& event : events->items) imported.events.push_back(event->type);

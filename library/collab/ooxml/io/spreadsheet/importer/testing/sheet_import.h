@@ -31,6 +31,8 @@ struct Workbook {
   std::string shared_strings;
   std::string styles;
   std::string workbook;  // Children of the workbook element after `sheets`, such as definedNames.
+  // More Relationship elements of the workbook part.
+  std::string relationships;
   // More ZIP entries, such as the parts that the worksheets' relationships lead to.
   std::vector<std::pair<std::string, std::string>> parts;
 };
@@ -39,6 +41,8 @@ struct Imported {
   ErrorRef error;
   std::vector<std::shared_ptr<core::Command>> commands;
   std::vector<core::ImportEventType> events;
+  // What the import gave the job beside its commands.
+  std::shared_ptr<CollectorTable> collectors;
 
   // The data of every mutation of kind `Data`, in the order of the commands.
   template <typename Data>

@@ -12,6 +12,7 @@
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/comments.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
@@ -67,6 +68,9 @@ ErrorOr<core::MutationList> Hyperlinks(SheetInputs& in) {
 ErrorOr<core::MutationList> IgnoredErrors(SheetInputs& in) {
   return BuildIgnoreErrorsMutation(in.worksheet, in.sheet);
 }
+ErrorOr<core::MutationList> Comments(SheetInputs& in) {
+  return BuildAddCommentMutation(in.part, in.workbook, in.sheet);
+}
 ErrorOr<core::MutationList> Cells(SheetInputs& in) {
   return BuildSetRangeMutation(in.worksheet, in.workbook, in.sheet);
 }
@@ -86,17 +90,24 @@ ErrorOr<core::MutationList> Columns(SheetInputs& in) {
 
 // The whole worksheet, in the order the builders run.
 constexpr Step kWholeSheet[] = {
-    {2, WorkbookProperties}, {3, Metadata}, {4, Hyperlinks},
-    {5, IgnoredErrors},      {9, Cells},    {11, Tables},
-    {13, Validations},       {14, Merges},  {7, Dimensions},
+    {2, WorkbookProperties},
+    {3, Metadata},
+    {4, Hyperlinks},
+    {5, IgnoredErrors},
+    {6, Comments},
+    {9, Cells},
+    {11, Tables},
+    {13, Validations},
+    {14, Merges},
+    {7, Dimensions},
     {1, DimensionCount},
 };
-// The first command of a sliced worksheet: its settings, hyperlinks, merges, validations and
-// columns.
+// The first command of a sliced worksheet: its settings, hyperlinks, comments, merges,
+// validations and columns.
 constexpr Step kFirstSlice[] = {
     {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata},
-    {4, Hyperlinks},     {5, IgnoredErrors},      {7, Merges},
-    {9, Validations},    {10, Columns},
+    {4, Hyperlinks},     {5, IgnoredErrors},      {6, Comments},
+    {7, Merges},         {9, Validations},        {10, Columns},
 };
 // The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
 constexpr Step kLastSlice[] = {

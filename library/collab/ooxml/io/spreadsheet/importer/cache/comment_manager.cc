@@ -1,0 +1,170 @@
+#include "collab/ooxml/io/spreadsheet/importer/cache/comment_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+#include "bedrock/text/format.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kBuilderLog{"CommentBuilder"};
+constexpr Logger kTimeLog{"Import Comment"};
+
+constexpr std::string_view kThreadMarker = "tc={";
+// 8-4-4-4-12 hexadecimal digits.
+constexpr size_t kGuidLength = 36;
+// The serial number of 1970-01-01 in the 1900 date system.
+constexpr double kEpochSerial = 25569;
+constexpr double kMillisecondsPerDay = 86400000;
+
+bool IsHexDigit(char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsGuid(std::string_view text) {
+  if (text.size() != kGuidLength) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !IsHexDigit(text[i])) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<ooxml::sheet::SheetComment> NoteComment(std::string author,
+                                                        const model::CTCommentSml& note,
+                                                        const std::string& sheet_id) {
+  auto comment = std::make_shared<ooxml::sheet::SheetComment>();
+  comment->author_name = std::move(author);
+  comment->content = CombineCommentText(note);
+  comment->anchor = sheet_id + note.ref().value();
+  comment->ref = note.ref().value();
+  return comment;
+}
+
+void Widen(std::optional<core::sheet::Location>& largest, std::string_view ref) {
+  const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(ref);
+  if (!location.ok()) return;
+  largest->row = std::max(largest->row, location->row);
+  largest->col = std::max(largest->col, location->col);
+}
+
+}  // namespace
+
+std::string FindThreadGuid(std::string_view author) {
+  for (size_t at = 0; at + kThreadMarker.size() + kGuidLength < author.size(); ++at) {
+    if (!EqualsIgnoreCase(author.substr(at, kThreadMarker.size()), kThreadMarker)) continue;
+    const std::string_view guid = author.substr(at + kThreadMarker.size(), kGuidLength);
+    if (IsGuid(guid) && author[at + kThreadMarker.size() + kGuidLength] == '}') {
+      return ToUpperAscii(guid);
+    }
+  }
+  return {};
+}
+
+std::string CombineCommentText(const model::CTCommentSml& note) {
+  std::string text = note.text().t().value();
+  for (const model::CTRElt& run : note.text().r()) text += run.t().value();
+  return text;
+}
+
+int64_t ParseCommentTime(const model::CTThreadedComment& comment) {
+  const std::string& text = comment.d_t().value();
+  if (text.empty()) return 0;
+  bool has_time = false;
+  const std::optional<double> serial = IsoDateToSerial(text, false, has_time);
+  if (!serial || !has_time) {
+    kTimeLog.W("parse date [{}] valid ", text);
+    return 0;
+  }
+  return static_cast<int64_t>(std::llround((*serial - kEpochSerial) * kMillisecondsPerDay));
+}
+
+std::vector<ooxml::sheet::CommentThread> CommentBuilder::BuildComments(
+    const std::string& sheet_id) const {
+  std::vector<ooxml::sheet::CommentThread> threads;
+  if (!comments_) return threads;
+  const auto& authors = comments_->authors().author();
+  for (const model::CTCommentSml& note : comments_->comment_list().comment()) {
+    const int32_t author_id = note.author_id().value();
+    if (author_id < 0 || author_id >= authors.size()) {
+      kBuilderLog.W("invalid author id in comment.xml{}", author_id);
+      continue;
+    }
+    const std::string& author = authors[author_id].value();
+    const std::string guid = FindThreadGuid(author);
+    if (guid.empty()) {
+      threads.push_back({NoteComment(author, note, sheet_id)});
+    } else if (threads_) {
+      ooxml::sheet::CommentThread thread = TranformThreadComment(guid);
+      if (thread.empty()) {
+        kBuilderLog.W("can not find threadComment by author_id {} {}", author_id, guid);
+        continue;
+      }
+      threads.push_back(std::move(thread));
+    } else if (note.has_text() && note.has_ref()) {
+      // A thread whose part is missing: the note's own text stands for it.
+      threads.push_back({NoteComment(Format("{}", author_id), note, sheet_id)});
+    }
+  }
+  return threads;
+}
+
+ooxml::sheet::CommentThread CommentBuilder::TranformThreadComment(const std::string& guid) const {
+  const std::string key = Format("{{{}}}", guid);
+  ooxml::sheet::CommentThread root;
+  ooxml::sheet::CommentThread replies;
+  for (const model::CTThreadedComment& threaded : threads_->threaded_comment()) {
+    const bool is_root = EqualsIgnoreCase(threaded.id().value(), key);
+    if (!is_root && !EqualsIgnoreCase(threaded.parent_id().value(), key)) continue;
+    auto comment = std::make_shared<ooxml::sheet::SheetComment>();
+    comment->author_name = FindPersonName(threaded.person_id().value());
+    comment->content = threaded.text().value();
+    comment->time = ParseCommentTime(threaded);
+    comment->anchor = guid;
+    comment->ref = threaded.ref().value();
+    (is_root ? root : replies).push_back(std::move(comment));
+  }
+  if (root.empty() && replies.empty()) return root;
+  // A later comment with the root's id goes before an earlier one.
+  std::ranges::reverse(root);
+  root.insert(root.end(), replies.begin(), replies.end());
+  return root;
+}
+
+std::string CommentBuilder::FindPersonName(const std::string& person_id) const {
+  if (!persons_) return {};
+  const auto found = persons_->find(ToUpperAscii(person_id));
+  return found == persons_->end() ? std::string() : found->second;
+}
+
+std::optional<core::sheet::Location> CommentBuilder::QuerryCommentMaxLocation() const {
+  if (!comments_) return std::nullopt;
+  std::optional<core::sheet::Location> largest = core::sheet::Location{0, 0};
+  for (const model::CTCommentSml& note : comments_->comment_list().comment()) {
+    Widen(largest, note.ref().value());
+  }
+  if (threads_) {
+    for (const model::CTThreadedComment& threaded : threads_->threaded_comment()) {
+      Widen(largest, threaded.ref().value());
+    }
+  }
+  return largest;
+}
+
+void CommentManager::SetPersons(const model::CTPersonList& persons) {
+  for (const model::CTPerson& person : persons.person()) {
+    (*persons_)[ToUpperAscii(person.id().value())] = person.display_name().value();
+  }
+}
+
+const std::shared_ptr<CommentBuilder>& CommentManager::GetBuilder() {
+  if (!builder_) builder_ = std::make_shared<CommentBuilder>(persons_);
+  return builder_;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet
