@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "collab/core/slide/applier/mutation_applier.h"
 
@@ -133,6 +135,58 @@ BREVANE_SHAPE_APPLIER(SetTextDataApplier, SetTextDataMutation);
 BREVANE_SHAPE_APPLIER(SetTextBodyPropertiesApplier, SetTextBodyPropertiesMutation);
 
 #undef BREVANE_SHAPE_APPLIER
+
+// The appliers of the kinds that differ in their page checks and their one model call alone.
+#define BREVANE_APPLIER_FAMILY(Family)                                              \
+  template <typename M>                                                             \
+  class Family final : public PageMutationApplier<M> {                              \
+   public:                                                                          \
+    MutationErrorPtr Check(const Presentation& presentation,                        \
+                           const BaseSlideMutation& mutation) const override;       \
+    void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override; \
+  }
+
+// The animation sequences of a page's timing. Each check is the shared shape check, then the
+// trigger shape of an interactive sequence (13043), the position in the sequence (13083) and, for
+// an existing node, whether it animates the mutation's shape (13084 to 13086).
+BREVANE_APPLIER_FAMILY(AnimationApplier);
+using AddAnimationApplier = AnimationApplier<AddAnimationMutation>;
+using RemoveAnimationApplier = AnimationApplier<RemoveAnimationMutation>;
+using SetAnimationPropertiesApplier = AnimationApplier<SetAnimationPropertiesMutation>;
+using MoveAnimationApplier = AnimationApplier<MoveAnimationMutation>;
+
+// A chart's properties and sub-charts. A shape that is missing or no chart answers 13043 caused by
+// the shared check's error; a sub-chart position outside the plot area answers 13061.
+BREVANE_APPLIER_FAMILY(ChartApplier);
+using SetChartSpacePropertiesApplier = ChartApplier<SetChartSpacePropertiesMutation>;
+using AddSubChartApplier = ChartApplier<AddSubChartMutation>;
+using SetSubChartPropertiesApplier = ChartApplier<SetSubChartPropertiesMutation>;
+using RemoveChartApplier = ChartApplier<RemoveSubChartMutation>;
+using MoveChartApplier = ChartApplier<MoveSubChartMutation>;
+
+#undef BREVANE_APPLIER_FAMILY
+
+// Succeeds for any sequence but an interactive one, whose trigger id must name a shape of the
+// page (13043 otherwise).
+ErrorRef AnimTriggerShapeCheck(const Page& page, model::STTLTimeNodeType seq_type,
+                               const std::string& trigger_id);
+
+// Sub-chart positions: an existing one, and one where a sub-chart may be inserted.
+bool IsSubChartIndexValid(const std::shared_ptr<Chart>& chart, int index);
+bool IsSubChartIndexValid4Add(const std::shared_ptr<Chart>& chart, int index);
+
+// The merges of the chart mutations. A member whose clear flag is set becomes absent; one that is
+// sent replaces the held one whole; the others stay. The chart properties and the plot area are
+// merged member by member and never removed.
+void ApplyChartSpaceProps(const std::shared_ptr<ChartSpace>& chart_space,
+                          const mutation::pb::ChartSpaceProperties& properties);
+void ApplyChartProps(const std::shared_ptr<ChartProps>& chart,
+                     const mutation::pb::ChartProperties& properties);
+void ApplyPlotArea(const std::shared_ptr<PlotArea>& plot_area,
+                   const mutation::pb::ChartPlotAreaProperties& properties);
+// A sent plot replaces the sub-chart's; the axes are cleared, replaced with their index, or kept.
+void ApplySubChart(const std::shared_ptr<SubChart>& sub_chart,
+                   const SetSubChartPropertiesMutation& mutation);
 
 // Applies the property entries of a set-text-data mutation to `body`, each over a fresh copy of its
 // message, skipping those that break the text's rules.

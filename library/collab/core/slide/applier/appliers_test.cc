@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/command/testing/deck.h"
+#include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -211,6 +213,95 @@ MutationData TableEdit(mutation::pb::Type type, int index, int count,
   return entry;
 }
 
+MutationData Animation(mutation::pb::Type type, const std::string& trigger, int index,
+                       const std::string& shape = "box",
+                       model::STTLTimeNodeType seq = model::STTLTimeNodeType_mainSeq) {
+  MutationData entry;
+  entry.set_type(type);
+  mutation::pb::AddAnimationMutationData fields;
+  fields.set_page_id("s1");
+  fields.set_shape_id(shape);
+  fields.set_trigger_id(trigger);
+  fields.set_seq_type(seq);
+  fields.set_index(index);
+  switch (type) {
+    case mutation::pb::Type_add_animation:
+      *entry.mutable_add_animation() = fields;
+      break;
+    case mutation::pb::Type_remove_animation:
+      entry.mutable_remove_animation()->ParseFromString(fields.SerializeAsString());
+      break;
+    default:
+      entry.mutable_set_animation_properties()->ParseFromString(fields.SerializeAsString());
+      break;
+  }
+  return entry;
+}
+
+MutationData Interactive(mutation::pb::Type type, const std::string& trigger, int index) {
+  return Animation(type, trigger, index, "box", model::STTLTimeNodeType_interactiveSeq);
+}
+
+const std::string kMain(kDefaultTriggerId);
+
+MutationData MoveAnimation(const std::string& from, int from_index, const std::string& to,
+                           int to_index, const std::string& shape = "box") {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_move_animation);
+  auto& move = *entry.mutable_move_animation();
+  move.set_page_id("s1");
+  move.set_shape_id(shape);
+  move.set_from_trigger_id(from);
+  move.set_trigger_id(to);
+  move.set_from_seq_type(from == kMain ? model::STTLTimeNodeType_mainSeq
+                                       : model::STTLTimeNodeType_interactiveSeq);
+  move.set_seq_type(to == kMain ? model::STTLTimeNodeType_mainSeq
+                                : model::STTLTimeNodeType_interactiveSeq);
+  move.set_from_index(from_index);
+  move.set_index(to_index);
+  return entry;
+}
+
+// A chart mutation on s2; `second` is the destination of a move.
+MutationData ChartEdit(mutation::pb::Type type, int index, int second = 0,
+                       const std::string& shape = "chart") {
+  MutationData entry;
+  entry.set_type(type);
+  const auto head = [&](auto& data) {
+    data.set_page_id("s2");
+    data.set_shape_id(shape);
+  };
+  switch (type) {
+    case mutation::pb::Type_add_sub_chart:
+      head(*entry.mutable_add_sub_chart());
+      entry.mutable_add_sub_chart()->set_index(index);
+      entry.mutable_add_sub_chart()->set_sub_chart_type(mutation::pb::SUB_CHART_TYPE_PIE_CHART);
+      break;
+    case mutation::pb::Type_remove_sub_chart:
+      head(*entry.mutable_remove_sub_chart());
+      entry.mutable_remove_sub_chart()->set_index(index);
+      break;
+    case mutation::pb::Type_move_sub_chart:
+      head(*entry.mutable_move_sub_chart());
+      entry.mutable_move_sub_chart()->set_src_index(index);
+      entry.mutable_move_sub_chart()->set_dest_index(second);
+      break;
+    case mutation::pb::Type_set_sub_chart_properties:
+      head(*entry.mutable_set_sub_chart_properties());
+      entry.mutable_set_sub_chart_properties()->set_index(index);
+      entry.mutable_set_sub_chart_properties()->set_axes_pr_i(true);
+      break;
+    default:
+      head(*entry.mutable_set_chart_space_properties());
+      if (index >= 0) {
+        entry.mutable_set_chart_space_properties()->mutable_chart_space_pr()->set_rounded_corners_i(
+            true);
+      }
+      break;
+  }
+  return entry;
+}
+
 struct CheckCase {
   std::string name;
   std::function<MutationData()> make;
@@ -330,6 +421,80 @@ const std::vector<CheckCase>& Cases() {
       {"add a resource", [] { return Resource("new", mutation::pb::ResourceType_ole); }, 0},
       {"bind at the end",
        [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 2); }, 0},
+      {"add an effect at the end",
+       [] { return Animation(mutation::pb::Type_add_animation, kMain, 2); }, 0},
+      {"add an effect past the end",
+       [] { return Animation(mutation::pb::Type_add_animation, kMain, 3); }, 13083},
+      {"add an effect to a new main sequence of any trigger",
+       [] { return Animation(mutation::pb::Type_add_animation, "nothing", 0); }, 0},
+      {"add an effect past a new sequence's start",
+       [] { return Animation(mutation::pb::Type_add_animation, "nothing", 1); }, 13083},
+      {"add an effect started by no shape",
+       [] { return Interactive(mutation::pb::Type_add_animation, "none", 0); }, 13043},
+      {"add an effect started by the box",
+       [] { return Interactive(mutation::pb::Type_add_animation, "box", 1); }, 0},
+      {"add an effect of no shape",
+       [] { return Animation(mutation::pb::Type_add_animation, kMain, 0, "none"); }, 13043},
+      {"add an effect of no sequence kind",
+       [] {
+         return Animation(mutation::pb::Type_add_animation, kMain, 0, "box",
+                          model::STTLTimeNodeType_PBDEFAULT);
+       },
+       13002},
+      {"remove an effect", [] { return Animation(mutation::pb::Type_remove_animation, kMain, 1); },
+       0},
+      {"remove past the end",
+       [] { return Animation(mutation::pb::Type_remove_animation, kMain, 2); }, 13083},
+      {"remove from no sequence",
+       [] { return Animation(mutation::pb::Type_remove_animation, "nothing", 0); }, 13083},
+      {"remove another shape's effect",
+       [] { return Animation(mutation::pb::Type_remove_animation, kMain, 0, "s1-tree"); }, 13084},
+      {"set an effect",
+       [] { return Interactive(mutation::pb::Type_set_animation_properties, "box", 0); }, 0},
+      {"set past the end",
+       [] { return Animation(mutation::pb::Type_set_animation_properties, kMain, 2); }, 13083},
+      {"set another shape's effect",
+       [] { return Animation(mutation::pb::Type_set_animation_properties, kMain, 0, "s1-tree"); },
+       13086},
+      {"move within a sequence", [] { return MoveAnimation(kMain, 0, kMain, 1); }, 0},
+      {"move to another sequence's end", [] { return MoveAnimation(kMain, 0, "box", 1); }, 0},
+      {"move past the destination", [] { return MoveAnimation(kMain, 0, "box", 2); }, 13083},
+      {"move into a new sequence past its start",
+       [] { return MoveAnimation(kMain, 0, "s1-tree", 1); }, 13083},
+      {"move from no sequence", [] { return MoveAnimation("s1-tree", 0, kMain, 0); }, 13083},
+      {"move from past the end", [] { return MoveAnimation(kMain, 2, kMain, 0); }, 13083},
+      {"move another shape's effect", [] { return MoveAnimation(kMain, 0, kMain, 1, "s1-tree"); },
+       13085},
+      {"move to a sequence started by no shape", [] { return MoveAnimation(kMain, 0, "none", 0); },
+       13043},
+      {"add a sub-chart at the end", [] { return ChartEdit(mutation::pb::Type_add_sub_chart, 1); },
+       0},
+      {"add a sub-chart past the end",
+       [] { return ChartEdit(mutation::pb::Type_add_sub_chart, 2); }, 13061},
+      {"add a sub-chart before the start",
+       [] { return ChartEdit(mutation::pb::Type_add_sub_chart, -1); }, 13043},
+      {"add a sub-chart to a table",
+       [] { return ChartEdit(mutation::pb::Type_add_sub_chart, 0, 0, "table"); }, 13043},
+      {"remove a sub-chart", [] { return ChartEdit(mutation::pb::Type_remove_sub_chart, 0); }, 0},
+      {"remove past the sub-charts",
+       [] { return ChartEdit(mutation::pb::Type_remove_sub_chart, 1); }, 13061},
+      {"exchange a sub-chart with itself",
+       [] { return ChartEdit(mutation::pb::Type_move_sub_chart, 0, 0); }, 0},
+      {"exchange with no sub-chart",
+       [] { return ChartEdit(mutation::pb::Type_move_sub_chart, 0, 1); }, 13061},
+      {"set a sub-chart", [] { return ChartEdit(mutation::pb::Type_set_sub_chart_properties, 0); },
+       0},
+      {"set a sub-chart before the start",
+       [] { return ChartEdit(mutation::pb::Type_set_sub_chart_properties, -1); }, 13061},
+      {"set past the sub-charts",
+       [] { return ChartEdit(mutation::pb::Type_set_sub_chart_properties, 1); }, 13061},
+      {"set a chart space",
+       [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, 0); }, 0},
+      {"set no chart space",
+       [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, -1); }, 13043},
+      {"set the chart space of no shape",
+       [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, 0, 0, "none"); },
+       13043},
   };
   return *cases;
 }
@@ -369,6 +534,13 @@ TEST(AppliersTest, AppliesWithoutTheirChecksChangeNothingThatTheChecksRefuse) {
   const auto page = pages.GetPageById("s1");
   EXPECT_EQ(page->GetShapeById("table"), nullptr);
   const auto box = std::static_pointer_cast<Shape>(page->GetShapeById("box"));
+  const auto& timing = *page->timing_manager();
+  EXPECT_EQ(timing.unit_time_node_map()->size(), 2u);
+  EXPECT_EQ(timing.GetSeqByTriggerId(std::string(kDefaultTriggerId))->anim_nodes.size(), 2u);
+  EXPECT_EQ(timing.GetSeqByTriggerId("box")->anim_nodes.size(), 1u);
+  const auto chart =
+      std::static_pointer_cast<Chart>(pages.GetPageById("s2")->GetShapeById("chart"));
+  EXPECT_EQ(chart->chart_space()->chart->plot_area->subcharts().size(), 1u);
   EXPECT_EQ(box->text(),
             u"a\u0013"
             u"7\u0015\rbc\r");
@@ -431,6 +603,72 @@ TEST(ExecutorTest, ATimeLimitStopsTheCommandBeforeItsFirstMutation) {
   const auto box =
       std::static_pointer_cast<Shape>(deck->page_manager()->GetPageById("s1")->GetShapeById("box"));
   EXPECT_EQ(box->text().front(), u'a');
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::slide
+
+namespace brevane::docs::core::slide {
+namespace {
+
+TEST(ChartAppliersTest, MembersAreReplacedWholeClearedOrKept) {
+  auto chart = std::make_shared<ChartProps>();
+  chart->title = std::make_shared<model::CTTitle>();
+  chart->title->mutable_overlay()->mutable_val()->set_value(true);
+  chart->legend = std::make_shared<model::CTLegend>();
+  const std::shared_ptr<model::CTLegend> legend = chart->legend;
+  mutation::pb::ChartProperties properties;
+  properties.mutable_title()->mutable_layout();
+  properties.set_plot_area_i(true);
+  properties.mutable_plot_area()->mutable_ext_lst()->add_ext();
+  ApplyChartProps(chart, properties);
+  ASSERT_NE(chart->title, nullptr);
+  EXPECT_FALSE(chart->title->has_overlay());
+  EXPECT_TRUE(chart->title->has_layout());
+  EXPECT_EQ(chart->legend, legend);
+  ASSERT_NE(chart->plot_area, nullptr);
+  ASSERT_NE(chart->plot_area->ext_lst, nullptr);
+  EXPECT_EQ(chart->plot_area->ext_lst->ext_size(), 1);
+
+  properties.Clear();
+  properties.mutable_legend();
+  properties.set_legend_i(true);
+  ApplyChartProps(chart, properties);
+  EXPECT_EQ(chart->legend, nullptr);
+  EXPECT_NE(chart->title, nullptr);
+
+  // The plot area's flag is ignored: it is never removed.
+  properties.Clear();
+  properties.set_plot_area_i(true);
+  ApplyChartProps(chart, properties);
+  EXPECT_NE(chart->plot_area->ext_lst, nullptr);
+}
+
+TEST(ChartAppliersTest, SubChartAxesAreClearedReplacedOrKept) {
+  const auto set = [](bool clear, std::optional<int> index, int axes) {
+    mutation::pb::SetSubChartPropertiesMutationData data;
+    data.set_page_id("s2");
+    data.set_shape_id("chart");
+    data.set_axes_pr_i(clear);
+    if (index) {
+      data.mutable_axes_pr()->set_index(*index);
+      for (int i = 0; i < axes; ++i) data.mutable_axes_pr()->add_axes()->mutable_val_ax();
+    }
+    return SetSubChartPropertiesMutation(std::move(data));
+  };
+  auto sub_chart = std::make_shared<SubChart>();
+  ApplySubChart(sub_chart, set(false, 3, 2));
+  EXPECT_EQ(sub_chart->axes_index, 3);
+  EXPECT_EQ(sub_chart->axes.size(), 2u);
+  ApplySubChart(sub_chart, set(false, std::nullopt, 0));
+  EXPECT_EQ(sub_chart->axes.size(), 2u);
+  ApplySubChart(sub_chart, set(false, 5, 0));
+  EXPECT_EQ(sub_chart->axes_index, 5);
+  EXPECT_TRUE(sub_chart->axes.empty());
+  ApplySubChart(sub_chart, set(true, 4, 1));
+  EXPECT_EQ(sub_chart->axes_index, -1);
+  EXPECT_TRUE(sub_chart->axes.empty());
+  EXPECT_NE(sub_chart->plot, nullptr);
 }
 
 }  // namespace

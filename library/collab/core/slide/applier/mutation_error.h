@@ -33,6 +33,7 @@ inline constexpr ErrorConst MutAddShapeUnknownShapeTypeError{13041, "unknown sha
 inline constexpr ErrorConst MutShapeNotFoundError{13043, "mutation invalid: shape not found"};
 inline constexpr ErrorConst ShapeTypeNotMatchError{13046, "shape type not match"};
 inline constexpr ErrorConst ShapeAlreadyExistsError{13053, "shape already exists"};
+inline constexpr ErrorConst SubChartIndexOutOfBoundsError{13061, "subchart index out of bounds"};
 inline constexpr ErrorConst MutTableOutOfRangeError{13071, "operate table out of range."};
 inline constexpr ErrorConst MutInsertTableOutOfRangeError{13071, "insert table out of range."};
 inline constexpr ErrorConst MutDeleteTableOutOfRangeError{13071, "delete table out of range."};
@@ -42,6 +43,14 @@ inline constexpr ErrorConst MutExceedTableLimitedError{13072, "exceed table limi
 inline constexpr ErrorConst MutUnmergeTableRangeInvalidError{13074, "empty table."};
 inline constexpr ErrorConst MutMergeTableRangeInvalidError{13075, "empty table."};
 inline constexpr ErrorConst MutTableRangeInvalidError{13077, "table-range invalide"};
+inline constexpr ErrorConst UnitTimeNodeInsertPositionOutOfRangeError{
+    13083, "timing unit time node insert index out of range"};
+inline constexpr ErrorConst RemoveAnimNodeOnWrongShape{
+    13084, "mutation's shape_id doesn't equal to node's shape_id"};
+inline constexpr ErrorConst MoveSrcAnimNodeOnWrongShape{
+    13085, "mutation's shape_id doesn't equal to node's shape_id"};
+inline constexpr ErrorConst SetAnimNodeOnWrongShape{
+    13086, "mutation's shape_id doesn't equal to node's shape_id"};
 inline constexpr ErrorConst SectionNotFoundError{13091, "section is not found"};
 inline constexpr ErrorConst SectionBindingSlideIndexOutOfRangeError{
     13092, "section binding slide index out of range"};

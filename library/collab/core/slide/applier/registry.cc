@@ -57,6 +57,15 @@ std::array<const MutationApplier*, kTypeCount> BuildTable() {
       {mutation::pb::Type_set_notes_size, One<SetNotesSizeApplier>()},
       {mutation::pb::Type_set_text_body_properties, One<SetTextBodyPropertiesApplier>()},
       {mutation::pb::Type_update_resource_map, One<UpdateResourceMapApplier>()},
+      {mutation::pb::Type_add_animation, One<AddAnimationApplier>()},
+      {mutation::pb::Type_remove_animation, One<RemoveAnimationApplier>()},
+      {mutation::pb::Type_set_animation_properties, One<SetAnimationPropertiesApplier>()},
+      {mutation::pb::Type_move_animation, One<MoveAnimationApplier>()},
+      {mutation::pb::Type_set_chart_space_properties, One<SetChartSpacePropertiesApplier>()},
+      {mutation::pb::Type_add_sub_chart, One<AddSubChartApplier>()},
+      {mutation::pb::Type_set_sub_chart_properties, One<SetSubChartPropertiesApplier>()},
+      {mutation::pb::Type_remove_sub_chart, One<RemoveChartApplier>()},
+      {mutation::pb::Type_move_sub_chart, One<MoveChartApplier>()},
   };
   std::array<const MutationApplier*, kTypeCount> table{};
   for (const ApplierRow& row : rows) table[row.type] = row.applier;

@@ -11,6 +11,19 @@ namespace brevane::docs::core::slide {
 // The content of a chart shape, as plain records of mirror messages: a null message is an absent
 // property. The chart mutations replace, clear or merge the members; the model checks nothing.
 
+// The members of each level that a chart mutation sends whole, named as in the model and as the
+// fields of its property message: X(name) for each.
+// clang-format off
+#define BREVANE_PLOT_AREA_MEMBERS(X) X(layout) X(d_table) X(sp_pr) X(ext_lst)
+#define BREVANE_CHART_MEMBERS(X)                                                         \
+  X(title) X(legend) X(auto_title_deleted) X(pivot_fmts) X(view_3d) X(floor) X(side_wall) \
+  X(back_wall) X(plot_vis_only) X(disp_blanks_as) X(show_dlbls_over_max) X(ext_lst)
+#define BREVANE_CHART_SPACE_MEMBERS(X)                                                   \
+  X(sp_pr) X(tx_pr) X(date1904) X(lang) X(rounded_corners) X(style) X(c14_style)        \
+  X(clr_map_ovr) X(pivot_source) X(protection) X(external_data) X(print_settings)       \
+  X(ext_lst) X(color_style) X(chart_style)
+// clang-format on
+
 // One chart type of a plot area (c:barChart and the like) with its axes.
 struct SubChart {
   mutation::pb::SubChartType type = mutation::pb::SUB_CHART_TYPE_UNKNOWN;

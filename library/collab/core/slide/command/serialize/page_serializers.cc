@@ -190,6 +190,7 @@ void SerializePageMutation(const std::shared_ptr<Page>& page, const SerializeSha
                            Command& command) {
   SerializeSetPagePropertiesMutation(page, command);
   SerializeShapeTreeMutation(page->id(), page->shape_tree(), options, command);
+  SerializeAddAnimationMutation(*page, command);
 }
 
 void SerializeAllShapesMutation(const std::shared_ptr<Page>& page,

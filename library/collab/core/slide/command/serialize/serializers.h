@@ -90,6 +90,37 @@ void SerializeConnectorProperties(const Connector& connector, mutation::pb::Shap
 void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta);
 // A table's properties and the application and drawing parts of its record; not its locks.
 void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta);
+// The application and drawing parts of a graphic frame's record; not its locks.
+void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
+                                           mutation::pb::ShapeDelta& delta);
+
+// ---- Charts ----
+
+// A chart: its frame (add-shape, properties, transform), its chart-space properties, then each
+// sub-chart's add mutation followed by its plot and axes, in plot-area order.
+void SerializeChartData(const std::string& page_id, const std::shared_ptr<Chart>& chart,
+                        Command& command, const std::string& parent_id, int32_t index);
+void SerializeGraphicObjectFrame(const std::string& page_id, const std::shared_ptr<Chart>& chart,
+                                 Command& command, const std::string& parent_id, int32_t index);
+void SerializeChartSpaceProps(const std::string& page_id, const std::shared_ptr<Chart>& chart,
+                              Command& command);
+void SerializeAllSubChart(const std::string& page_id, const std::shared_ptr<Chart>& chart,
+                          Command& command);
+// What the model holds, without clear flags; the sub-charts are not in them.
+std::shared_ptr<mutation::pb::ChartSpaceProperties> CreateChartSpaceProps(
+    const std::shared_ptr<ChartSpace>& chart_space);
+std::shared_ptr<mutation::pb::ChartProperties> CreateChartProps(
+    const std::shared_ptr<ChartProps>& chart);
+std::shared_ptr<mutation::pb::ChartPlotAreaProperties> CreatePlotAreaProps(
+    const std::shared_ptr<PlotArea>& plot_area);
+
+// ---- Animations ----
+
+// For each animation node of each sequence, an add-animation and a set-animation-properties
+// mutation at consecutive indexes of its sequence. A node whose shape is not on the page, and one
+// whose shape's media entry holds no media, is left out; a media-call node gets the video or audio
+// of its shape's media entry back. The page is not changed.
+void SerializeAddAnimationMutation(const Page& page, Command& command);
 
 // ---- Text ----
 

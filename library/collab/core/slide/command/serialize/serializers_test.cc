@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/text/format.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
+#include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -203,7 +205,7 @@ TEST(SerializersTest, DamagedCommandsLeaveThePagesWhole) {
 }
 
 // The shape's mutations come in the order add, text, text body, properties, transform; the shape
-// tree's own properties and transform close the page.
+// tree's own properties and transform follow, and the animations close the page.
 TEST(SerializersTest, WritesAShapesMutationsInTheirOrder) {
   const auto deck = BuildDeck();
   SlideCommand command;
@@ -215,7 +217,91 @@ TEST(SerializersTest, WritesAShapesMutationsInTheirOrder) {
                 mutation::pb::Type_set_page_properties, mutation::pb::Type_add_shape,
                 mutation::pb::Type_set_text_data, mutation::pb::Type_set_text_body_properties,
                 mutation::pb::Type_set_shape_properties, mutation::pb::Type_transform_shape,
-                mutation::pb::Type_set_shape_properties, mutation::pb::Type_transform_shape}));
+                mutation::pb::Type_set_shape_properties, mutation::pb::Type_transform_shape,
+                mutation::pb::Type_add_animation, mutation::pb::Type_set_animation_properties,
+                mutation::pb::Type_add_animation, mutation::pb::Type_set_animation_properties,
+                mutation::pb::Type_add_animation, mutation::pb::Type_set_animation_properties}));
+}
+
+TEST(SerializersTest, TheReplayedChartKeepsItsPropertiesAndSubCharts) {
+  const auto deck = Replay(Serialize(*BuildDeck()));
+  const auto chart = std::dynamic_pointer_cast<Chart>(
+      deck->page_manager()->GetPageById("s2")->GetShapeById("chart"));
+  ASSERT_NE(chart, nullptr);
+  const ChartSpace& space = *chart->chart_space();
+  ASSERT_NE(space.rounded_corners, nullptr);
+  EXPECT_FALSE(space.rounded_corners->val().value());
+  ASSERT_NE(space.chart->title, nullptr);
+  EXPECT_TRUE(space.chart->title->overlay().val().value());
+  ASSERT_EQ(space.chart->plot_area->subcharts().size(), 1u);
+  const SubChart& bar = *space.chart->plot_area->subcharts()[0];
+  EXPECT_EQ(bar.type, mutation::pb::SUB_CHART_TYPE_BAR_CHART);
+  EXPECT_EQ(bar.plot->bar_chart().bar_dir().val(), model::STBarDir_col);
+  EXPECT_EQ(bar.axes_index, 2);
+  ASSERT_EQ(bar.axes.size(), 1u);
+  EXPECT_EQ(bar.axes[0]->cat_ax().ax_id().val().value(), 7);
+}
+
+// A chart without sub-charts is its frame and its chart space alone, always with a transform.
+TEST(SerializersTest, ABareChartIsFourMutations) {
+  auto chart = std::make_shared<Chart>("c");
+  SlideCommand command;
+  SerializeChartData("s1", chart, command, "", 0);
+  std::vector<int> types;
+  for (const auto& mutation : command.mutations()) types.push_back(mutation->Type());
+  EXPECT_EQ(types,
+            (std::vector<int>{mutation::pb::Type_add_shape, mutation::pb::Type_set_shape_properties,
+                              mutation::pb::Type_transform_shape,
+                              mutation::pb::Type_set_chart_space_properties}));
+  const auto& space = static_cast<const SetChartSpacePropertiesMutation&>(*command.mutations()[3]);
+  mutation::pb::ChartSpaceProperties expected;
+  expected.mutable_chart()->mutable_plot_area();
+  EXPECT_TRUE(
+      google::protobuf::util::MessageDifferencer::Equals(*space.chart_space_pr(), expected));
+}
+
+// Each sequence numbers its nodes from 0 without gaps, leaving out nodes whose shape is gone; a
+// media-call node gets its shape's media back, and a shape whose media entry holds none loses its
+// node.
+TEST(SerializersTest, AnimationsAreNumberedPerSequenceWithTheirMedia) {
+  auto page = std::make_shared<Slide>("p", "tree");
+  ASSERT_TRUE(page->InsertShapeIntoGroupShape("a", mutation::pb::SHAPE_TYPE_SHAPE, "tree", 0).ok());
+  ASSERT_TRUE(page->InsertShapeIntoGroupShape("v", mutation::pb::SHAPE_TYPE_SHAPE, "tree", 1).ok());
+  TimingManager& timing = *page->timing_manager();
+  const std::string main(kDefaultTriggerId);
+  for (const std::string shape : {"a", "gone", "a", "v"}) {
+    const int index = static_cast<int>(timing.GetSeqByTriggerId(main) == nullptr
+                                           ? 0
+                                           : timing.GetSeqByTriggerId(main)->anim_nodes.size());
+    timing.AddAnimation(main, model::STTLTimeNodeType_mainSeq, index, shape);
+    timing.SetAnimationProperties(*testing::Effect(shape, model::STTLTimeNodeType_clickEffect),
+                                  main, model::STTLTimeNodeType_mainSeq, index, shape);
+  }
+  timing.AddAnimation("a", model::STTLTimeNodeType_interactiveSeq, 0, "a");
+  // A play effect on v whose video the model files under v's media entry.
+  auto play = testing::Effect("v", model::STTLTimeNodeType_clickEffect);
+  play->mutable_par()->mutable_c_tn()->set_preset_class(
+      model::STTLTimeNodePresetClassType_mediacall);
+  play->mutable_video()
+      ->mutable_c_media_node()
+      ->mutable_tgt_el()
+      ->mutable_sp_tgt()
+      ->mutable_spid()
+      ->set_value("v");
+  timing.SetAnimationProperties(*play, main, model::STTLTimeNodeType_mainSeq, 3, "v");
+  ASSERT_TRUE(timing.UnitTimeNodeMapContains("media_v"));
+
+  SlideCommand command;
+  SerializeAddAnimationMutation(*page, command);
+  std::vector<std::string> listed;
+  for (const auto& mutation : command.mutations()) {
+    if (mutation->Type() != mutation::pb::Type_set_animation_properties) continue;
+    const auto& set = static_cast<const SetAnimationPropertiesMutation&>(*mutation);
+    listed.push_back(Format("{}/{}/{}/{}", set.trigger_id().substr(0, 1), set.index(),
+                            set.shape_id(), set.time_node()->has_video()));
+  }
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"k/0/a/false", "k/1/a/false", "k/2/v/true", "a/0/a/false"}));
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delt
   SerializeNonVisualProperties(*table.nv_props(), *delta.mutable_nv_pr(), /*with_locks=*/false);
 }
 
+void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
+                                           mutation::pb::ShapeDelta& delta) {
+  SerializeNonVisualProperties(*frame.nv_props(), *delta.mutable_nv_pr(), /*with_locks=*/false);
+}
+
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {
   if (shape.transform() == nullptr) return;
   std::shared_ptr<mutation::pb::CTGroupChildTransform> child;

@@ -208,6 +208,10 @@ void SerializeSingleShapeMutation(const std::string& page_id,
                              *out.mutable_ink()->mutable_ink_data() = *ink.ink_data();
                            });
       break;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART:
+      SerializeChartData(page_id, std::static_pointer_cast<Chart>(shape), command, parent_id,
+                         index);
+      return;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE:
       SerializeTableData(page_id, static_cast<const Table&>(*shape), command, parent_id, index);
       return;

@@ -1,10 +1,12 @@
 #include "collab/core/slide/command/testing/deck.h"
 
+#include <tuple>
 #include <vector>
 
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
+#include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::core::slide::testing {
 
@@ -73,6 +75,20 @@ std::shared_ptr<Mutation> SetText(const std::string& page, const std::string& sh
   return std::make_shared<SetTextDataMutation>(page, shape, text, entries, -1, -1);
 }
 
+std::shared_ptr<model::EGTimeNodeChoice> Effect(const std::string& shape,
+                                                model::STTLTimeNodeType type) {
+  auto effect = std::make_shared<model::EGTimeNodeChoice>();
+  model::CTTLCommonTimeNodeData& c_tn = *effect->mutable_par()->mutable_c_tn();
+  c_tn.set_node_type(type);
+  c_tn.set_preset_class(model::STTLTimeNodePresetClassType_entr);
+  c_tn.mutable_preset_id()->set_value(10);
+  model::CTTLSetBehavior& set =
+      *c_tn.mutable_child_tn_lst()->add_eg_time_node_choice()->mutable_set();
+  set.mutable_c_bhvr()->mutable_c_tn()->mutable_dur()->set_value("500");
+  set.mutable_c_bhvr()->mutable_tgt_el()->mutable_sp_tgt()->mutable_spid()->set_value(shape);
+  return effect;
+}
+
 ErrorOr<Presentation> BuildDeck() {
   auto presentation = std::make_shared<Presentation>();
   PresentationCommandExecutor executor;
@@ -130,6 +146,40 @@ ErrorOr<Presentation> BuildDeck() {
   cell_text.back()->set_text_property_type(mutation::pb::TextPropertyType_PARAGRAPH);
   cell_text.back()->mutable_paragraph_properties();
   list.push_back(std::make_shared<SetTextDataMutation>("s2", "table", u"hi\r", cell_text, 1, 2));
+  // A chart on s2 with a title and one bar chart with an axis.
+  list.push_back(std::make_shared<AddShapeMutation>(
+      "s2", "chart", mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART, "", -1));
+  auto chart_space = std::make_shared<mutation::pb::ChartSpaceProperties>();
+  chart_space->mutable_chart()->mutable_title()->mutable_overlay()->mutable_val()->set_value(true);
+  chart_space->mutable_rounded_corners()->mutable_val()->set_value(false);
+  list.push_back(std::make_shared<SetChartSpacePropertiesMutation>("s2", "chart", chart_space));
+  list.push_back(std::make_shared<AddSubChartMutation>("s2", "chart",
+                                                       mutation::pb::SUB_CHART_TYPE_BAR_CHART, 0));
+  mutation::pb::SetSubChartPropertiesMutationData sub_chart;
+  sub_chart.set_page_id("s2");
+  sub_chart.set_shape_id("chart");
+  sub_chart.mutable_plot()->mutable_bar_chart()->mutable_bar_dir()->set_val(model::STBarDir_col);
+  sub_chart.mutable_axes_pr()->set_index(2);
+  sub_chart.mutable_axes_pr()
+      ->add_axes()
+      ->mutable_cat_ax()
+      ->mutable_ax_id()
+      ->mutable_val()
+      ->set_value(7);
+  list.push_back(std::make_shared<SetSubChartPropertiesMutation>(std::move(sub_chart)));
+  // On s1 a click and a with effect on the box in the main sequence, and one started by a click
+  // on the box.
+  const std::string main(kDefaultTriggerId);
+  for (const auto& [trigger, type, index] :
+       {std::tuple{main, model::STTLTimeNodeType_clickEffect, 0},
+        std::tuple{main, model::STTLTimeNodeType_withEffect, 1},
+        std::tuple{std::string("box"), model::STTLTimeNodeType_clickEffect, 0}}) {
+    const model::STTLTimeNodeType seq =
+        trigger == main ? model::STTLTimeNodeType_mainSeq : model::STTLTimeNodeType_interactiveSeq;
+    list.push_back(std::make_shared<AddAnimationMutation>("s1", "box", trigger, seq, index));
+    list.push_back(std::make_shared<SetAnimationPropertiesMutation>("s1", "box", trigger, seq,
+                                                                    index, Effect("box", type)));
+  }
   ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*presentation, command);
   RETURN_IF_ERROR(result);
   if (result->refused_count > 0) return result->first_refusal.Clone();

@@ -21,8 +21,14 @@ std::shared_ptr<Mutation> SetText(const std::string& page, const std::string& sh
 
 // One master with one layout, slides s1 and s2, and on s1 the text box "box" with that text, a
 // name, a lock and a transform, and on s2 the table "table" of 2 rows and 3 columns, its first two
-// cells merged and "hi" in its last, built through the executor with its checks. Answers the
+// cells merged and "hi" in its last, and the chart "chart" with a title and one bar chart with an
+// axis; on s1 the main sequence has a click and a with effect on the box, and a click on the box
+// starts a sequence of one effect on it. Built through the executor with its checks. Answers the
 // first refusal when a mutation is refused.
 ErrorOr<Presentation> BuildDeck();
+
+// An entrance effect of `type` on `shape`, lasting 500 ms.
+std::shared_ptr<model::EGTimeNodeChoice> Effect(const std::string& shape,
+                                                model::STTLTimeNodeType type);
 
 }  // namespace brevane::docs::core::slide::testing
