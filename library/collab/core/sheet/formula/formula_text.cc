@@ -7,18 +7,11 @@
 #include "bedrock/strings/ascii.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/core/sheet/formula/rpn.h"
+#include "collab/core/sheet/formula/scanner.h"
 #include "collab/core/sheet/grid/location.h"
 
 namespace brevane::docs::core::sheet::formula {
 namespace {
-
-std::string NumberText(double value) {
-  char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  for (char& c : text) c = c == 'e' ? 'E' : c;
-  return text;
-}
 
 std::string Quoted(std::string_view text, char quote) {
   std::string out(1, quote);
@@ -83,7 +76,7 @@ class Writer {
       case NodeType::kStringLiteral:
         return Quoted(static_cast<const StringLiteralNode&>(node).value, '"');
       case NodeType::kNumberLiteral:
-        return NumberText(static_cast<const NumberLiteralNode&>(node).value);
+        return FormulaNumberText(static_cast<const NumberLiteralNode&>(node).value);
       case NodeType::kBoolLiteral:
         return static_cast<const BoolLiteralNode&>(node).value ? "TRUE" : "FALSE";
       case NodeType::kErrorLiteral:
@@ -154,7 +147,32 @@ class Writer {
     return text;
   }
 
+  // Bytes that can stand on either side of the ":" inside one range or sheet-span token.
+  static bool MayJoinAcrossColon(char c) {
+    return IsAsciiAlnum(c) || c == '$' || c == '_' || c == '.' || c == '\'' || c == '?' ||
+           c == '!' || static_cast<unsigned char>(c) >= 0x80;
+  }
+
+  // "left:right" for the range operator. Where the scanner would read a token across the colon
+  // (a name before a cell, "SW:C1" as the columns SW:C and the number 1, or "x:Sheet2!A1" as a
+  // span of sheets), a space after the colon keeps the operands apart; the operator absorbs it.
+  static std::string RangeOperatorText(const std::string& left, const std::string& right) {
+    std::string text = left + ":" + right;
+    if (left.empty() || right.empty() || !MayJoinAcrossColon(left.back()) ||
+        !MayJoinAcrossColon(right.front())) {
+      return text;
+    }
+    for (const ScannedToken& token : ScanTokens(text)) {
+      const size_t start = static_cast<size_t>(token.text.data() - text.data());
+      if (start < left.size()) continue;
+      if (start == left.size() && token.text == ":") return text;
+      break;
+    }
+    return left + ": " + right;
+  }
+
   static std::string OperatorText(const std::string& op, std::span<const std::string> operands) {
+    if (op == kOPColon && operands.size() == 2) return RangeOperatorText(operands[0], operands[1]);
     if (op == kOPBrackets) return "(" + Join(operands, "") + ")";
     if (op == kOPCombineRef) return "(" + Join(operands, ",") + ")";
     if (operands.size() == 1) {
@@ -214,6 +232,14 @@ std::string QuoteSheetName(const std::string& name) {
         plain && (IsAsciiAlnum(c) || c == '_' || c == '.' || static_cast<unsigned char>(c) >= 0x80);
   }
   return plain ? name : Quoted(name, '\'');
+}
+
+std::string FormulaNumberText(double value) {
+  char buffer[32];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  for (char& c : text) c = c == 'e' ? 'E' : c;
+  return text;
 }
 
 std::string FormulaText(const std::vector<BaseNodePtr>& rpn, SupportedParseDataSource& source) {

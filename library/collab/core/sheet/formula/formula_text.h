@@ -16,6 +16,10 @@ namespace brevane::docs::core::sheet::formula {
 // that a cell formula's parse makes explicit come out as "@".
 std::string FormulaText(const std::vector<BaseNodePtr>& rpn, SupportedParseDataSource& source);
 
+// A number literal in the shortest text that reads back to the same double: 0.5, 1E+15,
+// 1234567890123456, 1.5E-7.
+std::string FormulaNumberText(double value);
+
 // A sheet name as a reference prefix writes it: quoted, with apostrophes doubled, unless it is
 // plain letters, digits, "_" and "." that do not start with a digit or read as a cell.
 std::string QuoteSheetName(const std::string& name);

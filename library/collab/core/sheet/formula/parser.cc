@@ -246,10 +246,11 @@ class Grammar {
       const Operator* op = FindOperator(PeekCode());
       if (op == nullptr || op->level <= min_level) break;
       Next();
-      if (!op->postfix) {
-        Expression(op->level);
-        if (failed_) break;
-      }
+      // References that a wildcard prefix made several are arguments each; no operator takes
+      // them all as one operand.
+      if (value.operands > 1) return Fail();
+      if (!op->postfix && Expression(op->level).operands > 1) return Fail();
+      if (failed_) break;
       PutOperator(op->text, op->postfix ? 1 : 2);
       value = {};
     }
@@ -323,7 +324,7 @@ class Grammar {
   }
 
   Value Prefix(std::string_view op) {
-    Expression(kPrefixLevel);
+    if (Expression(kPrefixLevel).operands > 1) return Fail();
     if (failed_) return {};
     PutOperator(op, 1);
     return {};
@@ -335,6 +336,7 @@ class Grammar {
     const Value inner = Expression(0);
     if (failed_) return {};
     if (PeekCode() == ')') {
+      if (inner.operands > 1) return Fail();
       Next();
       PutOperator(kOPBrackets, 1);
       return {.is_ref = inner.is_ref};
@@ -431,12 +433,14 @@ class Grammar {
   Value References(const ScannedToken& first) {
     Value value = BaseCell(first);
     int32_t joined = 1;
+    bool many = value.operands > 1;
     while (!failed_ && PeekCode() == T_SPACE) {
       Next();
-      BaseCell(Next());
+      many = BaseCell(Next()).operands > 1 || many;
       ++joined;
     }
     if (failed_) return {};
+    if (many && joined > 1) return Fail();
     for (int32_t i = 1; i < joined; ++i) PutOperator(kOPJoinRef, 2);
     if (joined > 1) value.operands = 1;
     value.is_ref = true;

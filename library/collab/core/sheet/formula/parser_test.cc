@@ -248,6 +248,11 @@ TEST_F(ParserTest, WildcardRunsSkipTheFormulasSheet) {
       parser.Parse("SUM('S?'!A1)", "id-Cur", ParseType::kOther);
   ASSERT_TRUE(nodes.ok());
   EXPECT_EQ(Describe(*nodes), "arr:cell:id-S1-0-0,cell:id-S2-0-0, cell:id-S3-0-0 f:SUM|2");
+  // Several runs are arguments each; no operator takes them as one operand.
+  for (const char* formula : {"SUM(-'S?'!A1)", "SUM('S?'!A1+1)", "SUM(1+'S?'!A1)", "SUM('S?'!A1%)",
+                              "SUM(('S?'!A1))", "SUM('S?'!A1 B2)", "SUM(B2 'S?'!A1)"}) {
+    EXPECT_FALSE(parser.Parse(formula, "id-Cur", ParseType::kOther).ok()) << formula;
+  }
   nodes = parser.Parse("'*'!A1", "id-Nowhere", ParseType::kOther);
   ASSERT_TRUE(nodes.ok());
   EXPECT_EQ(Describe(*nodes), "invalid_ref:'*'!-A1");
@@ -306,12 +311,22 @@ TEST_F(ParserTest, TextRoundTrip) {
       {"sum( 1 , 2 ) + 0.50", "SUM(1,2)+0.5"},
       {"@A1:A3#", nullptr},
       {"{1;2,3}", nullptr},
+      // The range operator keeps a space where the scanner would read one token across it.
+      {"SW :C1", "SW: C1"},
+      {"rate: Sheet2!A1", nullptr},
+      {"rate: 'My Sheet'!A1", nullptr},
+      {"A1:INDEX(A:A,2)", nullptr},
+      {"INDEX(A:A,2):B$3", nullptr},
   };
   for (const auto& c : cases) {
     ErrorOr<std::vector<BaseNodePtr>> nodes =
         parser_.Parse(c.formula, "id-Sheet1", ParseType::kOther);
     ASSERT_TRUE(nodes.ok()) << c.formula;
-    EXPECT_EQ(FormulaText(*nodes, source_), c.text != nullptr ? c.text : c.formula);
+    const std::string text = FormulaText(*nodes, source_);
+    EXPECT_EQ(text, c.text != nullptr ? c.text : c.formula);
+    ErrorOr<std::vector<BaseNodePtr>> again = parser_.Parse(text, "id-Sheet1", ParseType::kOther);
+    ASSERT_TRUE(again.ok()) << text;
+    EXPECT_EQ(Describe(*again), Describe(*nodes)) << text;
   }
   EXPECT_EQ(QuoteSheetName("A1"), "'A1'");
   EXPECT_EQ(QuoteSheetName("2019"), "'2019'");
