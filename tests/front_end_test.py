@@ -73,7 +73,8 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(process.returncode, 0)
                 bodies, outside = program.frames(process.stdout)
                 self.assertEqual(bodies, [])
-                self.assertTrue(outside.startswith(b"Error:[unkown cmd type: 13]"), outside)
+                # Not even the failure's text: in the streamed way only frames are written.
+                self.assertEqual(outside, b"")
 
     def test_failed_streamed_import_ends_with_one_failure_frame(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -129,16 +129,23 @@ std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContex
       asynchronous ? InitImportHandler(ctx, stopwatch, way) : nullptr;
   // A streamed job answers in frames only, so no log line may reach standard output; the handler
   // keeps them.
+  // What the job's steps print directly is captured too: a text from the file must not come
+  // between frames, where it could even forge one.
   if (way == OutWay::kStreamed) {
     SetLogPrinter([handler](const std::string& line) {
       if (handler != nullptr) handler->AppendLog(line);
       return true;
     });
+    RedirectRdbuf();
   }
   ErrorRef result = RunJob(ctx, way, *stopwatch, handler.get());
   if (way == OutWay::kStreamed) SetLogPrinter({});
   // The handler has given the answer.
-  if (asynchronous && way == OutWay::kStreamed && handler != nullptr) return nullptr;
+  if (asynchronous && way == OutWay::kStreamed && handler != nullptr) {
+    ResetRdBuf();
+    return nullptr;
+  }
+  // Both end the capture, so in the streamed way nothing of the job reaches standard output.
   if (result) return RspFail(result.code(), result->message);
   return RspSuccess(ctx->data);
 }

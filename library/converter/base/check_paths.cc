@@ -12,4 +12,15 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
   return {};
 }
 
+ErrorRef CheckStreamedImportOpts(const Opts& opts) {
+  RETURN_IF_ERROR(CheckPaths(opts));
+  if (opts.img_uri_pattern.empty()) {
+    return MakeError(pb::kUriPatternEmpty, "img_uri_pattern empty");
+  }
+  if (opts.att_uri_pattern.empty()) {
+    return MakeError(pb::kUriPatternEmpty, "att_uri_pattern empty");
+  }
+  return {};
+}
+
 }  // namespace brevane::docs::converter

@@ -19,6 +19,9 @@ class UniqueFilter {
   void set_on(bool on) { on_ = on; }
   // True for a URL seen before while on; otherwise remembers it and answers false.
   bool Seen(const std::string& url) { return on_ && !seen_.insert(url).second; }
+  // Whether the key would be held back, without remembering it.
+  bool Holds(const std::string& key) const { return on_ && seen_.contains(key); }
+  void Remember(const std::string& key) { seen_.insert(key); }
 
  private:
   bool on_;

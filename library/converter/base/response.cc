@@ -184,21 +184,31 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
 }
 
 void Response(const pb::ChunkResponse& chunk, OutType out_type) {
-  std::cout << kFrameMarker;
+  // While the job's own printing is captured, the frames alone reach the real standard output.
+  ImpExpGlobal& global = GetImpExpGlobal();
+  std::streambuf* out = std::cout.rdbuf();
+  if (out == global.cout_capture.rdbuf() && global.saved_cout_buffer != nullptr) {
+    out = global.saved_cout_buffer;
+  }
+  std::string frame(kFrameMarker);
   std::string body;
+  bool serialised = true;
   if (out_type == OutType::kBytes) {
     ErrorOr<std::vector<char>> bytes = PbToBytes(chunk);
-    if (!bytes.ok()) return;
-    body.assign(bytes->begin(), bytes->end());
+    serialised = bytes.ok();
+    if (serialised) body.assign(bytes->begin(), bytes->end());
   } else {
     ErrorOr<std::string> text = PbToJson(chunk, true, false);
-    if (!text.ok()) return;
-    body = std::move(text).Take();
+    serialised = text.ok();
+    if (serialised) body = std::move(text).Take();
   }
-  int32_t length = static_cast<int32_t>(body.size());
-  std::cout.write(reinterpret_cast<const char*>(&length), sizeof(length));
-  std::cout << body;
-  std::cout.flush();
+  if (serialised) {
+    const int32_t length = static_cast<int32_t>(body.size());
+    frame.append(reinterpret_cast<const char*>(&length), sizeof(length));
+    frame += body;
+  }
+  out->sputn(frame.data(), static_cast<std::streamsize>(frame.size()));
+  out->pubsync();
 }
 
 void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,

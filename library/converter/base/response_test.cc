@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "bedrock/intrinsic/check.h"
@@ -14,12 +15,6 @@
 
 namespace brevane::docs::converter {
 namespace {
-
-std::string Printed(const std::function<void()>& job) {
-  RedirectRdbuf();
-  job();
-  return GetCoutRdBufContent();
-}
 
 TEST(ResponseTest, SuccessCarriesTheCaptureOrItsBase64) {
   struct Case {
@@ -79,14 +74,24 @@ TEST(ResponseTest, TextThatIsNotUtf8StillPrints) {
   EXPECT_NE(ResponseToJson(*response).find("\"retCode\":1001"), std::string::npos);
 }
 
-TEST(ResponseTest, FramesHoldMarkerLengthAndBody) {
+TEST(ResponseTest, FramesHoldMarkerLengthAndBodyAndPassTheCapture) {
   pb::ChunkResponse chunk;
   chunk.mutable_ret_code()->set_value(0);
   std::string json = *PbToJson(chunk, true, false);
-  std::string frame = Printed([&] { Response(chunk, OutType::kJson); });
-  ResetRdBuf();
   int32_t length = static_cast<int32_t>(json.size());
-  EXPECT_EQ(frame, "\r\n#ZU\r\n" + std::string(reinterpret_cast<char*>(&length), 4) + json);
+  const std::string expected =
+      "\r\n#ZU\r\n" + std::string(reinterpret_cast<char*>(&length), 4) + json;
+  // What the job prints is captured; the frames reach the real standard output all the same.
+  std::ostringstream real;
+  std::streambuf* saved = std::cout.rdbuf(real.rdbuf());
+  RedirectRdbuf();
+  std::cout << "a log line";
+  Response(chunk, OutType::kJson);
+  ResetRdBuf();
+  Response(chunk, OutType::kJson);
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(real.str(), expected + expected);
+  EXPECT_EQ(GetCoutRdBufContent(), "a log line");
 }
 
 // Runs `crash` in a child whose standard output is a pipe, as the program runs a job.

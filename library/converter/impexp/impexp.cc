@@ -49,6 +49,9 @@ constexpr int64_t kResourceCacheSize = 500LL * 1024 * 1024;
 constexpr int32_t kNotSupported = 14001;
 constexpr int32_t kNotSupportedFileType = 14020;
 
+// The rows of one slice of a streamed spreadsheet import.
+constexpr int64_t kSheetChunkRows = 200;
+
 // The package that the legacy importer kept under "03To07FilePath", removed with the last owner.
 std::shared_ptr<const std::string> OwnConvertedPackage(const ooxml::Meta& meta) {
   constexpr std::string_view kConvertedPath = "03To07FilePath";
@@ -142,17 +145,6 @@ ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSlideImporterByFileType
     default:
       return MakeError(kNotSupportedFileType, "Not Supported File Type");
   }
-}
-
-// The resources of a presentation import are named by their location and one identifier of the
-// import.
-void SlideImportCollectorInject(ooxml::importer::ImportConfig& config) {
-  auto collector = std::make_shared<ooxml::ResourceCollector>(
-      [suffix = "/" + core::uniqueid::GenerateUniqueId(6)](const std::string& location) {
-        return location + suffix;
-      });
-  if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
-  config.collectors->try_emplace(ooxml::CollectorType::kResource, std::move(collector));
 }
 
 ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSheetImporterByFileType(
@@ -270,7 +262,102 @@ ErrorOr<ImportExportContext> OpenSlide(std::string_view path,
   return MakeOKWithShared(std::move(context));
 }
 
+// The state's failure first, then the import's.
+ErrorRef ChunkImportFailure(const ErrorRef& state_error, ErrorRef result) {
+  if (state_error && state_error.code() != 0) return state_error.Clone();
+  if (result && result.code() != 0) return result;
+  return {};
+}
+
+ErrorOr<ImportExportContext> OpenSheetChunk(std::string_view path,
+                                            const std::shared_ptr<SheetImporterState>& state,
+                                            const ooxml::importer::ImportConfig& config) {
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = BuildSheetImporterByFileType(config.file_type);
+  RETURN_IF_ERROR(importer);
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  ooxml::importer::ImportConfig copy = config;
+  if (copy.asset_collector == nullptr) {
+    copy.asset_collector =
+        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  }
+  SheetImportCollectorInject(copy);
+  copy.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  RETURN_IF_ERROR(ChunkImportFailure(state->first_error(), std::move(result)));
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = state->document();
+  context->resource_manager = resources;
+  context->collectors = copy.collectors;
+  return MakeOKWithShared(std::move(context));
+}
+
+ErrorOr<ImportExportContext> OpenSlideChunk(std::string_view path,
+                                            const std::shared_ptr<SlideImporterState>& state,
+                                            const ooxml::importer::ImportConfig& config) {
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = BuildSlideImporterByFileType(config.file_type);
+  RETURN_IF_ERROR(importer);
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  ooxml::importer::ImportConfig copy = config;
+  if (copy.asset_collector == nullptr) {
+    copy.asset_collector =
+        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  }
+  SlideImportCollectorInject(copy);
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  RETURN_IF_ERROR(ChunkImportFailure(state->first_error(), std::move(result)));
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = state->presentation();
+  context->resource_manager = resources;
+  return MakeOKWithShared(std::move(context));
+}
+
 }  // namespace
+
+void SheetImportCollectorInject(ooxml::importer::ImportConfig& config) {
+  if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
+  if (config.meta == nullptr) config.meta = std::make_shared<ooxml::DefaultMeta>();
+  for (std::string_view name :
+       {"sheetPivotCellDataClear", "sheetTwoCell2OneCellOff", "sheetSplitGrpOff"}) {
+    config.meta->AddMeta(name, ooxml::MetaValue(""));
+  }
+  if (config.file_type == ImportFileType::kLegacy03) {
+    config.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
+  }
+}
+
+// The resources of a presentation import are named by their location and one identifier of the
+// import.
+void SlideImportCollectorInject(ooxml::importer::ImportConfig& config) {
+  auto collector = std::make_shared<ooxml::ResourceCollector>(
+      [suffix = "/" + core::uniqueid::GenerateUniqueId(6)](const std::string& location) {
+        return location + suffix;
+      });
+  if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
+  config.collectors->try_emplace(ooxml::CollectorType::kResource, std::move(collector));
+}
+
+ErrorOr<ImportExportContext> OpenWithOOXMLChunk(std::string_view path,
+                                                const std::shared_ptr<void>& state,
+                                                OpenType open_type,
+                                                const ooxml::importer::ImportConfig& config) {
+  if (state != nullptr && open_type == OpenType::kSheet) {
+    return OpenSheetChunk(path, std::static_pointer_cast<SheetImporterState>(state), config);
+  }
+  if (state != nullptr && open_type == OpenType::kSlide) {
+    return OpenSlideChunk(path, std::static_pointer_cast<SlideImporterState>(state), config);
+  }
+  return MakeError(kNotSupportedFileType, "Not Supported");
+}
 
 const ooxml::FormatRegistry& Formats() {
   static const auto* formats = [] {

@@ -25,6 +25,22 @@ const ooxml::FormatRegistry& Formats();
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
                                            const ooxml::importer::ImportConfig& config);
 
+// Imports a spreadsheet or a presentation against the caller's importer state (the `state` of an
+// ImportExportContext: a SheetImporterState for kSheet, a SlideImporterState for kSlide), which
+// receives every command and import event while the import runs, so that chunks can leave before
+// it ends. A spreadsheet is always read in slices of 200 rows. The state's first failure wins over
+// the import's; both are answered whole, and nothing is printed. The answer's document is the
+// state's own. 14020 "Not Supported" for any other kind.
+ErrorOr<ImportExportContext> OpenWithOOXMLChunk(std::string_view path,
+                                                const std::shared_ptr<void>& state,
+                                                OpenType open_type,
+                                                const ooxml::importer::ImportConfig& config);
+
+// The switches and collectors that every import of the kind needs, added to `config` where it has
+// none of them.
+void SheetImportCollectorInject(ooxml::importer::ImportConfig& config);
+void SlideImportCollectorInject(ooxml::importer::ImportConfig& config);
+
 // Writes the context's document as a package at `path`, with the exporter of its kind, the
 // document's resources (or keys taken as local paths when it has none) and the context's
 // collectors, encrypted under the config's password when it has one. The exporter of a kind that

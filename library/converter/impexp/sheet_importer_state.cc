@@ -13,17 +13,34 @@ constexpr Logger kLogger{"SheetImporterState"};
 
 void SheetImporterState::Notify(std::shared_ptr<core::Command> command) {
   if (command == nullptr) return;
+  if (event_handler_ != nullptr) {
+    pending_.push_back(std::move(command));
+    return;
+  }
   ErrorOr<core::CommandExecuteResult> result = executor_.ExecuteCommand(*workbook_, *command);
-  if (result.ok() || first_error_) return;
+  if (result.ok() || result.code() == 0 || first_error_) return;
   kLogger.E("Command Execute Error {}", result.error->ToString());
   first_error_ = result.error.Clone();
 }
 
 void SheetImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {
   if (event == nullptr) return;
-  if (event->type == core::ImportEventType::kFirstSlice ||
-      event->type == core::ImportEventType::kSlice) {
-    slice_count_.fetch_add(1);
+  switch (event->type) {
+    case core::ImportEventType::kFirstSlice:
+    case core::ImportEventType::kSlice:
+      slice_count_.fetch_add(1);
+      if (event_handler_ == nullptr) return;
+      event_handler_->Process(std::exchange(pending_, {}));
+      return;
+    // A failed import still closes its stream with what it committed.
+    case core::ImportEventType::kEnd:
+    case core::ImportEventType::kFailed:
+      if (event_handler_ == nullptr || import_finished_) return;
+      import_finished_ = true;
+      event_handler_->Process(std::exchange(pending_, {}));
+      return;
+    default:
+      return;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "bedrock/error/error.h"
 #include "collab/core/base/command/import_event.h"
@@ -18,7 +19,9 @@ namespace brevane::docs::converter {
 
 // Executes every command that the importer sends on its workbook. A failing command is recorded,
 // the first one kept, and the import goes on; the import then answers that failure rather than a
-// workbook without the command.
+// workbook without the command. With an event handler (a streamed import) the commands are not
+// executed but handed to the handler in batches: those committed before each completed portion,
+// and the rest once the import has ended, successfully or not.
 class SheetImporterState final : public ooxml::importer::CommandListener,
                                  public ooxml::importer::ImportEventListener {
  public:
@@ -37,6 +40,8 @@ class SheetImporterState final : public ooxml::importer::CommandListener,
   const ErrorRef& first_error() const { return first_error_; }
   // The slices of worksheets completed so far.
   uint64_t slice_count() const { return slice_count_.load(); }
+  // Set just before the last batch goes to the handler.
+  bool import_finished() const { return import_finished_; }
 
  private:
   std::shared_ptr<ImportEventHandler> event_handler_;
@@ -44,6 +49,8 @@ class SheetImporterState final : public ooxml::importer::CommandListener,
   std::shared_ptr<core::sheet::Workbook> workbook_;
   core::sheet::WorkbookCommandExecutor executor_;
   ErrorRef first_error_;
+  std::vector<std::shared_ptr<core::Command>> pending_;
+  bool import_finished_ = false;
 };
 
 }  // namespace brevane::docs::converter

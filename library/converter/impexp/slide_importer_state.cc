@@ -30,17 +30,21 @@ void SlideImporterState::Notify(std::shared_ptr<core::Command> command) {
     refused_mutations_ += result->refused_count;
     return;
   }
-  if (first_error_) return;
+  if (first_error_ || result.code() == 0) return;
   kLogger.E("Command Execute Error {}", result.error->ToString());
   first_error_ = result.error.Clone();
+  if (event_handler_ != nullptr) event_handler_->Error(first_error_.Clone());
 }
 
 void SlideImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {
   if (event == nullptr) return;
-  if (event->type == core::ImportEventType::kFirstSlice ||
-      event->type == core::ImportEventType::kSlice) {
-    slice_count_.fetch_add(1);
+  if (event->type != core::ImportEventType::kFirstSlice &&
+      event->type != core::ImportEventType::kSlice) {
+    return;
   }
+  const uint64_t completed = slice_count_.fetch_add(1) + 1;
+  // Only a completed slide moves the chunks on: before the first one the slide total is unknown.
+  if (event_handler_ != nullptr) event_handler_->Process(completed);
 }
 
 }  // namespace brevane::docs::converter

@@ -9,6 +9,7 @@
 #include "converter/pb/model/model_files.pb.h"
 #include "converter/sheet/command/export.h"
 #include "converter/sheet/command/import.h"
+#include "converter/sheet/command/import_async.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -43,6 +44,10 @@ constexpr CommandRow kSheetCommands[] = {
 }  // namespace
 
 ErrorOr<DocConverter> SheetConverterFactory(int32_t cmd_type, bool async) {
+  // Decided per job, so that a host's jobs in one process each get their own kind of import.
+  if (async && cmd_type == static_cast<int32_t>(CmdType::kImport)) {
+    return MakeOKWithShared<DocConverter>(std::make_shared<command::AsyncSheetImportConverter>());
+  }
   for (const CommandRow& row : kSheetCommands) {
     if (static_cast<int32_t>(row.cmd_type) == cmd_type) return row.build();
   }

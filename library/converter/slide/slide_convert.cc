@@ -10,6 +10,7 @@
 #include "converter/pb/model/model_files.pb.h"
 #include "converter/slide/command/export.h"
 #include "converter/slide/command/import.h"
+#include "converter/slide/command/import_async.h"
 #include "converter/slide/handler/resource.h"
 
 namespace brevane::docs::converter::slide {
@@ -48,6 +49,10 @@ const std::unordered_map<CmdType, Builder>& Builders() {
 }  // namespace
 
 ErrorOr<DocConverter> SlideConverterFactory(int32_t cmd_type, bool async) {
+  // Decided per job, so that a host's jobs in one process each get their own kind of import.
+  if (async && cmd_type == static_cast<int32_t>(CmdType::kImport)) {
+    return MakeOKWithShared<DocConverter>(std::make_shared<command::AsyncSlideImportConverter>());
+  }
   const auto& builders = Builders();
   auto builder = builders.find(static_cast<CmdType>(cmd_type));
   if (builder == builders.end()) {

@@ -1,6 +1,8 @@
 #include "collab/api/slide/collab.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/slide/command/serialize/serializers.h"
@@ -128,6 +130,27 @@ bool IsAllSupportMutationType(const core::slide::command::pb::Command& command) 
     if (type < 1 || type > 47) return false;
   }
   return true;
+}
+
+std::vector<std::string> GetAllMasterAndLayoutPageIds(const Presentation& presentation) {
+  std::vector<std::string> ids;
+  const auto& pages = *presentation.page_manager();
+  for (const std::string& master : pages.slide_master_ids()) {
+    ids.push_back(master);
+    for (std::string& layout : pages.slide_layout_ids(master)) ids.push_back(std::move(layout));
+  }
+  return ids;
+}
+
+std::vector<std::string> GetPageIdsBySlideIndex(const Presentation& presentation, int index) {
+  if (index < 0) return {};
+  const auto& pages = *presentation.page_manager();
+  ErrorOr<core::slide::Slide> slide = pages.GetSlideByIndex(static_cast<uint64_t>(index));
+  if (!slide.ok() || slide.val == nullptr) return {};
+  std::vector<std::string> ids = {slide->id()};
+  std::string notes = pages.GetNotesIdBySlideId(slide->id());
+  if (!notes.empty()) ids.push_back(std::move(notes));
+  return ids;
 }
 
 }  // namespace brevane::docs::api::slide::collab

@@ -61,6 +61,13 @@ ErrorRef BuildImportDataPageCommandByIndex(const Presentation& presentation, uin
 void BuildImportDataResourceMapCommand(const Presentation& presentation,
                                        const std::vector<std::string>& ids, SlideCommand& command);
 
+// The pages that every chunk's first part shares: each slide master in master order, followed by
+// its layouts in their order.
+std::vector<std::string> GetAllMasterAndLayoutPageIds(const Presentation& presentation);
+// The slide at `index` in slide order, then its notes page when it has one; nothing for an index
+// out of range, a negative one included.
+std::vector<std::string> GetPageIdsBySlideIndex(const Presentation& presentation, int index);
+
 // -3 "Parse revision failed." for bytes that are not a Revision; empty bytes are an empty one.
 ErrorOr<pb::Revision> ParseRevision(const std::string& bytes);
 // Moves the revision's commands into `commands`, emptying it. A mutation of a type outside 1 to 47

@@ -1,0 +1,154 @@
+#include "converter/sheet/sync_convert.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
+#include "collab/api/sheet/pb/model.pb.h"
+#include "collab/core/base/crypt/encoding.h"
+#include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/mutation/pb/common_type.pb.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
+#include "converter/base/file.h"
+#include "converter/base/response.h"
+#include "converter/impexp/sheet_importer_state.h"
+
+namespace brevane::docs::converter::sheet {
+namespace {
+
+namespace mutation_pb = core::sheet::mutation::pb;
+
+// The mutations that the suite keeps with the workbook, not with a sheet.
+constexpr std::array kWorkbookMutationTypes = {
+    mutation_pb::Type_insert_sheet,
+    mutation_pb::Type_set_theme_metadata,
+    mutation_pb::Type_set_workbook_properties,
+    mutation_pb::Type_add_workbook_range,
+    mutation_pb::Type_add_drawing,
+    mutation_pb::Type_add_comment,
+    mutation_pb::Type_add_pivot_table,
+    mutation_pb::Type_set_external_data,
+    mutation_pb::Type_add_table,
+    mutation_pb::Type_add_table_style,
+};
+
+// Sorts the batch's mutations into the two groups, sharing them.
+void SplitWorkbookCmdMutations(const std::vector<std::shared_ptr<core::Command>>& commands,
+                               core::MutationList& workbook, core::MutationList& sheet) {
+  for (const std::shared_ptr<core::Command>& command : commands) {
+    if (command == nullptr) continue;
+    for (const std::shared_ptr<core::Mutation>& mutation : command->mutations()) {
+      if (mutation == nullptr) continue;
+      (IsWorkbookMutation(mutation->Type()) ? workbook : sheet).push_back(mutation);
+    }
+  }
+}
+
+bool ImportFinished(const DocContext& ctx) {
+  if (ctx.impexp_ctx == nullptr || ctx.impexp_ctx->state == nullptr) return false;
+  return std::static_pointer_cast<SheetImporterState>(ctx.impexp_ctx->state)->import_finished();
+}
+
+}  // namespace
+
+bool IsWorkbookMutation(int32_t type) {
+  for (mutation_pb::Type workbook_type : kWorkbookMutationTypes) {
+    if (type == workbook_type) return true;
+  }
+  return false;
+}
+
+ErrorRef SerializeAndZlibBase64Revision(const core::MutationList& mutations, std::string& text) {
+  core::sheet::SheetCommand command(core::sheet::command::pb::Keyframe);
+  command.set_mutations(mutations);
+  api::sheet::pb::Revision revision;
+  revision.mutable_commands()->AddAllocated(command.ReleaseData().release());
+  const std::string bytes = revision.SerializeAsString();
+  // A revision too small to shrink needs more room than itself; zlib's bound is never exceeded.
+  std::vector<Bytef> compressed(compressBound(bytes.size()));
+  uLongf size = compressed.size();
+  const int result = compress(compressed.data(), &size,
+                              reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+  if (result != Z_OK) return MakeError(result, "ZEXPORT::compress err");
+  text = core::crypt::Base64Encode(
+      std::string_view(reinterpret_cast<const char*>(compressed.data()), size));
+  return {};
+}
+
+void SheetSyncImportEventHandler::Process(
+    const std::vector<std::shared_ptr<core::Command>>& commands) {
+  const OutType out_type = OutTypeOf(*ctx);
+  const bool finished = ImportFinished(*ctx);
+  if (commands.empty()) {
+    if (finished) ResponseLastChunk({}, out_type);
+    return;
+  }
+  core::MutationList workbook;
+  core::MutationList sheet;
+  SplitWorkbookCmdMutations(commands, workbook, sheet);
+
+  pb::SheetChunks chunks;
+  if (const auto* last =
+          dynamic_cast<const core::sheet::SheetImportCommand*>(commands.back().get())) {
+    chunks.mutable_sheetid()->set_value(last->sheet_id);
+    chunks.mutable_islastchunk()->set_value(last->is_last_chunk);
+    chunks.mutable_startrow()->set_value(static_cast<uint32_t>(last->start_row));
+    chunks.mutable_endrow()->set_value(static_cast<uint32_t>(last->end_row));
+  }
+  for (auto [group, field] : {std::pair(&workbook, &pb::SheetChunks::mutable_workbook),
+                              std::pair(&sheet, &pb::SheetChunks::mutable_related_sheet)}) {
+    if (group->empty()) continue;
+    std::string text;
+    if (ErrorRef failed = SerializeAndZlibBase64Revision(*group, text)) {
+      ResponseFail(failed, chunk_index_, 0, out_type, pb::kSheet);
+      return;
+    }
+    (chunks.*field)()->set_value(std::move(text));
+  }
+  ErrorOr<std::string> json = PbToJson(chunks, true, false);
+  if (!json.ok()) {
+    ResponseFail(json.error, chunk_index_, 0, out_type, pb::kSheet);
+    return;
+  }
+  if (finished) {
+    ++chunk_index_;
+    ResponseLastChunk(*json, out_type);
+    return;
+  }
+  ResponseOK(*json, {}, chunk_index_, {}, out_type);
+  ++chunk_index_;
+}
+
+void SheetSyncImportEventHandler::ResponseOK(const std::string& payload, const std::string& message,
+                                             uint64_t index, const std::string& info,
+                                             OutType out_type) {
+  pb::ChunkResponse response;
+  response.mutable_ret_code()->set_value(0);
+  response.mutable_ret_msg()->set_value(message);
+  response.set_data_type(pb::kSheet);
+  response.mutable_chunk_index()->set_value(static_cast<uint32_t>(index));
+  response.mutable_chunk_total()->set_value(0);
+  if (!payload.empty()) response.add_chunks(payload);
+  if (!info.empty()) response.mutable_info()->set_value(info);
+  Response(response, out_type);
+}
+
+void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload, OutType out_type) {
+  const std::string timing = timer == nullptr
+                                 ? std::string()
+                                 : Format("@TimePointBegin{}|{}@TimePointEnd",
+                                          ctx->opts->time_point_begin, timer->Elapsed());
+  LogPrint(LogLevel::kWarning, "", timing);
+  pb::Info info;
+  info.mutable_is_end()->set_value(true);
+  ErrorOr<std::string> info_text = PbToJson(info, true, false);
+  ResponseOK(payload, {}, chunk_index_, info_text.ok() ? *info_text : std::string(), out_type);
+}
+
+}  // namespace brevane::docs::converter::sheet

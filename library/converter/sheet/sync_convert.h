@@ -1,0 +1,41 @@
+// The handler through which a streamed spreadsheet import answers while it runs: every batch of
+// commands that the importer state hands over leaves at once as one framed chunk response.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "collab/core/base/command/mutation.h"
+#include "converter/base/import_event_handler.h"
+
+namespace brevane::docs::converter::sheet {
+
+// A batch becomes one SheetChunks: its workbook-level mutations and its sheet-level ones, each
+// group a compressed revision, with the sheet, rows and last-chunk flag of the batch's last
+// command. The responses carry chunk indexes 0, 1, 2 ... in commit order; the last one, sent when
+// the import has ended, carries `info` with `is_end`, and its index is the number of responses with
+// a payload. A batch that cannot be serialised is answered by a failure frame and dropped; the
+// stream goes on.
+class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kSheet> {
+ public:
+  using SyncImportEventHandler::SyncImportEventHandler;
+
+  void Process(const std::vector<std::shared_ptr<core::Command>>& commands) override;
+
+ private:
+  void ResponseOK(const std::string& payload, const std::string& message, uint64_t index,
+                  const std::string& info, OutType out_type);
+  void ResponseLastChunk(const std::string& payload, OutType out_type);
+};
+
+// Whether a mutation of this type belongs to the workbook rather than to one sheet.
+bool IsWorkbookMutation(int32_t type);
+
+// The mutations as one Keyframe command in a Revision, as protobuf bytes, compressed with zlib and
+// written as Base64 into `text`: the form that z2j reads back.
+ErrorRef SerializeAndZlibBase64Revision(const core::MutationList& mutations, std::string& text);
+
+}  // namespace brevane::docs::converter::sheet

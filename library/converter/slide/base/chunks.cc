@@ -1,0 +1,59 @@
+#include "converter/slide/base/chunks.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/api/slide/collab.h"
+#include "collab/ooxml/io/presentation/importer/collectors.h"
+
+namespace brevane::docs::converter::slide {
+
+ErrorOr<uint64_t> GetTotalPage(const DocContext& ctx) {
+  if (ctx.impexp_ctx == nullptr) {
+    return MakeError(pb::kSlideChunkPageEmptyError, "GetTotalPage impexp ctx not init");
+  }
+  auto count = ooxml::FindCollector<ooxml::slide::SlideCountCollector>(
+      ctx.impexp_ctx->collectors, ooxml::CollectorType::kSlideCount);
+  if (count == nullptr || count->count < 0) {
+    return MakeError(pb::kSlideChunkPageEmptyError, "GetTotalPage cnt collector not set");
+  }
+  return static_cast<uint64_t>(count->count);
+}
+
+std::vector<std::string> ChunkPageIds(const core::slide::Presentation& presentation, uint64_t start,
+                                      uint64_t count) {
+  std::vector<std::string> ids;
+  if (start == 0) {
+    ids = api::slide::collab::GetAllMasterAndLayoutPageIds(presentation);
+    std::string notes_master = presentation.page_manager()->notes_master_id();
+    if (!notes_master.empty()) ids.push_back(std::move(notes_master));
+  }
+  for (uint64_t i = start; i < start + count; ++i) {
+    for (std::string& id :
+         api::slide::collab::GetPageIdsBySlideIndex(presentation, static_cast<int>(i))) {
+      ids.push_back(std::move(id));
+    }
+  }
+  return ids;
+}
+
+std::vector<std::string> ChunkResourceIds(const DocContext& ctx,
+                                          const std::vector<std::string>& page_ids,
+                                          const UniqueFilter& filter) {
+  if (ctx.impexp_ctx == nullptr) return {};
+  auto resources = ooxml::FindCollector<ooxml::slide::SlideResourceCollector>(
+      ctx.impexp_ctx->collectors, ooxml::CollectorType::kSlideResource);
+  if (resources == nullptr) return {};
+  std::vector<std::string> ids;
+  for (const std::string& page : page_ids) {
+    const std::vector<std::string>* used = resources->FindPageResources(page);
+    if (used == nullptr) continue;
+    for (const std::string& id : *used) {
+      if (!filter.Holds(id)) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+}  // namespace brevane::docs::converter::slide

@@ -1,0 +1,32 @@
+// What the chunks of a presentation import are cut from while the import runs: the slide total
+// that the importer has read, and the pages and resources of a run of slides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/slide/presentation/presentation.h"
+#include "converter/base/context.h"
+#include "converter/base/resource_names.h"
+
+namespace brevane::docs::converter::slide {
+
+// The number of slides that the presentation lists: 1077 "GetTotalPage impexp ctx not init"
+// without an import context, 1077 "GetTotalPage cnt collector not set" before the importer has
+// read the presentation part.
+ErrorOr<uint64_t> GetTotalPage(const DocContext& ctx);
+
+// The pages of the slides from `start` on, `count` of them, each followed by its notes page; the
+// run at slide 0 begins with every master and its layouts, then the notes master.
+std::vector<std::string> ChunkPageIds(const core::slide::Presentation& presentation, uint64_t start,
+                                      uint64_t count);
+
+// The resources that those pages use, in page order, leaving out what `filter` holds; an id used
+// by two pages stands twice. Empty when the import keeps no resource collector.
+std::vector<std::string> ChunkResourceIds(const DocContext& ctx,
+                                          const std::vector<std::string>& page_ids,
+                                          const UniqueFilter& filter);
+
+}  // namespace brevane::docs::converter::slide

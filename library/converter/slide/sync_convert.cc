@@ -1,0 +1,177 @@
+#include "converter/slide/sync_convert.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
+#include "collab/core/slide/presentation/presentation.h"
+#include "converter/base/response.h"
+#include "converter/slide/base/chunks.h"
+#include "converter/slide/base/doc_utils.h"
+
+namespace brevane::docs::converter::slide {
+namespace {
+
+std::shared_ptr<core::slide::Presentation> PresentationOf(const DocContext& ctx) {
+  if (ctx.impexp_ctx == nullptr) return nullptr;
+  return std::dynamic_pointer_cast<core::slide::Presentation>(ctx.impexp_ctx->docs);
+}
+
+}  // namespace
+
+ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager) {
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(ctx);
+  if (presentation == nullptr) return {};
+  const Opts& opts = *ctx.opts;
+  core::slide::ResourceMapManager& resources = *presentation->resource_map_manager();
+  for (const auto& resource : resources.GetResources()) {
+    if (resource == nullptr) continue;
+    const std::string& pattern = resource->type() == core::slide::mutation::pb::ResourceType_image
+                                     ? opts.img_uri_pattern
+                                     : opts.att_uri_pattern;
+    const std::string source = resource->src();
+    if (pattern.empty() || source.find(pattern) != std::string::npos) continue;
+    ErrorOr<std::string> local = manager.GetResource(source);
+    if (!local.ok()) {
+      std::cout << "GetResource fail: " << local.error->ToString() << std::endl;
+      continue;
+    }
+    if (local->empty()) {
+      std::cout << "GetResource empty: " << resource->id() << "-" << source << std::endl;
+      continue;
+    }
+    resources.UpdateResourceSrc(resource->id(), BuildLocalUrl(pattern, *local));
+  }
+  return {};
+}
+
+void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
+                const std::string& message, uint64_t chunk_index, uint64_t chunk_total,
+                OutType out_type) {
+  pb::ChunkResponse response;
+  response.mutable_ret_code()->set_value(0);
+  response.mutable_ret_msg()->set_value(message);
+  response.set_data_type(pb::kSlide);
+  response.mutable_chunk_index()->set_value(static_cast<uint32_t>(chunk_index));
+  for (const std::shared_ptr<pb::SlideFileData>& file : files) {
+    response.mutable_chunk_total()->set_value(static_cast<uint32_t>(chunk_total));
+    pb::EGChunkData chunk;
+    *chunk.mutable_slide_chunk_data() = *file;
+    response.add_chunks(chunk.SerializeAsString());
+  }
+  Response(response, out_type);
+}
+
+SlideSyncImportEventHandler::SlideSyncImportEventHandler(std::shared_ptr<DocContext> context,
+                                                         uint64_t chunk_size)
+    : SyncImportEventHandler(std::move(context), chunk_size) {
+  // Every resource goes out once, with the first chunk that uses it.
+  resource_filter().set_on(true);
+}
+
+ErrorRef SlideSyncImportEventHandler::ProcessResource() {
+  if (resources_ == nullptr) {
+    resources_ = std::make_shared<ResourceManager>();
+    if (ErrorRef failed = resources_->InitFs(*ctx->opts)) {
+      return MakeError(pb::kResourceManagerInitError, failed->ToString());
+    }
+  }
+  return ProcessResourceMapping(*ctx, *resources_);
+}
+
+void SlideSyncImportEventHandler::Process(uint64_t completed) {
+  const OutType out_type = OutTypeOf(*ctx);
+  if (chunk_total_ == 0) {
+    ErrorOr<uint64_t> total = GetTotalPage(*ctx);
+    if (!total.ok()) {
+      ResponseFail(total.error, chunk_index_, 0, out_type, pb::kSlide);
+      return;
+    }
+    chunk_total_ = *total;
+  }
+  const uint64_t start = chunk_index_;
+  const uint64_t end = start + std::min(chunk_size(), chunk_total_ - std::min(start, chunk_total_));
+  if (start != 0 && completed < end) return;
+  SendChunk(completed);
+}
+
+void SlideSyncImportEventHandler::SendChunk(uint64_t completed) {
+  const OutType out_type = OutTypeOf(*ctx);
+  const uint64_t start = chunk_index_;
+  const uint64_t end = start + std::min(chunk_size(), chunk_total_ - std::min(start, chunk_total_));
+  if (ErrorRef failed = ProcessResource()) {
+    ResponseFail(failed, start, chunk_total_, out_type, pb::kSlide);
+    return;
+  }
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*ctx);
+  if (presentation == nullptr) return;
+  const uint64_t last = start == 0 ? 0 : end - 1;
+  std::vector<std::shared_ptr<pb::SlideFileData>> files;
+  std::vector<std::string> sent;
+  for (uint64_t i = start; i <= last; ++i) {
+    std::vector<std::string> ids =
+        ChunkResourceIds(*ctx, ChunkPageIds(*presentation, i, 1), resource_filter());
+    ErrorOr<pb::SlideFileData> file = DocToCmdsByChunk(presentation, i, 1, ids);
+    if (!file.ok()) {
+      ResponseFail(file.error, i, chunk_total_, out_type, pb::kSlide);
+      return;
+    }
+    for (const std::string& id : ids) resource_filter().Remember(id);
+    files.push_back(file.val);
+  }
+  std::string message;
+  if (completed >= chunk_total_) {
+    const std::string timing = timer == nullptr
+                                   ? std::string()
+                                   : Format("@TimePointBegin{}|{}@TimePointEnd",
+                                            ctx->opts->time_point_begin, timer->Elapsed());
+    LogPrint(LogLevel::kWarning, "", timing);
+  }
+  ResponseOK(files, message, start, chunk_total_, out_type);
+  chunk_index_ = start == 0 ? 1 : start + chunk_size();
+}
+
+void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocContext>& context,
+                                                     ErrorRef result, const std::string& timing) {
+  const OutType out_type = OutTypeOf(*context);
+  if (result && result.code() != 0) {
+    ResponseFail(MakeError(result.code(), Format("{}{}", result->message, timing)), 0, 0, out_type,
+                 pb::kSlide);
+    return;
+  }
+  ErrorOr<uint64_t> total = GetTotalPage(*context);
+  if (total.ok() && *total != 0) {
+    // Slides whose completion was never signalled go out now rather than be lost.
+    chunk_total_ = *total;
+    while (chunk_index_ < chunk_total_) {
+      const uint64_t before = chunk_index_;
+      SendChunk(chunk_total_);
+      if (chunk_index_ == before) return;
+    }
+    return;
+  }
+  auto manager = std::make_shared<ResourceManager>();
+  if (ErrorRef failed = manager->InitFs(*context->opts)) {
+    ResponseFail(
+        MakeError(pb::kResourceManagerInitError, Format("{}{}", failed->ToString(), timing)), 0, 0,
+        out_type, pb::kSlide);
+    return;
+  }
+  static_cast<void>(ProcessResourceMapping(*context, *manager));
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*context);
+  if (presentation == nullptr) return;
+  ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);
+  if (!file.ok()) {
+    ResponseFail(MakeError(file.code(), Format("{}{}", file.error->message, timing)), 0, 0,
+                 out_type, pb::kSlide);
+    return;
+  }
+  ResponseOK({file.val}, timing, 0, 0, out_type);
+}
+
+}  // namespace brevane::docs::converter::slide

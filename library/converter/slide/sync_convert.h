@@ -1,0 +1,53 @@
+// The handler through which a streamed presentation import answers while it runs: as slides are
+// completed it sends them in chunks, each with the resources not sent before.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "converter/base/import_event_handler.h"
+#include "converter/impexp/res_manager.h"
+#include "converter/pb/model/model_files.pb.h"
+
+namespace brevane::docs::converter::slide {
+
+// The first chunk is slide 0 with the presentation's masters, layouts and notes master; every
+// later chunk holds `chunk_size` slides (the last fewer), so with size n the chunk indexes are 0,
+// 1, 1 + n, ... Each chunk response carries one EGChunkData per slide and the slide total. The
+// resources' sources are rewritten to the URL patterns before each chunk. At the end of the job
+// every slide not yet sent goes out; a presentation without slides goes out whole, as chunk 0 of
+// 0; a failed job ends with one failure frame.
+class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSlide> {
+ public:
+  SlideSyncImportEventHandler(std::shared_ptr<DocContext> context, uint64_t chunk_size);
+
+  // `completed` slides are imported.
+  void Process(uint64_t completed) override;
+  void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
+                          const std::string& timing) override;
+
+  // Makes the resource manager on first use, then rewrites the sources. 1083 when it cannot read
+  // the source; it is not tried again.
+  ErrorRef ProcessResource();
+
+ private:
+  // Sends the chunk that starts at the next start and moves on; a failure frame leaves the start.
+  void SendChunk(uint64_t completed);
+
+  std::shared_ptr<ResourceManager> resources_;
+};
+
+// Gives every resource of the presentation whose source does not hold its pattern yet (the image
+// pattern for pictures, the attachment pattern for the rest) the URL of its local copy. A resource
+// that cannot be copied keeps its source and is reported on standard output.
+ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager);
+
+// One chunk response holding each model file as an EGChunkData.
+void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
+                const std::string& message, uint64_t chunk_index, uint64_t chunk_total,
+                OutType out_type);
+
+}  // namespace brevane::docs::converter::slide

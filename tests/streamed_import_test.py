@@ -1,0 +1,231 @@
+"""Streamed imports of workbooks and presentations, read back frame by frame.
+
+A stream is judged against the whole import of the same file: the chunks, put back together as a
+model file, export to the same package.
+"""
+
+import base64
+import json
+import pathlib
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zipfile
+import zlib
+
+import pptx
+import program
+from program import BYTES, EXPORT, IMPORT, JSON
+
+SHEET, SLIDE = 1, 4
+PYTHON = "/usr/bin/python3"
+
+WRITE_WORKBOOK = r"""
+import openpyxl, sys
+w = openpyxl.Workbook()
+s = w.active
+s.title = "Long"
+for row in range(1, 451):
+    s.cell(row, 1, row)
+    s.cell(row, 2, f"text {row}")
+s.cell(700, 3, "after a gap")
+w.create_sheet("Short")["B2"] = "short"
+w.create_sheet("Empty")
+w.save(sys.argv[1])
+"""
+
+READ_WORKBOOK = r"""
+import openpyxl, sys
+w = openpyxl.load_workbook(sys.argv[1])
+for s in w:
+    print(s.title)
+    for row in s.iter_rows():
+        for c in row:
+            if c.value is not None:
+                print(c.coordinate, repr(c.value))
+"""
+
+
+def python(script, *arguments):
+    return subprocess.run([PYTHON, "-W", "ignore", "-c", script, *map(str, arguments)],
+                          capture_output=True, text=True, check=True).stdout
+
+
+def varint(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def message_fields(data):
+    """The length-delimited fields of protobuf bytes, as (number, bytes); others are skipped."""
+    at, fields = 0, []
+    while at < len(data):
+        key, at = varint(data, at)
+        number, wire = key >> 3, key & 7
+        if wire == 0:
+            _, at = varint(data, at)
+        elif wire == 2:
+            length, at = varint(data, at)
+            fields.append((number, data[at : at + length]))
+            at += length
+        else:
+            raise ValueError(f"wire type {wire}")
+    return fields
+
+
+def encode_varint(value):
+    out = b""
+    while True:
+        low, value = value & 0x7F, value >> 7
+        if not value:
+            return out + bytes([low])
+        out += bytes([low | 0x80])
+
+
+def field(number, data):
+    return encode_varint(number << 3 | 2) + encode_varint(len(data)) + data
+
+
+def parts(package):
+    """The parts of a package but the properties that carry the moment of the export."""
+    with zipfile.ZipFile(package) as archive:
+        return {n: archive.read(n) for n in archive.namelist() if n != "docProps/core.xml"}
+
+
+class StreamedImportTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def stream(self, doc_type, source, out_type=JSON, **flags):
+        """The frames of a streamed import, as dicts, after checking that nothing else was printed."""
+        process = program.run({
+            "doc_type": doc_type, "cmd_type": IMPORT, "async_switch": 1, "out_type": out_type,
+            "src_path": source, "dst_path": self.folder / "unused", "tmp_path": self.folder / "tmp",
+            "img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att",
+            **flags})
+        self.assertEqual(process.returncode, 0)
+        bodies, outside = program.frames(process.stdout)
+        self.assertEqual(outside, b"", "only frames reach standard output")
+        return [json.loads(body) if out_type == JSON else body for body in bodies]
+
+    def whole(self, doc_type, source, model, **flags):
+        answer = program.respond({"doc_type": doc_type, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "src_path": source, "dst_path": model,
+                                  "tmp_path": self.folder / "tmp", **flags})
+        self.assertEqual(answer["retCode"], 0, answer)
+
+    def export(self, doc_type, model, package):
+        answer = program.respond({"doc_type": doc_type, "cmd_type": EXPORT, "src_path": model,
+                                  "dst_path": package, "tmp_path": self.folder / "tmp"})
+        self.assertEqual(answer["retCode"], 0, answer)
+
+    def test_a_workbook_streams_in_row_slices_that_rebuild_it(self):
+        source = self.folder / "in.xlsx"
+        python(WRITE_WORKBOOK, source)
+        frames = self.stream(SHEET, source)
+        *data, last = frames
+        self.assertEqual([f["chunkIndex"] for f in data], list(range(len(data))))
+        self.assertTrue(all(f["retCode"] == 0 and len(f["chunks"]) == 1 for f in data), data)
+        self.assertEqual(json.loads(last["info"]), {"isEnd": True})
+        self.assertEqual((last["chunkIndex"], last["chunks"]), (len(data), []))
+
+        workbook, sheets, closed = b"", {}, []
+        for frame in data:
+            chunk = json.loads(base64.b64decode(frame["chunks"][0]))
+            self.assertLessEqual(chunk["startRow"], chunk["endRow"])
+            if chunk["isLastChunk"]:
+                closed.append(chunk["sheetId"])
+            if "workbook" in chunk:
+                workbook += zlib.decompress(base64.b64decode(chunk["workbook"]))
+            if "relatedSheet" in chunk:
+                sheets[chunk["sheetId"]] = sheets.get(chunk["sheetId"], b"") + zlib.decompress(
+                    base64.b64decode(chunk["relatedSheet"]))
+        # Every worksheet, the empty one too, is closed by a chunk of its own.
+        self.assertEqual(len(closed), 3)
+        self.assertEqual(len(set(closed)), 3)
+        # The 450 rows of the first sheet and the one after the gap arrive in several slices.
+        self.assertGreater(sum(1 for f in data if json.loads(
+            base64.b64decode(f["chunks"][0]))["sheetId"] == closed[0]), 3)
+
+        # Revisions concatenate as their repeated commands do.
+        streamed = self.folder / "streamed.pb"
+        streamed.write_bytes(field(1, workbook) + b"".join(
+            field(2, field(1, key.encode()) + field(2, value)) for key, value in sheets.items()))
+        whole = self.folder / "whole.pb"
+        self.whole(SHEET, source, whole)
+        for model in (streamed, whole):
+            self.export(SHEET, model, model.with_suffix(".xlsx"))
+        expected = python(READ_WORKBOOK, source)
+        self.assertEqual(python(READ_WORKBOOK, streamed.with_suffix(".xlsx")), expected)
+        self.assertEqual(python(READ_WORKBOOK, whole.with_suffix(".xlsx")), expected)
+
+    def test_a_presentation_streams_by_chunks_of_slides(self):
+        slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]
+        source = pptx.write(self.folder / "in.pptx", slides)
+        whole = self.folder / "whole.pb"
+        self.whole(SLIDE, source, whole, img_uri_pattern="https://store/img",
+                   att_uri_pattern="https://store/att")
+        self.export(SLIDE, whole, self.folder / "whole.pptx")
+        expected = parts(self.folder / "whole.pptx")
+        # Chunk 0 is slide 0 with the masters; then chunks of the chunk size, the last cut short.
+        for size, indexes in ((1, [0, 1, 2, 3, 4, 5, 6]), (3, [0, 1, 4]), (4, [0, 1, 5]),
+                              (7, [0, 1])):
+            with self.subTest(chunk_size=size):
+                frames = self.stream(SLIDE, source, chunk_size=size)
+                self.assertEqual([f["chunkIndex"] for f in frames], indexes)
+                self.assertTrue(all(f["retCode"] == 0 and f["chunkTotal"] == 7 for f in frames))
+                counts = [len(f["chunks"]) for f in frames]
+                self.assertEqual(counts, [1] + [b - a for a, b in zip(indexes[1:], indexes[2:] + [7])])
+                revisions = []
+                for frame in frames:
+                    for chunk in frame["chunks"]:
+                        model = dict(message_fields(base64.b64decode(chunk)))[1]
+                        revisions += [v for n, v in message_fields(model) if n == 1]
+                streamed = self.folder / f"streamed {size}.pb"
+                streamed.write_bytes(field(1, revisions[0]) +
+                                     b"".join(field(3, r) for r in revisions[1:]))
+                package = self.folder / f"streamed {size}.pptx"
+                self.export(SLIDE, streamed, package)
+                self.assertEqual(parts(package), expected)
+
+    def test_a_presentation_without_slides_goes_out_whole_at_the_end(self):
+        source = pptx.write(self.folder / "in.pptx", [])
+        (frame,) = self.stream(SLIDE, source, out_type=BYTES)
+        fields = message_fields(frame)
+        numbers = [number for number, _ in fields]
+        # Code 0 and chunk 0 of 0, in wrappers holding their default; one chunk, the whole model.
+        self.assertEqual(numbers, [1, 2, 4, 5, 6])
+        self.assertEqual([value for number, value in fields if number in (1, 4, 5)], [b""] * 3)
+        self.assertRegex(dict(fields)[2], rb"@TimePointBegin\d+\|\d+@TimePointEnd$")
+        model = dict(message_fields(dict(fields)[6]))[1]
+        self.assertIn(1, [number for number, _ in message_fields(model)])
+
+    def test_options_a_stream_cannot_run_without(self):
+        source = pptx.write(self.folder / "in.pptx", [[]])
+        cases = [
+            ({"chunk_size": 0}, 1077, "chunk_size 0 is below 1"),
+            ({"chunk_size": -1}, 1077, "chunk_size -1 is below 1"),
+            ({"img_uri_pattern": ""}, 1080, "img_uri_pattern empty"),
+            ({"att_uri_pattern": ""}, 1080, "att_uri_pattern empty"),
+        ]
+        for doc_type in (SHEET, SLIDE):
+            for flags, code, text in cases:
+                if doc_type == SHEET and "chunk_size" in flags:
+                    continue
+                with self.subTest(doc_type=doc_type, **flags):
+                    (frame,) = self.stream(doc_type, source, **flags)
+                    self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0))
+                    self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
+
+
+if __name__ == "__main__":
+    unittest.main()
