@@ -262,63 +262,46 @@ ErrorOr<ImportExportContext> OpenSlide(std::string_view path,
   return MakeOKWithShared(std::move(context));
 }
 
-// The state's failure first, then the import's.
-ErrorRef ChunkImportFailure(const ErrorRef& state_error, ErrorRef result) {
-  if (state_error && state_error.code() != 0) return state_error.Clone();
+// The chunked import of one kind: `build` chooses the importer, `prepare` readies the copy of the
+// configuration, and the answer shares the state's model.
+template <typename State>
+ErrorOr<ImportExportContext> OpenChunk(
+    std::string_view path, const std::shared_ptr<State>& state,
+    const ooxml::importer::ImportConfig& config,
+    ErrorOr<std::shared_ptr<ooxml::importer::Importer>> (*build)(ImportFileType),
+    void (*prepare)(ooxml::importer::ImportConfig&), std::shared_ptr<core::Docs> document,
+    bool keep_collectors) {
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = build(config.file_type);
+  RETURN_IF_ERROR(importer);
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
+  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  ooxml::importer::ImportConfig copy = config;
+  if (copy.asset_collector == nullptr) {
+    copy.asset_collector =
+        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  }
+  prepare(copy);
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  // The state's failure first, then the import's.
+  if (state->first_error() && state->first_error().code() != 0) {
+    return state->first_error().Clone();
+  }
   if (result && result.code() != 0) return result;
-  return {};
-}
-
-ErrorOr<ImportExportContext> OpenSheetChunk(std::string_view path,
-                                            const std::shared_ptr<SheetImporterState>& state,
-                                            const ooxml::importer::ImportConfig& config) {
-  if (config.file_type == ImportFileType::kUnknown) {
-    return MakeError(kNotSupported, "Not Supported File Type");
-  }
-  auto importer = BuildSheetImporterByFileType(config.file_type);
-  RETURN_IF_ERROR(importer);
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
-  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
-  ooxml::importer::ImportConfig copy = config;
-  if (copy.asset_collector == nullptr) {
-    copy.asset_collector =
-        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
-  }
-  SheetImportCollectorInject(copy);
-  copy.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
-  RETURN_IF_ERROR(ChunkImportFailure(state->first_error(), std::move(result)));
   auto context = std::make_shared<ImportExportContext>();
-  context->docs = state->document();
+  context->docs = std::move(document);
   context->resource_manager = resources;
-  context->collectors = copy.collectors;
+  if (keep_collectors) context->collectors = copy.collectors;
   return MakeOKWithShared(std::move(context));
 }
 
-ErrorOr<ImportExportContext> OpenSlideChunk(std::string_view path,
-                                            const std::shared_ptr<SlideImporterState>& state,
-                                            const ooxml::importer::ImportConfig& config) {
-  if (config.file_type == ImportFileType::kUnknown) {
-    return MakeError(kNotSupported, "Not Supported File Type");
-  }
-  auto importer = BuildSlideImporterByFileType(config.file_type);
-  RETURN_IF_ERROR(importer);
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
-  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
-  ooxml::importer::ImportConfig copy = config;
-  if (copy.asset_collector == nullptr) {
-    copy.asset_collector =
-        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
-  }
-  SlideImportCollectorInject(copy);
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
-  RETURN_IF_ERROR(ChunkImportFailure(state->first_error(), std::move(result)));
-  auto context = std::make_shared<ImportExportContext>();
-  context->docs = state->presentation();
-  context->resource_manager = resources;
-  return MakeOKWithShared(std::move(context));
+// A streamed workbook always goes out in slices of rows.
+void PrepareSheetChunks(ooxml::importer::ImportConfig& config) {
+  SheetImportCollectorInject(config);
+  config.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
 }
 
 }  // namespace
@@ -351,10 +334,14 @@ ErrorOr<ImportExportContext> OpenWithOOXMLChunk(std::string_view path,
                                                 OpenType open_type,
                                                 const ooxml::importer::ImportConfig& config) {
   if (state != nullptr && open_type == OpenType::kSheet) {
-    return OpenSheetChunk(path, std::static_pointer_cast<SheetImporterState>(state), config);
+    auto sheet = std::static_pointer_cast<SheetImporterState>(state);
+    return OpenChunk(path, sheet, config, BuildSheetImporterByFileType, PrepareSheetChunks,
+                     sheet->document(), true);
   }
   if (state != nullptr && open_type == OpenType::kSlide) {
-    return OpenSlideChunk(path, std::static_pointer_cast<SlideImporterState>(state), config);
+    auto slide = std::static_pointer_cast<SlideImporterState>(state);
+    return OpenChunk(path, slide, config, BuildSlideImporterByFileType, SlideImportCollectorInject,
+                     slide->presentation(), false);
   }
   return MakeError(kNotSupportedFileType, "Not Supported");
 }
@@ -404,8 +391,7 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
   return result;
 }
 
-ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type, std::shared_ptr<ooxml::Meta> meta) {
-  const Opts& opts = *ctx.opts;
+ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts) {
   std::string directory =
       opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
   ErrorOr<std::string> made = CreateTempDir(directory);
@@ -414,14 +400,29 @@ ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type, std::shared_ptr<oo
   if (type == ImportFileType::kUnknown) {
     return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
   }
-  ooxml::importer::ImportConfig config;
-  config.temp_dir = *made;
-  config.file_type = type;
-  config.password = opts.passwd;
-  config.meta = std::move(meta);
-  ErrorOr<ImportExportContext> context = OpenWithOOXML(opts.src_path, open_type, config);
+  auto config = std::make_shared<ooxml::importer::ImportConfig>();
+  config->temp_dir = *made;
+  config->file_type = type;
+  config->password = opts.passwd;
+  return MakeOKWithShared(std::move(config));
+}
+
+ErrorOr<ooxml::importer::ImportConfig> StreamedImportConfig(DocContext& ctx) {
+  ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(*ctx.opts);
+  RETURN_IF_ERROR(config);
+  CollectorsOf(ctx);
+  config->collectors = ctx.impexp_ctx->collectors;
+  ctx.file_type = config->file_type;
+  return config;
+}
+
+ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type, std::shared_ptr<ooxml::Meta> meta) {
+  ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(*ctx.opts);
+  RETURN_IF_ERROR(config);
+  config->meta = std::move(meta);
+  ErrorOr<ImportExportContext> context = OpenWithOOXML(ctx.opts->src_path, open_type, *config);
   RETURN_IF_ERROR(context);
-  ctx.file_type = type;
+  ctx.file_type = config->file_type;
   ctx.impexp_ctx = context.val;
   return {};
 }

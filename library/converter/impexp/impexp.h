@@ -49,6 +49,15 @@ void SlideImportCollectorInject(ooxml::importer::ImportConfig& config);
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
                        const ooxml::exporter::ExportConfig& config);
 
+// The configuration with which every import command starts: the private folder made below
+// `tmp_path` (or beside the source when that is empty), the source's file type and the job's
+// password. 1070 when the folder cannot be made, 1075 "unknown file type: 0" for a source of no
+// known kind.
+ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts);
+// The same for a streamed import, which also shares the collectors of the job's import context
+// (made where missing) and records the file type in `ctx`.
+ErrorOr<ooxml::importer::ImportConfig> StreamedImportConfig(DocContext& ctx);
+
 // Imports the job's `src_path` as `open_type` through a private folder made below `tmp_path`, or
 // beside the source when that is empty, under the job's password, and keeps the file type and the
 // imported context in `ctx`. A source of no known type answers kUnSupportFileType; `meta` is

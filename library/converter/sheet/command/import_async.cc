@@ -5,11 +5,8 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
-#include "bedrock/nio/path/path.h"
-#include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/resource_names.h"
-#include "converter/impexp/file_type.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
 
@@ -57,21 +54,10 @@ ErrorRef AsyncSheetImportConverter::Execute(const std::shared_ptr<DocContext>& c
 
 ErrorRef AsyncSheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   const Opts& opts = *ctx->opts;
-  const std::string directory =
-      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
-  ErrorOr<std::string> made = CreateTempDir(directory);
-  RETURN_IF_ERROR(made);
-  const ImportFileType type = GetImportFileType(opts.src_path);
-  if (type == ImportFileType::kUnknown) {
-    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
-  }
-  ooxml::importer::ImportConfig config;
-  config.temp_dir = *made;
-  config.file_type = type;
-  if (!opts.passwd.empty()) config.password = opts.passwd;
-  CollectorsOf(*ctx);
-  config.collectors = ctx->impexp_ctx->collectors;
-  ctx->file_type = type;
+  ErrorOr<ooxml::importer::ImportConfig> prepared = StreamedImportConfig(*ctx);
+  RETURN_IF_ERROR(prepared);
+  ooxml::importer::ImportConfig& config = *prepared;
+  const ImportFileType type = config.file_type;
 
   auto manager = std::make_shared<ResourceManager>();
   if (type == ImportFileType::kXlsx || type == ImportFileType::kLegacy03) {
