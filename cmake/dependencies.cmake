@@ -17,6 +17,7 @@ find_package(ZLIB REQUIRED)                       # ZLIB::ZLIB
 # Debian's libzip-config.cmake insists on command-line tools from other packages.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)  # PkgConfig::libzip
+pkg_check_modules(gumbo REQUIRED IMPORTED_TARGET gumbo)    # PkgConfig::gumbo
 
 # The system's interpreter is the one that sees Debian's python3-* packages.
 find_program(BREVANE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

@@ -24,6 +24,7 @@ packages=(
   libexpat1-dev
   libfmt-dev
   libgoogle-perftools-dev
+  libgumbo-dev
   libicu-dev
   libprotobuf-dev
   libssl-dev
@@ -35,6 +36,9 @@ packages=(
   libbenchmark-dev
   libgmock-dev
   libgtest-dev
+  # Judges of the HTML tree and of selector matching
+  python3-bs4
+  python3-html5lib
   # Judge of exported word documents
   python3-docx
   # Judge of exported workbooks and of A1 references
