@@ -28,6 +28,7 @@ Document& Document::operator=(const Document& other) {
   Docs::operator=(other);
   *text_pool_ = *other.text_pool_;
   temp_tree_ = other.temp_tree_;
+  local_revision_ = other.local_revision_;
 #define BREVANE_ROW(kind, name, List) name() = other.name();
   BREVANE_DOCUMENT_LISTS(BREVANE_ROW)
 #undef BREVANE_ROW

@@ -173,6 +173,10 @@ class Document final : public Docs {
   int64_t ComputeMarked(int64_t pos) const { return temp_tree_.ComputeMarked(pos); }
   MarkRangeTree GetTempTree() const { return temp_tree_; }
 
+  // The revision of this side's copy, which its owner counts; stamped on temporary commands.
+  int32_t local_revision() const { return local_revision_; }
+  void set_local_revision(int32_t revision) { local_revision_ = revision; }
+
   // ---- Document-wide messages ----
 
   // styles(), mutable_styles() and so on. A reference is good until the message is next changed
@@ -313,6 +317,7 @@ class Document final : public Docs {
 
   std::shared_ptr<TextPool> text_pool_ = std::make_shared<TextPool>();
   MarkRangeTree temp_tree_;
+  int32_t local_revision_ = 0;
 
 #define BREVANE_ROW(kind, name, List) \
   std::shared_ptr<propertylist::List> name##_ = std::make_shared<propertylist::List>();
