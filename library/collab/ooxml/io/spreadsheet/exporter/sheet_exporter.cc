@@ -5,6 +5,7 @@
 
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/exporter/processor/package_processor.h"
+#include "collab/ooxml/io/spreadsheet/exporter/comment_visitors.h"
 #include "collab/ooxml/io/spreadsheet/exporter/shared_strings.h"
 #include "collab/ooxml/io/spreadsheet/exporter/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -30,6 +31,10 @@ constexpr VisitorRow kSheetVisitors[] = {
     {reltype::kSharedStrings, &BuildVisitor<SharedStringsVisitor>},
     {reltype::kStyles, &BuildVisitor<StylesVisitor>},
     {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
+    {reltype::kComments, &BuildVisitor<CommentsVisitor>},
+    {reltype::kThreadedComment, &BuildVisitor<ThreadedCommentsVisitor>},
+    {reltype::kVmlDrawing, &BuildVisitor<VmlDrawingVisitor>},
+    {reltype::kPerson, &BuildVisitor<PersonVisitor>},
     {reltype::kTable, &BuildVisitor<TableVisitor>},
 };
 

@@ -11,6 +11,7 @@
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_comments.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -38,9 +39,9 @@ class SpreadSheetExporterTest : public ::testing::Test {
     sheet.SetCellData(row, column, {model::STCellType_number, id, 0});
   }
 
-  ErrorRef Export() {
+  ErrorRef Export(std::shared_ptr<CollectorTable> collectors = nullptr) {
     SpreadSheetExporter exporter;
-    return exporter.Export(workbook_, path_, {});
+    return exporter.Export(workbook_, path_, {.collectors = std::move(collectors)});
   }
 
   // What openpyxl prints for `script`, which finds the workbook as `w`.
@@ -182,6 +183,58 @@ TEST_F(SpreadSheetExporterTest, TablesGoOutWithTheirPartsAndFilters) {
       "First [('Sales', 'A1:B6', 1), ('Table2', 'E1:F3', 2)]\n"
       "Second [('Table1', 'A10:A11', 3)]\n"
       "a0 True A1:B6\n");
+}
+
+TEST_F(SpreadSheetExporterTest, WritesTheThreadsOfTheCommentFileOnTheirCells) {
+  AddSheet("s1", u"First");
+  AddSheet("s2", u"Plain");
+  core::sheet::CommentManager& groups = workbook_->mutable_comment_manager();
+  groups.AddCommentGroup("g2", {false, "s1", 2, 27});
+  groups.AddCommentGroup("g1", {false, "s1", 0, 0});
+  groups.AddCommentGroup("lost", {false, "s1", 5, 5});
+  groups.AddCommentGroup("book", {false, "", 0, 0});
+  auto collector = std::make_shared<ooxml::sheet::SheetCommentCollector>();
+  const auto comment = [](std::string author, std::string content, int64_t time,
+                          std::string anchor) {
+    return std::make_shared<ooxml::sheet::SheetComment>(ooxml::sheet::SheetComment{
+        std::move(author), std::move(content), time, std::move(anchor), ""});
+  };
+  collector->AddComments("g2", {comment("Ann", "first<br>line", 1704067200000, "g2"),
+                                comment("Bob", "ask <span class=\"m\">@Ann</span>!", 0, "g2")});
+  collector->AddComments("g1", {comment("Ann", "solo", 0, "g1")});
+  collector->AddComments("nowhere", {comment("Cy", "unplaced", 0, "nowhere")});
+  auto collectors = std::make_shared<CollectorTable>();
+  collectors->emplace(CollectorType::kSheetComment, collector);
+  ASSERT_TRUE(Export(collectors).ok());
+
+  // Each thread is one note, its comments one after the other, in the order of the cells.
+  EXPECT_EQ(
+      Read("for s in w: print(s.title, [(c.coordinate, c.comment.text) for r in s.iter_rows() "
+           "for c in r if c.comment])"),
+      "First [('A1', 'solo'), ('AB3', 'first\\nlineask @Ann!')]\nPlain []\n");
+  const std::string parts = Read(
+      R"py(import zipfile,re
+z=zipfile.ZipFile(sys.argv[1])
+t=z.read("xl/threadedComments/threadedComment1.xml").decode()
+print(len(re.findall("<tc2018:threadedComment ",t)), len(re.findall("parentId=",t)), re.findall("dT=.([^\x22]*)",t))
+p=z.read("xl/persons/person.xml").decode()
+print(re.findall("displayName=.([^\x22]*)",p))
+v=z.read("xl/drawings/vmlDrawing1.vml").decode()
+print(re.findall("<xv:Row>([0-9]*)</xv:Row><xv:Column>([0-9]*)",v))
+print(sorted(n for n in z.namelist() if ("omment" in n or "vml" in n) and n[-1] != "/")))py");
+  EXPECT_EQ(parts,
+            "3 1 ['2024-01-01T00:00:00Z']\n['Ann', 'Bob', 'Cy']\n[('0', '0'), ('2', '27')]\n"
+            "['xl/comments1.xml', 'xl/drawings/vmlDrawing1.vml', "
+            "'xl/threadedComments/threadedComment1.xml']\n");
+}
+
+TEST_F(SpreadSheetExporterTest, WritesNoCommentPartsWithoutTheCommentFile) {
+  AddSheet("s1", u"First");
+  workbook_->mutable_comment_manager().AddCommentGroup("g1", {false, "s1", 0, 0});
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read(R"py(import zipfile
+print([n for n in zipfile.ZipFile(sys.argv[1]).namelist() if "omment" in n or "vml" in n]))py"),
+            "[]\n");
 }
 
 }  // namespace

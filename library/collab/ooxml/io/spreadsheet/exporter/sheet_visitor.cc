@@ -11,6 +11,7 @@
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/exporter/auto_filter.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
+#include "collab/ooxml/io/spreadsheet/exporter/comments.h"
 #include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
@@ -178,6 +179,21 @@ std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
   return rows;
 }
 
+// The parts of the sheet's comment threads, when it has any: its notes, their threads and the
+// legacy drawing of their boxes, which the worksheet names.
+void RelateComments(const WorkbookExtra* extra, const std::string& sheet_id, PartContext& part,
+                    RelationshipSet& relationships, model::CTWorksheet& message) {
+  if (extra == nullptr || extra->comment_manager == nullptr ||
+      extra->comment_manager->GetCommentsById(sheet_id).empty()) {
+    return;
+  }
+  const std::string source = CombineSrcId(sheet_id, kLegacyDrawingsTag);
+  message.mutable_legacy_drawing()->mutable_id()->set_value(
+      part.Relate(relationships, reltype::kVmlDrawing, source));
+  part.Relate(relationships, reltype::kComments, source);
+  part.Relate(relationships, reltype::kThreadedComment, source);
+}
+
 }  // namespace
 
 ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
@@ -283,6 +299,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
     message.mutable_merge_cells()->mutable_count()->set_value(
         message.merge_cells().merge_cell_size());
   }
+  RelateComments(extra.get(), worksheet->id(), *part_context, *relationships, message);
   return ExportSheetPart(message, "worksheet", export_context(), "WorkSheet");
 }
 

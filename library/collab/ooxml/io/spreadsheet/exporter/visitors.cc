@@ -12,6 +12,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
+#include "collab/ooxml/io/spreadsheet/exporter/comments.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_part.h"
 #include "collab/ooxml/io/spreadsheet/exporter/styles_part.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook_extra.h"
@@ -179,6 +180,14 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
           values.rich_strings.size(),
           [&](size_t i) -> const model::CTRst& { return values.rich_strings[i]; }));
   const auto extra = package.GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  if (const auto collector = FindCollector<ooxml::sheet::SheetCommentCollector>(
+          package.collectors, CollectorType::kSheetComment)) {
+    extra->comment_manager =
+        std::make_shared<CommentManager>(*collector, workbook->comment_manager().comment_groups());
+    if (!extra->comment_manager->GetPersons().empty()) {
+      part_context->Relate(*relationships, reltype::kPerson, "");
+    }
+  }
   part_context->Relate(*relationships, reltype::kSharedStrings, "");
   part_context->Relate(*relationships, reltype::kTheme, "1");
   part_context->Relate(*relationships, reltype::kStyles, "");
