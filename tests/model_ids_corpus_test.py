@@ -20,9 +20,11 @@ WORKERS = 3
 
 # A random id: six digits and lower-case letters, standing alone in a JSON text or, inside the
 # serialised messages that a model file holds, as a text field of its own (after its length, 6) or
-# after the "/" that ends a resource's location. What follows it may be a field's tag, any byte.
-RANDOM_ID = re.compile(r"[0-9a-z]{6}")
-RANDOM_ID_IN_BYTES = re.compile(rb"(?<=[/\x06])([0-9a-z]{6})")
+# after the "/" that ends a resource's location; or a UUID (a hyperlink's id), standing alone or as
+# a text field of its own (after its length, 36). What follows it may be a field's tag, any byte.
+UUID = r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
+RANDOM_ID = re.compile(r"[0-9a-z]{6}|" + UUID)
+RANDOM_ID_IN_BYTES = re.compile(rb"((?<=[/\x06])[0-9a-z]{6}|(?<=\$)" + UUID.encode() + rb")")
 
 
 class Ids:
