@@ -16,6 +16,7 @@
 #include "collab/ooxml/io/presentation/importer/part_handlers.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 #include "collab/ooxml/io/presentation/importer/slide_import_command.h"
+#include "collab/ooxml/io/presentation/importer/timing.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -376,7 +377,8 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
   }
   command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
       slide_id, model::STPageType_slide, PagePropertiesOf(slide->c_sld()), std::move(properties)));
-  FinishPage(context, *cache, command, slide_id, committer);
+  FinishPage(context, *cache, command, slide_id, committer,
+             PackTimingToMutations(slide_id, slide->timing(), cache));
 
   // A slide with notes is complete once they are read; those that cannot be are announced at
   // the end of the import.

@@ -11,6 +11,7 @@
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
+#include "collab/core/slide/timing/timing_utils.h"
 #include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -559,6 +560,87 @@ TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
     for (int event : recorder->events) announced += event == 2 || event == 3;
     EXPECT_EQ(announced, slides);
   }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::slide
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+// An effect of a click group on the shape of local id `shape`, of preset class `preset`.
+std::string TimedEffect(int shape, std::string_view preset = "entr") {
+  const std::string spid = std::to_string(shape);
+  return "<p:par><p:cTn fill=\"hold\"><p:stCondLst><p:cond delay=\"indefinite\"/></p:stCondLst>"
+         "<p:childTnLst><p:par><p:cTn fill=\"hold\"><p:childTnLst><p:par><p:cTn presetClass=\"" +
+         std::string(preset) +
+         "\" nodeType=\"clickEffect\"><p:childTnLst><p:set><p:cBhvr><p:cTn dur=\"1\"/><p:tgtEl>"
+         "<p:spTgt spid=\"" +
+         spid +
+         "\"/></p:tgtEl></p:cBhvr></p:set></p:childTnLst></p:cTn></p:par></p:childTnLst>"
+         "</p:cTn></p:par></p:childTnLst></p:cTn></p:par>";
+}
+
+std::string Sequence(std::string_view type, std::string_view effects, std::string_view next) {
+  return "<p:seq concurrent=\"1\" nextAc=\"seek\"><p:cTn nodeType=\"" + std::string(type) +
+         "\"><p:childTnLst>" + std::string(effects) + "</p:childTnLst></p:cTn><p:nextCondLst>" +
+         std::string(next) + "</p:nextCondLst></p:seq>";
+}
+
+class TimingImportTest : public PresentationImportTest {};
+
+// The main sequence numbers what it keeps from 0, an interactive one from 0 again under its
+// trigger's id, one without a trigger is left out, and a play effect carries its shape's video.
+TEST_F(TimingImportTest, EffectsBecomeAnimationsOfTheirSequences) {
+  Files files = Deck(1, "p", TextBox(2, "<a:p/>") + TextBox(3, "<a:p/>"));
+  const std::string video =
+      "<p:video><p:cMediaNode vol=\"80000\"><p:cTn/><p:tgtEl><p:spTgt spid=\"3\"/></p:tgtEl>"
+      "</p:cMediaNode></p:video>";
+  const std::string timing =
+      "<p:timing><p:tnLst><p:par><p:cTn nodeType=\"tmRoot\"><p:childTnLst>" +
+      Sequence("mainSeq", TimedEffect(2) + TimedEffect(9) + TimedEffect(3, "mediacall"),
+               "<p:cond evt=\"onNext\"><p:tgtEl><p:sldTgt/></p:tgtEl></p:cond>") +
+      Sequence("interactiveSeq", TimedEffect(3),
+               "<p:cond evt=\"onClick\"><p:tgtEl><p:spTgt spid=\"2\"/></p:tgtEl></p:cond>") +
+      Sequence("interactiveSeq", TimedEffect(2), "") + video +
+      "</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>";
+  for (auto& [name, content] : files) {
+    if (name == "ppt/slides/slide1.xml") content.insert(content.rfind("</p:sld>"), timing);
+  }
+  const auto recorder = Import(files);
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 2u);
+  const auto sets = All<core::slide::SetAnimationPropertiesMutation>(*recorder);
+  const auto adds = All<core::slide::AddAnimationMutation>(*recorder);
+  ASSERT_EQ(sets.size(), 3u);
+  ASSERT_EQ(adds.size(), 3u);
+  const std::string main(core::slide::kDefaultTriggerId);
+  const struct {
+    std::string trigger;
+    model::STTLTimeNodeType seq;
+    int index;
+    std::string shape;
+    bool video;
+  } expected[] = {
+      {main, model::STTLTimeNodeType_mainSeq, 0, shapes[0]->shape_id(), false},
+      {main, model::STTLTimeNodeType_mainSeq, 1, shapes[1]->shape_id(), true},
+      {shapes[0]->shape_id(), model::STTLTimeNodeType_interactiveSeq, 0, shapes[1]->shape_id(),
+       false},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(adds[i]->trigger_id(), expected[i].trigger) << i;
+    EXPECT_EQ(adds[i]->seq_type(), expected[i].seq) << i;
+    EXPECT_EQ(adds[i]->index(), expected[i].index) << i;
+    EXPECT_EQ(adds[i]->shape_id(), expected[i].shape) << i;
+    EXPECT_EQ(sets[i]->index(), expected[i].index) << i;
+    EXPECT_EQ(sets[i]->time_node()->has_video(), expected[i].video) << i;
+    EXPECT_TRUE(sets[i]->time_node()->has_par()) << i;
+  }
+  EXPECT_EQ(sets[1]->time_node()->video().c_media_node().vol().value(), 80000);
+  // The animations follow the slide's shapes in its command.
+  const auto& slide = recorder->commands.back()->mutations();
+  EXPECT_EQ(slide.back()->Type(), pb::Type_set_animation_properties);
+  Kinds(*recorder);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
+#include "collab/ooxml/io/presentation/exporter/shape/timing.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/slide_parts.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -18,6 +19,15 @@ bool NamesNoFill(const model::CTBackgroundProperties& properties) {
   return !properties.has_solid_fill() && !properties.has_grad_fill() &&
          !properties.has_blip_fill() && !properties.has_patt_fill() && !properties.has_grp_fill() &&
          !properties.has_no_fill();
+}
+
+// The slide's animations, unless one of them animates what the slide does not hold.
+void ExportTiming(const core::slide::Slide& slide, model::CTSlide& message) {
+  if (slide.timing_manager() == nullptr) return;
+  const std::shared_ptr<core::slide::UnitTimeNodeMap>& map =
+      slide.timing_manager()->unit_time_node_map();
+  if (map == nullptr || map->empty() || !CheckTimingLegal(slide, *map)) return;
+  static_cast<void>(PackTimingToSlideTiming(*map, message.mutable_timing()));
 }
 
 }  // namespace
@@ -84,6 +94,7 @@ ErrorOr<TreeNodePtr> SlideVisitor::OnProcess(
   if (slide.clr_map_ovr != nullptr) {
     *message.mutable_eg_child_slide()->mutable_clr_map_ovr() = *slide.clr_map_ovr;
   }
+  ExportTiming(slide, message);
   if (part->Relate(*relationships, reltype::kSlideLayout, slide.layout_id).empty()) {
     return kLayoutNotFoundError(kLayoutNotFoundError.message, slide.layout_id);
   }

@@ -1,0 +1,223 @@
+#include "collab/ooxml/io/presentation/exporter/shape/timing.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/slide/timing/timing_utils.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+namespace {
+
+constexpr Logger kLog{"TimingCheck"};
+
+using model::CTTLCommonTimeNodeData;
+using model::CTTLTimeCondition;
+using model::EGTimeNodeChoice;
+
+constexpr std::string_view kIndefinite = "indefinite";
+
+// A condition of `event` after no delay.
+CTTLTimeCondition& AddCondition(model::CTTLTimeConditionList& list, model::STTLTriggerEvent event) {
+  CTTLTimeCondition& condition = *list.add_cond();
+  if (event != model::STTLTriggerEvent_PBDEFAULT) condition.set_evt(event);
+  condition.mutable_delay()->set_value("0");
+  return condition;
+}
+
+void TargetShape(CTTLTimeCondition& condition, const std::string& shape_id) {
+  condition.mutable_tgt_el()->mutable_sp_tgt()->mutable_spid()->set_value(shape_id);
+}
+
+// A p:par that holds on, started after `delay`, appended to `list`; its common data.
+CTTLCommonTimeNodeData& AddHeldPar(model::CTTimeNodeList& list, std::string_view delay) {
+  CTTLCommonTimeNodeData& c_tn = *list.add_eg_time_node_choice()->mutable_par()->mutable_c_tn();
+  c_tn.set_fill(model::STTLTimeNodeFillType_hold);
+  c_tn.mutable_st_cond_lst()->add_cond()->mutable_delay()->set_value(std::string(delay));
+  return c_tn;
+}
+
+int32_t Milliseconds(const std::string& text) {
+  ErrorOr<int32_t> value = lexconv::FromBasicString<int32_t>(text);
+  return value.ok() ? *value : 0;
+}
+
+// The effects of one sequence into its click groups: a click effect, and the first effect of all,
+// opens one; a with effect joins the current with-group; an after effect gets a group of its own,
+// started after the longest of the click and with effects before it.
+void PackEffects(const core::slide::UnitTimeNodeStruct& unit, CTTLCommonTimeNodeData& sequence) {
+  sequence.set_node_type(unit.seq_type);
+  int32_t longest = 0;
+  CTTLCommonTimeNodeData* click_group = nullptr;
+  CTTLCommonTimeNodeData* with_group = nullptr;
+  for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
+    if (node == nullptr || node->time_node() == nullptr) continue;
+    const EGTimeNodeChoice& effect = *node->time_node();
+    const model::STTLTimeNodeType type = effect.par().c_tn().node_type();
+    if (with_group == nullptr || type == model::STTLTimeNodeType_clickEffect) {
+      click_group = &AddHeldPar(*sequence.mutable_child_tn_lst(), kIndefinite);
+      with_group = &AddHeldPar(*click_group->mutable_child_tn_lst(), "0");
+    }
+    switch (type) {
+      case model::STTLTimeNodeType_clickEffect:
+      case model::STTLTimeNodeType_withEffect:
+        *with_group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
+        longest = std::max(longest, Milliseconds(core::slide::GetDur(effect)) +
+                                        Milliseconds(core::slide::GetDelay(effect)));
+        break;
+      case model::STTLTimeNodeType_afterEffect: {
+        CTTLCommonTimeNodeData& after =
+            AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(longest));
+        *after.mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool CheckTimingLegal(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map) {
+  for (const auto& [trigger_id, unit] : map) {
+    for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
+      if (node == nullptr || node->time_node() == nullptr) continue;
+      if (!CheckEGTimeNode(slide, node->GetShapeId(), *node->time_node())) return false;
+    }
+  }
+  return true;
+}
+
+bool CheckEGTimeNode(const core::slide::Page& slide, const std::string& shape_id,
+                     const EGTimeNodeChoice& node) {
+  const auto behavior = [&](bool held, const auto& holder) {
+    return !held || !holder.has_c_bhvr() ||
+           CheckCommonBehaviorData(slide, shape_id, holder.c_bhvr());
+  };
+  if (!behavior(node.has_anim(), node.anim()) || !behavior(node.has_anim_clr(), node.anim_clr()) ||
+      !behavior(node.has_anim_effect(), node.anim_effect()) ||
+      !behavior(node.has_anim_motion(), node.anim_motion()) ||
+      !behavior(node.has_anim_rot(), node.anim_rot()) ||
+      !behavior(node.has_anim_scale(), node.anim_scale()) ||
+      !behavior(node.has_cmd(), node.cmd()) || !behavior(node.has_set(), node.set())) {
+    return false;
+  }
+  if (node.has_par() && node.par().has_c_tn() &&
+      !CheckCommonTimeNodeData(slide, shape_id, node.par().c_tn())) {
+    return false;
+  }
+  if (node.has_seq()) {
+    const model::CTTLTimeNodeSequence& seq = node.seq();
+    return CheckCommonTimeNodeData(slide, shape_id, seq.c_tn()) &&
+           CheckTimeConditionList(slide, shape_id, seq.prev_cond_lst()) &&
+           CheckTimeConditionList(slide, shape_id, seq.next_cond_lst());
+  }
+  return true;
+}
+
+bool CheckCommonBehaviorData(const core::slide::Page& slide, const std::string& shape_id,
+                             const model::CTTLCommonBehaviorData& data) {
+  return CheckTargetElement(slide, shape_id, data.tgt_el()) &&
+         CheckCommonTimeNodeData(slide, shape_id, data.c_tn());
+}
+
+bool CheckCommonTimeNodeData(const core::slide::Page& slide, const std::string& shape_id,
+                             const CTTLCommonTimeNodeData& data) {
+  for (const EGTimeNodeChoice& child : data.child_tn_lst().eg_time_node_choice()) {
+    if (!CheckEGTimeNode(slide, shape_id, child)) return false;
+  }
+  for (const EGTimeNodeChoice& child : data.sub_tn_lst().eg_time_node_choice()) {
+    if (!CheckEGTimeNode(slide, shape_id, child)) return false;
+  }
+  return CheckTimeConditionList(slide, shape_id, data.st_cond_lst()) &&
+         CheckTimeConditionList(slide, shape_id, data.end_cond_lst());
+}
+
+bool CheckTimeConditionList(const core::slide::Page& slide, const std::string& shape_id,
+                            const model::CTTLTimeConditionList& list) {
+  for (const CTTLTimeCondition& condition : list.cond()) {
+    if (condition.has_tgt_el() && !CheckTargetElement(slide, shape_id, condition.tgt_el())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckTargetElement(const core::slide::Page& slide, const std::string& shape_id,
+                        const model::CTTLTimeTargetElement& target) {
+  if (!target.has_sp_tgt()) return true;
+  const model::CTTLShapeTargetElement& shape_target = target.sp_tgt();
+  if (shape_target.has_spid() && shape_target.spid().value() != shape_id) {
+    kLog.W("spid does not match shape id{}", shape_id);
+    return false;
+  }
+  const std::shared_ptr<core::slide::BaseShape> shape = slide.GetShapeById(shape_id);
+  if (shape == nullptr) {
+    kLog.W("spid {} match no shape", shape_id);
+    return false;
+  }
+  if (shape_target.has_tx_el() && shape->type() != core::slide::mutation::pb::SHAPE_TYPE_SHAPE) {
+    kLog.W("sp_tgt {} has txEL, shape should has text body", shape_id);
+    return false;
+  }
+  if (shape_target.has_graphic_el() &&
+      shape->type() == core::slide::mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
+    kLog.W("sp_tgt {} has graphicEl, shape should not be group shape", shape_id);
+    return false;
+  }
+  return true;
+}
+
+ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
+                                 model::CTSlideTiming* timing) {
+  CTTLCommonTimeNodeData& root =
+      *timing->mutable_tn_lst()->add_eg_time_node_choice()->mutable_par()->mutable_c_tn();
+  root.set_node_type(model::STTLTimeNodeType_tmRoot);
+  root.mutable_dur()->set_value(std::string(kIndefinite));
+  root.set_restart(model::STTLTimeNodeRestartType_never);
+  if (map.empty()) return {};
+  model::CTTimeNodeList& sequences = *root.mutable_child_tn_lst();
+  for (const auto& [key, unit] : map) {
+    model::CTTLTimeNodeSequence& seq = *sequences.add_eg_time_node_choice()->mutable_seq();
+    seq.mutable_concurrent()->set_value(true);
+    seq.set_next_ac(model::STTLNextActionType_seek);
+    CTTLCommonTimeNodeData& c_tn = *seq.mutable_c_tn();
+    if (key == core::slide::kDefaultTriggerId) {
+      c_tn.mutable_dur()->set_value(std::string(kIndefinite));
+      AddCondition(*seq.mutable_prev_cond_lst(), model::STTLTriggerEvent_onPrev);
+      AddCondition(*seq.mutable_next_cond_lst(), model::STTLTriggerEvent_onNext)
+          .mutable_tgt_el()
+          ->mutable_sld_tgt()
+          ->set_value(true);
+    } else if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) {
+      // Only the media of the entry's first node is written, beside its sequence.
+      if (unit.anim_nodes.empty() || unit.anim_nodes.front() == nullptr ||
+          unit.anim_nodes.front()->time_node() == nullptr) {
+        continue;
+      }
+      const EGTimeNodeChoice& media = *unit.anim_nodes.front()->time_node();
+      if (media.has_video()) {
+        *sequences.add_eg_time_node_choice()->mutable_video() = media.video();
+      } else if (media.has_audio()) {
+        *sequences.add_eg_time_node_choice()->mutable_audio() = media.audio();
+      }
+      continue;
+    } else {
+      TargetShape(AddCondition(*seq.mutable_next_cond_lst(), model::STTLTriggerEvent_onClick), key);
+      c_tn.set_restart(model::STTLTimeNodeRestartType_whenNotActive);
+      c_tn.set_fill(model::STTLTimeNodeFillType_hold);
+      c_tn.mutable_evt_filter()->set_value("cancelBubble");
+      TargetShape(AddCondition(*c_tn.mutable_st_cond_lst(), model::STTLTriggerEvent_onClick), key);
+      CTTLTimeCondition& end = *c_tn.mutable_end_sync();
+      end.set_evt(model::STTLTriggerEvent_onEnd);
+      end.mutable_delay()->set_value("0");
+      end.mutable_rtn()->set_val(model::STTLTriggerRuntimeNode_all);
+    }
+    PackEffects(unit, c_tn);
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::exporter::slide

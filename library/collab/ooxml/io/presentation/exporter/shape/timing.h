@@ -1,0 +1,34 @@
+// A slide's animations written back as its p:timing, after a check that they animate the slide's
+// own shapes.
+#pragma once
+
+#include <string>
+
+#include "bedrock/error/error.h"
+#include "collab/core/slide/page/page.h"
+#include "collab/ooxml/pb/slide.pb.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+
+// Whether every shape target of every animation node names the node's own shape, which is on the
+// slide, has a text body when the target is its text and is no group when the target is a chart
+// element. A failure is logged once under "TimingCheck"; the slide is then written without timing.
+bool CheckTimingLegal(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map);
+// The parts of the walk, each false at the first target that fails.
+bool CheckEGTimeNode(const core::slide::Page& slide, const std::string& shape_id,
+                     const model::EGTimeNodeChoice& node);
+bool CheckCommonBehaviorData(const core::slide::Page& slide, const std::string& shape_id,
+                             const model::CTTLCommonBehaviorData& data);
+bool CheckCommonTimeNodeData(const core::slide::Page& slide, const std::string& shape_id,
+                             const model::CTTLCommonTimeNodeData& data);
+bool CheckTimeConditionList(const core::slide::Page& slide, const std::string& shape_id,
+                            const model::CTTLTimeConditionList& list);
+bool CheckTargetElement(const core::slide::Page& slide, const std::string& shape_id,
+                        const model::CTTLTimeTargetElement& target);
+
+// The time-node tree of the sequences: a root, one sequence per entry in the map's order with its
+// click groups, with-groups and after-groups, and the media of each media entry. Never fails.
+ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
+                                 model::CTSlideTiming* timing);
+
+}  // namespace brevane::docs::ooxml::exporter::slide

@@ -1,0 +1,164 @@
+#include "collab/ooxml/io/presentation/exporter/shape/timing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/slide/page/page_kinds.h"
+#include "collab/core/slide/timing/timing_utils.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+namespace {
+
+namespace pb = core::slide::mutation::pb;
+
+// An effect of `type` on `shape` whose behaviour lasts `dur` ms after the effect's own `delay`.
+std::shared_ptr<model::EGTimeNodeChoice> Effect(model::STTLTimeNodeType type,
+                                                const std::string& shape, int dur = 500,
+                                                int delay = 0) {
+  auto effect = std::make_shared<model::EGTimeNodeChoice>();
+  model::CTTLCommonTimeNodeData& c_tn = *effect->mutable_par()->mutable_c_tn();
+  c_tn.set_node_type(type);
+  c_tn.mutable_st_cond_lst()->add_cond()->mutable_delay()->set_value(std::to_string(delay));
+  auto& behavior = *c_tn.mutable_child_tn_lst()->add_eg_time_node_choice()->mutable_anim_effect();
+  behavior.mutable_c_bhvr()->mutable_c_tn()->mutable_dur()->set_value(std::to_string(dur));
+  behavior.mutable_c_bhvr()->mutable_tgt_el()->mutable_sp_tgt()->mutable_spid()->set_value(shape);
+  return effect;
+}
+
+core::slide::UnitTimeNodeStruct Unit(
+    model::STTLTimeNodeType seq_type,
+    const std::vector<std::shared_ptr<model::EGTimeNodeChoice>>& effects) {
+  core::slide::UnitTimeNodeStruct unit{.seq_type = seq_type};
+  for (const auto& effect : effects) {
+    unit.anim_nodes.push_back(std::make_shared<core::slide::AnimNode>(effect, "a"));
+  }
+  return unit;
+}
+
+const std::string kMain(core::slide::kDefaultTriggerId);
+
+// The children of a node's p:par/p:cTn.
+const model::CTTimeNodeList& Children(const model::EGTimeNodeChoice& node) {
+  return node.par().c_tn().child_tn_lst();
+}
+
+std::string Delay(const model::EGTimeNodeChoice& group) {
+  return group.par().c_tn().st_cond_lst().cond(0).delay().value();
+}
+
+TEST(TimingExportTest, EffectsFallIntoClickWithAndAfterGroups) {
+  using enum model::STTLTimeNodeType;
+  core::slide::UnitTimeNodeMap map;
+  map.TryEmplace(kMain,
+                 Unit(STTLTimeNodeType_mainSeq, {Effect(STTLTimeNodeType_clickEffect, "a", 500),
+                                                 Effect(STTLTimeNodeType_withEffect, "a", 500, 500),
+                                                 Effect(STTLTimeNodeType_afterEffect, "a"),
+                                                 Effect(STTLTimeNodeType_clickEffect, "a", 100),
+                                                 Effect(STTLTimeNodeType_afterEffect, "a")}));
+  model::CTSlideTiming timing;
+  ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+  const model::CTTLCommonTimeNodeData& root = timing.tn_lst().eg_time_node_choice(0).par().c_tn();
+  EXPECT_EQ(root.node_type(), STTLTimeNodeType_tmRoot);
+  EXPECT_EQ(root.dur().value(), "indefinite");
+  ASSERT_EQ(root.child_tn_lst().eg_time_node_choice_size(), 1);
+  const model::CTTLTimeNodeSequence& seq = root.child_tn_lst().eg_time_node_choice(0).seq();
+  EXPECT_TRUE(seq.concurrent().value());
+  EXPECT_EQ(seq.c_tn().node_type(), STTLTimeNodeType_mainSeq);
+  EXPECT_EQ(seq.prev_cond_lst().cond(0).evt(), model::STTLTriggerEvent_onPrev);
+  EXPECT_TRUE(seq.next_cond_lst().cond(0).tgt_el().has_sld_tgt());
+  const auto& clicks = seq.c_tn().child_tn_lst().eg_time_node_choice();
+  ASSERT_EQ(clicks.size(), 2);
+  EXPECT_EQ(Delay(clicks[0]), "indefinite");
+  // The first click group: a with-group of two effects, then an after-group from 1000 ms.
+  const auto& first = Children(clicks[0]).eg_time_node_choice();
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(Delay(first[0]), "0");
+  EXPECT_EQ(Children(first[0]).eg_time_node_choice_size(), 2);
+  EXPECT_EQ(Delay(first[1]), "1000");
+  EXPECT_EQ(Children(first[1]).eg_time_node_choice_size(), 1);
+  // The running longest time belongs to the sequence, not to its click group.
+  const auto& second = Children(clicks[1]).eg_time_node_choice();
+  ASSERT_EQ(second.size(), 2);
+  EXPECT_EQ(Delay(second[1]), "1000");
+}
+
+TEST(TimingExportTest, AnAfterEffectFirstOpensAClickGroupOfItsOwn) {
+  using enum model::STTLTimeNodeType;
+  core::slide::UnitTimeNodeMap map;
+  map.TryEmplace(kMain,
+                 Unit(STTLTimeNodeType_mainSeq, {Effect(STTLTimeNodeType_afterEffect, "a"),
+                                                 Effect(STTLTimeNodeType_afterEffect, "a")}));
+  model::CTSlideTiming timing;
+  ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+  const auto& seq = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
+  ASSERT_EQ(seq.c_tn().child_tn_lst().eg_time_node_choice_size(), 1);
+  const auto& groups = Children(seq.c_tn().child_tn_lst().eg_time_node_choice(0));
+  ASSERT_EQ(groups.eg_time_node_choice_size(), 3);
+  EXPECT_EQ(Children(groups.eg_time_node_choice(0)).eg_time_node_choice_size(), 0);
+  EXPECT_EQ(Delay(groups.eg_time_node_choice(1)), "0");
+  EXPECT_EQ(Delay(groups.eg_time_node_choice(2)), "0");
+}
+
+TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
+  using enum model::STTLTimeNodeType;
+  core::slide::UnitTimeNodeMap map;
+  map.TryEmplace(
+      "K", Unit(STTLTimeNodeType_interactiveSeq, {Effect(STTLTimeNodeType_clickEffect, "a")}));
+  auto play = Effect(STTLTimeNodeType_clickEffect, "a");
+  play->mutable_video()->mutable_full_scrn()->set_value(true);
+  map.TryEmplace("media_a", Unit(STTLTimeNodeType_interactiveSeq, {play}));
+  map.TryEmplace("media_b", Unit(STTLTimeNodeType_interactiveSeq, {}));
+  model::CTSlideTiming timing;
+  ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+  const auto& nodes = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice();
+  ASSERT_EQ(nodes.size(), 4);
+  const model::CTTLTimeNodeSequence& seq = nodes[0].seq();
+  EXPECT_EQ(seq.next_cond_lst().cond(0).evt(), model::STTLTriggerEvent_onClick);
+  EXPECT_EQ(seq.next_cond_lst().cond(0).tgt_el().sp_tgt().spid().value(), "K");
+  EXPECT_EQ(seq.c_tn().st_cond_lst().cond(0).tgt_el().sp_tgt().spid().value(), "K");
+  EXPECT_EQ(seq.c_tn().restart(), model::STTLTimeNodeRestartType_whenNotActive);
+  EXPECT_EQ(seq.c_tn().evt_filter().value(), "cancelBubble");
+  EXPECT_EQ(seq.c_tn().end_sync().rtn().val(), model::STTLTriggerRuntimeNode_all);
+  EXPECT_EQ(seq.c_tn().node_type(), STTLTimeNodeType_interactiveSeq);
+  // Each media entry leaves an empty sequence, the first followed by its video.
+  EXPECT_FALSE(nodes[1].seq().c_tn().has_child_tn_lst());
+  EXPECT_TRUE(nodes[2].video().full_scrn().value());
+  EXPECT_TRUE(nodes[3].has_seq());
+}
+
+TEST(TimingExportTest, ATargetOfAnotherMissingOrUnfitShapeFailsTheCheck) {
+  core::slide::Slide slide("s", "tree");
+  ASSERT_TRUE(slide.InsertShapeIntoGroupShape("pic", pb::SHAPE_TYPE_PICTURE, "tree", 0).ok());
+  ASSERT_TRUE(slide.InsertShapeIntoGroupShape("box", pb::SHAPE_TYPE_SHAPE, "tree", 1).ok());
+  const auto target = [](const std::string& spid, bool text, bool graphic) {
+    model::CTTLTimeTargetElement element;
+    auto& shape = *element.mutable_sp_tgt();
+    if (!spid.empty()) shape.mutable_spid()->set_value(spid);
+    if (text) shape.mutable_tx_el();
+    if (graphic) shape.mutable_graphic_el();
+    return element;
+  };
+  EXPECT_TRUE(CheckTargetElement(slide, "box", target("box", true, false)));
+  EXPECT_TRUE(CheckTargetElement(slide, "pic", target("", false, true)));
+  EXPECT_FALSE(CheckTargetElement(slide, "box", target("pic", false, false)));
+  EXPECT_FALSE(CheckTargetElement(slide, "gone", target("gone", false, false)));
+  EXPECT_FALSE(CheckTargetElement(slide, "gone", target("", false, false)));
+  EXPECT_FALSE(CheckTargetElement(slide, "pic", target("pic", true, false)));
+  EXPECT_FALSE(CheckTargetElement(slide, "tree", target("tree", false, true)));
+  EXPECT_TRUE(CheckTargetElement(slide, "gone", model::CTTLTimeTargetElement()));
+
+  // One effect deep in a sequence on a shape of no slide fails the whole timing.
+  core::slide::UnitTimeNodeMap map;
+  map.TryEmplace(kMain, Unit(model::STTLTimeNodeType_mainSeq,
+                             {Effect(model::STTLTimeNodeType_clickEffect, "box")}));
+  EXPECT_TRUE(CheckTimingLegal(slide, map));
+  map.Find(kMain)->anim_nodes.push_back(std::make_shared<core::slide::AnimNode>(
+      Effect(model::STTLTimeNodeType_withEffect, "gone"), "gone"));
+  EXPECT_FALSE(CheckTimingLegal(slide, map));
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::slide

@@ -1,0 +1,102 @@
+#include "collab/ooxml/io/presentation/importer/timing.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "collab/core/slide/mutation/animation_mutations.h"
+#include "collab/core/slide/timing/timing_utils.h"
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+namespace pb = core::slide::mutation_pb;
+using model::EGTimeNodeChoice;
+
+// The children of a node's p:par/p:cTn; none for a node of another kind.
+const google::protobuf::RepeatedPtrField<EGTimeNodeChoice>& ParChildren(
+    const EGTimeNodeChoice& node) {
+  return node.par().c_tn().child_tn_lst().eg_time_node_choice();
+}
+
+struct Sequence {
+  const model::CTTLTimeNodeSequence* seq;
+  model::STTLTimeNodeType type;
+};
+
+}  // namespace
+
+core::MutationList PackTimingToMutations(const std::string& page_id,
+                                         const model::CTSlideTiming& timing,
+                                         const std::shared_ptr<PresentationCache>& cache) {
+  core::MutationList mutations;
+  if (!timing.has_tn_lst() || timing.tn_lst().eg_time_node_choice().empty()) return mutations;
+  std::unordered_set<std::string> shapes;
+  if (const std::vector<std::string>* added = cache ? cache->FindAddedShapeIds(page_id) : nullptr) {
+    shapes.insert(added->begin(), added->end());
+  }
+
+  // The media that the root plays, by shape, and the sequences in document order.
+  std::unordered_map<std::string, const EGTimeNodeChoice*> media;
+  std::vector<Sequence> sequences;
+  for (const EGTimeNodeChoice& node : ParChildren(timing.tn_lst().eg_time_node_choice(0))) {
+    if (core::slide::UnitTimeNodeOnlyHasMedia(node)) {
+      std::string shape = core::slide::GetShapeIdByNode(node);
+      if (shapes.contains(shape)) media.try_emplace(std::move(shape), &node);
+      continue;
+    }
+    if (!node.has_seq() || !node.seq().has_c_tn()) continue;
+    const model::STTLTimeNodeType type = node.seq().c_tn().node_type();
+    if (type == model::STTLTimeNodeType_mainSeq || type == model::STTLTimeNodeType_interactiveSeq) {
+      sequences.push_back({&node.seq(), type});
+    }
+  }
+
+  for (const Sequence& sequence : sequences) {
+    const std::string trigger_id = core::slide::GetSeqTriggerId(sequence.seq);
+    if (trigger_id.empty()) continue;
+    int32_t index = 0;
+    for (const EGTimeNodeChoice& click :
+         sequence.seq->c_tn().child_tn_lst().eg_time_node_choice()) {
+      for (const EGTimeNodeChoice& group : ParChildren(click)) {
+        for (const EGTimeNodeChoice& effect : ParChildren(group)) {
+          const std::string shape_id = core::slide::GetShapeIdByNode(effect);
+          if (!shapes.contains(shape_id)) continue;
+          pb::AddAnimationMutationData add;
+          add.set_type(pb::Type_add_animation);
+          add.set_page_id(page_id);
+          add.set_shape_id(shape_id);
+          add.set_trigger_id(trigger_id);
+          add.set_seq_type(sequence.type);
+          add.set_index(index);
+          pb::SetAnimationPropertiesMutationData set;
+          set.set_type(pb::Type_set_animation_properties);
+          set.set_page_id(page_id);
+          set.set_shape_id(shape_id);
+          set.set_trigger_id(trigger_id);
+          set.set_seq_type(sequence.type);
+          set.set_index(index);
+          EGTimeNodeChoice& time_node = *set.mutable_time_node();
+          time_node = effect;
+          if (core::slide::GetPresetClassByNode(effect) ==
+              model::STTLTimeNodePresetClassType_mediacall) {
+            if (const auto found = media.find(shape_id); found != media.end()) {
+              if (found->second->has_video()) {
+                *time_node.mutable_video() = found->second->video();
+              } else {
+                *time_node.mutable_audio() = found->second->audio();
+              }
+            }
+          }
+          mutations.push_back(std::make_shared<core::slide::AddAnimationMutation>(std::move(add)));
+          mutations.push_back(
+              std::make_shared<core::slide::SetAnimationPropertiesMutation>(std::move(set)));
+          ++index;
+        }
+      }
+    }
+  }
+  return mutations;
+}
+
+}  // namespace brevane::docs::ooxml::importer::slide
