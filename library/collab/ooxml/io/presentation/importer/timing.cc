@@ -19,6 +19,20 @@ const google::protobuf::RepeatedPtrField<EGTimeNodeChoice>& ParChildren(
   return node.par().c_tn().child_tn_lst().eg_time_node_choice();
 }
 
+// The fields that say where an animation node stands.
+template <typename Data>
+Data Place(pb::Type type, const std::string& page_id, const std::string& shape_id,
+           const std::string& trigger_id, model::STTLTimeNodeType seq_type, int32_t index) {
+  Data data;
+  data.set_type(type);
+  data.set_page_id(page_id);
+  data.set_shape_id(shape_id);
+  data.set_trigger_id(trigger_id);
+  data.set_seq_type(seq_type);
+  data.set_index(index);
+  return data;
+}
+
 struct Sequence {
   const model::CTTLTimeNodeSequence* seq;
   model::STTLTimeNodeType type;
@@ -62,20 +76,11 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
         for (const EGTimeNodeChoice& effect : ParChildren(group)) {
           const std::string shape_id = core::slide::GetShapeIdByNode(effect);
           if (!shapes.contains(shape_id)) continue;
-          pb::AddAnimationMutationData add;
-          add.set_type(pb::Type_add_animation);
-          add.set_page_id(page_id);
-          add.set_shape_id(shape_id);
-          add.set_trigger_id(trigger_id);
-          add.set_seq_type(sequence.type);
-          add.set_index(index);
-          pb::SetAnimationPropertiesMutationData set;
-          set.set_type(pb::Type_set_animation_properties);
-          set.set_page_id(page_id);
-          set.set_shape_id(shape_id);
-          set.set_trigger_id(trigger_id);
-          set.set_seq_type(sequence.type);
-          set.set_index(index);
+          auto add = Place<pb::AddAnimationMutationData>(pb::Type_add_animation, page_id, shape_id,
+                                                         trigger_id, sequence.type, index);
+          auto set = Place<pb::SetAnimationPropertiesMutationData>(
+              pb::Type_set_animation_properties, page_id, shape_id, trigger_id, sequence.type,
+              index);
           EGTimeNodeChoice& time_node = *set.mutable_time_node();
           time_node = effect;
           if (core::slide::GetPresetClassByNode(effect) ==
