@@ -46,6 +46,11 @@ inline constexpr size_t kMaxNestedParts = 16;
 
 // ---- Documents ----
 
+// Elements inside one another in an HTML document. Deeper ones hang from the element at this
+// depth, as browsers do, so their text stays; the tree and its walk keep one frame per level.
+// Generated pages nest a few hundred levels at most.
+inline constexpr size_t kMaxHtmlDepth = 512;
+
 // The worksheets of one workbook. The spreadsheet model keeps every sheet's grids at hand at once;
 // Office allows as many as memory does, and real workbooks stay far below this.
 inline constexpr size_t kMaxWorksheets = 255;

@@ -1,0 +1,73 @@
+#include "collab/ooxml/io/html/tree/html_dom_node.h"
+
+#include <algorithm>
+#include <array>
+
+namespace brevane::docs::ooxml::importer {
+namespace {
+
+constexpr std::array<std::string_view, 27> kBlockElements = {
+    "address", "blockquote", "center", "dir",   "div", "dl", "fieldset", "form",     "h1",
+    "h2",      "h3",         "h4",     "h5",    "h6",  "hr", "menu",     "noframes", "noscript",
+    "ol",      "p",          "pre",    "table", "ul",  "li", "caption",  "dd",       "section"};
+
+constexpr std::array<std::string_view, 29> kInlineElements = {
+    "a",  "em", "strong", "small", "s",    "cite", "q",    "dfn", "abbr", "ruby",
+    "rt", "rp", "data",   "time",  "code", "var",  "samp", "kbd", "sub",  "sup",
+    "i",  "b",  "u",      "mark",  "bdi",  "bdo",  "span", "br",  "wbr"};
+
+template <size_t N>
+bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+bool IsBlockElement(std::string_view name) { return Contains(kBlockElements, name); }
+bool IsInlineElement(std::string_view name) { return Contains(kInlineElements, name); }
+
+void InsertHtmlDomNodeBefore(const std::shared_ptr<HtmlDomNode>& node,
+                             const std::shared_ptr<HtmlDomNode>& new_node) {
+  new_node->parent = node->parent;
+  new_node->prev_flow_element = node->prev_flow_element;
+  new_node->prev_sibling = node->prev_sibling;
+  new_node->next_sibling = node;
+  if (const auto previous = node->prev_sibling.lock()) previous->next_sibling = new_node;
+  node->prev_flow_element = new_node;
+  node->prev_sibling = new_node;
+}
+
+void InsertHtmlDomNodeAfter(const std::shared_ptr<HtmlDomNode>& node,
+                            const std::shared_ptr<HtmlDomNode>& new_node) {
+  new_node->parent = node->parent;
+  new_node->prev_flow_element = node;
+  new_node->prev_sibling = node;
+  new_node->next_sibling = node->next_sibling;
+  if (const auto next = node->next_sibling.lock()) {
+    next->prev_flow_element = new_node;
+    next->prev_sibling = new_node;
+  }
+  node->next_sibling = new_node;
+}
+
+std::shared_ptr<HtmlDomNode> FindLastNotEmptyElement(std::shared_ptr<HtmlDomNode> node) {
+  while (node != nullptr) {
+    if (auto previous = node->prev_sibling.lock()) return previous;
+    auto parent = node->parent.lock();
+    if (parent == nullptr || IsInlineBlockElement(parent->tag_name)) return nullptr;
+    node = std::move(parent);
+  }
+  return nullptr;
+}
+
+void AppendHtmlDomChild(const std::shared_ptr<HtmlDomNode>& parent,
+                        const std::shared_ptr<HtmlDomNode>& child) {
+  if (!parent->children.empty()) {
+    parent->children.back()->next_sibling = child;
+    child->prev_sibling = parent->children.back();
+  }
+  child->parent = parent;
+  parent->children.push_back(child);
+}
+
+}  // namespace brevane::docs::ooxml::importer

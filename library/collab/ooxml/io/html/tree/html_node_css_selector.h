@@ -1,0 +1,57 @@
+// The style sheets of one HTML document: the rules of its style elements, indexed by the id,
+// class or tag of their rightmost compound so that an element meets only the rules that can match
+// it, and its at-rules.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "collab/core/base/css/selector/css_selector.h"
+#include "gumbo.h"
+
+namespace brevane::docs::ooxml::importer {
+
+// One selector of a rule (a group gives one per member), with its rule's declarations.
+struct HtmlCssRule {
+  const selector::Selector* selector = nullptr;
+  std::string_view declarations;  // A view of the rule's text, owned by the style sheets.
+  int specificity = 0;
+  size_t order = 0;  // Source order over all style texts of the document.
+};
+
+class HtmlNodeCssSelector {
+ public:
+  // Adds the rules and at-rules of one style text. Rules the selector parser cannot read are
+  // left out; the others are kept.
+  void LoadFromCssString(std::string_view text);
+
+  // The rules whose selectors match the element, in CSS order: by specificity, then by source
+  // order, the winner last.
+  std::vector<const HtmlCssRule*> GetHtmlNodeCssSelectors(const GumboNode* node) const;
+
+  // The property names that refer to at-rules, with the at-rule's name: "mso-list" to "@list".
+  const std::unordered_map<std::string, std::string>& GetSupportedAtRules() const;
+
+  // The blocks of the at-rules that `value` of `property` refers to: those whose arguments are a
+  // prefix of the value's words ("l0 level1 lfo1" takes "@list l0:level1").
+  std::vector<std::string> GetHtmlNodeCssAtRule(const std::string& property,
+                                                const std::string& value) const;
+
+ private:
+  void Index(const selector::Selector* selector, std::string_view declarations);
+
+  std::vector<std::unique_ptr<selector::Selector>> selectors_;
+  std::vector<std::unique_ptr<HtmlCssRule>> rules_;
+  // Rules by the lower-case id, class or tag of their rightmost compound; the rest apart.
+  std::unordered_map<std::string, std::vector<const HtmlCssRule*>> by_id_;
+  std::unordered_map<std::string, std::vector<const HtmlCssRule*>> by_class_;
+  std::unordered_map<std::string, std::vector<const HtmlCssRule*>> by_tag_;
+  std::vector<const HtmlCssRule*> others_;
+  std::unordered_map<std::string, std::vector<selector::KeywordItem>> at_rules_;
+};
+
+}  // namespace brevane::docs::ooxml::importer

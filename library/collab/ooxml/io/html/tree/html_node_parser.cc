@@ -1,0 +1,362 @@
+#include "collab/ooxml/io/html/tree/html_node_parser.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "bedrock/limits/limits.h"
+#include "bedrock/nio/device/buffered_source.h"
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/path/path.h"
+#include "bedrock/strings/ascii.h"
+#include "collab/core/base/css/css_attr.h"
+#include "collab/core/base/css/css_keywords.h"
+#include "collab/core/base/css/selector/css_selector_matcher.h"
+#include "gumbo.h"
+
+namespace brevane::docs::ooxml::importer {
+namespace {
+
+namespace css = core::css;
+using Value = std::shared_ptr<css::CssPropertyValue>;
+
+const GumboVector* Children(const GumboNode* node) {
+  if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
+  if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+    return &node->v.element.children;
+  }
+  return nullptr;
+}
+
+const GumboNode* Child(const GumboVector& children, size_t index) {
+  return static_cast<const GumboNode*>(children.data[index]);
+}
+
+bool IsElementNamed(const GumboNode* node, GumboTag tag) {
+  return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+std::string RemoveAll(std::string text, std::string_view marker) {
+  std::string result;
+  result.reserve(text.size());
+  size_t at = 0;
+  for (size_t found; (found = text.find(marker, at)) != std::string::npos;) {
+    result.append(text, at, found - at);
+    at = found + marker.size();
+  }
+  result.append(text, at);
+  return result;
+}
+
+// The texts of the style elements among `parent`'s children. HTML comment markers around a
+// style sheet belong to no rule.
+void LoadStyleChildren(const GumboNode* parent, HtmlNodeCssSelector& style_sheets) {
+  const GumboVector& children = parent->v.element.children;
+  for (size_t i = 0; i < children.length; ++i) {
+    const GumboNode* child = Child(children, i);
+    if (!IsElementNamed(child, GUMBO_TAG_STYLE) || child->v.element.children.length == 0) {
+      continue;
+    }
+    const GumboNode* text = Child(child->v.element.children, 0);
+    if (text->type != GUMBO_NODE_TEXT) continue;
+    style_sheets.LoadFromCssString(RemoveAll(RemoveAll(text->v.text.text, "<!--"), "-->"));
+  }
+}
+
+// The style elements of the head and those directly in the body, wherever the html element
+// stands among the document's children.
+void LoadStyleSheets(const GumboNode* document, HtmlNodeCssSelector& style_sheets) {
+  const GumboVector& children = document->v.document.children;
+  for (size_t i = 0; i < children.length; ++i) {
+    const GumboNode* html = Child(children, i);
+    if (!IsElementNamed(html, GUMBO_TAG_HTML)) continue;
+    for (const GumboTag part : {GUMBO_TAG_HEAD, GUMBO_TAG_BODY}) {
+      const GumboVector& parts = html->v.element.children;
+      for (size_t j = 0; j < parts.length; ++j) {
+        if (IsElementNamed(Child(parts, j), part)) LoadStyleChildren(Child(parts, j), style_sheets);
+      }
+    }
+  }
+}
+
+constexpr bool IsWordChar(char c) { return IsAsciiAlnum(c) || c == '_'; }
+
+}  // namespace
+
+std::optional<bool> EvaluateConditionalComment(std::string_view text,
+                                               const std::vector<std::string>& supported) {
+  if (text.size() > 6 && EndsWithIgnoreCase(text, "[endif]")) return false;
+  // "[if", blanks, "!" perhaps, "support" and word characters, "]", anywhere in the text.
+  for (size_t at = text.find("[if"); at != std::string_view::npos; at = text.find("[if", at + 1)) {
+    size_t i = at + 3;
+    const size_t blanks = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i == blanks) continue;
+    const bool negated = i < text.size() && text[i] == '!';
+    if (negated) ++i;
+    const size_t name = i;
+    if (text.substr(i, 7) != "support") continue;
+    i += 7;
+    const size_t word = i;
+    while (i < text.size() && IsWordChar(text[i])) ++i;
+    if (i == word || i >= text.size() || text[i] != ']') continue;
+    const std::string_view condition = text.substr(name, i - name);
+    const bool holds = std::find(supported.begin(), supported.end(), condition) != supported.end();
+    return holds == negated;
+  }
+  return std::nullopt;
+}
+
+// One parse: the tree under construction and the stack of the elements open on the walk.
+struct HtmlNodeParser::Build {
+  struct Frame {
+    const GumboNode* source;
+    std::shared_ptr<HtmlDomNode> node;
+    // Where the children hang: the node, or the element at the depth limit.
+    std::shared_ptr<HtmlDomNode> children_parent;
+    size_t depth;
+    size_t next_child = 0;
+  };
+
+  HtmlNodeParser& parser;
+  std::vector<std::string> conditions;
+  // The element inside which a false conditional comment stands, while it is in force.
+  const GumboNode* skip_owner = nullptr;
+  bool skipping = false;
+
+  // The CSS cascade of an element or a text, after the tag processors ran.
+  void Inherit(HtmlDomNode& node, const HtmlDomNode& parent) {
+    for (const auto& [name, value] : parent.css_properties) {
+      if (!css::IsCssPropertyNotInheritable(name)) node.css_properties.try_emplace(name, value);
+    }
+  }
+
+  // Stores `value` unless a present important value outranks it. "inherit" takes the parent's.
+  static void Put(CssPropertyMap& map, const std::string& name, const Value& value,
+                  const HtmlDomNode& parent) {
+    if (value->inherit) {
+      const auto inherited = parent.css_properties.find(name);
+      if (inherited == parent.css_properties.end()) {
+        map.erase(name);
+      } else {
+        map[name] = inherited->second;
+      }
+      return;
+    }
+    auto [place, added] = map.try_emplace(name, value);
+    if (!added && !(place->second->important && !value->important)) place->second = value;
+  }
+
+  void ApplyRules(const GumboNode* source, HtmlDomNode& node, const HtmlDomNode& parent) {
+    CssPropertyMap cascaded;
+    for (const HtmlCssRule* rule : parser.style_sheets_->GetHtmlNodeCssSelectors(source)) {
+      for (const auto& [name, value] :
+           parser.GetCssStylesBySelectorRule(rule->declarations)->values) {
+        if (value->valid || value->inherit) Put(cascaded, name, value, parent);
+      }
+    }
+    for (auto& [name, value] : cascaded) node.css_properties[name] = std::move(value);
+  }
+
+  void ApplyInlineStyle(std::string_view style, HtmlDomNode& node, const HtmlDomNode& parent) {
+    std::vector<std::pair<std::string, Value>> declared;
+    for (const css::CssDeclaration& declaration : css::SplitCssDeclarations(style)) {
+      if (!declaration.has_colon || declaration.name.empty()) continue;
+      Value value = css::CreateCssPropertyValueBuilder(declaration.name)(declaration.value);
+      if (value->valid || value->inherit) declared.emplace_back(declaration.name, std::move(value));
+    }
+    // Within the attribute the last declaration of a name wins; against the rules, importance.
+    CssPropertyMap last;
+    for (auto& [name, value] : declared) last[name] = std::move(value);
+    for (const auto& [name, value] : last) Put(node.css_properties, name, value, parent);
+  }
+
+  HtmlDisplay DisplayOf(const HtmlDomNode& node) const {
+    if ((parser.options_ & kHtmlDisplayFromCss) != 0) {
+      if (const auto found = node.css_properties.find("display");
+          found != node.css_properties.end()) {
+        switch (css::ParseType<css::DisplayType>(found->second->value)) {
+          case css::DisplayType::kBlock:
+            return HtmlDisplay::kBlock;
+          case css::DisplayType::kInlineBlock:
+            return HtmlDisplay::kInlineBlock;
+          default:
+            return HtmlDisplay::kInline;
+        }
+      }
+    }
+    if (IsBlockElement(node.tag_name)) return HtmlDisplay::kBlock;
+    if (IsInlineElement(node.tag_name)) return HtmlDisplay::kInline;
+    return HtmlDisplay::kInlineBlock;
+  }
+
+  std::shared_ptr<HtmlDomNode> MakeElement(const GumboNode* source,
+                                           const std::shared_ptr<HtmlDomNode>& parent) {
+    auto node = std::make_shared<HtmlDomNode>();
+    node->tag_name = selector::HTMLCSSRefAdaptor::elementName(source);
+    if (node->tag_name == "head" && source->type == GUMBO_NODE_ELEMENT) return nullptr;
+    node->parent = parent;
+    if (!parser.strategy_->Check(node)) return nullptr;
+    ApplyRules(source, *node, *parent);
+    std::string_view style;
+    const GumboVector& attributes = source->v.element.attributes;
+    for (size_t i = 0; i < attributes.length; ++i) {
+      const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+      if (std::string_view(attribute->name) == "style") {
+        style = attribute->value;
+      } else {
+        node->attributes.try_emplace(attribute->name, attribute->value);
+      }
+    }
+    ApplyInlineStyle(style, *node, *parent);
+    Inherit(*node, *parent);
+    node->display = DisplayOf(*node);
+    return node;
+  }
+
+  std::shared_ptr<HtmlDomNode> MakeText(std::string_view text,
+                                        const std::shared_ptr<HtmlDomNode>& parent) {
+    auto node = std::make_shared<HtmlDomNode>();
+    node->tag_name = kHtmlTextTag;
+    node->text = text;
+    node->parent = parent;
+    if (!parser.strategy_->Check(node)) return nullptr;
+    Inherit(*node, *parent);
+    return node;
+  }
+
+  // The at-rule blocks that the element's values refer to ("mso-list" to "@list"). They come
+  // after the children are made, so that no child inherits them.
+  void ExpandAtRules(HtmlDomNode& node) {
+    std::vector<std::string> blocks;
+    for (const auto& [name, value] : node.css_properties) {
+      if (name.empty() || value == nullptr) continue;
+      for (std::string& block : parser.style_sheets_->GetHtmlNodeCssAtRule(name, value->value)) {
+        blocks.push_back(std::move(block));
+      }
+    }
+    for (const std::string& block : blocks) {
+      for (const auto& [name, value] : parser.GetCssStylesBySelectorRule(block)->values) {
+        node.css_properties.try_emplace(name, value);
+      }
+    }
+  }
+
+  // The node that a child of the library's tree becomes, or null when it stays out.
+  std::shared_ptr<HtmlDomNode> MakeChild(const GumboNode* child, const Frame& frame) {
+    const uint64_t options = parser.options_;
+    const std::shared_ptr<HtmlDomNode>& parent = frame.children_parent;
+    if (child->type == GUMBO_NODE_COMMENT) {
+      if (const std::optional<bool> skip =
+              EvaluateConditionalComment(child->v.text.text, conditions)) {
+        skipping = *skip;
+        skip_owner = skipping ? frame.source : nullptr;
+      }
+      return (options & kHtmlKeepComments) != 0 ? MakeText(child->v.text.text, parent) : nullptr;
+    }
+    if (skipping) return nullptr;
+    switch (child->type) {
+      case GUMBO_NODE_ELEMENT:
+        return MakeElement(child, parent);
+      case GUMBO_NODE_TEMPLATE:
+        return (options & kHtmlKeepTemplates) != 0 ? MakeElement(child, parent) : nullptr;
+      case GUMBO_NODE_TEXT:
+        return MakeText(child->v.text.text, parent);
+      case GUMBO_NODE_CDATA:
+        return (options & kHtmlKeepCdata) != 0 ? MakeText(child->v.text.text, parent) : nullptr;
+      case GUMBO_NODE_WHITESPACE:
+        return (options & kHtmlKeepWhitespaceText) != 0 ? MakeText(child->v.text.text, parent)
+                                                        : nullptr;
+      default:
+        return nullptr;
+    }
+  }
+
+  std::shared_ptr<HtmlDomNode> Run(const GumboNode* document) {
+    auto root = std::make_shared<HtmlDomNode>();
+    root->tag_name = kHtmlRootTag;
+    root->display = HtmlDisplay::kBlock;
+    conditions = parser.strategy_->GetSupportConditions();
+    LoadStyleSheets(document, *parser.style_sheets_);
+
+    std::vector<Frame> stack = {{document, root, root, 0}};
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      const GumboVector& children = *Children(frame.source);
+      if (frame.next_child == children.length) {
+        if (frame.source->type != GUMBO_NODE_DOCUMENT) ExpandAtRules(*frame.node);
+        if (skipping && skip_owner == frame.source) skipping = false;
+        stack.pop_back();
+        continue;
+      }
+      const GumboNode* child = Child(children, frame.next_child++);
+      std::shared_ptr<HtmlDomNode> node = MakeChild(child, frame);
+      if (node == nullptr) continue;
+      AppendHtmlDomChild(frame.children_parent, node);
+      node->prev_flow_element = GeneratePrevBrotherElement(node);
+      if (Children(child) == nullptr || node->tag_name == kHtmlTextTag) continue;
+      const size_t depth = frame.depth + 1;
+      std::shared_ptr<HtmlDomNode> children_parent =
+          depth < limits::kMaxHtmlDepth ? node : frame.children_parent;
+      stack.push_back({child, std::move(node), std::move(children_parent), depth});
+    }
+    return root;
+  }
+};
+
+HtmlNodeParser::HtmlNodeParser(std::shared_ptr<HtmlNodeStrategy> strategy,
+                               std::shared_ptr<HtmlNodeCssSelector> style_sheets, uint64_t options)
+    : strategy_(std::move(strategy)), style_sheets_(std::move(style_sheets)), options_(options) {}
+
+ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(std::string_view path) {
+  if (path.empty()) return HtmlPathEmptyError();
+  const nio::FileSystem file_system = nio::GetLocalFileSystem();
+  ErrorOr<nio::Source> source = file_system.OpenRead(nio::Path(nio::GetLocalPathPrinciple(), path));
+  if (!source.ok()) return HtmlOpenFailedError();
+  return Parse(*source);
+}
+
+ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
+  nio::BufferedSource buffered(source);
+  ErrorOr<std::string> text = buffered.ReadUtf8();
+  (void)buffered.Close();
+  if (!text.ok() || !text.val) return HtmlReadFailedError();
+  return ParseHtml(*text);
+}
+
+ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  Build build{.parser = *this};
+  std::shared_ptr<HtmlDomNode> root = build.Run(output->document);
+  gumbo_destroy_output(&options, output);
+
+  std::vector<std::shared_ptr<HtmlDomNode>> stack = {root};
+  while (!stack.empty()) {
+    std::shared_ptr<HtmlDomNode> node = std::move(stack.back());
+    stack.pop_back();
+    strategy_->Apply(node);
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+      stack.push_back(*child);
+    }
+  }
+  return MakeOKWithShared(std::move(root));
+}
+
+std::shared_ptr<HtmlNodeParser::SelectorParseCache> HtmlNodeParser::GetCssStylesBySelectorRule(
+    std::string_view declarations) {
+  auto [place, added] = rule_cache_.try_emplace(std::string(declarations));
+  if (!added) return place->second;
+  auto cache = std::make_shared<SelectorParseCache>();
+  for (const css::CssDeclaration& declaration : css::SplitCssDeclarations(declarations)) {
+    if (!declaration.has_colon || declaration.name.empty()) continue;
+    cache->values[std::string(declaration.name)] =
+        css::CreateCssPropertyValueBuilder(declaration.name)(declaration.value);
+  }
+  place->second = cache;
+  return cache;
+}
+
+}  // namespace brevane::docs::ooxml::importer
