@@ -61,6 +61,11 @@ extern const MutationApplier kAddExternalDataSourceForCellApplier;
 extern const MutationApplier kDeleteExternalDataSourceForCellApplier;
 extern const MutationApplier kSetExternalDataApplier;
 
+// Conditional formats.
+extern const MutationApplier kAddConditionalFormattingApplier;
+extern const MutationApplier kUpdateConditionalFormattingApplier;
+extern const MutationApplier kRemoveConditionalFormattingApplier;
+
 // Tables and table styles.
 extern const MutationApplier kAddTableApplier;
 extern const MutationApplier kUpdateTableApplier;

@@ -642,12 +642,110 @@ TEST(Appliers, KeepWhichCellsReferToExternalData) {
   EXPECT_TRUE(store.GetExternalDataResult(ids[0]).has_value());
 }
 
+// A format of one rule of `priority` over rows `first` to `last` of column A of `sheet`.
+std::string Format(const char* kind, const std::string& id, int priority, int first, int last,
+                   const std::string& sheet = "sheet1", const std::string& old = "") {
+  return std::string("type: Type_") + kind + "_conditional_formatting " + kind +
+         "_conditional_formatting { sheet_id { value: \"sheet1\" } cf { id { value: \"" + id +
+         "\" } ranges { sheet_id: \"" + sheet + "\" start_row_index: " + std::to_string(first) +
+         " end_row_index: " + std::to_string(last) +
+         " } rule { type: STCfType_cellIs priority { value: " + std::to_string(priority) +
+         " } } } " + old + "}";
+}
+
+std::string RemoveFormat(const std::string& id, const std::string& old = "") {
+  return R"(type: Type_remove_conditional_formatting remove_conditional_formatting {
+      sheet_id { value: "sheet1" } cf_id { value: ")" +
+         id + "\" } " + old + "}";
+}
+
+std::vector<std::string> FormatIds(const Workbook& workbook) {
+  std::vector<std::string> ids;
+  for (const auto& formatting : workbook.sheet_manager()
+                                    .GetWorksheetById("sheet1")
+                                    ->conditional_formatting_manager()
+                                    .formattings()) {
+    ids.push_back(formatting->id + ":" + std::to_string(formatting->priority()));
+  }
+  return ids;
+}
+
+TEST(Appliers, KeepConditionalFormatsInPriorityOrder) {
+  Workbook workbook;
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  const Step steps[] = {
+      {Format("add", "a", 0, 0, 1), ""},
+      {Format("add", "b", 1, 2, 3), ""},
+      {Format("add", "c", 2, 4, 5), ""},
+      {Format("add", "d", 4, 0, 0), "[12015]out of conditional formatting priority."},
+      {Format("add", "a", 3, 0, 1), "[12016]conditional formatting id repeated."},
+      {Format("add", "d", 3, 0, 0, "absent"),
+       R"([12002]{"code":1000001,"debug":"kSheetAddConditionalFormatting argument invalid"})"},
+      {Format("add", "d", 3, 0, 10),
+       R"([12004]{"code":1000005,"debug":"operate out of range, sheet id: sheet1, end row: 10, row count: 10, end col: 0, col count: 5"})"},
+      {Format("add", "d", -1, 0, 0),
+       R"([12002]{"code":1000001,"debug":"kSheetAddConditionalFormatting argument invalid"})"},
+      // An update is not held to the sheet's counts, but to a priority below the count.
+      {Format("update", "e", 2, 0, 1), "[12017]cf not found."},
+      {Format("update", "a", 3, 0, 1), "[12015]out of conditional formatting priority."},
+      {Format("update", "a", 2, 0, 20, "sheet1",
+              R"(old_ranges { sheet_id: "sheet1" end_row_index: 1 })"),
+       ""},
+      {RemoveFormat("x"), "[12017]cf not found."},
+  };
+  RunSteps(workbook, steps);
+  EXPECT_EQ(FormatIds(workbook), (std::vector<std::string>{"b:0", "c:1", "a:2"}));
+  const DirtyRangeTrackers& trackers = workbook.dirty_range_trackers();
+  EXPECT_TRUE(trackers.conditional_format_tracker.dirty_ranges()
+                  .at(kDirtyRangeForUserModify)
+                  .contains(GridRange("sheet1", {0, 0}, {20, 0})));
+  EXPECT_TRUE(trackers.conditional_format_tracker.dirty_ranges()
+                  .at(kDirtyRangeForClear)
+                  .contains(GridRange("sheet1", {0, 0}, {1, 0})));
+  EXPECT_TRUE(trackers.formula_tracker.dirty_ranges().empty());
+
+  RunSteps(workbook, std::initializer_list<Step>{
+                         {RemoveFormat("b", R"(old_ranges { sheet_id: "sheet1" start_row_index: 2
+                              end_row_index: 3 })"),
+                          ""},
+                     });
+  EXPECT_EQ(FormatIds(workbook), (std::vector<std::string>{"c:0", "a:1"}));
+  EXPECT_TRUE(workbook.dirty_range_trackers()
+                  .conditional_format_tracker.dirty_ranges()
+                  .at(kDirtyRangeForClear)
+                  .contains(GridRange("sheet1", {2, 0}, {3, 0})));
+
+  // Replayed unchecked, what a check refuses changes nothing.
+  const ExecuteOptions unchecked{.check_mutations = false};
+  for (const std::string& text : {Format("add", "c", 0, 0, 1), Format("add", "z", 9, 0, 1),
+                                  Format("update", "y", 0, 0, 1), RemoveFormat("y")}) {
+    EXPECT_TRUE(ApplyMutation(workbook, *Read(text), unchecked).ok()) << text;
+  }
+  EXPECT_EQ(FormatIds(workbook), (std::vector<std::string>{"c:0", "a:1"}));
+
+  // Rights: an update is tested over its new ranges and then its old ones.
+  auto shared = std::make_shared<Workbook>(workbook);
+  shared->mutable_workbook_range_manager().Set(std::make_shared<ProtectedRange>(
+      "p1", GridRange("sheet1", {0, 0}, {1, 0}), model::CTProtectedRangePr()));
+  permission::pb::PermissionInfo info;
+  info.set_file_permission(1 << permission::pb::FilePermissionSlot_editable);
+  info.add_uneditable_range_ids("p1");
+  const SheetPermission permission(info, shared);
+  EXPECT_TRUE(Outcome(*shared,
+                      Format("update", "c", 0, 4, 5, "sheet1",
+                             R"(old_ranges { sheet_id: "sheet1" end_row_index: 1 })"),
+                      &permission)
+                  .starts_with("[12034]"));
+  EXPECT_EQ(Outcome(*shared, Format("update", "c", 0, 4, 5), &permission), "");
+  EXPECT_TRUE(Outcome(*shared, Format("add", "n", 0, 1, 1), &permission).starts_with("[12034]"));
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);
   EXPECT_EQ(GetMutationApplier(-1), nullptr);
-  for (const int32_t kind : {1,  3,  4,  5,  6,  8,  9,  10, 13, 17,  18,  21, 22,
-                             30, 31, 32, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
+  for (const int32_t kind : {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16,  17,  18,
+                             21, 22, 30, 31, 32, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
     const MutationApplier* applier = GetMutationApplier(kind);
     ASSERT_NE(applier, nullptr) << kind;
     EXPECT_EQ(applier->kind, kind);

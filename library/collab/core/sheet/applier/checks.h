@@ -15,6 +15,7 @@
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/pb/dimension_mutation_data.pb.h"
+#include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -94,6 +95,12 @@ GridRange ConvertDimensionInfoToGridRange(const Worksheet& worksheet,
 
 // The ids of every worksheet, loaded or not, in workbook order.
 SheetIds GetAllWorksheetIds(const Workbook& workbook);
+
+// Whether a reference of the rule's formula models, read from the first row and column of
+// `ranges` (the sheet's last ones without ranges), starts above row 1 or left of column A. A null
+// rule has none.
+bool IsCfFormulaModelInvalid(const std::vector<GridRange>& ranges,
+                             const model::CTCfRuleMsSml09* rule);
 
 // The row and column counts of a new worksheet: within the sheet's edge, not negative. 12018 with
 // detail 1000007 otherwise.

@@ -1,0 +1,230 @@
+// The appliers of a worksheet's conditional formats. The formats live in the sheet's own manager,
+// in priority order; every change marks the ranges whose results the conditional-format engine
+// must compute again, and the old ranges of a change also those whose results it must clear.
+// A rule's formula may read any worksheet, so the appliers name every worksheet as affected.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/applier/applier_rows.h"
+#include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/core/sheet/object/conditional_formatting.h"
+#include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/workbook/sheet_permission.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// Where a rule with no ranges is taken to start.
+constexpr int64_t kLastRowIndex = kSheetRows - 1;
+constexpr int64_t kLastColIndex = kSheetCols - 1;
+
+// The template has found the sheet a worksheet; one whose content has not arrived has no formats
+// yet.
+const ConditionalFormattingManager& FormatsOf(const Workbook& workbook,
+                                              const std::string& sheet_id) {
+  static const ConditionalFormattingManager* const kNone = new ConditionalFormattingManager();
+  const std::shared_ptr<Worksheet> worksheet = workbook.sheet_manager().GetWorksheetById(sheet_id);
+  return worksheet == nullptr ? *kNone : worksheet->conditional_formatting_manager();
+}
+
+// The priority read as an unsigned number, so that a negative one is past every count.
+uint64_t PriorityOf(const ConditionalFormatting& formatting) {
+  return static_cast<uint32_t>(formatting.priority());
+}
+
+ErrorRef CheckAddFormatting(const Workbook& workbook, const Mutation& mutation,
+                            const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<AddConditionalFormattingMutation>(mutation);
+  const ConditionalFormattingManager& formats = FormatsOf(workbook, change.sheet_id());
+  const ConditionalFormatting& formatting = change.cf();
+  if (PriorityOf(formatting) > formats.formattings().size()) return MutInvalidCfPriorityError();
+  if (formats.Get(formatting.id) != nullptr) return MutRepeatCfIdError();
+  for (const GridRange& range : formatting.ranges) {
+    const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(range.sheet_id);
+    if (sheet == nullptr) return MutSheetNotFoundError();
+    RETURN_IF_ERROR(CheckGridRangeInSheet(range, *sheet));
+  }
+  if (IsCfFormulaModelInvalid(formatting.ranges, formatting.rule.get())) {
+    return MutCfFormulaError();
+  }
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(change.sheet_id(), *permission,
+                                  std::span<const GridRange>(formatting.ranges));
+}
+
+ErrorRef CheckUpdateFormatting(const Workbook& workbook, const Mutation& mutation,
+                               const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<UpdateConditionalFormattingMutation>(mutation);
+  const ConditionalFormattingManager& formats = FormatsOf(workbook, change.sheet_id());
+  const ConditionalFormatting& formatting = change.cf();
+  if (PriorityOf(formatting) >= formats.formattings().size()) return MutInvalidCfPriorityError();
+  if (formats.Get(formatting.id) == nullptr) return MutCfNotFoundError();
+  // Unlike an add, the new ranges are not held to the sheet's counts.
+  for (const GridRange& range : formatting.ranges) {
+    if (workbook.sheet_manager().GetSheetById(range.sheet_id) == nullptr) {
+      return MutSheetNotFoundError();
+    }
+    if (range.IsInvalid()) return InvalidGridRangeError();
+  }
+  if (IsCfFormulaModelInvalid(formatting.ranges, formatting.rule.get())) {
+    return MutCfFormulaError();
+  }
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(change.sheet_id(), *permission, [&] {
+    std::vector<GridRange> ranges = formatting.ranges;
+    ranges.insert(ranges.end(), change.old_ranges().begin(), change.old_ranges().end());
+    return ranges;
+  });
+}
+
+// The permission is tested over where the format stands now, not over the ranges the mutation
+// says it had.
+ErrorRef CheckRemoveFormatting(const Workbook& workbook, const Mutation& mutation,
+                               const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<RemoveConditionalFormattingMutation>(mutation);
+  const ConditionalFormattingManager::Formatting stored =
+      FormatsOf(workbook, change.sheet_id()).Get(change.cf_id());
+  if (stored == nullptr) return MutCfNotFoundError();
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(change.sheet_id(), *permission,
+                                  std::span<const GridRange>(stored->ranges));
+}
+
+DirtyRangeTracker& TrackerOf(Workbook& workbook) {
+  return workbook.mutable_dirty_range_trackers().conditional_format_tracker;
+}
+
+void MarkAddedFormatting(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<AddConditionalFormattingMutation>(mutation);
+  TrackerOf(workbook).AddDirtyRanges(kDirtyRangeForUserModify, change.cf().ranges);
+}
+
+void MarkUpdatedFormatting(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<UpdateConditionalFormattingMutation>(mutation);
+  DirtyRangeTracker& tracker = TrackerOf(workbook);
+  tracker.AddDirtyRanges(kDirtyRangeForUserModify, change.cf().ranges);
+  tracker.AddDirtyRanges(kDirtyRangeForUserModify, change.old_ranges());
+  tracker.AddDirtyRanges(kDirtyRangeForClear, change.old_ranges());
+}
+
+void MarkRemovedFormatting(Workbook& workbook, const Mutation& mutation) {
+  const std::vector<GridRange> old_ranges =
+      AsSheetMutation<RemoveConditionalFormattingMutation>(mutation).old_ranges();
+  DirtyRangeTracker& tracker = TrackerOf(workbook);
+  tracker.AddDirtyRanges(kDirtyRangeForUserModify, old_ranges);
+  tracker.AddDirtyRanges(kDirtyRangeForClear, old_ranges);
+}
+
+// The format store of the mutation's own sheet; other sheets keep only formula bookkeeping, which
+// the rules' formulas, kept as text, do not have yet. The store refuses an id, priority or range
+// that a check would have refused by changing nothing.
+template <typename T>
+ConditionalFormattingManager* OwnFormats(Sheet& sheet, const Mutation& mutation) {
+  if (sheet.id() != AsSheetMutation<T>(mutation).sheet_id()) return nullptr;
+  return &static_cast<Worksheet&>(sheet).mutable_conditional_formatting_manager();
+}
+
+ErrorRef AddFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  using Change = AddConditionalFormattingMutation;
+  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
+    const Change& change = AsSheetMutation<Change>(mutation);
+    if (!change.cf().IsInvalid()) formats->Add(change.cf());
+  }
+  return nullptr;
+}
+
+ErrorRef UpdateFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  using Change = UpdateConditionalFormattingMutation;
+  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
+    const Change& change = AsSheetMutation<Change>(mutation);
+    if (!change.cf().IsInvalid()) formats->Update(change.cf());
+  }
+  return nullptr;
+}
+
+ErrorRef RemoveFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  using Change = RemoveConditionalFormattingMutation;
+  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
+    formats->Remove(AsSheetMutation<Change>(mutation).cf_id());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsCfFormulaModelInvalid(const std::vector<GridRange>& ranges,
+                             const model::CTCfRuleMsSml09* rule) {
+  if (rule == nullptr) return false;
+  int64_t first_row = kLastRowIndex;
+  int64_t first_col = kLastColIndex;
+  if (!ranges.empty()) {
+    first_row = std::ranges::min(ranges, {}, [](const GridRange& r) {
+                  return r.rect.start.row;
+                }).rect.start.row;
+    first_col = std::ranges::min(ranges, {}, [](const GridRange& r) {
+                  return r.rect.start.col;
+                }).rect.start.col;
+  }
+  for (const model::CTFormulaModel& model : rule->formula_model()) {
+    for (const model::CTFormulaItem& item : model.formula_part_list()) {
+      if (!item.has_range_info()) continue;
+      const model::CTFormulaRangeInfo& info = item.range_info();
+      const int64_t row =
+          info.start_row_index().value() + (info.is_start_row_relative().value() ? first_row : 0);
+      const int64_t col =
+          info.start_col_index().value() + (info.is_start_col_relative().value() ? first_col : 0);
+      if (row < 0 || col < 0) return true;
+    }
+  }
+  return false;
+}
+
+const MutationApplier kAddConditionalFormattingApplier{
+    .name = "AddConditionalFormattingApplier",
+    .kind = mutation::pb::Type_add_conditional_formatting,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<AddConditionalFormattingMutation>,
+    .check = CheckAddFormatting,
+    .apply_in_workbook = MarkAddedFormatting,
+    .apply_in_sheet = AddFormatting,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kUpdateConditionalFormattingApplier{
+    .name = "UpdateConditionalFormattingApplier",
+    .kind = mutation::pb::Type_update_conditional_formatting,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<UpdateConditionalFormattingMutation>,
+    .check = CheckUpdateFormatting,
+    .apply_in_workbook = MarkUpdatedFormatting,
+    .apply_in_sheet = UpdateFormatting,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kRemoveConditionalFormattingApplier{
+    .name = "RemoveConditionalFormattingApplier",
+    .kind = mutation::pb::Type_remove_conditional_formatting,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<RemoveConditionalFormattingMutation>,
+    .check = CheckRemoveFormatting,
+    .apply_in_workbook = MarkRemovedFormatting,
+    .apply_in_sheet = RemoveFormatting,
+    .needs_sheet_check = true,
+};
+
+}  // namespace brevane::docs::core::sheet
