@@ -237,5 +237,55 @@ print([n for n in zipfile.ZipFile(sys.argv[1]).namelist() if "omment" in n or "v
             "[]\n");
 }
 
+TEST_F(SpreadSheetExporterTest, ConditionalFormatsGoOutInBothFormsWhereTheyMust) {
+  core::sheet::Worksheet& sheet = AddSheet("s1", u"Rules");
+  SetNumber(sheet, 0, 0, 1);
+  core::sheet::ConditionalFormattingManager& formats =
+      sheet.mutable_conditional_formatting_manager();
+  auto cell_is = std::make_shared<model::CTCfRuleMsSml09>();
+  cell_is->set_type(model::STCfType_cellIs);
+  cell_is->set_operator_keyword(model::STConditionalFormattingOperator_greaterThan);
+  cell_is->add_f()->set_value("10");
+  cell_is->mutable_dxf()->mutable_font()->mutable_b()->set_value(true);
+  auto bar = std::make_shared<model::CTCfRuleMsSml09>();
+  bar->set_type(model::STCfType_dataBar);
+  bar->mutable_priority()->set_value(1);
+  for (const auto type : {model::STCfvoTypeMsSml09_autoMin, model::STCfvoTypeMsSml09_autoMax}) {
+    bar->mutable_data_bar()->add_cfvo()->set_type(type);
+  }
+  bar->mutable_data_bar()->mutable_border_color()->mutable_rgb()->set_value("FF638EC6");
+  auto icons = std::make_shared<model::CTCfRuleMsSml09>();
+  icons->set_type(model::STCfType_iconSet);
+  icons->mutable_priority()->set_value(2);
+  icons->mutable_icon_set()->set_icon_set(model::STIconSetTypeMsSml09_3Arrows);
+  icons->mutable_icon_set()->mutable_reverse()->set_value(true);
+  for (const char* value : {"0", "33", "67"}) {
+    model::CTCfvoMsSml09& cfvo = *icons->mutable_icon_set()->add_cfvo();
+    cfvo.set_type(model::STCfvoTypeMsSml09_percent);
+    cfvo.mutable_f()->set_value(value);
+  }
+  formats.Add({.id = "c1",
+               .ranges = {{"s1", {{0, 0}, {2, 0}}}, {"s1", {{0, 2}, {0, 2}}}},
+               .rule = cell_is});
+  formats.Add({.id = "c2", .ranges = {{"s1", {{0, 1}, {4, 1}}}}, .rule = bar});
+  formats.Add({.id = "c3", .ranges = {{"s1", {{0, 3}, {4, 3}}}}, .rule = icons});
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("for f in w.active.conditional_formatting:\n"
+                 "  for r in f.rules:\n"
+                 "    print(f.sqref, r.type, r.priority, r.formula, r.dxf and r.dxf.font.b,\n"
+                 "          r.dataBar and r.dataBar.color.rgb, r.iconSet and r.iconSet.reverse,\n"
+                 "          r.dataBar and [c.type for c in r.dataBar.cfvo])\n"
+                 "import zipfile, re\n"
+                 "x = zipfile.ZipFile(sys.argv[1]).read(\"xl/worksheets/sheet1.xml\").decode()\n"
+                 "ids = re.findall(r\"<x14:id>([^<]*)</x14:id>\", x)\n"
+                 "print(len(ids), re.findall(r\"<x14:cfRule[^>]*>\", x) == "
+                 "[\"<x14:cfRule type=\\\"dataBar\\\" id=\\\"\" + ids[0] + \"\\\">\"],\n"
+                 "      re.findall(r\"<xm:sqref>[^<]*</xm:sqref>\", x))"),
+            "A1:A3 C1 cellIs 1 ['10'] True None None None\n"
+            "B1:B5 dataBar 2 [] None FF638EC6 None ['min', 'max']\n"
+            "D1:D5 iconSet 3 [] None None True None\n"
+            "1 True ['<xm:sqref>B1:B5</xm:sqref>']\n");
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet

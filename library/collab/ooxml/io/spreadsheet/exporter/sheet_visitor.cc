@@ -12,6 +12,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/auto_filter.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
 #include "collab/ooxml/io/spreadsheet/exporter/comments.h"
+#include "collab/ooxml/io/spreadsheet/exporter/conditional_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
@@ -248,6 +249,10 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   std::unordered_set<int> hidden_rows;
   const auto extra =
       part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  if (extra != nullptr) {
+    ExportConditionFormatting(worksheet->conditional_formatting_manager().formattings(), *extra,
+                              message);
+  }
   if (!worksheet->filter_id().empty() && extra != nullptr) {
     const auto range = workbook->workbook_range_manager().Get(worksheet->filter_id());
     const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());

@@ -488,6 +488,57 @@ TEST_F(SpreadsheetImporterTest, ImportsNotesAndThreadsWithTheirComments) {
   }
 }
 
+TEST_F(SpreadsheetImporterTest, ImportsConditionalFormatsInPriorityOrderWithTheirTwins) {
+  const std::string content =
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)"
+      R"(<conditionalFormatting sqref="A1:A3 ZZ1000:ZZ1001">)"
+      R"(<cfRule type="cellIs" dxfId="0" priority="5" operator="greaterThan"><formula>10</formula>)"
+      R"(</cfRule><cfRule type="expression" priority="5"><formula>A1&gt;B1</formula></cfRule>)"
+      R"(</conditionalFormatting>)"
+      R"(<conditionalFormatting sqref="B1:B5"><cfRule type="dataBar" priority="2"><dataBar>)"
+      R"(<cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar><extLst>)"
+      R"(<ext uri="{b025f937-c7b1-47d3-b67f-a62eff666e3e}" )"
+      R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">)"
+      R"(<x14:id>{00000000-0000-0000-0000-000000000001}</x14:id></ext></extLst></cfRule>)"
+      R"(<cfRule type="timePeriod" priority="9" timePeriod="today"><formula>FLOOR(A1,1)=TODAY()</formula></cfRule>)"
+      R"(</conditionalFormatting>)"
+      R"(<conditionalFormatting sqref="C1"><cfRule type="cellIs" priority="1"/><cfRule/>)"
+      R"(</conditionalFormatting>)"
+      R"(<extLst><ext uri="{78C0D931-6437-407d-A8EE-F0AAD7539E65}" )"
+      R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
+      R"(xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main">)"
+      R"(<x14:conditionalFormattings><x14:conditionalFormatting><x14:cfRule type="dataBar" )"
+      R"(id="{00000000-0000-0000-0000-000000000001}"><x14:dataBar minLength="0" maxLength="100" )"
+      R"(border="1"><x14:cfvo type="autoMin"/><x14:cfvo type="autoMax"/>)"
+      R"(<x14:borderColor rgb="FF638EC6"/></x14:dataBar></x14:cfRule><xm:sqref>B1:B5</xm:sqref>)"
+      R"(</x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>)";
+  const Imported imported =
+      Import(Workbook{.sheets = {{.name = "Data", .content = content}},
+                      .styles = R"(<dxfs count="1"><dxf><font><b/></font></dxf></dxfs>)"});
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  const auto formats = imported.Find<pb::AddConditionalFormattingMutationData>();
+  ASSERT_EQ(formats.size(), 5);  // A rule of no kind is left out.
+  std::vector<std::string> order;
+  for (const auto& format : formats) {
+    const model::CTCfRuleMsSml09& rule = format->cf().rule();
+    order.push_back(fmt::format("{}:{}:{}", static_cast<int>(rule.type()), rule.priority().value(),
+                                static_cast<int>(rule.zuds_type())));
+    EXPECT_FALSE(rule.has_ext_lst());
+    EXPECT_EQ(rule.formula_model_size(), 1);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"2:0:1", "4:1:1", "2:2:1", "1:2:2", "17:3:3"}));
+  const model::CTCfRuleMsSml09& bar = formats[1]->cf().rule();
+  EXPECT_TRUE(bar.data_bar().border().value());
+  EXPECT_EQ(bar.data_bar().border_color().rgb().value(), "FF638EC6");
+  EXPECT_EQ(bar.data_bar().fill_color().rgb().value(), "FF638EC6");
+  EXPECT_EQ(bar.data_bar().cfvo(0).type(), model::STCfvoTypeMsSml09_autoMin);
+  const auto& cell_is = formats[2]->cf();
+  EXPECT_TRUE(cell_is.rule().dxf().font().b().value());
+  ASSERT_EQ(cell_is.ranges_size(), 2);
+  EXPECT_EQ(cell_is.ranges(1).start_row_index(), 999);
+  EXPECT_NE(formats[2]->cf().id().value(), formats[3]->cf().id().value());
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

@@ -13,6 +13,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/comments.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/conditional_formats.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
@@ -84,6 +85,9 @@ ErrorOr<core::MutationList> Dimensions(SheetInputs& in) {
 ErrorOr<core::MutationList> Tables(SheetInputs& in) {
   return BuildAddTableMutation(in.workbook, in.sheet, in.Ids());
 }
+ErrorOr<core::MutationList> ConditionalFormats(SheetInputs& in) {
+  return BuildConditionalFormattingMutation(in.worksheet, in.workbook, in.sheet, in.Ids());
+}
 ErrorOr<core::MutationList> Columns(SheetInputs& in) {
   return BuildColDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet, *in.slice);
 }
@@ -99,15 +103,16 @@ constexpr Step kWholeSheet[] = {
     {11, Tables},
     {13, Validations},
     {14, Merges},
+    {15, ConditionalFormats},
     {7, Dimensions},
     {1, DimensionCount},
 };
 // The first command of a sliced worksheet: its settings, hyperlinks, comments, merges,
 // validations and columns.
 constexpr Step kFirstSlice[] = {
-    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata},
-    {4, Hyperlinks},     {5, IgnoredErrors},      {6, Comments},
-    {7, Merges},         {9, Validations},        {10, Columns},
+    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata}, {4, Hyperlinks},
+    {5, IgnoredErrors},  {6, Comments},           {7, Merges},   {8, ConditionalFormats},
+    {9, Validations},    {10, Columns},
 };
 // The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
 constexpr Step kLastSlice[] = {

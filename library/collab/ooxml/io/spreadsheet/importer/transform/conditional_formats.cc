@@ -1,0 +1,186 @@
+#include "collab/ooxml/io/spreadsheet/importer/transform/conditional_formats.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+#include "collab/core/base/protoutil/merge.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kLog{"BuildCFMutation"};
+
+// The extension of a 2006 rule that names its twin in the worksheet's 2009 extension.
+constexpr std::string_view kTwinUri = "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}";
+
+template <typename Target, typename Source>
+void ConvertCfvos(const Source& source, Target& target) {
+  for (const model::CTCfvo& cfvo : source.cfvo()) *target.add_cfvo() = Cfvo06ToCfvoMsSml09(cfvo);
+}
+
+#define BREVANE_COPY_IF(from, to, field) \
+  if ((from).has_##field()) *(to).mutable_##field() = (from).field()
+
+model::CTCfRuleMsSml09 ConvertRule(const model::CTCfRule& rule, const XfManager& styles) {
+  model::CTCfRuleMsSml09 converted;
+  if (rule.has_color_scale()) {
+    model::CTColorScaleMsSml09& scale = *converted.mutable_color_scale();
+    *scale.mutable_color() = rule.color_scale().color();
+    ConvertCfvos(rule.color_scale(), scale);
+  }
+  if (rule.has_data_bar()) {
+    const model::CTDataBar& bar = rule.data_bar();
+    model::CTDataBarMsSml09& target = *converted.mutable_data_bar();
+    ConvertCfvos(bar, target);
+    if (bar.has_color()) *target.mutable_fill_color() = bar.color();
+    BREVANE_COPY_IF(bar, target, min_length);
+    BREVANE_COPY_IF(bar, target, max_length);
+    BREVANE_COPY_IF(bar, target, show_value);
+  }
+  if (rule.has_icon_set()) {
+    const model::CTIconSet& icons = rule.icon_set();
+    model::CTIconSetMsSml09& target = *converted.mutable_icon_set();
+    ConvertCfvos(icons, target);
+    target.set_icon_set(static_cast<model::STIconSetTypeMsSml09>(icons.icon_set()));
+    BREVANE_COPY_IF(icons, target, show_value);
+    BREVANE_COPY_IF(icons, target, percent);
+    // Reversed icons of a file without the 2009 twin stay reversed.
+    BREVANE_COPY_IF(icons, target, reverse);
+  }
+  *converted.mutable_f() = rule.formula();
+  if (rule.has_dxf_id()) *converted.mutable_dxf() = styles.GetDxf(rule.dxf_id().value());
+  converted.set_type(rule.type());
+  converted.set_operator_keyword(rule.operator_keyword());
+  converted.set_time_period(rule.time_period());
+  if (rule.has_priority()) converted.mutable_priority()->set_value(rule.priority().value() - 1);
+  BREVANE_COPY_IF(rule, converted, ext_lst);
+  BREVANE_COPY_IF(rule, converted, stop_if_true);
+  BREVANE_COPY_IF(rule, converted, above_average);
+  BREVANE_COPY_IF(rule, converted, percent);
+  BREVANE_COPY_IF(rule, converted, bottom);
+  BREVANE_COPY_IF(rule, converted, text);
+  BREVANE_COPY_IF(rule, converted, rank);
+  BREVANE_COPY_IF(rule, converted, std_dev);
+  BREVANE_COPY_IF(rule, converted, equal_average);
+  return converted;
+}
+
+#undef BREVANE_COPY_IF
+
+// The id of the 2009 twin that the rule's one extension names, or empty.
+std::string_view TwinId(const model::CTCfRule& rule) {
+  const auto& extensions = rule.ext_lst().eg_extension_list_sml().ext();
+  if (extensions.size() != 1) return {};
+  const model::CTExtensionSml& extension = extensions[0];
+  if (!EqualsIgnoreCase(extension.uri().value(), kTwinUri)) return {};
+  return extension.id().value();
+}
+
+void MergeTwin(const model::CTCfRule& rule, const WorksheetCache& sheet,
+               model::CTCfRuleMsSml09& converted) {
+  const std::string_view id = TwinId(rule);
+  if (id.empty()) return;
+  const std::shared_ptr<const model::CTCfRuleMsSml09> twin = sheet.QueryExtCfRule(std::string(id));
+  if (twin == nullptr) {
+    kLog.W("invalid ext id:[{}] in cf_rule!", id);
+    return;
+  }
+  model::CTCfRuleMsSml09 ordered = *twin;
+  ordered.mutable_priority()->set_value(rule.has_priority() ? rule.priority().value() - 1 : -1);
+  // A failed merge leaves the 2006 form, which is whole by itself.
+  (void)core::protoutil::Merge(&converted, ordered, {.replace_lists = true});
+}
+
+model::STCustomConditionalFormattingType ValueKindOf(const model::CTCfRuleMsSml09& rule) {
+  if (rule.type() == model::STCfType_timePeriod)
+    return model::STCustomConditionalFormattingType_date;
+  for (const google::protobuf::StringValue& formula : rule.f()) {
+    if (!IsAllNumber(formula.value())) return model::STCustomConditionalFormattingType_text;
+  }
+  return model::STCustomConditionalFormattingType_number;
+}
+
+// The formula model that the rule is evaluated by: its first formula read from the first cell of
+// its first range, kept as text until formulas are parsed; an empty model without a formula.
+model::CTFormulaModel FormulaModelOf(const model::CTCfRuleMsSml09& rule,
+                                     const std::vector<core::sheet::GridRange>& ranges,
+                                     const std::string& sheet_id) {
+  if (rule.f().empty() || ranges.empty()) return {};
+  const core::sheet::Location& first = ranges.front().rect.start;
+  return String2FormulaModelForImporter(rule.f(0).value(), static_cast<int32_t>(first.row),
+                                        static_cast<int32_t>(first.col), sheet_id, nullptr, 0);
+}
+
+// A rule of no kind has nothing to show.
+bool IsImportable(const model::CTCfRuleMsSml09& rule) {
+  return rule.type() != model::STCfType_PBDEFAULT;
+}
+
+}  // namespace
+
+model::CTCfvoMsSml09 Cfvo06ToCfvoMsSml09(const model::CTCfvo& cfvo) {
+  model::CTCfvoMsSml09 converted;
+  if (cfvo.has_gte()) *converted.mutable_gte() = cfvo.gte();
+  if (cfvo.has_ext_lst()) *converted.mutable_ext_lst() = cfvo.ext_lst();
+  if (cfvo.has_val()) *converted.mutable_f() = cfvo.val();
+  converted.set_type(static_cast<model::STCfvoTypeMsSml09>(cfvo.type()));
+  return converted;
+}
+
+bool IsAllNumber(std::string_view text) { return lexconv::ParseStrIntoFp<double>(text).ok(); }
+
+ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWorksheet& worksheet,
+                                                               const WorkbookCache& workbook,
+                                                               const WorksheetCache& sheet,
+                                                               GlobalIDResolver& ids) {
+  core::MutationList mutations;
+  const std::string& sheet_id = sheet.sheet_info.id;
+  // The rules by their file priority (0 when absent), in the order they were met.
+  struct Filed {
+    core::sheet::ConditionalFormatting format;
+    std::shared_ptr<model::CTCfRuleMsSml09> rule;
+  };
+  std::map<int64_t, std::vector<Filed>> by_priority;
+  for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
+    std::vector<core::sheet::GridRange> ranges;
+    for (const core::sheet::GridRange& range :
+         SqrefToGridRanges(sheet_id, formatting.sqref().value())) {
+      const core::sheet::Rect kept = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
+      if (!kept.IsInvalid()) ranges.emplace_back(sheet_id, kept);
+    }
+    if (ranges.empty()) continue;
+    for (const model::CTCfRule& rule : formatting.cf_rule()) {
+      auto converted =
+          std::make_shared<model::CTCfRuleMsSml09>(ConvertRule(rule, workbook.style_manager));
+      MergeTwin(rule, sheet, *converted);
+      converted->set_zuds_type(ValueKindOf(*converted));
+      *converted->add_formula_model() = FormulaModelOf(*converted, ranges, sheet_id);
+      converted->clear_ext_lst();
+      if (!IsImportable(*converted)) continue;
+      by_priority[rule.has_priority() ? rule.priority().value() : 0].push_back(
+          {.format = {.id = ids.GenerateIoUniqueId(), .ranges = ranges, .rule = converted},
+           .rule = converted});
+    }
+  }
+  // Priorities from 0, one for each priority of the file, shared by the rules that share one.
+  int64_t priority = -1;
+  for (auto& [file_priority, formats] : by_priority) {
+    if (priority != file_priority) ++priority;
+    for (const Filed& filed : formats) {
+      filed.rule->mutable_priority()->set_value(static_cast<int32_t>(priority));
+      mutations.push_back(
+          std::make_shared<core::sheet::AddConditionalFormattingMutation>(sheet_id, filed.format));
+    }
+  }
+  return mutations;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet
