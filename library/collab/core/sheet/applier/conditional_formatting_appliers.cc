@@ -130,20 +130,13 @@ ConditionalFormattingManager* OwnFormats(Sheet& sheet, const Mutation& mutation)
   return &static_cast<Worksheet&>(sheet).mutable_conditional_formatting_manager();
 }
 
-ErrorRef AddFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
-  using Change = AddConditionalFormattingMutation;
+// Adds or updates: `store` is the manager's Add or Update.
+template <typename Change,
+          void (ConditionalFormattingManager::*store)(const ConditionalFormatting&)>
+ErrorRef StoreFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
   if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
     const Change& change = AsSheetMutation<Change>(mutation);
-    if (!change.cf().IsInvalid()) formats->Add(change.cf());
-  }
-  return nullptr;
-}
-
-ErrorRef UpdateFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
-  using Change = UpdateConditionalFormattingMutation;
-  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
-    const Change& change = AsSheetMutation<Change>(mutation);
-    if (!change.cf().IsInvalid()) formats->Update(change.cf());
+    if (!change.cf().IsInvalid()) (formats->*store)(change.cf());
   }
   return nullptr;
 }
@@ -195,7 +188,8 @@ const MutationApplier kAddConditionalFormattingApplier{
     .sheet_of = SheetIdOf<AddConditionalFormattingMutation>,
     .check = CheckAddFormatting,
     .apply_in_workbook = MarkAddedFormatting,
-    .apply_in_sheet = AddFormatting,
+    .apply_in_sheet =
+        StoreFormatting<AddConditionalFormattingMutation, &ConditionalFormattingManager::Add>,
     .needs_sheet_check = true,
 };
 
@@ -209,7 +203,8 @@ const MutationApplier kUpdateConditionalFormattingApplier{
     .sheet_of = SheetIdOf<UpdateConditionalFormattingMutation>,
     .check = CheckUpdateFormatting,
     .apply_in_workbook = MarkUpdatedFormatting,
-    .apply_in_sheet = UpdateFormatting,
+    .apply_in_sheet =
+        StoreFormatting<UpdateConditionalFormattingMutation, &ConditionalFormattingManager::Update>,
     .needs_sheet_check = true,
 };
 
