@@ -4,6 +4,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -12,10 +13,26 @@ namespace {
 // The negative bar of a data bar that names no colour for it.
 constexpr std::string_view kNegativeFillRgb = "FFBED4FA";
 
-// The rules are written with the formulas they hold, which the import kept as the file had them;
-// only a time-period rule says its period.
-bool ShouldCfExportWithTimePeriod(const model::CTCfRuleMsSml09& rule) {
-  return rule.type() == model::STCfType_timePeriod;
+using core::sheet::formula::ShouldCfExportWithTimePeriod;
+
+// The generated formula of a rule that is written with one, then each of its own formulas but one
+// equal to the generated (a leading "=" aside).
+void ExportFormulas(const core::sheet::ConditionalFormatting& formatting,
+                    model::CTCfRule& converted) {
+  const model::CTCfRuleMsSml09& rule = *formatting.rule;
+  std::string generated;
+  bool has_generated = false;
+  if (core::sheet::formula::ShouldCfExportWithFormula(rule)) {
+    generated = core::sheet::formula::GenerateCfFormulaString(rule, formatting.ranges, true);
+    has_generated = true;
+    if (!generated.empty()) converted.add_formula()->set_value(generated);
+  }
+  for (const google::protobuf::StringValue& formula : rule.f()) {
+    std::string_view text = formula.value();
+    if (text.starts_with('=')) text.remove_prefix(1);
+    if (has_generated && text == generated) continue;
+    *converted.add_formula() = formula;
+  }
 }
 
 template <typename Target, typename Source>
@@ -57,7 +74,6 @@ model::CTCfRule ConvertRule(const model::CTCfRuleMsSml09& rule, const WorkbookEx
     BREVANE_COPY_IF(icons, target, percent);
     BREVANE_COPY_IF(icons, target, reverse);
   }
-  *converted.mutable_formula() = rule.f();
   converted.set_type(rule.type());
   converted.set_operator_keyword(rule.operator_keyword());
   if (ShouldCfExportWithTimePeriod(rule)) converted.set_time_period(rule.time_period());
@@ -147,6 +163,7 @@ void ExportConditionFormatting(
     written.mutable_sqref()->set_value(sqref);
     model::CTCfRule& converted = *written.add_cf_rule();
     converted = ConvertRule(rule, extra);
+    ExportFormulas(*formatting, converted);
     if (rule.type() == model::STCfType_dataBar) {
       *twins.add_conditional_formatting() = DataBarTwin(rule, sqref, converted);
     }

@@ -10,6 +10,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/core/base/protoutil/merge.h"
+#include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
@@ -108,18 +109,8 @@ model::STCustomConditionalFormattingType ValueKindOf(const model::CTCfRuleMsSml0
   return model::STCustomConditionalFormattingType_number;
 }
 
-// The formula model that the rule is evaluated by: its first formula read from the first cell of
-// its first range, kept as text until formulas are parsed; an empty model without a formula.
-model::CTFormulaModel FormulaModelOf(const model::CTCfRuleMsSml09& rule,
-                                     const std::vector<core::sheet::GridRange>& ranges,
-                                     const std::string& sheet_id) {
-  if (rule.f().empty() || ranges.empty()) return {};
-  const core::sheet::Location& first = ranges.front().rect.start;
-  return String2FormulaModelForImporter(rule.f(0).value(), static_cast<int32_t>(first.row),
-                                        static_cast<int32_t>(first.col), sheet_id, nullptr, 0);
-}
-
-// A rule of no kind has nothing to show.
+// A rule of no kind has nothing to show. One whose calculation model does not stand for it keeps
+// its own formulas, which the file is written back with, rather than be lost.
 bool IsImportable(const model::CTCfRuleMsSml09& rule) {
   return rule.type() != model::STCfType_PBDEFAULT;
 }
@@ -162,7 +153,8 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
           std::make_shared<model::CTCfRuleMsSml09>(ConvertRule(rule, workbook.style_manager));
       MergeTwin(rule, sheet, *converted);
       converted->set_zuds_type(ValueKindOf(*converted));
-      *converted->add_formula_model() = FormulaModelOf(*converted, ranges, sheet_id);
+      *converted->add_formula_model() =
+          core::sheet::formula::GenerateCfFormulaModelForCalculate(*converted, ranges, nullptr);
       converted->clear_ext_lst();
       if (!IsImportable(*converted)) continue;
       by_priority[rule.has_priority() ? rule.priority().value() : 0].push_back(
