@@ -57,10 +57,11 @@ class ModelFormTest(unittest.TestCase):
                 self.assertEqual(as_json, again)
                 as_bytes = self.job(doc_type, IMPORT, source, self.folder / f"{name}.pb",
                                     out_type=BYTES)
-                from_bytes = self.job(doc_type, B2J, self.folder / f"{name}.pb",
-                                      self.folder / f"{name} b2j.json")
-                self.assertEqual(from_bytes, as_json)
+                # The b2j of the other kinds is a dump of their revisions.
                 if doc_type == WORD:
+                    from_bytes = self.job(doc_type, B2J, self.folder / f"{name}.pb",
+                                          self.folder / f"{name} b2j.json")
+                    self.assertEqual(from_bytes, as_json)
                     to_bytes = self.job(doc_type, J2B, self.folder / f"{name}.json",
                                         self.folder / f"{name} j2b.pb")
                     self.assertEqual(to_bytes, as_bytes)

@@ -16,6 +16,10 @@ namespace brevane::docs::limits {
 // most entries are read whole. No entry yields more than the size it declares.
 inline constexpr uint64_t kMaxZipEntrySize = uint64_t{1} << 30;
 
+// The inflated size of one compressed revision that z2j prints. The same deflate ratio makes a
+// small text of a stream the size of memory; a revision of a slice of 200 rows is far smaller.
+inline constexpr uint64_t kMaxInflatedRevisionSize = uint64_t{1} << 30;
+
 // The hash iterations of a password-protected package's key. Each costs a hash, so a file could
 // ask for hours; the format allows no more than this, and Office writes 100'000.
 inline constexpr int32_t kMaxPasswordSpinCount = 10'000'000;

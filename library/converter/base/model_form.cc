@@ -1,8 +1,11 @@
 #include "converter/base/model_form.h"
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "converter/base/check_paths.h"
@@ -59,6 +62,52 @@ ErrorRef ModelFormConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
 ErrorRef ModelFormConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   return direction_ == Direction::kJsonToBytes ? JsonToBytes(*ctx->opts) : BytesToJson(*ctx->opts);
+}
+
+ErrorOr<std::string> ModelDumpConverter::RevisionJson(const std::string& bytes) const {
+  std::unique_ptr<google::protobuf::Message> revision(revision_.New());
+  if (!revision->ParseFromString(bytes)) return MakeError(pb::kBytesToPbError);
+  return PbToJson(*revision, false, false);
+}
+
+ErrorRef ModelDumpConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+ErrorRef ModelDumpConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  std::unique_ptr<google::protobuf::Message> file(file_.New());
+  if (ErrorRef read = ReadPbFromFile(ctx->opts->src_path, true, *file)) {
+    return MakeError(read.code(), read->message);
+  }
+  const google::protobuf::Descriptor& descriptor = *file->GetDescriptor();
+  const google::protobuf::Reflection& reflection = *file->GetReflection();
+  std::string text;
+  const auto append = [&](std::string_view label, const std::string& bytes) -> ErrorRef {
+    ErrorOr<std::string> json = RevisionJson(bytes);
+    RETURN_IF_ERROR(json);
+    text.append(label).append(*json).push_back('\n');
+    return {};
+  };
+  RETURN_IF_ERROR(append("wb:", reflection.GetString(*file, descriptor.FindFieldByNumber(1))));
+  // The map's own order is no order: the pages go by their ids.
+  const google::protobuf::FieldDescriptor* pages = descriptor.FindFieldByNumber(2);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < reflection.FieldSize(*file, pages); ++i) {
+    const google::protobuf::Message& entry = reflection.GetRepeatedMessage(*file, pages, i);
+    const google::protobuf::Reflection& entry_reflection = *entry.GetReflection();
+    const google::protobuf::Descriptor& entry_descriptor = *entry.GetDescriptor();
+    entries.emplace_back(entry_reflection.GetString(entry, entry_descriptor.field(0)),
+                         entry_reflection.GetString(entry, entry_descriptor.field(1)));
+  }
+  std::ranges::sort(entries);
+  for (const auto& [id, bytes] : entries) RETURN_IF_ERROR(append(page_label_, bytes));
+  const google::protobuf::FieldDescriptor* revisions = descriptor.FindFieldByName("revisions");
+  for (int i = 0; i < reflection.FieldSize(*file, revisions); ++i) {
+    RETURN_IF_ERROR(append("revs:", reflection.GetRepeatedString(*file, revisions, i)));
+  }
+  if (!WriteJsonToFile(ctx->opts->dst_path, text)) return MakeError(pb::kWiteTxtFileError);
+  return {};
 }
 
 }  // namespace brevane::docs::converter

@@ -4,7 +4,10 @@
 #include <google/protobuf/message.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "bedrock/error/error_or.h"
 #include "converter/base/convert.h"
 
 namespace brevane::docs::converter {
@@ -32,6 +35,31 @@ class ModelFormConverter : public DocConverter {
   Direction direction_;
   const google::protobuf::Message& prototype_;
   EmptyTest empty_;
+};
+
+// b2j of spreadsheets and presentations: a text dump of every revision that a model file holds, one
+// line of compact JSON each: "wb:" and the model's own revision, then `page_label` and each stored
+// page's or sheet's revision in the order of their ids, then "revs:" and each later revision in
+// order. The file may be JSON or bytes. Nothing is written unless every revision converts: 1003
+// with no message for one that does not parse.
+class ModelDumpConverter : public DocConverter {
+ public:
+  // `file` is the model file's message, whose fields 1 and 2 are the model's own revision and the
+  // map of pages or sheets; `revision` the kind's Revision. Both outlive the converter.
+  ModelDumpConverter(const google::protobuf::Message& file,
+                     const google::protobuf::Message& revision, std::string_view page_label)
+      : file_(file), revision_(revision), page_label_(page_label) {}
+
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+  ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
+
+ private:
+  // The revision's JSON, or 1003 when the bytes are not one.
+  ErrorOr<std::string> RevisionJson(const std::string& bytes) const;
+
+  const google::protobuf::Message& file_;
+  const google::protobuf::Message& revision_;
+  std::string_view page_label_;
 };
 
 }  // namespace brevane::docs::converter

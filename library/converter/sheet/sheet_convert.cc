@@ -3,13 +3,17 @@
 #include <memory>
 
 #include "bedrock/text/format.h"
+#include "collab/api/sheet/pb/model.pb.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
+#include "converter/impexp/package_commands.h"
 #include "converter/pb/convert.pb.h"
 #include "converter/pb/model/model_files.pb.h"
+#include "converter/sheet/base/doc_utils.h"
 #include "converter/sheet/command/export.h"
 #include "converter/sheet/command/import.h"
 #include "converter/sheet/command/import_async.h"
+#include "converter/sheet/command/z2j.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -30,15 +34,42 @@ ErrorOr<DocConverter> BuildSheetExportConverter() {
 }
 
 ErrorOr<DocConverter> BuildBytes2JsonConverter() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<ModelFormConverter>(
-      ModelFormConverter::Direction::kBytesToJson, pb::FileData::default_instance()));
+  return MakeOKWithShared<DocConverter>(std::make_shared<ModelDumpConverter>(
+      pb::FileData::default_instance(), api::sheet::pb::Revision::default_instance(), "sheet:"));
+}
+
+ErrorOr<DocConverter> BuildZlib2JsonConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<command::Zlib2JsonConverter>());
+}
+
+ErrorOr<DocConverter> BuildConvertOOXMLConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kSheet));
+}
+
+// A workbook through the model file and back, as an export reads it.
+ErrorOr<core::Docs> ThroughModel(const std::shared_ptr<core::Docs>& document) {
+  auto workbook = std::dynamic_pointer_cast<core::sheet::Workbook>(document);
+  if (workbook == nullptr) return MakeError(pb::kX2xExpError);
+  ErrorOr<pb::FileData> file = DocToCmds(workbook);
+  RETURN_IF_ERROR(file);
+  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(*file, nullptr);
+  RETURN_IF_ERROR(rebuilt);
+  return MakeOKWithShared<core::Docs>(rebuilt.val);
+}
+
+ErrorOr<DocConverter> BuildW2WConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(
+      OpenType::kSheet, ImportFileType::kXlsx, ThroughModel, pb::kX2xImpError, pb::kX2xExpError));
 }
 
 // Commands 5, 10 and 11 have none.
 constexpr CommandRow kSheetCommands[] = {
     {CmdType::kImport, BuildSheetImportConverter},
     {CmdType::kExport, BuildSheetExportConverter},
+    {CmdType::kW2W, BuildW2WConverter},
+    {CmdType::kConvertOOXML, BuildConvertOOXMLConverter},
     {CmdType::kBytes2Json, BuildBytes2JsonConverter},
+    {CmdType::kZlib2Json, BuildZlib2JsonConverter},
 };
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <unordered_map>
 
 #include "bedrock/text/format.h"
+#include "collab/api/slide/pb/model.pb.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
+#include "converter/impexp/package_commands.h"
 #include "converter/pb/convert.pb.h"
 #include "converter/pb/model/model_files.pb.h"
+#include "converter/slide/base/doc_utils.h"
 #include "converter/slide/command/export.h"
 #include "converter/slide/command/import.h"
 #include "converter/slide/command/import_async.h"
@@ -19,8 +22,29 @@ namespace {
 using Builder = ErrorOr<DocConverter> (*)();
 
 ErrorOr<DocConverter> BuildBytes2Json() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<ModelFormConverter>(
-      ModelFormConverter::Direction::kBytesToJson, pb::SlideFileData::default_instance()));
+  return MakeOKWithShared<DocConverter>(
+      std::make_shared<ModelDumpConverter>(pb::SlideFileData::default_instance(),
+                                           api::slide::pb::Revision::default_instance(), "page:"));
+}
+
+ErrorOr<DocConverter> BuildConvertOOXML() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kSlide));
+}
+
+// A presentation through the model file and back, as an export reads it.
+ErrorOr<core::Docs> ThroughModel(const std::shared_ptr<core::Docs>& document) {
+  auto presentation = std::dynamic_pointer_cast<core::slide::Presentation>(document);
+  if (presentation == nullptr) return MakeError(pb::kP2pExpError);
+  ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);
+  RETURN_IF_ERROR(file);
+  ErrorOr<core::slide::Presentation> rebuilt = CmdsToDoc(*file);
+  RETURN_IF_ERROR(rebuilt);
+  return MakeOKWithShared<core::Docs>(rebuilt.val);
+}
+
+ErrorOr<DocConverter> BuildW2W() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(
+      OpenType::kSlide, ImportFileType::kPptx, ThroughModel, pb::kP2pImpError, pb::kP2pExpError));
 }
 
 // The import's resources are connected with the caller's store after the import, the export's
@@ -41,6 +65,8 @@ const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
       {CmdType::kImport, BuildImport},
       {CmdType::kExport, BuildExport},
+      {CmdType::kW2W, BuildW2W},
+      {CmdType::kConvertOOXML, BuildConvertOOXML},
       {CmdType::kBytes2Json, BuildBytes2Json},
   };
   return *builders;

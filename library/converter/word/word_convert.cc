@@ -5,9 +5,9 @@
 
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
+#include "converter/impexp/package_commands.h"
 #include "converter/pb/convert.pb.h"
 #include "converter/word/command/apply.h"
-#include "converter/word/command/convert_ooxml.h"
 #include "converter/word/command/export.h"
 #include "converter/word/command/import.h"
 #include "converter/word/command/query.h"
@@ -66,6 +66,10 @@ ErrorOr<DocConverter> BuildWordExportConverter() {
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
+ErrorOr<DocConverter> BuildConvertOOXML() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kDoc));
+}
+
 const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
       {CmdType::kImport, BuildWordImportConverter},
@@ -73,7 +77,7 @@ const std::unordered_map<CmdType, Builder>& Builders() {
       {CmdType::kQuery, Build<command::WordQueryConverter>},
       {CmdType::kW2W, Build<command::W2WConverter>},
       {CmdType::kAtt, Build<command::AttConverter>},
-      {CmdType::kConvertOOXML, Build<command::ConvertOOXMLConverter>},
+      {CmdType::kConvertOOXML, BuildConvertOOXML},
       {CmdType::kApply, Build<command::ApplyConverter>},
       {CmdType::kJson2Bytes, Build<command::Json2ByteConverter>},
       {CmdType::kBytes2Json, Build<command::Byte2JsonConverter>},

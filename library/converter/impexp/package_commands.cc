@@ -1,0 +1,86 @@
+#include "converter/impexp/package_commands.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "bedrock/nio/path/path.h"
+#include "converter/base/check_paths.h"
+#include "converter/impexp/file_type.h"
+#include "converter/impexp/res_manager.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+constexpr std::string_view kFileOnly = "03To07FileOnly";
+constexpr std::string_view kFilePath = "03To07FilePath";
+
+// Puts a copy of `produced` in place of `destination` as a whole.
+ErrorRef CopyIntoPlace(const std::string& produced, const std::string& destination) {
+  ErrorOr<std::string> content = nio::ReadFile(nio::Path(produced));
+  RETURN_IF_ERROR(content);
+  RETURN_IF_ERROR(nio::WriteFileAtomically(nio::Path(destination), std::move(content).Take()));
+  return {};
+}
+
+bool IsPlainPackage(const std::string& path) {
+  const ImportFileType type = GetImportFileType(path);
+  return (type == ImportFileType::kDocx || type == ImportFileType::kXlsx ||
+          type == ImportFileType::kPptx) &&
+         !ResourceManager::IsEncryptOOXMLFile(path);
+}
+
+}  // namespace
+
+ErrorRef ConvertOOXMLConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+ErrorRef ConvertOOXMLConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  const Opts& opts = *ctx->opts;
+  // The legacy converter would only rewrite a package that needs no conversion.
+  if (IsPlainPackage(opts.src_path)) return CopyIntoPlace(opts.src_path, opts.dst_path);
+  ooxml::importer::ImportConfig config;
+  config.password = opts.passwd;
+  config.temp_dir = opts.tmp_path;
+  config.file_type = ImportFileType::kUnknown;
+  config.meta = std::make_shared<ooxml::DefaultMeta>();
+  config.meta->AddMeta(kFileOnly, ooxml::MetaValue(""));
+  RETURN_IF_ERROR(ConvertToOOXML(opts.src_path, opts.dst_path, kind_, config));
+  // A file that was at `dst_path` before the job says nothing about this conversion.
+  if (config.meta->HasMeta(kFilePath)) {
+    const std::string produced(config.meta->GetMeta(kFilePath).Get());
+    RETURN_IF_ERROR(CopyIntoPlace(produced, opts.dst_path));
+    (void)nio::GetLocalFileSystem().Remove(nio::Path(produced));
+    return {};
+  }
+  if (ResourceManager::IsEncryptOOXMLFile(opts.src_path)) return {};
+  return MakeError(pb::kOOXMLPathNotExist, "convert ooxml file not exists");
+}
+
+ErrorRef PackageRoundTripConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  const Opts& opts = *ctx->opts;
+  ooxml::importer::ImportConfig config;
+  config.file_type = type_;
+  // The folder of the source, or the source's own text when it names none.
+  const size_t slash = opts.src_path.rfind('/');
+  config.temp_dir = slash == std::string::npos ? opts.src_path : opts.src_path.substr(0, slash);
+  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, kind_, config);
+  if (!imported.ok() || imported->docs == nullptr) return MakeError(import_error_);
+  ErrorOr<core::Docs> rebuilt = through_model_(imported->docs);
+  if (!rebuilt.ok() || rebuilt.val == nullptr) return MakeError(model_error_);
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = rebuilt.val;
+  context->resource_manager = imported->resource_manager;
+  return ExportToOOXML(opts.dst_path, context, ooxml::exporter::ExportConfig());
+}
+
+}  // namespace brevane::docs::converter

@@ -1,0 +1,58 @@
+// The commands that turn a package into a package, alike for every document kind.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/base/docs/docs.h"
+#include "converter/base/convert.h"
+#include "converter/impexp/impexp.h"
+
+namespace brevane::docs::converter {
+
+// convert_ooxml (command 6): a legacy file or an encrypted package at `src_path` becomes a plain
+// package at `dst_path`; a plain package of the three kinds is copied as it stands. The
+// destination is replaced as a whole, and only by what this job produced: 1084 "convert ooxml file
+// not exists" when the conversion produced nothing, whatever stood at `dst_path` before.
+class ConvertOOXMLConverter final : public DocConverter {
+ public:
+  explicit ConvertOOXMLConverter(OpenType kind) : kind_(kind) {}
+
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+  ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
+
+ private:
+  OpenType kind_;
+};
+
+// The model that a document becomes after one pass through the model file and back.
+using ThroughModel =
+    std::function<ErrorOr<core::Docs>(const std::shared_ptr<core::Docs>& document)>;
+
+// w2w (command 4) of a spreadsheet or presentation: imports `src_path` as a package of `type`,
+// sends it through the model file and exports what comes back to `dst_path`, unencrypted, with
+// the imported package's resources. The import's failure is `import_error` and the model's
+// `model_error`, both without a message; the export's is answered whole.
+class PackageRoundTripConverter final : public DocConverter {
+ public:
+  PackageRoundTripConverter(OpenType kind, ImportFileType type, ThroughModel through_model,
+                            int32_t import_error, int32_t model_error)
+      : kind_(kind),
+        type_(type),
+        through_model_(std::move(through_model)),
+        import_error_(import_error),
+        model_error_(model_error) {}
+
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+  ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
+
+ private:
+  OpenType kind_;
+  ImportFileType type_;
+  ThroughModel through_model_;
+  int32_t import_error_;
+  int32_t model_error_;
+};
+
+}  // namespace brevane::docs::converter

@@ -1,0 +1,66 @@
+#include "converter/sheet/command/z2j.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "bedrock/limits/limits.h"
+#include "collab/api/sheet/pb/model.pb.h"
+#include "collab/core/base/crypt/encoding.h"
+#include "converter/base/check_paths.h"
+#include "converter/base/file.h"
+
+namespace brevane::docs::converter::sheet::command {
+namespace {
+
+ErrorRef NotARevision() { return MakeError(pb::kBytesToPbError, "not a compressed revision"); }
+
+}  // namespace
+
+ErrorOr<std::string> Inflate(std::string_view compressed, uint64_t limit) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return NotARevision();
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  auto out = std::make_shared<std::string>();
+  int status = Z_OK;
+  while (status == Z_OK) {
+    // Grows by doubling, so a large revision costs few passes and a bomb stops at the limit.
+    const size_t used = out->size();
+    if (used >= limit) break;
+    out->resize(std::min<uint64_t>(limit, std::max<size_t>(used * 2, compressed.size() * 4 + 64)));
+    stream.next_out = reinterpret_cast<Bytef*>(out->data() + used);
+    stream.avail_out = static_cast<uInt>(out->size() - used);
+    status = inflate(&stream, Z_NO_FLUSH);
+    out->resize(out->size() - stream.avail_out);
+    if (status == Z_BUF_ERROR && stream.avail_in > 0) status = Z_OK;
+  }
+  const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (!whole) return NotARevision();
+  return MakeOKWithShared(std::move(out));
+}
+
+ErrorRef Zlib2JsonConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts);
+}
+
+ErrorRef Zlib2JsonConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  std::string text;
+  if (!ReadJsonFromFile(ctx->opts->src_path, text)) return MakeError(pb::kReadJsonFileError);
+  const std::string compressed = core::crypt::Base64Decode(text);
+  if (compressed.empty()) return NotARevision();
+  ErrorOr<std::string> bytes = Inflate(compressed, limits::kMaxInflatedRevisionSize);
+  RETURN_IF_ERROR(bytes);
+  api::sheet::pb::Revision revision;
+  if (!revision.ParseFromString(*bytes)) return NotARevision();
+  ErrorOr<std::string> json = PbToJson(revision, false, false);
+  RETURN_IF_ERROR(json);
+  if (!WriteJsonToFile(ctx->opts->dst_path, *json)) return MakeError(pb::kWiteTxtFileError);
+  return {};
+}
+
+}  // namespace brevane::docs::converter::sheet::command
