@@ -55,6 +55,13 @@ def frames(output):
     return bodies, outside + output
 
 
+def judge(script, *arguments):
+    """Runs a Python script of the system's own interpreter (where the judges are installed), with
+    warnings off, and returns what it printed."""
+    return subprocess.run(["/usr/bin/python3", "-W", "ignore", "-c", script, *map(str, arguments)],
+                          capture_output=True, text=True, check=True).stdout
+
+
 def call_c_entry(requests, short=False):
     """Runs each request through importExport in one process: a list of (code, length, text)."""
     command = [str(C_ENTRY_CALLER)] + (["--short"] if short else []) + list(requests)

@@ -5,7 +5,6 @@ import json
 import pathlib
 import shutil
 import struct
-import subprocess
 import tempfile
 import unittest
 import zipfile
@@ -17,7 +16,6 @@ from program import B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W
 
 SHEET, SLIDE = 1, 4
 Z2J = 13
-PYTHON = "/usr/bin/python3"
 
 WRITE_WORKBOOK = r"""
 import openpyxl, sys
@@ -38,17 +36,12 @@ for s in w:
 """
 
 
-def python(script, *arguments):
-    return subprocess.run([PYTHON, "-W", "ignore", "-c", script, *map(str, arguments)],
-                          capture_output=True, text=True, check=True).stdout
-
-
 class SheetSlideCommandsTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
         self.workbook = self.folder / "in.xlsx"
-        python(WRITE_WORKBOOK, self.workbook)
+        program.judge(WRITE_WORKBOOK, self.workbook)
         self.deck = pptx.write(self.folder / "in.pptx",
                                [[pptx.text_box([["first"]])], [pptx.text_box([["second"]])]])
 
@@ -134,7 +127,8 @@ class SheetSlideCommandsTest(unittest.TestCase):
     def test_w2w_sends_a_package_through_the_model(self):
         target = self.folder / "w2w.xlsx"
         self.assertEqual(self.job(SHEET, W2W, src_path=self.workbook, dst_path=target)["retCode"], 0)
-        self.assertEqual(python(READ_WORKBOOK, target), python(READ_WORKBOOK, self.workbook))
+        self.assertEqual(program.judge(READ_WORKBOOK, target),
+                         program.judge(READ_WORKBOOK, self.workbook))
         target = self.folder / "w2w.pptx"
         self.assertEqual(self.job(SLIDE, W2W, src_path=self.deck, dst_path=target)["retCode"], 0)
         self.assertEqual(pptx.paragraphs(target, "ppt/slides/slide2.xml"), ["second"])
@@ -161,8 +155,8 @@ class SheetSlideCommandsTest(unittest.TestCase):
                 with zipfile.ZipFile(target) as archive:
                     self.assertIsNone(archive.testzip())
         self.assertEqual((self.folder / "copy.pptx").read_bytes(), self.deck.read_bytes())
-        self.assertEqual(python(READ_WORKBOOK, self.folder / "plain.xlsx"),
-                         python(READ_WORKBOOK, self.workbook))
+        self.assertEqual(program.judge(READ_WORKBOOK, self.folder / "plain.xlsx"),
+                         program.judge(READ_WORKBOOK, self.workbook))
         text = self.folder / "in.txt"
         text.write_text("plain text")
         old = self.folder / "old.xlsx"

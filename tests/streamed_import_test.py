@@ -9,7 +9,6 @@ import json
 import pathlib
 import shutil
 import struct
-import subprocess
 import tempfile
 import unittest
 import zipfile
@@ -20,7 +19,6 @@ import program
 from program import BYTES, EXPORT, IMPORT, JSON
 
 SHEET, SLIDE = 1, 4
-PYTHON = "/usr/bin/python3"
 
 WRITE_WORKBOOK = r"""
 import openpyxl, sys
@@ -46,11 +44,6 @@ for s in w:
             if c.value is not None:
                 print(c.coordinate, repr(c.value))
 """
-
-
-def python(script, *arguments):
-    return subprocess.run([PYTHON, "-W", "ignore", "-c", script, *map(str, arguments)],
-                          capture_output=True, text=True, check=True).stdout
 
 
 def varint(data, at):
@@ -130,7 +123,7 @@ class StreamedImportTest(unittest.TestCase):
 
     def test_a_workbook_streams_in_row_slices_that_rebuild_it(self):
         source = self.folder / "in.xlsx"
-        python(WRITE_WORKBOOK, source)
+        program.judge(WRITE_WORKBOOK, source)
         frames = self.stream(SHEET, source)
         *data, last = frames
         self.assertEqual([f["chunkIndex"] for f in data], list(range(len(data))))
@@ -164,9 +157,9 @@ class StreamedImportTest(unittest.TestCase):
         self.whole(SHEET, source, whole)
         for model in (streamed, whole):
             self.export(SHEET, model, model.with_suffix(".xlsx"))
-        expected = python(READ_WORKBOOK, source)
-        self.assertEqual(python(READ_WORKBOOK, streamed.with_suffix(".xlsx")), expected)
-        self.assertEqual(python(READ_WORKBOOK, whole.with_suffix(".xlsx")), expected)
+        expected = program.judge(READ_WORKBOOK, source)
+        self.assertEqual(program.judge(READ_WORKBOOK, streamed.with_suffix(".xlsx")), expected)
+        self.assertEqual(program.judge(READ_WORKBOOK, whole.with_suffix(".xlsx")), expected)
 
     def test_a_presentation_streams_by_chunks_of_slides(self):
         slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]
