@@ -63,25 +63,25 @@ MutationRef RangeWith(const InsertRangeMutation& a, int64_t begin, int64_t end, 
 }
 
 ErrorOr<MutationRef> RangePastInsert(const InsertRangeMutation& a, const InsertTextMutation& b) {
-  const Span span =
-      StretchByInsertion({a.start_idx(), a.end_idx()}, b.index(), std::ssize(b.text()));
+  const Span span = StretchByInsertion({a.start_idx(), a.end_idx()}, b.index(),
+                                       std::ssize(b.text()), AtStart::kJoins);
   return RangeWith(a, span.begin, span.end, int64_t{a.base_len()} + std::ssize(b.text()));
 }
 
 ErrorOr<MutationRef> RangePastDelete(const InsertRangeMutation& a, const DeleteTextMutation& b) {
-  const int64_t rs = a.start_idx();
+  // As the document's range lists do: an end strictly inside the deleted text (or at its start,
+  // when that is the start of the text) moves to where the text was, and a range whose two ends
+  // are both inside goes with the text. Any other range stays, collapsed if need be.
   const int64_t bs = b.start_index();
   const int64_t be = b.end_index();
-  const int64_t base_len = int64_t{a.base_len()} - (be - bs);
-  if (rs == a.end_idx()) {
-    // A range that marks a place, such as an empty bookmark, moves like an insertion point and is
-    // never lost: inside the deletion it lands at its start.
-    const int64_t at = rs <= bs ? rs : rs >= be ? rs - (be - bs) : bs;
-    return RangeWith(a, at, at, base_len);
-  }
-  const std::optional<Span> span = CutByDeletion({rs, a.end_idx()}, {bs, be});
-  if (!span) return MutationRef(std::make_shared<EmptyMutation>());
-  return RangeWith(a, span->begin, span->end, base_len);
+  const auto inside = [&](int64_t p) {
+    return (bs < p && p < be) || (bs == 0 && p == 0 && be > 0);
+  };
+  const auto moved = [&](int64_t p) { return p <= bs ? p : p >= be ? p - (be - bs) : bs; };
+  const int64_t rs = a.start_idx();
+  const int64_t re = a.end_idx();
+  if (inside(rs) && inside(re)) return MutationRef(std::make_shared<EmptyMutation>());
+  return RangeWith(a, moved(rs), moved(re), int64_t{a.base_len()} - (be - bs));
 }
 
 // A copy of the record of `a`, of its class, with another base length.
@@ -144,7 +144,10 @@ std::optional<Span> CutByDeletion(Span a, Span b) {
   return cut;
 }
 
-Span StretchByInsertion(Span a, int64_t at, int64_t length) {
+Span StretchByInsertion(Span a, int64_t at, int64_t length, AtStart at_start) {
+  if (at == a.begin && at_start == AtStart::kJoins) {
+    return a.begin == a.end ? a : Span{a.begin, a.end + length};
+  }
   if (at <= a.begin) return {a.begin + length, a.end + length};
   if (at < a.end) return {a.begin, a.end + length};
   return a;

@@ -43,6 +43,12 @@ std::shared_ptr<ModifyPropertyMutation> RunChange(int64_t start, int64_t end, in
   return change;
 }
 
+MutationRef Paragraph(int64_t key, int64_t base) {
+  auto change = std::make_shared<ModifyPropertyMutation>(key, model::CTPPr());
+  change->set_base_len(base);
+  return change;
+}
+
 // "" for an empty mutation, else the kind's letter, the span and the base length.
 std::string Describe(const Mutation& mutation) {
   const auto& change = AsDocMutation(mutation);
@@ -110,21 +116,27 @@ TEST(MutationTransformers, FollowTheTablesOfEachKind) {
       {"empty deletion at a deletion", DeleteSpan(5, 5, 20), DeleteSpan(5, 7, 20), true, ""},
       {"empty deletion in front", DeleteSpan(4, 4, 20), DeleteSpan(5, 7, 20), true, "d4-4/18"},
       {"range past insert at its start", Bookmark(10, 20, 30), InsertAt(10, 5, 30), true,
-       "5:15-25/35"},
+       "5:10-25/35"},
+      {"place mark past insert at it", Bookmark(10, 10, 30), InsertAt(10, 5, 30), true,
+       "5:10-10/35"},
+      {"range past insert in front", Bookmark(10, 20, 30), InsertAt(9, 5, 30), true, "5:15-25/35"},
       {"range past insert inside", Bookmark(10, 20, 30), InsertAt(15, 5, 30), true, "5:10-25/35"},
       {"range past insert at its end", Bookmark(10, 20, 30), InsertAt(20, 5, 30), true,
        "5:10-20/35"},
       {"range past a deletion inside", Bookmark(10, 20, 30), DeleteSpan(12, 18, 30), true,
        "5:10-14/24"},
       {"range inside a deletion", Bookmark(10, 20, 30), DeleteSpan(5, 25, 30), true, ""},
+      {"range that a deletion empties", Bookmark(10, 20, 30), DeleteSpan(10, 20, 30), true,
+       "5:10-10/20"},
       {"range past a deletion of its end", Bookmark(10, 20, 30), DeleteSpan(15, 30, 30), true,
        "5:10-15/15"},
       {"range behind a deletion", Bookmark(10, 20, 30), DeleteSpan(0, 5, 30), true, "5:5-15/25"},
-      // A place mark is never lost: inside a deletion it lands at the deletion's start.
+      // A place mark behind a deletion moves; one inside it goes, as the document drops it.
       {"place mark behind a deletion", Bookmark(10, 10, 30), DeleteSpan(2, 5, 30), true,
        "5:7-7/27"},
-      {"place mark inside a deletion", Bookmark(10, 10, 30), DeleteSpan(5, 15, 30), true,
-       "5:5-5/20"},
+      {"place mark at a deletion's end", Bookmark(10, 10, 30), DeleteSpan(5, 10, 30), true,
+       "5:5-5/25"},
+      {"place mark inside a deletion", Bookmark(10, 10, 30), DeleteSpan(5, 15, 30), true, ""},
       {"place mark in front of a deletion", Bookmark(4, 4, 30), DeleteSpan(5, 15, 30), true,
        "5:4-4/20"},
       {"range past a range", Bookmark(4, 6, 30), Bookmark(1, 2, 12), true, "5:4-6/30"},
@@ -136,8 +148,8 @@ TEST(MutationTransformers, FollowTheTablesOfEachKind) {
        RemoveRange<model::CTBookmark>(10, "x"), true, ""},
       {"ranges of two kinds with one id", RemoveRange<model::CTBookmark>(10, "x"),
        RemoveRange<model::CTMarkupRange>(10, "x"), true, "dr/10"},
-      {"property past insert at its start", RunChange(2, 6, 10), InsertAt(2, 3, 10), true,
-       "3:5-9/13"},
+      {"run past insert at its start", RunChange(2, 6, 10), InsertAt(2, 3, 10), true, "3:2-9/13"},
+      {"property past insert at its start", Paragraph(6, 10), InsertAt(5, 3, 10), true, "3:8-9/13"},
       {"property past insert inside", RunChange(2, 6, 10), InsertAt(4, 3, 10), true, "3:2-9/13"},
       {"property past insert at its end", RunChange(2, 6, 10), InsertAt(6, 3, 10), true,
        "3:2-6/13"},

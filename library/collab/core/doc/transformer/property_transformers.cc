@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/protoutil/transform.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/transformer/mutation_transformers.h"
@@ -73,6 +74,32 @@ void Cover(const CoverRow& row, pb::MutationData& target, const pb::MutationData
   google::protobuf::Message* own = reflection->MutableMessage(target.mutable_property(), field);
   if (!other.has_property() || !reflection->HasField(other.property(), field)) return;
   protoutil::CoverProperty(own, reflection->GetMessage(other.property(), field), priority);
+}
+
+// Where a run or drawing change replaces what is there (the mode `insert`), covering field by field
+// would leave behind what the side that gives way set alone. So `target` gives way whole: to a
+// replacement of `other` it becomes that replacement, and as a replacement of its own it takes
+// `other`'s changes into its value. False for the changes that covering reconciles.
+bool GiveWayReplacing(ModifyPropertyMutation& target, const ModifyPropertyMutation& other) {
+  const pb::ModifyType kind = target.modify_type();
+  if (kind != pb::run && kind != pb::drawing) return false;
+  const bool replaces = target.modify_mode() == pb::insert;
+  if (!replaces && other.modify_mode() != pb::insert) return false;
+  const CoverRow* row = FindCover(kPropertyCovers, kind);
+  const google::protobuf::FieldDescriptor* field =
+      pb::PropertySet::descriptor()->FindFieldByNumber(row->field);
+  const google::protobuf::Reflection* reflection = pb::PropertySet::GetReflection();
+  google::protobuf::Message* own =
+      reflection->MutableMessage(target.data().mutable_property(), field);
+  const google::protobuf::Message& theirs = reflection->GetMessage(other.data().property(), field);
+  if (other.modify_mode() == pb::insert) {
+    own->CopyFrom(theirs);
+    target.data().set_modify_mode(pb::insert);
+  } else {
+    // A bad array operation costs that operation, as when the document merges it.
+    std::ignore = protoutil::Merge(own, theirs);
+  }
+  return true;
 }
 
 std::shared_ptr<ModifyPropertyMutation> PropertyOver(const Span& span,
@@ -150,7 +177,7 @@ ErrorOr<MutationRef> TransformMutation(const std::shared_ptr<ModifyPropertyMutat
     return MutationRef(a);
   }
   auto covered = std::make_shared<ModifyPropertyMutation>(a->data());
-  CoverPropertys(covered, b, priority);
+  if (priority || !GiveWayReplacing(*covered, *b)) CoverPropertys(covered, b, priority);
   if (priority) return MutationRef(std::move(covered));
   // The piece that b also changes takes the covered values; the rest keeps a's own.
   return GenModifyMutationForCollab(
@@ -171,7 +198,8 @@ ErrorOr<MutationRef> ModifyPropertyTransformer::Transform(const MutationRef& a,
       const auto& insert = static_cast<const InsertTextMutation&>(other);
       const int64_t length = std::ssize(insert.text());
       const Span span =
-          StretchByInsertion({self->start_idx(), self->end_idx()}, insert.index(), length);
+          StretchByInsertion({self->start_idx(), self->end_idx()}, insert.index(), length,
+                             self->modify_type() == pb::run ? AtStart::kJoins : AtStart::kMoves);
       auto moved = PropertyOver(span, self->data());
       moved->set_base_len(int64_t{self->base_len()} + length);
       return MutationRef(std::move(moved));

@@ -25,8 +25,13 @@ int64_t TextChange(const Mutation& mutation);
 // deleted in front of it. Nothing when b deleted all of a and a does not start in front of b.
 std::optional<Span> CutByDeletion(Span a, Span b);
 
-// `a` after `length` units are inserted at `at`: at or before its start it moves, strictly inside
-// it grows, at or after its end it stays.
-Span StretchByInsertion(Span a, int64_t at, int64_t length);
+// Whether text inserted at the start of a span joins it. The document's run and range lists keep an
+// entry where text is inserted in front of it, so a run or a range takes in text inserted at its
+// start; a deletion or a single element's property is pushed behind it.
+enum class AtStart { kMoves, kJoins };
+
+// `a` after `length` units are inserted at `at`: before its start it moves, strictly inside it
+// grows, at or after its end it stays; at its start as `at_start` says. An empty span never grows.
+Span StretchByInsertion(Span a, int64_t at, int64_t length, AtStart at_start = AtStart::kMoves);
 
 }  // namespace brevane::docs::core::doc::transformer

@@ -9,6 +9,7 @@
 
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/serializer/serializer.h"
+#include "collab/core/doc/command/testing/normalised_dump.h"
 #include "collab/core/doc/command/testing/random_edits.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
@@ -18,45 +19,11 @@ namespace brevane::docs::core::doc {
 namespace {
 
 using testing::EditKinds;
+using testing::NormalisedDump;
 using testing::RandomEditor;
 
 std::string Extracted(const Document& document) {
   return *DocSerializer().CommandToJson(*BuildExtractCmdFromDocCommand(document));
-}
-
-// The extraction with neighbouring runs of equal properties joined, and the ranges of one kind in
-// the order of their ends, starts and ids. Edits leave such runs apart at times, and an undo may
-// join them; and the ranges that end at one position come in the order in which they got there.
-std::string Normalised(const Document& document) {
-  const auto command = BuildExtractCmdFromDocCommand(document);
-  MutationList joined;
-  for (const auto& entry : command->mutations()) {
-    auto& mutation = AsDocMutation(*entry);
-    const auto* run = MutationCast<ModifyPropertyMutation>(mutation);
-    if (run && run->modify_type() == mutation::pb::run && !joined.empty()) {
-      auto* previous = MutationCast<ModifyPropertyMutation>(*joined.back());
-      if (previous && previous->modify_type() == mutation::pb::run &&
-          previous->end_idx() == run->start_idx() &&
-          previous->run_property()->SerializeAsString() ==
-              run->run_property()->SerializeAsString()) {
-        previous->set_end_idx(run->end_idx());
-        continue;
-      }
-    }
-    joined.push_back(entry);
-  }
-  const auto key = [](const std::shared_ptr<Mutation>& entry) {
-    const auto& range = static_cast<const RangeMutation&>(*entry);
-    return std::tuple(range.range_type(), range.end_idx(), range.start_idx(), range.id());
-  };
-  const auto is_range = [](const std::shared_ptr<Mutation>& entry) {
-    return AsDocMutation(*entry).kind() == MutationType::kInsertRange;
-  };
-  const auto first = std::ranges::find_if(joined, is_range);
-  const auto last = std::find_if_not(first, joined.end(), is_range);
-  std::sort(first, last, [&](const auto& a, const auto& b) { return key(a) < key(b); });
-  command->set_mutations(std::move(joined));
-  return *DocSerializer().CommandToJson(*command);
 }
 
 // A document made by `rounds` random commands, each of which must succeed.
@@ -115,11 +82,11 @@ TEST(ExtractCommand, AFailingMutationChangesNothingAndUndoRestores) {
       EXPECT_EQ(executor.ExecuteCommand(document, *copy).code(), 16024);
       ASSERT_EQ(Extracted(document), before) << seed << " " << failing;
     }
-    const std::string normalised = Normalised(document);
+    const std::string normalised = NormalisedDump(document);
     const auto result = executor.ExecuteCommandWithUndo(document, *command);
     ASSERT_TRUE(result.ok()) << result.ToString();
     ASSERT_TRUE(executor.ExecuteCommand(document, *result->undo_command).ok());
-    EXPECT_EQ(Normalised(document), normalised) << seed;
+    EXPECT_EQ(NormalisedDump(document), normalised) << seed;
   }
 }
 

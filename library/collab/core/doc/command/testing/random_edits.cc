@@ -50,7 +50,7 @@ std::shared_ptr<DocCommand> RandomEditor::Next(const Document& document, int cou
   for (int made = 0; made < count;) {
     const int64_t length = std::ssize(shadow.text);
     // A new paragraph entry (6) is the one change whose undo cannot take it away again.
-    int64_t kind = Below(kinds_ == EditKinds::kAll ? 8 : 7);
+    int64_t kind = Below(kinds_ == EditKinds::kReversible ? 7 : 8);
     if (kinds_ == EditKinds::kReversible && kind == 6) kind = 7;
     switch (kind) {
       case 0:
@@ -88,18 +88,28 @@ std::shared_ptr<DocCommand> RandomEditor::Next(const Document& document, int cou
       case 4: {
         const auto [start, end] = span();
         model::CTBookmark bookmark;
-        bookmark.mutable_id()->set_value("b" + std::to_string(next_id_++));
+        bookmark.mutable_id()->set_value(id_prefix_ + "b" + std::to_string(next_id_++));
         command->AddMutation<InsertRangeMutation>(start, end, std::move(bookmark));
         break;
       }
       case 5: {
         const auto [start, end] = span();
-        // Only a new id, inserted, has an exact undo: a deletion's undo puts back what it carries.
-        const bool reversible = kinds_ == EditKinds::kReversible;
         model::CTMarkupRange comment;
-        comment.mutable_id()->set_value(
-            "c" + std::to_string(reversible ? next_id_++ : Below(next_id_ + 1)));
-        if (reversible || Below(2) == 0) {
+        bool insert = true;
+        if (kinds_ == EditKinds::kConcurrent) {
+          // An insertion never names an id that is there already, and a deletion one made before.
+          insert = next_id_ == 0 || Below(2) == 0;
+          comment.mutable_id()->set_value(id_prefix_ + "c" +
+                                          std::to_string(insert ? next_id_++ : Below(next_id_)));
+        } else {
+          // Only a new id, inserted, has an exact undo: a deletion's undo puts back what it
+          // carries.
+          const bool reversible = kinds_ == EditKinds::kReversible;
+          comment.mutable_id()->set_value(
+              id_prefix_ + "c" + std::to_string(reversible ? next_id_++ : Below(next_id_ + 1)));
+          insert = reversible || Below(2) == 0;
+        }
+        if (insert) {
           command->AddMutation<InsertRangeMutation>(start, end, std::move(comment));
         } else {
           command->AddMutation<DeleteRangeMutation>(start, end, std::move(comment));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/document/document.h"
@@ -16,12 +17,18 @@ enum class EditKinds {
   kAll,
   // Only those whose undo restores the document exactly: text, runs, ranges and settings.
   kReversible,
+  // All, but a range is never inserted under an id that the document may hold already: such an
+  // insertion does nothing, which a concurrent editor cannot tell.
+  kConcurrent,
 };
 
 class RandomEditor {
  public:
-  explicit RandomEditor(uint32_t seed, EditKinds kinds = EditKinds::kAll)
-      : random_(seed), kinds_(kinds) {}
+  // The ids of the ranges that it makes begin with `id_prefix`, so that editors of one document
+  // can keep apart.
+  explicit RandomEditor(uint32_t seed, EditKinds kinds = EditKinds::kAll,
+                        std::string id_prefix = "")
+      : random_(seed), kinds_(kinds), id_prefix_(std::move(id_prefix)) {}
 
   // A command of `count` mutations that fit `document` as it is. It executes without error when
   // nothing else changes the document first.
@@ -35,6 +42,7 @@ class RandomEditor {
 
   std::mt19937 random_;
   EditKinds kinds_;
+  std::string id_prefix_;
   int next_id_ = 0;
 };
 
