@@ -195,6 +195,43 @@ void RelateComments(const WorkbookExtra* extra, const std::string& sheet_id, Par
   part.Relate(relationships, reltype::kThreadedComment, source);
 }
 
+template <typename T>
+bool HoldsAnyLine(const core::sheet::DimensionProperty<T>& runs) {
+  for (auto run = runs.begin(); run; ++run) {
+    if (!core::sheet::DimensionProperty<T>::IsEmpty(run.value())) return true;
+  }
+  return false;
+}
+
+// The sheet's custom views, each with its filter from the workbook range that it names and the
+// flags of the lines that it hides or sizes.
+void ExportCustomSheetViews(const core::sheet::Workbook& workbook,
+                            const core::sheet::Worksheet& worksheet, const WorkbookExtra* extra,
+                            model::CTWorksheet& message) {
+  for (const auto& view : worksheet.custom_sheet_view_manager().views()) {
+    if (view == nullptr) continue;
+    model::CTCustomSheetView& written =
+        *message.mutable_custom_sheet_views()->add_custom_sheet_view();
+    written = view->view_data;
+    if (written.has_filter_id() && extra != nullptr) {
+      const auto range = workbook.workbook_range_manager().Get(written.filter_id().value());
+      const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
+      if (filter != nullptr && filter->auto_filter()) {
+        const core::sheet::Rect& rect = filter->range().rect;
+        *written.mutable_auto_filter() =
+            ExportAutoFilter(*filter->auto_filter(),
+                             {rect.start.row, rect.start.col, rect.end.row, rect.end.col}, *extra);
+        written.mutable_show_auto_filter()->set_value(true);
+        written.mutable_filter()->set_value(written.auto_filter().filter_column_size() > 0);
+      }
+    }
+    written.clear_hidden_rows();
+    written.clear_hidden_columns();
+    if (HoldsAnyLine(view->dimension.rows())) written.mutable_hidden_rows()->set_value(true);
+    if (HoldsAnyLine(view->dimension.cols())) written.mutable_hidden_columns()->set_value(true);
+  }
+}
+
 }  // namespace
 
 ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
@@ -242,13 +279,15 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
                     message);
   ExportDataValidations(columns.validations, CellValidations(*worksheet), message);
 
+  const auto extra =
+      part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  ExportCustomSheetViews(*workbook, *worksheet, extra.get(), message);
+
   const auto shared_strings =
       part_context->package_context()->GetExtra<SharedStringsCache>(ExtraType::kSharedStrings);
   if (shared_strings == nullptr) return kInvalidCache();
   // The sheet's filter, whose hidden rows the rows then show as hidden.
   std::unordered_set<int> hidden_rows;
-  const auto extra =
-      part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
   if (extra != nullptr) {
     ExportConditionFormatting(worksheet->conditional_formatting_manager().formattings(), *extra,
                               message);

@@ -539,6 +539,65 @@ TEST_F(SpreadsheetImporterTest, ImportsConditionalFormatsInPriorityOrderWithThei
   EXPECT_NE(formats[2]->cf().id().value(), formats[3]->cf().id().value());
 }
 
+TEST_F(SpreadsheetImporterTest, ImportsTheCustomViewsOfTheSheetThatTheirWorkbookViewsShow) {
+  const std::string mine = "{11111111-2222-3333-4444-555555555555}";
+  const std::string other = "{99999999-2222-3333-4444-555555555555}";
+  const std::string views =
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><customSheetViews>)"
+      R"(<customSheetView guid=")" +
+      mine +
+      R"(" hiddenRows="1" hiddenColumns="1">)"
+      R"(<pane xSplit="1" topLeftCell="B1" activePane="topRight" state="frozen"/>)"
+      R"(</customSheetView><customSheetView guid=")" +
+      other +
+      R"("/>)"
+      R"(<customSheetView guid="{00000000-0000-0000-0000-000000000000}"/></customSheetViews>)";
+  const std::string workbook =
+      R"(<definedNames><definedName name="Z_11111111_2222_3333_4444_555555555555_.wvu.Rows" )"
+      R"(hidden="1">Data!$3:$4,Data!$300:$301</definedName>)"
+      R"(<definedName name="Z_11111111_2222_3333_4444_555555555555_.wvu.Cols" hidden="1">)"
+      R"(Data!$C:$D</definedName></definedNames><customWorkbookViews>)"
+      R"(<customWorkbookView name="Mine" guid=")" +
+      mine +
+      R"(" activeSheetId="1" windowWidth="9"/>)"
+      R"(<customWorkbookView name="Other" guid=")" +
+      other +
+      R"(" activeSheetId="2" windowWidth="9"/>)"
+      R"(</customWorkbookViews>)";
+  const std::string path =
+      Write(Workbook{.sheets = {{"Data", "", views}, {"Two", "", ""}}, .workbook = workbook});
+  auto collectors = std::make_shared<CollectorTable>();
+  auto user = std::make_shared<UserInfoCollector>();
+  user->user_id = "u7";
+  collectors->emplace(CollectorType::kUserInfo, user);
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 200}}) {
+    const Imported imported = Import(path, option, collectors);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    const auto added = imported.Find<pb::AddCustomSheetViewMutationData>();
+    // The second view shows on the other sheet, the third has no workbook view.
+    ASSERT_EQ(added.size(), 1);
+    const model::CTCustomSheetView& view = added[0]->custom_sheet_view();
+    EXPECT_EQ(view.guid().value(), mine);
+    EXPECT_EQ(view.name().value(), "Mine");
+    EXPECT_EQ(view.creator_id().value(), "u7");
+    EXPECT_TRUE(view.has_pane());
+    // Rows first; the hidden lines widen the worksheet range.
+    ASSERT_EQ(added[0]->dimensions_size(), 3);
+    EXPECT_EQ(added[0]->dimensions(0).type(), model::STDimensionType_row);
+    EXPECT_EQ(added[0]->dimensions(0).range().start_index(), 2);
+    EXPECT_EQ(added[0]->dimensions(0).range().end_index(), 3);
+    EXPECT_TRUE(added[0]->dimensions(0).row().hidden_by_user().value());
+    EXPECT_EQ(added[0]->dimensions(1).range().start_index(), 299);
+    EXPECT_EQ(added[0]->dimensions(2).type(), model::STDimensionType_col);
+    EXPECT_EQ(added[0]->dimensions(2).range().start_index(), 2);
+  }
+  // Without the importing user the model takes no view; the import goes on without it.
+  const Imported anonymous = Import(path);
+  ASSERT_TRUE(anonymous.error.ok()) << anonymous.error;
+  EXPECT_TRUE(anonymous.Find<pb::AddCustomSheetViewMutationData>().empty());
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

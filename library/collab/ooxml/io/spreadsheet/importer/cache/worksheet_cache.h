@@ -31,6 +31,8 @@ class SheetFilter {
   virtual bool HidesRow(int64_t row) const = 0;
 };
 
+class CustomSheetViewManager;
+
 // One worksheet's; the worksheet's handler replaces it with a fresh one after each worksheet.
 class WorksheetCache {
  public:
@@ -85,6 +87,8 @@ class WorksheetCache {
   std::vector<std::shared_ptr<SheetFilter>> filters;
   // The worksheet's table parts, read before its own XML.
   TableManager table_manager;
+  // Null for a worksheet without custom views; else also one of `filters`.
+  std::shared_ptr<CustomSheetViewManager> custom_view_manager;
 
  private:
   std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;

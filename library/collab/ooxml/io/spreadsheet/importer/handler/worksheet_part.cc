@@ -6,6 +6,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/split.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/custom_view_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
@@ -106,6 +107,11 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
     CollectDataValidations(workbook, sheet, worksheet.data_validations());
   }
   sheet.ProcessExtLst(worksheet.ext_lst());
+  if (worksheet.custom_sheet_views().custom_sheet_view_size() > 0) {
+    sheet.custom_view_manager = std::make_shared<CustomSheetViewManager>();
+    sheet.custom_view_manager->InitCustomViews(worksheet.custom_sheet_views());
+    sheet.filters.push_back(sheet.custom_view_manager);
+  }
 
   SpreadsheetCommitter& committer = handler.committer();
   ErrorRef result;

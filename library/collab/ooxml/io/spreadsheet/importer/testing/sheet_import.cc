@@ -89,7 +89,8 @@ std::string SheetImportTest::Write(const Workbook& workbook) {
       (dir_.path() / fmt::format("book{}.xlsx", ++count_)).text(), PackageFiles(workbook));
 }
 
-Imported SheetImportTest::Import(const std::string& path, SliceOption option) {
+Imported SheetImportTest::Import(const std::string& path, SliceOption option,
+                                 std::shared_ptr<CollectorTable> collectors) {
   SpreadsheetImporter importer;
   auto commands = std::make_shared<Recorder<core::Command>>();
   auto events = std::make_shared<Recorder<core::ImportEvent>>();
@@ -98,7 +99,7 @@ Imported SheetImportTest::Import(const std::string& path, SliceOption option) {
   ImportConfig config;
   config.slice_option = option;
   config.file_type = ImportFileType::kXlsx;
-  config.collectors = std::make_shared<CollectorTable>();
+  config.collectors = collectors ? std::move(collectors) : std::make_shared<CollectorTable>();
   Imported imported;
   imported.collectors = config.collectors;
   imported.error = importer.Import(path, config);

@@ -67,8 +67,10 @@ class SheetImportTest {
   // Writes the package and returns its path.
   std::string Write(const Workbook& workbook);
 
-  // Imports the package at `path` with the spreadsheet importer.
-  static Imported Import(const std::string& path, SliceOption option = {});
+  // Imports the package at `path` with the spreadsheet importer; the job's collectors are
+  // `collectors`, or an empty table.
+  static Imported Import(const std::string& path, SliceOption option = {},
+                         std::shared_ptr<CollectorTable> collectors = nullptr);
   Imported Import(const Workbook& workbook, SliceOption option = {}) {
     return Import(Write(workbook), option);
   }

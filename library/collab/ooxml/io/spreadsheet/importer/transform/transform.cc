@@ -14,6 +14,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/comments.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/conditional_formats.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/custom_views.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
@@ -72,6 +73,9 @@ ErrorOr<core::MutationList> IgnoredErrors(SheetInputs& in) {
 ErrorOr<core::MutationList> Comments(SheetInputs& in) {
   return BuildAddCommentMutation(in.part, in.workbook, in.sheet);
 }
+ErrorOr<core::MutationList> CustomViews(SheetInputs& in) {
+  return BuildAddCustomViewMutation(in.part, in.workbook, in.sheet);
+}
 ErrorOr<core::MutationList> Cells(SheetInputs& in) {
   return BuildSetRangeMutation(in.worksheet, in.workbook, in.sheet);
 }
@@ -101,6 +105,7 @@ constexpr Step kWholeSheet[] = {
     {6, Comments},
     {9, Cells},
     {11, Tables},
+    {12, CustomViews},
     {13, Validations},
     {14, Merges},
     {15, ConditionalFormats},
@@ -117,6 +122,7 @@ constexpr Step kFirstSlice[] = {
 // The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
 constexpr Step kLastSlice[] = {
     {11, Tables},
+    {12, CustomViews},
 };
 
 // Runs `steps` and appends their mutations to `command` in the order of their positions. Fails
