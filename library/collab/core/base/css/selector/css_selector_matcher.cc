@@ -78,6 +78,16 @@ std::pair<int32_t, int32_t> Place(const GumboNode* node, bool of_type) {
   return {position, count};
 }
 
+// No child but comments and white space, as Selectors level 4 has it.
+bool IsEmpty(const GumboNode* node) {
+  const GumboVector& children = node->v.element.children;
+  for (size_t i = 0; i < children.length; ++i) {
+    const GumboNodeType type = Child(children, i)->type;
+    if (type != GUMBO_NODE_COMMENT && type != GUMBO_NODE_WHITESPACE) return false;
+  }
+  return true;
+}
+
 bool MatchAttribute(const GumboNode* node, const AttributeSelector& selector) {
   if (selector.getKey().empty()) return false;
   const GumboAttribute* attribute =
@@ -234,7 +244,7 @@ bool PseudoSelectorRefChiefJudge::nodeAdaptToPseudo(const GumboNode* node,
   if (name == "only-of-type") {
     return indexEqualTypeOfSiblings(node) == 1 && lastIndexEqualTypeOfSiblings(node) == 1;
   }
-  if (name == "empty") return node->v.element.children.length == 0;
+  if (name == "empty") return IsEmpty(node);
   if (name == "lang") {
     return parameter != nullptr && HasAttribute(node, "lang") &&
            AttributeValue(node, "lang") == parameter->text;
