@@ -84,6 +84,11 @@ inline constexpr int64_t kMaxContentCells = 20'000'000;
 // 16,384 blocks; this keeps the grids within about a gigabyte.
 inline constexpr int64_t kMaxGridBlocks = 131'072;
 
+// The anchors of one worksheet's drawing part. Each becomes a drawing of the model with its own
+// copy of its message, and a part of a few megabytes can hold a hundred thousand of them; a job
+// may ask for fewer. A part that holds more fails its import rather than lose the rest.
+inline constexpr int32_t kMaxDrawingAnchors = 2000;
+
 // Operators, parentheses and calls inside one another in a formula. The parser recurses along them,
 // and a formula of 16 KiB can nest eight thousand levels; Office allows 64 levels of calls.
 inline constexpr int32_t kMaxFormulaNesting = 1024;

@@ -14,6 +14,7 @@
 #include "converter/sheet/command/import.h"
 #include "converter/sheet/command/import_async.h"
 #include "converter/sheet/command/z2j.h"
+#include "converter/sheet/handler/resource.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -25,12 +26,18 @@ struct CommandRow {
   Builder build;
 };
 
+// The pictures are connected with the caller's store after the import, and before the export
+// writes its package.
 ErrorOr<DocConverter> BuildSheetImportConverter() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetImportConverter>());
+  auto converter = std::make_shared<command::SheetImportConverter>();
+  converter->AddPostFilter(new handler::ResourceHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
 ErrorOr<DocConverter> BuildSheetExportConverter() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetExportConverter>());
+  auto converter = std::make_shared<command::SheetExportConverter>();
+  converter->AddPreFilter(new handler::ResourceHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
 ErrorOr<DocConverter> BuildBytes2JsonConverter() {
@@ -77,7 +84,9 @@ constexpr CommandRow kSheetCommands[] = {
 ErrorOr<DocConverter> SheetConverterFactory(int32_t cmd_type, bool async) {
   // Decided per job, so that a host's jobs in one process each get their own kind of import.
   if (async && cmd_type == static_cast<int32_t>(CmdType::kImport)) {
-    return MakeOKWithShared<DocConverter>(std::make_shared<command::AsyncSheetImportConverter>());
+    auto converter = std::make_shared<command::AsyncSheetImportConverter>();
+    converter->AddPostFilter(new handler::ResourceHandler());
+    return MakeOKWithShared<DocConverter>(std::move(converter));
   }
   for (const CommandRow& row : kSheetCommands) {
     if (static_cast<int32_t>(row.cmd_type) == cmd_type) return row.build();

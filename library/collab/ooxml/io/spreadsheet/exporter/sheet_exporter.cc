@@ -6,6 +6,7 @@
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/exporter/processor/package_processor.h"
 #include "collab/ooxml/io/spreadsheet/exporter/comment_visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/drawing_visitors.h"
 #include "collab/ooxml/io/spreadsheet/exporter/shared_strings.h"
 #include "collab/ooxml/io/spreadsheet/exporter/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -36,6 +37,11 @@ constexpr VisitorRow kSheetVisitors[] = {
     {reltype::kVmlDrawing, &BuildVisitor<VmlDrawingVisitor>},
     {reltype::kPerson, &BuildVisitor<PersonVisitor>},
     {reltype::kTable, &BuildVisitor<TableVisitor>},
+    {reltype::kDrawing, &BuildVisitor<DrawingVisitor>},
+    {reltype::kChart, &BuildVisitor<ChartVisitor>},
+    {reltype::kChartEx, &BuildVisitor<ChartExVisitor>},
+    {reltype::kChartColorStyle, &BuildVisitor<ChartColorVisitor>},
+    {reltype::kChartStyle, &BuildVisitor<ChartStyleVisitor>},
 };
 
 // Registers the cell format of each default style of a run of rows or columns.

@@ -14,6 +14,8 @@
 #include "collab/ooxml/io/spreadsheet/exporter/comments.h"
 #include "collab/ooxml/io/spreadsheet/exporter/conditional_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/drawing_visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/drawings.h"
 #include "collab/ooxml/io/spreadsheet/exporter/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
@@ -251,6 +253,16 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
     part_context->Relate(*relationships, reltype::kPivotTable, id);
   }
 
+  // The sheet's drawing part is written after this part, from what this part reports.
+  const auto extra =
+      part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  std::shared_ptr<DrawingManager> drawings;
+  if (extra != nullptr) {
+    drawings = std::make_shared<DrawingManager>(workbook);
+    extra->drawing_manager = drawings;
+  }
+  const core::sheet::XfStore& xfs = workbook->xf_store();
+
   // A worksheet is millions of small messages, allocated and freed at once on an arena.
   google::protobuf::Arena arena;
   model::CTWorksheet& message = *google::protobuf::Arena::CreateMessage<model::CTWorksheet>(&arena);
@@ -278,9 +290,10 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
                                       int64_t) { return ConvertZuDocDvToOOXmlDv(rule); }},
                     message);
   ExportDataValidations(columns.validations, CellValidations(*worksheet), message);
+  if (drawings != nullptr) {
+    for (const auto& [column, pixels] : columns.widths) drawings->CollectColWidth(column, pixels);
+  }
 
-  const auto extra =
-      part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
   ExportCustomSheetViews(*workbook, *worksheet, extra.get(), message);
 
   const auto shared_strings =
@@ -328,8 +341,20 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          if (support != nullptr) {
            ExportCellIgnoreError(support->ignored_errors, cell.r().value(), message);
          }
+         if (drawings != nullptr && tx != nullptr && tx->ext_type == model::STCellExtType_image) {
+           const core::sheet::CellData* data = worksheet->GetCellDataPtrOrNull(r, c);
+           const model::CTCellAlignment& alignment =
+               data != nullptr && data->xf_id >= 0 && xfs.XfExist(data->xf_id)
+                   ? xfs.GetXf(data->xf_id).alignment()
+                   : model::CTCellAlignment::default_instance();
+           drawings->CollectCellImg(tx->ext_value, column, row, alignment);
+         }
          return {};
-       }},
+       },
+       .row_height =
+           [&](int64_t row, double pixels) {
+             if (drawings != nullptr) drawings->CollectRowHeight(row, pixels);
+           }},
       message);
   RETURN_IF_ERROR(last);
   message.mutable_dimension()->mutable_ref()->set_value(
@@ -344,6 +369,11 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
         message.merge_cells().merge_cell_size());
   }
   RelateComments(extra.get(), worksheet->id(), *part_context, *relationships, message);
+  if (drawings != nullptr && drawings->IsDrawExist(worksheet->id())) {
+    const std::string id = part_context->Relate(*relationships, reltype::kDrawing,
+                                                CombineSrcId(worksheet->id(), kDrawingTag));
+    if (!id.empty()) message.mutable_drawing()->mutable_id()->set_value(id);
+  }
   return ExportSheetPart(message, "worksheet", export_context(), "WorkSheet");
 }
 

@@ -99,4 +99,11 @@ std::optional<model::CTFormulaModel> WorksheetCache::GetSharedFormulaStr(
   return model;
 }
 
+DrawMutationCreater& WorksheetCache::GetOrCreateDrawMutationCreater(const PartContextPtr& context) {
+  if (draw_mutation_creater_ == nullptr) {
+    draw_mutation_creater_ = std::make_unique<DrawMutationCreater>(workbook_cache, context);
+  }
+  return *draw_mutation_creater_;
+}
+
 }  // namespace brevane::docs::ooxml::importer::sheet

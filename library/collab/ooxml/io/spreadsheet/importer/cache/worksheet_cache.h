@@ -14,6 +14,7 @@
 #include "bedrock/text/string_map.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/draw_mutation_creator.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -72,6 +73,11 @@ class WorksheetCache {
   std::optional<model::CTFormulaModel> GetSharedFormulaStr(
       int32_t si, const core::sheet::Location& location) const;
 
+  // The sheet's drawings and charts, made on first request with the package of `context`.
+  DrawMutationCreater& GetOrCreateDrawMutationCreater(const PartContextPtr& context);
+  // Null until a drawing or chart part of the sheet was read.
+  DrawMutationCreater* draw_mutation_creater() const { return draw_mutation_creater_.get(); }
+
   const std::shared_ptr<WorkbookCache> workbook_cache;
   // Of the worksheet part; set when its XML has been read.
   PartContextPtr part_context;
@@ -94,6 +100,7 @@ class WorksheetCache {
   std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;
   std::unordered_set<core::sheet::GridRange, core::sheet::GridRangeHash> ignored_ranges_;
   StringMap<std::shared_ptr<const model::CTCfRuleMsSml09>> ext_cf_rules_;
+  std::unique_ptr<DrawMutationCreater> draw_mutation_creater_;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

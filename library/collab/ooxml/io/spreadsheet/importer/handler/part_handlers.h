@@ -21,6 +21,11 @@ using CTTableHandler = SheetHandler<model::CTTableSml>;
 using CTCommentsSmlHandler = SheetHandler<model::CTCommentsSml>;
 using CTThreadedCommentsHandler = SheetHandler<model::CTThreadedComments>;
 using CTPersonListHandler = SheetHandler<model::CTPersonList>;
+using CTDrawingDmlXdrHandler = SheetHandler<model::CTDrawingDmlXdr>;
+using CTChartSpaceHandler = SheetHandler<model::CTChartSpace>;
+using CTChartSpaceMsHandler = SheetHandler<model::CTChartSpaceMsChartEx>;
+using CTChartStyleHandler = SheetHandler<model::CTChartStyle>;
+using CTColorStyleHandler = SheetHandler<model::CTColorStyle>;
 
 // Fills the workbook cache with the sheets, names, properties and views, then commits the command
 // that inserts one placeholder sheet per worksheet. Fails with 14022 when the workbook lists no
@@ -43,6 +48,18 @@ ErrorRef EndPersonListPart(const PartContextPtr& context, CTPersonListHandler& h
 // Commits the theme's command.
 ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler);
 
+// A worksheet's drawing part goes to the drawing manager of the worksheet being read, with a
+// linked workbook range for each hyperlink into the workbook. A part of more anchors than the
+// job's budget fails with 14039.
+extern const CTDrawingDmlXdrHandler::Actions kDrawingPartActions;
+// The chart parts complete one chart each in the worksheet's chart manager, under the chart or
+// extended chart part's resource location; their references to cells become workbook range ids.
+// The style and colour parts, read first, go into the chart that follows them.
+extern const CTChartSpaceHandler::Actions kChartPartActions;
+extern const CTChartSpaceMsHandler::Actions kChartExPartActions;
+extern const CTChartStyleHandler::Actions kChartStylePartActions;
+extern const CTColorStyleHandler::Actions kColorStylePartActions;
+
 // Commits the command of a transform, or passes its failure up.
 ErrorRef CommitCommand(SpreadsheetCommitter& committer,
                        ErrorOr<core::sheet::SheetImportCommand> command);
@@ -50,6 +67,15 @@ ErrorRef CommitCommand(SpreadsheetCommitter& committer,
 // Only its presence counts.
 inline constexpr std::string_view kSheetTableOffKey = "sheetTableOff";
 
+// Only their presence counts: two-cell anchors stay two-cell ones, groups stay whole.
+inline constexpr std::string_view kSheetTwoCell2OneCellOffKey = "sheetTwoCell2OneCellOff";
+inline constexpr std::string_view kSheetSplitGrpOffKey = "sheetSplitGrpOff";
+// The anchors read of one drawing part, the value kImportNodeDrawType of kImportNodeLimitOn.
+inline constexpr std::string_view kImportNodeLimitOn = "importNodeLimitOn";
+inline constexpr std::string_view kImportNodeDrawType = "importNodeDrawType";
+
 inline constexpr ErrorConst kNoWorksheetError{14022, ""};
+inline constexpr ErrorConst kDrawingAnchorLimitError{
+    14039, "a drawing part holds more anchors than the budget of "};
 
 }  // namespace brevane::docs::ooxml::importer::sheet

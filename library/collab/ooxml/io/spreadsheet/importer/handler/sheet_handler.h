@@ -21,6 +21,7 @@ namespace brevane::docs::ooxml::importer::sheet {
 template <typename T>
 class SheetHandler final : public Handler {
  public:
+  using Message = T;
   // What the part's end does with the message: fill the caches, commit commands. Its failure ends
   // the part.
   using End = ErrorRef (*)(const PartContextPtr& context, SheetHandler& handler);
@@ -32,6 +33,8 @@ class SheetHandler final : public Handler {
     Prepare prepare = nullptr;
     // The part's root is read with at most this many children; the rest of the part is not read.
     int32_t extract_limit = std::numeric_limits<int32_t>::max();
+    // In place of `extract_limit`, the limit of this part.
+    int32_t (*limit)(const PartContextPtr& context) = nullptr;
   };
 
   SheetHandler(std::shared_ptr<SpreadsheetCommitter> committer,
@@ -46,8 +49,8 @@ class SheetHandler final : public Handler {
     import_context->part_context = context;
     if (processor_) processor_->part_context = context;
     import_context->tree_node_processor = processor_;
-    const TreeNodePtr tree =
-        extractor.ExtractSub({.consume = true, .extract_limit = actions_.extract_limit});
+    const int32_t limit = actions_.limit ? actions_.limit(context) : actions_.extract_limit;
+    const TreeNodePtr tree = extractor.ExtractSub({.consume = true, .extract_limit = limit});
     (void)rio::Import(tree, *message_, import_context);
     // The part is read whole by now: its end is done here, so that a part that breaks off keeps
     // what was read of it.

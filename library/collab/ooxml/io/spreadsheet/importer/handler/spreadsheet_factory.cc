@@ -27,6 +27,15 @@ PartRoot Root(std::string_view ns, std::string_view name) {
           }};
 }
 
+template <typename T, const typename SheetHandler<T>::Actions& kActions>
+PartRoot Root(std::string_view ns, std::string_view name) {
+  return {ns, name,
+          [](const std::shared_ptr<SpreadsheetCommitter>& committer,
+             std::shared_ptr<TreeNodeProcessor> processor) -> HandlerPtr {
+            return std::make_shared<SheetHandler<T>>(committer, std::move(processor), kActions);
+          }};
+}
+
 std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
   const PartRoot roots[] = {
       Root<model::CTWorkbook, EndWorkbookPart>(xmlns::kSheetMain, "workbook"),
@@ -39,6 +48,11 @@ std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
       Root<model::CTThreadedComments, EndThreadedCommentsPart>(xmlns::kSheetThreadComment,
                                                                "ThreadedComments"),
       Root<model::CTPersonList, EndPersonListPart>(xmlns::kSheetThreadComment, "personList"),
+      Root<model::CTDrawingDmlXdr, kDrawingPartActions>(xmlns::kSheetDrawing, "wsDr"),
+      Root<model::CTChartSpace, kChartPartActions>(xmlns::kC, "chartSpace"),
+      Root<model::CTChartSpaceMsChartEx, kChartExPartActions>(xmlns::kCx, "chartSpace"),
+      Root<model::CTChartStyle, kChartStylePartActions>(xmlns::kCs, "chartStyle"),
+      Root<model::CTColorStyle, kColorStylePartActions>(xmlns::kCs, "colorStyle"),
   };
   auto table = std::make_shared<Factory::ElementTable>();
   for (const PartRoot& root : roots) (*table)[root.ns].emplace(root.name, root.build);

@@ -188,6 +188,12 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
     sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, reference.rect()));
   }
+  if (worksheet.has_drawing()) {
+    if (const DrawMutationCreater* creator = sheet.draw_mutation_creater()) {
+      sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(
+          sheet_id, core::sheet::Rect({0, 0}, creator->drawing_manager().edge())));
+    }
+  }
   // The comments reach as far as their cells, within the limits or not at all.
   if (const auto builder = workbook.comment_manager.builder()) {
     if (const std::optional<core::sheet::Location> comment = builder->QuerryCommentMaxLocation()) {

@@ -16,6 +16,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/conditional_formats.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/custom_views.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/drawings.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/sheet_builders.h"
@@ -92,6 +93,9 @@ ErrorOr<core::MutationList> Tables(SheetInputs& in) {
 ErrorOr<core::MutationList> ConditionalFormats(SheetInputs& in) {
   return BuildConditionalFormattingMutation(in.worksheet, in.workbook, in.sheet, in.Ids());
 }
+ErrorOr<core::MutationList> Drawings(SheetInputs& in) {
+  return BuildAddDrawingMutation(in.worksheet, in.sheet);
+}
 ErrorOr<core::MutationList> Columns(SheetInputs& in) {
   return BuildColDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet, *in.slice);
 }
@@ -110,14 +114,15 @@ constexpr Step kWholeSheet[] = {
     {14, Merges},
     {15, ConditionalFormats},
     {7, Dimensions},
+    {8, Drawings},
     {1, DimensionCount},
 };
 // The first command of a sliced worksheet: its settings, hyperlinks, comments, merges,
 // validations and columns.
 constexpr Step kFirstSlice[] = {
-    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata}, {4, Hyperlinks},
-    {5, IgnoredErrors},  {6, Comments},           {7, Merges},   {8, ConditionalFormats},
-    {9, Validations},    {10, Columns},
+    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata},  {4, Hyperlinks},
+    {5, IgnoredErrors},  {6, Comments},           {7, Merges},    {8, ConditionalFormats},
+    {9, Validations},    {10, Columns},           {11, Drawings},
 };
 // The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
 constexpr Step kLastSlice[] = {

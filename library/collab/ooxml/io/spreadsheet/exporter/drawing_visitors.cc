@@ -1,0 +1,289 @@
+#include "collab/ooxml/io/spreadsheet/exporter/drawing_visitors.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/exporter/visitor/part_export.h"
+#include "collab/ooxml/io/spreadsheet/common/drawing_anchor.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/exporter/drawings.h"
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook_extra.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+constexpr Logger kLog{"exporter"};
+constexpr ErrorConst kInvalidChart{15016, "invalid chart! {}"};
+
+std::shared_ptr<core::sheet::Workbook> WorkbookOf(const std::shared_ptr<core::Docs>& docs) {
+  return std::dynamic_pointer_cast<core::sheet::Workbook>(docs);
+}
+
+std::shared_ptr<WorkbookExtra> ExtraOf(const PartContext& part_context) {
+  return part_context.package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+}
+
+// The object of a kind of the one anchor the copy holds: one-cell, then absolute, then two-cell
+// (made when the copy holds none).
+template <typename Get>
+auto& AnchoredObject(model::EGAnchorDmlXdr& anchor, Get get) {
+  if (anchor.has_one_cell_anchor()) return get(*anchor.mutable_one_cell_anchor());
+  if (anchor.has_absolute_anchor()) return get(*anchor.mutable_absolute_anchor());
+  return get(*anchor.mutable_two_cell_anchor());
+}
+
+// A shape style lacking any of its four references is dropped: readers refuse an incomplete one.
+void CheckShapeStyle(model::CTShapeDmlXdr& shape) {
+  if (!shape.has_style()) return;
+  const model::CTShapeStyle& style = shape.style();
+  if (!style.has_ln_ref() || !style.has_fill_ref() || !style.has_effect_ref() ||
+      !style.has_font_ref()) {
+    shape.clear_style();
+  }
+}
+
+void CheckGroupShapeStyle(model::EGGrpSpShape& child) {
+  if (child.has_sp()) CheckShapeStyle(*child.mutable_sp());
+  if (child.has_grp_sp()) {
+    for (model::EGGrpSpShape& inner : *child.mutable_grp_sp()->mutable_eg_grp_sp_shape()) {
+      CheckGroupShapeStyle(inner);
+    }
+  }
+}
+
+template <typename Anchor>
+void CheckAnchorStyles(Anchor& anchor) {
+  if (anchor.has_sp()) CheckShapeStyle(*anchor.mutable_sp());
+  if (anchor.has_grp_sp()) {
+    for (model::EGGrpSpShape& child : *anchor.mutable_grp_sp()->mutable_eg_grp_sp_shape()) {
+      CheckGroupShapeStyle(child);
+    }
+  }
+}
+
+// Each chart frame of the group, nested ones too, refers to its chart by the frame's drawing id.
+// A frame without that id, or without a chart reference, keeps what it has, and so do the
+// frames after it in its group.
+ErrorRef UpdateGroupChartId(model::CTGroupShapeDmlXdr& group) {
+  for (model::EGGrpSpShape& child : *group.mutable_eg_grp_sp_shape()) {
+    if (child.has_grp_sp()) {
+      (void)UpdateGroupChartId(*child.mutable_grp_sp());
+      continue;
+    }
+    if (!child.has_graphic_frame()) continue;
+    model::CTGraphicalObjectFrameDmlXdr& frame = *child.mutable_graphic_frame();
+    model::CTGraphicalObjectData& data = *frame.mutable_graphic()->mutable_graphic_data();
+    if (!frame.has_zu_drawing_id()) {
+      return MakeError(15023, "zu_drawing_id not found, invalid chart in group!!!");
+    }
+    if (data.has_chart()) {
+      data.mutable_chart()->mutable_id()->set_value(frame.zu_drawing_id().value());
+    } else if (data.has_chart_same()) {
+      data.mutable_chart_same()->mutable_id()->set_value(frame.zu_drawing_id().value());
+    } else {
+      return MakeError(15023, "invalid chart in group!!!");
+    }
+  }
+  return {};
+}
+
+// Ties the copied anchor to the other parts by the drawing's kind; false for a chart whose chart
+// reference or chart cannot be found, which is left out.
+bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts,
+                  model::EGAnchorDmlXdr& anchor) {
+  switch (drawing.drawing_type()) {
+    case model::STDrawingType_pic: {
+      model::CTBlip& blip =
+          *AnchoredObject(anchor, [](auto& a) -> auto& { return *a.mutable_pic(); })
+               .mutable_blip_fill()
+               ->mutable_blip();
+      if (!blip.link().value().empty() && !blip.has_embed()) {
+        blip.mutable_embed()->set_value(blip.link().value());
+      }
+      return true;
+    }
+    case model::STDrawingType_chart: {
+      model::CTGraphicalObjectData& data =
+          *AnchoredObject(anchor, [](auto& a) -> auto& { return *a.mutable_graphic_frame(); })
+               .mutable_graphic()
+               ->mutable_graphic_data();
+      if (charts.QueryChart(drawing.drawing_id()) == nullptr) {
+        kLog.W("chart {} not found, its drawing is left out", drawing.drawing_id());
+        return false;
+      }
+      if (data.has_chart_same()) {
+        data.mutable_chart_same()->mutable_id()->set_value(drawing.drawing_id());
+      } else if (data.has_chart()) {
+        data.mutable_chart()->mutable_id()->set_value(drawing.drawing_id());
+      } else {
+        kLog.W("invalid chart!!! {} is left out", drawing.drawing_id());
+        return false;
+      }
+      return true;
+    }
+    case model::STDrawingType_group: {
+      model::CTGroupShapeDmlXdr* group = AnchoredGroup(anchor);
+      if (group != nullptr && !group->eg_grp_sp_shape().empty()) {
+        (void)UpdateGroupChartId(*group);
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// The sheet reference of a workbook range of the chart's data; other texts stay as they are.
+std::string ChartRangeReference(const core::sheet::Workbook& workbook, const std::string& text,
+                                bool names) {
+  const auto range = workbook.workbook_range_manager().Get(text);
+  if (range == nullptr) return text;
+  const std::shared_ptr<core::sheet::Sheet> sheet =
+      workbook.sheet_manager().GetSheetById(range->range().sheet_id);
+  if (sheet == nullptr) return text;
+  if (names) {
+    const std::string* found = nullptr;
+    for (const auto& [id, other] : workbook.workbook_range_manager().ranges()) {
+      const auto* named = dynamic_cast<const core::sheet::NamedRange*>(other.get());
+      if (named == nullptr || named->range().sheet_id != range->range().sheet_id ||
+          !(named->range().rect == range->range().rect)) {
+        continue;
+      }
+      const std::string& name = named->record().name().value();
+      if (!name.empty() && (found == nullptr || name < *found)) found = &name;
+    }
+    if (found != nullptr) return *found;
+  }
+  return CombineNameAndRef(sheet->name(),
+                           SheetReference::FormatReference(range->range().rect, true, false));
+}
+
+void AddChartTranslator(ExportContext& context, IdProcessorType type,
+                        const std::shared_ptr<core::sheet::Workbook>& workbook, bool names) {
+  context.AddIdProcessor(type, [workbook, names](const std::string& text) {
+    return workbook ? ChartRangeReference(*workbook, text, names) : text;
+  });
+}
+
+void RelateStyleParts(PartContext& part_context, RelationshipSet& relationships,
+                      const model::CTChartDataZu& chart, const std::string& child,
+                      bool colour_first) {
+  const auto relate = [&](bool present, std::string_view type) {
+    if (present) part_context.Relate(relationships, type, child);
+  };
+  if (colour_first) relate(chart.has_color(), reltype::kChartColorStyle);
+  relate(chart.has_style(), reltype::kChartStyle);
+  if (!colour_first) relate(chart.has_color(), reltype::kChartColorStyle);
+}
+
+}  // namespace
+
+ErrorOr<TreeNodePtr> DrawingVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part_context,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<WorkbookExtra> extra = ExtraOf(*part_context);
+  const std::shared_ptr<core::sheet::Workbook> workbook = WorkbookOf(docs());
+  model::CTDrawingDmlXdr message;
+  if (extra != nullptr && extra->drawing_manager != nullptr) {
+    DrawingManager& drawings = *extra->drawing_manager;
+    for (const auto& drawing : drawings.Generator(SplitSrcId(src_id(), kDrawingTag))) {
+      if (drawing->drawing().eg_anchor_dml_xdr().empty()) {
+        kLog.E("sheet drawing contain empty EGAnchorDmlXdr!!!");
+        continue;
+      }
+      model::EGAnchorDmlXdr anchor = drawing->drawing().eg_anchor_dml_xdr(0);
+      if (!AdjustAnchor(*drawing, drawings.chart_manager(), anchor)) continue;
+      if (anchor.has_absolute_anchor()) CheckAnchorStyles(*anchor.mutable_absolute_anchor());
+      if (anchor.has_one_cell_anchor()) CheckAnchorStyles(*anchor.mutable_one_cell_anchor());
+      if (anchor.has_two_cell_anchor()) CheckAnchorStyles(*anchor.mutable_two_cell_anchor());
+      *message.add_eg_anchor_dml_xdr() = std::move(anchor);
+    }
+  }
+  export_context()->AddIdProcessor(
+      IdProcessorType::kExportHyperlink,
+      [part_context, relationships, workbook](const std::string& reference) {
+        std::string target = reference;
+        if (workbook != nullptr) {
+          if (const auto range = workbook->workbook_range_manager().Get(reference)) {
+            const auto sheet = workbook->sheet_manager().GetSheetById(range->range().sheet_id);
+            target = sheet == nullptr
+                         ? std::string()
+                         : "#" + CombineNameAndRef(sheet->name(),
+                                                   SheetReference::FormatReference(
+                                                       range->range().rect, false, false));
+          }
+        }
+        return part_context->Relate(*relationships, reltype::kHyperlink, target, true);
+      });
+  RegisterPictureIds(*export_context(), part_context, relationships);
+  return ExportPart(message, "wsDr", "xdr", export_context());
+}
+
+ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part_context,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<const model::CTChartDataZu> chart =
+      QueryChart(ExtraOf(*part_context), src_id());
+  if (chart == nullptr) {
+    kLog.E("ChartVisitor found invalid chart:{} ! ", src_id());
+    return kInvalidChart("invalid chart! {}", src_id());
+  }
+  RelateStyleParts(*part_context, *relationships, *chart, CombineSrcId(src_id(), kDrawingChartTag),
+                   false);
+  AddChartTranslator(*export_context(), IdProcessorType::kExportChartRef, WorkbookOf(docs()),
+                     false);
+  model::CTChartSpace space = chart->chart();
+  space.clear_user_shapes();
+  return ExportPart(space, "chartSpace", "c", export_context());
+}
+
+ErrorOr<TreeNodePtr> ChartExVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part_context,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  const std::shared_ptr<const model::CTChartDataZu> chart =
+      QueryChart(ExtraOf(*part_context), src_id());
+  if (chart == nullptr) return kInvalidChart("invalid chart_ex in chart! {}", src_id());
+  RelateStyleParts(*part_context, *relationships, *chart, CombineSrcId(src_id(), kDrawingChartTag),
+                   true);
+  AddChartTranslator(*export_context(), IdProcessorType::kExportChartExFormula, WorkbookOf(docs()),
+                     true);
+  model::CTChartSpaceMsChartEx space = chart->ms_chart_ex();
+  return ExportPart(space, "chartSpace", "cx", export_context());
+}
+
+namespace {
+
+// A style or colour part of the chart whose id the source id begins with.
+template <typename Part>
+ErrorOr<TreeNodePtr> ExportChartStylePart(const PartContext& part_context,
+                                          const std::string& src_id,
+                                          const Part& (model::CTChartDataZu::*field)() const,
+                                          std::string_view what, std::string_view root,
+                                          const std::shared_ptr<ExportContext>& context) {
+  const std::string id = SplitSrcId(src_id, kDrawingChartTag);
+  const std::shared_ptr<const model::CTChartDataZu> chart = QueryChart(ExtraOf(part_context), id);
+  if (chart == nullptr) return kInvalidChart("invalid {} in chart! {}", what, id);
+  Part part = ((*chart).*field)();
+  return ExportPart(part, root, "cs", context);
+}
+
+}  // namespace
+
+ErrorOr<TreeNodePtr> ChartColorVisitor::OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                                  const std::shared_ptr<RelationshipSet>&) {
+  return ExportChartStylePart(*part_context, src_id(), &model::CTChartDataZu::color, "color",
+                              "colorStyle", export_context());
+}
+
+ErrorOr<TreeNodePtr> ChartStyleVisitor::OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                                  const std::shared_ptr<RelationshipSet>&) {
+  return ExportChartStylePart(*part_context, src_id(), &model::CTChartDataZu::style, "style",
+                              "chartStyle", export_context());
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet

@@ -1,0 +1,288 @@
+#include "converter/sheet/base/drawing_utils.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "collab/core/sheet/object/drawing.h"
+#include "converter/base/resource_names.h"
+
+namespace brevane::docs::converter::sheet {
+namespace {
+
+using Table = std::unordered_map<std::string, std::string>;
+
+void AppendBlip(const model::CTBlip& blip, bool distinct, std::vector<std::string>& references) {
+  const std::string& link = blip.link().value();
+  const std::string& embed = blip.embed().value();
+  if (!link.empty()) references.push_back(link);
+  if (!embed.empty() && (!distinct || embed != link)) references.push_back(embed);
+}
+
+void GetAnchorPic(const model::CTPictureDmlXdr& picture, std::vector<std::string>& references) {
+  if (picture.has_blip_fill() && picture.blip_fill().has_blip()) {
+    AppendBlip(picture.blip_fill().blip(), true, references);
+  }
+}
+
+void GetAnchorSpPic(const model::CTShapeDmlXdr& shape, std::vector<std::string>& references) {
+  if (shape.has_sp_pr() && shape.sp_pr().has_blip_fill() && shape.sp_pr().blip_fill().has_blip()) {
+    AppendBlip(shape.sp_pr().blip_fill().blip(), false, references);
+  }
+}
+
+void GetAnchorGrpSpShapePic(const model::CTGroupShapeDmlXdr& group,
+                            std::vector<std::string>& references) {
+  for (const model::EGGrpSpShape& child : group.eg_grp_sp_shape()) {
+    if (child.has_grp_sp()) GetAnchorGrpSpShapePic(child.grp_sp(), references);
+    if (child.has_pic()) GetAnchorPic(child.pic(), references);
+    if (child.has_sp()) GetAnchorSpPic(child.sp(), references);
+  }
+}
+
+// Each set field of the blip takes the value of the last of the blip's references that `table`
+// maps.
+void RewriteBlip(model::CTBlip& blip, const std::vector<std::string>& references,
+                 const Table& table) {
+  for (const std::string& reference : references) {
+    const auto found = table.find(reference);
+    if (found == table.end()) continue;
+    if (!blip.link().value().empty()) blip.mutable_link()->set_value(found->second);
+    if (!blip.embed().value().empty()) blip.mutable_embed()->set_value(found->second);
+  }
+}
+
+void ModifyAnchorPic(model::CTPictureDmlXdr& picture, const Table& table) {
+  std::vector<std::string> references;
+  GetAnchorPic(picture, references);
+  if (!references.empty()) {
+    RewriteBlip(*picture.mutable_blip_fill()->mutable_blip(), references, table);
+  }
+}
+
+void ModifyAnchorSpPic(model::CTShapeDmlXdr& shape, const Table& table) {
+  std::vector<std::string> references;
+  GetAnchorSpPic(shape, references);
+  if (!references.empty()) {
+    RewriteBlip(*shape.mutable_sp_pr()->mutable_blip_fill()->mutable_blip(), references, table);
+  }
+}
+
+void ModifyAnchorGrpSpShapePic(model::CTGroupShapeDmlXdr& group, const Table& table) {
+  for (model::EGGrpSpShape& child : *group.mutable_eg_grp_sp_shape()) {
+    if (child.has_grp_sp()) {
+      ModifyAnchorGrpSpShapePic(*child.mutable_grp_sp(), table);
+    } else if (child.has_pic()) {
+      ModifyAnchorPic(*child.mutable_pic(), table);
+    } else if (child.has_sp()) {
+      ModifyAnchorSpPic(*child.mutable_sp(), table);
+    }
+  }
+}
+
+// Calls `visit` on each present anchor of the drawing: one-cell, two-cell, then absolute.
+template <typename Message, typename Visit>
+void ForEachAnchor(Message& drawing, Visit visit) {
+  for (auto& anchor : *drawing.mutable_eg_anchor_dml_xdr()) {
+    if (anchor.has_one_cell_anchor()) visit(*anchor.mutable_one_cell_anchor());
+    if (anchor.has_two_cell_anchor()) visit(*anchor.mutable_two_cell_anchor());
+    if (anchor.has_absolute_anchor()) visit(*anchor.mutable_absolute_anchor());
+  }
+}
+
+bool HoldsPictures(model::STDrawingType type) {
+  return type == model::STDrawingType_shape || type == model::STDrawingType_pic ||
+         type == model::STDrawingType_group;
+}
+
+// The job's source package, opened for copying; null when it cannot be opened. Sources that are
+// no package leave the manager closed, so that nothing can be copied.
+std::unique_ptr<ResourceManager> OpenSource(const DocContext& ctx) {
+  auto manager = std::make_unique<ResourceManager>();
+  if (ctx.file_type == ImportFileType::kXlsx || ctx.file_type == ImportFileType::kLegacy03) {
+    if (!InitJobFs(*manager, ctx)) return nullptr;
+  }
+  return manager;
+}
+
+core::sheet::Workbook* WorkbookOf(const DocContext& ctx) {
+  return ctx.impexp_ctx ? dynamic_cast<core::sheet::Workbook*>(ctx.impexp_ctx->docs.get())
+                        : nullptr;
+}
+
+Table MappingTable(const pb::Data& data) {
+  Table table;
+  for (const pb::ResourceMapping& mapping : data.imagemappings()) {
+    table.try_emplace(mapping.from().value(), mapping.to().value());
+  }
+  return table;
+}
+
+}  // namespace
+
+void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureLookup& lookup) {
+  core::sheet::DrawingManager& drawings = workbook.mutable_drawing_manager();
+  const std::vector<std::string> ids = drawings.drawing_ids();
+  for (const std::string& id : ids) {
+    const std::shared_ptr<const core::sheet::Drawing> drawing = drawings.GetDrawing(id);
+    if (drawing == nullptr || !HoldsPictures(drawing->drawing_type())) continue;
+    model::CTDrawingDmlXdr message = drawing->drawing();
+    std::vector<std::string> references;
+    ForEachAnchor(message, [&](auto& anchor) {
+      if (anchor.has_pic()) GetAnchorPic(anchor.pic(), references);
+      if (anchor.has_sp()) GetAnchorSpPic(anchor.sp(), references);
+      if (anchor.has_grp_sp()) GetAnchorGrpSpShapePic(anchor.grp_sp(), references);
+    });
+    Table table;
+    for (const std::string& reference : references) {
+      if (reference.empty()) continue;
+      std::string answer = lookup(reference);
+      if (!answer.empty()) table.insert_or_assign(reference, std::move(answer));
+    }
+    if (table.empty()) continue;
+    ForEachAnchor(message, [&](auto& anchor) {
+      if (anchor.has_pic()) ModifyAnchorPic(*anchor.mutable_pic(), table);
+      if (anchor.has_sp()) ModifyAnchorSpPic(*anchor.mutable_sp(), table);
+      if (anchor.has_grp_sp()) ModifyAnchorGrpSpShapePic(*anchor.mutable_grp_sp(), table);
+    });
+    drawings.UpdateDrawing(std::make_shared<const core::sheet::Drawing>(
+        drawing->sheet_id(), drawing->drawing_id(), drawing->object_id(), drawing->ZIndex(),
+        drawing->drawing_type(), message));
+  }
+}
+
+ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data) {
+  core::sheet::Workbook* workbook = WorkbookOf(ctx);
+  const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
+  if (workbook == nullptr || source == nullptr) return {};
+  const Table table = MappingTable(data);
+  ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) -> std::string {
+    const std::string path = source->GetLocalResourcePath(reference);
+    const auto found = path.empty() ? table.end() : table.find(path);
+    return found == table.end() ? std::string() : found->second;
+  });
+  return {};
+}
+
+void GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {
+  core::sheet::Workbook* workbook = WorkbookOf(ctx);
+  if (workbook == nullptr) return;
+  std::unique_ptr<ResourceManager> source;
+  if (resolve) {
+    source = OpenSource(ctx);
+    if (source == nullptr) return;
+  }
+  UniqueFilter seen(resolve || ctx.opts->res_filter_switch != 0);
+  ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
+    if (seen.Seen(reference)) return std::string();
+    std::string from = reference;
+    if (resolve) {
+      if (ErrorOr<std::string> local = source->GetResource(reference); local.ok()) from = *local;
+    }
+    data.add_imagemappings()->mutable_from()->set_value(std::move(from));
+    return std::string();
+  });
+}
+
+ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pattern) {
+  core::sheet::Workbook* workbook = WorkbookOf(ctx);
+  const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
+  if (workbook == nullptr || source == nullptr) return {};
+  ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
+    ErrorOr<std::string> local = source->GetResource(reference);
+    return local.ok() ? BuildLocalUrl(pattern, *local) : std::string();
+  });
+  return {};
+}
+
+std::string ExtractImgUrl(std::string_view value) {
+  const size_t first = value.find('"');
+  const size_t last = value.rfind('"');
+  if (first == std::string_view::npos || last <= first + 1) return {};
+  return std::string(value.substr(first + 1, last - first - 1));
+}
+
+std::string ReplaceExtendValue(std::string_view value, std::string_view url) {
+  const size_t first = value.find('"');
+  const size_t last = value.rfind('"');
+  if (first == std::string_view::npos || last <= first + 1) return std::string(value);
+  std::string replaced(value.substr(0, first + 1));
+  replaced.append(url);
+  replaced.append(value.substr(last));
+  return replaced;
+}
+
+namespace {
+
+// Calls `visit(sheet, row, column, data)` on each image cell of the grid sheets.
+template <typename Visit>
+void ForEachCellPicture(const core::sheet::Workbook& workbook, Visit visit) {
+  const core::sheet::SheetManager& sheets = workbook.sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<core::sheet::Worksheet> sheet = sheets.GetWorksheetByIndex(i);
+    if (sheet == nullptr || sheet->type() != model::STSheetType_grid) continue;
+    const auto view =
+        sheet->cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
+    for (auto cell = view.begin(); !cell.at_end(); ++cell) {
+      const auto row = static_cast<int32_t>(cell.row());
+      const auto column = static_cast<int32_t>(cell.col());
+      const std::shared_ptr<const core::sheet::TxData> data = sheet->GetTxDataOrNull(row, column);
+      if (data == nullptr || data->ext_type != model::STCellExtType_image) continue;
+      visit(*sheet, row, column, *data);
+    }
+  }
+}
+
+}  // namespace
+
+void ModifySheetPictureMappingHandler(core::sheet::Workbook& workbook,
+                                      const PictureLookup& lookup) {
+  struct Change {
+    core::sheet::Worksheet* sheet;
+    int32_t row;
+    int32_t column;
+    core::sheet::TxData data;
+  };
+  std::vector<Change> changes;
+  ForEachCellPicture(workbook, [&](core::sheet::Worksheet& sheet, int32_t row, int32_t column,
+                                   const core::sheet::TxData& data) {
+    const std::string url = ExtractImgUrl(data.ext_value);
+    if (url.empty()) return;
+    const std::string answer = lookup(url);
+    if (answer.empty()) return;
+    changes.push_back({&sheet,
+                       row,
+                       column,
+                       {data.ext_type, ReplaceExtendValue(data.ext_value, answer), data.author}});
+  });
+  // Written once the walk is over, so that no grid changes under its own view.
+  for (const Change& change : changes)
+    change.sheet->SetTxData(change.row, change.column, change.data);
+}
+
+void GetSheetPictureMapping(const core::sheet::Workbook& workbook, pb::Data& data) {
+  ForEachCellPicture(workbook, [&](const core::sheet::Worksheet&, int32_t, int32_t,
+                                   const core::sheet::TxData& cell) {
+    const std::string url = ExtractImgUrl(cell.ext_value);
+    if (!url.empty()) data.add_imagemappings()->mutable_from()->set_value(url);
+  });
+}
+
+void ModifySheetPictureMapping(core::sheet::Workbook& workbook, const pb::Data& data) {
+  const Table table = MappingTable(data);
+  ModifySheetPictureMappingHandler(workbook, [&](const std::string& url) {
+    const auto found = table.find(url);
+    return found == table.end() ? std::string() : found->second;
+  });
+}
+
+void ProcessSheetPictureMappingOnce(core::sheet::Workbook& workbook, const std::string& pattern,
+                                    const std::string& dir) {
+  ModifySheetPictureMappingHandler(workbook, [&](const std::string& url) {
+    ErrorOr<std::string> local = ExtractLocalUrl(pattern, url, dir);
+    return local.ok() ? *local : std::string();
+  });
+}
+
+}  // namespace brevane::docs::converter::sheet

@@ -1,0 +1,68 @@
+#include "converter/sheet/handler/resource.h"
+
+#include <utility>
+
+#include "converter/base/resource_names.h"
+#include "converter/impexp/res_manager.h"
+#include "converter/sheet/base/drawing_utils.h"
+
+namespace brevane::docs::converter::sheet::handler {
+namespace {
+
+core::sheet::Workbook* WorkbookOf(const DocContext& ctx) {
+  return ctx.impexp_ctx ? dynamic_cast<core::sheet::Workbook*>(ctx.impexp_ctx->docs.get())
+                        : nullptr;
+}
+
+}  // namespace
+
+ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
+    case CmdType::kExport:
+      return ProcessExport(ctx);
+    case CmdType::kImport:
+      return ProcessImport(ctx);
+    default:
+      return {};
+  }
+}
+
+ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
+  const Opts& opts = *ctx->opts;
+  if (!opts.img_uri_pattern.empty()) return ProcessPictureMappingOnce(*ctx, opts.img_uri_pattern);
+  if (!opts.res_path.empty()) {
+    ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+    RETURN_IF_ERROR(data);
+    return ModifyPictureMapping(*ctx, *data);
+  }
+  auto data = std::make_shared<pb::Data>();
+  GetPictureMapping(*ctx, *data, true);
+  if (data->imagemappings_size() > 0) {
+    ctx->data = std::move(data);
+    ctx->proceed = false;
+  }
+  return {};
+}
+
+ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
+  const Opts& opts = *ctx->opts;
+  core::sheet::Workbook* workbook = WorkbookOf(*ctx);
+  if (!opts.img_uri_pattern.empty()) {
+    if (opts.tmp_path.empty()) return MakeError(pb::kTmpPathEmpty, "tmp_path empty");
+    ErrorRef installed = ProcessExportImageResourceOnce(ctx, opts.img_uri_pattern, opts.tmp_path);
+    if (installed && installed.code() != 0) return installed;
+    if (workbook != nullptr) {
+      ProcessSheetPictureMappingOnce(*workbook, opts.img_uri_pattern, opts.tmp_path);
+    }
+    return {};
+  }
+  if (opts.res_path.empty()) return {};
+  ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
+  RETURN_IF_ERROR(data);
+  ErrorRef installed = ProcessExportResource(ctx, *data);
+  if (installed && installed.code() != 0) return installed;
+  if (workbook != nullptr) ModifySheetPictureMapping(*workbook, *data);
+  return {};
+}
+
+}  // namespace brevane::docs::converter::sheet::handler

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "converter/base/convert.h"
+
+namespace brevane::docs::converter::sheet::handler {
+
+// Connects the pictures of a workbook with the caller's resource store.
+//
+// Import, the first route that applies: with `img_uri_pattern`, each drawing picture of the
+// package is copied out and named by the pattern and the copy's file name; with `res_path`, by
+// its mappings of the copies' paths; otherwise the pictures are copied out and reported in the
+// response, once each, and the job ends there without a model file.
+//
+// Export: with `img_uri_pattern` (and `tmp_path`, else 1081), pictures are found by their name
+// after the pattern below `tmp_path`, cell pictures included; with `res_path`, by its mappings.
+// A mapping file that cannot be read fails with 1005, one that does not parse with 1001.
+class ResourceHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+
+ private:
+  static ErrorRef ProcessImport(const std::shared_ptr<DocContext>& ctx);
+  static ErrorRef ProcessExport(const std::shared_ptr<DocContext>& ctx);
+};
+
+}  // namespace brevane::docs::converter::sheet::handler
