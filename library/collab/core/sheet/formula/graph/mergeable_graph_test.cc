@@ -1,0 +1,361 @@
+#include "collab/core/sheet/formula/graph/mergeable_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/graph/grid_range_merge.h"
+#include "collab/core/sheet/formula/testing/sheet_list_source.h"
+#include "collab/core/sheet/formula/tools/grid_range_tools.h"
+
+namespace brevane::docs::core::sheet::formula {
+namespace {
+
+using Cell = std::tuple<std::string, int64_t, int64_t>;
+
+// Formula models by cell, as the managers keep them.
+class CellModels : public SupportedGraphStoreDataSource {
+ public:
+  const model::CTFormulaModel* GetCellFormulaModel(int64_t row, int64_t col,
+                                                   const std::string& sheet_id,
+                                                   const CustomNodeOption&) override {
+    const auto it = cells.find({sheet_id, row, col});
+    return it == cells.end() ? nullptr : it->second.get();
+  }
+  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
+                                                     const std::string& last) override {
+    return names.GetSheetIdsAmongTwoSheets(first, last);
+  }
+  bool IsSheetExist(const std::string& id) override {
+    return names.GetSheetNameBySheetId(id).has_value();
+  }
+
+  SheetListSource names{{"Sheet1", "Sheet2"}};
+  std::map<Cell, std::shared_ptr<model::CTFormulaModel>> cells;
+};
+
+std::set<Cell> CellsOf(const GridRange& range) {
+  std::set<Cell> cells;
+  for (int64_t r = range.rect.start.row; r <= range.rect.end.row; ++r) {
+    for (int64_t c = range.rect.start.col; c <= range.rect.end.col; ++c) {
+      cells.emplace(range.sheet_id, r, c);
+    }
+  }
+  return cells;
+}
+
+// The cells one reference of the formula at (r, c) reads, from the stored fields alone.
+Rect ReadBy(const model::CTFormulaRangeInfo& part, int64_t r, int64_t c) {
+  auto at = [](int64_t index, bool relative, int64_t anchor) {
+    return index + (relative ? anchor : 0);
+  };
+  int64_t r1 = at(part.start_row_index().value(), part.is_start_row_relative().value(), r);
+  int64_t r2 = at(part.end_row_index().value(), part.is_end_row_relative().value(), r);
+  int64_t c1 = at(part.start_col_index().value(), part.is_start_col_relative().value(), c);
+  int64_t c2 = at(part.end_col_index().value(), part.is_end_col_relative().value(), c);
+  if (part.is_col().value()) std::tie(r1, r2) = std::make_pair(0, kSheetRows - 1);
+  if (part.is_row().value()) std::tie(c1, c2) = std::make_pair(0, kSheetCols - 1);
+  return {{std::min(r1, r2), std::min(c1, c2)}, {std::max(r1, r2), std::max(c1, c2)}};
+}
+
+class MergeableGraphTest : public testing::Test {
+ protected:
+  // Sets the model of `text`, written at (row, col), into the cell and the batch.
+  void Set(std::vector<ChangedNode>& batch, int64_t row, int64_t col, const std::string& text,
+           const std::string& sheet = "id-Sheet1") {
+    auto model = std::make_shared<model::CTFormulaModel>(formula_model::String2FormulaModel(
+        text, row, col, sheet, &source_.names, ParseType::kCell));
+    source_.cells[{sheet, row, col}] = model;
+    batch.push_back(
+        {static_cast<int32_t>(row), static_cast<int32_t>(col), model.get(), sheet, nullptr});
+  }
+  void Clear(std::vector<ChangedNode>& batch, int64_t row, int64_t col,
+             const std::string& sheet = "id-Sheet1") {
+    source_.cells.erase({sheet, row, col});
+    batch.push_back(
+        {static_cast<int32_t>(row), static_cast<int32_t>(col), nullptr, sheet, nullptr});
+  }
+  std::string Nodes(DegreeType degree, const std::string& sheet = "id-Sheet1") {
+    std::vector<SegmentNodePtr> nodes;
+    graph_.GetAllNodesBySheetIdAndDegreeType(sheet, degree, nodes);
+    std::sort(nodes.begin(), nodes.end(), [](const SegmentNodePtr& a, const SegmentNodePtr& b) {
+      return GridRangeToId(a->grid_range()) < GridRangeToId(b->grid_range());
+    });
+    std::vector<std::string> names;
+    for (const SegmentNodePtr& node : nodes) {
+      names.push_back(GridRangeToRelativeRefString(node->grid_range(), 0, 0));
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+    return text;
+  }
+  static std::string Names(const std::vector<SegmentNodePtr>& nodes) {
+    std::string text;
+    for (const SegmentNodePtr& node : nodes) {
+      text += (text.empty() ? "" : " ") + GridRangeToRelativeRefString(node->grid_range(), 0, 0);
+    }
+    return text;
+  }
+
+  CellModels source_;
+  MergeableGraph graph_{CustomNodeType::kFormula, &source_};
+};
+
+TEST_F(MergeableGraphTest, JoinsAndSplitsBlocksOfOneModel) {
+  std::vector<ChangedNode> batch;
+  Set(batch, 0, 1, "=A1*2");
+  Set(batch, 1, 1, "=A2*2");
+  ErrorOr<DependencyDelta> delta = graph_.AddNodes(batch);
+  ASSERT_TRUE(delta.ok());
+  EXPECT_EQ(Names(delta->added_nodes), "B1:B2");
+  EXPECT_EQ(Names(delta->deleted_nodes), "");
+  EXPECT_EQ(Nodes(DegreeType::kOutDegree), "A1:A2");
+
+  batch.clear();
+  Set(batch, 2, 1, "=A3*2");
+  delta = graph_.AddNodes(batch);
+  EXPECT_EQ(Names(delta->deleted_nodes), "B1:B2");
+  EXPECT_EQ(Names(delta->added_nodes), "B1:B3");
+
+  batch.clear();
+  Clear(batch, 1, 1);
+  delta = graph_.AddNodes(batch);
+  EXPECT_TRUE(delta->added_nodes.empty() && delta->deleted_nodes.empty());
+  EXPECT_EQ(Nodes(DegreeType::kInDegree), "B1 B3");
+
+  batch.clear();
+  Set(batch, 1, 1, "=A2*2");
+  delta = graph_.AddNodes(batch);
+  EXPECT_EQ(Names(delta->deleted_nodes), "B1 B3");
+  EXPECT_EQ(Names(delta->added_nodes), "B1:B3");
+
+  batch.clear();
+  Set(batch, 1, 1, "=A2*3");
+  delta = graph_.AddNodes(batch);
+  EXPECT_EQ(Names(delta->added_nodes), "B2");
+  EXPECT_EQ(Nodes(DegreeType::kInDegree), "B1 B2 B3");
+  EXPECT_TRUE(graph_.AddNodes(std::vector<ChangedNode>{})->added_nodes.empty());
+}
+
+TEST_F(MergeableGraphTest, QueriesByPart) {
+  std::vector<ChangedNode> batch;
+  for (int64_t row = 0; row < 10; ++row) Set(batch, row, 1, "=A" + std::to_string(row + 1));
+  ASSERT_TRUE(graph_.AddNodes(batch).ok());
+  EXPECT_EQ(Nodes(DegreeType::kInDegree), "B1:B10");
+  std::vector<std::string> seen;
+  auto record = [&seen](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
+    seen.push_back(GridRangeToRelativeRefString(range, 0, 0));
+  };
+  graph_.GetRefRangeByDepRange(GridRange("id-Sheet1", {2, 0}, {3, 0}), record);
+  EXPECT_EQ(seen, std::vector<std::string>{"B3:B4"});
+  seen.clear();
+  graph_.GetRefRangeByDepRange(GridRange("id-Sheet1", {2, 0}, {3, 0}), true, record);
+  EXPECT_EQ(seen, std::vector<std::string>{"B1:B10"});
+  seen.clear();
+  graph_.GetDepRangeByRefRange(GridRange("id-Sheet1", {4, 1}, {4, 1}), record);
+  EXPECT_EQ(seen, std::vector<std::string>{"A5"});
+  seen.clear();
+  graph_.GetRefRangeByDepRange(GridRange("id-Sheet2", {2, 0}, {3, 0}), record);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(graph_.GetInDegreeNodesDebugString("id-Sheet1"),
+            "kFormula-------------------graph store----------------------\n"
+            "B1:B10, 0,1,9,1, id-Sheet1\n");
+  EXPECT_EQ(GetGridRangeString(GridRange("s", {2, 1}, {2, 1})), "B3, 2,1");
+  graph_.CheckDegreeTree();
+}
+
+TEST_F(MergeableGraphTest, StoreLinksAndRemoval) {
+  GraphStore store(CustomNodeType::kPivotTable, &source_);
+  EXPECT_EQ(store.GetCustomTypeString(), "UNKNOW");
+  const GridRange a1("s", {0, 0}, {0, 0});
+  const GridRange b1("s", {0, 1}, {0, 1});
+  store.AddDependency(a1, GridRange("s", {-1, 0}, {0, 0}), nullptr);
+  EXPECT_EQ(store.GetTreeBySheetIdAndDegreeType("s", DegreeType::kInDegree), nullptr);
+  store.AddDependency(b1, a1, nullptr);
+  store.AddDependency(b1, a1, nullptr);
+  std::vector<SegmentNodePtr> in;
+  store.GetAllNodesBySheetIdAndDegreeType("s", DegreeType::kInDegree, in);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0]->relationship_segments().size(), 2u);
+  ASSERT_FALSE(store.RemoveNodeAndRelatedNodesInTree(in[0], DegreeType::kInDegree));
+  std::vector<SegmentNodePtr> out;
+  store.GetAllNodesBySheetIdAndDegreeType("s", DegreeType::kOutDegree, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(in[0]->removed());
+
+  auto keyed = std::make_shared<BaseFormulaNodeInfo>();
+  keyed->key = "rule1";
+  const SegmentNodePtr first = store.GetOrCreateDegreeNode(a1, keyed, DegreeType::kInDegree);
+  EXPECT_EQ(
+      store.GetOrCreateDegreeNode(GridRange("s", {0, 0}, {3, 3}), keyed, DegreeType::kInDegree),
+      first);
+  EXPECT_NE(
+      store.GetOrCreateDegreeNode(GridRange("s", {0, 0}, {3, 3}), nullptr, DegreeType::kInDegree),
+      first);
+  EXPECT_FALSE(store.RemoveTreeBySheetIdAndDegreeType("s", DegreeType::kInDegree));
+  EXPECT_EQ(store.GetTreeBySheetIdAndDegreeType("s", DegreeType::kInDegree), nullptr);
+  EXPECT_FALSE(store.RemoveTreeBySheetIdAndDegreeType("nowhere", DegreeType::kInDegree));
+
+  // A link whose other end is gone is a broken graph: removal reports it.
+  auto lonely = std::make_shared<SegmentNode>(a1);
+  {
+    auto gone = std::make_shared<SegmentNode>(b1);
+    lonely->AddRelationShipSegment(gone, 0);
+  }
+  store.LoadNodesInTree("s", {lonely}, DegreeType::kInDegree);
+  ErrorRef error = store.RemoveNodeAndRelatedNodesInTree(lonely, DegreeType::kInDegree);
+  EXPECT_EQ(error.code(), 12067);
+}
+
+TEST(SegmentNodeTest, Segments) {
+  auto a = std::make_shared<SegmentNode>(GridRange("s", {0, 0}, {0, 0}));
+  auto b = std::make_shared<SegmentNode>(GridRange("s", {1, 0}, {1, 0}));
+  EXPECT_TRUE(a->AddRelationShipSegment(b, 3));
+  EXPECT_FALSE(a->AddRelationShipSegment(b, 3));
+  EXPECT_TRUE(a->AddRelationShipSegment(b, FormulaDependencyType::kArrayRoot));
+  EXPECT_EQ(a->relationship_segments().size(), 1u);
+  EXPECT_TRUE(a->AddRelationshipSegmentWithOutPartIdx(b));
+  EXPECT_EQ(a->relationship_segments().size(), 2u);
+  EXPECT_TRUE(a->hasRelationship(b, 99));
+  EXPECT_TRUE(a->RemoveRelationShipSegment(b));
+  EXPECT_TRUE(a->RemoveRelationShipSegment(b));
+  EXPECT_FALSE(a->RemoveRelationShipSegment(b));
+  int calls = 0;
+  {
+    auto c = std::make_shared<SegmentNode>(GridRange("s", {2, 0}, {2, 0}));
+    a->AddRelationShipSegment(c, 1);
+  }
+  a->IteratePartIndex([&calls](int32_t index, const SegmentNodePtr& node) {
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(node, nullptr);
+    ++calls;
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(GridRangeMergeTest, Merges) {
+  auto cell = [](int64_t r, int64_t c) { return GridRange("s", {r, c}, {r, c}); };
+  EXPECT_EQ(MergeNonIntersectGridRanges({cell(0, 0), cell(0, 1), cell(1, 0), cell(1, 1)}),
+            std::vector<GridRange>{GridRange("s", {0, 0}, {1, 1})});
+  EXPECT_EQ(MergeNonIntersectGridRanges({cell(0, 0), cell(0, 2)}).size(), 2u);
+  EXPECT_EQ(MergeNonIntersectGridRanges({GridRange("s", {0, 0}, {0, 1}), cell(1, 0)}).size(), 2u);
+  EXPECT_EQ(MergeNonIntersectGridRanges({cell(0, 0), cell(0, 0)}).size(), 1u);
+  EXPECT_EQ(MergeGridRanges({GridRange("s", {0, 0}, {0, 5}), GridRange("s", {0, 3}, {0, 9})}),
+            std::vector<GridRange>{GridRange("s", {0, 0}, {0, 9})});
+  EXPECT_EQ(
+      GetGridRangeMergeDirection(GridRange("s", {0, 0}, {0, 1}), GridRange("s", {0, 2}, {0, 3})),
+      MergeDirection::kHorizontal);
+  EXPECT_EQ(
+      GetGridRangeMergeDirection(GridRange("s", {0, 0}, {1, 0}), GridRange("s", {2, 0}, {5, 0})),
+      MergeDirection::kVertical);
+  EXPECT_EQ(GetGridRangeMergeDirection(cell(0, 0), GridRange("t", {0, 1}, {0, 1})),
+            MergeDirection::kNone);
+}
+
+// Random formulas and edits against a per-cell map of which cells each formula reads.
+TEST_F(MergeableGraphTest, AnswersMatchBruteForce) {
+  std::mt19937 random(5);
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  constexpr int kSize = 8;
+  // Formulas by their shape, written for the cell they are put in; offsets are never negative.
+  auto text_for = [](int shape, int64_t r, int64_t c) -> std::string {
+    auto name = [](int64_t row, int64_t col) { return GetCellName(row + 1, col); };
+    switch (shape) {
+      case 0:
+        return "=" + name(r + 1, c);
+      case 1:
+        return "=$B$2+" + name(r, c + 2);
+      case 2:
+        return "=SUM(" + name(r, c + 1) + ":" + name(r + 2, c + 1) + ")";
+      case 3:
+        return "=Sheet2!" + name(r, c) + "*2";
+      case 4:
+        return "=SUM($A" + std::to_string(r + 1) + ":C$9)";
+      default:
+        return "=SUM(A:A)+ROW()";
+    }
+  };
+  std::map<Cell, int> shape_of;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<ChangedNode> batch;
+    const int edits = pick(1, 12);
+    for (int e = 0; e < edits; ++e) {
+      const int64_t r = pick(0, kSize - 1);
+      const int64_t c = pick(0, kSize - 1);
+      // A filled block now and then, so that blocks grow and split.
+      const int64_t height = pick(0, 3) == 0 ? pick(1, 4) : 1;
+      const int shape = pick(0, 6);
+      for (int64_t dr = 0; dr < height && r + dr < kSize; ++dr) {
+        if (std::any_of(batch.begin(), batch.end(),
+                        [&](const ChangedNode& n) { return n.row == r + dr && n.col == c; })) {
+          continue;
+        }
+        if (shape == 6) {
+          Clear(batch, r + dr, c);
+          shape_of.erase({"id-Sheet1", r + dr, c});
+        } else {
+          Set(batch, r + dr, c, text_for(shape, r + dr, c));
+          shape_of[{"id-Sheet1", r + dr, c}] = shape;
+        }
+      }
+    }
+    ASSERT_TRUE(graph_.AddNodes(batch).ok());
+    graph_.CheckDegreeTree();
+
+    // Cells each formula reads, cell by cell.
+    std::map<Cell, std::set<Cell>> reads;
+    for (const auto& [cell, shape] : shape_of) {
+      const auto& [sheet, r, c] = cell;
+      const model::CTFormulaModel& model = *source_.cells.at(cell);
+      for (const model::CTFormulaRangeInfo* part : formula_model::GetAllRangeInfoPtr(model)) {
+        Rect rect = ReadBy(*part, r, c);
+        const std::string& target =
+            part->start_sheet_id().value().empty() ? sheet : part->start_sheet_id().value();
+        rect.end.row = std::min<int64_t>(rect.end.row, kSize + 3);
+        rect.end.col = std::min<int64_t>(rect.end.col, kSize + 3);
+        for (const Cell& read : CellsOf(GridRange(target, rect))) reads[cell].insert(read);
+      }
+    }
+    for (int q = 0; q < 20; ++q) {
+      const std::string sheet = pick(0, 3) == 0 ? "id-Sheet2" : "id-Sheet1";
+      const Cell query{sheet, pick(0, kSize + 2), pick(0, kSize + 2)};
+      std::set<Cell> expected;
+      for (const auto& [cell, cells] : reads) {
+        if (cells.contains(query)) expected.insert(cell);
+      }
+      std::set<Cell> found;
+      graph_.GetRefRangeByDepRange(
+          GridRange(std::get<0>(query), {std::get<1>(query), std::get<2>(query)},
+                    {std::get<1>(query), std::get<2>(query)}),
+          [&found](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
+            for (const Cell& cell : CellsOf(range)) found.insert(cell);
+          });
+      EXPECT_EQ(found, expected) << "round " << round << " query " << std::get<1>(query) << ","
+                                 << std::get<2>(query);
+    }
+    for (const auto& [cell, cells] : reads) {
+      std::set<Cell> found;
+      const auto& [sheet, r, c] = cell;
+      graph_.GetDepRangeByRefRange(
+          GridRange(sheet, {r, c}, {r, c}),
+          [&found](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
+            range.rect.end.row = std::min<int64_t>(range.rect.end.row, kSize + 3);
+            range.rect.end.col = std::min<int64_t>(range.rect.end.col, kSize + 3);
+            for (const Cell& read : CellsOf(range)) found.insert(read);
+          });
+      EXPECT_EQ(found, cells) << "round " << round << " formula at " << r << "," << c;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet::formula
