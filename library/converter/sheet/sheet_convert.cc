@@ -14,7 +14,9 @@
 #include "converter/sheet/command/import.h"
 #include "converter/sheet/command/import_async.h"
 #include "converter/sheet/command/z2j.h"
+#include "converter/sheet/handler/comment.h"
 #include "converter/sheet/handler/resource.h"
+#include "converter/sheet/handler/userinfo.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -26,17 +28,22 @@ struct CommandRow {
   Builder build;
 };
 
-// The pictures are connected with the caller's store after the import, and before the export
-// writes its package.
+// The importing user reaches the import before it; after it the comment threads leave and the
+// pictures are connected with the caller's store.
 ErrorOr<DocConverter> BuildSheetImportConverter() {
   auto converter = std::make_shared<command::SheetImportConverter>();
+  converter->AddPreFilter(new handler::UserInfoHandler());
+  converter->AddPostFilter(new handler::CommentHandler());
   converter->AddPostFilter(new handler::ResourceHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
+// The pictures are connected with the caller's store, and the comment threads of the side file
+// reach the export, before the package is written.
 ErrorOr<DocConverter> BuildSheetExportConverter() {
   auto converter = std::make_shared<command::SheetExportConverter>();
   converter->AddPreFilter(new handler::ResourceHandler());
+  converter->AddPreFilter(new handler::CommentHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 

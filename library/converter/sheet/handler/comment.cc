@@ -1,0 +1,118 @@
+#include "converter/sheet/handler/comment.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_comments.h"
+#include "converter/base/file.h"
+#include "converter/base/resource_names.h"
+
+namespace brevane::docs::converter::sheet::handler {
+namespace {
+
+using ooxml::sheet::SheetComment;
+using ooxml::sheet::SheetCommentCollector;
+
+std::shared_ptr<core::sheet::Workbook> WorkbookOf(const DocContext& ctx) {
+  if (ctx.impexp_ctx == nullptr) return nullptr;
+  return std::dynamic_pointer_cast<core::sheet::Workbook>(ctx.impexp_ctx->docs);
+}
+
+// The groups named in `maps` take the decimal text of their numbers as their ids. Of two groups
+// given one new id the later by old id wins; a new id that names a group kept already loses.
+void RekeyGroups(core::sheet::CommentManager& comments, const pb::CommentMaps& maps) {
+  std::vector<std::pair<std::string, std::shared_ptr<const core::sheet::CommentGroup>>> listed;
+  for (const auto& [id, group] : comments.comment_groups()) {
+    if (maps.commentmaps().contains(id)) listed.emplace_back(id, group);
+  }
+  std::ranges::sort(listed, {}, [](const auto& entry) { return entry.first; });
+  std::map<std::string, core::sheet::CommentGroup> renamed;
+  for (const auto& [id, group] : listed) {
+    comments.RemoveCommentGroup(id);
+    if (group != nullptr) {
+      renamed.insert_or_assign(std::to_string(maps.commentmaps().at(id).value()), *group);
+    }
+  }
+  for (auto& [id, group] : renamed) comments.AddCommentGroup(id, std::move(group));
+}
+
+}  // namespace
+
+ErrorRef CommentHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
+    case CmdType::kImport:
+      return ProcessImport(ctx);
+    case CmdType::kExport:
+      return ProcessExport(ctx);
+    default:
+      return {};
+  }
+}
+
+ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
+  const std::string& path = ctx->opts->comment_path;
+  if (path.empty()) return {};
+  if (IsFileExist(path)) {
+    pb::CommentMaps maps;
+    if (ErrorRef read = ReadPbFromJsonFile(path, false, maps)) {
+      if (read.code() == pb::kFileEmpty) return {};
+      return read;
+    }
+    std::shared_ptr<core::sheet::Workbook> workbook = WorkbookOf(*ctx);
+    if (workbook != nullptr) RekeyGroups(workbook->mutable_comment_manager(), maps);
+    return {};
+  }
+  const auto collector = ooxml::FindCollector<SheetCommentCollector>(
+      ctx->impexp_ctx == nullptr ? nullptr : ctx->impexp_ctx->collectors,
+      ooxml::CollectorType::kSheetComment);
+  if (collector == nullptr || collector->empty()) return {};
+  pb::Comments comments;
+  for (const auto& [anchor, thread] : collector->threads()) {
+    for (const std::shared_ptr<SheetComment>& comment : thread) {
+      if (comment == nullptr) continue;
+      pb::Comment& written = *comments.add_comments();
+      written.set_author_name(comment->author_name);
+      written.set_anchor(comment->anchor);
+      written.set_content(comment->content);
+      written.set_ctime(static_cast<uint64_t>(comment->time));
+    }
+  }
+  ErrorOr<std::vector<char>> bytes = PbToBytes(comments);
+  if (!bytes.ok()) return MakeError(bytes.code());
+  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
+  return {};
+}
+
+ErrorRef CommentHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
+  const std::string& path = ctx->opts->comment_path;
+  if (path.empty()) return {};
+  pb::Anchors anchors;
+  RETURN_IF_ERROR(ReadPbFromJsonFile(path, false, anchors));
+  auto collector = std::make_shared<SheetCommentCollector>();
+  for (const pb::Anchor& anchor : anchors.anchors()) {
+    ooxml::sheet::CommentThread thread;
+    for (const pb::Comment& comment : anchor.comments()) {
+      auto made = std::make_shared<SheetComment>();
+      made->author_name = comment.author_name();
+      made->content = comment.content();
+      made->anchor = comment.anchor();
+      // The file counts seconds; the collector milliseconds.
+      made->time = static_cast<int64_t>(comment.ctime() * 1000);
+      thread.push_back(std::move(made));
+    }
+    std::ranges::stable_sort(thread, {}, [](const std::shared_ptr<SheetComment>& comment) {
+      return static_cast<uint64_t>(comment->time);
+    });
+    collector->AddComments(anchor.anchor(), std::move(thread));
+  }
+  if (collector->empty()) return {};
+  CollectorsOf(*ctx).try_emplace(ooxml::CollectorType::kSheetComment, std::move(collector));
+  return {};
+}
+
+}  // namespace brevane::docs::converter::sheet::handler
