@@ -62,6 +62,49 @@ def judge(script, *arguments):
                           capture_output=True, text=True, check=True).stdout
 
 
+def _varint(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def protobuf_fields(data):
+    """The fields of protobuf bytes, in order, as (number, value): bytes for length-delimited
+    fields, numbers for varints."""
+    at, fields = 0, []
+    while at < len(data):
+        key, at = _varint(data, at)
+        number, wire = key >> 3, key & 7
+        if wire == 0:
+            value, at = _varint(data, at)
+        elif wire == 2:
+            length, at = _varint(data, at)
+            value, at = data[at : at + length], at + length
+        else:
+            raise ValueError(f"wire type {wire}")
+        fields.append((number, value))
+    return fields
+
+
+def protobuf_field(number, data):
+    """A length-delimited field of protobuf bytes."""
+
+    def varint(value):
+        out = b""
+        while True:
+            low, value = value & 0x7F, value >> 7
+            if not value:
+                return out + bytes([low])
+            out += bytes([low | 0x80])
+
+    return varint(number << 3 | 2) + varint(len(data)) + data
+
+
 def call_c_entry(requests, short=False):
     """Runs each request through importExport in one process: a list of (code, length, text)."""
     command = [str(C_ENTRY_CALLER)] + (["--short"] if short else []) + list(requests)

@@ -30,36 +30,11 @@ print([(c.coordinate, c.comment.text) for row in s.iter_rows() for c in row if c
 """
 
 
-def varint(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            return value, at
-
-
-def fields(data):
-    """The fields of protobuf bytes by number: bytes for length-delimited ones, else numbers."""
-    out, at = [], 0
-    while at < len(data):
-        key, at = varint(data, at)
-        if key & 7 == 0:
-            value, at = varint(data, at)
-        else:
-            length, at = varint(data, at)
-            value, at = data[at : at + length], at + length
-        out.append((key >> 3, value))
-    return out
-
-
 def comments_of(data):
     """(author, anchor, content, ctime) of each Comment in the bytes of a Comments message."""
     found = []
-    for _, comment in fields(data):
-        values = dict(fields(comment))
+    for _, comment in program.protobuf_fields(data):
+        values = dict(program.protobuf_fields(comment))
         text = {k: v.decode() for k, v in values.items() if isinstance(v, bytes)}
         found.append((text.get(1), text.get(2), text.get(3), values.get(5, 0)))
     return found

@@ -46,45 +46,12 @@ for s in w:
 """
 
 
-def varint(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            return value, at
-
-
 def message_fields(data):
-    """The length-delimited fields of protobuf bytes, as (number, bytes); others are skipped."""
-    at, fields = 0, []
-    while at < len(data):
-        key, at = varint(data, at)
-        number, wire = key >> 3, key & 7
-        if wire == 0:
-            _, at = varint(data, at)
-        elif wire == 2:
-            length, at = varint(data, at)
-            fields.append((number, data[at : at + length]))
-            at += length
-        else:
-            raise ValueError(f"wire type {wire}")
-    return fields
+    """The length-delimited fields of protobuf bytes, as (number, bytes)."""
+    return [(n, v) for n, v in program.protobuf_fields(data) if isinstance(v, bytes)]
 
 
-def encode_varint(value):
-    out = b""
-    while True:
-        low, value = value & 0x7F, value >> 7
-        if not value:
-            return out + bytes([low])
-        out += bytes([low | 0x80])
-
-
-def field(number, data):
-    return encode_varint(number << 3 | 2) + encode_varint(len(data)) + data
+field = program.protobuf_field
 
 
 def parts(package):
