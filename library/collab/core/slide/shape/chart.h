@@ -22,6 +22,19 @@ namespace brevane::docs::core::slide {
   X(sp_pr) X(tx_pr) X(date1904) X(lang) X(rounded_corners) X(style) X(c14_style)        \
   X(clr_map_ovr) X(pivot_source) X(protection) X(external_data) X(print_settings)       \
   X(ext_lst) X(color_style) X(chart_style)
+// The same members as the chart part names them, X(model name, file name): the chart space's own,
+// which are all of the chart space's but the two styles, whose parts are of their own, and those
+// of c:chart.
+#define BREVANE_CHART_SPACE_FILE_MEMBERS(X)                                                \
+  X(sp_pr, sp_pr) X(tx_pr, tx_pr) X(date1904, date1904) X(lang, lang)                     \
+  X(rounded_corners, rounded_corners) X(style, style) X(c14_style, c14_style)             \
+  X(clr_map_ovr, clr_map_ovr) X(pivot_source, pivot_source) X(protection, protection)     \
+  X(external_data, external_data) X(print_settings, print_settings) X(ext_lst, ext_lst)
+#define BREVANE_CHART_FILE_MEMBERS(X)                                                      \
+  X(title, title) X(legend, legend) X(auto_title_deleted, auto_title_deleted)             \
+  X(pivot_fmts, pivot_fmts) X(view_3d, view3_d) X(floor, floor) X(side_wall, side_wall)   \
+  X(back_wall, back_wall) X(plot_vis_only, plot_vis_only) X(disp_blanks_as, disp_blanks_as) \
+  X(show_dlbls_over_max, show_d_lbls_over_max) X(ext_lst, ext_lst)
 // clang-format on
 
 // One chart type of a plot area (c:barChart and the like) with its axes.

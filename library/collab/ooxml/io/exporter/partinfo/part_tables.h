@@ -139,7 +139,8 @@ inline constexpr PartRow kSlideParts[] = {
     {reltype::kSlide, "/ppt/slides/slide", ".xml", kOwnsRelationships | kAbsolute,
      "application/vnd.openxmlformats-officedocument.presentationml.slide+xml"},
     {reltype::kHyperlink, "", "", kAbsolute, ""},
-    {reltype::kChart, "charts/chart", ".xml", kOwnsRelationships,
+    // Charts of every page stand together, as Office keeps them.
+    {reltype::kChart, "/ppt/charts/chart", ".xml", kOwnsRelationships | kAbsolute,
      "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"},
     {reltype::kChartColorStyle, "colors", ".xml", kPlain,
      "application/vnd.ms-office.chartcolorstyle+xml"},

@@ -12,6 +12,7 @@
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
 #include "collab/core/slide/timing/timing_utils.h"
+#include "collab/ooxml/io/base/chart/chart_helpers.h"
 #include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -640,6 +641,94 @@ TEST_F(TimingImportTest, EffectsBecomeAnimationsOfTheirSequences) {
   // The animations follow the slide's shapes in its command.
   const auto& slide = recorder->commands.back()->mutations();
   EXPECT_EQ(slide.back()->Type(), pb::Type_set_animation_properties);
+  Kinds(*recorder);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::slide
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+class ChartImportTest : public PresentationImportTest {};
+
+// A bar and a line plot sharing the category axis: each sub-chart carries copies of its own axes,
+// with the place of its last one in the file's list; the chart style comes along.
+TEST_F(ChartImportTest, PlotsBecomeSubChartsWithTheAxesTheyUse) {
+  const std::string c = "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"";
+  const std::string frame =
+      "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"Chart\"/><p:cNvGraphicFramePr/>"
+      "<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"1\" y=\"2\"/><a:ext cx=\"3\" cy=\"4\"/>"
+      "</p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+      "chart\"><c:chart " +
+      c + " r:id=\"rId2\"/></a:graphicData></a:graphic></p:graphicFrame>";
+  Files files = Deck(1, "p", frame);
+  for (auto& [name, content] : files) {
+    if (name != "ppt/slides/_rels/slide1.xml.rels") continue;
+    content.insert(content.rfind("</Relationships>"),
+                   "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                   "officeDocument/2006/relationships/chart\" Target=\"../charts/chart1.xml\"/>");
+  }
+  files.emplace_back(
+      "ppt/charts/chart1.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c:chartSpace " + c +
+          "><c:roundedCorners val=\"0\"/><c:chart><c:title><c:overlay val=\"0\"/></c:title>"
+          "<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/><c:grouping "
+          "val=\"clustered\"/><c:axId val=\"10\"/><c:axId val=\"20\"/></c:barChart><c:lineChart>"
+          "<c:grouping val=\"standard\"/><c:axId val=\"10\"/><c:axId val=\"30\"/><c:axId "
+          "val=\"77\"/></c:lineChart><c:catAx><c:axId val=\"10\"/></c:catAx><c:valAx><c:axId "
+          "val=\"20\"/></c:valAx><c:valAx><c:axId val=\"30\"/></c:valAx><c:valAx><c:axId "
+          "val=\"20\"/><c:delete val=\"1\"/></c:valAx></c:plotArea></c:chart></c:chartSpace>");
+  files.emplace_back("ppt/charts/_rels/chart1.xml.rels",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" Type=\"http://schemas.microsoft.com/office/2011/"
+                     "relationships/chartStyle\" Target=\"style1.xml\"/></Relationships>");
+  files.emplace_back("ppt/charts/style1.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cs:chartStyle "
+                     "xmlns:cs=\"http://schemas.microsoft.com/office/drawing/2012/chartStyle\" "
+                     "id=\"201\"/>");
+  const auto recorder = Import(files);
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0]->data().shape_type(), pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART);
+  const auto spaces = All<core::slide::SetChartSpacePropertiesMutation>(*recorder);
+  ASSERT_EQ(spaces.size(), 1u);
+  const pb::ChartSpaceProperties& space = *spaces[0]->chart_space_pr();
+  EXPECT_FALSE(space.rounded_corners().val().value());
+  EXPECT_TRUE(space.chart().has_title());
+  EXPECT_TRUE(space.chart().plot_area().has_layout());
+  EXPECT_EQ(space.chart_style().id().value(), "201");
+  EXPECT_FALSE(space.has_color_style());
+  const auto adds = All<core::slide::AddSubChartMutation>(*recorder);
+  const auto sets = All<core::slide::SetSubChartPropertiesMutation>(*recorder);
+  ASSERT_EQ(adds.size(), 2u);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(adds[0]->sub_chart_type(), pb::SUB_CHART_TYPE_BAR_CHART);
+  EXPECT_EQ(adds[1]->sub_chart_type(), pb::SUB_CHART_TYPE_LINE_CHART);
+  EXPECT_EQ(adds[1]->index(), 1);
+  const auto ids = [](const pb::ChartAxesProperties& axes) {
+    std::vector<uint64_t> found;
+    for (const model::EGAxis& axis : axes.axes()) found.push_back(util::GetAxisId(axis));
+    return found;
+  };
+  EXPECT_EQ(ids(*sets[0]->axes_pr()), (std::vector<uint64_t>{10, 20}));
+  EXPECT_EQ(sets[0]->axes_pr()->index(), 1);
+  EXPECT_FALSE(sets[0]->axes_pr()->axes(1).val_ax().has_delete_keyword());
+  EXPECT_EQ(ids(*sets[1]->axes_pr()), (std::vector<uint64_t>{10, 30}));
+  EXPECT_EQ(sets[1]->axes_pr()->index(), 2);
+  EXPECT_TRUE(sets[1]->plot()->has_line_chart());
+  // The frame's transform and properties follow the chart's own mutations.
+  const auto& slide = recorder->commands.back()->mutations();
+  std::vector<int> kinds;
+  for (const auto& mutation : slide) {
+    if (mutation->Type() != pb::Type_add_page) kinds.push_back(mutation->Type());
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{pb::Type_set_page_properties, pb::Type_add_shape,
+                                     pb::Type_set_chart_space_properties, pb::Type_add_sub_chart,
+                                     pb::Type_set_sub_chart_properties, pb::Type_add_sub_chart,
+                                     pb::Type_set_sub_chart_properties, pb::Type_transform_shape,
+                                     pb::Type_set_shape_properties}));
   Kinds(*recorder);
 }
 

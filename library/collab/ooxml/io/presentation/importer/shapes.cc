@@ -279,8 +279,8 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
                                           const model::CTGraphicalObjectFramePml& frame) {
   if (!frame.has_graphic() || !frame.graphic().has_graphic_data()) return {};
   const model::CTGraphicalObjectData& data = frame.graphic().graphic_data();
-  // SmartArt and charts are not read: their frames are left out.
-  if (data.has_rel_ids() || data.has_chart()) return {};
+  // SmartArt is not read: its frame is left out.
+  if (data.has_rel_ids()) return {};
   const model::CTGraphicalObjectFrameNonVisualPml& non_visual = frame.nv_graphic_frame_pr();
   const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
   if (data.has_ole_obj()) return PackOleToMutations(walk, id, data.ole_obj());
@@ -300,6 +300,9 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
     type = pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE;
     PackTableToMutations(add_shape, walk.page_id, id, data.tbl(), walk.mutations);
     if (data.tbl().has_tbl_pr()) *delta.mutable_table() = data.tbl().tbl_pr();
+  } else if (data.has_chart()) {
+    type = pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART;
+    PackChartToMutations(walk.context, add_shape, walk.page_id, id, data.chart(), walk.mutations);
   } else {
     walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(add_shape, true));
   }

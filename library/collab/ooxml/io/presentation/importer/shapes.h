@@ -62,6 +62,15 @@ void PackTableToMutations(core::slide::mutation::pb::AddShapeMutationData& add_s
                           const std::string& page_id, const std::string& shape_id,
                           const model::CTTableDmlA& table, core::MutationList& mutations);
 
+// Sets the prepared add-shape mutation's kind to chart and appends it, then the chart mutations of
+// the chart part that `reference` names, as the cache keeps it: its properties with its chart and
+// colour styles and its embedded workbook as a resource, then per plot its sub-chart with the axes
+// that it uses. A chart part that the cache lacks leaves an empty chart.
+void PackChartToMutations(const PartContextPtr& context,
+                          core::slide::mutation::pb::AddShapeMutationData& add_shape,
+                          const std::string& page_id, const std::string& shape_id,
+                          const model::CTRelId& reference, core::MutationList& mutations);
+
 // The mutations of the shapes of a page's p:spTree; records the page's shape-tree id and the ids
 // of its shapes in the cache.
 core::MutationList WalkShapeTree(const PartContextPtr& context,

@@ -412,6 +412,11 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
         static_cast<void>(
             PackTableToGroupShape(std::static_pointer_cast<core::slide::Table>(shape), out));
         break;
+      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART:
+        static_cast<void>(PackChartToGroupShape(std::static_pointer_cast<core::slide::Chart>(shape),
+                                                &out, context.relationships, context.part_context,
+                                                context.page_id));
+        break;
       default:
         break;
     }

@@ -40,6 +40,24 @@ ErrorRef PackShapeToGroupShape(const core::slide::Shape& shape, model::CTGroupSh
 ErrorRef PackTableToGroupShape(const std::shared_ptr<core::slide::Table>& table,
                                model::CTGroupShapePml& group);
 
+// The name of a chart's part: its page id, ":" and its shape id.
+std::string ChartKey(const std::string& page_id, const std::string& chart_id);
+
+// Appends a p:graphicFrame that refers to the chart's part by its key, and relates that part to
+// the part being written when `relationships` is given (a warning otherwise). 15036 for a null
+// chart, and then nothing is appended.
+ErrorRef PackChartToGroupShape(const std::shared_ptr<core::slide::Chart>& chart,
+                               model::CTGroupShapePml* parent,
+                               const std::shared_ptr<RelationshipSet>& relationships,
+                               const std::shared_ptr<PartContext>& part_context,
+                               const std::string& page_id);
+
+// The chart part's c:chartSpace: the chart space's own members but its two styles, c:chart and
+// c:plotArea always, the plots in sub-chart order, each listing its own sub-chart's axis ids, and
+// then every distinct axis once, ordered by its sub-chart's axes index. Never fails.
+ErrorRef PackChartSpace(model::CTChartSpace& out,
+                        const std::shared_ptr<core::slide::ChartSpace>& space);
+
 // Appends a p:pic of `picture`, with the p14 media extension that names its audio or video file;
 // a video without its file is left out.
 void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShapePml& parent);

@@ -96,6 +96,33 @@ print(sorted(posixpath.basename(r.get("Target")) for r in rels))
             "['notesMaster1.xml', 'slide1.xml']\n");
 }
 
+// The chart of s2 becomes a chart part that the slide relates, with its plot and axis, and the
+// box's effects on s1 a timing tree whose targets are the box's number in the part.
+TEST_F(PresentationExporterTest, ChartsAndAnimationsComeBackAsTheirParts) {
+  const std::string path = Export([](core::slide::Presentation& presentation) {
+    auto style = std::make_shared<model::CTChartStyle>();
+    style->mutable_id()->set_value("201");
+    const auto chart = std::static_pointer_cast<core::slide::Chart>(
+        presentation.page_manager()->GetPageById("s2")->GetShapeById("chart"));
+    chart->chart_space()->chart_style = style;
+  });
+  EXPECT_EQ(Read(path, R"(import posixpath
+C = {"c": "http://schemas.openxmlformats.org/drawingml/2006/chart"}
+s = x("ppt/slides/slide2.xml")
+rid = s.find(".//c:chart", C).get("{%s}id" % P["r"])
+rels = {r.get("Id"): r for r in x("ppt/slides/_rels/slide2.xml.rels")}
+part = posixpath.normpath(posixpath.join("ppt/slides", rels[rid].get("Target")))
+chart = x(part)
+print(part, chart.find(".//c:barChart/c:barDir", C).get("val"), [a.get("val") for a in chart.findall(".//c:barChart/c:axId", C)], len(chart.findall(".//c:plotArea/c:catAx", C)))
+crels = x(posixpath.join(posixpath.dirname(part), "_rels", posixpath.basename(part) + ".rels"))
+print(sorted(posixpath.basename(r.get("Type")) for r in crels))
+t = x("ppt/slides/slide1.xml").find("p:timing", P)
+box = x("ppt/slides/slide1.xml").find(".//p:sp/p:nvSpPr/p:cNvPr", P).get("id")
+print(len(t.findall(".//p:seq", P)), {e.get("spid") == box for e in t.iter("{%s}spTgt" % P["p"])})
+)"),
+            "ppt/charts/chart1.xml col ['7'] 1\n['chartStyle']\n2 {True}\n");
+}
+
 // A font list that names a file which cannot be written is left out whole, not written to dangle.
 TEST_F(PresentationExporterTest, EmbeddedFontsWithoutTheirFilesAreLeftOut) {
   const std::string path = Export([](core::slide::Presentation& presentation) {

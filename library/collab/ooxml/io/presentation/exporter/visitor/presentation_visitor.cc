@@ -198,6 +198,9 @@ PresentationVisitorFactory::PresentationVisitorFactory() {
   Add<PresProsVisitor>(reltype::kPresProps);
   Add<ViewPropsVisitor>(reltype::kViewProps);
   Add<TableStylesVisitor>(reltype::kTableStyles);
+  Add<ChartVisitor>(reltype::kChart);
+  Add<ColorVisitor>(reltype::kChartColorStyle);
+  Add<StyleVisitor>(reltype::kChartStyle);
 }
 
 }  // namespace brevane::docs::ooxml::exporter::slide

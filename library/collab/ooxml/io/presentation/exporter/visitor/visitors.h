@@ -50,6 +50,26 @@ BREVANE_SLIDE_VISITOR(ThemeVisitor);
 
 #undef BREVANE_SLIDE_VISITOR
 
+// The parts of one chart, each named by the chart's key (its page id, ":" and its shape id): the
+// chart part, which relates its colour and chart style parts when the chart has them and its
+// embedded workbook, and those two style parts. A key whose page or chart the model lacks fails
+// 15026 "chart page not found" or "chart shape not found".
+enum class ChartPart { kChartSpace, kColorStyle, kChartStyle };
+
+template <ChartPart kPart>
+class ChartPartVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ protected:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+using ChartVisitor = ChartPartVisitor<ChartPart::kChartSpace>;
+using ColorVisitor = ChartPartVisitor<ChartPart::kColorStyle>;
+using StyleVisitor = ChartPartVisitor<ChartPart::kChartStyle>;
+
 // The exporter of presentations: a presentation model in, a .pptx package out.
 class PresentationExporter final : public OOXMLExporter {
  protected:

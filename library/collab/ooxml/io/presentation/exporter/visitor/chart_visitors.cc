@@ -1,0 +1,99 @@
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/base/chart/chart_helpers.h"
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/exporter/visitor/part_export.h"
+#include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
+#include "collab/ooxml/io/presentation/exporter/visitor/slide_parts.h"
+#include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::slide {
+namespace {
+
+// The page id before the key's first ":" and the chart id after it; either is the whole key where
+// the key has no ":", and the chart id also where the ":" ends it.
+std::pair<std::string, std::string> SplitChartKey(const std::string& key) {
+  const size_t colon = key.find(':');
+  if (colon == std::string::npos) return {key, key};
+  std::string chart = colon + 1 == key.size() ? key : key.substr(colon + 1);
+  return {key.substr(0, colon), std::move(chart)};
+}
+
+ErrorOr<core::slide::Chart> FindChart(const std::shared_ptr<core::Docs>& docs,
+                                      const std::string& key) {
+  const auto [page_id, chart_id] = SplitChartKey(key);
+  kLogger.D("page:{}  chart_id:{}", page_id, chart_id);
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs);
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  const std::shared_ptr<core::slide::Page> page =
+      presentation->page_manager()->GetPageById(page_id);
+  if (page == nullptr) return MakeError(kInvalidSlideModelError.code, "chart page not found");
+  std::shared_ptr<core::slide::BaseShape> shape = page->GetShapeById(chart_id);
+  if (shape == nullptr ||
+      shape->type() != core::slide::mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART) {
+    return MakeError(kInvalidSlideModelError.code, "chart shape not found");
+  }
+  return MakeOKWithShared(std::static_pointer_cast<core::slide::Chart>(std::move(shape)));
+}
+
+void Relate(PartContext& part, RelationshipSet& relationships, std::string_view type,
+            const std::string& target) {
+  std::string id = part.CreatePartRelationshipID(type, target);
+  relationships.insert({std::string(type), std::move(id), target});
+}
+
+// Points c:externalData at a part made from the workbook that its resource id names.
+void RelateWorkbook(PartContext& part, RelationshipSet& relationships,
+                    model::CTExternalData& data) {
+  const std::string location = part.GetLocalResourceId(data.id().value());
+  const std::string type = util::GetEmbedTypeByLocation(location);
+  std::string id = part.CreatePartRelationshipID(type, location);
+  relationships.insert({type, id, location});
+  data.mutable_id()->set_value(std::move(id));
+}
+
+// A style part's message, and its failure.
+template <typename T>
+ErrorOr<TreeNodePtr> ExportStyle(const std::shared_ptr<T>& style, std::string_view local_name,
+                                 std::string_view name,
+                                 const std::shared_ptr<ExportContext>& context) {
+  T message = style != nullptr ? *style : T();
+  return ExportPart(message, local_name, "cs", context, name);
+}
+
+}  // namespace
+
+template <ChartPart kPart>
+ErrorOr<TreeNodePtr> ChartPartVisitor<kPart>::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  ErrorOr<core::slide::Chart> chart = FindChart(docs(), src_id());
+  if (!chart.ok()) return std::move(chart.error);
+  const core::slide::ChartSpace& space = *chart->chart_space();
+  if constexpr (kPart == ChartPart::kColorStyle) {
+    return ExportStyle(space.color_style, "colorStyle", "ColorStyle", export_context());
+  } else if constexpr (kPart == ChartPart::kChartStyle) {
+    return ExportStyle(space.chart_style, "chartStyle", "ChartStyle", export_context());
+  } else {
+    model::CTChartSpace message;
+    static_cast<void>(PackChartSpace(message, chart->chart_space()));
+    if (space.color_style != nullptr) {
+      Relate(*part, *relationships, reltype::kChartColorStyle, src_id());
+    }
+    if (space.chart_style != nullptr) Relate(*part, *relationships, reltype::kChartStyle, src_id());
+    if (message.has_external_data()) {
+      RelateWorkbook(*part, *relationships, *message.mutable_external_data());
+    }
+    return ExportPart(message, "chartSpace", "c", export_context(), "ChartSpace");
+  }
+}
+
+template class ChartPartVisitor<ChartPart::kChartSpace>;
+template class ChartPartVisitor<ChartPart::kColorStyle>;
+template class ChartPartVisitor<ChartPart::kChartStyle>;
+
+}  // namespace brevane::docs::ooxml::exporter::slide
