@@ -78,6 +78,46 @@ std::pair<int32_t, int32_t> Place(const GumboNode* node, bool of_type) {
   return {position, count};
 }
 
+enum class Pseudo {
+  kNone,
+  kRoot,
+  kNthChild,
+  kNthLastChild,
+  kNthOfType,
+  kNthLastOfType,
+  kFirstChild,
+  kLastChild,
+  kFirstOfType,
+  kLastOfType,
+  kOnlyChild,
+  kOnlyOfType,
+  kEmpty,
+  kLang,
+};
+
+// The structural pseudo-classes, the only ones a static document can match.
+Pseudo FindPseudo(std::string_view name) {
+  static constexpr std::pair<std::string_view, Pseudo> kPseudos[] = {
+      {"root", Pseudo::kRoot},
+      {"nth-child", Pseudo::kNthChild},
+      {"nth-last-child", Pseudo::kNthLastChild},
+      {"nth-of-type", Pseudo::kNthOfType},
+      {"nth-last-of-type", Pseudo::kNthLastOfType},
+      {"first-child", Pseudo::kFirstChild},
+      {"last-child", Pseudo::kLastChild},
+      {"first-of-type", Pseudo::kFirstOfType},
+      {"last-of-type", Pseudo::kLastOfType},
+      {"only-child", Pseudo::kOnlyChild},
+      {"only-of-type", Pseudo::kOnlyOfType},
+      {"empty", Pseudo::kEmpty},
+      {"lang", Pseudo::kLang},
+  };
+  for (const auto& [text, pseudo] : kPseudos) {
+    if (text == name) return pseudo;
+  }
+  return Pseudo::kNone;
+}
+
 // No child but comments and white space, as Selectors level 4 has it.
 bool IsEmpty(const GumboNode* node) {
   const GumboVector& children = node->v.element.children;
@@ -174,6 +214,9 @@ bool MatchSimple(const GumboNode* node, const Selector* selector) {
   switch (selector->getKind()) {
     case Selector::kType: {
       const auto& name = static_cast<const TypeSelector*>(selector)->getTagName();
+      if (node->v.element.tag != GUMBO_TAG_UNKNOWN) {
+        return EqualsIgnoreCase(gumbo_normalized_tagname(node->v.element.tag), name);
+      }
       return EqualsIgnoreCase(HTMLCSSRefAdaptor::elementName(node), name);
     }
     case Selector::kId:
@@ -224,30 +267,68 @@ bool HTMLCSSRefAdaptor::nodeAdaptToSelector(const GumboNode* node, const Selecto
   return IsElement(node) && selector != nullptr && MatchSimple(node, selector);
 }
 
+bool PseudoSelectorRefChiefJudge::isSupportedPseudo(const std::string& name) {
+  return FindPseudo(name) != Pseudo::kNone;
+}
+
+bool PseudoSelectorRefChiefJudge::canMatch(const Selector* selector) {
+  switch (selector->getKind()) {
+    case Selector::kPseudo:
+      return isSupportedPseudo(static_cast<const PseudoSelector*>(selector)->getPseudoData());
+    case Selector::kSequence:
+      for (const auto& member : static_cast<const SequenceSelector*>(selector)->getSelectors()) {
+        if (!canMatch(member.get())) return false;
+      }
+      return true;
+    case Selector::kGroup:
+      for (const auto& member : static_cast<const GroupSelector*>(selector)->getSelectors()) {
+        if (canMatch(member.get())) return true;
+      }
+      return false;
+    case Selector::kCombine: {
+      const auto* combine = static_cast<const CombineSelector*>(selector);
+      return combine->getBefore() != nullptr && combine->getAfter() != nullptr &&
+             canMatch(combine->getBefore()) && canMatch(combine->getAfter());
+    }
+    default:
+      return true;
+  }
+}
+
 bool PseudoSelectorRefChiefJudge::nodeAdaptToPseudo(const GumboNode* node,
                                                     const PseudoSelector* pseudo) {
   if (!IsElement(node) || pseudo == nullptr) return false;
-  const std::string& name = pseudo->getPseudoData();
   const PseudoSelector::Parameter* parameter = pseudo->getParameter();
-  if (name == "root") return node->parent != nullptr && node->parent->type == GUMBO_NODE_DOCUMENT;
-  if (name == "nth-child") return indexAdaptToPoly(parameter, indexOfSiblings(node));
-  if (name == "nth-last-child") return indexAdaptToPoly(parameter, lastIndexOfSiblings(node));
-  if (name == "nth-of-type") return indexAdaptToPoly(parameter, indexEqualTypeOfSiblings(node));
-  if (name == "nth-last-of-type") {
-    return indexAdaptToPoly(parameter, lastIndexEqualTypeOfSiblings(node));
-  }
-  if (name == "first-child") return indexOfSiblings(node) == 1;
-  if (name == "last-child") return lastIndexOfSiblings(node) == 1;
-  if (name == "first-of-type") return indexEqualTypeOfSiblings(node) == 1;
-  if (name == "last-of-type") return lastIndexEqualTypeOfSiblings(node) == 1;
-  if (name == "only-child") return indexOfSiblings(node) == 1 && lastIndexOfSiblings(node) == 1;
-  if (name == "only-of-type") {
-    return indexEqualTypeOfSiblings(node) == 1 && lastIndexEqualTypeOfSiblings(node) == 1;
-  }
-  if (name == "empty") return IsEmpty(node);
-  if (name == "lang") {
-    return parameter != nullptr && HasAttribute(node, "lang") &&
-           AttributeValue(node, "lang") == parameter->text;
+  switch (FindPseudo(pseudo->getPseudoData())) {
+    case Pseudo::kRoot:
+      return node->parent != nullptr && node->parent->type == GUMBO_NODE_DOCUMENT;
+    case Pseudo::kNthChild:
+      return indexAdaptToPoly(parameter, indexOfSiblings(node));
+    case Pseudo::kNthLastChild:
+      return indexAdaptToPoly(parameter, lastIndexOfSiblings(node));
+    case Pseudo::kNthOfType:
+      return indexAdaptToPoly(parameter, indexEqualTypeOfSiblings(node));
+    case Pseudo::kNthLastOfType:
+      return indexAdaptToPoly(parameter, lastIndexEqualTypeOfSiblings(node));
+    case Pseudo::kFirstChild:
+      return indexOfSiblings(node) == 1;
+    case Pseudo::kLastChild:
+      return lastIndexOfSiblings(node) == 1;
+    case Pseudo::kFirstOfType:
+      return indexEqualTypeOfSiblings(node) == 1;
+    case Pseudo::kLastOfType:
+      return lastIndexEqualTypeOfSiblings(node) == 1;
+    case Pseudo::kOnlyChild:
+      return indexOfSiblings(node) == 1 && lastIndexOfSiblings(node) == 1;
+    case Pseudo::kOnlyOfType:
+      return indexEqualTypeOfSiblings(node) == 1 && lastIndexEqualTypeOfSiblings(node) == 1;
+    case Pseudo::kEmpty:
+      return IsEmpty(node);
+    case Pseudo::kLang:
+      return parameter != nullptr && HasAttribute(node, "lang") &&
+             AttributeValue(node, "lang") == parameter->text;
+    case Pseudo::kNone:
+      break;
   }
   return false;
 }

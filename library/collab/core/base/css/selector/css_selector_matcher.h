@@ -25,6 +25,13 @@ class HTMLCSSRefAdaptor {
 
 class PseudoSelectorRefChiefJudge {
  public:
+  // Whether a pseudo-class of this name can match at all: false for the states and the names
+  // this matcher does not know.
+  static bool isSupportedPseudo(const std::string& name);
+  // Whether some element could match the selector: false when a compound, or each member of a
+  // group, holds a pseudo-class that matches nothing.
+  static bool canMatch(const Selector* selector);
+
   static bool nodeAdaptToPseudo(const GumboNode* node, const PseudoSelector* pseudo);
   // Whether the 1-based `position` satisfies an ":nth-...()" argument.
   static bool indexAdaptToPoly(const PseudoSelector::Parameter* parameter, int32_t position);

@@ -1,7 +1,8 @@
 #include "collab/ooxml/io/html/tree/html_dom_node.h"
 
-#include <algorithm>
 #include <array>
+
+#include "absl/container/flat_hash_set.h"
 
 namespace brevane::docs::ooxml::importer {
 namespace {
@@ -16,15 +17,19 @@ constexpr std::array<std::string_view, 29> kInlineElements = {
     "rt", "rp", "data",   "time",  "code", "var",  "samp", "kbd", "sub",  "sup",
     "i",  "b",  "u",      "mark",  "bdi",  "bdo",  "span", "br",  "wbr"};
 
-template <size_t N>
-bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
+using NameSet = absl::flat_hash_set<std::string_view>;
 
 }  // namespace
 
-bool IsBlockElement(std::string_view name) { return Contains(kBlockElements, name); }
-bool IsInlineElement(std::string_view name) { return Contains(kInlineElements, name); }
+bool IsBlockElement(std::string_view name) {
+  static const auto* const names = new NameSet(kBlockElements.begin(), kBlockElements.end());
+  return names->contains(name);
+}
+
+bool IsInlineElement(std::string_view name) {
+  static const auto* const names = new NameSet(kInlineElements.begin(), kInlineElements.end());
+  return names->contains(name);
+}
 
 void InsertHtmlDomNodeBefore(const std::shared_ptr<HtmlDomNode>& node,
                              const std::shared_ptr<HtmlDomNode>& new_node) {

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/html/tree/html_node_css_selector.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
@@ -31,6 +32,73 @@ std::vector<const Selector*> Parts(const Selector* compound) {
   return parts;
 }
 
+enum KeyKind : uint64_t { kTagKey = 1, kClassKey = 2, kIdKey = 3 };
+
+uint64_t Key(KeyKind kind, std::string_view lower_name) {
+  return std::hash<std::string_view>()(lower_name) * 4 + kind;
+}
+
+// The key of the most selective part of a compound, or 0 for one with none.
+uint64_t KeyOf(const Selector* compound) {
+  uint64_t key = 0;
+  for (const Selector* part : Parts(compound)) {
+    switch (part->getKind()) {
+      case Selector::kId:
+        return Key(kIdKey, ToLowerAscii(static_cast<const selector::IdSelector*>(part)->getId()));
+      case Selector::kClass:
+        key = Key(kClassKey,
+                  ToLowerAscii(static_cast<const selector::ClassSelector*>(part)->getClass()));
+        break;
+      case Selector::kType:
+        if (key == 0) {
+          key = Key(kTagKey,
+                    ToLowerAscii(static_cast<const selector::TypeSelector*>(part)->getTagName()));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return key;
+}
+
+// Every compound on the left of a ">" or a blank is an ancestor of the element: the parent or
+// an ancestor of the element, or of a sibling of it.
+std::vector<uint64_t> AncestorKeys(const Selector* selector) {
+  std::vector<uint64_t> keys;
+  while (selector->getKind() == Selector::kCombine) {
+    const auto* combine = static_cast<const selector::CombineSelector*>(selector);
+    const int relation = combine->getCombineType();
+    if (relation == selector::CombineSelector::InstanceInherical ||
+        relation == selector::CombineSelector::NormalInherical) {
+      if (const uint64_t key = KeyOf(combine->getBefore()); key != 0) keys.push_back(key);
+    }
+    selector = combine->getAfter();
+  }
+  return keys;
+}
+
+template <typename Visit>
+void ForEachKey(const GumboNode* element, Visit visit) {
+  std::string name = selector::HTMLCSSRefAdaptor::elementName(element);
+  visit(Key(kTagKey, name));
+  const GumboVector& attributes = element->v.element.attributes;
+  if (const GumboAttribute* id = gumbo_get_attribute(&attributes, "id")) {
+    visit(Key(kIdKey, ToLowerAscii(id->value)));
+  }
+  if (const GumboAttribute* classes = gumbo_get_attribute(&attributes, "class")) {
+    const std::string_view list = classes->value;
+    size_t at = 0;
+    while (at < list.size()) {
+      while (at < list.size() && IsAsciiWhitespace(list[at])) ++at;
+      size_t end = at;
+      while (end < list.size() && !IsAsciiWhitespace(list[end])) ++end;
+      if (end > at) visit(Key(kClassKey, ToLowerAscii(list.substr(at, end - at))));
+      at = end;
+    }
+  }
+}
+
 void AddWords(std::vector<std::string>& words, std::string_view list) {
   size_t at = 0;
   while (at < list.size()) {
@@ -45,11 +113,14 @@ void AddWords(std::vector<std::string>& words, std::string_view list) {
 }  // namespace
 
 void HtmlNodeCssSelector::Index(const Selector* selector, std::string_view declarations) {
+  // A rule of states such as ":hover" never applies to a static document.
+  if (!selector::PseudoSelectorRefChiefJudge::canMatch(selector)) return;
   auto& rule = rules_.emplace_back(std::make_unique<HtmlCssRule>());
   rule->selector = selector;
   rule->declarations = declarations;
   rule->specificity = selector->weight();
   rule->order = rules_.size() - 1;
+  rule->ancestor_keys = AncestorKeys(selector);
   const std::vector<const Selector*> parts = Parts(Rightmost(selector));
   const auto find = [&](int kind) -> const Selector* {
     const auto found = std::find_if(parts.begin(), parts.end(),
@@ -90,12 +161,28 @@ void HtmlNodeCssSelector::LoadFromCssString(std::string_view text) {
   }
 }
 
+void HtmlAncestorFilter::Push(const GumboNode* element) {
+  ForEachKey(element, [&](uint64_t key) { ++keys_[key]; });
+}
+
+void HtmlAncestorFilter::Pop(const GumboNode* element) {
+  ForEachKey(element, [&](uint64_t key) {
+    const auto found = keys_.find(key);
+    if (found != keys_.end() && --found->second == 0) keys_.erase(found);
+  });
+}
+
 std::vector<const HtmlCssRule*> HtmlNodeCssSelector::GetHtmlNodeCssSelectors(
-    const GumboNode* node) const {
+    const GumboNode* node, const HtmlAncestorFilter* ancestors) const {
   std::vector<const HtmlCssRule*> matched;
   if (node == nullptr || node->type != GUMBO_NODE_ELEMENT || rules_.empty()) return matched;
   const auto test = [&](const std::vector<const HtmlCssRule*>& rules) {
     for (const HtmlCssRule* rule : rules) {
+      if (ancestors != nullptr &&
+          !std::all_of(rule->ancestor_keys.begin(), rule->ancestor_keys.end(),
+                       [&](uint64_t key) { return ancestors->Contains(key); })) {
+        continue;
+      }
       if (selector::HTMLCSSRefAdaptor::nodeAdaptToSelector(node, rule->selector)) {
         matched.push_back(rule);
       }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "collab/core/base/css/selector/css_selector.h"
 #include "gumbo.h"
 
@@ -21,6 +23,22 @@ struct HtmlCssRule {
   std::string_view declarations;  // A view of the rule's text, owned by the style sheets.
   int specificity = 0;
   size_t order = 0;  // Source order over all style texts of the document.
+  // The keys of compounds that must match ancestors of the element (those left of a ">" or a
+  // blank), for rejecting the rule without matching it.
+  std::vector<uint64_t> ancestor_keys;
+};
+
+// The tags, classes and ids of the elements around the one being styled, as keys, for rejecting
+// at once the rules whose ancestors are not there. The caller pushes each element before its
+// children and pops it after them.
+class HtmlAncestorFilter {
+ public:
+  void Push(const GumboNode* element);
+  void Pop(const GumboNode* element);
+  bool Contains(uint64_t key) const { return keys_.contains(key); }
+
+ private:
+  absl::flat_hash_map<uint64_t, int> keys_;
 };
 
 class HtmlNodeCssSelector {
@@ -31,7 +49,9 @@ class HtmlNodeCssSelector {
 
   // The rules whose selectors match the element, in CSS order: by specificity, then by source
   // order, the winner last.
-  std::vector<const HtmlCssRule*> GetHtmlNodeCssSelectors(const GumboNode* node) const;
+  // `ancestors`, when given, holds the element's ancestors.
+  std::vector<const HtmlCssRule*> GetHtmlNodeCssSelectors(
+      const GumboNode* node, const HtmlAncestorFilter* ancestors = nullptr) const;
 
   // The property names that refer to at-rules, with the at-rule's name: "mso-list" to "@list".
   const std::unordered_map<std::string, std::string>& GetSupportedAtRules() const;

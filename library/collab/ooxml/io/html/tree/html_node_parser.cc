@@ -124,6 +124,7 @@ struct HtmlNodeParser::Build {
   // The element inside which a false conditional comment stands, while it is in force.
   const GumboNode* skip_owner = nullptr;
   bool skipping = false;
+  HtmlAncestorFilter ancestors;
 
   // The CSS cascade of an element or a text, after the tag processors ran.
   void Inherit(HtmlDomNode& node, const HtmlDomNode& parent) {
@@ -150,7 +151,8 @@ struct HtmlNodeParser::Build {
 
   void ApplyRules(const GumboNode* source, HtmlDomNode& node, const HtmlDomNode& parent) {
     CssPropertyMap cascaded;
-    for (const HtmlCssRule* rule : parser.style_sheets_->GetHtmlNodeCssSelectors(source)) {
+    for (const HtmlCssRule* rule :
+         parser.style_sheets_->GetHtmlNodeCssSelectors(source, &ancestors)) {
       for (const auto& [name, value] :
            parser.GetCssStylesBySelectorRule(rule->declarations)->values) {
         if (value->valid || value->inherit) Put(cascaded, name, value, parent);
@@ -285,7 +287,10 @@ struct HtmlNodeParser::Build {
       Frame& frame = stack.back();
       const GumboVector& children = *Children(frame.source);
       if (frame.next_child == children.length) {
-        if (frame.source->type != GUMBO_NODE_DOCUMENT) ExpandAtRules(*frame.node);
+        if (frame.source->type != GUMBO_NODE_DOCUMENT) {
+          ExpandAtRules(*frame.node);
+          ancestors.Pop(frame.source);
+        }
         if (skipping && skip_owner == frame.source) skipping = false;
         stack.pop_back();
         continue;
@@ -299,6 +304,7 @@ struct HtmlNodeParser::Build {
       const size_t depth = frame.depth + 1;
       std::shared_ptr<HtmlDomNode> children_parent =
           depth < limits::kMaxHtmlDepth ? node : frame.children_parent;
+      ancestors.Push(child);
       stack.push_back({child, std::move(node), std::move(children_parent), depth});
     }
     return root;
@@ -347,8 +353,12 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view html) {
 
 std::shared_ptr<HtmlNodeParser::SelectorParseCache> HtmlNodeParser::GetCssStylesBySelectorRule(
     std::string_view declarations) {
+  // Looked up without a copy of the text.
+  const absl::string_view key(declarations.data(), declarations.size());
+  if (const auto found = rule_cache_.find(key); found != rule_cache_.end()) {
+    return found->second;
+  }
   auto [place, added] = rule_cache_.try_emplace(std::string(declarations));
-  if (!added) return place->second;
   auto cache = std::make_shared<SelectorParseCache>();
   for (const css::CssDeclaration& declaration : css::SplitCssDeclarations(declarations)) {
     if (!declaration.has_colon || declaration.name.empty()) continue;

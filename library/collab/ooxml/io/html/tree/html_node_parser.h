@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "absl/container/flat_hash_map.h"
 #include "bedrock/error/error.h"
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/device/device.h"
@@ -63,7 +64,7 @@ class HtmlNodeParser {
 
   std::shared_ptr<HtmlNodeStrategy> strategy_;
   std::shared_ptr<HtmlNodeCssSelector> style_sheets_;
-  std::unordered_map<std::string, std::shared_ptr<SelectorParseCache>> rule_cache_;
+  absl::flat_hash_map<std::string, std::shared_ptr<SelectorParseCache>> rule_cache_;
   uint64_t options_;
 };
 
