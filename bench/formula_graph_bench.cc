@@ -30,6 +30,7 @@ class ColumnModels : public SupportedGraphStoreDataSource {
     return {a, b};
   }
   bool IsSheetExist(const std::string&) override { return true; }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t) override { return "id-Sheet1"; }
 
   std::vector<model::CTFormulaModel> models;
 };

@@ -1,6 +1,7 @@
 // What a dependency graph asks of the workbook: the formula model behind a node, and the sheets.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class SupportedGraphStoreDataSource {
   virtual std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
                                                              const std::string& last) = 0;
   virtual bool IsSheetExist(const std::string& sheet_id) = 0;
+  // The id of the sheet at `index` of the current sheet order, or nothing.
+  virtual std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) = 0;
 };
 
 }  // namespace brevane::docs::core::sheet::formula

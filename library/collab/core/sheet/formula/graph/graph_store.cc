@@ -173,6 +173,13 @@ SegmentNodePtr GraphStore::GetOrCreateDegreeNode(const GridRange& range,
   return AddSingleDegreeNode(range, info, degree);
 }
 
+void GraphStore::MoveNode(const SegmentNodePtr& node, GridRange range, DegreeType degree) {
+  SegmentTree* tree = Tree(node->grid_range().sheet_id, degree);
+  if (tree != nullptr) (void)tree->Remove(node->grid_range().rect, node);
+  node->SetGridRange(std::move(range));
+  LoadNodesInTree(node->grid_range().sheet_id, {node}, degree);
+}
+
 void GraphStore::AddRelationship(const SegmentNodePtr& a, const SegmentNodePtr& b) {
   a->AddRelationshipSegmentWithOutPartIdx(b);
   b->AddRelationshipSegmentWithOutPartIdx(a);

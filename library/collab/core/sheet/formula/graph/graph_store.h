@@ -89,6 +89,8 @@ class GraphStore {
                      const BaseFormulaNodeInfoPtr& formula_info,
                      const BaseFormulaNodeInfoPtr& referenced_info = nullptr);
   void AddDependency(const SegmentNodePtr& in_degree_node, const GridRange& referenced_range);
+  // Gives a node of the tree of `degree` a new block, keeping its links.
+  void MoveNode(const SegmentNodePtr& node, GridRange range, DegreeType degree);
   // One segment without a part on each node for the other.
   static void AddRelationship(const SegmentNodePtr& a, const SegmentNodePtr& b);
 

@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/graph/grid_range_merge.h"
+#include "collab/core/sheet/formula/graph/update_graph.h"
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
 
@@ -34,6 +36,11 @@ class CellModels : public SupportedGraphStoreDataSource {
   }
   bool IsSheetExist(const std::string& id) override {
     return names.GetSheetNameBySheetId(id).has_value();
+  }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
+    const std::vector<std::string> all = names.GetSheetNames();
+    if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
+    return "id-" + all[index];
   }
 
   SheetListSource names{{"Sheet1", "Sheet2"}};
@@ -102,6 +109,62 @@ class MergeableGraphTest : public testing::Test {
       text += (text.empty() ? "" : " ") + GridRangeToRelativeRefString(node->grid_range(), 0, 0);
     }
     return text;
+  }
+
+  // The graph's answers against a map, cell by cell, of what every formula reads.
+  void CheckAgainstCells(int size, int round) {
+    std::mt19937 random(round);
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const int kSize = size;
+    std::map<Cell, std::set<Cell>> reads;
+    for (const auto& [cell, model_ptr] : source_.cells) {
+      const auto& [sheet, r, c] = cell;
+      reads[cell];
+      for (const model::CTFormulaRangeInfo* part : formula_model::GetAllRangeInfoPtr(*model_ptr)) {
+        if (part->is_invalid_cell_range_reference().value()) continue;
+        Rect rect = ReadBy(*part, r, c);
+        const std::string& target =
+            part->start_sheet_id().value().empty() ? sheet : part->start_sheet_id().value();
+        rect.start.row = std::max<int64_t>(rect.start.row, 0);
+        rect.start.col = std::max<int64_t>(rect.start.col, 0);
+        rect.end.row = std::min<int64_t>(rect.end.row, kSize + 3);
+        rect.end.col = std::min<int64_t>(rect.end.col, kSize + 3);
+        for (const Cell& read : CellsOf(GridRange(target, rect))) reads[cell].insert(read);
+      }
+    }
+    for (int q = 0; q < 20; ++q) {
+      const std::string sheet = pick(0, 3) == 0 ? "id-Sheet2" : "id-Sheet1";
+      const Cell query{sheet, pick(0, kSize + 2), pick(0, kSize + 2)};
+      std::set<Cell> expected;
+      for (const auto& [cell, cells] : reads) {
+        if (cells.contains(query)) expected.insert(cell);
+      }
+      std::set<Cell> found;
+      graph_.GetRefRangeByDepRange(
+          GridRange(std::get<0>(query), {std::get<1>(query), std::get<2>(query)},
+                    {std::get<1>(query), std::get<2>(query)}),
+          [&found](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
+            for (const Cell& cell : CellsOf(range)) found.insert(cell);
+          });
+      EXPECT_EQ(found, expected) << "round " << round << " query " << std::get<0>(query) << " "
+                                 << std::get<1>(query) << "," << std::get<2>(query);
+    }
+    for (const auto& [cell, cells] : reads) {
+      std::set<Cell> found;
+      const auto& [sheet, r, c] = cell;
+      graph_.GetDepRangeByRefRange(
+          GridRange(sheet, {r, c}, {r, c}),
+          [&](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
+            range.rect.start.row = std::max<int64_t>(range.rect.start.row, 0);
+            range.rect.start.col = std::max<int64_t>(range.rect.start.col, 0);
+            range.rect.end.row = std::min<int64_t>(range.rect.end.row, kSize + 3);
+            range.rect.end.col = std::min<int64_t>(range.rect.end.col, kSize + 3);
+            for (const Cell& read : CellsOf(range)) found.insert(read);
+          });
+      EXPECT_EQ(found, cells) << "round " << round << " formula at " << r << "," << c;
+    }
   }
 
   CellModels source_;
@@ -284,7 +347,6 @@ TEST_F(MergeableGraphTest, AnswersMatchBruteForce) {
         return "=SUM(A:A)+ROW()";
     }
   };
-  std::map<Cell, int> shape_of;
   for (int round = 0; round < 60; ++round) {
     std::vector<ChangedNode> batch;
     const int edits = pick(1, 12);
@@ -301,59 +363,118 @@ TEST_F(MergeableGraphTest, AnswersMatchBruteForce) {
         }
         if (shape == 6) {
           Clear(batch, r + dr, c);
-          shape_of.erase({"id-Sheet1", r + dr, c});
         } else {
           Set(batch, r + dr, c, text_for(shape, r + dr, c));
-          shape_of[{"id-Sheet1", r + dr, c}] = shape;
         }
       }
     }
     ASSERT_TRUE(graph_.AddNodes(batch).ok());
     graph_.CheckDegreeTree();
 
-    // Cells each formula reads, cell by cell.
-    std::map<Cell, std::set<Cell>> reads;
-    for (const auto& [cell, shape] : shape_of) {
-      const auto& [sheet, r, c] = cell;
-      const model::CTFormulaModel& model = *source_.cells.at(cell);
-      for (const model::CTFormulaRangeInfo* part : formula_model::GetAllRangeInfoPtr(model)) {
-        Rect rect = ReadBy(*part, r, c);
-        const std::string& target =
-            part->start_sheet_id().value().empty() ? sheet : part->start_sheet_id().value();
-        rect.end.row = std::min<int64_t>(rect.end.row, kSize + 3);
-        rect.end.col = std::min<int64_t>(rect.end.col, kSize + 3);
-        for (const Cell& read : CellsOf(GridRange(target, rect))) reads[cell].insert(read);
+    CheckAgainstCells(kSize, round);
+  }
+}
+
+// Random formulas under random row and column insertions and deletions: the graph updated in place
+// with its dirty nodes added again, as the managers do, against the rewritten models cell by cell.
+TEST_F(MergeableGraphTest, StructuralChangesMatchBruteForce) {
+  std::mt19937 random(9);
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  constexpr int kSize = 10;
+  const char* shapes[] = {"=A{r}",          "=$B$2+C{r}",      "=SUM(D{r}:E{r+2})",
+                          "=Sheet2!A{r}*2", "=SUM($A{r}:C$9)", "=SUM(A:A)+ROW()",
+                          "=Sheet2!$B$3"};
+  UpdateGraph update(&source_);
+  for (int round = 0; round < 80; ++round) {
+    std::vector<ChangedNode> batch;
+    for (int e = pick(1, 8); e > 0; --e) {
+      const int64_t r = pick(0, kSize - 1);
+      const int64_t c = pick(0, kSize - 1);
+      const int64_t height = pick(1, 4);
+      const int shape = pick(0, 7);
+      for (int64_t dr = 0; dr < height && r + dr < kSize; ++dr) {
+        if (std::any_of(batch.begin(), batch.end(),
+                        [&](const ChangedNode& n) { return n.row == r + dr && n.col == c; })) {
+          continue;
+        }
+        if (shape == 7) {
+          Clear(batch, r + dr, c);
+          continue;
+        }
+        std::string text = shapes[shape];
+        for (const auto& [mark, offset] : {std::pair{"{r+2}", 3}, {"{r}", 1}}) {
+          for (size_t at; (at = text.find(mark)) != std::string::npos;) {
+            text.replace(at, std::string(mark).size(), std::to_string(r + dr + offset));
+          }
+        }
+        Set(batch, r + dr, c, text);
       }
     }
-    for (int q = 0; q < 20; ++q) {
-      const std::string sheet = pick(0, 3) == 0 ? "id-Sheet2" : "id-Sheet1";
-      const Cell query{sheet, pick(0, kSize + 2), pick(0, kSize + 2)};
-      std::set<Cell> expected;
-      for (const auto& [cell, cells] : reads) {
-        if (cells.contains(query)) expected.insert(cell);
+    ASSERT_TRUE(graph_.AddNodes(batch).ok());
+
+    // One structural change, on the formulas' sheet or on the one they read.
+    const bool insert = pick(0, 1) == 1;
+    const DimensionKind dimension = pick(0, 1) == 1 ? DimensionKind::kRows : DimensionKind::kCols;
+    const std::string changed = pick(0, 3) == 0 ? "id-Sheet2" : "id-Sheet1";
+    const int64_t index = pick(0, kSize);
+    const int64_t count = pick(1, 3);
+    std::map<Cell, std::shared_ptr<model::CTFormulaModel>> moved;
+    for (const auto& [cell, model_ptr] : source_.cells) {
+      auto [sheet, r, c] = cell;
+      auto copy = std::make_shared<model::CTFormulaModel>(*model_ptr);
+      int64_t& position = dimension == DimensionKind::kRows ? r : c;
+      const int64_t old_r = std::get<1>(cell);
+      const int64_t old_c = std::get<2>(cell);
+      if (insert) {
+        UpdatedFormulaModelByInsertDimension(sheet, old_r, old_c, changed, index, count, dimension,
+                                             *copy);
+        if (changed == sheet && position >= index) position += count;
+      } else {
+        if (changed == sheet && position >= index && position < index + count) continue;
+        UpdatedFormulaModelByDeleteDimension(sheet, old_r, old_c, changed, index, count, dimension,
+                                             *copy);
+        if (changed == sheet && position >= index + count) position -= count;
       }
-      std::set<Cell> found;
-      graph_.GetRefRangeByDepRange(
-          GridRange(std::get<0>(query), {std::get<1>(query), std::get<2>(query)},
-                    {std::get<1>(query), std::get<2>(query)}),
-          [&found](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
-            for (const Cell& cell : CellsOf(range)) found.insert(cell);
-          });
-      EXPECT_EQ(found, expected) << "round " << round << " query " << std::get<1>(query) << ","
-                                 << std::get<2>(query);
+      moved[{sheet, r, c}] = copy;
     }
-    for (const auto& [cell, cells] : reads) {
-      std::set<Cell> found;
-      const auto& [sheet, r, c] = cell;
-      graph_.GetDepRangeByRefRange(
-          GridRange(sheet, {r, c}, {r, c}),
-          [&found](GridRange& range, const SegmentNodePtr&, const model::CTFormulaRangeInfo*) {
-            range.rect.end.row = std::min<int64_t>(range.rect.end.row, kSize + 3);
-            range.rect.end.col = std::min<int64_t>(range.rect.end.col, kSize + 3);
-            for (const Cell& read : CellsOf(range)) found.insert(read);
-          });
-      EXPECT_EQ(found, cells) << "round " << round << " formula at " << r << "," << c;
+    source_.cells = std::move(moved);
+    const FormulaMutation mutation =
+        insert ? FormulaMutation(InsertDimensionMutationData{{.index = static_cast<int32_t>(index),
+                                                              .count = static_cast<int32_t>(count),
+                                                              .sheet_id = changed,
+                                                              .dimension = dimension}})
+               : FormulaMutation(DeleteDimensionMutationData{{.index = static_cast<int32_t>(index),
+                                                              .count = static_cast<int32_t>(count),
+                                                              .sheet_id = changed,
+                                                              .dimension = dimension}});
+    ErrorOr<std::vector<SegmentNodePtr>> dirty = update.UpdateGraphAfterMutation(graph_, mutation);
+    ASSERT_TRUE(dirty.ok());
+    std::vector<ChangedNode> again;
+    for (const SegmentNodePtr& node : *dirty) {
+      const GridRange& range = node->grid_range();
+      for (const Cell& cell : CellsOf(range)) {
+        const auto& [sheet, r, c] = cell;
+        const auto it = source_.cells.find(cell);
+        again.push_back({static_cast<int32_t>(r), static_cast<int32_t>(c),
+                         it == source_.cells.end() ? nullptr : it->second.get(), sheet, nullptr});
+      }
     }
+    ASSERT_TRUE(graph_.AddNodes(again).ok());
+    graph_.CheckDegreeTree();
+    CheckAgainstCells(kSize + count, round);
+    // Keep the corner small: formulas pushed past it are cleared.
+    std::vector<ChangedNode> trim;
+    for (const auto& [cell, model_ptr] : source_.cells) {
+      if (std::get<1>(cell) >= kSize || std::get<2>(cell) >= kSize) {
+        trim.push_back({static_cast<int32_t>(std::get<1>(cell)),
+                        static_cast<int32_t>(std::get<2>(cell)), nullptr, std::get<0>(cell),
+                        nullptr});
+      }
+    }
+    for (const ChangedNode& node : trim) source_.cells.erase({node.sheet_id, node.row, node.col});
+    ASSERT_TRUE(graph_.AddNodes(trim).ok());
   }
 }
 

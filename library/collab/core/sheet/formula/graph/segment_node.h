@@ -84,6 +84,8 @@ class SegmentNode {
       : node_info_(std::move(info)), grid_range_(std::move(range)) {}
 
   const GridRange& grid_range() const { return grid_range_; }
+  // Moves the node; the tree that holds it must take it out first and put it back after.
+  void SetGridRange(GridRange range) { grid_range_ = std::move(range); }
   const BaseFormulaNodeInfoPtr& node_info() const { return node_info_; }
   // The node info's key, empty without one.
   const std::string& key() const;
