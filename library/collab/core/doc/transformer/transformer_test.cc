@@ -321,6 +321,14 @@ TEST(Transformer, ShiftsTheRedoStackAndMergesSeriesOfUndos) {
           .code(),
       16019);
 
+  // A deletion wider than any text stands for no insertion.
+  redos = {Entry("a", {Del(30, 32, 50)})};
+  EXPECT_TRUE(transformer
+                  .TransformRedoStackWithCollab(
+                      redos, Command_(command::pb::DocModifyText,
+                                      {Del(-2147483647, 2147483647, 50), Ins(0, 1, 50)}))
+                  .ok());
+
   const CommandList series = {Entry("t", {Del(45, 46, 50)}), Entry("t", {Del(42, 45, 53)}),
                               Entry("t", {Del(40, 42, 55)})};
   EXPECT_EQ(Describe(**transformer.TransformWithSeriesUndo(series)), "d40-46/0");

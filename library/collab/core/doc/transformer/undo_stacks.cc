@@ -22,10 +22,11 @@ ErrorOr<int32_t> GetCollabTextDelta(const Command& command) {
   }
   const auto insert = FirstOf<InsertTextMutation>(command);
   const int64_t inserted = insert ? std::ssize(insert->text()) : 0;
-  // A reversed span deletes nothing, and must not pass for a large insertion.
+  // A reversed span deletes nothing, and a span wider than any text must not wrap round into a
+  // large insertion.
   const int64_t deleted =
       std::max<int64_t>(0, int64_t{deletion->end_index()} - deletion->start_index());
-  return static_cast<int32_t>(inserted - deleted);
+  return static_cast<int32_t>(std::max<int64_t>(inserted - deleted, INT32_MIN));
 }
 
 // The net text change of `command`, at its first deletion, on the base of the newest entry.
