@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bedrock/strings/ascii.h"
+#include "collab/core/base/css/selector/gumbo_nodes.h"
 
 namespace selector {
 namespace {
@@ -20,19 +21,6 @@ bool IsElement(const GumboNode* node) {
 
 const GumboNode* ParentElement(const GumboNode* node) {
   return IsElement(node->parent) ? node->parent : nullptr;
-}
-
-const GumboVector* Children(const GumboNode* node) {
-  if (node == nullptr) return nullptr;
-  if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
-  if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-    return &node->v.element.children;
-  }
-  return nullptr;
-}
-
-const GumboNode* Child(const GumboVector& children, size_t index) {
-  return static_cast<const GumboNode*>(children.data[index]);
 }
 
 std::string_view AttributeValue(const GumboNode* node, const char* name) {
@@ -65,12 +53,12 @@ bool SameType(const GumboNode* a, const GumboNode* b) {
 
 // The node's place among its element siblings (of its type when asked): (position, count).
 std::pair<int32_t, int32_t> Place(const GumboNode* node, bool of_type) {
-  const GumboVector* siblings = node->parent == nullptr ? nullptr : Children(node->parent);
+  const GumboVector* siblings = node->parent == nullptr ? nullptr : ChildrenOf(node->parent);
   if (siblings == nullptr || !IsElement(node)) return {0, 0};
   int32_t position = 0;
   int32_t count = 0;
   for (size_t i = 0; i < siblings->length; ++i) {
-    const GumboNode* sibling = Child(*siblings, i);
+    const GumboNode* sibling = ChildAt(*siblings, i);
     if (!IsElement(sibling) || (of_type && !SameType(sibling, node))) continue;
     ++count;
     if (sibling == node) position = count;
@@ -122,7 +110,7 @@ Pseudo FindPseudo(std::string_view name) {
 bool IsEmpty(const GumboNode* node) {
   const GumboVector& children = node->v.element.children;
   for (size_t i = 0; i < children.length; ++i) {
-    const GumboNodeType type = Child(children, i)->type;
+    const GumboNodeType type = ChildAt(children, i)->type;
     if (type != GUMBO_NODE_COMMENT && type != GUMBO_NODE_WHITESPACE) return false;
   }
   return true;
@@ -194,11 +182,11 @@ bool MatchFrom(const Chain& chain, size_t index, const GumboNode* node) {
       return false;
     case CombineSelector::InstanceSibling:
     case CombineSelector::NormalSibling: {
-      const GumboVector* siblings = Children(node->parent);
+      const GumboVector* siblings = ChildrenOf(node->parent);
       if (siblings == nullptr) return false;
       const bool adjacent = chain.relations[left] == CombineSelector::InstanceSibling;
       for (size_t i = node->index_within_parent; i-- > 0;) {
-        const GumboNode* sibling = Child(*siblings, i);
+        const GumboNode* sibling = ChildAt(*siblings, i);
         if (!IsElement(sibling)) continue;
         if (MatchFrom(chain, left, sibling)) return true;
         if (adjacent) return false;

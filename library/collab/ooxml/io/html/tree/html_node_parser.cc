@@ -13,6 +13,7 @@
 #include "collab/core/base/css/css_attr.h"
 #include "collab/core/base/css/css_keywords.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
+#include "collab/core/base/css/selector/gumbo_nodes.h"
 #include "gumbo.h"
 
 namespace brevane::docs::ooxml::importer {
@@ -20,18 +21,6 @@ namespace {
 
 namespace css = core::css;
 using Value = std::shared_ptr<css::CssPropertyValue>;
-
-const GumboVector* Children(const GumboNode* node) {
-  if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
-  if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-    return &node->v.element.children;
-  }
-  return nullptr;
-}
-
-const GumboNode* Child(const GumboVector& children, size_t index) {
-  return static_cast<const GumboNode*>(children.data[index]);
-}
 
 bool IsElementNamed(const GumboNode* node, GumboTag tag) {
   return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
@@ -54,11 +43,11 @@ std::string RemoveAll(std::string text, std::string_view marker) {
 void LoadStyleChildren(const GumboNode* parent, HtmlNodeCssSelector& style_sheets) {
   const GumboVector& children = parent->v.element.children;
   for (size_t i = 0; i < children.length; ++i) {
-    const GumboNode* child = Child(children, i);
+    const GumboNode* child = selector::ChildAt(children, i);
     if (!IsElementNamed(child, GUMBO_TAG_STYLE) || child->v.element.children.length == 0) {
       continue;
     }
-    const GumboNode* text = Child(child->v.element.children, 0);
+    const GumboNode* text = selector::ChildAt(child->v.element.children, 0);
     if (text->type != GUMBO_NODE_TEXT) continue;
     style_sheets.LoadFromCssString(RemoveAll(RemoveAll(text->v.text.text, "<!--"), "-->"));
   }
@@ -69,12 +58,13 @@ void LoadStyleChildren(const GumboNode* parent, HtmlNodeCssSelector& style_sheet
 void LoadStyleSheets(const GumboNode* document, HtmlNodeCssSelector& style_sheets) {
   const GumboVector& children = document->v.document.children;
   for (size_t i = 0; i < children.length; ++i) {
-    const GumboNode* html = Child(children, i);
+    const GumboNode* html = selector::ChildAt(children, i);
     if (!IsElementNamed(html, GUMBO_TAG_HTML)) continue;
     for (const GumboTag part : {GUMBO_TAG_HEAD, GUMBO_TAG_BODY}) {
       const GumboVector& parts = html->v.element.children;
       for (size_t j = 0; j < parts.length; ++j) {
-        if (IsElementNamed(Child(parts, j), part)) LoadStyleChildren(Child(parts, j), style_sheets);
+        if (IsElementNamed(selector::ChildAt(parts, j), part))
+          LoadStyleChildren(selector::ChildAt(parts, j), style_sheets);
       }
     }
   }
@@ -285,7 +275,7 @@ struct HtmlNodeParser::Build {
     std::vector<Frame> stack = {{document, root, root, 0}};
     while (!stack.empty()) {
       Frame& frame = stack.back();
-      const GumboVector& children = *Children(frame.source);
+      const GumboVector& children = *selector::ChildrenOf(frame.source);
       if (frame.next_child == children.length) {
         if (frame.source->type != GUMBO_NODE_DOCUMENT) {
           ExpandAtRules(*frame.node);
@@ -295,12 +285,12 @@ struct HtmlNodeParser::Build {
         stack.pop_back();
         continue;
       }
-      const GumboNode* child = Child(children, frame.next_child++);
+      const GumboNode* child = selector::ChildAt(children, frame.next_child++);
       std::shared_ptr<HtmlDomNode> node = MakeChild(child, frame);
       if (node == nullptr) continue;
       AppendHtmlDomChild(frame.children_parent, node);
       node->prev_flow_element = GeneratePrevBrotherElement(node);
-      if (Children(child) == nullptr || node->tag_name == kHtmlTextTag) continue;
+      if (selector::ChildrenOf(child) == nullptr || node->tag_name == kHtmlTextTag) continue;
       const size_t depth = frame.depth + 1;
       std::shared_ptr<HtmlDomNode> children_parent =
           depth < limits::kMaxHtmlDepth ? node : frame.children_parent;

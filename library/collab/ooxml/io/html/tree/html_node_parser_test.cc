@@ -207,3 +207,37 @@ TEST(HtmlNodeWalkerTest, EventsInDocumentOrder) {
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer
+
+namespace brevane::docs::ooxml::importer {
+namespace {
+
+// Texts that once overflowed the stack or lost the document: each finishes with its text kept.
+TEST(HtmlNodeParserTest, HostileInput) {
+  const std::string long_value(50 << 20, 'a');
+  const std::string no_braces = [] {
+    std::string text;
+    while (text.size() < (10 << 20)) text += "p color red ";
+    return text;
+  }();
+  const std::string nested = [] {
+    std::string text;
+    for (int i = 0; i < 20'000; ++i) text += "<div>";
+    return text;
+  }();
+  const std::pair<std::string, std::string_view> cases[] = {
+      {"<p style='font-family:" + long_value + "'>kept</p>", "kept"},
+      {"<style>" + no_braces + "</style><p>kept</p>", "kept"},
+      {"<style>p { content: \"abc</style><p style=\"font-family: 'abc\">kept</p>", "kept"},
+      {"<style>/* p {color:red}</style><p>kept</p>", "kept"},
+      {nested + "kept", "kept"},
+  };
+  for (const auto& [html, text] : cases) {
+    auto root = Parse(html);
+    std::shared_ptr<HtmlDomNode> node = root;
+    while (!node->children.empty()) node = node->children.back();
+    EXPECT_EQ(node->text, text) << html.substr(0, 40);
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer
