@@ -66,6 +66,10 @@ extern const MutationApplier kAddConditionalFormattingApplier;
 extern const MutationApplier kUpdateConditionalFormattingApplier;
 extern const MutationApplier kRemoveConditionalFormattingApplier;
 
+// Auto filters of worksheets.
+extern const MutationApplier kAddFilterApplier;
+extern const MutationApplier kRemoveFilterApplier;
+
 // Tables and table styles.
 extern const MutationApplier kAddTableApplier;
 extern const MutationApplier kUpdateTableApplier;

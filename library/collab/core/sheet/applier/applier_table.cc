@@ -53,6 +53,8 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kAddConditionalFormattingApplier,
              &kUpdateConditionalFormattingApplier,
              &kRemoveConditionalFormattingApplier,
+             &kAddFilterApplier,
+             &kRemoveFilterApplier,
              &kAddTableApplier,
              &kUpdateTableApplier,
              &kRemoveTableApplier,

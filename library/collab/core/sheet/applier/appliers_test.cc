@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/filter_view.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
@@ -740,12 +741,97 @@ TEST(Appliers, KeepConditionalFormatsInPriorityOrder) {
   EXPECT_TRUE(Outcome(*shared, Format("add", "n", 0, 1, 1), &permission).starts_with("[12034]"));
 }
 
+std::string FilterRange(const std::string& id, int end_row, const std::string& hidden = "",
+                        const std::string& sort = "") {
+  return R"(type: Type_add_workbook_range add_workbook_range { id { value: ")" + id +
+         R"(" } grid_range_data { sheet_id: "sheet1" end_row_index: )" + std::to_string(end_row) +
+         R"( end_col_index: 1 } range_type: STWorkbookRangeType_filter property {
+         filter_property { )" +
+         hidden + sort + " } } }";
+}
+
+std::string AddFilter(const std::string& id) {
+  return R"(type: Type_add_filter add_filter { sheet_id { value: "sheet1" } id { value: ")" + id +
+         R"(" } })";
+}
+
+constexpr char kRemoveFilter[] =
+    R"(type: Type_remove_filter remove_filter { sheet_id { value: "sheet1" } })";
+
+TEST(Appliers, SetAndClearAWorksheetsFilterMarkingTheRowsItHides) {
+  Workbook workbook;
+  const Step steps[] = {
+      {Insert("sheet1", 0, "Data"), ""},
+      {FilterRange("f1", 9, "hidden_rows { value: 4 } hidden_rows { value: 9 }"), ""},
+      {FilterRange("f2", 9), ""},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "n1" }
+          grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_named
+          property { named_property { } } })",
+       ""},
+      {AddFilter("f9"), "[12021]workbookrange not found."},
+      {AddFilter("n1"), "[12021]workbookrange not found."},
+      {kRemoveFilter, ""},  // A sheet without a filter may lose it.
+      {AddFilter("f1"), ""},
+      {AddFilter("f2"), "[12047]filter id repeated"},
+  };
+  RunSteps(workbook, steps);
+  const auto worksheet = workbook.sheet_manager().GetWorksheetById("sheet1");
+  EXPECT_EQ(worksheet->filter_id(), "f1");
+  const GridRangeSet& dirty =
+      workbook.dirty_range_trackers().formula_tracker.dirty_ranges().at(kDirtyRangeForUserModify);
+  EXPECT_TRUE(dirty.contains(GridRange("sheet1", {4, 0}, {4, 2147483647})));
+  EXPECT_TRUE(dirty.contains(GridRange("sheet1", {9, 0}, {9, 2147483647})));
+  RunSteps(workbook, std::initializer_list<Step>{{kRemoveFilter, ""}, {AddFilter("f2"), ""}});
+  EXPECT_EQ(worksheet->filter_id(), "f2");
+}
+
+// Column A of rows 1 to 7 holds 3, "b", true, an error, nothing, "a" and 1 under a header row.
+TEST(Appliers, OrderTheRowsOfASortedViewFilter) {
+  auto workbook = std::make_shared<Workbook>();
+  ASSERT_TRUE(ApplyMutation(*workbook, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  const auto sheet = workbook->sheet_manager().GetWorksheetById("sheet1");
+  ValueStore& values = workbook->mutable_value_store();
+  sheet->SetCellData(1, 0, {model::STCellType_number, values.numbers.Add(3), 0});
+  sheet->SetCellData(2, 0, {model::STCellType_string, values.SetString("b"), 0});
+  sheet->SetCellData(3, 0, {model::STCellType_bool, 1, 0});
+  sheet->SetCellData(4, 0, {model::STCellType_error, 3, 0});
+  sheet->SetCellData(5, 1, {model::STCellType_number, values.numbers.Add(0), 0});
+  sheet->SetCellData(6, 0, {model::STCellType_string, values.SetString("a"), 0});
+  sheet->SetCellData(7, 0, {model::STCellType_number, values.numbers.Add(1), 0});
+  const auto order = [&](const char* descending) {
+    EXPECT_TRUE(
+        ApplyMutation(
+            *workbook,
+            *Read(FilterRange(std::string("v") + descending, 7, "",
+                              std::string("sort_state { sort_condition { descending { value: ") +
+                                  descending + " } } }")),
+            {})
+            .ok());
+    model::CTCustomSheetView record;
+    record.mutable_guid()->set_value("view");
+    record.mutable_filter_id()->set_value(std::string("v") + descending);
+    CustomSheetViewManager& views = sheet->mutable_custom_sheet_view_manager();
+    views.Remove("view");
+    views.Add("view", CustomSheetView(record));
+    RefreshFilterViewSortedMap(sheet, "view");
+    std::vector<int32_t> rows;
+    for (int32_t view_row = 1; view_row <= 7; ++view_row) {
+      rows.push_back(views.GetDataRowByViewRow(view_row));
+    }
+    return rows;
+  };
+  EXPECT_EQ(order("false"), (std::vector<int32_t>{7, 1, 6, 2, 3, 4, 5}));
+  EXPECT_EQ(order("true"), (std::vector<int32_t>{4, 3, 2, 6, 1, 7, 5}));
+  RefreshFilterViewSortedMap(sheet, "");
+  EXPECT_EQ(sheet->custom_sheet_view_manager().GetDataRowByViewRow(1), 1);
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);
   EXPECT_EQ(GetMutationApplier(-1), nullptr);
-  for (const int32_t kind : {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16,  17,  18,
-                             21, 22, 30, 31, 32, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
+  for (const int32_t kind : {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16, 17,  18,  19,
+                             20, 21, 22, 30, 31, 32, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
     const MutationApplier* applier = GetMutationApplier(kind);
     ASSERT_NE(applier, nullptr) << kind;
     EXPECT_EQ(applier->kind, kind);

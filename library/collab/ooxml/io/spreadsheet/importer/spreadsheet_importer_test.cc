@@ -598,6 +598,67 @@ TEST_F(SpreadsheetImporterTest, ImportsTheCustomViewsOfTheSheetThatTheirWorkbook
   EXPECT_TRUE(anonymous.Find<pb::AddCustomSheetViewMutationData>().empty());
 }
 
+TEST_F(SpreadsheetImporterTest, ImportsFiltersWithTheRowsTheyHide) {
+  std::string rows;
+  for (int row = 1; row <= 6; ++row) {
+    rows += fmt::format(R"(<row r="{0}"{1}><c r="A{0}" t="inlineStr"><is><t>{2}</t></is></c>)"
+                        R"(<c r="E{0}"><v>{3}</v></c></row>)",
+                        row, row == 3 || row == 5 ? R"( hidden="1")" : "",
+                        row % 2 ? "East" : "West", row % 3);
+  }
+  const std::string content =
+      "<sheetData>" + rows + "</sheetData>" +
+      R"(<autoFilter ref="A1:B6"><filterColumn colId="0"><filters><filter val="East"/>)"
+      R"(</filters></filterColumn><filterColumn colId="1"><colorFilter dxfId="0"/></filterColumn>)"
+      R"(<sortState ref="A2:B6"><sortCondition descending="1" ref="B2:B6" dxfId="0"/>)"
+      R"(</sortState></autoFilter><tableParts count="1"><tablePart r:id="rId1"/></tableParts>)";
+  const std::string table =
+      R"(<table xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" id="1" )"
+      R"(name="T" displayName="T" ref="E1:E6"><autoFilter ref="E1:E6"><filterColumn colId="0">)"
+      R"(<filters><filter val="1"/></filters></filterColumn></autoFilter>)"
+      R"(<tableColumns count="1"><tableColumn id="1" name="n"/></tableColumns></table>)";
+  const std::string path =
+      Write(Workbook{.sheets = {{.name = "Data",
+                                 .content = content,
+                                 .relationships = R"(<Relationship Id="rId1" Type="http://)"
+                                                  R"(schemas.openxmlformats.org/officeDocument/)"
+                                                  R"(2006/relationships/table" )"
+                                                  R"(Target="../tables/table1.xml"/>)"}},
+                     .styles = R"(<dxfs count="1"><dxf><font><b/></font></dxf></dxfs>)",
+                     .parts = {{"xl/tables/table1.xml", table}}});
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 2}}) {
+    const Imported imported = Import(path, option);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    const auto ranges = imported.Find<pb::AddWorkbookRangeMutationData>();
+    std::vector<const pb::AddWorkbookRangeMutationData*> filters;
+    for (const auto& range : ranges) {
+      if (range->range_type() == model::STWorkbookRangeType_filter) filters.push_back(range.get());
+    }
+    ASSERT_EQ(filters.size(), 2);
+    // The sheet's accepts East, which the hidden rows 3 and 5 hold: they were hidden by hand.
+    const model::CTAutoFilter& own = filters[0]->property().filter_property();
+    ASSERT_EQ(own.hidden_rows_size(), 0);
+    EXPECT_EQ(own.sort_state().sort_condition(0).col_index().value(), 1);
+    EXPECT_TRUE(own.sort_state().sort_condition(0).dxf().font().b().value());
+    EXPECT_FALSE(own.sort_state().sort_condition(0).has_dxf_id());
+    ASSERT_EQ(own.filter_column(1).color_filters_size(), 1);
+    EXPECT_FALSE(own.filter_column(1).has_color_filter());
+    const auto set = imported.Find<pb::AddFilterMutationData>();
+    ASSERT_EQ(set.size(), 1);
+    EXPECT_EQ(set[0]->id().value(), filters[0]->id().value());
+    // The table's accepts 1, which neither E3 nor E5 holds.
+    const model::CTAutoFilter& table_filter = filters[1]->property().filter_property();
+    ASSERT_EQ(table_filter.hidden_rows_size(), 2);
+    EXPECT_EQ(table_filter.hidden_rows(0).value(), 2);
+    EXPECT_EQ(table_filter.hidden_rows(1).value(), 4);
+    const auto tables = imported.Find<pb::AddTableMutationData>();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0]->table_data().table().workbook_range_id().value(),
+              filters[1]->id().value());
+  }
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

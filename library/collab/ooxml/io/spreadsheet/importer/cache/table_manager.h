@@ -10,10 +10,14 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 
+class FilterManager;
+
 // One table part with the block of its `ref`.
 struct SheetTable {
   std::shared_ptr<model::CTTableSml> table;
   core::sheet::Rect range = core::sheet::Rect({0, 0}, {0, 0});
+  // Of the table's auto filter, once the worksheet's cells are about to be read; null without one.
+  std::shared_ptr<FilterManager> filter;
 };
 
 class TableManager {
@@ -24,6 +28,7 @@ class TableManager {
 
   // In the order they were added.
   const std::vector<SheetTable>& tables() const { return tables_; }
+  std::vector<SheetTable>& mutable_tables() { return tables_; }
 
  private:
   std::vector<SheetTable> tables_;

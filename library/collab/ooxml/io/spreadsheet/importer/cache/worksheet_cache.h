@@ -21,6 +21,8 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 
+class FilterManager;
+
 // Learns which rows and cells a filter hides while the cells are read.
 class SheetFilter {
  public:
@@ -95,6 +97,8 @@ class WorksheetCache {
   TableManager table_manager;
   // Null for a worksheet without custom views; else also one of `filters`.
   std::shared_ptr<CustomSheetViewManager> custom_view_manager;
+  // Of the worksheet's own auto filter; null without one.
+  std::shared_ptr<FilterManager> filter_manager;
 
  private:
   std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;

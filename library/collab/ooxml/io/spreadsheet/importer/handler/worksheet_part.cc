@@ -7,6 +7,7 @@
 #include "bedrock/strings/split.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/custom_view_manager.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/filter_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
@@ -103,6 +104,7 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   sheet.part_context = context;
   model::CTWorksheet& worksheet = *handler.message();
   RETURN_IF_ERROR(RebuildWorkSheetGridRange(workbook, sheet, worksheet));
+  SetUpFilters(worksheet, sheet);
   if (worksheet.has_data_validations()) {
     CollectDataValidations(workbook, sheet, worksheet.data_validations());
   }

@@ -5,6 +5,7 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/mutation/object/table_mutations.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/filters.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -93,6 +94,10 @@ ErrorOr<core::MutationList> BuildAddTableMutation(WorkbookCache& workbook,
     InlineDxfs(table, kTableDxfs, workbook.style_manager);
     for (model::CTTableColumn& column : *table.mutable_table_columns()->mutable_table_column()) {
       InlineDxfs(column, kColumnDxfs, workbook.style_manager);
+    }
+    if (auto filter = BuildTableFilterMutation(entry, workbook, sheet, ids)) {
+      table.mutable_workbook_range_id()->set_value(filter->id());
+      mutations.push_back(std::move(filter));
     }
     mutations.push_back(std::make_shared<core::sheet::AddTableMutation>(
         core::sheet::Table{.id = table.id().value(),

@@ -11,8 +11,9 @@ namespace brevane::docs::ooxml::importer::sheet {
 
 // For each table inside the worksheet range, in the order of its parts: its style the first time
 // the workbook names it, then the table with a fresh id, its style's id and its differential
-// formats inline. A table that reaches past the worksheet range is left out with a warning. The
-// table messages are completed in place and shared with the mutations.
+// formats inline, and its filter range when it has a usable filter. A table that reaches past the
+// worksheet range is left out with a warning. The table messages are completed in place and shared
+// with the mutations.
 ErrorOr<core::MutationList> BuildAddTableMutation(WorkbookCache& workbook,
                                                   const WorksheetCache& sheet,
                                                   GlobalIDResolver& ids);

@@ -17,6 +17,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/custom_views.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/drawings.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/filters.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/sheet_builders.h"
@@ -87,6 +88,9 @@ ErrorOr<core::MutationList> Merges(SheetInputs& in) {
 ErrorOr<core::MutationList> Dimensions(SheetInputs& in) {
   return BuildDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet);
 }
+ErrorOr<core::MutationList> Filter(SheetInputs& in) {
+  return BuildAddFilterMutation(in.worksheet, in.workbook, in.sheet, in.Ids());
+}
 ErrorOr<core::MutationList> Tables(SheetInputs& in) {
   return BuildAddTableMutation(in.workbook, in.sheet, in.Ids());
 }
@@ -102,20 +106,10 @@ ErrorOr<core::MutationList> Columns(SheetInputs& in) {
 
 // The whole worksheet, in the order the builders run.
 constexpr Step kWholeSheet[] = {
-    {2, WorkbookProperties},
-    {3, Metadata},
-    {4, Hyperlinks},
-    {5, IgnoredErrors},
-    {6, Comments},
-    {9, Cells},
-    {11, Tables},
-    {12, CustomViews},
-    {13, Validations},
-    {14, Merges},
-    {15, ConditionalFormats},
-    {7, Dimensions},
-    {8, Drawings},
-    {1, DimensionCount},
+    {2, WorkbookProperties}, {3, Metadata},     {4, Hyperlinks},     {5, IgnoredErrors},
+    {6, Comments},           {9, Cells},        {10, Filter},        {11, Tables},
+    {12, CustomViews},       {13, Validations}, {14, Merges},        {15, ConditionalFormats},
+    {7, Dimensions},         {8, Drawings},     {1, DimensionCount},
 };
 // The first command of a sliced worksheet: its settings, hyperlinks, comments, merges,
 // validations and columns.
@@ -126,6 +120,7 @@ constexpr Step kFirstSlice[] = {
 };
 // The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
 constexpr Step kLastSlice[] = {
+    {10, Filter},
     {11, Tables},
     {12, CustomViews},
 };
