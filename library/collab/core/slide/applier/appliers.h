@@ -100,6 +100,10 @@ BREVANE_SHAPE_APPLIER(RemoveShapeApplier, RemoveShapeMutation);
 // puts a group's children in its place.
 BREVANE_SHAPE_APPLIER(GroupApplier, GroupMutation);
 BREVANE_SHAPE_APPLIER(UngroupApplier, UngroupMutation);
+// Recomputing a group's frame from its children (13011 without the page, 13043 without the group,
+// 13046 for another kind, 13112 for a group without children) keeps its rotation and flips; a
+// SmartArt becomes its plain group first, and the shape tree keeps its frame.
+BREVANE_SHAPE_APPLIER(ComputeGroupTransformApplier, ComputeGroupTransformMutation);
 BREVANE_SHAPE_APPLIER(MoveShapeApplier, MoveShapeMutation);
 BREVANE_SHAPE_APPLIER(SetShapePropertiesApplier, SetShapePropertiesMutation);
 

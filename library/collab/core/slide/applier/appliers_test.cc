@@ -302,6 +302,14 @@ MutationData ChartEdit(mutation::pb::Type type, int index, int second = 0,
   return entry;
 }
 
+MutationData Recompute(const std::string& page, const std::string& group) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_compute_group_transform);
+  entry.mutable_compute_group_transform()->set_page_id(page);
+  entry.mutable_compute_group_transform()->set_group_id(group);
+  return entry;
+}
+
 struct CheckCase {
   std::string name;
   std::function<MutationData()> make;
@@ -467,6 +475,10 @@ const std::vector<CheckCase>& Cases() {
        13085},
       {"move to a sequence started by no shape", [] { return MoveAnimation(kMain, 0, "none", 0); },
        13043},
+      {"recompute on no page", [] { return Recompute("none", "box"); }, 13011},
+      {"recompute no shape", [] { return Recompute("s1", "none"); }, 13043},
+      {"recompute a text box", [] { return Recompute("s1", "box"); }, 13046},
+      {"recompute the shape tree", [] { return Recompute("s1", "s1-tree"); }, 0},
       {"add a sub-chart at the end", [] { return ChartEdit(mutation::pb::Type_add_sub_chart, 1); },
        0},
       {"add a sub-chart past the end",

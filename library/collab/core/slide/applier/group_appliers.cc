@@ -3,6 +3,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/slide/applier/appliers.h"
+#include "collab/core/slide/applier/group_geometry.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -72,6 +73,51 @@ void UngroupApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) 
   if (shape == nullptr || !IsGroup(*shape) || shape == page.shape_tree()) return;
   UnlockSmartArt(page, id);
   static_cast<void>(page.UnGroupShape(id));
+}
+
+MutationErrorPtr ComputeGroupTransformApplier::Check(const Presentation& presentation,
+                                                     const BaseSlideMutation& mutation) const {
+  const ComputeGroupTransformMutation& compute = Of(mutation);
+  ErrorOr<Page> page = CheckPageMutation(presentation, compute, compute.page_id());
+  if (!page.ok()) return MakeMutationErrorBy(page.error, PageMutCheckError, compute);
+  const std::shared_ptr<BaseShape> shape = page->GetShapeById(compute.group_id());
+  if (shape == nullptr) return MakeMutationError(MutShapeNotFoundError, compute);
+  if (!IsGroup(*shape)) return MakeMutationError(ShapeTypeNotMatchError, compute);
+  if (shape->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE &&
+      static_cast<const GroupShape&>(*shape).GetAllShapes().empty()) {
+    return MakeMutationError(MutEmptyGroupError, compute);
+  }
+  return MakeSlideMutationOK();
+}
+
+void ComputeGroupTransformApplier::ApplyInPage(Page& page,
+                                               const BaseSlideMutation& mutation) const {
+  const std::string& id = Of(mutation).group_id();
+  const std::shared_ptr<BaseShape> shape = page.GetShapeById(id);
+  if (shape == nullptr || !IsGroup(*shape)) return;
+  UnlockSmartArt(page, id);
+  ErrorOr<GroupShape> found = page.GetGroupShapeById(id);
+  if (!found.ok() || found.val == nullptr || found.val == page.shape_tree()) return;
+  const GroupShape& group = *found.val;
+  const std::vector<std::shared_ptr<BaseShape>> children = group.GetAllShapes();
+  if (children.empty()) return;
+  model::CTTransform2D xfrm;
+  const std::shared_ptr<model::CTTransform2D>& old = group.transform();
+  if (old != nullptr) {
+    if (old->has_flip_h()) xfrm.mutable_flip_h()->set_value(old->flip_h().value());
+    if (old->has_flip_v()) xfrm.mutable_flip_v()->set_value(old->flip_v().value());
+    if (old->has_rot()) xfrm.mutable_rot()->set_value(old->rot().value());
+  }
+  auto child = std::make_shared<mutation::pb::CTGroupChildTransform>();
+  if (old == nullptr) {
+    UpdateGroupTransform(xfrm, *child, children);
+  } else if (old->has_rot()) {
+    UpdateGroupTransform(xfrm, *child, children, group, old->rot().value());
+  } else {
+    UpdateGroupTransform(xfrm, *child, children, group);
+  }
+  found.val->SetTransform(xfrm);
+  found.val->set_ch_xfrm(std::move(child));
 }
 
 }  // namespace brevane::docs::core::slide

@@ -33,6 +33,7 @@ std::array<const MutationApplier*, kTypeCount> BuildTable() {
       {mutation::pb::Type_move_shape, One<MoveShapeApplier>()},
       {mutation::pb::Type_group, One<GroupApplier>()},
       {mutation::pb::Type_ungroup, One<UngroupApplier>()},
+      {mutation::pb::Type_compute_group_transform, One<ComputeGroupTransformApplier>()},
       {mutation::pb::Type_set_shape_properties, One<SetShapePropertiesApplier>()},
       {mutation::pb::Type_add_section, One<AddSectionApplier>()},
       {mutation::pb::Type_remove_section, One<RemoveSectionApplier>()},
