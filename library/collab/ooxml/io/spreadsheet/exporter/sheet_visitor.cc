@@ -134,6 +134,23 @@ CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_
   return source;
 }
 
+// The cell as the validations that it shows itself read it.
+InCellValue InCellValueOf(const core::sheet::Worksheet& worksheet, int32_t row, int32_t column,
+                          const CellSource& source) {
+  InCellValue value;
+  const auto validation = worksheet.GetDataValidation(row, column);
+  const core::sheet::ValueStore& values = worksheet.value_store();
+  if (validation == nullptr || !source.has_value ||
+      !values.data_validations.Exists(validation->data_validation_id)) {
+    return value;
+  }
+  value.kind = values.data_validations.Get(validation->data_validation_id).type();
+  value.type = source.type;
+  value.value_id = source.value_id;
+  value.number = source.number;
+  return value;
+}
+
 // The formula text as the model keeps it with the cell's formula.
 std::string StoredFormulaText(const model::CTFormulaCalcData& data, int64_t, int64_t) {
   if (data.formula_pr().has_character_data()) return data.formula_pr().character_data().value();
@@ -330,10 +347,14 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .hidden_rows = &hidden_rows,
        .style_index = style_index,
        .write_cell = [&](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
-         RETURN_IF_ERROR(ConvertCellToCTCell(SourceOf(*worksheet, row, column), row, column,
-                                             *shared_strings, StoredFormulaText, cell));
          const auto r = static_cast<int32_t>(row);
          const auto c = static_cast<int32_t>(column);
+         const CellSource source = SourceOf(*worksheet, row, column);
+         if (!ConvertZuDocDvToCTCell(InCellValueOf(*worksheet, r, c, source), row, column, cell,
+                                     message)) {
+           RETURN_IF_ERROR(
+               ConvertCellToCTCell(source, row, column, *shared_strings, StoredFormulaText, cell));
+         }
          const auto support = worksheet->GetSupportDataOrNull(r, c);
          const auto tx = worksheet->GetTxDataOrNull(r, c);
          ExportHyperlinks(LinksOf(*worksheet, r, c, support.get(), tx.get()), row, column, targets,

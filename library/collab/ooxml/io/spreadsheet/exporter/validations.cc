@@ -1,10 +1,15 @@
 #include "collab/ooxml/io/spreadsheet/exporter/validations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
+#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/ooxml/io/spreadsheet/exporter/conditional_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -102,6 +107,115 @@ void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& col
   }
   for (const Run& run : runs) {
     append(run.rule, RectToRef(run.first_row, run.column, run.last_row, run.column));
+  }
+}
+
+namespace {
+
+// The third built-in cell format: the symbol font, centred.
+constexpr int32_t kSymbolXf = 2;
+constexpr int kMaxStars = 5;
+// The bar of a progress cell runs from 0 to 1 in this colour.
+constexpr std::string_view kProgressRgb = "FF00C29C";
+
+void WriteInlineText(std::string_view text, int64_t row, int64_t column, model::CTCell& cell) {
+  cell.mutable_r()->set_value(RectToRef(row, column, row, column));
+  cell.clear_v();
+  cell.clear_f();
+  cell.set_t(model::STCellType_richString);
+  cell.mutable_is()->mutable_t()->set_value(std::string(text));
+  cell.mutable_s()->set_value(kSymbolXf);
+}
+
+template <typename Cfvo>
+void AddBounds(google::protobuf::RepeatedPtrField<Cfvo>& cfvos, auto type, auto value) {
+  for (const char* bound : {"0", "1"}) {
+    Cfvo& cfvo = *cfvos.Add();
+    cfvo.set_type(type);
+    ((cfvo).*value)()->set_value(bound);
+  }
+}
+
+void AddProgressBar(const std::string& ref, model::CTWorksheet& worksheet) {
+  const std::string id = Format("{{{}}}", core::uniqueid::GenerateUuid());
+  model::CTConditionalFormatting& formatting = *worksheet.add_conditional_formatting();
+  formatting.mutable_sqref()->set_value(ref);
+  model::CTCfRule& rule = *formatting.add_cf_rule();
+  rule.set_type(model::STCfType_dataBar);
+  rule.mutable_priority()->set_value(1);
+  AddBounds(*rule.mutable_data_bar()->mutable_cfvo(), model::STCfvoType_num,
+            &model::CTCfvo::mutable_val);
+  rule.mutable_data_bar()->mutable_color()->mutable_rgb()->set_value(std::string(kProgressRgb));
+  model::CTExtensionSml& link = *rule.mutable_ext_lst()->mutable_eg_extension_list_sml()->add_ext();
+  link.mutable_uri()->set_value(std::string(kCfRuleTwinUri));
+  link.mutable_id()->set_value(id);
+
+  auto& extensions = *worksheet.mutable_ext_lst()->mutable_eg_extension_list_sml()->mutable_ext();
+  model::CTExtensionSml* extension = nullptr;
+  for (model::CTExtensionSml& candidate : extensions) {
+    if (candidate.uri().value() == kConditionalFormatsExtUri) {
+      extension = &candidate;
+      break;
+    }
+  }
+  if (extension == nullptr) extension = extensions.Add();
+  extension->mutable_uri()->set_value(std::string(kConditionalFormatsExtUri));
+  model::CTConditionalFormattingMsSml09& twin =
+      *extension->mutable_conditional_formattings()->add_conditional_formatting();
+  twin.mutable_sqref()->mutable_character_data()->set_value(ref);
+  model::CTCfRuleMsSml09& twin_rule = *twin.add_cf_rule();
+  twin_rule.set_type(model::STCfType_dataBar);
+  twin_rule.mutable_id()->set_value(id);
+  model::CTDataBarMsSml09& bar = *twin_rule.mutable_data_bar();
+  bar.mutable_gradient()->set_value(false);
+  bar.mutable_negative_bar_color_same_as_positive()->set_value(true);
+  AddBounds(*bar.mutable_cfvo(), model::STCfvoTypeMsSml09_num, &model::CTCfvoMsSml09::mutable_f);
+}
+
+}  // namespace
+
+const std::vector<std::string>* DvCheckboxStrings() {
+  static const auto* const kTexts = new std::vector<std::string>{"\u2611", "\u2610"};
+  return kTexts;
+}
+
+std::vector<std::string> DvStarStrings() {
+  static const auto* const kTexts = [] {
+    auto* texts = new std::vector<std::string>;
+    for (int full = 0; full <= kMaxStars; ++full) {
+      std::string text;
+      for (int i = 0; i < kMaxStars; ++i) text += i < full ? "\u2605" : "\u2606";
+      texts->push_back(std::move(text));
+    }
+    return texts;
+  }();
+  return *kTexts;
+}
+
+bool ConvertZuDocDvToCTCell(const InCellValue& value, int64_t row, int64_t column,
+                            model::CTCell& cell, model::CTWorksheet& worksheet) {
+  if (value.type == model::STCellType_PBDEFAULT ||
+      (value.type == model::STCellType_string && value.value_id == 0)) {
+    return false;
+  }
+  switch (value.kind) {
+    case model::STDataValidationTypeExt_checkbox:
+      if (value.type != model::STCellType_bool) return false;
+      WriteInlineText((*DvCheckboxStrings())[value.value_id == 1 ? 0 : 1], row, column, cell);
+      return true;
+    case model::STDataValidationTypeExt_star: {
+      if (value.type != model::STCellType_number || std::isnan(value.number)) return false;
+      const double stars = std::clamp(std::trunc(value.number), 0.0, double{kMaxStars});
+      WriteInlineText(DvStarStrings()[static_cast<size_t>(stars)], row, column, cell);
+      return true;
+    }
+    case model::STDataValidationTypeExt_progress:
+      if (value.type == model::STCellType_number) {
+        AddProgressBar(RectToRef(row, column, row, column), worksheet);
+      }
+      return false;
+    default:
+      return false;
   }
 }
 

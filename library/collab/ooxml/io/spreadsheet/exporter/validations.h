@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -31,5 +32,26 @@ struct CellValidation {
 // a cell holds no rule; a cell whose rule equals its column's is covered by the column's.
 void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& column_rules,
                            const std::vector<CellValidation>& cells, model::CTWorksheet& worksheet);
+
+// What a cell holds, for the validations that the cell itself shows.
+struct InCellValue {
+  model::STDataValidationTypeExt kind = model::STDataValidationTypeExt_PBDEFAULT;
+  model::STCellType type = model::STCellType_PBDEFAULT;
+  int32_t value_id = 0;
+  double number = 0;
+};
+
+// A checkbox on a boolean becomes a ticked or an empty box, a rating on a number its row of five
+// stars (ratings outside 0 to 5 at the nearest end), both inline text in the symbol format: true
+// then, as the cell is complete. A progress bar on a number gets a data bar of its own in both
+// forms of conditional format, tied by a new id, and the cell's number is written as usual: false.
+// Anything else is written as usual.
+bool ConvertZuDocDvToCTCell(const InCellValue& value, int64_t row, int64_t column,
+                            model::CTCell& cell, model::CTWorksheet& worksheet);
+
+// "☑" for true, then "☐".
+const std::vector<std::string>* DvCheckboxStrings();
+// Text k holds k full stars and 5 - k empty ones.
+std::vector<std::string> DvStarStrings();
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -66,5 +66,66 @@ TEST(Validations, RunsEndAtGapsAndColumnRulesCoverTheirCells) {
   EXPECT_FALSE(none.has_data_validations());
 }
 
+TEST(Validations, CellsShowTheirCheckboxesStarsAndProgressBars) {
+  using model::STCellType_bool;
+  using model::STCellType_number;
+  using model::STCellType_string;
+  constexpr auto kCheckbox = model::STDataValidationTypeExt_checkbox;
+  constexpr auto kStar = model::STDataValidationTypeExt_star;
+  struct Case {
+    InCellValue value;
+    const char* text;  // Null for a cell written as usual.
+  };
+  const Case cases[] = {
+      {{kCheckbox, STCellType_bool, 1, 0}, "\u2611"},
+      {{kCheckbox, STCellType_bool, 0, 0}, "\u2610"},
+      {{kCheckbox, STCellType_string, 0, 0}, nullptr},
+      {{kCheckbox, STCellType_number, 0, 1}, nullptr},
+      {{kStar, STCellType_number, 0, 3}, "\u2605\u2605\u2605\u2606\u2606"},
+      {{kStar, STCellType_number, 0, 3.9}, "\u2605\u2605\u2605\u2606\u2606"},
+      {{kStar, STCellType_number, 0, 0}, "\u2606\u2606\u2606\u2606\u2606"},
+      {{kStar, STCellType_number, 0, 5}, "\u2605\u2605\u2605\u2605\u2605"},
+      {{kStar, STCellType_number, 0, 9}, "\u2605\u2605\u2605\u2605\u2605"},
+      {{kStar, STCellType_number, 0, -2}, "\u2606\u2606\u2606\u2606\u2606"},
+      {{kStar, STCellType_string, 3, 0}, nullptr},
+      {{model::STDataValidationTypeExt_whole, STCellType_number, 0, 1}, nullptr},
+  };
+  for (const Case& test : cases) {
+    model::CTCell cell;
+    model::CTWorksheet worksheet;
+    EXPECT_EQ(ConvertZuDocDvToCTCell(test.value, 1, 2, cell, worksheet), test.text != nullptr)
+        << test.value.number;
+    if (test.text == nullptr) continue;
+    EXPECT_EQ(cell.r().value(), "C2");
+    EXPECT_EQ(cell.t(), model::STCellType_richString);
+    EXPECT_EQ(cell.s().value(), 2);
+    EXPECT_EQ(cell.is().t().value(), test.text);
+    EXPECT_FALSE(cell.has_v());
+  }
+
+  // Two progress cells: two data bars, their 2009 forms in the one extension already there.
+  model::CTWorksheet worksheet;
+  worksheet.mutable_ext_lst()->mutable_eg_extension_list_sml()->add_ext()->mutable_uri()->set_value(
+      "{78C0D931-6437-407d-A8EE-F0AAD7539E65}");
+  model::CTCell cell;
+  const InCellValue progress{model::STDataValidationTypeExt_progress, STCellType_number, 0, 0.4};
+  EXPECT_FALSE(ConvertZuDocDvToCTCell(progress, 0, 0, cell, worksheet));
+  EXPECT_FALSE(ConvertZuDocDvToCTCell(progress, 1, 0, cell, worksheet));
+  ASSERT_EQ(worksheet.conditional_formatting_size(), 2);
+  const model::CTCfRule& rule = worksheet.conditional_formatting(1).cf_rule(0);
+  EXPECT_EQ(worksheet.conditional_formatting(1).sqref().value(), "A2");
+  EXPECT_EQ(rule.data_bar().color().rgb().value(), "FF00C29C");
+  EXPECT_EQ(rule.data_bar().cfvo(1).val().value(), "1");
+  const auto& extensions = worksheet.ext_lst().eg_extension_list_sml().ext();
+  ASSERT_EQ(extensions.size(), 1);
+  const auto& twins = extensions[0].conditional_formattings().conditional_formatting();
+  ASSERT_EQ(twins.size(), 2);
+  EXPECT_EQ(twins[1].sqref().character_data().value(), "A2");
+  EXPECT_EQ(twins[1].cf_rule(0).id().value(),
+            rule.ext_lst().eg_extension_list_sml().ext(0).id().value());
+  EXPECT_NE(twins[0].cf_rule(0).id().value(), twins[1].cf_rule(0).id().value());
+  EXPECT_TRUE(twins[1].cf_rule(0).data_bar().negative_bar_color_same_as_positive().value());
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet
