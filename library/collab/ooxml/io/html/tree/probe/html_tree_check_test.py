@@ -1,18 +1,14 @@
 """The HTML tree against html5lib's reading of the same bytes, and selector matching against
 BeautifulSoup's select() over the same tree."""
 
-import os
 import pathlib
 import random
-import subprocess
 import sys
 import tempfile
 
 import bs4
-import html5lib
 
-PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "html_tree_probe"
-BLANKS = " \t\n\f\r"
+from html_judges import first_difference, probe, probe_tree, reference_tree
 
 TAGS = ["p", "div", "span", "b", "i", "u", "a", "em", "strong", "table", "ul", "li",
         "ol", "h1", "h2", "pre", "code", "blockquote", "section", "font", "small", "sub", "br",
@@ -67,35 +63,6 @@ def document(rng):
     return body
 
 
-def reference_tree(data):
-    """Elements and texts of html5lib's tree in document order, as the probe prints them."""
-    dom = html5lib.parse(data.decode("utf-8", "replace"), treebuilder="dom")
-    dom.normalize()
-    lines = []
-
-    def visit(node, depth):
-        for child in node.childNodes:
-            if child.nodeType == child.ELEMENT_NODE:
-                name = child.tagName.lower()
-                if name == "head":
-                    continue
-                lines.append("E %d %s" % (depth, name))
-                visit(child, depth + 1)
-            elif child.nodeType == child.TEXT_NODE:
-                value = child.data
-                if value.strip(BLANKS) == "":
-                    continue
-                lines.append("T %d %s" % (depth, value.strip(BLANKS)))
-
-    visit(dom, 1)
-    return lines
-
-
-def probe(mode, path, stdin=None):
-    answer = subprocess.run([PROBE, mode, path], input=stdin, check=True, capture_output=True)
-    return answer.stdout.decode("utf-8")
-
-
 SELECTORS = [
     "p", "div p", "div > p", "span + b", "p ~ div", ".nav", ".navbar", ".nav.x", "#i1", "p#i2",
     "[class]", "[class~=x]", "[class^=nav]", "[class$=bar]", "[class*=av]", "[lang|=en]",
@@ -141,16 +108,9 @@ def main():
                 data = data.replace(stand_in, raw)
             path = pathlib.Path(folder, "page%d.html" % index)
             path.write_bytes(data)
-            # The parsers differ in where a blank run goes beside a reconstructed formatting
-            # element, so texts are compared without their blanks at either end.
-            tree = [line if line[0] == "E" else line[:line.index(" ", 2) + 1] +
-                    line[line.index(" ", 2) + 1:].replace("\\n", "\n").replace("\\\\", "\\")
-                    .strip(BLANKS) for line in probe("tree", path).splitlines()]
-            expected = reference_tree(data)
-            if tree != expected:
-                at = next(i for i, (a, b) in enumerate(zip(tree + [""], expected + [""])) if a != b)
-                sys.exit("tree of %r differs at line %d: %r, not %r" % (
-                    data, at, (tree + [""])[at], (expected + [""])[at]))
+            difference = first_difference(probe_tree(path), reference_tree(data))
+            if difference:
+                sys.exit("tree of %r differs at line %d: %r, not %r" % ((data,) + difference))
             assert probe("tree", path) == probe("tree", path)
             if index % 3 == 0:
                 answers = probe("select", path, "\n".join(SELECTORS).encode() + b"\n").splitlines()

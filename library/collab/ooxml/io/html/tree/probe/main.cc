@@ -6,14 +6,24 @@
 //                                  pre-order, then for each selector read from the standard input
 //                                  one line with the numbers of the elements that it matches, or
 //                                  "invalid"
+//   html_tree_probe split FILE     for each line of FILE, its CSS value tokens, separated by
+//                                  the byte 0x1f
+//   html_tree_probe condition FILE for each line, what it does as a conditional comment with
+//                                  "supportLists" supported: "skip", "keep" or "none"
+//   html_tree_probe rules FILE     for each line, read as a style sheet, its rules in selector
+//                                  order as "selector{name:value;...}"
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "collab/core/base/css/css_global_parser.h"
+#include "collab/core/base/css/css_value.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/css_selector_parser.h"
 #include "collab/ooxml/io/html/tree/html_node_parser.h"
@@ -100,6 +110,50 @@ int Select(const std::string& html) {
   return 0;
 }
 
+// Calls `answer` on each line of `text` and prints what it gives, one line each.
+template <typename Answer>
+int EachLine(const std::string& text, Answer answer) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::cout << answer(std::string_view(text).substr(at, end - at)) << "\n";
+    at = end + 1;
+  }
+  return 0;
+}
+
+std::string Split(std::string_view line) {
+  std::string out;
+  for (const std::string_view token :
+       brevane::docs::core::css::CssPropertyValue::SplitCssValue(line)) {
+    if (!out.empty()) out += '\x1f';
+    out += token;
+  }
+  return out;
+}
+
+std::string Condition(std::string_view line) {
+  const std::optional<bool> skip =
+      brevane::docs::ooxml::importer::EvaluateConditionalComment(line, {"supportLists"});
+  return !skip ? "none" : *skip ? "skip" : "keep";
+}
+
+std::string Rules(std::string_view line) {
+  brevane::docs::core::css::CssGlobalParser parser;
+  parser.ParseGlobalStyle(line);
+  const std::map<std::string, std::shared_ptr<brevane::docs::core::css::CssAttr>> rules(
+      parser.rules().begin(), parser.rules().end());
+  std::string out;
+  for (const auto& [selector, attr] : rules) {
+    const std::map<std::string, std::string> sorted(attr->attrs.begin(), attr->attrs.end());
+    out += selector + "{";
+    for (const auto& [name, value] : sorted) out += name + ":" + value + ";";
+    out += "}";
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +166,8 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "tree") return DumpTree(html);
   if (mode == "select") return Select(html);
+  if (mode == "split") return EachLine(html, Split);
+  if (mode == "condition") return EachLine(html, Condition);
+  if (mode == "rules") return EachLine(html, Rules);
   return 2;
 }
