@@ -66,9 +66,21 @@ THEME = (
 )
 
 
-def write(path, slides):
+def picture(relationship, shape_id=3):
+    """A p:pic whose blip names the slide's relationship `relationship` (media of `write`)."""
+    return (
+        f'<p:pic><p:nvPicPr><p:cNvPr id="{shape_id}" name="Picture {shape_id}"/><p:cNvPicPr/>'
+        f'<p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="{relationship}"/><a:stretch>'
+        '<a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x="0" y="0"/>'
+        '<a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/>'
+        "</a:prstGeom></p:spPr></p:pic>"
+    )
+
+
+def write(path, slides, media=()):
     """A package of one master and layout and one slide per entry of `slides`, each a list of
-    shape elements (text_box)."""
+    shape elements (text_box, picture). Each (name, bytes) of `media` is a PNG that every slide
+    relates as "rIdM1", "rIdM2" and so on."""
     count = len(slides)
     types = "".join(
         f'<Override PartName="/ppt/slides/slide{i}.xml" ContentType="{CONTENT}slide+xml"/>'
@@ -85,7 +97,8 @@ def write(path, slides):
         f'<Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType="{CONTENT}'
         'slideLayout+xml"/>'
         '<Override PartName="/ppt/theme/theme1.xml" ContentType="application/'
-        'vnd.openxmlformats-officedocument.theme+xml"/>' + types + "</Types>"
+        'vnd.openxmlformats-officedocument.theme+xml"/><Default Extension="png" '
+        'ContentType="image/png"/>' + types + "</Types>"
     )
     slide_list = "".join(f'<p:sldId id="{255 + i}" r:id="rId{i + 1}"/>' for i in range(1, count + 1))
     presentation = (
@@ -133,10 +146,17 @@ def write(path, slides):
                 f'<p:sld {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}{"".join(shapes)}</p:spTree>'
                 "</p:cSld></p:sld>",
             )
+            pictures = "".join(
+                f'<Relationship Id="rIdM{n}" Type="{TYPE}image" Target="../media/{name}"/>'
+                for n, (name, _) in enumerate(media, 1)
+            )
             archive.writestr(
                 f"ppt/slides/_rels/slide{i}.xml.rels",
-                rels(("slideLayout", "../slideLayouts/slideLayout1.xml")),
+                rels(("slideLayout", "../slideLayouts/slideLayout1.xml")).replace(
+                    "</Relationships>", pictures + "</Relationships>"),
             )
+        for name, data in media:
+            archive.writestr(f"ppt/media/{name}", data)
     return path
 
 

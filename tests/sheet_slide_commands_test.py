@@ -12,9 +12,13 @@ import zlib
 
 import pptx
 import program
-from program import B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W
+from program import B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, QUERY, W2W
 
 SHEET, SLIDE = 1, 4
+# A PNG of one pixel, and another of a different colour.
+PNG = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9a"
+                       "wAAAABJRU5ErkJggg==")
+OTHER_PNG = PNG.replace(b"\xf9\x0f", b"\xf9\x1f")
 Z2J = 13
 
 WRITE_WORKBOOK = r"""
@@ -166,6 +170,27 @@ class SheetSlideCommandsTest(unittest.TestCase):
         self.assertEqual(old.read_text(), "an old file")
         answer = self.job(SHEET, CONVERT_OOXML, src_path=locked, dst_path=old, passwd="wrong")
         self.assertEqual(answer["retCode"], 14015, answer)
+
+    def test_a_slide_query_lists_the_pictures_that_pages_use(self):
+        deck = pptx.write(self.folder / "pictures.pptx",
+                          [[pptx.picture("rIdM1")], [pptx.text_box([["no picture"]])],
+                           [pptx.picture("rIdM1", 4)]],
+                          media=[("used.png", PNG), ("unused.png", OTHER_PNG)])
+        model = self.model(SLIDE, deck)
+        answer = self.job(SLIDE, QUERY, src_path=model)
+        self.assertEqual(answer["retCode"], 0, answer)
+        images = answer["data"]["imageMappings"]
+        self.assertEqual(len(images), 1, images)
+        self.assertEqual(images[0]["type"], "Image")
+        self.assertTrue(images[0]["from"].startswith("https://s/i/"), images[0])
+        self.assertEqual(answer["data"]["attachmentMappings"], [])
+        # Nothing in use: no data at all.
+        answer = self.job(SLIDE, QUERY, src_path=self.model(SLIDE, self.deck))
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertNotIn("data", answer)
+        for flags, code in (({}, 1053), ({"src_path": self.folder / "missing"}, 1007)):
+            with self.subTest(**flags):
+                self.assertEqual(self.job(SLIDE, QUERY, **flags)["retCode"], code)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "converter/slide/command/export.h"
 #include "converter/slide/command/import.h"
 #include "converter/slide/command/import_async.h"
+#include "converter/slide/command/query.h"
 #include "converter/slide/handler/resource.h"
 
 namespace brevane::docs::converter::slide {
@@ -42,6 +43,10 @@ ErrorOr<core::Docs> ThroughModel(const std::shared_ptr<core::Docs>& document) {
   return MakeOKWithShared<core::Docs>(rebuilt.val);
 }
 
+ErrorOr<DocConverter> BuildQuery() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<command::SlideQueryConverter>());
+}
+
 ErrorOr<DocConverter> BuildW2W() {
   return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(
       OpenType::kSlide, ImportFileType::kPptx, ThroughModel, pb::kP2pImpError, pb::kP2pExpError));
@@ -65,6 +70,7 @@ const std::unordered_map<CmdType, Builder>& Builders() {
   static const auto* builders = new std::unordered_map<CmdType, Builder>{
       {CmdType::kImport, BuildImport},
       {CmdType::kExport, BuildExport},
+      {CmdType::kQuery, BuildQuery},
       {CmdType::kW2W, BuildW2W},
       {CmdType::kConvertOOXML, BuildConvertOOXML},
       {CmdType::kBytes2Json, BuildBytes2Json},
