@@ -88,6 +88,17 @@ std::vector<ooxml::sheet::CommentThread> CommentBuilder::BuildComments(
     const std::string& sheet_id) const {
   std::vector<ooxml::sheet::CommentThread> threads;
   if (!comments_) return threads;
+  // The threaded comments by their own ids and by their parents', in upper case.
+  ThreadIndex index;
+  if (threads_) {
+    for (int at = 0; at < threads_->threaded_comment_size(); ++at) {
+      const model::CTThreadedComment& threaded = threads_->threaded_comment(at);
+      index.roots[ToUpperAscii(threaded.id().value())].push_back(at);
+      if (threaded.has_parent_id()) {
+        index.replies[ToUpperAscii(threaded.parent_id().value())].push_back(at);
+      }
+    }
+  }
   const auto& authors = comments_->authors().author();
   for (const model::CTCommentSml& note : comments_->comment_list().comment()) {
     const int32_t author_id = note.author_id().value();
@@ -100,7 +111,7 @@ std::vector<ooxml::sheet::CommentThread> CommentBuilder::BuildComments(
     if (guid.empty()) {
       threads.push_back({NoteComment(author, note, sheet_id)});
     } else if (threads_) {
-      ooxml::sheet::CommentThread thread = TranformThreadComment(guid);
+      ooxml::sheet::CommentThread thread = TranformThreadComment(guid, index);
       if (thread.empty()) {
         kBuilderLog.W("can not find threadComment by author_id {} {}", author_id, guid);
         continue;
@@ -114,26 +125,29 @@ std::vector<ooxml::sheet::CommentThread> CommentBuilder::BuildComments(
   return threads;
 }
 
-ooxml::sheet::CommentThread CommentBuilder::TranformThreadComment(const std::string& guid) const {
+ooxml::sheet::CommentThread CommentBuilder::TranformThreadComment(
+    const std::string& guid, const ThreadIndex& index) const {
+  ooxml::sheet::CommentThread thread;
   const std::string key = Format("{{{}}}", guid);
-  ooxml::sheet::CommentThread root;
-  ooxml::sheet::CommentThread replies;
-  for (const model::CTThreadedComment& threaded : threads_->threaded_comment()) {
-    const bool is_root = EqualsIgnoreCase(threaded.id().value(), key);
-    if (!is_root && !EqualsIgnoreCase(threaded.parent_id().value(), key)) continue;
-    auto comment = std::make_shared<ooxml::sheet::SheetComment>();
-    comment->author_name = FindPersonName(threaded.person_id().value());
-    comment->content = threaded.text().value();
-    comment->time = ParseCommentTime(threaded);
-    comment->anchor = guid;
-    comment->ref = threaded.ref().value();
-    (is_root ? root : replies).push_back(std::move(comment));
-  }
-  if (root.empty() && replies.empty()) return root;
+  const auto add = [&](const StringMap<std::vector<int>>& by_key) {
+    const auto found = by_key.find(key);
+    if (found == by_key.end()) return;
+    for (const int at : found->second) {
+      const model::CTThreadedComment& threaded = threads_->threaded_comment(at);
+      auto comment = std::make_shared<ooxml::sheet::SheetComment>();
+      comment->author_name = FindPersonName(threaded.person_id().value());
+      comment->content = threaded.text().value();
+      comment->time = ParseCommentTime(threaded);
+      comment->anchor = guid;
+      comment->ref = threaded.ref().value();
+      thread.push_back(std::move(comment));
+    }
+  };
+  add(index.roots);
   // A later comment with the root's id goes before an earlier one.
-  std::ranges::reverse(root);
-  root.insert(root.end(), replies.begin(), replies.end());
-  return root;
+  std::ranges::reverse(thread);
+  add(index.replies);
+  return thread;
 }
 
 std::string CommentBuilder::FindPersonName(const std::string& person_id) const {

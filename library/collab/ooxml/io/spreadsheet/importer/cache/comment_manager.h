@@ -47,7 +47,13 @@ class CommentBuilder {
   std::optional<core::sheet::Location> QuerryCommentMaxLocation() const;
 
  private:
-  ooxml::sheet::CommentThread TranformThreadComment(const std::string& guid) const;
+  struct ThreadIndex {
+    StringMap<std::vector<int>> roots;    // By id.
+    StringMap<std::vector<int>> replies;  // By parent id.
+  };
+  // The comment of the thread's id first, then its direct replies, in document order.
+  ooxml::sheet::CommentThread TranformThreadComment(const std::string& guid,
+                                                    const ThreadIndex& index) const;
   std::string FindPersonName(const std::string& person_id) const;
 
   std::shared_ptr<const model::CTCommentsSml> comments_;
