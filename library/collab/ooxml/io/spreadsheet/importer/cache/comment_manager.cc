@@ -125,8 +125,8 @@ std::vector<ooxml::sheet::CommentThread> CommentBuilder::BuildComments(
   return threads;
 }
 
-ooxml::sheet::CommentThread CommentBuilder::TranformThreadComment(
-    const std::string& guid, const ThreadIndex& index) const {
+ooxml::sheet::CommentThread CommentBuilder::TranformThreadComment(const std::string& guid,
+                                                                  const ThreadIndex& index) const {
   ooxml::sheet::CommentThread thread;
   const std::string key = Format("{{{}}}", guid);
   const auto add = [&](const StringMap<std::vector<int>>& by_key) {
