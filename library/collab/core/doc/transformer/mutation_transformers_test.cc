@@ -208,6 +208,18 @@ TEST(MutationTransformers, ReturnTheSameObjectAgainstKindsTheyDoNotHandle) {
   }
 }
 
+TEST(MutationTransformers, PassUpdatesOfDrawingDataWithTheirBaseLength) {
+  auto update = std::make_shared<UpdateDataMutation>(model::CTChartSpace());
+  update->set_base_len(10);
+  const auto result = TransformMutations({InsertAt(0, 3, 10)}, {update}, true, false);
+  ASSERT_TRUE(result.ok()) << result.ToString();
+  EXPECT_EQ(Describe(*result->first), "i0+3/10");
+  ASSERT_EQ(result->second->size(), 1);
+  const auto& moved = static_cast<const UpdateDataMutation&>(*result->second->front());
+  EXPECT_EQ(moved.base_len(), 13);
+  EXPECT_NE(moved.chart_space(), nullptr);
+}
+
 TEST(MutationTransformers, RefuseDifferentBaseLengths) {
   const auto result = TransformMutations({InsertAt(1, 1, 10)}, {DeleteSpan(0, 2, 12)}, true, false);
   ASSERT_FALSE(result.ok());
