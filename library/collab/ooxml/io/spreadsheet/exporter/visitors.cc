@@ -258,6 +258,8 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
   for (const auto& [id, range] : workbook->workbook_range_manager().ranges()) {
     if (range == nullptr || range->type() != model::STWorkbookRangeType_named) continue;
     const auto& named = static_cast<const core::sheet::NamedRange&>(*range);
+    // The custom views wrote their own, from what they hide now.
+    if (IsWrittenCustomViewName(named.record().name().value(), written_guids)) continue;
     NamedRangeSource& source = names.emplace_back();
     source.id = id;
     source.record = &named.record();

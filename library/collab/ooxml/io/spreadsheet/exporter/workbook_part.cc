@@ -8,6 +8,7 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
@@ -157,6 +158,17 @@ void ExportCustomWorkbookViews(std::span<const CustomViewSource> views,
                 workbook);
     AddViewName(HiddenLines(view.hidden_rows, false, sheet_name), key, "Rows", sheet_id, workbook);
   }
+}
+
+bool IsWrittenCustomViewName(std::string_view name, const StringSet& written_guids) {
+  constexpr std::string_view kPrefix = "Z_";
+  constexpr std::string_view kSuffix = "_.wvu.";
+  if (!StartsWithIgnoreCase(name, kPrefix)) return false;
+  const size_t end = name.find(kSuffix, kPrefix.size());
+  if (end == std::string_view::npos) return false;
+  const std::string key = ToUpperAscii(name.substr(kPrefix.size(), end - kPrefix.size()));
+  return std::ranges::any_of(
+      written_guids, [&](const std::string& guid) { return ToUpperAscii(ViewKey(guid)) == key; });
 }
 
 void ExportDefineNames(

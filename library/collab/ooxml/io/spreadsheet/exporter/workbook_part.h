@@ -93,6 +93,10 @@ void ExportCustomWorkbookViews(std::span<const CustomViewSource> views,
                                StringSet& written_guids, CustomViewNames& names,
                                model::CTWorkbook& workbook);
 
+// Whether `name` is one of the hidden names, Z_KEY_.wvu.*, that ExportCustomWorkbookViews writes
+// for a view of `written_guids`, in any letter case: a named range of that name would repeat it.
+bool IsWrittenCustomViewName(std::string_view name, const StringSet& written_guids);
+
 // A named range of the workbook.
 struct NamedRangeSource {
   std::string id;

@@ -157,5 +157,16 @@ TEST(WorkbookPart, DefinedNamesComeOnceInTheOrderOfScopeAndName) {
   EXPECT_EQ(written, expected);
 }
 
+TEST(WorkbookPart, TellsTheNamesThatAWrittenCustomViewMakes) {
+  const StringSet written = {"{11111111-2222-3333-4444-555555555555}"};
+  EXPECT_TRUE(IsWrittenCustomViewName("Z_11111111_2222_3333_4444_555555555555_.wvu.Rows", written));
+  EXPECT_TRUE(
+      IsWrittenCustomViewName("z_11111111_2222_3333_4444_555555555555_.wvu.FilterData", written));
+  EXPECT_FALSE(
+      IsWrittenCustomViewName("Z_99999999_2222_3333_4444_555555555555_.wvu.Rows", written));
+  EXPECT_FALSE(IsWrittenCustomViewName("Z_11111111_2222_3333_4444_555555555555", written));
+  EXPECT_FALSE(IsWrittenCustomViewName("Total", written));
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet
