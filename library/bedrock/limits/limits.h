@@ -55,6 +55,11 @@ inline constexpr size_t kMaxNestedParts = 16;
 // Generated pages nest a few hundred levels at most.
 inline constexpr size_t kMaxHtmlDepth = 512;
 
+// Start tags that an HTML page holds open at once, counted from the tags as written. The HTML
+// parser scans its stack of open elements for each tag, so 200,000 nested elements kept it busy
+// for six minutes; tags beyond this are dropped before it, and their text stays.
+inline constexpr size_t kMaxHtmlOpenTags = 4096;
+
 // The worksheets of one workbook. The spreadsheet model keeps every sheet's grids at hand at once;
 // Office allows as many as memory does, and real workbooks stay far below this.
 inline constexpr size_t kMaxWorksheets = 255;

@@ -14,6 +14,7 @@
 #include "collab/core/base/css/css_keywords.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/gumbo_nodes.h"
+#include "collab/ooxml/io/html/tree/html_tag_nesting.h"
 #include "gumbo.h"
 
 namespace brevane::docs::ooxml::importer {
@@ -321,7 +322,9 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
   return ParseHtml(*text);
 }
 
-ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view html) {
+ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
+  std::string capped;
+  const std::string_view html = CapTagNesting(page, limits::kMaxHtmlOpenTags, capped);
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());

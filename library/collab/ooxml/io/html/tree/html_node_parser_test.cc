@@ -221,7 +221,7 @@ TEST(HtmlNodeParserTest, HostileInput) {
   }();
   const std::string nested = [] {
     std::string text;
-    for (int i = 0; i < 20'000; ++i) text += "<div>";
+    for (int i = 0; i < 200'000; ++i) text += "<div>";
     return text;
   }();
   const std::pair<std::string, std::string_view> cases[] = {
