@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bedrock/limits/limits.h"
+#include "bedrock/nio/buffer/buffer.h"
 #include "collab/core/base/css/css_font.h"
 #include "collab/ooxml/io/html/tree/html_node_processor.h"
 
@@ -205,12 +206,6 @@ TEST(HtmlNodeWalkerTest, EventsInDocumentOrder) {
   EXPECT_EQ(Property(Find(root, "span"), "width"), "-");
 }
 
-}  // namespace
-}  // namespace brevane::docs::ooxml::importer
-
-namespace brevane::docs::ooxml::importer {
-namespace {
-
 // Texts that once overflowed the stack or lost the document: each finishes with its text kept.
 TEST(HtmlNodeParserTest, HostileInput) {
   const std::string long_value(50 << 20, 'a');
@@ -237,6 +232,76 @@ TEST(HtmlNodeParserTest, HostileInput) {
     while (!node->children.empty()) node = node->children.back();
     EXPECT_EQ(node->text, text) << html.substr(0, 40);
   }
+}
+
+class TagHandler : public HtmlNodeHandler {
+ public:
+  explicit TagHandler(std::string* log) : log_(log) {}
+  ErrorRef ProcessStartTag(std::shared_ptr<HtmlNodeContext> context, HtmlNodeExtractor&,
+                           std::shared_ptr<HtmlNodeEvent> event) override {
+    *log_ += event->node->tag_name + (context->values.contains("mine") ? "+" : "-");
+    return {};
+  }
+  ErrorRef ProcessEndTag(std::shared_ptr<HtmlNodeContext>,
+                         std::shared_ptr<HtmlNodeEvent>) override {
+    return {};
+  }
+
+ private:
+  std::string* log_;
+};
+
+class TagFactory : public HtmlElementBaseFactory {
+ public:
+  explicit TagFactory(std::string* log) : log_(log) {}
+  std::shared_ptr<HtmlNodeHandler> CreateHtmlNodeHandler(std::string_view tag) override {
+    return tag == "p" ? std::make_shared<TagHandler>(log_) : nullptr;
+  }
+
+ private:
+  std::string* log_;
+};
+
+class TagStrategy : public HtmlNodeStrategy {
+ public:
+  explicit TagStrategy(std::string* log) : log_(log) {}
+  std::shared_ptr<HtmlElementBaseFactory> HandlerFactory() override {
+    return std::make_shared<TagFactory>(log_);
+  }
+
+ private:
+  std::string* log_;
+};
+
+class TagProcessor : public HtmlNodeProcessor {
+ public:
+  TagProcessor(nio::Source source, std::string* log, std::string path)
+      : HtmlNodeProcessor(std::move(source)), log_(log) {
+    html_file_path_ = std::move(path);
+  }
+  std::shared_ptr<HtmlNodeStrategy> CreateStrategy() override {
+    return std::make_shared<TagStrategy>(log_);
+  }
+  std::shared_ptr<HtmlNodeContext> CreateContext() override {
+    auto context = std::make_shared<HtmlNodeContext>();
+    context->values["mine"] = 1;
+    return context;
+  }
+
+ private:
+  std::string* log_;
+};
+
+TEST(HtmlNodeProcessorTest, ParsesTheSourceOrTheFileAndWalks) {
+  const std::string html = "<p>a</p><div><p>b</p></div>";
+  std::string log;
+  TagProcessor from_source(nio::Buffer::Wrap(html.data(), std::ssize(html)).AsSource(), &log, "");
+  EXPECT_EQ(from_source.Process(), nullptr);
+  EXPECT_EQ(log, "p+p+");
+  TagProcessor missing(nio::Buffer::Wrap(html.data(), std::ssize(html)).AsSource(), &log,
+                       "/nonexistent/page.html");
+  EXPECT_EQ(missing.Process().code(), 30002);
+  EXPECT_EQ(log, "p+p+");
 }
 
 }  // namespace
