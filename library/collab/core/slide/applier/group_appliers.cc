@@ -42,8 +42,8 @@ void GroupApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) co
   if (group.group_shape_id().empty() || page.GetShapeById(group.group_shape_id()) != nullptr) {
     return;
   }
+  // A SmartArt gathered into a group moves whole, its diagram kept: that is no edit of it.
   const std::vector<std::string> ids(group.shape_ids().begin(), group.shape_ids().end());
-  for (const std::string& id : ids) UnlockSmartArt(page, id);
   if (group.has_is_smart_art() && group.is_smart_art()) {
     page.GroupAsSmartArt(group.group_shape_id(), ids);
     return;

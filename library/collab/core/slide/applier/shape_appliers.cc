@@ -113,7 +113,10 @@ void TransformShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mut
   const TransformShapeMutation& transform = Of(mutation);
   std::shared_ptr<BaseShape> shape = page.GetShapeById(transform.shape_id());
   if (shape == nullptr) return;
-  if (shape->type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
+  // Moving a placed SmartArt is an edit, which leaves its plain group; the first frame of a new one
+  // places it.
+  if (shape->type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART &&
+      shape->transform() != nullptr) {
     static_cast<void>(page.ReplaceSmartArtWithGroupShape(transform.shape_id()));
     shape = page.GetShapeById(transform.shape_id());
     if (shape == nullptr) return;
@@ -123,9 +126,12 @@ void TransformShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mut
   } else if (transform.clear_xfrm()) {
     shape->ClearTransform();
   }
-  if (transform.shape_type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE &&
-      transform.ch_xfrm_delta() != nullptr &&
-      shape->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
+  const auto is_group = [](mutation::pb::ShapeType type) {
+    return type == mutation::pb::SHAPE_TYPE_GROUP_SHAPE ||
+           type == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART;
+  };
+  if (is_group(transform.shape_type()) && transform.ch_xfrm_delta() != nullptr &&
+      is_group(shape->type())) {
     auto& group = static_cast<GroupShape&>(*shape);
     static_cast<void>(protoutil::Merge(group.ch_xfrm().get(), *transform.ch_xfrm_delta()));
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bedrock/text/format.h"
+#include "collab/core/slide/applier/mutation_applier.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
@@ -302,6 +303,65 @@ TEST(SerializersTest, AnimationsAreNumberedPerSequenceWithTheirMedia) {
   }
   EXPECT_EQ(listed,
             (std::vector<std::string>{"k/0/a/false", "k/1/a/false", "k/2/v/true", "a/0/a/false"}));
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::slide
+
+namespace brevane::docs::core::slide {
+namespace {
+
+// A SmartArt in a group, built as an import builds it: its drawn shapes, the SmartArt over them
+// with its parts, and its frame. The replay keeps its kind, its parts and its frame.
+TEST(SerializersTest, ASmartArtKeepsItsKindPartsAndFrameThroughTheReplay) {
+  const auto deck = BuildDeck();
+  SlideCommand command;
+  auto& list = command.mutations();
+  for (const char* id : {"d1", "d2", "other"}) {
+    list.push_back(
+        std::make_shared<AddShapeMutation>("s1", id, mutation::pb::SHAPE_TYPE_SHAPE, "", -1));
+  }
+  list.push_back(std::make_shared<GroupMutation>("s1", "art", std::vector<std::string>{"d1", "d2"},
+                                                 true, "s1-tree", 0));
+  auto delta = std::make_shared<mutation::pb::ShapeDelta>();
+  delta->mutable_smart_art()->mutable_data()->mutable_diagram_id()->set_value("dm");
+  delta->mutable_smart_art()->mutable_drawing()->mutable_diagram_id()->set_value("dr");
+  list.push_back(std::make_shared<SetShapePropertiesMutation>("s1", "art", delta));
+  auto xfrm = std::make_shared<model::CTTransform2D>();
+  xfrm->mutable_off()->mutable_x()->set_value(70);
+  list.push_back(std::make_shared<TransformShapeMutation>(
+      "s1", "art", "", mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART, xfrm, nullptr));
+  list.push_back(std::make_shared<GroupMutation>(
+      "s1", "outer", std::vector<std::string>{"art", "other"}, false, "s1-tree", 0));
+  PresentationCommandExecutor executor;
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result->refused_count, 0) << result->first_refusal;
+
+  const auto first = Serialize(*deck);
+  const auto replayed = Replay(first);
+  const auto second = Serialize(*replayed);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*first[i], *second[i]));
+  }
+  const auto page = replayed->page_manager()->GetPageById("s1");
+  const auto art = std::dynamic_pointer_cast<SmartArt>(page->GetShapeById("art"));
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->parent_id(), "outer");
+  EXPECT_EQ(art->data()->diagram_id().value(), "dm");
+  EXPECT_EQ(art->drawing()->diagram_id().value(), "dr");
+  ASSERT_NE(art->transform(), nullptr);
+  EXPECT_EQ(art->transform()->off().x().value(), 70);
+  EXPECT_EQ(art->size(), 2u);
+  ExpectIndexesWhole(*replayed);
+
+  // Moving it once placed is an edit, which leaves the plain group.
+  const TransformShapeMutation move("s1", "art", "outer",
+                                    mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART, xfrm,
+                                    nullptr);
+  GetMutationApplier(move.type())->ApplyInPage(*page, move);
+  EXPECT_EQ(page->GetShapeById("art")->type(), mutation::pb::SHAPE_TYPE_GROUP_SHAPE);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {
   if (shape.transform() == nullptr) return;
   std::shared_ptr<mutation::pb::CTGroupChildTransform> child;
-  if (shape.type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
+  if (shape.type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE ||
+      shape.type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
     child = static_cast<const GroupShape&>(shape).ch_xfrm();
   }
   command.mutations().push_back(std::make_shared<TransformShapeMutation>(

@@ -9,6 +9,12 @@ namespace {
 
 using mutation::pb::ShapeDelta;
 
+// A group, or a SmartArt, which is a group of the shapes it draws.
+bool IsGroupKind(const BaseShape& shape) {
+  return shape.type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE ||
+         shape.type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART;
+}
+
 void AddShape(const std::string& page_id, const BaseShape& shape, Command& command,
               const std::string& parent_id, int32_t index) {
   command.mutations().push_back(
@@ -127,7 +133,7 @@ void SerializeShapeTreeMutation(const std::string& page_id,
   if (shape_tree == nullptr || shape_tree->type() != mutation::pb::SHAPE_TYPE_GROUP_SHAPE) return;
   int32_t position = 0;
   for (const std::shared_ptr<BaseShape>& child : shape_tree->GetAllShapes()) {
-    if (child->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
+    if (IsGroupKind(*child)) {
       SerializeGroupMutation(page_id, std::static_pointer_cast<GroupShape>(child), options, command,
                              shape_tree->id(), 0, position);
     } else {
@@ -144,12 +150,12 @@ void SerializeShapeTreeMutation(const std::string& page_id,
 void SerializeGroupMutation(const std::string& page_id, const std::shared_ptr<GroupShape>& group,
                             const SerializeShapesOptions& options, Command& command,
                             const std::string& parent_id, int32_t offset, int32_t position) {
-  if (group->type() != mutation::pb::SHAPE_TYPE_GROUP_SHAPE) return;
+  if (!IsGroupKind(*group)) return;
   const int32_t base = offset + position;
   std::vector<std::string> member_ids;
   int32_t index = 0;
   for (const std::shared_ptr<BaseShape>& child : group->GetAllShapes()) {
-    if (child->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
+    if (IsGroupKind(*child)) {
       SerializeGroupMutation(page_id, std::static_pointer_cast<GroupShape>(child), options, command,
                              parent_id, base, index);
     } else {
@@ -158,10 +164,24 @@ void SerializeGroupMutation(const std::string& page_id, const std::shared_ptr<Gr
     member_ids.push_back(child->id());
     ++index;
   }
-  command.mutations().push_back(
-      std::make_shared<GroupMutation>(page_id, group->id(), member_ids, parent_id, base));
+  // A SmartArt keeps its kind with its parts, unless they are left out; its first frame then
+  // places it without turning it into a plain group.
+  const bool smart_art =
+      group->type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART &&
+      !options.omit_smart_art_properties;
+  command.mutations().push_back(std::make_shared<GroupMutation>(page_id, group->id(), member_ids,
+                                                                smart_art, parent_id, base));
   auto delta = std::make_shared<ShapeDelta>();
   SerializeGroupShapeProperties(*group, *delta);
+  if (smart_art) {
+    const auto& diagram = static_cast<const SmartArt&>(*group);
+    mutation::pb::SmartArtPropertiesDelta& parts = *delta->mutable_smart_art();
+    *parts.mutable_data() = *diagram.data();
+    *parts.mutable_color_def() = *diagram.color_def();
+    *parts.mutable_layout_def() = *diagram.layout_def();
+    *parts.mutable_style_def() = *diagram.style_def();
+    *parts.mutable_drawing() = *diagram.drawing();
+  }
   SetProperties(page_id, *group, std::move(delta), command);
   SerializeTransform(page_id, *group, command);
 }

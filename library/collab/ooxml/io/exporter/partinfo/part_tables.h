@@ -146,6 +146,16 @@ inline constexpr PartRow kSlideParts[] = {
      "application/vnd.ms-office.chartcolorstyle+xml"},
     {reltype::kChartStyle, "style", ".xml", kPlain, "application/vnd.ms-office.chartstyle+xml"},
     {reltype::kCustomXml, "ink/ink", ".xml", kPlain, "application/inkml+xml"},
+    {reltype::kDiagramData, "/ppt/diagrams/data", ".xml", kAbsolute,
+     "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"},
+    {reltype::kDiagramLayout, "/ppt/diagrams/layout", ".xml", kAbsolute,
+     "application/vnd.openxmlformats-officedocument.drawingml.diagramLayout+xml"},
+    {reltype::kDiagramQuickStyle, "/ppt/diagrams/quickStyle", ".xml", kAbsolute,
+     "application/vnd.openxmlformats-officedocument.drawingml.diagramStyle+xml"},
+    {reltype::kDiagramColors, "/ppt/diagrams/colors", ".xml", kAbsolute,
+     "application/vnd.openxmlformats-officedocument.drawingml.diagramColors+xml"},
+    {reltype::kDiagramDrawing, "/ppt/diagrams/drawing", ".xml", kAbsolute,
+     "application/vnd.ms-office.drawingml.diagramDrawing+xml"},
 };
 
 struct AssetRow {

@@ -734,3 +734,118 @@ TEST_F(ChartImportTest, PlotsBecomeSubChartsWithTheAxesTheyUse) {
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::slide
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+class SmartArtImportTest : public PresentationImportTest {
+ protected:
+  // A slide with one SmartArt frame of local id 9 over a drawing of two shapes, its parts all
+  // there unless `colors` is false.
+  static Files SmartArtDeck(bool colors) {
+    const std::string frame =
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"9\" name=\"Diagram\"/>"
+        "<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"100\" "
+        "y=\"200\"/><a:ext cx=\"300\" cy=\"400\"/></p:xfrm><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"><dgm:relIds "
+        "xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" r:dm=\"rId2\" "
+        "r:lo=\"rId3\" r:qs=\"rId4\" r:cs=\"rId5\"/></a:graphicData></a:graphic></p:graphicFrame>";
+    Files files = Deck(1, "p", frame);
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const auto relation = [&](std::string_view id, std::string type, std::string_view target) {
+      return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + type + "\" Target=\"" +
+             std::string(target) + "\"/>";
+    };
+    for (auto& [name, content] : files) {
+      if (name != "ppt/slides/_rels/slide1.xml.rels") continue;
+      content.insert(
+          content.rfind("</Relationships>"),
+          relation("rId2", rel + "diagramData", "../diagrams/data1.xml") +
+              relation("rId3", rel + "diagramLayout", "../diagrams/layout1.xml") +
+              relation("rId4", rel + "diagramQuickStyle", "../diagrams/quickStyle1.xml") +
+              relation("rId5", rel + "diagramColors", "../diagrams/colors1.xml") +
+              relation("rId6",
+                       "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+                       "../diagrams/drawing1.xml"));
+    }
+    const std::string dgm =
+        "xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\"";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    files.emplace_back(
+        "ppt/diagrams/data1.xml",
+        head + "<dgm:dataModel " + dgm +
+            " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dgm:ptLst/>"
+            "<dgm:extLst><a:ext uri=\"http://schemas.microsoft.com/office/drawing/2008/"
+            "diagram\"><dsp:dataModelExt xmlns:dsp=\"http://schemas.microsoft.com/office/"
+            "drawing/2008/diagram\" relId=\"rId6\" minVer=\"http://schemas.openxmlformats.org/"
+            "drawingml/2006/diagram\"/></a:ext></dgm:extLst></dgm:dataModel>");
+    files.emplace_back("ppt/diagrams/layout1.xml",
+                       head + "<dgm:layoutDef " + dgm + " uniqueId=\"lay\"/>");
+    files.emplace_back("ppt/diagrams/quickStyle1.xml",
+                       head + "<dgm:styleDef " + dgm + " uniqueId=\"sty\"/>");
+    if (colors) {
+      files.emplace_back("ppt/diagrams/colors1.xml",
+                         head + "<dgm:colorsDef " + dgm + " uniqueId=\"col\"/>");
+    }
+    const std::string shape = [] {
+      std::string shapes;
+      for (int id : {3, 4}) {
+        shapes += "<dsp:sp modelId=\"{" + std::to_string(id) +
+                  "}\"><dsp:nvSpPr><dsp:cNvPr id=\"0\" name=\"\"/><dsp:cNvSpPr/></dsp:nvSpPr>"
+                  "<dsp:spPr><a:xfrm><a:off x=\"" +
+                  std::to_string(id * 10) +
+                  "\" y=\"0\"/><a:ext cx=\"5\" cy=\"5\"/></a:xfrm></dsp:spPr><dsp:txBody>"
+                  "<a:bodyPr/><a:p><a:r><a:t>n" +
+                  std::to_string(id) + "</a:t></a:r></a:p></dsp:txBody><dsp:txXfrm/></dsp:sp>";
+      }
+      return shapes;
+    }();
+    files.emplace_back(
+        "ppt/diagrams/drawing1.xml",
+        head +
+            "<dsp:drawing xmlns:dsp=\"http://schemas.microsoft.com/office/drawing/2008/diagram\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><dsp:spTree>"
+            "<dsp:nvGrpSpPr><dsp:cNvPr id=\"0\" name=\"\"/><dsp:cNvGrpSpPr/></dsp:nvGrpSpPr>"
+            "<dsp:grpSpPr/>" +
+            shape + "</dsp:spTree></dsp:drawing>");
+    return files;
+  }
+};
+
+// The drawn shapes come first, then the SmartArt over them with the frame's place and its parts.
+TEST_F(SmartArtImportTest, ASmartArtIsTheGroupOfItsDrawnShapesWithItsParts) {
+  const auto recorder = Import(SmartArtDeck(true));
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 2u);
+  const auto groups = All<core::slide::GroupMutation>(*recorder);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_TRUE(groups[0]->is_smart_art());
+  EXPECT_EQ(groups[0]->shape_ids().size(), 2);
+  const auto properties = All<core::slide::SetShapePropertiesMutation>(*recorder);
+  const core::slide::SetShapePropertiesMutation* smart_art = nullptr;
+  for (const auto* mutation : properties) {
+    if (mutation->shape_id() == groups[0]->group_shape_id()) smart_art = mutation;
+  }
+  ASSERT_NE(smart_art, nullptr);
+  const pb::SmartArtPropertiesDelta& parts = smart_art->shape_delta()->smart_art();
+  EXPECT_EQ(parts.layout_def().unique_id().value(), "lay");
+  EXPECT_EQ(parts.color_def().unique_id().value(), "col");
+  EXPECT_EQ(parts.drawing().sp_tree().eg_group_shape_ms_dsp_size(), 2);
+  const auto transforms = All<core::slide::TransformShapeMutation>(*recorder);
+  ASSERT_FALSE(transforms.empty());
+  EXPECT_EQ(transforms.back()->shape_id(), groups[0]->group_shape_id());
+  EXPECT_EQ(transforms.back()->xfrm_delta()->off().x().value(), 100);
+  Kinds(*recorder);
+}
+
+// Without its colour part the SmartArt still brings its drawn shapes, as a plain group.
+TEST_F(SmartArtImportTest, AMissingPartLeavesThePlainGroupOfItsShapes) {
+  const auto recorder = Import(SmartArtDeck(false));
+  EXPECT_EQ(All<core::slide::AddShapeMutation>(*recorder).size(), 2u);
+  const auto groups = All<core::slide::GroupMutation>(*recorder);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_FALSE(groups[0]->has_is_smart_art());
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::slide

@@ -273,14 +273,15 @@ std::string AddConnectorHandler(Walk& walk, const TreeNodePtr& element) {
   return PackConnectorShapeToMutations(walk, connector);
 }
 
+std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame);
+
 // A graphic frame: its content decides the kind, by which member of the graphic data is present.
 // A table is read here; content of other kinds becomes an empty plain shape.
 std::string PackGraphicalFrameToMutations(Walk& walk,
                                           const model::CTGraphicalObjectFramePml& frame) {
   if (!frame.has_graphic() || !frame.graphic().has_graphic_data()) return {};
   const model::CTGraphicalObjectData& data = frame.graphic().graphic_data();
-  // SmartArt is not read: its frame is left out.
-  if (data.has_rel_ids()) return {};
+  if (data.has_rel_ids()) return PackSmartArtToMutations(walk, frame);
   const model::CTGraphicalObjectFrameNonVisualPml& non_visual = frame.nv_graphic_frame_pr();
   const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
   if (data.has_ole_obj()) return PackOleToMutations(walk, id, data.ole_obj());
@@ -361,8 +362,10 @@ const ShapeRow* FindShapeRow(const TreeNode& node) {
   return nullptr;
 }
 
-std::string PackGroupShapeToMutations(Walk& walk, const model::CTGroupShapePml& group,
-                                      const std::vector<std::string>& child_ids) {
+// A group over the shapes `child_ids`; with `smart_art`, a SmartArt that carries those parts.
+std::string PackGroupShapeToMutations(
+    Walk& walk, const model::CTGroupShapePml& group, const std::vector<std::string>& child_ids,
+    const std::shared_ptr<const pb::SmartArtPropertiesDelta>& smart_art = nullptr) {
   const model::CTGroupShapeNonVisualPml& non_visual = group.nv_grp_sp_pr();
   const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
   pb::GroupMutationData data;
@@ -374,6 +377,7 @@ std::string PackGroupShapeToMutations(Walk& walk, const model::CTGroupShapePml& 
     data.add_shape_ids(child);
   }
   kLog.D("PackGroupShapeToMutation add group, page_id:{}, group_id:{}", walk.page_id, id);
+  if (smart_art != nullptr) data.mutable_is_smart_art()->set_value(true);
   walk.mutations.push_back(std::make_shared<core::slide::GroupMutation>(data, true));
 
   pb::SetShapePropertiesMutationData properties;
@@ -389,6 +393,7 @@ std::string PackGroupShapeToMutations(Walk& walk, const model::CTGroupShapePml& 
   if (non_visual.has_nv_pr()) {
     PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), *properties.mutable_shape_delta());
   }
+  if (smart_art != nullptr) *properties.mutable_shape_delta()->mutable_smart_art() = *smart_art;
   if (non_visual.has_c_nv_grp_sp_pr()) {
     properties.mutable_shape_delta()->mutable_nv_pr();
     if (non_visual.c_nv_grp_sp_pr().has_grp_sp_locks()) {
@@ -399,9 +404,116 @@ std::string PackGroupShapeToMutations(Walk& walk, const model::CTGroupShapePml& 
       std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(properties)));
   if (group.grp_sp_pr().has_xfrm()) {
     walk.mutations.push_back(std::make_shared<core::slide::TransformShapeMutation>(
-        GroupTransform(walk.page_id, id, pb::SHAPE_TYPE_GROUP_SHAPE, group.grp_sp_pr().xfrm())));
+        GroupTransform(walk.page_id, id,
+                       smart_art != nullptr ? pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART
+                                            : pb::SHAPE_TYPE_GROUP_SHAPE,
+                       group.grp_sp_pr().xfrm())));
   }
   return id;
+}
+
+// ---- SmartArt ----
+
+// A drawing group as the PresentationML group it draws: its records, properties and shapes, without
+// the shapes' text rectangles.
+model::CTGroupShapePml ConvertMspGrp(const model::CTGroupShapeMsDsp& drawing) {
+  model::CTGroupShapePml group;
+  if (drawing.nv_grp_sp_pr().has_c_nv_pr()) {
+    *group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr() = drawing.nv_grp_sp_pr().c_nv_pr();
+  }
+  if (drawing.nv_grp_sp_pr().has_c_nv_grp_sp_pr()) {
+    *group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr() =
+        drawing.nv_grp_sp_pr().c_nv_grp_sp_pr();
+  }
+  if (drawing.has_grp_sp_pr()) *group.mutable_grp_sp_pr() = drawing.grp_sp_pr();
+  for (const model::EGGroupShapeMsDsp& child : drawing.eg_group_shape_ms_dsp()) {
+    if (child.has_sp()) {
+      const model::CTShapeMsDsp& from = child.sp();
+      model::CTShapePml& shape = *group.add_eg_group_shape_pml()->mutable_sp();
+      if (from.nv_sp_pr().has_c_nv_pr()) {
+        *shape.mutable_nv_sp_pr()->mutable_c_nv_pr() = from.nv_sp_pr().c_nv_pr();
+      }
+      if (from.nv_sp_pr().has_c_nv_sp_pr()) {
+        *shape.mutable_nv_sp_pr()->mutable_c_nv_sp_pr() = from.nv_sp_pr().c_nv_sp_pr();
+      }
+      if (from.has_sp_pr()) *shape.mutable_sp_pr() = from.sp_pr();
+      if (from.has_style()) *shape.mutable_style() = from.style();
+      if (from.has_tx_body()) *shape.mutable_tx_body() = from.tx_body();
+    } else if (child.has_grp_sp()) {
+      *group.add_eg_group_shape_pml()->mutable_grp_sp() = ConvertMspGrp(child.grp_sp());
+    }
+  }
+  return group;
+}
+
+// The members' mutations, then the group's; only the outermost group carries the SmartArt's parts.
+std::string AddGroupShapeFromSmartArt(
+    Walk& walk, const model::CTGroupShapePml& group,
+    const std::shared_ptr<const pb::SmartArtPropertiesDelta>& smart_art) {
+  std::vector<std::string> child_ids;
+  for (const model::EGGroupShapePml& child : group.eg_group_shape_pml()) {
+    std::string id;
+    if (child.has_sp()) {
+      PackMutationResult result =
+          PackShapeToMutations(*walk.context, walk.page_id, child.sp(), walk.used);
+      id = result.assigned_id;
+      result.AppendTo(walk.mutations);
+    } else if (child.has_grp_sp()) {
+      id = AddGroupShapeFromSmartArt(walk, child.grp_sp(), nullptr);
+    }
+    if (!id.empty()) child_ids.push_back(std::move(id));
+  }
+  if (child_ids.empty()) return {};
+  return PackGroupShapeToMutations(walk, group, child_ids, smart_art);
+}
+
+// A SmartArt as the group of the shapes of its drawing, carrying its five parts. Without its
+// colours, layout or style part it is still the group of its drawn shapes, a plain one.
+std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
+  kLog.D("PackSmartArtToMutations");
+  const model::CTRelIds& ids = frame.graphic().graphic_data().rel_ids();
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
+  const auto data = cache->FindReferencedPart<model::CTDataModel>(ids.dm().value());
+  if (data == nullptr) return {};
+  const model::CTOfficeArtExtensionList& extensions = data->ext_lst();
+  if (extensions.ext().empty() || extensions.ext(0).data_model_ext().empty()) {
+    kLog.I("PackSmartArtToMutations but no drawing data");
+    return {};
+  }
+  const auto drawing = cache->FindReferencedPart<model::CTDrawingMsDsp>(
+      walk.context->PartReferenceGlobalID(extensions.ext(0).data_model_ext(0).rel_id().value()));
+  if (drawing == nullptr) return {};
+  const auto layout = cache->FindReferencedPart<model::CTDiagramDefinition>(ids.lo().value());
+  const auto colors = cache->FindReferencedPart<model::CTColorTransform>(ids.cs().value());
+  const auto style = cache->FindReferencedPart<model::CTStyleDefinition>(ids.qs().value());
+
+  model::CTGroupShapePml group = ConvertMspGrp(drawing->sp_tree());
+  // The frame gives the group its id and its place.
+  *group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_id() =
+      frame.nv_graphic_frame_pr().c_nv_pr().id();
+  if (frame.has_xfrm()) {
+    model::CTGroupTransform2D& xfrm = *group.mutable_grp_sp_pr()->mutable_xfrm();
+    if (frame.xfrm().has_off()) *xfrm.mutable_off() = frame.xfrm().off();
+    if (frame.xfrm().has_ext()) *xfrm.mutable_ext() = frame.xfrm().ext();
+  }
+  if (data->has_whole()) {
+    if (data->whole().has_effect_lst()) {
+      *group.mutable_grp_sp_pr()->mutable_effect_lst() = data->whole().effect_lst();
+    }
+    if (data->whole().has_effect_dag()) {
+      *group.mutable_grp_sp_pr()->mutable_effect_dag() = data->whole().effect_dag();
+    }
+  }
+  std::shared_ptr<pb::SmartArtPropertiesDelta> parts;
+  if (layout != nullptr && colors != nullptr && style != nullptr) {
+    parts = std::make_shared<pb::SmartArtPropertiesDelta>();
+    *parts->mutable_data() = *data;
+    *parts->mutable_color_def() = *colors;
+    *parts->mutable_layout_def() = *layout;
+    *parts->mutable_style_def() = *style;
+    *parts->mutable_drawing() = *drawing;
+  }
+  return AddGroupShapeFromSmartArt(walk, group, parts);
 }
 
 std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {

@@ -393,12 +393,17 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
             PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
                                        *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
         break;
-      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART:
-        // Its drawn shapes, as the group they are.
-        static_cast<void>(
-            PackGroupShapeToGroupShape(static_cast<const GroupShape&>(*shape),
-                                       *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
+      case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART: {
+        // The frame of its diagram parts; without them, its drawn shapes as the group they are.
+        const auto& smart_art = static_cast<const core::slide::SmartArt&>(*shape);
+        if (HoldsDiagramParts(smart_art) && !context.page_id.empty()) {
+          PackSmartArtToGroupShape(smart_art, out, context);
+          break;
+        }
+        static_cast<void>(PackGroupShapeToGroupShape(
+            smart_art, *out.add_eg_group_shape_pml()->mutable_grp_sp(), context));
         break;
+      }
       case core::slide::ShapeType::SHAPE_TYPE_PICTURE:
       case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
       case core::slide::ShapeType::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:

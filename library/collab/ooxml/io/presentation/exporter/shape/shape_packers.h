@@ -40,7 +40,7 @@ ErrorRef PackShapeToGroupShape(const core::slide::Shape& shape, model::CTGroupSh
 ErrorRef PackTableToGroupShape(const std::shared_ptr<core::slide::Table>& table,
                                model::CTGroupShapePml& group);
 
-// The name of a chart's part: its page id, ":" and its shape id.
+// The name of the parts of a chart or SmartArt: its page id, ":" and its shape id.
 std::string ChartKey(const std::string& page_id, const std::string& chart_id);
 
 // Appends a p:graphicFrame that refers to the chart's part by its key, and relates that part to
@@ -57,6 +57,12 @@ ErrorRef PackChartToGroupShape(const std::shared_ptr<core::slide::Chart>& chart,
 // then every distinct axis once, ordered by its sub-chart's axes index. Never fails.
 ErrorRef PackChartSpace(model::CTChartSpace& out,
                         const std::shared_ptr<core::slide::ChartSpace>& space);
+
+// Whether the SmartArt holds its data, layout, style and colour parts, which its frame names.
+bool HoldsDiagramParts(const core::slide::SmartArt& smart_art);
+// Appends the p:graphicFrame of a SmartArt, whose diagram parts are named by its key.
+void PackSmartArtToGroupShape(const core::slide::SmartArt& smart_art,
+                              model::CTGroupShapePml& parent, const PackContext& context);
 
 // Appends a p:pic of `picture`, with the p14 media extension that names its audio or video file;
 // a video without its file is left out.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/base/chart/chart_helpers.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
@@ -23,21 +24,30 @@ std::pair<std::string, std::string> SplitChartKey(const std::string& key) {
   return {key.substr(0, colon), std::move(chart)};
 }
 
-ErrorOr<core::slide::Chart> FindChart(const std::shared_ptr<core::Docs>& docs,
-                                      const std::string& key) {
-  const auto [page_id, chart_id] = SplitChartKey(key);
-  kLogger.D("page:{}  chart_id:{}", page_id, chart_id);
+// The shape of `kind` that a part's key names.
+template <typename S>
+ErrorOr<S> FindKeyedShape(const std::shared_ptr<core::Docs>& docs, const std::string& key,
+                          core::slide::ShapeType kind, std::string_view what) {
+  const auto [page_id, shape_id] = SplitChartKey(key);
+  kLogger.D("page:{}  {}_id:{}", page_id, what, shape_id);
   const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs);
   if (presentation == nullptr) return kInvalidSlideModelError();
   const std::shared_ptr<core::slide::Page> page =
       presentation->page_manager()->GetPageById(page_id);
-  if (page == nullptr) return MakeError(kInvalidSlideModelError.code, "chart page not found");
-  std::shared_ptr<core::slide::BaseShape> shape = page->GetShapeById(chart_id);
-  if (shape == nullptr ||
-      shape->type() != core::slide::mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART) {
-    return MakeError(kInvalidSlideModelError.code, "chart shape not found");
+  if (page == nullptr) {
+    return MakeError(kInvalidSlideModelError.code, Format("{} page not found", what));
   }
-  return MakeOKWithShared(std::static_pointer_cast<core::slide::Chart>(std::move(shape)));
+  std::shared_ptr<core::slide::BaseShape> shape = page->GetShapeById(shape_id);
+  if (shape == nullptr || shape->type() != kind) {
+    return MakeError(kInvalidSlideModelError.code, Format("{} shape not found", what));
+  }
+  return MakeOKWithShared(std::static_pointer_cast<S>(std::move(shape)));
+}
+
+ErrorOr<core::slide::Chart> FindChart(const std::shared_ptr<core::Docs>& docs,
+                                      const std::string& key) {
+  return FindKeyedShape<core::slide::Chart>(
+      docs, key, core::slide::mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART, "chart");
 }
 
 void Relate(PartContext& part, RelationshipSet& relationships, std::string_view type,
@@ -95,5 +105,44 @@ ErrorOr<TreeNodePtr> ChartPartVisitor<kPart>::OnProcess(
 template class ChartPartVisitor<ChartPart::kChartSpace>;
 template class ChartPartVisitor<ChartPart::kColorStyle>;
 template class ChartPartVisitor<ChartPart::kChartStyle>;
+
+template <DiagramPart kPart>
+ErrorOr<TreeNodePtr> DiagramPartVisitor<kPart>::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships) {
+  ErrorOr<core::slide::SmartArt> found = FindKeyedShape<core::slide::SmartArt>(
+      docs(), src_id(), core::slide::mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART,
+      "smart_art");
+  if (!found.ok()) return std::move(found.error);
+  const core::slide::SmartArt& smart_art = *found;
+  if constexpr (kPart == DiagramPart::kData) {
+    // The drawing is named by the SmartArt's key too; the mapping relates it from the slide.
+    model::CTDataModel data = *smart_art.data();
+    for (model::CTOfficeArtExtension& extension : *data.mutable_ext_lst()->mutable_ext()) {
+      for (model::CTDataModelExtBlock& block : *extension.mutable_data_model_ext()) {
+        block.mutable_rel_id()->set_value(src_id());
+      }
+    }
+    return ExportPart(data, "dataModel", "dgm", export_context(), "DiagramData");
+  } else if constexpr (kPart == DiagramPart::kLayout) {
+    model::CTDiagramDefinition layout = *smart_art.layout_def();
+    return ExportPart(layout, "layoutDef", "dgm", export_context(), "DiagramLayout");
+  } else if constexpr (kPart == DiagramPart::kStyle) {
+    model::CTStyleDefinition style = *smart_art.style_def();
+    return ExportPart(style, "styleDef", "dgm", export_context(), "DiagramStyle");
+  } else if constexpr (kPart == DiagramPart::kColors) {
+    model::CTColorTransform colors = *smart_art.color_def();
+    return ExportPart(colors, "colorsDef", "dgm", export_context(), "DiagramColors");
+  } else {
+    model::CTDrawingMsDsp drawing = *smart_art.drawing();
+    return ExportPart(drawing, "drawing", "dsp", export_context(), "DiagramDrawing");
+  }
+}
+
+template class DiagramPartVisitor<DiagramPart::kData>;
+template class DiagramPartVisitor<DiagramPart::kLayout>;
+template class DiagramPartVisitor<DiagramPart::kStyle>;
+template class DiagramPartVisitor<DiagramPart::kColors>;
+template class DiagramPartVisitor<DiagramPart::kDrawing>;
 
 }  // namespace brevane::docs::ooxml::exporter::slide

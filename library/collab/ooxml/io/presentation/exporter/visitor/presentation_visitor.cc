@@ -201,6 +201,11 @@ PresentationVisitorFactory::PresentationVisitorFactory() {
   Add<ChartVisitor>(reltype::kChart);
   Add<ColorVisitor>(reltype::kChartColorStyle);
   Add<StyleVisitor>(reltype::kChartStyle);
+  Add<DiagramDataVisitor>(reltype::kDiagramData);
+  Add<DiagramLayoutVisitor>(reltype::kDiagramLayout);
+  Add<DiagramStyleVisitor>(reltype::kDiagramQuickStyle);
+  Add<DiagramColorsVisitor>(reltype::kDiagramColors);
+  Add<DiagramDrawingVisitor>(reltype::kDiagramDrawing);
 }
 
 }  // namespace brevane::docs::ooxml::exporter::slide

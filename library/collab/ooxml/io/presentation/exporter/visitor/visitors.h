@@ -70,6 +70,26 @@ using ChartVisitor = ChartPartVisitor<ChartPart::kChartSpace>;
 using ColorVisitor = ChartPartVisitor<ChartPart::kColorStyle>;
 using StyleVisitor = ChartPartVisitor<ChartPart::kChartStyle>;
 
+// The diagram parts of a SmartArt, named by its key as a chart's are; the data part names the
+// drawing part, which the slide relates. A key whose page or SmartArt the model lacks fails 15026.
+enum class DiagramPart { kData, kLayout, kStyle, kColors, kDrawing };
+
+template <DiagramPart kPart>
+class DiagramPartVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ protected:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+using DiagramDataVisitor = DiagramPartVisitor<DiagramPart::kData>;
+using DiagramLayoutVisitor = DiagramPartVisitor<DiagramPart::kLayout>;
+using DiagramStyleVisitor = DiagramPartVisitor<DiagramPart::kStyle>;
+using DiagramColorsVisitor = DiagramPartVisitor<DiagramPart::kColors>;
+using DiagramDrawingVisitor = DiagramPartVisitor<DiagramPart::kDrawing>;
+
 // The exporter of presentations: a presentation model in, a .pptx package out.
 class PresentationExporter final : public OOXMLExporter {
  protected:
