@@ -10,6 +10,7 @@
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/css/css_global_parser.h"
 #include "collab/core/base/css/css_property_names.h"
+#include "collab/core/base/css/css_units.h"
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/base/css/selector/css_selector_parser.h"
 
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string_view name : kNames)
     std::ignore = CreateCssPropertyValueBuilder(name)(text);
   std::ignore = ParseAttr(text);
+  std::ignore = EmOrPxToTwips(text);
+  std::ignore = EmOrPxToEMU(text, 0);
+  CssLengthConverter converter{.length = std::string(text), .font_size = 12};
+  std::ignore = converter.ToPx();
   RGB color;
   color.Parse(text);
   std::ignore = color.ToHexColor(true, "");

@@ -1,5 +1,6 @@
 #include "collab/core/base/css/css_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -74,7 +75,7 @@ std::optional<std::string> CssFontWeight::OnParse(Tokens& tokens) {
   keyword = ParseType<FontWeightType>(token);
   if (keyword == FontWeightType::kUnknown) {
     const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(token);
-    if (!number.ok() || !number.val) return std::nullopt;
+    if (!number.ok() || !number.val || !std::isfinite(*number.val)) return std::nullopt;
     // A weight beyond the range of the field is clamped to it.
     constexpr double kLimit = std::numeric_limits<int32_t>::max();
     weight = static_cast<int32_t>(std::clamp(*number.val, -kLimit, kLimit));

@@ -33,6 +33,13 @@ std::optional<std::string_view> UnitAfterNumber(std::string_view text) {
   return text.substr(prefix);
 }
 
+// Truncates toward zero, holding the result to the range of the type; NaN gives 0.
+int64_t Truncate(double value) {
+  constexpr double kLimit = 9.2e18;
+  if (!(value == value)) return 0;
+  return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
+}
+
 std::optional<double> ReadNumber(std::string_view text) {
   const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(text);
   if (!number.ok() || !number.val) return std::nullopt;
@@ -74,19 +81,21 @@ bool IsUrl(std::string_view text) { return text.starts_with("url") || text.start
 
 int64_t EmOrPxToTwips(std::string_view text) {
   if (const std::optional<double> em = TakeUnit(text, "em")) {
-    return static_cast<int64_t>(*em * kTwipsPerEm);
+    return Truncate(*em * kTwipsPerEm);
   }
   if (const std::optional<double> px = TakeUnit(text, "px")) {
-    return static_cast<int64_t>(*px * kTwipsPerPx);
+    return Truncate(*px * kTwipsPerPx);
   }
   return 0;
 }
 
 int64_t EmOrPxToEMU(std::string_view text, int64_t fallback) {
   std::string_view rest = text;
-  if (TakeUnit(rest, "em")) return EmOrPxToTwips(text) * kEmuPerTwip;
+  if (TakeUnit(rest, "em")) {
+    return Truncate(static_cast<double>(EmOrPxToTwips(text)) * kEmuPerTwip);
+  }
   if (const std::optional<double> px = TakeUnit(rest, "px")) {
-    return static_cast<int64_t>(*px * kEmuPerPx);
+    return Truncate(*px * kEmuPerPx);
   }
   return fallback;
 }

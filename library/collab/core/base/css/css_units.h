@@ -23,7 +23,7 @@ bool IsPercentNumber(std::string_view text);
 bool IsUrl(std::string_view text);
 
 // The twips of an "em" or "px" length, 0 for any other text. The number may have blanks around
-// it, a "+" and an exponent; "2pxem" reads as 2px.
+// it, a "+" and an exponent; "2pxem" reads as 2px. Results beyond 64 bits are held to them.
 int64_t EmOrPxToTwips(std::string_view text);
 // The EMU of an "em" or "px" length, `fallback` for any other text. An em length goes through
 // whole twips first.
