@@ -159,8 +159,10 @@ std::string ChartRangeReference(const core::sheet::Workbook& workbook, const std
     }
     if (found != nullptr) return *found;
   }
-  return CombineNameAndRef(sheet->name(),
-                           SheetReference::FormatReference(range->range().rect, true, false));
+  const core::sheet::Rect& rect = range->range().rect;
+  return CombineNameAndRef(sheet->name(), rect.start == rect.end
+                                              ? CellToRef(rect.start.row, rect.start.col, true)
+                                              : SheetReference::FormatReference(rect, true, false));
 }
 
 void AddChartTranslator(ExportContext& context, IdProcessorType type,
@@ -211,11 +213,14 @@ ErrorOr<TreeNodePtr> DrawingVisitor::OnProcess(
         if (workbook != nullptr) {
           if (const auto range = workbook->workbook_range_manager().Get(reference)) {
             const auto sheet = workbook->sheet_manager().GetSheetById(range->range().sheet_id);
+            const core::sheet::Rect& rect = range->range().rect;
             target = sheet == nullptr
                          ? std::string()
-                         : "#" + CombineNameAndRef(sheet->name(),
-                                                   SheetReference::FormatReference(
-                                                       range->range().rect, false, false));
+                         : "#" + CombineNameAndRef(
+                                     sheet->name(),
+                                     rect.start == rect.end
+                                         ? CellToRef(rect.start.row, rect.start.col)
+                                         : SheetReference::FormatReference(rect, false, false));
           }
         }
         return part_context->Relate(*relationships, reltype::kHyperlink, target, true);

@@ -90,7 +90,8 @@ std::string SheetImportTest::Write(const Workbook& workbook) {
 }
 
 Imported SheetImportTest::Import(const std::string& path, SliceOption option,
-                                 std::shared_ptr<CollectorTable> collectors) {
+                                 std::shared_ptr<CollectorTable> collectors,
+                                 std::shared_ptr<Meta> meta) {
   SpreadsheetImporter importer;
   auto commands = std::make_shared<Recorder<core::Command>>();
   auto events = std::make_shared<Recorder<core::ImportEvent>>();
@@ -99,6 +100,7 @@ Imported SheetImportTest::Import(const std::string& path, SliceOption option,
   ImportConfig config;
   config.slice_option = option;
   config.file_type = ImportFileType::kXlsx;
+  config.meta = std::move(meta);
   config.collectors = collectors ? std::move(collectors) : std::make_shared<CollectorTable>();
   Imported imported;
   imported.collectors = config.collectors;

@@ -68,9 +68,10 @@ class SheetImportTest {
   std::string Write(const Workbook& workbook);
 
   // Imports the package at `path` with the spreadsheet importer; the job's collectors are
-  // `collectors`, or an empty table.
+  // `collectors`, or an empty table, and its switches `meta`, or none.
   static Imported Import(const std::string& path, SliceOption option = {},
-                         std::shared_ptr<CollectorTable> collectors = nullptr);
+                         std::shared_ptr<CollectorTable> collectors = nullptr,
+                         std::shared_ptr<Meta> meta = nullptr);
   Imported Import(const Workbook& workbook, SliceOption option = {}) {
     return Import(Write(workbook), option);
   }

@@ -1,0 +1,143 @@
+#include "collab/ooxml/io/spreadsheet/exporter/drawing_visitors.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "collab/core/base/zip/zip_file_system.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
+#include "collab/ooxml/observe/observers.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class DrawingExportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { observe::RegisterTypeObservers(); }
+
+  DrawingExportTest() {
+    core::sheet::SheetManager& sheets = workbook_->mutable_sheet_manager();
+    sheets.InsertWorksheet(0, "s1", u"It's", 100, 26);
+    sheets.InitWorksheetFromTemporary("s1");
+  }
+
+  void AddDrawing(const std::string& id, model::STDrawingType type,
+                  const model::CTDrawingDmlXdr& drawing, int z) {
+    workbook_->mutable_drawing_manager().AddDrawing(
+        std::make_shared<core::sheet::Drawing>("s1", id, id, z, type, drawing));
+  }
+
+  std::string Part(const std::string& name) {
+    ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = path_});
+    if (!archive.ok()) return "no package";
+    ErrorOr<std::string> text = archive->ReadFile(nio::Path(name));
+    return text.ok() ? *text : "";
+  }
+
+  std::shared_ptr<core::sheet::Workbook> workbook_ = std::make_shared<core::sheet::Workbook>();
+  nio::TemporaryDirectory directory_ = nio::TemporaryDirectory::Create().Take();
+  std::string path_ = directory_.path().text() + "/out.xlsx";
+};
+
+model::CTDrawingDmlXdr PictureDrawing(const std::string& file) {
+  model::CTDrawingDmlXdr drawing;
+  auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_one_cell_anchor();
+  anchor.mutable_from()->mutable_col()->set_value(1);
+  anchor.mutable_ext()->mutable_cx()->set_value(100);
+  anchor.mutable_ext()->mutable_cy()->set_value(100);
+  auto& picture = *anchor.mutable_pic();
+  picture.mutable_nv_pic_pr()->mutable_c_nv_pr()->mutable_name()->set_value("p");
+  picture.mutable_nv_pic_pr()->mutable_c_nv_pr()->mutable_hlink_click()->mutable_id()->set_value(
+      "link");
+  picture.mutable_blip_fill()->mutable_blip()->mutable_embed()->set_value(file);
+  anchor.mutable_client_data();
+  return drawing;
+}
+
+model::CTDrawingDmlXdr ChartDrawing() {
+  model::CTDrawingDmlXdr drawing;
+  auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_absolute_anchor();
+  anchor.mutable_ext()->mutable_cx()->set_value(100);
+  anchor.mutable_ext()->mutable_cy()->set_value(100);
+  auto& frame = *anchor.mutable_graphic_frame();
+  frame.mutable_nv_graphic_frame_pr()->mutable_c_nv_pr()->mutable_name()->set_value("c");
+  frame.mutable_nv_graphic_frame_pr()->mutable_c_nv_graphic_frame_pr();
+  frame.mutable_xfrm();
+  auto& data = *frame.mutable_graphic()->mutable_graphic_data();
+  data.mutable_uri()->set_value("http://schemas.openxmlformats.org/drawingml/2006/chart");
+  data.mutable_chart()->mutable_id()->set_value("stale");
+  anchor.mutable_client_data();
+  return drawing;
+}
+
+TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
+  const std::string picture = directory_.path().text() + "/a.png";
+  std::ofstream(picture) << "png";
+  AddDrawing("d1", model::STDrawingType_pic, PictureDrawing(picture), 1);
+  AddDrawing("d2", model::STDrawingType_chart, ChartDrawing(), 0);
+  AddDrawing("d3", model::STDrawingType_chart, ChartDrawing(), 2);  // Has no chart.
+  model::CTChartDataZu chart;
+  auto& series = *chart.mutable_chart()
+                      ->mutable_chart()
+                      ->mutable_plot_area()
+                      ->add_eg_plot()
+                      ->mutable_bar_chart()
+                      ->add_ser();
+  series.mutable_val()->mutable_num_ref()->mutable_f()->set_value("r1");
+  series.mutable_cat()->mutable_num_ref()->mutable_f()->set_value("r2");
+  series.mutable_tx()->mutable_str_ref()->mutable_f()->set_value("Other!A1");
+  chart.mutable_style()->mutable_id()->set_value("201");
+  workbook_->mutable_drawing_manager().AddChart("d2",
+                                                std::make_shared<model::CTChartDataZu>(chart));
+  auto& ranges = workbook_->mutable_workbook_range_manager();
+  ranges.Set(std::make_shared<core::sheet::WorkbookRange>(
+      "r1", core::sheet::GridRange("s1", {{0, 1}, {2, 1}}), model::STWorkbookRangeType_chart));
+  ranges.Set(std::make_shared<core::sheet::WorkbookRange>(
+      "r2", core::sheet::GridRange("s1", {{4, 0}, {4, 0}}), model::STWorkbookRangeType_chart));
+  ranges.Set(std::make_shared<core::sheet::WorkbookRange>(
+      "link", core::sheet::GridRange("s1", {{2, 1}, {2, 1}}), model::STWorkbookRangeType_linked));
+
+  SpreadSheetExporter exporter;
+  ExportConfig config;
+  config.allowed_files.AllowFile(picture);
+  ASSERT_FALSE(exporter.Export(workbook_, path_, config));
+  EXPECT_NE(Part("xl/worksheets/sheet1.xml").find("<drawing r:id="), std::string::npos);
+  const std::string drawing = Part("xl/drawings/drawing1.xml");
+  // The chart drawing without a chart is left out; the others keep their z-order.
+  EXPECT_EQ(Count(drawing, "Anchor>"), 4u) << drawing;  // Each opens and closes.
+  EXPECT_LT(drawing.find("graphicFrame"), drawing.find("xdr:pic"));
+  const std::string relationships = Part("xl/drawings/_rels/drawing1.xml.rels");
+  EXPECT_NE(relationships.find("/image\" Target=\"media/"), std::string::npos) << relationships;
+  EXPECT_NE(relationships.find("Target=\"#&apos;It&apos;&apos;s&apos;!B3\""), std::string::npos)
+      << relationships;
+  EXPECT_EQ(Count(relationships, "/chart\""), 1u) << relationships;
+  const std::string part = Part("xl/charts/chart1.xml");
+  EXPECT_NE(part.find("<c:f>&apos;It&apos;&apos;s&apos;!$B$1:$B$3</c:f>"), std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<c:f>&apos;It&apos;&apos;s&apos;!$A$5</c:f>"), std::string::npos) << part;
+  EXPECT_NE(part.find("<c:f>Other!A1</c:f>"), std::string::npos) << part;
+  EXPECT_NE(Part("xl/charts/_rels/chart1.xml.rels").find("chartStyle"), std::string::npos);
+  EXPECT_NE(Part("xl/charts/style1.xml").find("cs:chartStyle"), std::string::npos);
+}
+
+TEST_F(DrawingExportTest, WritesNoDrawingPartForASheetWithoutDrawings) {
+  SpreadSheetExporter exporter;
+  ASSERT_FALSE(exporter.Export(workbook_, path_, {}));
+  EXPECT_EQ(Part("xl/worksheets/sheet1.xml").find("<drawing"), std::string::npos);
+  EXPECT_EQ(Part("xl/drawings/drawing1.xml"), "");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::sheet
