@@ -192,6 +192,32 @@ class SheetSlideCommandsTest(unittest.TestCase):
             with self.subTest(**flags):
                 self.assertEqual(self.job(SLIDE, QUERY, **flags)["retCode"], code)
 
+    def test_a_sheet_query_reports_links_and_writes_the_comment_groups(self):
+        program.judge(r"""
+import openpyxl, sys
+from openpyxl.comments import Comment
+w = openpyxl.Workbook()
+s = w.active
+s["B2"].comment = Comment("b", "Ann")
+s["A1"].comment = Comment("a", "Bob")
+s["C3"] = "site"
+s["C3"].hyperlink = "https://example.com/"
+w.save(sys.argv[1])
+""", self.workbook)
+        model = self.model(SHEET, self.workbook)
+        ids = self.folder / "ids.txt"
+        answer = self.job(SHEET, QUERY, src_path=model, comment_path=ids)
+        self.assertEqual(answer["retCode"], 0, answer)
+        # An ordinary web link is no resource.
+        self.assertEqual(answer["data"]["imageMappings"], [])
+        self.assertEqual(answer["data"]["attachmentMappings"], [])
+        lines = ids.read_text().splitlines()
+        self.assertEqual(lines, sorted(lines))
+        self.assertEqual(len(lines), 2)
+        answer = self.job(SHEET, QUERY, src_path=model, comment_path=self.folder / "no" / "ids")
+        self.assertEqual(answer["retCode"], 1076, answer)
+        self.assertEqual(self.job(SHEET, QUERY)["retCode"], 1053)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -13,6 +13,7 @@
 #include "converter/sheet/command/export.h"
 #include "converter/sheet/command/import.h"
 #include "converter/sheet/command/import_async.h"
+#include "converter/sheet/command/query.h"
 #include "converter/sheet/command/z2j.h"
 #include "converter/sheet/handler/comment.h"
 #include "converter/sheet/handler/resource.h"
@@ -52,6 +53,10 @@ ErrorOr<DocConverter> BuildBytes2JsonConverter() {
       pb::FileData::default_instance(), api::sheet::pb::Revision::default_instance(), "sheet:"));
 }
 
+ErrorOr<DocConverter> BuildQueryConverter() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetQueryConverter>());
+}
+
 ErrorOr<DocConverter> BuildZlib2JsonConverter() {
   return MakeOKWithShared<DocConverter>(std::make_shared<command::Zlib2JsonConverter>());
 }
@@ -80,6 +85,7 @@ ErrorOr<DocConverter> BuildW2WConverter() {
 constexpr CommandRow kSheetCommands[] = {
     {CmdType::kImport, BuildSheetImportConverter},
     {CmdType::kExport, BuildSheetExportConverter},
+    {CmdType::kQuery, BuildQueryConverter},
     {CmdType::kW2W, BuildW2WConverter},
     {CmdType::kConvertOOXML, BuildConvertOOXMLConverter},
     {CmdType::kBytes2Json, BuildBytes2JsonConverter},

@@ -1,0 +1,95 @@
+#include "converter/sheet/command/query.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "collab/core/sheet/workbook/workbook.h"
+#include "converter/base/check_paths.h"
+#include "converter/base/file.h"
+#include "converter/sheet/base/doc_utils.h"
+#include "converter/sheet/base/drawing_utils.h"
+
+namespace brevane::docs::converter::sheet::command {
+namespace {
+
+// The ids of the comment groups, sorted, one a line.
+ErrorRef WriteCommentIds(const core::sheet::Workbook& workbook, const std::string& path) {
+  const auto& groups = workbook.comment_manager().comment_groups();
+  if (path.empty() || groups.empty()) return {};
+  std::set<std::string> ids;
+  for (const auto& [id, group] : groups) ids.insert(id);
+  std::ofstream file(path, std::ios::trunc);
+  if (!file) {
+    std::cout << "Write file to: " << path << " error." << std::endl;
+    return MakeError(pb::kWiteCommentFileError);
+  }
+  for (const std::string& id : ids) file << id << '\n';
+  return {};
+}
+
+}  // namespace
+
+void GetResourceFromHyperlink(const model::CTHyperlinkSml& link, const std::string& text,
+                              pb::Data& data) {
+  const model::STSheetHyperlinkType type = link.type();
+  if (type == model::STSheetHyperlinkType_image) {
+    pb::ResourceMapping& mapping = *data.add_imagemappings();
+    mapping.mutable_from()->set_value(link.url().value());
+    if (!text.empty()) mapping.mutable_text()->set_value(text);
+    return;
+  }
+  const bool attachment = type == model::STSheetHyperlinkType_attachmentDefault ||
+                          type == model::STSheetHyperlinkType_attachmentPlaceholder ||
+                          type == model::STSheetHyperlinkType_attachmentImage ||
+                          (type >= model::STSheetHyperlinkType_attachmentPdf &&
+                           type <= model::STSheetHyperlinkType_attachmentExcel);
+  if (!attachment) return;
+  pb::ResourceMapping& mapping = *data.add_attachmentmappings();
+  mapping.mutable_from()->set_value(link.url().value());
+  mapping.mutable_type()->set_value(
+      type == model::STSheetHyperlinkType_attachmentImage ? "Image" : "Attachment");
+}
+
+ErrorRef SheetQueryConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
+  return CheckPaths(*ctx->opts, false);
+}
+
+ErrorRef SheetQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
+  RETURN_IF_ERROR(CheckOpts(ctx));
+  ErrorOr<pb::FileData> file = ReadPbFromFile<pb::FileData>(ctx->opts->src_path, true);
+  if (!file.ok()) return MakeError(file.code(), file.error->message);
+  ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(*file, nullptr);
+  if (!workbook.ok()) return MakeError(workbook.code(), workbook.error->message);
+  ctx->impexp_ctx = std::make_shared<ImportExportContext>();
+  ctx->impexp_ctx->docs = workbook.val;
+
+  auto data = std::make_shared<pb::Data>();
+  GetPictureMapping(*ctx, *data, false);
+  GetSheetPictureMapping(*workbook, *data);
+  const core::sheet::SheetManager& sheets = workbook->sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<core::sheet::Worksheet> sheet = sheets.GetWorksheetByIndex(i);
+    if (sheet == nullptr || sheet->type() != model::STSheetType_grid) continue;
+    const auto view =
+        sheet->cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
+    for (auto cell = view.begin(); !cell.at_end(); ++cell) {
+      const auto cell_view =
+          sheet->GetCellView(static_cast<int32_t>(cell.row()), static_cast<int32_t>(cell.col()));
+      if (cell_view.IsEmpty()) continue;
+      if (cell_view.support_data() != nullptr && cell_view.support_data()->hyperlink) {
+        GetResourceFromHyperlink(*cell_view.support_data()->hyperlink, {}, *data);
+      }
+      if (!cell_view.has_value() || cell_view.type() != model::STCellType_richString) continue;
+      for (const model::CTRElt& run : cell_view.GetRichString().r()) {
+        if (run.has_hyperlink()) GetResourceFromHyperlink(run.hyperlink(), run.t().value(), *data);
+      }
+    }
+  }
+  ctx->data = data;
+  return WriteCommentIds(*workbook, ctx->opts->comment_path);
+}
+
+}  // namespace brevane::docs::converter::sheet::command
