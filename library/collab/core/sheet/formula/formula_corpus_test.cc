@@ -6,62 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "bedrock/nio/local/local_file_system.h"
-#include "collab/core/base/zip/zip_file_system.h"
+#include "bedrock/nio/path/path.h"
 #include "collab/core/sheet/formula/formula_text.h"
 #include "collab/core/sheet/formula/parser.h"
+#include "collab/core/sheet/formula/testing/corpus_formulas.h"
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 
 namespace brevane::docs::core::sheet::formula {
 namespace {
 
 const nio::Path kWorkbooks = nio::Path(BREVANE_SHARED_DIR) / "corpus" / "xlsx";
-
-std::string Unescape(std::string_view text) {
-  static constexpr std::pair<std::string_view, char> kEntities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    bool replaced = false;
-    for (const auto& [entity, c] : kEntities) {
-      if (text.substr(i).starts_with(entity)) {
-        out += c;
-        i += entity.size() - 1;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out += text[i];
-  }
-  return out;
-}
-
-// The texts of the elements `tag` of a part, or of the attribute `attribute` of its start tags.
-std::vector<std::string> Collect(std::string_view xml, std::string_view tag,
-                                 std::string_view attribute = {}) {
-  std::vector<std::string> found;
-  const std::string open = "<" + std::string(tag);
-  for (size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at + 1)) {
-    const char after = xml[at + open.size()];
-    if (after != ' ' && after != '>' && after != '/') continue;
-    const size_t end = xml.find('>', at);
-    if (end == std::string_view::npos) break;
-    const std::string_view start_tag = xml.substr(at, end - at);
-    if (!attribute.empty()) {
-      const std::string key = " " + std::string(attribute) + "=\"";
-      const size_t value = start_tag.find(key);
-      if (value == std::string_view::npos) continue;
-      const size_t from = value + key.size();
-      found.push_back(Unescape(start_tag.substr(from, start_tag.find('"', from) - from)));
-    } else if (!start_tag.ends_with('/')) {
-      const size_t close = xml.find("</" + std::string(tag) + ">", end);
-      if (close != std::string_view::npos) {
-        found.push_back(Unescape(xml.substr(end + 1, close - end - 1)));
-      }
-    }
-  }
-  return found;
-}
 
 bool HasBracketOutsideQuotes(std::string_view formula) {
   char quote = 0;
@@ -103,44 +57,31 @@ std::string Describe(const std::vector<BaseNodePtr>& nodes) {
 
 TEST(FormulaCorpusTest, FormulasParseAndWriteBack) {
   size_t formulas = 0;
-  const auto visit = [&](nio::VisitStage, const nio::VisitEntry& entry) -> nio::VisitAction {
-    const std::string path = (kWorkbooks / entry.path.text()).text();
-    if (!path.ends_with(".xlsx")) return nio::VisitAction::kContinue;
-    const ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = path});
-    if (!archive.ok()) return nio::VisitAction::kContinue;
-    const ErrorOr<std::string> workbook = archive->ReadFile(nio::Path("xl/workbook.xml"));
-    if (!workbook.ok()) return nio::VisitAction::kContinue;
-    SheetListSource source(Collect(*workbook, "sheet", "name"));
+  const auto visit = [&](const std::string& path, const std::vector<std::string>& sheets,
+                         const std::string& formula) {
+    SCOPED_TRACE(path + ": " + formula);
+    ++formulas;
+    SheetListSource source(sheets);
     Parser parser(&source);
-    for (int part = 1; part <= 64; ++part) {
-      const ErrorOr<std::string> sheet =
-          archive->ReadFile(nio::Path(Format("xl/worksheets/sheet{}.xml", part)));
-      if (!sheet.ok()) continue;
-      for (const std::string& formula : Collect(*sheet, "f")) {
-        SCOPED_TRACE(path + ": " + formula);
-        ++formulas;
-        ErrorOr<std::vector<BaseNodePtr>> nodes =
-            parser.Parse(formula, "id-" + source.GetSheetNames()[0], ParseType::kOther);
-        // The grammar has no table references ("Table1[Column]") nor references to other
-        // workbooks ("[1]Sheet1!A1").
-        if (HasBracketOutsideQuotes(formula)) {
-          EXPECT_FALSE(nodes.ok());
-          continue;
-        }
-        EXPECT_TRUE(nodes.ok());
-        if (!nodes.ok()) continue;
-        const std::string text = FormulaText(*nodes, source);
-        ErrorOr<std::vector<BaseNodePtr>> again =
-            parser.Parse(text, "id-" + source.GetSheetNames()[0], ParseType::kOther);
-        EXPECT_TRUE(again.ok()) << text;
-        if (!again.ok()) continue;
-        EXPECT_EQ(Describe(*again), Describe(*nodes)) << text;
-        EXPECT_EQ(Normalised(text), Normalised(formula));
-      }
+    ErrorOr<std::vector<BaseNodePtr>> nodes =
+        parser.Parse(formula, "id-" + sheets[0], ParseType::kOther);
+    // The grammar has no table references ("Table1[Column]") nor references to other
+    // workbooks ("[1]Sheet1!A1").
+    if (HasBracketOutsideQuotes(formula)) {
+      EXPECT_FALSE(nodes.ok());
+      return;
     }
-    return nio::VisitAction::kContinue;
+    EXPECT_TRUE(nodes.ok());
+    if (!nodes.ok()) return;
+    const std::string text = FormulaText(*nodes, source);
+    ErrorOr<std::vector<BaseNodePtr>> again =
+        parser.Parse(text, "id-" + sheets[0], ParseType::kOther);
+    EXPECT_TRUE(again.ok()) << text;
+    if (!again.ok()) return;
+    EXPECT_EQ(Describe(*again), Describe(*nodes)) << text;
+    EXPECT_EQ(Normalised(text), Normalised(formula));
   };
-  ASSERT_GT(nio::GetLocalFileSystem().WalkDirectory(kWorkbooks, visit).GetOr(0), 0U);
+  ASSERT_GT(ForEachCorpusFormula(kWorkbooks.text(), visit), 0U);
   EXPECT_GT(formulas, 800U);
 }
 
