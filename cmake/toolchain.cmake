@@ -32,7 +32,12 @@ add_compile_options(
   -Wno-unused-parameter -Wno-missing-field-initializers
   # Clang 19 reports libstdc++ 12's own std::stable_sort otherwise.
   -Wno-deprecated-declarations)
-add_link_options(-pthread -fuse-ld=mold LINKER:--gc-sections LINKER:--as-needed)
+# Code in pages of its own, as the GNU linker does by default: without it mold 1.10 can start the
+# read-only-after-relocation range in a page that nothing maps, whenever the data segment happens
+# to begin on a page boundary, and the program then fails to load ("cannot apply additional memory
+# protection after relocation").
+add_link_options(-pthread -fuse-ld=mold LINKER:--gc-sections LINKER:--as-needed
+                 LINKER:-z,separate-code)
 
 if(BREVANE_SANITIZERS)
   add_compile_options(-O1 -gline-tables-only -fno-omit-frame-pointer
