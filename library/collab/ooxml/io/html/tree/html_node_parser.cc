@@ -117,7 +117,7 @@ struct HtmlNodeParser::Build {
   bool skipping = false;
   HtmlAncestorFilter ancestors;
 
-  // The CSS cascade of an element or a text, after the tag processors ran.
+  // Adds the parent's values of the inherited properties that the node does not set.
   void Inherit(HtmlDomNode& node, const HtmlDomNode& parent) {
     for (const auto& [name, value] : parent.css_properties) {
       if (!css::IsCssPropertyNotInheritable(name)) node.css_properties.try_emplace(name, value);
