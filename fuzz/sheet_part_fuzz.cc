@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/logging/log.h"
@@ -15,7 +16,36 @@ namespace {
 namespace sheet_testing = brevane::docs::ooxml::importer::sheet::testing;
 
 // The input as the part that its first byte picks, inside a workbook of two sheets.
-enum class PartKind : uint8_t { kWorksheet, kSharedStrings, kStyles, kWorkbook, kCount };
+enum class PartKind : uint8_t {
+  kWorksheet,
+  kSharedStrings,
+  kStyles,
+  kWorkbook,
+  kDrawing,
+  kChart,
+  kCount
+};
+
+constexpr std::string_view kRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A drawing of one chart, or the chart of such a drawing, for the input to stand in for.
+constexpr std::string_view kDrawing =
+    R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
+    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><xdr:oneCellAnchor>)"
+    R"(<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row>)"
+    R"(<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx="9525" cy="9525"/><xdr:graphicFrame>)"
+    R"(<xdr:nvGraphicFramePr><xdr:cNvPr id="2" name="c"/><xdr:cNvGraphicFramePr/>)"
+    R"(</xdr:nvGraphicFramePr><xdr:xfrm/><a:graphic><a:graphicData uri="http://schemas.)"
+    R"(openxmlformats.org/drawingml/2006/chart"><c:chart xmlns:c="http://schemas.openxmlformats.)"
+    R"(org/drawingml/2006/chart" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/)"
+    R"(relationships" r:id="rId1"/></a:graphicData></a:graphic></xdr:graphicFrame>)"
+    R"(<xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>)";
+constexpr std::string_view kChart =
+    R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart>)"
+    R"(<c:plotArea><c:barChart><c:ser><c:idx val="0"/><c:order val="0"/><c:val><c:numRef>)"
+    R"(<c:f>One!$A$1:$A$2</c:f></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>)"
+    R"(</c:chartSpace>)";
 
 }  // namespace
 
@@ -32,7 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sheet_testing::Workbook workbook{
       .sheets = {{"One", "", "<sheetData><row><c><v>1</v></c></row></sheetData>"},
                  {"Two", "hidden", ""}}};
-  switch (static_cast<PartKind>(data[0] % static_cast<uint8_t>(PartKind::kCount))) {
+  const auto kind =
+      static_cast<PartKind>((data[0] & 0x7f) % static_cast<uint8_t>(PartKind::kCount));
+  if (kind == PartKind::kDrawing || kind == PartKind::kChart) {
+    workbook.sheets[0].content += R"(<drawing r:id="rIdD"/>)";
+    workbook.sheets[0].relationships =
+        std::string(R"(<Relationship Id="rIdD" Type=")")
+            .append(kRelationships)
+            .append(R"(/drawing" Target="../drawings/drawing1.xml"/>)");
+    workbook.parts = {
+        {"xl/drawings/drawing1.xml", kind == PartKind::kDrawing ? xml : std::string(kDrawing)},
+        {"xl/drawings/_rels/drawing1.xml.rels",
+         std::string(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/)"
+                     R"(relationships"><Relationship Id="rId1" Type=")")
+             .append(kRelationships)
+             .append(R"(/chart" Target="../charts/chart1.xml"/></Relationships>)")},
+        {"xl/charts/chart1.xml", kind == PartKind::kChart ? xml : std::string(kChart)}};
+  }
+  switch (kind) {
     case PartKind::kWorksheet:
       workbook.sheets[1].content = std::move(xml);
       break;
@@ -42,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case PartKind::kStyles:
       workbook.styles = std::move(xml);
       break;
-    default:
+    case PartKind::kWorkbook:
       workbook.workbook = std::move(xml);
+      break;
+    default:
       break;
   }
   sheet_testing::SheetImportTest fixture;

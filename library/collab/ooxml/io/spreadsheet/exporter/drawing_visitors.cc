@@ -244,6 +244,9 @@ ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(
                      false);
   model::CTChartSpace space = chart->chart();
   space.clear_user_shapes();
+  // The workbook that an external data reference names is not carried, and a reference to a part
+  // that is not written would break the package.
+  space.clear_external_data();
   return ExportPart(space, "chartSpace", "c", export_context());
 }
 
@@ -258,6 +261,7 @@ ErrorOr<TreeNodePtr> ChartExVisitor::OnProcess(
   AddChartTranslator(*export_context(), IdProcessorType::kExportChartExFormula, WorkbookOf(docs()),
                      true);
   model::CTChartSpaceMsChartEx space = chart->ms_chart_ex();
+  if (space.has_chart_data()) space.mutable_chart_data()->clear_external_data();
   return ExportPart(space, "chartSpace", "cx", export_context());
 }
 

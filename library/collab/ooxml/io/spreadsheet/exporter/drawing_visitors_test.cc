@@ -99,6 +99,8 @@ TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
   series.mutable_cat()->mutable_num_ref()->mutable_f()->set_value("r2");
   series.mutable_tx()->mutable_str_ref()->mutable_f()->set_value("Other!A1");
   chart.mutable_style()->mutable_id()->set_value("201");
+  chart.mutable_chart()->mutable_external_data()->mutable_id()->set_value(
+      "xlsx:/xl/embeddings/a.xlsx");
   workbook_->mutable_drawing_manager().AddChart("d2",
                                                 std::make_shared<model::CTChartDataZu>(chart));
   auto& ranges = workbook_->mutable_workbook_range_manager();
@@ -128,6 +130,7 @@ TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
       << part;
   EXPECT_NE(part.find("<c:f>&apos;It&apos;&apos;s&apos;!$A$5</c:f>"), std::string::npos) << part;
   EXPECT_NE(part.find("<c:f>Other!A1</c:f>"), std::string::npos) << part;
+  EXPECT_EQ(part.find("externalData"), std::string::npos) << part;
   EXPECT_NE(Part("xl/charts/_rels/chart1.xml.rels").find("chartStyle"), std::string::npos);
   EXPECT_NE(Part("xl/charts/style1.xml").find("cs:chartStyle"), std::string::npos);
 }
