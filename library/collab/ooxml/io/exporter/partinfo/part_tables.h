@@ -145,7 +145,7 @@ inline constexpr PartRow kSlideParts[] = {
     {reltype::kChartColorStyle, "colors", ".xml", kPlain,
      "application/vnd.ms-office.chartcolorstyle+xml"},
     {reltype::kChartStyle, "style", ".xml", kPlain, "application/vnd.ms-office.chartstyle+xml"},
-    {reltype::kCustomXml, "ink/ink", ".xml", kPlain, "application/inkml+xml"},
+    {reltype::kCustomXml, "/ppt/ink/ink", ".xml", kAbsolute, "application/inkml+xml"},
     {reltype::kDiagramData, "/ppt/diagrams/data", ".xml", kAbsolute,
      "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"},
     {reltype::kDiagramLayout, "/ppt/diagrams/layout", ".xml", kAbsolute,

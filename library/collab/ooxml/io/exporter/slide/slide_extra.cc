@@ -40,9 +40,10 @@ std::string_view SlideExtra::ThemeIdOf(std::string_view related_id) const {
 
 void SlideExtra::CacheInk(std::string_view location, std::string_view shape_id,
                           TreeNodePtr choice) {
+  if (choice == nullptr) return;
   auto part = inks_.find(location);
   if (part == inks_.end()) part = inks_.try_emplace(std::string(location)).first;
-  part->second.cached.insert_or_assign(std::string(shape_id), std::move(choice));
+  part->second.cached.try_emplace(std::string(shape_id), std::move(choice));
 }
 
 TreeNodePtr SlideExtra::FindInk(std::string_view location, std::string_view shape_id) const {

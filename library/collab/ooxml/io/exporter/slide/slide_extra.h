@@ -29,7 +29,7 @@ class SlideExtra : public Extra {
   std::string_view ThemeIdOf(std::string_view related_id) const;
 
   // Keeps `choice`, an mc:Choice element that holds the ink of the shape `shape_id` in the part at
-  // `location`, in place of an earlier one.
+  // `location`, unless one is kept there already; a null one is ignored.
   void CacheInk(std::string_view location, std::string_view shape_id, TreeNodePtr choice);
   // Null when none is kept.
   TreeNodePtr FindInk(std::string_view location, std::string_view shape_id) const;

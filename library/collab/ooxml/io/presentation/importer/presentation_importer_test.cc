@@ -849,3 +849,52 @@ TEST_F(SmartArtImportTest, AMissingPartLeavesThePlainGroupOfItsShapes) {
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::slide
+
+namespace brevane::docs::ooxml::importer::slide {
+namespace {
+
+class InkImportTest : public PresentationImportTest {};
+
+// An ink becomes an ink shape with its strokes, in the place of its content part when its fallback
+// picture has none; one without its part is left out.
+TEST_F(InkImportTest, AnInkIsItsStrokesOverItsFallbackPicture) {
+  const auto content_part = [](std::string_view rid, int id) {
+    return "<mc:AlternateContent "
+           "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+           "xmlns:p14=\"http://schemas.microsoft.com/office/powerpoint/2010/main\"><mc:Choice "
+           "Requires=\"p14\"><p:contentPart p14:bwMode=\"auto\" r:id=\"" +
+           std::string(rid) + "\"><p14:nvContentPartPr><p14:cNvPr id=\"" + std::to_string(id) +
+           "\" name=\"Ink\"/><p14:cNvContentPartPr/><p14:nvPr/></p14:nvContentPartPr><p14:xfrm>"
+           "<a:off x=\"11\" y=\"22\"/><a:ext cx=\"33\" cy=\"44\"/></p14:xfrm></p:contentPart>"
+           "</mc:Choice><mc:Fallback><p:pic><p:nvPicPr><p:cNvPr id=\"" +
+           std::to_string(id) +
+           "\" name=\"Ink\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill/><p:spPr/></p:pic>"
+           "</mc:Fallback></mc:AlternateContent>";
+  };
+  Files files = Deck(1, "p", content_part("rId2", 5) + content_part("rId9", 6));
+  for (auto& [name, content] : files) {
+    if (name != "ppt/slides/_rels/slide1.xml.rels") continue;
+    content.insert(content.rfind("</Relationships>"),
+                   "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                   "officeDocument/2006/relationships/customXml\" Target=\"../ink/ink1.xml\"/>");
+  }
+  files.emplace_back("ppt/ink/ink1.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><inkml:ink "
+                     "xmlns:inkml=\"http://www.w3.org/2003/InkML\"><inkml:trace>1 2, 3 "
+                     "4</inkml:trace></inkml:ink>");
+  const auto recorder = Import(files);
+  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0]->data().shape_type(), pb::SHAPE_TYPE_INK);
+  const auto properties = All<core::slide::SetShapePropertiesMutation>(*recorder);
+  ASSERT_FALSE(properties.empty());
+  EXPECT_TRUE(properties[0]->shape_delta()->ink().has_ink_data());
+  const auto transforms = All<core::slide::TransformShapeMutation>(*recorder);
+  ASSERT_EQ(transforms.size(), 1u);
+  EXPECT_EQ(transforms[0]->xfrm_delta()->off().x().value(), 11);
+  EXPECT_EQ(transforms[0]->xfrm_delta()->ext().cy().value(), 44);
+  Kinds(*recorder);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::slide

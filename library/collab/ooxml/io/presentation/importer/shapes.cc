@@ -338,6 +338,37 @@ std::string AddGraphicalFrameHandler(Walk& walk, const TreeNodePtr& element) {
   return PackGraphicalFrameToMutations(walk, frame);
 }
 
+// An ink drawing, stored as a content part: the ink of its part over its fallback picture, which
+// gives it its id and place. Without either it is left out.
+std::string AddContentPartHandler(Walk& walk, const TreeNodePtr& element) {
+  model::CTWordContentPart part;
+  (void)rio::Import(element, part, walk.import_context);
+  // The mapping has made the relationship id the ink part's global id.
+  const auto ink =
+      GetPresentationCache(walk.context)->FindReferencedPart<model::CTInkInkML>(part.id().value());
+  const TreeNodePtr* fallback = FindChild(*element, kMcNamespaceId, "Fallback");
+  const TreeNodePtr* found =
+      fallback && *fallback ? FindChild(**fallback, kPresentationNs, "pic") : nullptr;
+  if (ink == nullptr || found == nullptr || *found == nullptr) return {};
+  model::CTPicturePml picture;
+  (void)rio::Import(*found, picture, walk.import_context);
+  // A picture that stands for an ink often has no place of its own; the content part's is the
+  // ink's.
+  if (!picture.sp_pr().has_xfrm()) {
+    if (const TreeNodePtr* xfrm = FindChild(*element, NamespaceIdOfPrefix("p14"), "xfrm");
+        xfrm && *xfrm) {
+      (void)rio::Import(*xfrm, *picture.mutable_sp_pr()->mutable_xfrm(), walk.import_context);
+    }
+  }
+  PackMutationResult result =
+      PackPicToMutations(*walk.context, walk.page_id, picture, walk.used, {});
+  result.add_shape.set_shape_type(pb::SHAPE_TYPE_INK);
+  *result.set_properties.mutable_shape_delta()->mutable_ink()->mutable_ink_data() = *ink;
+  std::string id = result.assigned_id;
+  result.AppendTo(walk.mutations);
+  return id;
+}
+
 // The shape elements with a handler; a nested p:spTree is a shape element without one, and
 // elements of kinds not read here are dropped with it.
 struct ShapeRow {
@@ -349,7 +380,7 @@ constexpr ShapeRow kShapeHandlers[] = {
     {"sp", AddShapeHandler},
     {"graphicFrame", AddGraphicalFrameHandler},
     {"cxnSp", AddConnectorHandler},
-    {"contentPart", nullptr},
+    {"contentPart", AddContentPartHandler},
     {"pic", AddPicHandler},
     {"spTree", nullptr},
 };

@@ -410,6 +410,11 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
         // An OLE object and a 3D model come back as their pictures.
         PackPicToGroupShape(static_cast<const core::slide::Picture&>(*shape), out);
         break;
+      case core::slide::ShapeType::SHAPE_TYPE_INK:
+        static_cast<void>(PackInkToGroupShape(std::static_pointer_cast<core::slide::Ink>(shape),
+                                              &out, context.export_context, context.relationships,
+                                              context.part_context, context.page_id));
+        break;
       case core::slide::ShapeType::SHAPE_TYPE_CONNECTOR:
         PackConnectorToGroupShape(static_cast<const core::slide::Connector&>(*shape), out);
         break;

@@ -64,6 +64,16 @@ bool HoldsDiagramParts(const core::slide::SmartArt& smart_art);
 void PackSmartArtToGroupShape(const core::slide::SmartArt& smart_art,
                               model::CTGroupShapePml& parent, const PackContext& context);
 
+// Appends the ink's picture, and keeps for the writer the p14 content part that names the ink's
+// part by its key as the alternative that precedes it. Without `relationships` the ink is its
+// picture alone.
+ErrorRef PackInkToGroupShape(const std::shared_ptr<core::slide::Ink>& ink,
+                             model::CTGroupShapePml* parent,
+                             const std::shared_ptr<ExportContext>& export_context,
+                             const std::shared_ptr<RelationshipSet>& relationships,
+                             const std::shared_ptr<PartContext>& part_context,
+                             const std::string& page_id);
+
 // Appends a p:pic of `picture`, with the p14 media extension that names its audio or video file;
 // a video without its file is left out.
 void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShapePml& parent);

@@ -139,6 +139,15 @@ ErrorOr<TreeNodePtr> DiagramPartVisitor<kPart>::OnProcess(
   }
 }
 
+ErrorOr<TreeNodePtr> InkVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
+                                           const std::shared_ptr<RelationshipSet>& relationships) {
+  ErrorOr<core::slide::Ink> found = FindKeyedShape<core::slide::Ink>(
+      docs(), src_id(), core::slide::mutation::pb::SHAPE_TYPE_INK, "ink");
+  if (!found.ok()) return std::move(found.error);
+  model::CTInkInkML ink = *found->ink_data();
+  return ExportPart(ink, "ink", "inkml", export_context(), "Ink");
+}
+
 template class DiagramPartVisitor<DiagramPart::kData>;
 template class DiagramPartVisitor<DiagramPart::kLayout>;
 template class DiagramPartVisitor<DiagramPart::kStyle>;

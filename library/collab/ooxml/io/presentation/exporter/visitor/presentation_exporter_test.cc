@@ -123,6 +123,32 @@ print(len(t.findall(".//p:seq", P)), {e.get("spid") == box for e in t.iter("{%s}
             "ppt/charts/chart1.xml col ['7'] 1\n['chartStyle']\n2 {True}\n");
 }
 
+// An ink is its picture with the content part of its strokes before it, and an ink part.
+TEST_F(PresentationExporterTest, AnInkIsItsPictureWithItsStrokesAsTheAlternative) {
+  const std::string path = Export([](core::slide::Presentation& presentation) {
+    const auto page = presentation.page_manager()->GetPageById("s1");
+    ASSERT_TRUE(page->InsertShapeIntoGroupShape("ink", core::slide::mutation::pb::SHAPE_TYPE_INK,
+                                                page->shape_tree()->id(), 1)
+                    .ok());
+    const auto ink = std::static_pointer_cast<core::slide::Ink>(page->GetShapeById("ink"));
+    ink->ink_data()->add_trace()->mutable_character_data()->set_value("1 2, 3 4");
+    ink->SetTransform(model::CTTransform2D());
+  });
+  EXPECT_EQ(Read(path, R"(import posixpath
+MC = "{http://schemas.openxmlformats.org/markup-compatibility/2006}"
+s = x("ppt/slides/slide1.xml")
+alt = s.find(".//" + MC + "AlternateContent")
+part = alt.find(MC + "Choice/p:contentPart", P)
+rid = part.get("{%s}id" % P["r"])
+rels = {r.get("Id"): r.get("Target") for r in x("ppt/slides/_rels/slide1.xml.rels")}
+target = posixpath.normpath(posixpath.join("ppt/slides", rels[rid]))
+pic = alt.find(MC + "Fallback/p:pic/p:nvPicPr/p:cNvPr", P)
+nv = part.find("{http://schemas.microsoft.com/office/powerpoint/2010/main}nvContentPartPr")
+print(target, E.QName(x(target)).localname, pic.get("id") == nv[0].get("id"))
+)"),
+            "ppt/ink/ink1.xml ink True\n");
+}
+
 // A font list that names a file which cannot be written is left out whole, not written to dangle.
 TEST_F(PresentationExporterTest, EmbeddedFontsWithoutTheirFilesAreLeftOut) {
   const std::string path = Export([](core::slide::Presentation& presentation) {

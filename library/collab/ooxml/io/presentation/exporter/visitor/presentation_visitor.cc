@@ -201,6 +201,7 @@ PresentationVisitorFactory::PresentationVisitorFactory() {
   Add<ChartVisitor>(reltype::kChart);
   Add<ColorVisitor>(reltype::kChartColorStyle);
   Add<StyleVisitor>(reltype::kChartStyle);
+  Add<InkVisitor>(reltype::kCustomXml);
   Add<DiagramDataVisitor>(reltype::kDiagramData);
   Add<DiagramLayoutVisitor>(reltype::kDiagramLayout);
   Add<DiagramStyleVisitor>(reltype::kDiagramQuickStyle);

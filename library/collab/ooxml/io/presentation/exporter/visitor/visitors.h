@@ -47,6 +47,9 @@ BREVANE_SLIDE_VISITOR(ViewPropsVisitor);
 BREVANE_SLIDE_VISITOR(TableStylesVisitor);
 // a:theme of the theme that the relationship stands for; an unknown one is written empty.
 BREVANE_SLIDE_VISITOR(ThemeVisitor);
+// inkml:ink of the ink that the part's key names (15026 "ink page not found", "ink shape not
+// found").
+BREVANE_SLIDE_VISITOR(InkVisitor);
 
 #undef BREVANE_SLIDE_VISITOR
 
