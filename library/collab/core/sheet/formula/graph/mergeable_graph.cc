@@ -7,7 +7,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/formula/change/offset_range.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
-#include "collab/core/sheet/formula/graph/grid_range_merge.h"
+#include "collab/core/sheet/formula/graph/grid_range_operations.h"
 
 namespace brevane::docs::core::sheet::formula {
 namespace {
@@ -27,18 +27,6 @@ GridRange Grown(const GridRange& range) {
   return {range.sheet_id,
           {range.rect.start.row - 1, range.rect.start.col - 1},
           {range.rect.end.row + 1, range.rect.end.col + 1}};
-}
-
-// The sheets a reference part reads: its run of sheets, or the formula's own.
-std::vector<std::string> GetSheetIdsFromPart(SupportedGraphStoreDataSource* source,
-                                             const model::CTFormulaRangeInfo& part,
-                                             const std::string& own) {
-  const std::string& first = part.start_sheet_id().value();
-  const std::string& last = part.end_sheet_id().value();
-  if (!formula_model::IsCrossSheetReference(first, last)) return {own};
-  if (first == last) return {first};
-  if (source == nullptr) return {first, last};
-  return source->GetSheetIdsAmongTwoSheets(first, last);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
-#include "collab/core/sheet/formula/graph/grid_range_merge.h"
+#include "collab/core/sheet/formula/graph/grid_range_operations.h"
 #include "collab/core/sheet/formula/graph/update_graph.h"
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
@@ -320,6 +320,52 @@ TEST(GridRangeMergeTest, Merges) {
       MergeDirection::kVertical);
   EXPECT_EQ(GetGridRangeMergeDirection(cell(0, 0), GridRange("t", {0, 1}, {0, 1})),
             MergeDirection::kNone);
+}
+
+TEST(GridRangeOperationsTest, RowsInsertedAndDeleted) {
+  const InsertDimensionMutationData insert{{.index = 5, .count = 2, .sheet_id = "s"}};
+  const DeleteDimensionMutationData remove{{.index = 5, .count = 2, .sheet_id = "s"}};
+  auto rows = [](int64_t a, int64_t b) { return GridRange("s", {a, 0}, {b, 3}); };
+  const struct {
+    const DimensionMutationData* record;
+    bool insert;
+    GridRange range;
+    bool affected;
+    GridRange after;
+  } cases[] = {
+      {&insert, true, rows(2, 4), false, rows(2, 4)},
+      {&insert, true, rows(3, 7), true, rows(3, 9)},
+      {&insert, true, rows(5, 6), true, rows(7, 8)},
+      {&insert, true, MakeColOfGridRange("s", 1, 1), true, MakeColOfGridRange("s", 1, 1)},
+      {&insert, true, GridRange("t", {3, 0}, {7, 0}), false, GridRange("t", {3, 0}, {7, 0})},
+      {&remove, false, rows(3, 5), true, rows(3, 4)},
+      {&remove, false, rows(6, 9), true, rows(5, 7)},
+      {&remove, false, rows(8, 9), true, rows(6, 7)},
+      {&remove, false, rows(1, 2), false, rows(1, 2)},
+  };
+  for (const auto& c : cases) {
+    GridRange range = c.range;
+    EXPECT_EQ(ApplyMutationToGridRange(*c.record, c.insert, range), c.affected)
+        << c.range.ToString();
+    EXPECT_EQ(range, c.after) << c.range.ToString();
+  }
+  GridRange lost = rows(5, 6);
+  EXPECT_TRUE(ApplyMutationToGridRange(remove, false, lost));
+  EXPECT_TRUE(lost.rect.IsInvalid());
+  EXPECT_TRUE(ShouldRebuildAfterInsertDeleteDimension(insert, true, rows(3, 7)));
+  EXPECT_FALSE(ShouldRebuildAfterInsertDeleteDimension(insert, true, rows(5, 7)));
+  EXPECT_TRUE(ShouldUpdateAfterInsertDeleteDimension(insert, true, rows(5, 7)));
+  EXPECT_FALSE(ShouldRebuildAfterInsertDeleteDimension(insert, true, rows(3, 4)));
+  EXPECT_EQ(GetSplittedGridRangeAfterInsertDimension(insert, true, rows(3, 7)),
+            (std::vector<GridRange>{rows(3, 4), rows(7, 9)}));
+  EXPECT_EQ(
+      SplitIntersectGridRanges({GridRange("s", {0, 0}, {2, 2}), GridRange("s", {1, 1}, {3, 3})}),
+      (std::vector<GridRange>{GridRange("s", {0, 0}, {2, 2}), GridRange("s", {1, 3}, {2, 3}),
+                              GridRange("s", {3, 1}, {3, 3})}));
+  const MapRangeMutationData band{
+      .sheet_id = "s", .dest_row = 10, .src_start_row = 2, .src_end_row = 3};
+  EXPECT_EQ(GetDividedGridRangeAfterMapRange(band, GridRange("s", {0, 1}, {5, 2})),
+            GridRange("s", {10, 1}, {11, 2}));
 }
 
 // Random formulas and edits against a per-cell map of which cells each formula reads.

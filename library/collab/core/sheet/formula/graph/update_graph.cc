@@ -9,6 +9,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/graph/grid_range_operations.h"
 
 namespace brevane::docs::core::sheet::formula {
 namespace {
@@ -40,52 +41,17 @@ class NodeSet {
   std::vector<SegmentNodePtr> nodes_;
 };
 
-struct Change {
-  bool insert;
-  int64_t index;
-  int64_t count;
-  DimensionKind dimension;
+// Every block the change can touch on its sheet: from the first changed row or column on.
+GridRange Reach(const DimensionMutationData& record) {
+  return record.dimension == DimensionKind::kRows
+             ? GridRange(record.sheet_id, {record.index, -kFar}, {kFar, kFar})
+             : GridRange(record.sheet_id, {-kFar, record.index}, {kFar, kFar});
+}
 
-  model::STDimensionType Type() const {
-    return dimension == DimensionKind::kRows ? model::STDimensionType_row
-                                             : model::STDimensionType_col;
-  }
-  // Whole columns ignore row changes, whole rows column changes.
-  bool Spans(const GridRange& range) const {
-    return dimension == DimensionKind::kRows ? !range.IsCol() : !range.IsRow();
-  }
-  std::pair<int64_t, int64_t> Span(const GridRange& range) const {
-    return dimension == DimensionKind::kRows
-               ? std::make_pair(range.rect.start.row, range.rect.end.row)
-               : std::make_pair(range.rect.start.col, range.rect.end.col);
-  }
-  // The change cuts into the range.
-  bool Rebuilds(const GridRange& range) const {
-    if (!Spans(range)) return false;
-    const auto [start, end] = Span(range);
-    if (insert) return start < index && index <= end;
-    return start <= index + count - 1 && end >= index;
-  }
-  // The range lies wholly after the change.
-  bool Moves(const GridRange& range) const {
-    if (!Spans(range)) return false;
-    const int64_t start = Span(range).first;
-    return insert ? start >= index : start > index + count - 1;
-  }
-  GridRange Apply(GridRange range) const {
-    if (insert) {
-      range.Insert(index, count, Type());
-    } else {
-      range.Delete(index, count, Type());
-    }
-    return range;
-  }
-  // Every block the change can touch on `sheet`: from the first changed row or column on.
-  GridRange Reach(const std::string& sheet) const {
-    return dimension == DimensionKind::kRows ? GridRange(sheet, {index, -kFar}, {kFar, kFar})
-                                             : GridRange(sheet, {-kFar, index}, {kFar, kFar});
-  }
-};
+GridRange Applied(const DimensionMutationData& record, bool insert, GridRange range) {
+  (void)ApplyMutationToGridRange(record, insert, range);
+  return range;
+}
 
 }  // namespace
 
@@ -111,18 +77,16 @@ ErrorOr<std::vector<SegmentNodePtr>> UpdateGraph::UpdateGraphAfterMutation(
 
 ErrorOr<std::vector<SegmentNodePtr>> UpdateGraph::UpdateAfterInsertDeleteDimension(
     GraphStore& store, const DimensionMutationData& record, bool insert) {
-  const Change change{insert, record.index, record.count, record.dimension};
-  const std::string& sheet = record.sheet_id;
   NodeSet dirty;
   // Formulas whose cells were deleted leave; blocks that were read and are gone leave their
   // formulas dirty, without the link.
   if (!insert) {
     for (const DegreeType degree : {DegreeType::kInDegree, DegreeType::kOutDegree}) {
       std::vector<SegmentNodePtr> hits;
-      store.SearchInTree(hits, change.Reach(sheet), degree);
+      store.SearchInTree(hits, Reach(record), degree);
       for (const SegmentNodePtr& node : hits) {
-        if (!change.Rebuilds(node->grid_range()) ||
-            !change.Apply(node->grid_range()).rect.IsInvalid()) {
+        if (!ShouldRebuildAfterInsertDeleteDimension(record, insert, node->grid_range()) ||
+            !Applied(record, insert, node->grid_range()).rect.IsInvalid()) {
           continue;
         }
         if (degree == DegreeType::kOutDegree) {
@@ -137,10 +101,13 @@ ErrorOr<std::vector<SegmentNodePtr>> UpdateGraph::UpdateAfterInsertDeleteDimensi
   ErrorRef last_error;
   for (const DegreeType degree : {DegreeType::kInDegree, DegreeType::kOutDegree}) {
     std::vector<SegmentNodePtr> hits;
-    store.SearchInTree(hits, change.Reach(sheet), degree);
+    store.SearchInTree(hits, Reach(record), degree);
     for (const SegmentNodePtr& node : hits) {
-      const bool rebuilt = change.Rebuilds(node->grid_range());
-      if (!rebuilt && !change.Moves(node->grid_range())) continue;
+      const bool rebuilt =
+          ShouldRebuildAfterInsertDeleteDimension(record, insert, node->grid_range());
+      if (!rebuilt && !ShouldUpdateAfterInsertDeleteDimension(record, insert, node->grid_range())) {
+        continue;
+      }
       if (rebuilt) {
         if (degree == DegreeType::kInDegree) {
           dirty.Add(node);
@@ -149,7 +116,7 @@ ErrorOr<std::vector<SegmentNodePtr>> UpdateGraph::UpdateAfterInsertDeleteDimensi
         }
       }
       if (!update_node_range_) continue;
-      GridRange moved = change.Apply(node->grid_range());
+      GridRange moved = Applied(record, insert, node->grid_range());
       if (moved.rect.IsInvalid()) {
         kLog.E("invalid range. {}", node->grid_range().ToString());
         last_error =
@@ -166,26 +133,14 @@ ErrorOr<std::vector<SegmentNodePtr>> UpdateGraph::UpdateAfterInsertDeleteDimensi
 
 std::vector<SegmentNodePtr> UpdateGraph::UpdateAfterMapRange(GraphStore& store,
                                                              const MapRangeMutationData& record) {
-  const bool rows = record.dest_row != -1;
-  const GridRange band =
-      rows ? MakeRowOfGridRange(record.sheet_id, record.src_start_row, record.src_end_row)
-           : MakeColOfGridRange(record.sheet_id, record.src_start_col, record.src_end_col);
-  const int64_t shift =
-      rows ? record.dest_row - record.src_start_row : record.dest_col - record.src_start_col;
   std::vector<SegmentNodePtr> hits;
-  store.SearchInTree(hits, band, DegreeType::kInDegree);
+  store.SearchInTree(hits, GetMovedGridRangeAfterMapRange(record), DegreeType::kInDegree);
   std::vector<SegmentNodePtr> landed;
   for (const SegmentNodePtr& hit : hits) {
-    GridRange part = GetIntersects(hit->grid_range(), band);
-    if (part.rect.IsInvalid()) continue;
-    if (rows) {
-      part.rect.start.row += shift;
-      part.rect.end.row += shift;
-    } else {
-      part.rect.start.col += shift;
-      part.rect.end.col += shift;
+    GridRange part = GetDividedGridRangeAfterMapRange(record, hit->grid_range());
+    if (!part.rect.IsInvalid()) {
+      landed.push_back(std::make_shared<SegmentNode>(std::move(part), hit->node_info()));
     }
-    landed.push_back(std::make_shared<SegmentNode>(std::move(part), hit->node_info()));
   }
   return landed;
 }
