@@ -1,0 +1,196 @@
+"""A workbook's pictures and charts into the model and back out, through the real program, with
+the pictures exchanged with the caller's store in each of its ways; judged by zipfile and openpyxl."""
+
+import json
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+import program
+from program import BYTES, EXPORT, IMPORT
+
+SHEET = 1
+PYTHON = "/usr/bin/python3"
+PICTURE = b"\x89PNG\r\n\x1a\nnot really a picture"
+
+RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+
+
+def relationships(*entries):
+    rows = "".join(f'<Relationship Id="{i}" Type="{RELS}/{t}" Target="{target}"/>'
+                   for i, t, target in entries)
+    return f'<Relationships xmlns="{PACKAGE_RELS}">{rows}</Relationships>'
+
+
+def anchor(col, row, body):
+    marker = lambda name, c, r: (f"<xdr:{name}><xdr:col>{c}</xdr:col><xdr:colOff>0</xdr:colOff>"
+                                 f"<xdr:row>{r}</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:{name}>")
+    return (f"<xdr:twoCellAnchor>{marker('from', col, row)}{marker('to', col + 3, row + 5)}{body}"
+            "<xdr:clientData/></xdr:twoCellAnchor>")
+
+
+DRAWING = (
+    '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+    'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+    f'xmlns:r="{RELS}">'
+    + anchor(1, 1, '<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="p"/><xdr:cNvPicPr/></xdr:nvPicPr>'
+                   '<xdr:blipFill><a:blip r:embed="rId1"/><a:stretch><a:fillRect/></a:stretch>'
+                   '</xdr:blipFill><xdr:spPr><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
+                   '</xdr:spPr></xdr:pic>')
+    + anchor(5, 8, '<xdr:graphicFrame macro=""><xdr:nvGraphicFramePr><xdr:cNvPr id="3" name="c"/>'
+                   '<xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x="0" y="0"/>'
+                   '<a:ext cx="0" cy="0"/></xdr:xfrm><a:graphic><a:graphicData '
+                   'uri="http://schemas.openxmlformats.org/drawingml/2006/chart">'
+                   '<c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" '
+                   f'xmlns:r="{RELS}" r:id="rId2"/></a:graphicData></a:graphic></xdr:graphicFrame>')
+    + "</xdr:wsDr>")
+
+CHART = (
+    '<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart>'
+    '<c:plotArea><c:barChart><c:barDir val="col"/><c:grouping val="clustered"/><c:ser>'
+    "<c:idx val=\"0\"/><c:order val=\"0\"/><c:tx><c:strRef><c:f>'My Data'!$B$1</c:f></c:strRef>"
+    "</c:tx><c:cat><c:numRef><c:f>'My Data'!$A$2:$A$4</c:f></c:numRef></c:cat><c:val><c:numRef>"
+    "<c:f>'My Data'!$B$2:$B$4</c:f></c:numRef></c:val></c:ser><c:axId val=\"1\"/>"
+    '<c:axId val="2"/></c:barChart><c:catAx><c:axId val="1"/><c:scaling/><c:delete val="0"/>'
+    '<c:axPos val="b"/><c:crossAx val="2"/></c:catAx><c:valAx><c:axId val="2"/><c:scaling/>'
+    '<c:delete val="0"/><c:axPos val="l"/><c:crossAx val="1"/></c:valAx><c:valAx><c:axId val="9"/>'
+    '<c:scaling/><c:delete val="0"/><c:axPos val="r"/><c:crossAx val="1"/></c:valAx></c:plotArea>'
+    "</c:chart></c:chartSpace>")
+
+
+def write_workbook(path):
+    cells = "".join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c><c r="B{r}"><v>{r * 2}</v></c></row>'
+                    for r in range(1, 5))
+    files = {
+        "[Content_Types].xml":
+            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            '<Default Extension="png" ContentType="image/png"/>'
+            '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+            '<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>'
+            '<Override PartName="/xl/charts/chart1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawingml.chart+xml"/>'
+            "</Types>",
+        "_rels/.rels": relationships(("rId1", "officeDocument", "xl/workbook.xml")),
+        "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
+                           '<sheet name="My Data" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": relationships(("rId1", "worksheet", "worksheets/sheet1.xml"),
+                                                    ("rId2", "styles", "styles.xml")),
+        "xl/styles.xml": f'<styleSheet xmlns="{MAIN}"><fonts count="1"><font><sz val="11"/>'
+                         '<name val="Calibri"/></font></fonts><fills count="2"><fill>'
+                         '<patternFill patternType="none"/></fill><fill><patternFill '
+                         'patternType="gray125"/></fill></fills><borders count="1"><border/>'
+                         '</borders><cellStyleXfs count="1"><xf/></cellStyleXfs><cellXfs count="1">'
+                         '<xf xfId="0"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" '
+                         'xfId="0" builtinId="0"/></cellStyles></styleSheet>',
+        "xl/worksheets/sheet1.xml": f'<worksheet xmlns="{MAIN}" xmlns:r="{RELS}"><sheetData>'
+                                    f'{cells}</sheetData><drawing r:id="rId1"/></worksheet>',
+        "xl/worksheets/_rels/sheet1.xml.rels":
+            relationships(("rId1", "drawing", "../drawings/drawing1.xml")),
+        "xl/drawings/drawing1.xml": DRAWING,
+        "xl/drawings/_rels/drawing1.xml.rels":
+            relationships(("rId1", "image", "../media/image1.png"),
+                          ("rId2", "chart", "../charts/chart1.xml")),
+        "xl/charts/chart1.xml": CHART,
+        "xl/media/image1.png": PICTURE,
+    }
+    with zipfile.ZipFile(path, "w") as archive:
+        for name, content in files.items():
+            archive.writestr(name, content)
+
+
+READ_CHART = r"""
+import openpyxl, sys
+s = openpyxl.load_workbook(sys.argv[1])["My Data"]
+for chart in s._charts:
+    print(type(chart).__name__, chart.anchor._from.col, chart.anchor._from.row)
+    for series in chart.series:
+        print(series.tx.strRef.f, series.cat.numRef.f, series.val.numRef.f)
+    print(sorted(a.axId for a in (chart.x_axis, chart.y_axis)))
+"""
+
+
+def pictures_of(package):
+    """The bytes of each picture that the drawing part relates to, in its order."""
+    with zipfile.ZipFile(package) as archive:
+        names = archive.namelist()
+        drawing = next(n for n in names if n.startswith("xl/drawings/drawing"))
+        rels = drawing.replace("drawings/", "drawings/_rels/") + ".rels"
+        text = archive.read(rels).decode()
+        found = []
+        for target in text.split('Target="')[1:]:
+            target = target.split('"')[0]
+            if "media/" in target:
+                found.append(archive.read(str(pathlib.PurePosixPath(drawing).parent / target)))
+        return found
+
+
+class SheetDrawingsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.source = self.folder / "in.xlsx"
+        write_workbook(self.source)
+        self.store = self.folder / "store"
+
+    def job(self, command, source, target, **flags):
+        return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
+                                "dst_path": target, "out_type": BYTES, **flags})
+
+    def test_pictures_and_charts_come_back_by_a_url_pattern(self):
+        model, package = self.folder / "model.pb", self.folder / "out.xlsx"
+        flags = {"tmp_path": self.store, "img_uri_pattern": "https://img.example/p"}
+        self.assertEqual(self.job(IMPORT, self.source, model, **flags)["retCode"], 0)
+        self.assertEqual(len(list(self.store.iterdir())), 1)
+        self.assertEqual(self.job(EXPORT, model, package, **flags)["retCode"], 0)
+        self.assertEqual(pictures_of(package), [PICTURE])
+        output = subprocess.run([PYTHON, "-W", "ignore", "-c", READ_CHART, str(package)],
+                                capture_output=True, text=True, check=True).stdout
+        # The axis that no plot uses is gone; the references name the same cells.
+        self.assertEqual(output, "BarChart 5 8\n"
+                                 "'My Data'!$B$1 'My Data'!$A$2:$A$4 'My Data'!$B$2:$B$4\n"
+                                 "[1, 2]\n")
+
+    def test_pictures_travel_through_the_callers_mapping_files(self):
+        model, package = self.folder / "model.pb", self.folder / "out.xlsx"
+        # The first pass copies the picture out, lists it and writes no model.
+        first = self.job(IMPORT, self.source, model, tmp_path=self.store)
+        self.assertEqual(first["retCode"], 0)
+        listed = [m["from"] for m in first["data"]["imageMappings"]]
+        self.assertEqual(len(listed), 1)
+        self.assertEqual(pathlib.Path(listed[0]).read_bytes(), PICTURE)
+        self.assertFalse(model.exists())
+        url = "https://img.example/stored.png"
+        mapping = self.folder / "import.json"
+        mapping.write_text(json.dumps({"imageMappings": [{"from": listed[0], "to": url}]}))
+        self.assertEqual(self.job(IMPORT, self.source, model, tmp_path=self.store,
+                                  res_path=mapping)["retCode"], 0)
+        local = self.folder / "downloaded.png"
+        local.write_bytes(PICTURE)
+        back = self.folder / "export.json"
+        back.write_text(json.dumps({"imageMappings": [{"from": url, "to": str(local)}]}))
+        self.assertEqual(self.job(EXPORT, model, package, res_path=back)["retCode"], 0)
+        self.assertEqual(pictures_of(package), [PICTURE])
+
+    def test_a_picture_url_that_climbs_out_of_the_store_brings_nothing_in(self):
+        model, package = self.folder / "model.pb", self.folder / "out.xlsx"
+        listed = self.job(IMPORT, self.source, model, tmp_path=self.store)["data"]["imageMappings"]
+        mapping = self.folder / "import.json"
+        url = "https://img.example/p/../secret.png"
+        mapping.write_text(json.dumps({"imageMappings": [{"from": listed[0]["from"], "to": url}]}))
+        self.assertEqual(self.job(IMPORT, self.source, model, tmp_path=self.store,
+                                  res_path=mapping)["retCode"], 0)
+        (self.folder / "secret.png").write_bytes(b"secret")
+        flags = {"tmp_path": self.store, "img_uri_pattern": "https://img.example/p"}
+        self.assertEqual(self.job(EXPORT, model, package, **flags)["retCode"], 0)
+        self.assertEqual(pictures_of(package), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
