@@ -11,7 +11,6 @@ namespace {
 
 using brevane::docs::EndsWithIgnoreCase;
 using brevane::docs::EqualsIgnoreCase;
-using brevane::docs::IsAsciiWhitespace;
 using brevane::docs::StartsWithIgnoreCase;
 using brevane::docs::ToLowerAscii;
 
@@ -34,15 +33,7 @@ bool HasAttribute(const GumboNode* node, const std::string& name) {
 
 // Whether `word` is one of the white-space separated words of `list`.
 bool HasWord(std::string_view list, std::string_view word) {
-  size_t at = 0;
-  while (at < list.size()) {
-    while (at < list.size() && IsAsciiWhitespace(list[at])) ++at;
-    size_t end = at;
-    while (end < list.size() && !IsAsciiWhitespace(list[end])) ++end;
-    if (end > at && EqualsIgnoreCase(list.substr(at, end - at), word)) return true;
-    at = end;
-  }
-  return false;
+  return ForEachWord(list, [&](std::string_view each) { return EqualsIgnoreCase(each, word); });
 }
 
 bool SameType(const GumboNode* a, const GumboNode* b) {

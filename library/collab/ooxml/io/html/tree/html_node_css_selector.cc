@@ -7,6 +7,7 @@
 #include "bedrock/strings/split.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/css_selector_parser.h"
+#include "collab/core/base/css/selector/gumbo_nodes.h"
 
 namespace brevane::docs::ooxml::importer {
 namespace {
@@ -87,26 +88,10 @@ void ForEachKey(const GumboNode* element, Visit visit) {
     visit(Key(kIdKey, ToLowerAscii(id->value)));
   }
   if (const GumboAttribute* classes = gumbo_get_attribute(&attributes, "class")) {
-    const std::string_view list = classes->value;
-    size_t at = 0;
-    while (at < list.size()) {
-      while (at < list.size() && IsAsciiWhitespace(list[at])) ++at;
-      size_t end = at;
-      while (end < list.size() && !IsAsciiWhitespace(list[end])) ++end;
-      if (end > at) visit(Key(kClassKey, ToLowerAscii(list.substr(at, end - at))));
-      at = end;
-    }
-  }
-}
-
-void AddWords(std::vector<std::string>& words, std::string_view list) {
-  size_t at = 0;
-  while (at < list.size()) {
-    while (at < list.size() && IsAsciiWhitespace(list[at])) ++at;
-    size_t end = at;
-    while (end < list.size() && !IsAsciiWhitespace(list[end])) ++end;
-    if (end > at) words.push_back(ToLowerAscii(list.substr(at, end - at)));
-    at = end;
+    selector::ForEachWord(classes->value, [&](std::string_view word) {
+      visit(Key(kClassKey, ToLowerAscii(word)));
+      return false;
+    });
   }
 }
 
@@ -199,7 +184,10 @@ std::vector<const HtmlCssRule*> HtmlNodeCssSelector::GetHtmlNodeCssSelectors(
   }
   if (const GumboAttribute* classes = gumbo_get_attribute(&attributes, "class")) {
     std::vector<std::string> words;
-    AddWords(words, classes->value);
+    selector::ForEachWord(classes->value, [&](std::string_view word) {
+      words.push_back(ToLowerAscii(word));
+      return false;
+    });
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     for (const std::string& word : words) lookup(by_class_, word);
