@@ -66,6 +66,9 @@ template <typename State, typename Handler>
 std::shared_ptr<ImportEventHandler> InitKindHandler(
     const std::shared_ptr<DocContext>& ctx, const std::shared_ptr<TimerWatcher<>>& stopwatch,
     OutWay way, auto document_of) {
+  // The chunk interface prepares the context before its worker runs the job, so that its readers
+  // never see it replaced.
+  if (ctx->impexp_ctx != nullptr && ctx->impexp_ctx->state != nullptr) return nullptr;
   auto state = std::make_shared<State>();
   std::shared_ptr<ImportEventHandler> handler;
   if (way == OutWay::kStreamed) {
@@ -95,6 +98,8 @@ std::shared_ptr<ImportEventHandler> InitImportHandler(
           [](const SlideImporterState& state) { return state.presentation(); });
       CollectorsOf(*ctx).emplace(ooxml::CollectorType::kSlideResource,
                                  std::make_shared<ooxml::slide::SlideResourceCollector>());
+      std::static_pointer_cast<SlideImporterState>(ctx->impexp_ctx->state)
+          ->set_collectors(ctx->impexp_ctx->collectors);
       return handler;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/slide/command/slide_command.h"
+#include "collab/ooxml/io/presentation/importer/collectors.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -17,7 +18,9 @@ SlideImporterState::SlideImporterState()
 
 void SlideImporterState::Notify(std::shared_ptr<core::Command> command) {
   if (command == nullptr) return;
+  std::unique_lock lock(mutex_);
   ErrorOr<core::CommandExecuteResult> result = executor_.ExecuteCommand(*presentation_, *command);
+  lock.unlock();
   const auto& slide_command = static_cast<const core::slide::SlideCommand&>(*command);
   if (slide_command.skipped_entries() > 0 && first_refusal_ == nullptr) {
     first_refusal_ = MakeError(13002, "an entry of the command holds no mutation");
@@ -38,6 +41,7 @@ void SlideImporterState::Notify(std::shared_ptr<core::Command> command) {
 
 void SlideImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {
   if (event == nullptr) return;
+  if (collectors_ != nullptr) Publish();
   if (event->type != core::ImportEventType::kFirstSlice &&
       event->type != core::ImportEventType::kSlice) {
     return;
@@ -45,6 +49,23 @@ void SlideImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {
   const uint64_t completed = slice_count_.fetch_add(1) + 1;
   // Only a completed slide moves the chunks on: before the first one the slide total is unknown.
   if (event_handler_ != nullptr) event_handler_->Process(completed);
+}
+
+void SlideImporterState::Publish() {
+  std::lock_guard lock(mutex_);
+  if (auto count = ooxml::FindCollector<ooxml::slide::SlideCountCollector>(
+          collectors_, ooxml::CollectorType::kSlideCount)) {
+    published_total_ = count->count;
+  }
+  auto resources = ooxml::FindCollector<ooxml::slide::SlideResourceCollector>(
+      collectors_, ooxml::CollectorType::kSlideResource);
+  if (resources == nullptr) return;
+  for (const std::string& page : presentation_->page_manager()->page_ids()) {
+    if (published_resources_.contains(page)) continue;
+    if (const std::vector<std::string>* used = resources->FindPageResources(page)) {
+      published_resources_.emplace(page, *used);
+    }
+  }
 }
 
 }  // namespace brevane::docs::converter

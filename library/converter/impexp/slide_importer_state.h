@@ -5,12 +5,17 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/error/error.h"
+#include "bedrock/text/string_map.h"
 #include "collab/core/base/command/import_event.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/presentation/presentation.h"
+#include "collab/ooxml/io/base/collector.h"
 #include "collab/ooxml/io/importer/base/sender.h"
 #include "converter/base/import_event_handler.h"
 
@@ -41,7 +46,28 @@ class SlideImporterState final : public ooxml::importer::CommandListener,
   // The slides completed so far.
   uint64_t slice_count() const { return slice_count_.load(); }
 
+  // What a reader on another thread may take while the import runs (the in-process chunk
+  // interface): every command is executed, and every completed slide published, under `mutex()`,
+  // which such a reader holds while it reads the presentation. The import's collectors are its
+  // own; what the reader needs of them is copied at each completed slide: the slide total (-1
+  // until the presentation part is read) and the resources of each page by page id.
+  std::mutex& mutex() const { return mutex_; }
+  void set_collectors(std::shared_ptr<ooxml::CollectorTable> collectors) {
+    collectors_ = std::move(collectors);
+  }
+  int64_t published_total() const { return published_total_; }
+  const StringMap<std::vector<std::string>>& published_resources() const {
+    return published_resources_;
+  }
+
  private:
+  // Copies what the collectors hold of the pages completed so far, on the import's thread.
+  void Publish();
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<ooxml::CollectorTable> collectors_;
+  int64_t published_total_ = -1;
+  StringMap<std::vector<std::string>> published_resources_;
   std::shared_ptr<ImportEventHandler> event_handler_;
   std::atomic<uint64_t> slice_count_{0};
   std::shared_ptr<core::slide::Presentation> presentation_;

@@ -24,7 +24,15 @@ std::shared_ptr<core::slide::Presentation> PresentationOf(const DocContext& ctx)
 
 }  // namespace
 
-ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager) {
+ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
+                                const std::function<void(const std::string&)>& report) {
+  const auto say = [&report](const std::string& line) {
+    if (report) {
+      report(line);
+    } else {
+      std::cout << line << std::endl;
+    }
+  };
   const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(ctx);
   if (presentation == nullptr) return {};
   const Opts& opts = *ctx.opts;
@@ -38,11 +46,11 @@ ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager)
     if (pattern.empty() || source.find(pattern) != std::string::npos) continue;
     ErrorOr<std::string> local = manager.GetResource(source);
     if (!local.ok()) {
-      std::cout << "GetResource fail: " << local.error->ToString() << std::endl;
+      say("GetResource fail: " + local.error->ToString());
       continue;
     }
     if (local->empty()) {
-      std::cout << "GetResource empty: " << resource->id() << "-" << source << std::endl;
+      say("GetResource empty: " + resource->id() + "-" + source);
       continue;
     }
     resources.UpdateResourceSrc(resource->id(), BuildLocalUrl(pattern, *local));
@@ -114,8 +122,8 @@ void SlideSyncImportEventHandler::SendChunk(uint64_t completed) {
   std::vector<std::shared_ptr<pb::SlideFileData>> files;
   std::vector<std::string> sent;
   for (uint64_t i = start; i <= last; ++i) {
-    std::vector<std::string> ids =
-        ChunkResourceIds(*ctx, ChunkPageIds(*presentation, i, 1), resource_filter());
+    std::vector<std::string> ids = ChunkResourceIds(
+        CollectedPageResources(*ctx), ChunkPageIds(*presentation, i, 1), resource_filter());
     ErrorOr<pb::SlideFileData> file = DocToCmdsByChunk(presentation, i, 1, ids);
     if (!file.ok()) {
       ResponseFail(file.error, i, chunk_total_, out_type, pb::kSlide);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSli
 
 // Gives every resource of the presentation whose source does not hold its pattern yet (the image
 // pattern for pictures, the attachment pattern for the rest) the URL of its local copy. A resource
-// that cannot be copied keeps its source and is reported on standard output.
-ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager);
+// that cannot be copied keeps its source and is reported, a line through `report`, or on standard
+// output without it.
+ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
+                                const std::function<void(const std::string&)>& report = {});
 
 // One chunk response holding each model file as an EGChunkData.
 void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,

@@ -38,22 +38,28 @@ std::vector<std::string> ChunkPageIds(const core::slide::Presentation& presentat
   return ids;
 }
 
-std::vector<std::string> ChunkResourceIds(const DocContext& ctx,
+std::vector<std::string> ChunkResourceIds(const PageResources& resources,
                                           const std::vector<std::string>& page_ids,
                                           const UniqueFilter& filter) {
-  if (ctx.impexp_ctx == nullptr) return {};
-  auto resources = ooxml::FindCollector<ooxml::slide::SlideResourceCollector>(
-      ctx.impexp_ctx->collectors, ooxml::CollectorType::kSlideResource);
-  if (resources == nullptr) return {};
   std::vector<std::string> ids;
   for (const std::string& page : page_ids) {
-    const std::vector<std::string>* used = resources->FindPageResources(page);
+    const std::vector<std::string>* used = resources(page);
     if (used == nullptr) continue;
     for (const std::string& id : *used) {
       if (!filter.Holds(id)) ids.push_back(id);
     }
   }
   return ids;
+}
+
+PageResources CollectedPageResources(const DocContext& ctx) {
+  auto collector = ctx.impexp_ctx == nullptr
+                       ? nullptr
+                       : ooxml::FindCollector<ooxml::slide::SlideResourceCollector>(
+                             ctx.impexp_ctx->collectors, ooxml::CollectorType::kSlideResource);
+  return [collector](const std::string& page) -> const std::vector<std::string>* {
+    return collector == nullptr ? nullptr : collector->FindPageResources(page);
+  };
 }
 
 }  // namespace brevane::docs::converter::slide

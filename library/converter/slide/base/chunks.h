@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,15 @@ ErrorOr<uint64_t> GetTotalPage(const DocContext& ctx);
 std::vector<std::string> ChunkPageIds(const core::slide::Presentation& presentation, uint64_t start,
                                       uint64_t count);
 
+// The resources of a page, or null for a page that none are recorded for.
+using PageResources = std::function<const std::vector<std::string>*(const std::string& page)>;
+
 // The resources that those pages use, in page order, leaving out what `filter` holds; an id used
-// by two pages stands twice. Empty when the import keeps no resource collector.
-std::vector<std::string> ChunkResourceIds(const DocContext& ctx,
+// by two pages stands twice.
+std::vector<std::string> ChunkResourceIds(const PageResources& resources,
                                           const std::vector<std::string>& page_ids,
                                           const UniqueFilter& filter);
+// Those that the import's resource collector records; none when it keeps no such collector.
+PageResources CollectedPageResources(const DocContext& ctx);
 
 }  // namespace brevane::docs::converter::slide

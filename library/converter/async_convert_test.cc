@@ -1,0 +1,127 @@
+#include "converter/async_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "collab/core/base/zip/testing/zip_package.h"
+#include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
+#include "converter/base/file.h"
+#include "converter/pb/model/model_files.pb.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+using ooxml::importer::slide::testing::Deck;
+
+class ImportExportConverterTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Opts> Options(int slides) {
+    auto opts = std::make_shared<Opts>();
+    opts->docs_type = 4;
+    opts->cmd_type = 1;
+    opts->out_type = 1;
+    opts->async_switch = 1;
+    opts->src_path =
+        nio::zip::testing::WriteZipPackage((dir_.path() / "in.pptx").text(), Deck(slides));
+    opts->dst_path = (dir_.path() / "chunk").text();
+    opts->tmp_path = (dir_.path() / "tmp").text();
+    opts->img_uri_pattern = "https://store/img";
+    opts->att_uri_pattern = "https://store/att";
+    return opts;
+  }
+
+  // Asks until the chunk is cut or a failure other than "not yet" comes.
+  static std::shared_ptr<ChunkData> Await(ImportExportConverter& converter, size_t start,
+                                          size_t count) {
+    for (;;) {
+      std::shared_ptr<ChunkData> chunk = converter.GetChunks(start, count);
+      if (chunk->ret_code != pb::kSlideChunkPageEmptyError) return chunk;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
+};
+
+TEST_F(ImportExportConverterTest, ChunksAreCutAsTheSlidesArriveAndNamedAfterTheirEnd) {
+  ImportExportConverter converter(Options(10));
+  // The first answer comes at once, whatever the import has reached.
+  std::shared_ptr<ChunkData> early = converter.GetChunks(0, 1);
+  EXPECT_TRUE(early->ret_code == 0 || early->ret_code == pb::kSlideChunkPageEmptyError);
+
+  std::shared_ptr<ChunkData> tail = Await(converter, 8, 5);
+  ASSERT_EQ(tail->ret_code, 0) << tail->ret_msg;
+  EXPECT_EQ(tail->total, 10);
+  pb::SlideFileData file;
+  ASSERT_FALSE(JsonToPb(tail->chunk_data, false, file));
+  EXPECT_FALSE(file.presentation().empty());
+
+  char out[4096];
+  int length = sizeof(out);
+  ASSERT_EQ(converter.GetChunks(8, 5, out, &length), 0) << std::string(out, length);
+  const std::string answer(out, length);
+  EXPECT_NE(answer.find("\"total\":10"), std::string::npos) << answer;
+  EXPECT_TRUE(IsFileExist((dir_.path() / "chunk.10").text()));
+  // Past the end: no slide, named after the total.
+  length = sizeof(out);
+  ASSERT_EQ(converter.GetChunks(12, 3, out, &length), 0);
+  // Too small a buffer says how much is needed.
+  int small = 4;
+  EXPECT_EQ(converter.GetChunks(0, 1, out, &small), pb::kResponseSizeOverRetError);
+  EXPECT_GT(small, 4);
+  EXPECT_EQ(converter.GetChunks(0, 1, nullptr, &small), pb::kResponseNullError);
+}
+
+TEST_F(ImportExportConverterTest, SeveralHostThreadsAskWhileTheImportRuns) {
+  ImportExportConverter converter(Options(30));
+  std::mutex calls;  // The interface takes one call at a time.
+  std::vector<std::thread> hosts;
+  for (size_t i = 0; i < 3; ++i) {
+    hosts.emplace_back([&, i] {
+      for (;;) {
+        std::shared_ptr<ChunkData> chunk;
+        {
+          std::lock_guard lock(calls);
+          chunk = converter.GetChunks(i * 10, 10);
+        }
+        if (chunk->ret_code == 0) return;
+        ASSERT_EQ(chunk->ret_code, pb::kSlideChunkPageEmptyError) << chunk->ret_msg;
+        std::this_thread::yield();
+      }
+    });
+  }
+  for (std::thread& host : hosts) host.join();
+}
+
+TEST_F(ImportExportConverterTest, AFailedJobAnswersItsFailureAndOtherJobsAreNeverReady) {
+  {
+    std::shared_ptr<Opts> opts = Options(1);
+    opts->src_path = (dir_.path() / "missing.pptx").text();
+    ImportExportConverter converter(opts);
+    std::shared_ptr<ChunkData> chunk = Await(converter, 0, 1);
+    EXPECT_NE(chunk->ret_code, 0);
+    EXPECT_EQ(chunk->total, 0);
+  }
+  std::shared_ptr<Opts> opts = Options(1);
+  opts->docs_type = 1;
+  opts->opts_print_switch = 1;
+  ImportExportConverter converter(opts);
+  std::shared_ptr<ChunkData> chunk = converter.GetChunks(0, 1);
+  EXPECT_EQ(chunk->ret_code, pb::kSlideChunkPageEmptyError);
+  EXPECT_EQ(chunk->ret_msg.rfind("GetTotalPage impexp ctx not init", 0), 0u) << chunk->ret_msg;
+  EXPECT_NE(chunk->ret_msg.find("docs_type=1"), std::string::npos) << chunk->ret_msg;
+}
+
+TEST_F(ImportExportConverterTest, ADestroyedConverterWaitsForItsImport) {
+  auto converter = std::make_unique<ImportExportConverter>(Options(20));
+  converter.reset();
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter
