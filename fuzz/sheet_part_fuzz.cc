@@ -15,7 +15,8 @@ namespace {
 
 namespace sheet_testing = brevane::docs::ooxml::importer::sheet::testing;
 
-// The input as the part that its first byte picks, inside a workbook of two sheets.
+// The input as the part that its first byte picks, inside a workbook of two sheets; the notes
+// and threaded comments are the second sheet's, the persons the workbook's.
 enum class PartKind : uint8_t {
   kWorksheet,
   kSharedStrings,
@@ -23,11 +24,23 @@ enum class PartKind : uint8_t {
   kWorkbook,
   kDrawing,
   kChart,
+  kComments,
+  kThreadedComments,
+  kPersons,
   kCount
 };
 
 constexpr std::string_view kRelationships =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kOffice2017 =
+    "http://schemas.microsoft.com/office/2017/10/relationships";
+constexpr std::string_view kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kThreads =
+    "http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments";
+// The notes of a thread, for the threaded comments of the input to stand for.
+constexpr std::string_view kThreadNotes =
+    R"(<authors><author>tc={0A1B2C3D-0000-4000-8000-00000000000A}</author></authors>)"
+    R"(<commentList><comment ref="B2" authorId="0"><text><t>x</t></text></comment></commentList>)";
 
 // A drawing of one chart, or the chart of such a drawing, for the input to stand in for.
 constexpr std::string_view kDrawing =
@@ -46,6 +59,19 @@ constexpr std::string_view kChart =
     R"(<c:plotArea><c:barChart><c:ser><c:idx val="0"/><c:order val="0"/><c:val><c:numRef>)"
     R"(<c:f>One!$A$1:$A$2</c:f></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>)"
     R"(</c:chartSpace>)";
+
+// The part at `path` whose root `root` in `ns` holds `content`, and the relationship of `type`
+// to it in `relationships`.
+void AddPart(sheet_testing::Workbook& workbook, std::string& relationships, std::string_view base,
+             std::string_view type, std::string_view path, std::string_view root,
+             std::string_view ns, std::string_view content) {
+  relationships.append(R"(<Relationship Id="r)").append(root).append(R"(" Type=")");
+  relationships.append(base).append("/").append(type).append(R"(" Target="/)").append(path);
+  relationships.append(R"("/>)");
+  std::string part = std::string("<").append(root).append(R"( xmlns=")").append(ns);
+  part.append(R"(">)").append(content).append("</").append(root).append(">");
+  workbook.parts.emplace_back(std::string(path), std::move(part));
+}
 
 }  // namespace
 
@@ -91,6 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case PartKind::kWorkbook:
       workbook.workbook = std::move(xml);
+      break;
+    case PartKind::kComments:
+      workbook.sheets[1].content = R"(<legacyDrawing r:id="rV"/>)";
+      AddPart(workbook, workbook.sheets[1].relationships, kRelationships, "comments",
+              "xl/comments1.xml", "comments", kMain, xml);
+      break;
+    case PartKind::kThreadedComments:
+      AddPart(workbook, workbook.sheets[1].relationships, kOffice2017, "threadedComment",
+              "xl/threadedComments/threadedComment1.xml", "ThreadedComments", kThreads, xml);
+      AddPart(workbook, workbook.sheets[1].relationships, kRelationships, "comments",
+              "xl/comments1.xml", "comments", kMain, kThreadNotes);
+      break;
+    case PartKind::kPersons:
+      AddPart(workbook, workbook.relationships, kOffice2017, "person", "xl/persons/person.xml",
+              "personList", kThreads, xml);
       break;
     default:
       break;
