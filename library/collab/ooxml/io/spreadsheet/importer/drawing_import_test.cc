@@ -179,6 +179,19 @@ TEST_F(DrawingImportTest, GivesChartDataAndHyperlinksWorkbookRanges) {
   EXPECT_FALSE(chart.chart().has_user_shapes());
 }
 
+TEST_F(DrawingImportTest, ASlicedImportGivesTheSameDrawings) {
+  const std::string path = Write(DrawingWorkbook());
+  const auto whole = Import(path).Find<pb::AddDrawingMutationData>();
+  const auto sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = 1})
+                          .Find<pb::AddDrawingMutationData>();
+  ASSERT_EQ(whole.size(), sliced.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(whole[i]->drawing_type(), sliced[i]->drawing_type());
+    EXPECT_EQ(whole[i]->drawing().SerializeAsString().size(),
+              sliced[i]->drawing().SerializeAsString().size());
+  }
+}
+
 TEST_F(DrawingImportTest, KeepsAnchorsAndGroupsAsTheSwitchesSay) {
   const Imported imported =
       Import(Write(DrawingWorkbook()), {}, nullptr,
