@@ -17,11 +17,12 @@ LAYERS = [
     ("document models", ["collab/api", "collab/core/doc", "collab/core/sheet", "collab/core/slide"]),
     ("package and XML", ["collab/ooxml"]),
     ("mapping", ["collab/ooxml/rio"]),
-    ("import and export frameworks", ["collab/ooxml/io"]),
+    ("import and export frameworks", ["collab/ooxml/io", "collab/ooxml/io/html/tree"]),
     ("observers", ["collab/ooxml/observe"]),
     (
         "importers and exporters",
         [
+            "collab/ooxml/io/html",
             "collab/ooxml/io/presentation",
             "collab/ooxml/io/spreadsheet",
             "collab/ooxml/io/wordprocessing",

@@ -1,0 +1,54 @@
+// Questions about the nodes of an HTML document's tree: their attributes and CSS, their widths and
+// heights in twips, and whether they carry content, hold blocks or need a paragraph of their own.
+// Names are matched exactly; a name present with an empty value counts as present. Nothing here
+// fails: an unreadable length is 0, a missing name is empty text or false.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "collab/ooxml/io/html/tree/html_dom_node.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+
+using HtmlNodePtr = std::shared_ptr<HtmlDomNode>;
+
+// A plain number counts as pixels; otherwise a length in cm, mm, in, pt, pc, pi, px or em, in
+// lower case and written without a blank. Any other text is 0.
+int64_t ToTwips(std::string_view value);
+// Points with six significant digits, such as "12.5pt".
+std::string TwipsToPts(int twips);
+
+bool NodeContainAttribute(const HtmlNodePtr& node, std::string_view name);
+std::string GetNodeAttribute(const HtmlNodePtr& node, std::string_view name);
+bool NodeContainStyle(const HtmlNodePtr& node, std::string_view name);
+// The property's value text, empty when the node has none.
+std::string GetNodeStyle(const HtmlNodePtr& node, std::string_view name);
+
+// The "width" attribute when it is a positive length, else the CSS "width" when that is one.
+// Percentages never count. `width` is written only when the answer is true.
+bool GetNodeWidth(const HtmlNodePtr& node, long long& width);
+bool GetNodeHeight(const HtmlNodePtr& node, long long& height);
+// Writes the length as points into the attribute when the node has one, else into its own CSS
+// property when it has one, else into a new attribute.
+void SetNodeWidth(const HtmlNodePtr& node, long long width);
+void SetNodeHeight(const HtmlNodePtr& node, long long height);
+
+// The node's own text or that of a direct child; never for a node that Word marks as the number
+// text of a list item ("mso-list: Ignore").
+bool NodeHasText(const HtmlNodePtr& node);
+// Text anywhere in the subtree, or a picture or line break. Linear in the subtree.
+bool NodeHasContent(const HtmlNodePtr& node);
+// A block child, or with `recursive` a block node at any depth below.
+bool NodeHasBlockSubNode(const HtmlNodePtr& node, bool recursive);
+// The node has content and does not end with a block child.
+bool NodeNeedInsertParagraph(const HtmlNodePtr& node);
+// The first and the last direct child with content, or null.
+HtmlNodePtr FindFirstVisibleSubNode(const HtmlNodePtr& node);
+HtmlNodePtr FindLastVisibleSubNode(const HtmlNodePtr& node);
+
+inline bool IsBlockNode(const HtmlDomNode& node) { return node.display == HtmlDisplay::kBlock; }
+
+}  // namespace brevane::docs::ooxml::importer::doc

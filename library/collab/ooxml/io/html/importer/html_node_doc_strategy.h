@@ -1,0 +1,67 @@
+// The HTML document import's hold on the tree: the processors that reshape it around bodies,
+// tables, lists and links before any handler runs, the handler factory of the walk, and the one
+// condition of Word's conditional comments that counts as supported, "supportLists".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/ooxml/io/html/document/html_node_doc_context.h"
+#include "collab/ooxml/io/html/tree/html_node_strategy.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+
+namespace committer {
+class DocumentCommitter;
+}  // namespace committer
+
+// Under the body: scripts out, mixed inline and block content wrapped into paragraphs, and nested
+// tables moved out when the context asks for it.
+class HtmlNodeDocBodyProcessor : public HtmlTagProcessor {
+ public:
+  explicit HtmlNodeDocBodyProcessor(std::shared_ptr<HtmlNodeDocContext> context)
+      : context_(std::move(context)) {}
+  void AfterProcess(std::shared_ptr<HtmlDomNode> body) override;
+
+ private:
+  std::shared_ptr<HtmlNodeDocContext> context_;
+};
+
+// Block children of a list item move out to follow the item in the list, in their order.
+class HtmlNodeDocListProcessor : public HtmlTagProcessor {
+ public:
+  void AfterProcess(std::shared_ptr<HtmlDomNode> list) override;
+};
+
+// Pictures inside a link move out to follow the link, in their order, as a link's text cannot
+// hold a picture.
+class HtmlNodeDocAProcessor : public HtmlTagProcessor {
+ public:
+  void AfterProcess(std::shared_ptr<HtmlDomNode> link) override;
+};
+
+class HtmlNodeDocStrategy : public HtmlNodeStrategy {
+ public:
+  HtmlNodeDocStrategy(std::shared_ptr<committer::DocumentCommitter> committer,
+                      std::shared_ptr<HtmlNodeDocContext> context);
+
+  // The processors keep nothing from one node to the next, so one set serves the import.
+  Processors GetNodeProcessor(std::string_view tag) override;
+  std::vector<std::string> GetSupportConditions() override { return support_conditions_; }
+  // One factory serves every node of the import.
+  std::shared_ptr<HtmlElementBaseFactory> HandlerFactory() override { return factory_; }
+
+ private:
+  std::shared_ptr<committer::DocumentCommitter> committer_;
+  std::shared_ptr<HtmlNodeDocContext> context_;
+  std::vector<std::string> support_conditions_ = {"supportLists"};
+  Processors body_;
+  Processors table_;
+  Processors list_;
+  Processors link_;
+  std::shared_ptr<HtmlElementBaseFactory> factory_;
+};
+
+}  // namespace brevane::docs::ooxml::importer::doc

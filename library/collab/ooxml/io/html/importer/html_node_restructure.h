@@ -1,0 +1,44 @@
+// Reshaping of an HTML document's tree before its handlers see it: removal by tag, wrapping of
+// inline content that stands beside blocks into paragraphs, and moving tables nested in tables out
+// behind their outermost table. Every function here walks with a stack of its own and takes time
+// linear in the nodes it reaches.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/ooxml/io/html/document/html_node_query.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+
+using HtmlNodeList = std::vector<HtmlNodePtr>;
+
+// Not a body, table section, row or cell, not a block with content, and so for every descendant.
+bool IsSimpleInlineNode(const HtmlNodePtr& node);
+// The list holds simple inline nodes and others.
+bool IsMixNodes(const HtmlNodeList& nodes);
+// Below every node but lists, bottom-up: where a list of siblings is mixed, each run of nodes that
+// are not blocks moves into a new "p" that takes the run's place and a copy of the parent's
+// attributes and CSS.
+void ParagraphingMixNodes(HtmlNodeList& nodes);
+// Drops the nodes named `name` from the list and, with `recursive`, from below the others.
+// Links between the nodes that stay are left as they were.
+void NodeRemoveByName(HtmlNodeList& nodes, std::string_view name, bool recursive);
+// The first descendant named `name` in document order; never the node itself.
+HtmlNodePtr FindSubNode(const HtmlNodePtr& node, const std::string& name);
+// The child's place among the parent's children, or -1.
+int GetIndexOfChild(const HtmlNodePtr& parent, const HtmlNodePtr& child);
+// Joins the node's siblings around it and clears its own links. It stays in its parent's list.
+void RemoveNodeAndRelationship(const HtmlNodePtr& node);
+// Links `child` in as the last of `nodes`, the children list being built for `parent`, and
+// appends it.
+void InsertChildAndRelationship(const HtmlNodePtr& parent, const HtmlNodePtr& child,
+                                HtmlNodeList& nodes);
+// Takes every table below `node` out of its parent into `tables`, a table before those nested in
+// it. True when `tables` is not empty afterwards.
+bool TableNodeDelayering(const HtmlNodePtr& node, HtmlNodeList& tables);
+// Below `node`, each table nested in a table becomes a sibling that follows its outermost table.
+void TableDelayering(const HtmlNodePtr& node);
+
+}  // namespace brevane::docs::ooxml::importer::doc
