@@ -157,6 +157,18 @@ class StreamedImportTest(unittest.TestCase):
                 self.export(SLIDE, streamed, package)
                 self.assertEqual(parts(package), expected)
 
+    def test_each_resource_goes_out_once_with_the_first_chunk_that_uses_it(self):
+        png = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9"
+                               "QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+        slides = [[], [], [pptx.picture("rIdM1")], [], [], [pptx.picture("rIdM1")]]
+        source = pptx.write(self.folder / "in.pptx", slides, media=[("p.png", png)])
+        frames = self.stream(SLIDE, source, chunk_size=1)
+        self.assertEqual([f["chunkIndex"] for f in frames], list(range(6)))
+        carrying = [f["chunkIndex"] for f in frames
+                    for chunk in f["chunks"] if b"https://store/img/" in base64.b64decode(chunk)]
+        # Slide 2 names the picture first; slide 5 uses it again without carrying it.
+        self.assertEqual(carrying, [2])
+
     def test_a_presentation_without_slides_goes_out_whole_at_the_end(self):
         source = pptx.write(self.folder / "in.pptx", [])
         (frame,) = self.stream(SLIDE, source, out_type=BYTES)
