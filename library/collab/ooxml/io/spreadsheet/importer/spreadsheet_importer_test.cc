@@ -116,6 +116,38 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   EXPECT_EQ(merges[0]->grid_range_data().end_col_index(), 1);
 }
 
+// Date cells hold ISO 8601 text, or a date as it was typed; anything else stays text.
+TEST_F(SpreadsheetImporterTest, ReadsDateCellsAsSerialNumbers) {
+  const std::string data =
+      R"(<sheetData><row r="1"><c r="A1" t="d"><v>2023-01-05</v></c>)"
+      R"(<c r="B1" t="d"><v>2023/1/5</v></c><c r="C1" t="d"><v>5 jan 2023</v></c>)"
+      R"(<c r="D1" t="d"><v>soon</v></c></row></sheetData>)";
+  const Imported result = Import(Workbook{.sheets = {{"Data", "", data}}});
+  ASSERT_TRUE(result.error.ok()) << result.error;
+  const auto ranges = result.Find<pb::SetRangeMutationData>();
+  ASSERT_EQ(ranges.size(), 1);
+  const pb::SetRangeMutationData& cells = *ranges[0];
+  ASSERT_EQ(cells.cell_delta_at_positions_size(), 4);
+  ASSERT_EQ(cells.value_delta().numbers_size(), 3);
+  for (const auto& number : cells.value_delta().numbers()) EXPECT_EQ(number.value(), 44931);
+  // Built-in formats go by their ids, others by their codes.
+  std::set<std::string> codes;
+  for (const model::CTNumFmtSml& format : cells.xf_delta().number_formats()) {
+    codes.insert(format.format_code().value());
+  }
+  std::set<int32_t> ids;
+  for (const model::CTXf& xf : cells.xf_delta().xfs()) ids.insert(xf.num_fmt_id().value());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cells.cell_delta_at_positions(i).cell_delta().type(), model::STCellType_number) << i;
+  }
+  EXPECT_TRUE(codes.contains("yyyy-mm-dd"));
+  EXPECT_TRUE(ids.contains(14));  // yyyy/m/d
+  EXPECT_TRUE(ids.contains(15));  // d-mmm-yy
+  const pb::CellDelta& text = cells.cell_delta_at_positions(3).cell_delta();
+  EXPECT_EQ(text.type(), model::STCellType_string);
+  EXPECT_EQ(cells.value_delta().strings(text.value_id().value()).value(), "soon");
+}
+
 TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
   std::string rows;
   for (int row : {1, 2, 3, 5000, 5001, 12000}) {

@@ -12,6 +12,7 @@
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/core/sheet/recognizer/number.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -126,7 +127,11 @@ model::CTCfvoMsSml09 Cfvo06ToCfvoMsSml09(const model::CTCfvo& cfvo) {
   return converted;
 }
 
-bool IsAllNumber(std::string_view text) { return lexconv::ParseStrIntoFp<double>(text).ok(); }
+bool IsAllNumber(std::string_view text) {
+  const std::string number(text);
+  return core::sheet::RecognizeScientificToNum(number).recognized ||
+         core::sheet::RecognizeNumericToNum(number, false).recognized;
+}
 
 ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWorksheet& worksheet,
                                                                const WorkbookCache& workbook,

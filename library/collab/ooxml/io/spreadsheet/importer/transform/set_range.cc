@@ -8,6 +8,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/recognizer/date.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
 
@@ -86,10 +87,18 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
       builder.SetRichString(InlineRichString(cell));
       break;
     case model::STCellType_date: {
+      const bool date1904 =
+          param.workbook.workbook_pr && param.workbook.workbook_pr->date1904().value();
       bool has_time = false;
-      const std::optional<double> serial = IsoDateToSerial(
-          value, param.workbook.workbook_pr && param.workbook.workbook_pr->date1904().value(),
-          has_time);
+      std::optional<double> serial = IsoDateToSerial(value, date1904, has_time);
+      std::string pattern(has_time ? kDateTimePattern : kDatePattern);
+      if (!serial) {
+        // Producers that write a date as typed rather than in ISO 8601.
+        core::sheet::RecognizeResult typed =
+            core::sheet::RecognizeDateToNum(value, core::sheet::Language::kZhCn, date1904);
+        serial = typed.value;
+        pattern = std::move(typed.format_code);
+      }
       if (!serial) {
         builder.SetStringValue(value);
         break;
@@ -98,7 +107,7 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
       // A date without a style of its own shows as a date.
       if (!cell.has_s()) {
         FillDefaultXf(param.workbook, builder);
-        builder.SetNumFmtPattern(std::string(has_time ? kDateTimePattern : kDatePattern));
+        builder.SetNumFmtPattern(std::move(pattern));
       }
       break;
     }
