@@ -60,6 +60,14 @@ inline constexpr size_t kMaxHtmlDepth = 512;
 // for six minutes; tags beyond this are dropped before it, and their text stays.
 inline constexpr size_t kMaxHtmlOpenTags = 4096;
 
+// The columns that one cell of an HTML table spans, as HTML itself caps "colspan". A span is laid
+// out column by column, and a colspan of 2147483647 would make that many grid columns.
+inline constexpr int32_t kMaxHtmlColumnSpan = 1000;
+
+// A length of an HTML page in twips: 22 inches, the widest page that Word allows. Widths such as
+// 1e30px are held to it, so that sums of column widths stay far inside 32 bits.
+inline constexpr int64_t kMaxHtmlLengthTwips = 31'680;
+
 // The worksheets of one workbook. The spreadsheet model keeps every sheet's grids at hand at once;
 // Office allows as many as memory does, and real workbooks stay far below this.
 inline constexpr size_t kMaxWorksheets = 255;

@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collab/ooxml/io/html/tree/html_dom_node.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 
 using HtmlNodePtr = std::shared_ptr<HtmlDomNode>;
+using HtmlNodeList = std::vector<HtmlNodePtr>;
 
 // A plain number counts as pixels; otherwise a length in cm, mm, in, pt, pc, pi, px or em, in
 // lower case and written without a blank. Any other text is 0.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
+#include "collab/ooxml/io/html/importer/html_table_processor.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -92,7 +93,8 @@ HtmlNodeDocStrategy::HtmlNodeDocStrategy(std::shared_ptr<committer::DocumentComm
 
 HtmlNodeStrategy::Processors HtmlNodeDocStrategy::GetNodeProcessor(std::string_view tag) {
   if (tag == "body") return body_;
-  if (tag == "table") return table_;
+  // A table processor keeps the grid of its table.
+  if (tag == "table") return {std::make_shared<HtmlNodeDocTableProcessor>()};
   if (tag == "ol" || tag == "ul") return list_;
   if (tag == "a") return link_;
   return {};

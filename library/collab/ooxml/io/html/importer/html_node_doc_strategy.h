@@ -47,7 +47,8 @@ class HtmlNodeDocStrategy : public HtmlNodeStrategy {
   HtmlNodeDocStrategy(std::shared_ptr<committer::DocumentCommitter> committer,
                       std::shared_ptr<HtmlNodeDocContext> context);
 
-  // The processors keep nothing from one node to the next, so one set serves the import.
+  // But for tables, whose processor keeps its grid, the processors keep nothing from one node to
+  // the next, so one set serves the import.
   Processors GetNodeProcessor(std::string_view tag) override;
   std::vector<std::string> GetSupportConditions() override { return support_conditions_; }
   // One factory serves every node of the import.
@@ -58,7 +59,6 @@ class HtmlNodeDocStrategy : public HtmlNodeStrategy {
   std::shared_ptr<HtmlNodeDocContext> context_;
   std::vector<std::string> support_conditions_ = {"supportLists"};
   Processors body_;
-  Processors table_;
   Processors list_;
   Processors link_;
   std::shared_ptr<HtmlElementBaseFactory> factory_;

@@ -12,8 +12,6 @@
 
 namespace brevane::docs::ooxml::importer::doc {
 
-using HtmlNodeList = std::vector<HtmlNodePtr>;
-
 // Not a body, table section, row or cell, not a block with content, and so for every descendant.
 bool IsSimpleInlineNode(const HtmlNodePtr& node);
 // The list holds simple inline nodes and others.

@@ -1,0 +1,118 @@
+#include "collab/ooxml/io/html/importer/html_table_processor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/html/document/html_table_marks.h"
+#include "collab/ooxml/io/html/importer/html_table_width_updater.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+constexpr Logger kMergeLog{"TABLE"};
+
+// Visits the nodes below `nodes` in document order, without entering nested tables or what
+// `visit` answers false for.
+template <typename Visit>
+void WalkTable(const HtmlNodeList& nodes, Visit visit) {
+  std::vector<HtmlNodePtr> pending(nodes.rbegin(), nodes.rend());
+  while (!pending.empty()) {
+    HtmlNodePtr node = std::move(pending.back());
+    pending.pop_back();
+    if (node->tag_name == "table" || !visit(node)) continue;
+    pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+  }
+}
+
+}  // namespace
+
+void HtmlNodeDocTableProcessor::BuildTable(const HtmlNodePtr& table) {
+  long long width = 0;
+  if (GetNodeWidth(table, width))
+    page_width_ = std::min<int64_t>(width, limits::kMaxHtmlLengthTwips);
+  row_index_ = -1;
+  col_index_ = -1;
+  row_count_ = 0;
+  WalkTable(table->children, [this](const HtmlNodePtr& node) {
+    if (node->tag_name == "tr" && !node->children.empty()) ++row_count_;
+    return true;
+  });
+  Foreach(table->children);
+  AlignCell();
+  TableWidthUpdator updater(table);
+  updater.UpdateWidth(page_width_);
+}
+
+void HtmlNodeDocTableProcessor::Foreach(const HtmlNodeList& nodes) {
+  WalkTable(nodes, [this](const HtmlNodePtr& node) {
+    if (node->tag_name == "tr") return BuildTableTr(node);
+    // A header cell outside the first row is laid out as a data cell, so that the cells after it
+    // keep their columns.
+    if (node->tag_name == "td" || node->tag_name == "th") BuildTableTd(node);
+    return true;
+  });
+}
+
+bool HtmlNodeDocTableProcessor::BuildTableTr(const HtmlNodePtr& row) {
+  if (row->children.empty()) return false;
+  col_index_ = -1;
+  ++row_index_;
+  grid_.InsertRow(row_index_);
+  rows_.try_emplace(row_index_, row);
+  return true;
+}
+
+void HtmlNodeDocTableProcessor::BuildTableTd(const HtmlNodePtr& cell) {
+  do {
+    ++col_index_;
+  } while (grid_.HitCell(row_index_, col_index_));
+  const int32_t col_span = ReadSpan(cell, "colspan", limits::kMaxHtmlColumnSpan);
+  // A merge reaches no further than the table's last row.
+  const int32_t row_span = ReadSpan(cell, "rowspan", std::max(1, row_count_ - row_index_));
+  grid_.InsertCell(row_index_, col_index_, {.start = col_index_, .span = col_span});
+  if (row_span < 2) return;
+  cell->attributes.try_emplace(std::string(kHtmlDataCellVMerge), kHtmlDataCellVMergeRestart);
+  for (int32_t below = 1; below < row_span; ++below) {
+    grid_.InsertCell(row_index_ + below, col_index_,
+                     {.start = col_index_, .span = col_span, .continued = true, .origin = cell});
+  }
+}
+
+void HtmlNodeDocTableProcessor::AlignCell() {
+  for (const auto& [index, row] : grid_.rows()) {
+    const auto element = rows_.find(index);
+    if (element == rows_.end()) continue;
+    HtmlNodeList& children = element->second->children;
+    size_t place = 0;
+    for (const auto& [col, range] : row.cells) {
+      const size_t at = place++;
+      if (!range.continued) continue;
+      const HtmlNodePtr origin = range.origin.lock();
+      if (origin == nullptr) {
+        kMergeLog.E("无效的纵向合并单元格 row:{} col:{}", index, col);
+        continue;
+      }
+      auto continuation = std::make_shared<HtmlDomNode>();
+      continuation->tag_name = "td";
+      continuation->display = origin->display;
+      continuation->parent = element->second;
+      continuation->attributes = origin->attributes;
+      continuation->css_properties = origin->css_properties;
+      continuation->specific_css_properties = origin->specific_css_properties;
+      continuation->attributes[std::string(kHtmlDataCellVMerge)] = kHtmlDataCellVMergeContinue;
+      // Cells wrapped in other elements are not the row's children: past the end, append.
+      const size_t position = std::min(at, children.size());
+      const auto inserted =
+          children.insert(children.begin() + static_cast<std::ptrdiff_t>(position), continuation);
+      if (inserted != children.begin()) {
+        InsertHtmlDomNodeAfter(*std::prev(inserted), continuation);
+      } else if (std::next(inserted) != children.end()) {
+        InsertHtmlDomNodeBefore(*std::next(inserted), continuation);
+      }
+    }
+  }
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc
