@@ -43,12 +43,12 @@ class ImportTest(unittest.TestCase):
         good = docx.write(self.folder / "good.docx", docx.paragraphs("x"))
         not_a_package = self.folder / "broken.docx"
         not_a_package.write_bytes(b"PK\x03\x04 not really")
-        markdown = self.folder / "notes.md"
-        markdown.write_text("# title")
+        unknown = self.folder / "notes.odt"
+        unknown.write_text("# title")
         cases = [
             (self.folder / "missing.docx", {"out_type": JSON}, None),
             (not_a_package, {"out_type": JSON}, None),
-            (markdown, {"out_type": JSON}, 1075),
+            (unknown, {"out_type": JSON}, 1075),
             (good, {}, 1052),
         ]
         for source, flags, code in cases:

@@ -14,6 +14,8 @@ CASES = [
     ("collab/ooxml/package/a.h", '#include "collab/ooxml/rio/b.h"', False),
     ("collab/ooxml/io/base/a.h", '#include "collab/ooxml/observe/b.h"', False),
     ("collab/ooxml/io/wordprocessing/a.h", '#include "collab/ooxml/observe/b.h"', True),
+    ("collab/ooxml/io/html/text/a.h", '#include "collab/ooxml/io/wordprocessing/b.h"', True),
+    ("collab/ooxml/io/html/tree/a.h", '#include "collab/ooxml/io/wordprocessing/b.h"', False),
     ("elsewhere/a.h", "", False),
 ]
 

@@ -33,10 +33,10 @@ ImportFileType GetImportFileType(const std::string& path) {
       {"xlsx", Type::kXlsx}, {"ppt", Type::kPptx},  {"pptx", Type::kPptx},
   };
   static const auto* by_extension = new std::unordered_map<std::string_view, Type>{
-      {"doc", Type::kLegacy03}, {"docx", Type::kDocx}, {"html", Type::kHtml},
-      {"htm", Type::kHtml},     {"txt", Type::kTxt},   {"xlsx", Type::kXlsx},
-      {"xls", Type::kLegacy03}, {"csv", Type::kCsv},   {"ppt", Type::kLegacy03},
-      {"pptx", Type::kPptx},
+      {"doc", Type::kLegacy03}, {"docx", Type::kDocx},   {"html", Type::kHtml},
+      {"htm", Type::kHtml},     {"txt", Type::kTxt},     {"xlsx", Type::kXlsx},
+      {"xls", Type::kLegacy03}, {"csv", Type::kCsv},     {"ppt", Type::kLegacy03},
+      {"pptx", Type::kPptx},    {"md", Type::kMarkdown}, {"markdown", Type::kMarkdown},
   };
   std::string extension = nio::Path(path).GetExtension().text();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

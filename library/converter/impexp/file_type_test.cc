@@ -46,7 +46,9 @@ TEST(FileTypeTest, ContentFirstThenTheExtension) {
       {"page.html", "plain text", ImportFileType::kHtml},
       {"notes.txt", "plain text", ImportFileType::kTxt},
       {"table.csv", "a,b", ImportFileType::kCsv},
-      {"readme.md", "# title", ImportFileType::kUnknown},
+      {"readme.md", "# title", ImportFileType::kMarkdown},
+      {"NOTES.MARKDOWN", "*text*", ImportFileType::kMarkdown},
+      {"page", "<HTML><BODY>x</BODY></HTML>", ImportFileType::kHtml},
       {"letter.doc", rtf, ImportFileType::kLegacy03},
       {"letter.rtf", rtf, ImportFileType::kUnknown},
   };

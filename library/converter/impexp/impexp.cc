@@ -20,6 +20,7 @@
 #include "collab/core/doc/state/state.h"
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
+#include "collab/ooxml/io/html/text/txt_importer.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
@@ -75,6 +76,8 @@ ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildWordImporter(ImportFile
       return Formats().BuildImporter(ooxml::ObjectType::kHtml);
     case ImportFileType::kTxt:
       return Formats().BuildImporter(ooxml::ObjectType::kTxt);
+    case ImportFileType::kMarkdown:
+      return Formats().BuildImporter(ooxml::ObjectType::kMarkdown);
     case ImportFileType::kLegacy03:
       return Formats().BuildImporter(ooxml::ObjectType::kDoc03);
     default:
@@ -351,6 +354,7 @@ const ooxml::FormatRegistry& Formats() {
     auto* registry = new ooxml::FormatRegistry();
     registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
     registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
+    registry->AddImporter<ooxml::importer::txt::TxtImporter>(ooxml::ObjectType::kTxt);
     registry->AddImporter<ooxml::importer::slide::PresentationImporter>(core::DocsType::kSlide);
     registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/compound_storage/storage.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/crypt/ole/ole_file.h"
@@ -106,8 +107,24 @@ IOFileType PackageType(const std::string& path) {
   return kUnknown;
 }
 
-// Text that starts, after white space, with markup in which an HTML tag follows. The tags are
-// matched in lower case only.
+// The ASCII letters of `head` after a byte-order mark, in lower case; of UTF-16, one byte in two.
+std::string SniffableText(std::string_view head) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+  constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+  std::string text;
+  if (head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark)) {
+    for (size_t i = head.starts_with(kUtf16LeMark) ? 2 : 3; i < head.size(); i += 2) {
+      text += head[i];
+    }
+  } else {
+    text = head.starts_with(kUtf8Mark) ? head.substr(kUtf8Mark.size()) : head;
+  }
+  return ToLowerAscii(text);
+}
+
+// Text that starts, after a byte-order mark and white space, with markup in which an HTML tag
+// follows, in any case.
 bool LooksLikeHtml(std::string_view head) {
   if (head.size() < kHtmlMinimum) return false;
   for (size_t i = 0; i < std::min(head.size(), kHtmlWalk); ++i) {
@@ -142,7 +159,7 @@ IOFileType ReadFileType(const std::string& path) {
   if (head.starts_with(kJpgSignature)) return kJpg;
   if (head.starts_with(kPngSignature)) return kPng;
   if (head.starts_with(kRtfSignature)) return kRtf;
-  if (LooksLikeHtml(head)) return kHtml;
+  if (LooksLikeHtml(SniffableText(head))) return kHtml;
   if (head.find(kMHtmlFlag1) != head.npos && head.find(kMHtmlFlag2) != head.npos) return kMHtml;
   return kUnknown;
 }

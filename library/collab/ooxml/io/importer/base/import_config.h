@@ -20,6 +20,7 @@ enum class ImportFileType : int32_t {
   kTxt = 5,
   kLegacy03 = 6,  // .doc, .xls or .ppt
   kCsv = 7,
+  kMarkdown = 8,
 };
 
 struct SliceOption {

@@ -83,6 +83,12 @@ std::string WordImportTest::WriteFiles(const Files& files) {
 }
 
 WordImportTest::Result WordImportTest::Import(const std::string& path, SliceOption option) {
+  WordprocessingImporter importer;
+  return Import(importer, path, option);
+}
+
+WordImportTest::Result WordImportTest::Import(Importer& importer, const std::string& path,
+                                              SliceOption option) {
   static const bool kObserversRegistered = (observe::RegisterTypeObservers(), true);
   (void)kObserversRegistered;
   auto document = std::make_shared<core::doc::Document>();
@@ -96,7 +102,6 @@ WordImportTest::Result WordImportTest::Import(const std::string& path, SliceOpti
   wrapper->InitDocument();
   auto events = std::make_shared<EventRecorder>(wrapper);
 
-  WordprocessingImporter importer;
   importer.Regist(std::shared_ptr<CommandListener>(wrapper));
   importer.Regist(std::shared_ptr<ImportEventListener>(events));
   ImportConfig config;

@@ -12,6 +12,7 @@
 #include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/ooxml/io/importer/base/import_config.h"
+#include "collab/ooxml/io/importer/base/importer.h"
 
 namespace brevane::docs::ooxml::importer::doc::testing {
 
@@ -47,6 +48,9 @@ class WordImportTest {
   Result Import(const Package& package, SliceOption option = {}) {
     return Import(Write(package), option);
   }
+  // Imports the file at `path` with `importer`, which may be of any kind that feeds a word
+  // document.
+  static Result Import(Importer& importer, const std::string& path, SliceOption option = {});
 
  private:
   nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();

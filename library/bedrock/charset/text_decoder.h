@@ -1,0 +1,73 @@
+// The one road from the bytes of a text input (HTML, Markdown, plain text) to Unicode. The
+// encoding is decided once, from the first bytes, in this order:
+//
+//   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
+//   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
+//   3. UTF-8, when the bytes are well-formed UTF-8;
+//   4. the guess of ICU's charset detector, when it is confident enough;
+//   5. UTF-8 otherwise.
+//
+// Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
+// text is kept, so no line is ever dropped.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct UConverter;
+
+namespace brevane::docs::charset {
+
+enum class TextSyntax { kPlain, kHtml };
+
+struct Encoding {
+  // A name that ICU opens: "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ...
+  std::string name;
+  // The bytes of the byte-order mark at the start of the text, which decode to nothing.
+  size_t mark_size = 0;
+
+  bool IsUtf8() const { return name == "UTF-8"; }
+};
+
+// How many bytes to hand DetectEncoding when a text is read piece by piece.
+inline constexpr size_t kSniffSize = 64 * 1024;
+
+// Decides the encoding of a text from `head`, its first bytes. `whole` tells that `head` is the
+// whole text; otherwise a UTF-8 sequence cut at its end does not count against UTF-8.
+Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
+
+// The encoding that an HTML page declares in a meta element of its first 1,024 bytes, as a name
+// that ICU opens; empty when it declares none that is known. A declared UTF-16 reads as UTF-8,
+// since the declaration itself was read as ASCII, and the labels that browsers read as a wider
+// encoding (ISO-8859-1 as windows-1252, GB2312 as GB18030) are read so here too.
+std::string DeclaredHtmlEncoding(std::string_view head);
+
+// Decodes one text, given piece by piece, into UTF-16. A sequence cut between two pieces is
+// joined; one still open at the last piece becomes U+FFFD. The byte-order mark is not skipped
+// here: hand on the bytes after `Encoding::mark_size`.
+class TextDecoder {
+ public:
+  // An encoding that ICU does not open decodes as UTF-8.
+  explicit TextDecoder(const std::string& encoding);
+  ~TextDecoder();
+  TextDecoder(TextDecoder&&) noexcept;
+  TextDecoder& operator=(TextDecoder&&) noexcept;
+
+  // Appends the UTF-16 of `bytes` to `out`.
+  void Decode(std::string_view bytes, bool last, std::u16string& out);
+
+ private:
+  struct Close {
+    void operator()(UConverter* converter) const;
+  };
+  std::unique_ptr<UConverter, Close> converter_;
+};
+
+// The whole of `bytes` in the encoding that DetectEncoding finds, without the mark.
+std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax);
+// The same as UTF-8. Well-formed UTF-8 comes back as it is, but for the mark.
+std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax);
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,150 @@
+#include "bedrock/charset/text_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "bedrock/lexconv/utf.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// Each text as Python's codecs encode it.
+constexpr std::string_view kWindows1252 =
+    "Caf\xE9 cr\xE8me, na\xEFve \x93quoted\x94 text \x96 price \x80"
+    "5.\nSecond line of fran\xE7"
+    "ais \xE0 la carte.";
+constexpr std::u16string_view kWindows1252Text =
+    u"Café crème, naïve “quoted” text – price €5.\nSecond line of français à la carte.";
+constexpr std::string_view kShiftJis =
+    "\x93\xFA\x96{\x8C\xEA\x82\xCC\x83"
+    "e\x83L\x83X\x83g\x82\xC5\x82\xB7\x81"
+    "B\x82\xB1\x82\xEA\x82"
+    "\xCD\x8E\x8E\x8C\xB1\x82\xC5\x82\xB7\x81"
+    "B\n\x93\x8C\x8B\x9E\x93s\x82\xC9\x8F"
+    "Z\x82\xF1\x82"
+    "\xC5\x82\xA2\x82\xDC\x82\xB7\x81"
+    "B";
+constexpr std::u16string_view kShiftJisText =
+    u"日本語のテキストです。これは試験です。\n東京都に住んでいます。";
+constexpr std::string_view kGb18030 =
+    "\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE\xB2\xE2\xCA\xD4\xA3\xAC\xD5\xE2\xCA\xC7\xD2\xBB\xB8\xF6\xB2"
+    "\xE2\xCA\xD4\xA1\xA3\n\xCE\xD2\xC3\xC7\xD4\xDA\xB1\xB1\xBE\xA9\xB9\xA4\xD7\xF7\xBA\xCD\xD1\xA7"
+    "\xCF\xB0\xA1\xA3";
+constexpr std::u16string_view kGb18030Text =
+    u"中文文本测试，这是一个测试。\n我们在北京工作和学习。";
+
+std::string Utf16Bytes(std::u16string_view text, bool little_endian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little_endian ? low : high;
+    bytes += little_endian ? high : low;
+  }
+  return bytes;
+}
+
+std::string Meta(std::string_view charset) {
+  return "<html><head><meta charset=\"" + std::string(charset) + "\"></head><body>";
+}
+
+TEST(TextDecoderTest, DecodesEachEncodingMarkedDeclaredOrGuessed) {
+  const std::u16string text = u"Grüße, 日本語 and 中文 🙂";
+  const std::string utf8 = *lexconv::UtfConv<char>(std::u16string_view(text));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    TextSyntax syntax;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"utf-8", utf8, TextSyntax::kPlain, text},
+      {"utf-8 with mark", "\xEF\xBB\xBF" + utf8, TextSyntax::kPlain, text},
+      {"utf-16le with mark", "\xFF\xFE" + Utf16Bytes(text, true), TextSyntax::kPlain, text},
+      {"utf-16be with mark", "\xFE\xFF" + Utf16Bytes(text, false), TextSyntax::kPlain, text},
+      {"windows-1252 guessed", std::string(kWindows1252), TextSyntax::kPlain,
+       std::u16string(kWindows1252Text)},
+      {"shift_jis guessed", std::string(kShiftJis), TextSyntax::kPlain,
+       std::u16string(kShiftJisText)},
+      {"gb18030 guessed", std::string(kGb18030), TextSyntax::kPlain, std::u16string(kGb18030Text)},
+      {"windows-1252 declared as latin1", Meta("ISO-8859-1") + std::string(kWindows1252),
+       TextSyntax::kHtml,
+       u"<html><head><meta charset=\"ISO-8859-1\"></head><body>" +
+           std::u16string(kWindows1252Text)},
+      {"shift_jis declared", Meta("shift_jis") + std::string(kShiftJis), TextSyntax::kHtml,
+       u"<html><head><meta charset=\"shift_jis\"></head><body>" + std::u16string(kShiftJisText)},
+      {"gb2312 declared by http-equiv",
+       "<meta http-equiv=Content-Type content='text/html; charset=gb2312'>" + std::string(kGb18030),
+       TextSyntax::kHtml,
+       u"<meta http-equiv=Content-Type content='text/html; charset=gb2312'>" +
+           std::u16string(kGb18030Text)},
+      {"invalid utf-8",
+       "a\xFF"
+       "b\xE2\x82"
+       "c",
+       TextSyntax::kPlain, u"a\uFFFDb\uFFFDc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeToUtf16(c.bytes, c.syntax), c.expected) << c.name;
+    EXPECT_EQ(DecodeToUtf8(c.bytes, c.syntax),
+              *lexconv::UtfConv<char>(std::u16string_view(c.expected)))
+        << c.name;
+  }
+}
+
+TEST(TextDecoderTest, ReadsTheDeclarationAsHtmlDoes) {
+  struct Case {
+    std::string_view head;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"<META CHARSET=Windows-1252>", "windows-1252"},
+      {"<meta charset='utf-16'>", "UTF-8"},
+      {"<!-- <meta charset=shift_jis> --><meta charset=gbk>", "GB18030"},
+      {"<meta content=\"text/html; charset=euc-jp\" http-equiv=\"content-type\">", "euc-jp"},
+      // A content charset needs the http-equiv pragma.
+      {"<meta content=\"text/html; charset=euc-jp\">", ""},
+      {"<meta charset=no-such-encoding>", ""},
+      {"<p title='<meta charset=gbk>'>", ""},
+      {"<metadata charset=gbk>", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeclaredHtmlEncoding(c.head), c.expected) << c.head;
+  const std::string late = std::string(1100, ' ') + "<meta charset=gbk>";
+  EXPECT_EQ(DeclaredHtmlEncoding(late), "");
+}
+
+TEST(TextDecoderTest, JoinsSequencesCutBetweenPieces) {
+  const std::u16string text = u"Grüße 日本語 🙂";
+  struct Case {
+    std::string encoding;
+    std::string bytes;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"UTF-8", *lexconv::UtfConv<char>(std::u16string_view(text)), text},
+      {"UTF-16LE", Utf16Bytes(text, true), text},
+      {"GB18030", std::string(kGb18030), std::u16string(kGb18030Text)},
+      {"UTF-8", "ab\xE6\x97", u"ab\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    std::u16string decoded;
+    TextDecoder decoder(c.encoding);
+    for (size_t i = 0; i < c.bytes.size(); ++i) {
+      decoder.Decode(c.bytes.substr(i, 1), i + 1 == c.bytes.size(), decoded);
+    }
+    EXPECT_EQ(decoded, c.expected) << c.encoding;
+  }
+}
+
+TEST(TextDecoderTest, DetectsUtf8ThatTheSniffCutShort) {
+  const std::string head = "text \xE6\x97";
+  EXPECT_EQ(DetectEncoding(head, TextSyntax::kPlain, false).name, "UTF-8");
+  const Encoding marked = DetectEncoding("\xFF\xFEx\0", TextSyntax::kPlain, true);
+  EXPECT_EQ(marked.name, "UTF-16LE");
+  EXPECT_EQ(marked.mark_size, 2U);
+}
+
+}  // namespace
+}  // namespace brevane::docs::charset

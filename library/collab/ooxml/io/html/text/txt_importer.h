@@ -1,0 +1,43 @@
+// Plain text into a word document: one paragraph per line, each holding one run with the line's
+// text, in one section of the default page, followed by the default styles, fonts and settings.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bedrock/error/error.h"
+#include "bedrock/nio/device/buffered_source.h"
+#include "collab/ooxml/io/importer/base/object_importer.h"
+
+namespace brevane::docs::ooxml::importer::txt {
+
+inline constexpr ErrorConst kTxtFileNotExistError{31001, "Txt File Not Exist."};
+// The file cannot be opened, or a read fails before its end.
+inline constexpr ErrorConst kTxtReadError{31002, ""};
+
+// A line ends at CR, LF or CR LF; a line end that ends the file starts no further paragraph, and
+// an empty file is one empty paragraph. The encoding is found from the first 64 KB (a byte-order
+// mark, else UTF-8 if well-formed, else a confident guess, else UTF-8), and the rest is decoded as
+// it is read, so no line is ever held whole. Characters that would read as structure (all C0
+// controls but tab, U+0001, U+0018 and U+0019) are dropped; a byte that does not decode becomes
+// U+FFFD.
+class TxtProcessor {
+ public:
+  ErrorRef Process(std::shared_ptr<CommandListener> command_listener,
+                   std::shared_ptr<ImportEventListener> event_listener, const std::string& path,
+                   const SliceOption& slice = {});
+  // The same over an opened source, which it closes. A failed read gives kTxtReadError, after
+  // the paragraphs read before it; the document-wide parts are then not sent.
+  ErrorRef Process(std::shared_ptr<CommandListener> command_listener,
+                   std::shared_ptr<ImportEventListener> event_listener, nio::BufferedSource source,
+                   const SliceOption& slice = {});
+};
+
+class TxtImporter : public ObjectImporter {
+ public:
+  using ObjectImporter::Import;
+  // kTxtFileNotExistError when no file is at `path`.
+  ErrorRef Import(const std::string& path, const ImportConfig& config) override;
+};
+
+}  // namespace brevane::docs::ooxml::importer::txt

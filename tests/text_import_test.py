@@ -1,0 +1,81 @@
+"""Plain text, HTML and Markdown into word documents, through the real program: each file is
+imported, exported again, and the paragraphs of the .docx are read with python-docx, beside an
+independent reading of the source."""
+
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+READ_PARAGRAPHS = """
+import sys, docx
+print(repr([p.text for p in docx.Document(sys.argv[1]).paragraphs]))
+"""
+
+# Python's own decoding and line split of a text file.
+TEXT = "Grüße, 日本語 and 中文\ttab\nsecond line\r\nthird\rfourth\n\nlast"
+LATIN = "Café crème, naïve “quoted” text – price €5.\nSecond line of français à la carte."
+JAPANESE = "日本語のテキストです。これは試験です。\n東京都に住んでいます。"
+CHINESE = "中文文本测试，这是一个测试。\n我们在北京工作和学习。"
+# The encoding's name in Python and the bytes of the file.
+ENCODED_TEXTS = [
+    ("utf-8", TEXT.encode("utf-8")),
+    ("utf-8-sig", TEXT.encode("utf-8-sig")),
+    ("utf-16", b"\xff\xfe" + TEXT.encode("utf-16-le")),
+    ("utf-16", b"\xfe\xff" + TEXT.encode("utf-16-be")),
+    ("cp1252", LATIN.encode("cp1252")),
+    ("shift_jis", JAPANESE.encode("shift_jis")),
+    ("gb18030", CHINESE.encode("gb18030")),
+    ("utf-8", b"good\nbad \xff\xfe byte \xe2\x82 cut\ngood"),
+]
+
+
+class TextImportTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def round_trip(self, source):
+        """The response of the import and the paragraph texts of the exported .docx."""
+        model = self.folder / "model.json"
+        flags = {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source, "dst_path": model,
+                 "out_type": JSON}
+        response = program.respond(flags)
+        if response["retCode"] != 0:
+            return response, None
+        exported = self.folder / "out.docx"
+        flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model, "dst_path": exported}
+        self.assertEqual(program.respond(flags)["retCode"], 0)
+        return response, eval(program.judge(READ_PARAGRAPHS, exported))
+
+    def test_each_line_of_each_encoding_is_a_paragraph(self):
+        for name, data in ENCODED_TEXTS:
+            with self.subTest(encoding=name):
+                source = self.folder / "in.txt"
+                source.write_bytes(data)
+                expected = data.decode(name, "replace")
+                response, paragraphs = self.round_trip(source)
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertEqual(paragraphs, expected.splitlines())
+
+    def test_an_empty_file_is_an_empty_document(self):
+        source = self.folder / "empty.txt"
+        source.write_bytes(b"")
+        response, paragraphs = self.round_trip(source)
+        self.assertEqual(response["retCode"], 0)
+        self.assertEqual(paragraphs, [""])
+
+    def test_a_source_that_cannot_be_read_fails(self):
+        # A folder opens, but every read of it fails.
+        source = self.folder / "folder.txt"
+        source.mkdir()
+        response, _ = self.round_trip(source)
+        self.assertNotEqual(response["retCode"], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
