@@ -1,0 +1,55 @@
+#include "collab/ooxml/io/html/manager/part_managers.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "collab/ooxml/io/wordprocessing/importer/defaults/document_defaults.h"
+
+namespace brevane::docs::ooxml::importer::html {
+
+FontManager::FontManager() : default_fonts_(doc::DefaultFontsList()) {
+  for (const auto& [name, font] : default_fonts_->font()) {
+    fonts_[name] = std::make_shared<model::CTFontWml>(font);
+  }
+}
+
+std::shared_ptr<model::CTFontWml> FontManager::MutableFont(const std::string& name) {
+  std::shared_ptr<model::CTFontWml>& font = fonts_[name];
+  if (font == nullptr) {
+    font = std::make_shared<model::CTFontWml>();
+    font->mutable_name()->set_value(name);
+  }
+  return font;
+}
+
+StyleManager::StyleManager(std::shared_ptr<GlobalIDResolver> id_resolver)
+    : default_styles_(doc::DefaultStyle()),
+      part_id_(id_resolver->GenerateIoUniqueId()),
+      id_resolver_(std::move(id_resolver)) {}
+
+std::shared_ptr<model::CTStyleWml> StyleManager::CreateStyle(const std::string& name,
+                                                             model::STStyleType type) {
+  const std::string key = name + model::STStyleType_Name(type);
+  const std::string& id = id_resolver_->ElementGlobalID(part_id_, key);
+  std::shared_ptr<model::CTStyleWml>& style = styles_[id];
+  if (style == nullptr) {
+    style = std::make_shared<model::CTStyleWml>();
+    style->set_type(type);
+    style->mutable_name()->mutable_val()->set_value(name);
+    style->mutable_style_id()->set_value(id);
+  }
+  return style;
+}
+
+std::shared_ptr<model::CTStyles> StyleManager::ToPBData() {
+  auto& entries = *default_styles_->mutable_style();
+  for (const auto& [id, style] : styles_) entries.try_emplace(id, *style);
+  return default_styles_;
+}
+
+std::shared_ptr<model::CTSettings> SettingsManager::ToPBData() const {
+  return doc::DefaultSettings();
+}
+
+}  // namespace brevane::docs::ooxml::importer::html
