@@ -1,0 +1,238 @@
+#include "collab/ooxml/io/html/document/css_run_properties.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "bedrock/limits/limits.h"
+#include "collab/core/base/css/css_background.h"
+#include "collab/core/base/css/css_color.h"
+#include "collab/core/base/css/css_font.h"
+#include "collab/core/base/css/css_property_names.h"
+#include "collab/core/base/measure/measure.h"
+#include "collab/ooxml/io/html/document/html_css_border.h"
+#include "collab/ooxml/io/html/document/html_node_query.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+namespace css = core::css;
+using ValuePtr = std::shared_ptr<css::CssPropertyValue>;
+
+struct RunRow {
+  std::string_view property;
+  RunSetter setter;
+};
+
+// In the order of application: the names sorted bytewise, so that every shorthand precedes its
+// longhands.
+constexpr RunRow kRunConversions[] = {
+    {"background", SetBackground},
+    {"background-color", SetBackgroundColor},
+    {"color", SetColor},
+    {"font", SetFont},
+    {"font-family", SetFontFamily},
+    {"font-size", SetFontSize},
+    {"font-style", SetFontStyle},
+    {"font-weight", SetFontWeight},
+    {"letter-spacing", SetLetterSpacing},
+    {"text-decoration", SetTextDecoration},
+    {"text-decoration-color", SetTextDecorationColor},
+    {"text-decoration-line", SetTextDecorationLine},
+    {"text-decoration-style", SetTextDecorationStyle},
+    {"text-decoration-thickness", SetTextDecorationThickness},
+    {"vertical-align", SetVerticalAlign},
+};
+
+// The value of kind T that `name`'s builder makes from `value`'s text.
+template <typename T>
+std::shared_ptr<T> Reparse(std::string_view name, const ValuePtr& value) {
+  return std::dynamic_pointer_cast<T>(css::CreateCssPropertyValueBuilder(name)(value->value));
+}
+
+// `value` itself when it bears the name, else its part of that name; null when neither is of T.
+template <typename T>
+std::shared_ptr<T> OwnOrPart(const ValuePtr& value, std::string_view name) {
+  if (value->property_name == name) return std::dynamic_pointer_cast<T>(value);
+  return value->SubValue<T>(name);
+}
+
+}  // namespace
+
+bool CollectRunStyles(model::CTRPrWml* rpr, CssPropertyMap properties) {
+  if (rpr == nullptr) return false;
+  int applied = 0;
+  for (const RunRow& row : kRunConversions) {
+    const auto found = properties.find(std::string(row.property));
+    if (found == properties.end() || found->second == nullptr) continue;
+    if (row.setter(rpr, found->second)) ++applied;
+  }
+  return applied > 0;
+}
+
+bool SetFont(model::CTRPrWml* rpr, ValuePtr value) {
+  const auto font = Reparse<css::CssPropertyValue>(css::kFont, value);
+  if (font == nullptr) return true;
+  const std::pair<std::string_view, RunSetter> kParts[] = {
+      {css::kFontFamily, SetFontFamily},
+      {"font-size", SetFontSize},
+      {css::kFontWeight, SetFontWeight},
+      {"font-style", SetFontStyle},
+  };
+  for (const auto& [name, setter] : kParts) {
+    if (const auto found = font->sub_values.find(name); found != font->sub_values.end()) {
+      setter(rpr, found->second);
+    }
+  }
+  return true;
+}
+
+bool SetFontFamily(model::CTRPrWml* rpr, ValuePtr value) {
+  const auto family = OwnOrPart<css::CssFontFamily>(value, css::kFontFamily);
+  if (family == nullptr || family->family.empty()) return false;
+  std::string_view first = family->family;
+  first = first.substr(0, first.find(','));
+  while (!first.empty() && first.front() == '\'') first.remove_prefix(1);
+  while (!first.empty() && first.back() == '\'') first.remove_suffix(1);
+  model::CTFontsWml& fonts = *rpr->mutable_r_fonts();
+  const std::string name(first);
+  fonts.mutable_ascii()->set_value(name);
+  fonts.mutable_h_ansi()->set_value(name);
+  fonts.mutable_cs()->set_value(name);
+  fonts.mutable_east_asia()->set_value(name);
+  return true;
+}
+
+bool SetFontSize(model::CTRPrWml* rpr, ValuePtr value) {
+  constexpr double kRemTwips = 210;
+  double twips = kRemTwips;
+  if (value->value.find("rem") == std::string::npos) {
+    const int64_t measured = core::measure::UniverseMeasureToTwips(value->value);
+    if (measured <= 0) return false;
+    twips = static_cast<double>(std::min<int64_t>(measured, limits::kMaxHtmlLengthTwips));
+  }
+  rpr->mutable_sz()->mutable_val()->set_value(twips);
+  return true;
+}
+
+bool SetFontStyle(model::CTRPrWml* rpr, ValuePtr value) {
+  if (value->value == "italic") return SetItalic(rpr, true);
+  return true;
+}
+
+bool SetFontWeight(model::CTRPrWml* rpr, ValuePtr value) {
+  constexpr int32_t kBoldWeight = 550;
+  const auto weight = Reparse<css::CssFontWeight>(css::kFontWeight, value);
+  const bool bold =
+      weight != nullptr && weight->valid &&
+      (weight->keyword == css::FontWeightType::kBold ||
+       (weight->keyword == css::FontWeightType::kUnknown && weight->weight >= kBoldWeight));
+  return SetBold(rpr, bold);
+}
+
+bool SetColor(model::CTRPrWml* rpr, ValuePtr value) {
+  css::RGB rgb;
+  rgb.Parse(value->value);
+  if (rgb.invalid) return false;
+  rpr->mutable_color()->mutable_val()->set_value(RGBToSTColor(rgb));
+  return true;
+}
+
+bool SetBackgroundColor(model::CTRPrWml* rpr, ValuePtr value) {
+  return SetShdColor(rpr->mutable_shd(), value->value);
+}
+
+bool SetBackground(model::CTRPrWml* rpr, ValuePtr value) {
+  const auto background = Reparse<css::CssPropertyValue>(css::kBackground, value);
+  if (background == nullptr) return false;
+  const auto color = background->sub_values.find("background-color");
+  if (color == background->sub_values.end()) return false;
+  return SetBackgroundColor(rpr, color->second);
+}
+
+bool SetTextDecoration(model::CTRPrWml* rpr, ValuePtr value) {
+  const auto decoration = Reparse<css::CssPropertyValue>(css::kTextDecoration, value);
+  if (decoration == nullptr) return true;
+  const auto line = decoration->sub_values.find(css::kTextDecorationLine);
+  if (line != decoration->sub_values.end()) SetTextDecorationLine(rpr, line->second);
+  return true;
+}
+
+bool SetTextDecorationLine(model::CTRPrWml* rpr, ValuePtr value) {
+  const auto lines = OwnOrPart<css::CssTextDecorationLine>(value, css::kTextDecorationLine);
+  if (lines == nullptr) return true;
+  if (lines->lines.contains(css::TextDecorationLine::kUnderline)) {
+    SetUnderLine(rpr, MakeCssPropertyValue("single"));
+  }
+  if (lines->lines.contains(css::TextDecorationLine::kLineThrough)) SetDel(rpr, true);
+  return true;
+}
+
+bool SetTextDecorationColor(model::CTRPrWml*, ValuePtr) { return false; }
+bool SetTextDecorationStyle(model::CTRPrWml*, ValuePtr) { return false; }
+bool SetTextDecorationThickness(model::CTRPrWml*, ValuePtr) { return false; }
+
+bool SetVerticalAlign(model::CTRPrWml* rpr, ValuePtr value) {
+  model::STVerticalAlignRun align = model::STVerticalAlignRun_baseline;
+  if (value->value == "sub") align = model::STVerticalAlignRun_subscript;
+  if (value->value == "super") align = model::STVerticalAlignRun_superscript;
+  rpr->mutable_vert_align()->set_val(align);
+  return true;
+}
+
+bool SetLetterSpacing(model::CTRPrWml* rpr, ValuePtr value) {
+  const auto spacing = Reparse<css::CssLetterSpacing>(css::kLetterSpacing, value);
+  int64_t twips = 0;
+  if (spacing != nullptr && !spacing->normal) {
+    twips = std::clamp<int64_t>(ToTwips(spacing->length), -limits::kMaxHtmlLengthTwips,
+                                limits::kMaxHtmlLengthTwips);
+  }
+  rpr->mutable_spacing()->mutable_val()->set_value(static_cast<double>(twips));
+  return true;
+}
+
+bool SetUnderLine(model::CTRPrWml* rpr, ValuePtr value) {
+  static const auto* kUnderlines = new std::unordered_map<std::string_view, model::STUnderline>{
+      {"single", model::STUnderline_single},
+      {"words", model::STUnderline_words},
+      {"double", model::STUnderline_double},
+      {"thick", model::STUnderline_thick},
+      {"dotted", model::STUnderline_dotted},
+      {"dottedHeavy", model::STUnderline_dottedHeavy},
+      {"dash", model::STUnderline_dash},
+      {"dashedHeavy", model::STUnderline_dashedHeavy},
+      {"dashLong", model::STUnderline_dashLong},
+      {"dashLongHeavy", model::STUnderline_dashLongHeavy},
+      {"dotDash", model::STUnderline_dotDash},
+      {"dashDotHeavy", model::STUnderline_dashDotHeavy},
+      {"dotDotDash", model::STUnderline_dotDotDash},
+      {"dashDotDotHeavy", model::STUnderline_dashDotDotHeavy},
+      {"wave", model::STUnderline_wave},
+      {"wavyHeavy", model::STUnderline_wavyHeavy},
+      {"wavyDouble", model::STUnderline_wavyDouble},
+      {"none", model::STUnderline_none},
+  };
+  const auto found = kUnderlines->find(value->value);
+  if (found == kUnderlines->end()) return false;
+  rpr->mutable_u()->set_val(found->second);
+  return true;
+}
+
+bool SetItalic(model::CTRPrWml* rpr, bool on) {
+  rpr->mutable_i()->mutable_val()->set_value(on);
+  return true;
+}
+
+bool SetBold(model::CTRPrWml* rpr, bool on) {
+  rpr->mutable_b()->mutable_val()->set_value(on);
+  return true;
+}
+
+bool SetDel(model::CTRPrWml* rpr, bool on) {
+  rpr->mutable_strike()->mutable_val()->set_value(on);
+  return true;
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc
