@@ -43,8 +43,7 @@ class HtmlNodeDocContext : public HtmlNodeContext {
   void set_page_width(int page_width) { page_width_ = page_width; }
   int32_t page_width() const { return page_width_; }
 
-  // Each collector is turned into its part message at the end of the import. A null collector
-  // contributes no part.
+  // Each collector is turned into its part message at the end of the import.
   std::shared_ptr<html::StyleManager> style_manager;
   std::shared_ptr<html::FontManager> font_manager;
   std::shared_ptr<html::NumberingManager> numbering_manager;

@@ -126,13 +126,20 @@ TEST(HtmlNodeQueryTest, ContentTextAndBlocks) {
   EXPECT_FALSE(NodeNeedInsertParagraph(Node("div", HtmlDisplay::kBlock)));
 }
 
-TEST(HtmlNodeDocContextTest, StartsWithAnIdResolverOfItsOwn) {
+TEST(HtmlNodeDocContextTest, DrawsIdsAndGivesItsParts) {
   HtmlNodeDocContext context;
   EXPECT_EQ(context.page_width(), 0);
   EXPECT_FALSE(context.fragment_mode);
   EXPECT_FALSE(context.table_delayering);
-  ASSERT_NE(context.id_resolver, nullptr);
-  EXPECT_FALSE(context.id_resolver->GenerateIoUniqueId().empty());
+  // The style manager drew the first id.
+  EXPECT_EQ(context.id_resolver->GenerateIoUniqueId(), "000002");
+  for (int i = 3; i < 16; ++i) (void)context.id_resolver->GenerateIoUniqueId();
+  EXPECT_EQ(context.id_resolver->GenerateIoUniqueId(), "000010");
+
+  // Untouched, it has the fonts and the settings, but no styles and no numbering.
+  std::vector<std::string_view> names;
+  for (const auto& [name, part] : context.DocumentParts()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"fonts", "settings"}));
 }
 
 }  // namespace
