@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
@@ -95,6 +98,76 @@ TEST_F(SpreadSheetExporterTest, CellsComeBackExactly) {
       "[\"'#NUM!'\", 'None']\n"
       "[<MergedCellRange A6:B7>]\n"
       "Hello 世界\n");
+}
+
+// Any double, a subnormal, one near ±1e300, an integer up to 2^64, a tiny one, -0 or a fraction.
+double NumberOfBits(uint64_t bits) {
+  const double sign = bits & 1 ? -1 : 1;
+  switch (bits % 6) {
+    case 0:
+      return std::bit_cast<double>(bits);
+    case 1:
+      return std::bit_cast<double>(bits >> 12);
+    case 2:
+      return sign * std::ldexp(static_cast<double>(bits >> 11), 944);
+    case 3:
+      return static_cast<double>(bits >> (bits % 64));
+    case 4:
+      return sign * std::ldexp(static_cast<double>(bits >> 11), -1100);
+    default:
+      return bits % 12 == 5 ? -0.0 : static_cast<double>(bits % 1000) / 7;
+  }
+}
+
+// Subnormals, huge values, integers up to 2^63 and negative zero come back with the same bits
+// whatever their number format; what is no number comes back as #NUM!.
+TEST_F(SpreadSheetExporterTest, NumbersComeBackWithTheirBits) {
+  constexpr int kRows = 1000;
+  constexpr int kColumns = 100;
+  core::sheet::SheetManager& sheets = workbook_->mutable_sheet_manager();
+  sheets.InsertWorksheet(0, "n", u"Numbers", kRows, kColumns);
+  sheets.InitWorksheetFromTemporary("n");
+  core::sheet::Worksheet& sheet = *sheets.GetWorksheetById("n");
+  core::sheet::XfStore& xfs = workbook_->mutable_xf_store();
+  std::vector<int32_t> formats;
+  for (const char* code : {"General", "0.00E+00", "0.00", "#,##0", "0%", "@"}) {
+    model::CTNumFmtSml format;
+    format.mutable_format_code()->set_value(code);
+    model::CTXf xf;
+    xf.mutable_num_fmt_id()->set_value(xfs.SetNumberFormat(format));
+    formats.push_back(xfs.SetXf(xf));
+  }
+  std::mt19937_64 random(2024);
+  std::string expected;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const uint64_t bits = random();
+      const double value = NumberOfBits(bits);
+      const int32_t id = workbook_->mutable_value_store().numbers.Add(value);
+      sheet.SetCellData(row, column,
+                        {model::STCellType_number, id, formats[(row + column) % formats.size()]});
+      // The file holds "-0", which openpyxl reads as the integer 0.
+      const double read_back = value == 0 ? 0.0 : value;
+      expected += std::isfinite(value) ? Format("{:016x}\n", std::bit_cast<uint64_t>(read_back))
+                                       : "#NUM!\n";
+    }
+  }
+  ASSERT_TRUE(Export().ok());
+  const std::string read = Read(
+      "import struct\n"
+      "for row in w.active.iter_rows(values_only=True):\n"
+      "  for v in row: print(v if isinstance(v, str) else struct.pack(\">d\", float(v)).hex())");
+  if (read != expected) {
+    size_t line = 0;
+    size_t at = 0;
+    while (at < read.size() && at < expected.size() && read[at] == expected[at]) {
+      if (read[at++] == '\n') ++line;
+    }
+    const size_t start = read.rfind('\n', at == 0 ? 0 : at - 1);
+    ADD_FAILURE() << "cell " << line << " reads "
+                  << read.substr(start == std::string::npos ? 0 : start + 1, 40) << " for "
+                  << expected.substr(start == std::string::npos ? 0 : start + 1, 17);
+  }
 }
 
 TEST_F(SpreadSheetExporterTest, LinksLeaveOrStayInTheWorkbook) {
