@@ -76,6 +76,10 @@ int64_t ToTwips(std::string_view value) {
   if (const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(value); number.ok()) {
     return TruncateToTwips(*number * kTwipsPerPx);
   }
+  return MeasureToTwips(value);
+}
+
+int64_t MeasureToTwips(std::string_view value) {
   // The unit is the trailing run of characters that are not digits, blanks included, so
   // "12 pt" and "10px " name no unit.
   size_t unit_start = value.size();

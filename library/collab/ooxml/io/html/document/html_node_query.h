@@ -20,6 +20,10 @@ using HtmlNodeList = std::vector<HtmlNodePtr>;
 // A plain number counts as pixels; otherwise a length in cm, mm, in, pt, pc, pi, px or em, in
 // lower case and written without a blank. Any other text is 0.
 int64_t ToTwips(std::string_view value);
+// A number and the unit that follows its last digit, exactly: cm, mm, in, pt, pc, pi, px or em,
+// or none for twips. Any other unit, a blank before the unit or a number that does not read gives
+// 0. Results are held to 64 bits.
+int64_t MeasureToTwips(std::string_view value);
 // Points with six significant digits, such as "12.5pt".
 std::string TwipsToPts(int twips);
 
