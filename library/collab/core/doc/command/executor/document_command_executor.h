@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/command_executor.h"
 #include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/command/verification/feature_set.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/doc_permission.h"
 
@@ -82,6 +84,18 @@ class DocumentCommandExecutor : public CommandExecutor {
   // build their fixes from commands, so they lie above this layer and hand themselves in.
   void set_range_validator(RangeValidator validator) { range_validator_ = std::move(validator); }
 
+  // The feature set that the document is held to, for the validators and the document state.
+  // kFullFeatureSet unless set; a custom set replaces the one of the type.
+  FeatureSetType feature_set_type() const { return feature_set_type_; }
+  void set_feature_set_type(FeatureSetType type) { feature_set_type_ = type; }
+  const std::optional<DocFeatureSet>& feature_set() const { return feature_set_; }
+  void set_feature_set(std::optional<DocFeatureSet> set) { feature_set_ = std::move(set); }
+  // Passed to the range validator: leave out the check that text is not in a place-holder run.
+  bool validate_option() const { return validate_option_; }
+  void set_validate_option(bool skip_placeholder_run_check) {
+    validate_option_ = skip_placeholder_run_check;
+  }
+
  private:
   struct Run;
 
@@ -94,6 +108,9 @@ class DocumentCommandExecutor : public CommandExecutor {
   ErrorRef DoValidate(const Document& document, const ChangeDiffList& diffs) const;
 
   RangeValidator range_validator_;
+  FeatureSetType feature_set_type_ = FeatureSetType::kFullFeatureSet;
+  std::optional<DocFeatureSet> feature_set_;
+  bool validate_option_ = false;
 };
 
 }  // namespace brevane::docs::core::doc

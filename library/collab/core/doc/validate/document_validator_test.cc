@@ -1,0 +1,246 @@
+#include "collab/core/doc/validate/document_validator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/command/story/new_document.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/propertylist/defaults/default_properties.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+using PH = PlaceHolder;
+
+// A new document whose first paragraph holds `body`, each character of it a plain run of its own
+// kind: place-holders get place-holder runs, text one run.
+class Fixture {
+ public:
+  Fixture() { Execute(BuildCreateNewDocumentCommand()); }
+
+  // Inserts `text` at `pos` as one ordinary run.
+  void InsertText(int64_t pos, std::u16string text) {
+    auto command = std::make_shared<DocCommand>(command::pb::DocModifyText);
+    const auto length = static_cast<int64_t>(text.size());
+    command->AddMutation<InsertTextMutation>(std::move(text), pos);
+    command->AddMutation<ModifyPropertyMutation>(pos, pos + length, model::CTRPrWml(),
+                                                 mutation::pb::insert);
+    Execute(command);
+  }
+  // Inserts one place-holder with a place-holder run and, where given, its entry.
+  void InsertMark(int64_t pos, char16_t mark,
+                  const std::function<void(DocCommand&, int64_t key)>& entries = {}) {
+    auto command = std::make_shared<DocCommand>(command::pb::DocModifyText);
+    command->AddMutation<InsertTextMutation>(std::u16string(1, mark), pos);
+    command->AddMutation<ModifyPropertyMutation>(
+        pos, pos + 1, propertylist::DefaultPlaceholderRpr(), mutation::pb::insert);
+    if (entries) entries(*command, pos + 1);
+    Execute(command);
+  }
+  void Execute(const std::shared_ptr<DocCommand>& command) {
+    const auto result = executor_.ExecuteCommand(document, *command);
+    ASSERT_TRUE(result.ok()) << result.ToString();
+  }
+
+  ValidateResult Validate(ValidateMode mode, FixedMode fixed = FixedMode::kNoFix,
+                          DocFeatureSet forbidden = {}) const {
+    return ValidateDocument(document, FeatureSetType::kRestrictedFeatureSet, forbidden, mode, false,
+                            fixed);
+  }
+
+  Document document;
+
+ private:
+  DocumentCommandExecutor executor_;
+};
+
+TEST(DocumentValidatorTest, ANewDocumentIsValidInEveryMode) {
+  Fixture fixture;
+  fixture.InsertText(0, u"Hello, world");
+  for (const ValidateMode mode : {ValidateMode::kPartial, ValidateMode::kEntire}) {
+    for (const FixedMode fixed : {FixedMode::kNoFix, FixedMode::kFix}) {
+      const ValidateResult result = fixture.Validate(mode, fixed, GetDefaultUnsupportedList());
+      EXPECT_EQ(result.result.code(), 0) << result.result->ToString();
+      EXPECT_TRUE(result.fixed_mutations.empty());
+    }
+  }
+  EXPECT_EQ(ValidateDocs(std::make_shared<Document>(fixture.document),
+                         FeatureSetType::kFullFeatureSet, std::nullopt, FixedMode::kNoFix)
+                .result.code(),
+            0);
+}
+
+TEST(DocumentValidatorTest, FeatureSetNoneValidatesNothing) {
+  Document empty;
+  EXPECT_EQ(ValidateDocument(empty, FeatureSetType::kNoFeatureSet, std::nullopt,
+                             ValidateMode::kEntire, true, FixedMode::kNoFix)
+                .result.code(),
+            0);
+  // Any other type walks the text, which an empty document lacks.
+  const ValidateResult walked =
+      ValidateDocument(empty, FeatureSetType::kFullFeatureSet, std::nullopt, ValidateMode::kPartial,
+                       true, FixedMode::kNoFix);
+  EXPECT_EQ(walked.result.code(), 16021);
+  EXPECT_NE(walked.result->message.find("Validate range overflow. [0,0) text pool size:0"),
+            std::string::npos);
+}
+
+// One planted fault per case, and the code it must give.
+struct Planted {
+  std::string name;
+  std::function<void(Fixture&)> plant;
+  int32_t code;
+  ValidateMode mode = ValidateMode::kEntire;
+};
+
+TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
+  const Planted cases[] = {
+      {"text in a place-holder run",
+       [](Fixture& f) {
+         f.InsertText(0, u"ab");
+         auto command = std::make_shared<DocCommand>(command::pb::DocModifyText);
+         command->AddMutation<ModifyPropertyMutation>(0, 2, propertylist::DefaultPlaceholderRpr(),
+                                                      mutation::pb::insert);
+         f.Execute(command);
+       },
+       24002},
+      {"paragraph mark in an ordinary run",
+       [](Fixture& f) { f.document.runs().Insert(1, model::CTRPrWml()); }, 24015},
+      {"paragraph mark that ends no paragraph",
+       [](Fixture& f) { f.InsertMark(0, PH::kParagraphReturn); }, 24011},
+      {"comment reference without a comment",
+       [](Fixture& f) {
+         f.InsertMark(0, PH::kCommentReference, [](DocCommand& command, int64_t key) {
+           model::CTMarkup markup;
+           markup.mutable_id()->set_value("7");
+           command.AddMutation<ModifyPropertyMutation>(key, markup);
+         });
+       },
+       24060},
+      {"field character without its field", [](Fixture& f) { f.InsertMark(0, PH::kFieldEnd); },
+       24030},
+      {"table mark without a table", [](Fixture& f) { f.InsertMark(0, PH::kTableStart); }, 24040},
+      {"cell break outside a table", [](Fixture& f) { f.InsertMark(0, PH::kTableCellBreak); },
+       24050},
+      {"drawing without properties", [](Fixture& f) { f.InsertMark(0, PH::kDrawingAnchor); },
+       24024},
+      {"sub-story mark in the main story", [](Fixture& f) { f.InsertMark(0, PH::kSubStoryBegin); },
+       24071},
+      {"stories out of order",
+       [](Fixture& f) {
+         // The header story, behind the main story's three marks, claims to be a footer.
+         auto command = std::make_shared<DocCommand>(command::pb::DocModifyText);
+         command->AddMutation<ModifyPropertyMutation>(
+             4, propertylist::DefaultStoryPr(model::STStoryType_footerContent));
+         f.Execute(command);
+       },
+       24075},
+      {"story without its break",
+       [](Fixture& f) { f.document.stories().Insert(2, model::CTStoryPr()); }, 24070},
+  };
+  for (const Planted& c : cases) {
+    Fixture fixture;
+    c.plant(fixture);
+    const ValidateResult result = fixture.Validate(c.mode);
+    EXPECT_EQ(result.level, ValidateErrorLevel::kInvalidData) << c.name;
+    EXPECT_EQ(result.result.code(), 16021) << c.name;
+    EXPECT_NE(result.result->message.find(Format("[{}]", c.code)), std::string::npos)
+        << c.name << ": " << result.result->message;
+  }
+}
+
+TEST(DocumentValidatorTest, FixModeRepairsWhatItCan) {
+  const std::function<void(Fixture&)> faults[] = {
+      // A text run marked as a place-holder run.
+      [](Fixture& f) {
+        f.InsertText(0, u"ab");
+        auto command = std::make_shared<DocCommand>(command::pb::DocModifyText);
+        command->AddMutation<ModifyPropertyMutation>(0, 2, propertylist::DefaultPlaceholderRpr(),
+                                                     mutation::pb::insert);
+        f.Execute(command);
+      },
+      // A paragraph mark without its place-holder run, and one that ends no paragraph.
+      [](Fixture& f) {
+        f.document.runs().Insert(1, model::CTRPrWml());
+        f.InsertMark(0, PH::kParagraphReturn);
+      },
+      // A comment reference whose comment is gone.
+      [](Fixture& f) { f.InsertMark(0, PH::kCommentReference); },
+  };
+  for (const auto& plant : faults) {
+    Fixture fixture;
+    plant(fixture);
+    const ValidateResult found = fixture.Validate(ValidateMode::kEntire, FixedMode::kFix);
+    ASSERT_EQ(found.level, ValidateErrorLevel::kNeedFix) << found.result->ToString();
+    EXPECT_EQ(found.result.code(), 16025);
+    auto fix = std::make_shared<DocCommand>(command::pb::DocModifyText);
+    for (const auto& mutation : found.fixed_mutations) {
+      fix->mutations().push_back(std::static_pointer_cast<DocMutation>(mutation)->Clone());
+    }
+    fixture.Execute(fix);
+    const ValidateResult after = fixture.Validate(ValidateMode::kEntire);
+    EXPECT_EQ(after.result.code(), 0) << after.result->ToString();
+  }
+}
+
+TEST(DocumentValidatorTest, ForbiddenFeaturesAreUnsupported) {
+  Fixture fixture;
+  fixture.InsertMark(0, PH::kSdtStart);
+  const ValidateResult result =
+      fixture.Validate(ValidateMode::kEntire, FixedMode::kNoFix, GetDefaultUnsupportedList());
+  EXPECT_EQ(result.level, ValidateErrorLevel::kUnsupportedData);
+  EXPECT_EQ(result.result.code(), 16018);
+  EXPECT_NE(result.result->message.find("SdtValidator sdt placeholder index 0"), std::string::npos);
+  // Without the restriction the same document passes that check.
+  EXPECT_EQ(fixture.Validate(ValidateMode::kEntire).result.code(), 0);
+}
+
+TEST(DocumentValidatorTest, ProtectionAndRevisionsAreCheckedBeforeTheWalk) {
+  Fixture fixture;
+  model::CTSettings settings;
+  settings.mutable_document_protection()->mutable_enforcement()->set_value(true);
+  settings.mutable_track_revisions()->mutable_val()->set_value(true);
+  ASSERT_TRUE(fixture.document.set_settings(settings).ok());
+  const ValidateResult result =
+      fixture.Validate(ValidateMode::kEntire, FixedMode::kNoFix, GetDefaultUnsupportedList());
+  EXPECT_EQ(result.result.code(), 16018);
+  EXPECT_NE(result.result->message.find("Unsupported document protection setting"),
+            std::string::npos);
+}
+
+TEST(DocumentValidatorTest, RangesOfACommandAreValidatedThroughItsDiffs) {
+  Fixture fixture;
+  fixture.document.EnableDiff();
+  DocumentCommandExecutor executor;
+  executor.options().validate_after_execute = true;
+  executor.options().fail_on_invalid = true;
+  executor.set_range_validator([](const Document& document, const ChangeDiffList& diffs) {
+    return ValidateDocumentRanges(document, diffs, FeatureSetType::kRestrictedFeatureSet,
+                                  DocFeatureSet(), false);
+  });
+  auto good = std::make_shared<DocCommand>(command::pb::DocModifyText);
+  good->AddMutation<InsertTextMutation>(u"abc", 0);
+  good->AddMutation<ModifyPropertyMutation>(0, 3, model::CTRPrWml(), mutation::pb::insert);
+  EXPECT_TRUE(executor.ExecuteCommand(fixture.document, *good).ok());
+  // A paragraph mark that ends no paragraph is invalid.
+  auto bad = std::make_shared<DocCommand>(command::pb::DocModifyText);
+  bad->AddMutation<InsertTextMutation>(u"\r", 1);
+  const auto result = executor.ExecuteCommand(fixture.document, *bad);
+  EXPECT_EQ(result.code(), 16021) << result.ToString();
+}
+
+TEST(DocumentValidatorTest, RelatedTextMarksThePosition) {
+  Fixture fixture;
+  fixture.InsertText(0, u"abc");
+  const std::u16string text = GetRelatedText(3, fixture.document);
+  EXPECT_EQ(text.substr(0, 12), u"abc|-U00d-|-");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc

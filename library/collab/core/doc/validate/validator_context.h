@@ -1,0 +1,211 @@
+// What the validators of one validation call share: the document, the feature set, the modes,
+// what has been found so far and the fix mutations recorded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/base/range/range.h"
+#include "collab/core/common/report/reporter.h"
+#include "collab/core/doc/command/verification/feature_set.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/wrapper/nodes/doc_node.h"
+
+namespace brevane::docs::core {
+namespace error::code {
+
+inline constexpr ErrorConst UnsupportedError{16018, "unsupported feature"};
+inline constexpr ErrorConst InvalidDataError{16021, "invalid data"};
+inline constexpr ErrorConst NeedFixDataError{16025, "data need fix"};
+
+}  // namespace error::code
+
+// One invalid-data report.
+struct ValidateReportState {
+  int32_t property = 0;
+  int64_t code = 0;
+  std::string message;
+};
+
+}  // namespace brevane::docs::core
+
+namespace brevane::docs::core::doc {
+
+inline constexpr Logger kValidateLogger{"DocumentValidator"};
+
+// Only grows during a call.
+enum class ValidateErrorLevel : int32_t {
+  kNone = 0,
+  kNeedFix = 1,          // fix mutations were recorded (16025)
+  kInvalidData = 2,      // 16021
+  kUnsupportedData = 3,  // the feature set forbids what was found (16018)
+};
+
+enum class ValidateMode : int32_t {
+  kPartial = 0,  // ranges that a command changed; the property lists are asked directly
+  kEntire = 1,   // the whole document; runs and paragraphs are read once, before the walk
+};
+
+enum class FixedMode : int32_t {
+  kNoFix = 0,  // a needed fix is a finding that ends the walk
+  kFix = 1,    // validators repair where they can, and the walk goes on
+};
+
+// What a validator checks; travels with invalid-data reports.
+enum class DocsValidatePropertyBase : int32_t {
+  kRun = 0,
+  kParagraph = 10,
+  kDrawing = 20,
+  kField = 30,
+  kTable = 40,
+  kTableCell = 50,
+  kComment = 60,
+  kSubstory = 70,
+  kSdt = 80,
+  kDocument = 1000,
+};
+
+// "Run", "Paragraph" and so on; empty for the content controls and the document.
+std::string_view DescribeValidateProperty(DocsValidatePropertyBase property);
+
+using FixMutations = std::vector<std::shared_ptr<Mutation>>;
+
+struct ValidateResult {
+  // Null (or code 0) for success; else 16025, 16021 or 16018 with the first finding at that level.
+  ErrorRef result;
+  ValidateErrorLevel level = ValidateErrorLevel::kNone;
+  // Modify-property fixes first, then delete-text fixes from the end of the text to its start.
+  FixMutations fixed_mutations;
+
+  ValidateResult() = default;
+  ValidateResult(ErrorRef error, ValidateErrorLevel error_level, FixMutations mutations = {})
+      : result(std::move(error)), level(error_level), fixed_mutations(std::move(mutations)) {}
+  ValidateResult(const ValidateResult& other)
+      : result(other.result.Clone()), level(other.level), fixed_mutations(other.fixed_mutations) {}
+  ValidateResult(ValidateResult&&) = default;
+  ValidateResult& operator=(ValidateResult&&) = default;
+};
+
+// The success result.
+inline ValidateResult ValidateOK() { return {}; }
+
+// The text around `position` for log lines, with control characters spelled -U00xx- and the
+// character at `position` between bars.
+std::u16string GetRelatedText(int64_t position, const Document& document);
+
+class ValidatorContext {
+ public:
+  ValidatorContext(const Document& document, FeatureSetType type,
+                   std::optional<DocFeatureSet> feature_set, ValidateMode mode,
+                   FixedMode fixed_mode, bool skip_placeholder_run_check);
+
+  const Document& document() const { return document_; }
+  // For the nodes that validators make during the call.
+  const DocumentRef& document_ref() const { return document_ref_; }
+  FeatureSetType feature_set_type() const { return feature_set_type_; }
+  ValidateMode validate_mode() const { return validate_mode_; }
+  FixedMode fixed_mode() const { return fixed_mode_; }
+  ValidateErrorLevel level() const { return level_; }
+  bool skip_placeholder_run_check() const { return skip_placeholder_run_check_; }
+  bool IsForbidden(UnsupportedOperation operation) const {
+    return doc::IsForbidden(feature_set_, operation);
+  }
+
+  // While nothing is found, or only fixes in kFix mode.
+  bool MayContinue() const {
+    return level_ == ValidateErrorLevel::kNone ||
+           (level_ == ValidateErrorLevel::kNeedFix && fixed_mode_ == FixedMode::kFix);
+  }
+
+  // How far the walk moves after the validator that ran last; -1 before each validator.
+  int64_t offset() const { return offset_; }
+  void set_offset(int64_t offset) { offset_ = offset; }
+
+  bool substory_integrity_checked() const { return substory_integrity_checked_; }
+  void set_substory_integrity_checked() { substory_integrity_checked_ = true; }
+
+  // ---- The preloaded runs and paragraphs of kEntire, walked backwards with cursors ----
+
+  void PreloadRunAndParagraph();
+  // Runs as (end, is place-holder run), paragraphs as ends, both ascending. Once per context.
+  void InitRunAndParagraphs(std::vector<std::pair<int64_t, bool>> runs,
+                            std::vector<int64_t> paragraphs);
+  Int64Range GetCurrentRunRange() const { return EntryRange(run_ends_, run_cursor_); }
+  Int64Range GetCurrentParagraphRange() const {
+    return EntryRange(paragraph_ends_, paragraph_cursor_);
+  }
+  Int64Range PrevRun() { return EntryRange(run_ends_, --run_cursor_); }
+  Int64Range PrevParagraph() { return EntryRange(paragraph_ends_, --paragraph_cursor_); }
+  bool IsCurrentRunPlaceHolder() const;
+  int64_t run_cursor() const { return run_cursor_; }
+  int64_t paragraph_cursor() const { return paragraph_cursor_; }
+  void set_paragraph_cursor(int64_t cursor) { paragraph_cursor_ = cursor; }
+
+  // ---- Ranges already checked; exact matches ----
+
+  // In kEntire mode only the run checked last is remembered, which is all a backward walk needs.
+  void SetRunChecked(Int64Range run);
+  bool IsRunChecked(Int64Range run) const;
+  void SetParagraphChecked(Int64Range paragraph);
+  bool IsParagraphChecked(Int64Range paragraph) const;
+
+  // ---- Findings ----
+
+  // Records invalid data (16021) and reports it.
+  void SetInvalidDataError(ErrorRef error, DocsValidatePropertyBase property);
+  // Records unsupported data (16018); the caller has announced the operation.
+  void SetUnsupportedDataError(const std::string& message);
+  void SetValidateResult(const ValidateResult& result);
+  void SortFixedMutations();
+  ValidateResult GetValidateResult() const;
+
+  void ReportValidateError(const ErrorRef& error, DocsValidatePropertyBase property) const;
+  static ReportEvent BuildReportEvent(const ValidateReportState& state);
+
+ private:
+  struct RangeHash {
+    size_t operator()(Int64Range range) const {
+      return std::hash<int64_t>()(range.start) * 31 + std::hash<int64_t>()(range.end);
+    }
+  };
+
+  static int64_t EndOf(int64_t end) { return end; }
+  static int64_t EndOf(const std::pair<int64_t, bool>& run) { return run.first; }
+  // The range of entry `cursor`, from the end of the one before it.
+  template <typename Ends>
+  static Int64Range EntryRange(const Ends& ends, int64_t cursor) {
+    if (cursor < 0 || cursor >= static_cast<int64_t>(ends.size())) return kInvalidInt64Range;
+    return {cursor == 0 ? 0 : EndOf(ends[cursor - 1]), EndOf(ends[cursor])};
+  }
+
+  const Document& document_;
+  DocumentRef document_ref_;
+  DocFeatureSet feature_set_;
+  FeatureSetType feature_set_type_;
+  ValidateMode validate_mode_;
+  FixedMode fixed_mode_;
+  bool skip_placeholder_run_check_;
+  ValidateErrorLevel level_ = ValidateErrorLevel::kNone;
+
+  std::unordered_set<Int64Range, RangeHash> checked_paragraphs_;
+  std::unordered_set<Int64Range, RangeHash> checked_runs_;
+  std::vector<std::pair<int64_t, bool>> run_ends_;
+  std::vector<int64_t> paragraph_ends_;
+  int64_t paragraph_cursor_ = 0;
+  int64_t run_cursor_ = 0;
+  bool substory_integrity_checked_ = false;
+
+  FixMutations fixed_mutations_;
+  int64_t offset_ = -1;
+  std::string message_;
+};
+
+}  // namespace brevane::docs::core::doc
