@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
@@ -77,7 +78,53 @@ int32_t BorderSize(std::string_view width) {
   return static_cast<int32_t>(std::min(points * 8, kMaxEighths));
 }
 
+struct Highlight {
+  model::STHighlightColor color;
+  int32_t red, green, blue;
+};
+
+// Word's highlight colours, in the order of their values.
+constexpr Highlight kHighlights[] = {
+    {model::STHighlightColor_black, 0, 0, 0},
+    {model::STHighlightColor_blue, 0, 0, 255},
+    {model::STHighlightColor_cyan, 0, 255, 255},
+    {model::STHighlightColor_green, 0, 128, 0},
+    {model::STHighlightColor_magenta, 255, 0, 255},
+    {model::STHighlightColor_red, 255, 0, 0},
+    {model::STHighlightColor_yellow, 255, 255, 0},
+    {model::STHighlightColor_white, 255, 255, 255},
+    {model::STHighlightColor_darkBlue, 0, 0, 139},
+    {model::STHighlightColor_darkCyan, 0, 139, 139},
+    {model::STHighlightColor_darkGreen, 0, 100, 0},
+    {model::STHighlightColor_darkMagenta, 139, 0, 139},
+    {model::STHighlightColor_darkRed, 139, 0, 0},
+    {model::STHighlightColor_darkYellow, 246, 190, 0},
+    {model::STHighlightColor_darkGray, 169, 169, 169},
+    {model::STHighlightColor_lightGray, 211, 211, 211},
+};
+
 }  // namespace
+
+model::STHighlightColor HtmlColorToHighlightColor(std::string_view text) {
+  core::css::RGB rgb;
+  rgb.Parse(text);
+  if (rgb.alpha == 0) return model::STHighlightColor_none;
+  double best = 2147483647.0;
+  model::STHighlightColor nearest = model::STHighlightColor_none;
+  for (auto row = std::rbegin(kHighlights); row != std::rend(kHighlights); ++row) {
+    const double mean = (rgb.red + row->red) / 2;
+    const double dr = row->red - rgb.red;
+    const double dg = row->green - rgb.green;
+    const double db = row->blue - rgb.blue;
+    const double distance =
+        std::sqrt((2 + mean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - mean) / 256) * db * db);
+    if (distance < best) {
+      best = distance;
+      nearest = row->color;
+    }
+  }
+  return nearest;
+}
 
 std::string RGBToSTColor(const core::css::RGB& rgb) {
   if (rgb.invalid || rgb.alpha == 0) return "auto";

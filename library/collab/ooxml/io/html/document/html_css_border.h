@@ -45,5 +45,8 @@ inline std::pair<std::string, std::shared_ptr<core::css::CssPropertyValue>> Make
 
 // Six lower-case hexadecimal digits, or "auto" for a colour that is invalid or fully transparent.
 std::string RGBToSTColor(const core::css::RGB& rgb);
+// The highlight nearest to a CSS colour by a weighted distance, of equal ones the last of Word's
+// sixteen; none for a transparent colour. A text that is no colour counts as black.
+model::STHighlightColor HtmlColorToHighlightColor(std::string_view text);
 
 }  // namespace brevane::docs::ooxml::importer::doc

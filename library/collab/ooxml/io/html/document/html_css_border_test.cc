@@ -38,6 +38,16 @@ TEST(HtmlCssBorderTest, Shorthands) {
   }
 }
 
+TEST(HtmlCssBorderTest, NearestHighlight) {
+  const std::pair<std::string_view, model::STHighlightColor> kCases[] = {
+      {"#ff0000", model::STHighlightColor_red},      {"#fe0101", model::STHighlightColor_red},
+      {"yellow", model::STHighlightColor_yellow},    {"#d0d0d0", model::STHighlightColor_lightGray},
+      {"transparent", model::STHighlightColor_none}, {"nonsense", model::STHighlightColor_black},
+  };
+  for (const auto& [text, color] : kCases)
+    EXPECT_EQ(HtmlColorToHighlightColor(text), color) << text;
+}
+
 TEST(HtmlCssBorderTest, TheFirstNamePresentDecides) {
   CssPropertyMap properties = {MakeCssPropertyPair("y", "dotted"),
                                MakeCssPropertyPair("z", "double")};

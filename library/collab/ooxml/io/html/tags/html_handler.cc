@@ -1,0 +1,64 @@
+#include "collab/ooxml/io/html/tags/html_handler.h"
+
+#include "collab/core/base/placeholder/placeholder.h"
+
+namespace brevane::docs::ooxml::importer::html {
+
+ErrorRef HtmlHandler::ProcessStartTag(ContextPtr context, EventPtr event) {
+  SubmitCommentStartIfExist(*event);
+  ErrorRef result = OnProcessStartTag(context, event);
+  committer_->EnterScope(tag_);
+  AfterEnterScope();
+  Subscribe();
+  (void)OnProcessCharacters(context, event);
+  return result;
+}
+
+ErrorRef HtmlHandler::ProcessEndTag(ContextPtr context, EventPtr event) {
+  BeforeLeaveScope();
+  committer_->LeaveScope();
+  ErrorRef result = OnProcessEndTag(context, event);
+  Submit();
+  SubmitCommentEndIfExist();
+  committer_->AfterSubmitScope();
+  return result;
+}
+
+void HtmlHandler::PostOwnMark(char16_t place_holder) {
+  committer_->EnterScope("r");
+  PostMark(place_holder);
+  committer_->LeaveScope();
+  model::CTRWml run;
+  run.mutable_r_pr()->set_is_placeholder(true);
+  SubmitCopy("r", run);
+  committer_->AfterSubmitScope();
+}
+
+void HtmlHandler::SubmitCommentStartIfExist(const HtmlEvent& event) {
+  const auto found = event.attributes.attrs.find("comment-id");
+  if (found == event.attributes.attrs.end()) return;
+  comment_id_ = found->second;
+  has_comment_ = true;
+  committer_->EnterScope("commentRangeStart");
+  committer_->LeaveScope();
+  model::CTMarkupRange start;
+  start.mutable_id()->set_value(comment_id_);
+  SubmitCopy("commentRangeStart", start);
+}
+
+void HtmlHandler::SubmitCommentEndIfExist() {
+  if (!has_comment_ || comment_id_.empty()) return;
+  committer_->EnterScope("commentRangeEnd");
+  committer_->LeaveScope();
+  model::CTMarkupRange end;
+  end.mutable_id()->set_value(comment_id_);
+  SubmitCopy("commentRangeEnd", end);
+  committer_->EnterScope("commentReference");
+  PostMark(core::PlaceHolder::kCommentReference);
+  committer_->LeaveScope();
+  model::CTMarkup reference;
+  reference.mutable_id()->set_value(comment_id_);
+  SubmitCopy("commentReference", reference);
+}
+
+}  // namespace brevane::docs::ooxml::importer::html

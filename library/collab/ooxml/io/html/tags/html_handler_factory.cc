@@ -1,0 +1,80 @@
+#include "collab/ooxml/io/html/tags/html_handler_factory.h"
+
+#include <unordered_map>
+
+#include "collab/ooxml/io/html/tags/block_handlers.h"
+#include "collab/ooxml/io/html/tags/inline_handlers.h"
+#include "collab/ooxml/io/html/tags/text_handler.h"
+
+namespace brevane::docs::ooxml::importer::html {
+namespace {
+
+using Builder = HtmlHandlerFactory::Builder;
+
+template <typename T>
+std::shared_ptr<HtmlHandler> BuildHandler(const std::string& tag,
+                                          std::shared_ptr<DocumentCommitter> committer) {
+  auto handler = std::make_shared<T>(std::move(committer));
+  handler->set_tag(tag);
+  return handler;
+}
+
+template <const Marker& kMarker>
+std::shared_ptr<HtmlHandler> BuildMarker(const std::string& tag,
+                                         std::shared_ptr<DocumentCommitter> committer) {
+  auto handler = std::make_shared<MarkerHandler>(std::move(committer), kMarker);
+  handler->set_tag(tag);
+  return handler;
+}
+
+constexpr Marker kBold{"bold", ""};
+constexpr Marker kItalic{"italic", ""};
+constexpr Marker kStruck{"del", ""};
+constexpr Marker kUnderline{"underline", "single"};
+constexpr Marker kMonospace{"font-family", "'Courier New', monospace"};
+constexpr Marker kFontColor{"color", "", /*from_attribute=*/true};
+constexpr Marker kNoMarker{};
+
+const std::unordered_map<std::string_view, Builder>& Builders() {
+  static const auto* kBuilders = new std::unordered_map<std::string_view, Builder>{
+      {kHtmlNull, BuildHandler<NullHandler>},
+      {"body", BuildHandler<BodyHandler>},
+      {"div", BuildHandler<DivHandler>},
+      {kHtmlText, BuildHandler<TextHandler>},
+      {"p", BuildHandler<PHandler>},
+      {"section", BuildHandler<PHandler>},
+      {"pre", BuildHandler<PreHandler>},
+      {"b", BuildMarker<kBold>},
+      {"strong", BuildMarker<kBold>},
+      {"i", BuildMarker<kItalic>},
+      {"em", BuildMarker<kItalic>},
+      {"del", BuildMarker<kStruck>},
+      {"s", BuildMarker<kStruck>},
+      {"ins", BuildMarker<kUnderline>},
+      {"code", BuildMarker<kMonospace>},
+      {"font", BuildMarker<kFontColor>},
+      {"span", BuildMarker<kNoMarker>},
+      {"q", BuildHandler<QHandler>},
+      {"sub", BuildHandler<SubHandler>},
+      {"sup", BuildHandler<SupHandler>},
+  };
+  return *kBuilders;
+}
+
+}  // namespace
+
+std::shared_ptr<HtmlHandler> HtmlHandlerFactory::CreateHandler(std::string_view tag) const {
+  const auto found = Builders().find(tag);
+  if (found == Builders().end()) return nullptr;
+  std::shared_ptr<HtmlHandler> handler = found->second(std::string(tag), committer_);
+  handler->set_fragment_mode(fragment_mode_);
+  return handler;
+}
+
+std::shared_ptr<HtmlHandler> HtmlHandlerFactory::CreateNullHandler() const {
+  return BuildHandler<NullHandler>(std::string(kHtmlNull), committer_);
+}
+
+bool HtmlHandlerFactory::HasHandler(std::string_view tag) { return Builders().contains(tag); }
+
+}  // namespace brevane::docs::ooxml::importer::html

@@ -1,0 +1,39 @@
+#include "collab/ooxml/io/html/tags/inline_handlers.h"
+
+#include <string>
+
+namespace brevane::docs::ooxml::importer::html {
+
+ErrorRef MarkerHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  if (marker_.name.empty()) return {};
+  const std::string name(marker_.name);
+  if (!marker_.from_attribute) {
+    event->css.attrs[name] = std::string(marker_.value);
+    return {};
+  }
+  const auto found = event->attributes.attrs.find(name);
+  if (found != event->attributes.attrs.end()) event->css.attrs[name] = found->second;
+  return {};
+}
+
+ErrorRef RunHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  model::CTStyleWml style;
+  if (!ApplyStyles(style, event->attributes)) return {};
+  const std::shared_ptr<model::CTStyleWml> created = context->style_manager->CreateStyle(
+      context->id_resolver->GenerateIoUniqueId(), model::STStyleType_character);
+  created->MergeFrom(style);
+  run_->mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(created->style_id().value());
+  return {};
+}
+
+void SubHandler::Submit() {
+  run_->mutable_r_pr()->mutable_vert_align()->set_val(model::STVerticalAlignRun_subscript);
+  RunHandler::Submit();
+}
+
+void SupHandler::Submit() {
+  run_->mutable_r_pr()->mutable_vert_align()->set_val(model::STVerticalAlignRun_superscript);
+  RunHandler::Submit();
+}
+
+}  // namespace brevane::docs::ooxml::importer::html
