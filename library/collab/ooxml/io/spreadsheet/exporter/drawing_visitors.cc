@@ -67,29 +67,30 @@ void CheckAnchorStyles(Anchor& anchor) {
 }
 
 // Each chart frame of the group, nested ones too, refers to its chart by the frame's drawing id.
-// A frame without that id, or without a chart reference, keeps what it has, and so do the
-// frames after it in its group.
-ErrorRef UpdateGroupChartId(model::CTGroupShapeDmlXdr& group) {
-  for (model::EGGrpSpShape& child : *group.mutable_eg_grp_sp_shape()) {
+// A frame without that id, without a chart reference or whose chart cannot be found is left out
+// with a log, so that no relationship leads to a chart part that cannot be written.
+void UpdateGroupChartId(model::CTGroupShapeDmlXdr& group, ChartManager& charts) {
+  auto& members = *group.mutable_eg_grp_sp_shape();
+  const auto unusable = [&charts](model::EGGrpSpShape& child) {
     if (child.has_grp_sp()) {
-      (void)UpdateGroupChartId(*child.mutable_grp_sp());
-      continue;
+      UpdateGroupChartId(*child.mutable_grp_sp(), charts);
+      return false;
     }
-    if (!child.has_graphic_frame()) continue;
+    if (!child.has_graphic_frame()) return false;
     model::CTGraphicalObjectFrameDmlXdr& frame = *child.mutable_graphic_frame();
     model::CTGraphicalObjectData& data = *frame.mutable_graphic()->mutable_graphic_data();
-    if (!frame.has_zu_drawing_id()) {
-      return MakeError(15023, "zu_drawing_id not found, invalid chart in group!!!");
+    const std::string& id = frame.zu_drawing_id().value();
+    if (!frame.has_zu_drawing_id() || (!data.has_chart() && !data.has_chart_same()) ||
+        charts.QueryChart(id) == nullptr) {
+      kLog.W("invalid chart in group!!! {} is left out", id);
+      return true;
     }
-    if (data.has_chart()) {
-      data.mutable_chart()->mutable_id()->set_value(frame.zu_drawing_id().value());
-    } else if (data.has_chart_same()) {
-      data.mutable_chart_same()->mutable_id()->set_value(frame.zu_drawing_id().value());
-    } else {
-      return MakeError(15023, "invalid chart in group!!!");
-    }
-  }
-  return {};
+    (data.has_chart() ? data.mutable_chart()->mutable_id()
+                      : data.mutable_chart_same()->mutable_id())
+        ->set_value(id);
+    return false;
+  };
+  members.erase(std::remove_if(members.begin(), members.end(), unusable), members.end());
 }
 
 // Ties the copied anchor to the other parts by the drawing's kind; false for a chart whose chart
@@ -129,7 +130,7 @@ bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts,
     case model::STDrawingType_group: {
       model::CTGroupShapeDmlXdr* group = AnchoredGroup(anchor);
       if (group != nullptr && !group->eg_grp_sp_shape().empty()) {
-        (void)UpdateGroupChartId(*group);
+        UpdateGroupChartId(*group, charts);
       }
       return true;
     }

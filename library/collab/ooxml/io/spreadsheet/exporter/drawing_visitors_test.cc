@@ -135,6 +135,42 @@ TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
   EXPECT_NE(Part("xl/charts/style1.xml").find("cs:chartStyle"), std::string::npos);
 }
 
+// A chart frame of a group whose chart cannot be found is left out; the rest of the group and its
+// chart are written.
+TEST_F(DrawingExportTest, LeavesOutAGroupsFrameWhoseChartIsGone) {
+  model::CTDrawingDmlXdr drawing;
+  auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_absolute_anchor();
+  anchor.mutable_ext()->mutable_cx()->set_value(100);
+  anchor.mutable_ext()->mutable_cy()->set_value(100);
+  auto& group = *anchor.mutable_grp_sp();
+  group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_name()->set_value("g");
+  group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr();
+  group.mutable_grp_sp_pr();
+  for (const char* id : {"kept", "gone"}) {
+    auto& frame = *group.add_eg_grp_sp_shape()->mutable_graphic_frame();
+    frame.mutable_nv_graphic_frame_pr()->mutable_c_nv_pr()->mutable_name()->set_value(id);
+    frame.mutable_nv_graphic_frame_pr()->mutable_c_nv_graphic_frame_pr();
+    frame.mutable_xfrm();
+    frame.mutable_zu_drawing_id()->set_value(id);
+    auto& data = *frame.mutable_graphic()->mutable_graphic_data();
+    data.mutable_uri()->set_value("http://schemas.openxmlformats.org/drawingml/2006/chart");
+    data.mutable_chart()->mutable_id()->set_value("stale");
+    if (std::string(id) == "kept") {
+      data.mutable_chart_zu()->mutable_chart()->mutable_chart()->mutable_plot_area();
+    }
+  }
+  anchor.mutable_client_data();
+  AddDrawing("d1", model::STDrawingType_group, drawing, 0);
+
+  SpreadSheetExporter exporter;
+  ASSERT_FALSE(exporter.Export(workbook_, path_, {}));
+  const std::string written = Part("xl/drawings/drawing1.xml");
+  EXPECT_EQ(Count(written, "<xdr:graphicFrame"), 1u) << written;
+  EXPECT_NE(written.find("name=\"kept\""), std::string::npos) << written;
+  EXPECT_EQ(written.find("name=\"gone\""), std::string::npos) << written;
+  EXPECT_EQ(Count(Part("xl/drawings/_rels/drawing1.xml.rels"), "/chart\""), 1u);
+}
+
 TEST_F(DrawingExportTest, WritesNoDrawingPartForASheetWithoutDrawings) {
   SpreadSheetExporter exporter;
   ASSERT_FALSE(exporter.Export(workbook_, path_, {}));
