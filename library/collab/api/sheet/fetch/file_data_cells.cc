@@ -204,10 +204,22 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     *position.mutable_cell_delta() = std::move(delta);
     bounds.Combine({row, col});
   };
-  // The grid's own walk visits the stored cells alone, rows first.
-  const auto view =
-      worksheet.cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
-  for (auto cell = view.begin(); !cell.at_end(); ++cell) add(cell.row(), cell.col());
+  // Every cell that holds a value or a side record, rows first: a validation, a link or an
+  // extended kind may stand on a cell without a value. The grids' own walks visit their stored
+  // cells alone.
+  std::vector<std::pair<int64_t, int64_t>> cells;
+  const auto collect = [&cells](const auto& view) {
+    for (auto cell = view.begin(); !cell.at_end(); ++cell)
+      cells.emplace_back(cell.row(), cell.col());
+  };
+  constexpr auto kRows = core::sheet::DimensionFirst::kRow;
+  collect(worksheet.cell_data_grid().NewCellDataGridView(kRows));
+  collect(worksheet.data_validation_grid().NewGridView(kRows));
+  collect(worksheet.support_data_grid().NewGridView(kRows));
+  collect(worksheet.tx_data_grid().NewGridView(kRows));
+  std::ranges::sort(cells);
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  for (const auto& [row, col] : cells) add(row, col);
   if (positions->empty()) return;
   auto [values, formats] = stores.Generate();
   command.AddMutation<core::sheet::SetRangeMutation>(core::sheet::GridRange(worksheet.id(), bounds),

@@ -45,6 +45,12 @@ extern const MutationApplier kRemoveWorkbookRangeApplier;
 extern const MutationApplier kAddCustomSheetViewApplier;
 extern const MutationApplier kUpdateCustomSheetViewApplier;
 extern const MutationApplier kRemoveCustomSheetViewApplier;
+extern const MutationApplier kSetActiveCustomSheetViewApplier;
+
+// Pivot tables.
+extern const MutationApplier kAddPivotTableApplier;
+extern const MutationApplier kUpdatePivotTableApplier;
+extern const MutationApplier kRemovePivotTableApplier;
 
 // Drawings.
 extern const MutationApplier kAddDrawingApplier;

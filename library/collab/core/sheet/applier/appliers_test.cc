@@ -813,7 +813,7 @@ TEST(Appliers, OrderTheRowsOfASortedViewFilter) {
     CustomSheetViewManager& views = sheet->mutable_custom_sheet_view_manager();
     views.Remove("view");
     views.Add("view", CustomSheetView(record));
-    RefreshFilterViewSortedMap(sheet, "view");
+    RefreshFilterViewSortedMap(*sheet, "view");
     std::vector<int32_t> rows;
     for (int32_t view_row = 1; view_row <= 7; ++view_row) {
       rows.push_back(views.GetDataRowByViewRow(view_row));
@@ -822,16 +822,128 @@ TEST(Appliers, OrderTheRowsOfASortedViewFilter) {
   };
   EXPECT_EQ(order("false"), (std::vector<int32_t>{7, 1, 6, 2, 3, 4, 5}));
   EXPECT_EQ(order("true"), (std::vector<int32_t>{4, 3, 2, 6, 1, 7, 5}));
-  RefreshFilterViewSortedMap(sheet, "");
+  RefreshFilterViewSortedMap(*sheet, "");
   EXPECT_EQ(sheet->custom_sheet_view_manager().GetDataRowByViewRow(1), 1);
+
+  // Activating the view sorts its rows; only a replay may activate one.
+  const std::string activate = R"(type: Type_set_active_custom_sheet_view
+      set_active_custom_sheet_view { sheet_id { value: "sheet1" } guid { value: "view" } })";
+  EXPECT_EQ(Outcome(*workbook, activate), "[12044]sheet error forbid commit.");
+  ASSERT_TRUE(ApplyMutation(*workbook, *Read(activate), {.check_mutations = false}).ok());
+  EXPECT_EQ(sheet->custom_sheet_view_manager().active_view_id(), "view");
+  EXPECT_EQ(sheet->custom_sheet_view_manager().GetDataRowByViewRow(1), 4);
+  EXPECT_TRUE(workbook->dirty_range_trackers()
+                  .conditional_format_tracker.dirty_ranges()
+                  .at(kDirtyRangeForClear)
+                  .contains(GridRange("sheet1", {0, 0}, {7, 1})));
+}
+
+std::string SourceOf(const PivotTableManager& pivots, const std::string& cache) {
+  const auto stored = pivots.GetCache(cache);
+  return stored == nullptr
+             ? "none"
+             : stored->definition->cache_source().worksheet_source().workbook_range_id().value();
+}
+
+// A pivot table over rows `start` to `end` of column A to B, its cache naming `range`.
+std::string Pivot(const char* kind, const std::string& id, const std::string& cache, int start,
+                  int end, const std::string& range = "", bool page_field = false,
+                  bool with_cache = true) {
+  std::string text = std::string("type: Type_") + kind + "_pivot_table " + kind +
+                     "_pivot_table { table { id { value: \"" + id + "\" } cache_id { value: \"" +
+                     cache +
+                     "\" } range { sheet_id: \"sheet1\" start_row_index: " + std::to_string(start) +
+                     " end_row_index: " + std::to_string(end) +
+                     " end_col_index: 1 } table_definition { name { value: \"" + id + "\" } " +
+                     (page_field ? "page_fields { page_field { fld { value: 0 } } } "
+                                   "zu_location_exclude_filter { value: true } "
+                                 : "") +
+                     "} }";
+  if (with_cache) {
+    text += " cache { id { value: \"" + cache +
+            "\" } cache_definition { cache_source { worksheet_source { workbook_range_id { "
+            "value: \"" +
+            range + "\" } } } } }";
+  }
+  return text + " }";
+}
+
+std::string RemovePivot(const std::string& table, const std::string& cache) {
+  return R"(type: Type_remove_pivot_table remove_pivot_table { table_id { value: ")" + table +
+         R"(" } cache_id { value: ")" + cache + R"(" } })";
+}
+
+TEST(Appliers, KeepPivotTablesWithTheirCaches) {
+  Workbook workbook;
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(Insert("sheet1", 0, "Data", 40)), {}).ok());
+  workbook.mutable_workbook_range_manager().Set(std::make_shared<WorkbookRange>(
+      "src", GridRange("sheet1", {0, 3}, {9, 4}), model::STWorkbookRangeType_pivot));
+  workbook.mutable_workbook_range_manager().Set(std::make_shared<WorkbookRange>(
+      "chart", GridRange("sheet1", {0, 3}, {9, 4}), model::STWorkbookRangeType_chart));
+  const Step steps[] = {
+      {Pivot("add", "p1", "c1", 0, 4, "src"), ""},
+      {Pivot("add", "p2", "c1", 10, 14, "src"), "[12041]pivot cache has been referred."},
+      {Pivot("add", "p1", "c2", 10, 14, "src"), "[12039]duplicate pivot table id."},
+      {Pivot("add", "p2", "c2", 4, 8), "[12038]conflicts with exist pivot table in range."},
+      {Pivot("add", "p2", "c2", 10, 14, "absent"), "[12021]workbookrange not found."},
+      {Pivot("add", "p2", "c2", 10, 14, "chart"), "[12021]workbookrange not found."},
+      // Page fields take rows above a location that leaves them out: rows 3 to 4 here, which p1
+      // holds.
+      {Pivot("add", "p2", "c2", 5, 9, "", true),
+       "[12038]conflicts with exist pivot table in range."},
+      {Pivot("add", "p2", "c2", 20, 45), "[12004]..."},
+      {Pivot("add", "p2", "", 10, 14), kInvalid},
+      {Pivot("add", "p2", "c2", 10, 14), ""},
+      // In place, over its own old area.
+      {Pivot("update", "p1", "c1", 1, 5, "", false, false), ""},
+      {Pivot("update", "p1", "c2", 1, 5, "", false, false),
+       "[12040]pivot table cannot change its cache."},
+      {Pivot("update", "p1", "c9", 1, 5), "[12036]cannot find pivot cache."},
+      {Pivot("update", "p9", "c1", 20, 25, "", false, false), "[12037]cannot find pivot table."},
+      {Pivot("update", "p1", "c1", 10, 12, "", false, false),
+       "[12038]conflicts with exist pivot table in range."},
+      {RemovePivot("p1", "c2"), "[12042]pivot table not match pivot match."},
+      {RemovePivot("p9", "c9"), ""},
+      {RemovePivot("", "c1"), kInvalid},
+  };
+  for (const Step& step : steps) {
+    const std::string outcome = Outcome(workbook, step.mutation);
+    if (step.outcome.ends_with("...")) {
+      EXPECT_TRUE(outcome.starts_with(step.outcome.substr(0, step.outcome.size() - 3)))
+          << outcome << " " << step.mutation;
+    } else {
+      EXPECT_EQ(outcome, step.outcome) << step.mutation;
+    }
+  }
+  const PivotTableManager& pivots = workbook.pivot_table_manager();
+  ASSERT_NE(pivots.GetTable("p1"), nullptr);
+  EXPECT_EQ(pivots.GetTable("p1")->location, GridRange("sheet1", {1, 0}, {5, 1}));
+  EXPECT_EQ(SourceOf(pivots, "c1"), "src");
+  const auto& marks = workbook.dirty_range_trackers().pivot_table_tracker.dirty_ranges();
+  EXPECT_TRUE(marks.at(kDirtyRangeForClear).contains(GridRange("sheet1", {0, 0}, {4, 1})));
+  EXPECT_TRUE(marks.at(kDirtyRangeForUserModify).contains(GridRange("sheet1", {1, 0}, {5, 1})));
+
+  // Unchecked, as a replay: a second table on the stored cache keeps the cache, and the cache
+  // stays until its last table goes.
+  const ExecuteOptions unchecked{.check_mutations = false};
+  ASSERT_TRUE(
+      ApplyMutation(workbook, *Read(Pivot("add", "p3", "c1", 20, 24, "other")), unchecked).ok());
+  EXPECT_EQ(SourceOf(pivots, "c1"), "src");
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(RemovePivot("p1", "c1")), unchecked).ok());
+  EXPECT_NE(pivots.GetCache("c1"), nullptr);
+  ASSERT_TRUE(ApplyMutation(workbook, *Read(RemovePivot("p3", "c1")), unchecked).ok());
+  EXPECT_EQ(pivots.GetCache("c1"), nullptr);
+  EXPECT_EQ(pivots.GetTable("p3"), nullptr);
+  EXPECT_NE(pivots.GetCache("c2"), nullptr);
 }
 
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);
   EXPECT_EQ(GetMutationApplier(-1), nullptr);
-  for (const int32_t kind : {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16, 17,  18,  19,
-                             20, 21, 22, 30, 31, 32, 40, 41, 42, 43, 44, 45, 102, 103, 104}) {
+  for (const int32_t kind :
+       {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16, 17, 18,  19,  20,  21,
+        22, 30, 31, 32, 34, 35, 36, 40, 41, 42, 43, 44, 45, 101, 102, 103, 104}) {
     const MutationApplier* applier = GetMutationApplier(kind);
     ASSERT_NE(applier, nullptr) << kind;
     EXPECT_EQ(applier->kind, kind);

@@ -242,16 +242,15 @@ SortableValueType GetSortableValueType(const CellView& cell) {
   }
 }
 
-void RefreshFilterViewSortedMap(const std::shared_ptr<Worksheet>& worksheet,
-                                const std::string& view_id) {
-  CustomSheetViewManager& views = worksheet->mutable_custom_sheet_view_manager();
+void RefreshFilterViewSortedMap(Worksheet& worksheet, const std::string& view_id) {
+  CustomSheetViewManager& views = worksheet.mutable_custom_sheet_view_manager();
   if (view_id.empty()) {
     views.ResetSort({});
     return;
   }
   const CustomSheetView* view = views.Get(view_id);
   if (view == nullptr || view->view_data.filter_id().value().empty()) return;
-  const auto range = worksheet->GetWorkbookRange(view->view_data.filter_id().value());
+  const auto range = worksheet.GetWorkbookRange(view->view_data.filter_id().value());
   const auto* filter = dynamic_cast<const FilterRange*>(range.get());
   if (filter == nullptr || !filter->auto_filter()) return;
   const auto& conditions = filter->auto_filter()->sort_state().sort_condition();
@@ -259,12 +258,12 @@ void RefreshFilterViewSortedMap(const std::shared_ptr<Worksheet>& worksheet,
   const model::CTSortCondition& first_condition = conditions[0];
   const Rect& block = filter->range().rect;
   const int64_t first = block.start.row + 1;
-  const int64_t last = std::min<int64_t>(block.end.row, worksheet->row_count() - 1);
+  const int64_t last = std::min<int64_t>(block.end.row, worksheet.row_count() - 1);
 
   // The rows below the header that hold a value, in order.
   std::set<int64_t> rows;
   if (first <= last) {
-    const auto cells = worksheet->cell_data_grid().NewCellDataGridView(
+    const auto cells = worksheet.cell_data_grid().NewCellDataGridView(
         DimensionFirst::kRow, Rect({first, 0}, {last, kOpenBound}));
     for (auto cell = cells.begin(); !cell.at_end(); ++cell) rows.insert(cell.row());
   }
@@ -273,7 +272,7 @@ void RefreshFilterViewSortedMap(const std::shared_ptr<Worksheet>& worksheet,
   sorted.reserve(rows.size());
   for (const int64_t row : rows) {
     const auto r = static_cast<int32_t>(row);
-    sorted.push_back({.row = r, .key = KeyOf(worksheet->GetCellView(r, column))});
+    sorted.push_back({.row = r, .key = KeyOf(worksheet.GetCellView(r, column))});
   }
   const bool descending = first_condition.descending().value();
   std::ranges::sort(sorted, [descending](const SortableRow& a, const SortableRow& b) {

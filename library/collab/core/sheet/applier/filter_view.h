@@ -33,7 +33,6 @@ SortableValueType GetSortableValueType(const CellView& cell);
 // its filter: the rows below the header that hold a value, sorted by the first sort condition,
 // from the first row below the header on, each view row that shows another data row mapped to it.
 // An empty id empties the map. A view, filter or sort that is missing leaves the map as it is.
-void RefreshFilterViewSortedMap(const std::shared_ptr<Worksheet>& worksheet,
-                                const std::string& view_id);
+void RefreshFilterViewSortedMap(Worksheet& worksheet, const std::string& view_id);
 
 }  // namespace brevane::docs::core::sheet

@@ -6,6 +6,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/filter_view.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/view_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -138,7 +139,51 @@ void MarkUpdatedActiveView(Workbook& workbook, const Mutation& mutation) {
                                                                          {filter->range()});
 }
 
+// Activating a view is never a checked edit: only a replay or an unchecked command applies it.
+ErrorRef CheckSetActiveView(const Workbook&, const Mutation&, const SheetPermission*) {
+  return MutForbidCommitError();
+}
+
+// The filter of the view being activated, or of the one being left, is read again.
+void MarkActivatedView(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetActiveCustomSheetViewMutation>(mutation);
+  const std::shared_ptr<Worksheet> worksheet =
+      workbook.sheet_manager().GetWorksheetById(change.sheet_id());
+  if (worksheet == nullptr || !worksheet->HasLoaded()) return;
+  const CustomSheetViewManager& views = worksheet->custom_sheet_view_manager();
+  const CustomSheetView* view =
+      views.Get(change.guid().empty() ? views.active_view_id() : change.guid());
+  if (view == nullptr || view->view_data.filter_id().value().empty()) return;
+  const std::shared_ptr<const WorkbookRange> filter =
+      worksheet->GetWorkbookRange(view->view_data.filter_id().value());
+  if (filter == nullptr) return;
+  DirtyRangeTrackers& trackers = workbook.mutable_dirty_range_trackers();
+  trackers.conditional_format_tracker.AddDirtyRanges(kDirtyRangeForClear, {filter->range()});
+  trackers.formula_tracker.AddDirtyRanges(kDirtyRangeForUserModify, {filter->range()});
+}
+
+ErrorRef SetActiveView(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  if (sheet.type() != model::STSheetType_grid) return MutInvalidArgumentError();
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  const std::string& guid = AsSheetMutation<SetActiveCustomSheetViewMutation>(mutation).guid();
+  worksheet.mutable_custom_sheet_view_manager().set_active_view_id(guid);
+  RefreshFilterViewSortedMap(worksheet, guid);
+  return nullptr;
+}
+
 }  // namespace
+
+const MutationApplier kSetActiveCustomSheetViewApplier{
+    .name = "SetActiveCustomSheetViewApplier",
+    .kind = mutation::pb::Type_set_active_custom_sheet_view,
+    .affected = AffectedSheets::kOwnSheet,
+    .sheet_step = SheetStep::kLoaded,
+    .sheet_of = SheetIdOf<SetActiveCustomSheetViewMutation>,
+    .check = CheckSetActiveView,
+    .apply_in_workbook = MarkActivatedView,
+    .apply_in_sheet = SetActiveView,
+    .needs_sheet_check = true,
+};
 
 const MutationApplier kAddCustomSheetViewApplier{
     .name = "AddCustomSheetViewApplier",

@@ -8,6 +8,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/filter_view.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -192,6 +193,16 @@ std::string SheetOfAddedRange(const Mutation& mutation) {
   return AsSheetMutation<AddWorkbookRangeMutation>(mutation).range_sheet_id();
 }
 
+// A filter that an active custom view shows sorts that view's rows again.
+ErrorRef RefreshActiveView(Workbook&, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<UpdateWorkbookRangeMutation>(mutation);
+  if (change.range_type() != model::STWorkbookRangeType_filter) return nullptr;
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  const std::string active = worksheet.custom_sheet_view_manager().active_view_id();
+  if (!active.empty()) RefreshFilterViewSortedMap(worksheet, active);
+  return nullptr;
+}
+
 std::string SheetOfUpdatedRange(const Mutation& mutation) {
   return AsSheetMutation<UpdateWorkbookRangeMutation>(mutation).range_sheet_id();
 }
@@ -210,10 +221,13 @@ const MutationApplier kAddWorkbookRangeApplier{
 const MutationApplier kUpdateWorkbookRangeApplier{
     .name = "UpdateWorkbookRangeApplier",
     .kind = mutation::pb::Type_update_workbook_range,
+    .affected = AffectedSheets::kOwnSheet,
+    .sheet_step = SheetStep::kLoadedWorksheet,
     .reverse_affected = AffectedSheets::kOwnSheet,
     .sheet_of = SheetOfUpdatedRange,
     .check = CheckUpdateWorkbookRange,
     .apply_in_workbook = UpdateWorkbookRange,
+    .apply_in_sheet = RefreshActiveView,
 };
 
 const MutationApplier kRemoveWorkbookRangeApplier{

@@ -55,9 +55,19 @@ class PivotTableManager {
   template <typename Record>
   using Map = absl::flat_hash_map<std::string, std::shared_ptr<const Record>>;
 
+  // Stores the cache under its id, replacing one stored there.
   void SetCache(std::shared_ptr<const PivotCache> cache) {
     std::string id = cache->id;
     caches_.insert_or_assign(std::move(id), std::move(cache));
+  }
+  // A cache of an id already stored keeps the stored one.
+  void AddCache(const PivotCache& cache) {
+    if (!caches_.contains(cache.id)) caches_.emplace(cache.id, std::make_shared<PivotCache>(cache));
+  }
+  // An id that no cache has changes nothing.
+  void UpdateCache(const PivotCache& cache) {
+    const auto found = caches_.find(cache.id);
+    if (found != caches_.end()) found->second = std::make_shared<PivotCache>(cache);
   }
   void RemoveCache(const std::string& id) { caches_.erase(id); }
   std::shared_ptr<const PivotCache> GetCache(const std::string& id) const {
@@ -65,14 +75,39 @@ class PivotTableManager {
     return found == caches_.end() ? nullptr : found->second;
   }
 
-  void AddTable(std::shared_ptr<const PivotTable> table) {
+  // Stores the table under its id, replacing one stored there.
+  void SetTable(std::shared_ptr<const PivotTable> table) {
     std::string id = table->id;
     tables_.insert_or_assign(std::move(id), std::move(table));
+  }
+  // A table of an id already stored keeps the stored one.
+  void AddTable(const PivotTable& table) {
+    if (!tables_.contains(table.id)) tables_.emplace(table.id, std::make_shared<PivotTable>(table));
+  }
+  // An id that no table has changes nothing.
+  void UpdateTable(const PivotTable& table) {
+    const auto found = tables_.find(table.id);
+    if (found != tables_.end()) found->second = std::make_shared<PivotTable>(table);
   }
   void RemoveTable(const std::string& id) { tables_.erase(id); }
   std::shared_ptr<const PivotTable> GetTable(const std::string& id) const {
     const auto found = tables_.find(id);
     return found == tables_.end() ? nullptr : found->second;
+  }
+  // Whether a stored table names the cache.
+  bool IsCacheUsed(const std::string& cache_id) const {
+    for (const auto& [id, table] : tables_) {
+      if (table->cache_id == cache_id) return true;
+    }
+    return false;
+  }
+  // Of the tables that name the cache, the one of the smallest id; null when none does.
+  std::shared_ptr<const PivotTable> GetTableByCacheId(const std::string& cache_id) const {
+    std::shared_ptr<const PivotTable> first;
+    for (const auto& [id, table] : tables_) {
+      if (table->cache_id == cache_id && (first == nullptr || id < first->id)) first = table;
+    }
+    return first;
   }
 
   const Map<PivotCache>& caches() const { return caches_; }

@@ -30,7 +30,7 @@ TEST(WorkbookSerializer, WritesObjectsInAFixedOrderAndKeepsWhatTheyHold) {
                                                 model::CTDrawingDmlXdr()));
   drawings.AddDrawing(std::make_shared<Drawing>("sheet1", "d2", "o2", 3, model::STDrawingType_pic,
                                                 model::CTDrawingDmlXdr()));
-  workbook.mutable_pivot_table_manager().AddTable(
+  workbook.mutable_pivot_table_manager().SetTable(
       std::make_shared<PivotTable>("p1", "missing", GridRange("sheet1", {0, 0}, {1, 1}), nullptr));
 
   SheetCommand command(command::pb::Keyframe);

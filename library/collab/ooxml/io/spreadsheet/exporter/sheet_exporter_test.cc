@@ -258,6 +258,63 @@ TEST_F(SpreadSheetExporterTest, TablesGoOutWithTheirPartsAndFilters) {
       "a0 True A1:B6\n");
 }
 
+// Two tables on one cache whose source gained a column: the cache is rebuilt from the cells,
+// keeps its calculated field, and both tables are fitted to it.
+TEST_F(SpreadSheetExporterTest, PivotCachesAreRebuiltFromTheirSources) {
+  core::sheet::Worksheet& data = AddSheet("s1", u"Data");
+  AddSheet("s2", u"Report");
+  SetString(data, 0, 0, "Region");
+  SetString(data, 0, 1, "Amount");
+  SetString(data, 0, 2, "Amount");
+  const char* regions[] = {"North", "South", "North"};
+  for (int row = 1; row <= 3; ++row) {
+    SetString(data, row, 0, regions[row - 1]);
+    SetNumber(data, row, 1, row * 1.5);
+    SetNumber(data, row, 2, row);
+  }
+  workbook_->mutable_workbook_range_manager().Set(std::make_shared<core::sheet::WorkbookRange>(
+      "src", core::sheet::GridRange("s1", {{0, 0}, {3, 2}}), model::STWorkbookRangeType_pivot));
+  auto cache = std::make_shared<model::CTPivotCacheDefinition>();
+  auto& source = *cache->mutable_cache_source();
+  source.set_type(model::STSourceTypeSml_worksheet);
+  source.mutable_worksheet_source()->mutable_workbook_range_id()->set_value("src");
+  for (const char* name : {"Region", "Amount"}) {
+    cache->mutable_cache_fields()->add_cache_field()->mutable_name()->set_value(name);
+  }
+  model::CTCacheField& tax = *cache->mutable_cache_fields()->add_cache_field();
+  tax.mutable_name()->set_value("Tax");
+  tax.mutable_formula()->set_value("Amount*0.1");
+  tax.mutable_database_field()->set_value(false);
+  core::sheet::PivotTableManager& pivots = workbook_->mutable_pivot_table_manager();
+  pivots.AddCache({.id = "c1", .definition = cache});
+  for (const auto& [id, row] : {std::pair<std::string, int>{"p1", 0}, {"p2", 10}}) {
+    auto table = std::make_shared<model::CTPivotTableDefinition>();
+    table->mutable_name()->set_value(id);
+    for (int i = 0; i < 3; ++i) table->mutable_pivot_fields()->add_pivot_field();
+    auto& region = *table->mutable_pivot_fields()->mutable_pivot_field(0);
+    region.set_axis(model::STAxis_axisRow);
+    for (int i = 0; i < 4; ++i) region.mutable_items()->add_item()->mutable_x()->set_value(i);
+    table->mutable_pivot_fields()->mutable_pivot_field(1)->mutable_data_field()->set_value(true);
+    table->mutable_row_fields()->add_field()->mutable_x()->set_value(0);
+    table->mutable_data_fields()->add_data_field()->mutable_fld()->set_value(1);
+    table->mutable_formats();
+    pivots.AddTable(core::sheet::PivotTable(
+        id, "c1", core::sheet::GridRange("s2", {{row + 2, 1}, {row + 5, 2}}), table));
+  }
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("for p in sorted(w[\"Report\"]._pivots, key=lambda p: p.name):\n"
+                 "  c = p.cache\n"
+                 "  print(p.name, p.location.ref, p.cacheId, len(p.pivotFields),\n"
+                 "        [len(f.items) for f in p.pivotFields if f.items],\n"
+                 "        c.refreshOnLoad, c.cacheSource.worksheetSource.ref,\n"
+                 "        [(f.name, f.formula) for f in c.cacheFields],\n"
+                 "        [len(f.sharedItems._fields) for f in c.cacheFields])"),
+            "p1 B3:C6 1 4 [2] True A1:C4 [('Region', None), ('Amount', None), ('Amount(2)', None), "
+            "('Tax', 'Amount*0.1')] [2, 0, 0, 0]\n"
+            "p2 B13:C16 1 4 [2] True A1:C4 [('Region', None), ('Amount', None), ('Amount(2)', "
+            "None), ('Tax', 'Amount*0.1')] [2, 0, 0, 0]\n");
+}
+
 TEST_F(SpreadSheetExporterTest, WritesTheThreadsOfTheCommentFileOnTheirCells) {
   AddSheet("s1", u"First");
   AddSheet("s2", u"Plain");

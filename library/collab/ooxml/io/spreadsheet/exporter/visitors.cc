@@ -219,7 +219,7 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
       },
       message);
   for (std::shared_ptr<core::sheet::PivotTable>& table : tables) {
-    workbook->mutable_pivot_table_manager().AddTable(std::move(table));
+    workbook->mutable_pivot_table_manager().SetTable(std::move(table));
   }
 
   const core::sheet::SheetManager& sheets = workbook->sheet_manager();

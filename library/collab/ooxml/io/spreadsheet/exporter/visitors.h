@@ -82,6 +82,42 @@ class TableVisitor final : public Visitor {
                                  const std::shared_ptr<RelationshipSet>& relationships) override;
 };
 
+// xl/pivotCache/pivotCacheDefinitionN.xml, for a pivot cache id: the stored definition with its
+// fields and shared items rebuilt from the current cells of its source range, marked to be
+// refreshed when the file is opened, and the tables of the cache fitted to the rebuilt fields.
+// 15014 "invalid sheet model" for a document that is no workbook, 15018 "invalid pivot cache
+// definition" for a cache that is not stored or that no table names.
+class PivotCacheDefinitionsVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// The records part behind each cache definition, always empty.
+class PivotCacheRecordsVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
+// xl/pivotTables/pivotTableN.xml, for a pivot table id: its definition at its location, without
+// the layout that the reading application makes again. 15017 "invalid pivot table" for a table
+// that is not stored.
+class PivotTableVisitor final : public Visitor {
+ public:
+  using Visitor::Visitor;
+
+ private:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+};
+
 // Refers the worksheet part to the table part of each table that stands on the sheet, by their
 // places and then ids, and adds the rows that their filters hide to `hidden_rows`. A table that
 // no part can be written for (no definition, no columns) is left out with a warning.

@@ -691,6 +691,138 @@ TEST_F(SpreadsheetImporterTest, ImportsFiltersWithTheRowsTheyHide) {
   }
 }
 
+TEST_F(SpreadsheetImporterTest, ImportsTheValidationsOfThe2009Extension) {
+  const std::string content =
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)"
+      R"(<dataValidations count="1"><dataValidation type="whole" sqref="A1">)"
+      R"(<formula1>1</formula1></dataValidation></dataValidations>)"
+      R"(<extLst><ext uri="{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}" )"
+      R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
+      R"(xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main">)"
+      R"(<x14:dataValidations count="2"><x14:dataValidation type="list" allowBlank="1" )"
+      R"(showErrorMessage="1"><x14:formula1><xm:f>Lists!$A$1:$A$3</xm:f></x14:formula1>)"
+      R"(<xm:sqref>B2:B4</xm:sqref></x14:dataValidation><x14:dataValidation type="list">)"
+      R"(<x14:formula1><xm:f>Lists!$B$1</xm:f></x14:formula1><xm:sqref>A1</xm:sqref>)"
+      R"(</x14:dataValidation></x14:dataValidations></ext></extLst>)";
+  const Imported imported =
+      Import(Workbook{.sheets = {{.name = "Data", .content = content}, {.name = "Lists"}}});
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  std::vector<std::string> rules;
+  for (const auto& cells : imported.Find<pb::SetCellMutationData>()) {
+    for (const model::CTDataValidation& rule : cells->value_delta().data_validations()) {
+      rules.push_back(fmt::format("{} {} {} {}", rule.sqref().value(),
+                                  static_cast<int>(rule.type()), rule.formula1().value(),
+                                  rule.allow_blank().value()));
+    }
+  }
+  // The worksheet's own rule of A1 comes first and stays.
+  EXPECT_EQ(rules, (std::vector<std::string>{"A1 2 1 false", "B2:B4 4 Lists!$A$1:$A$3 true"}));
+}
+
+// Two pivot tables over one cache (one read after it, one before it in another sheet's order does
+// not matter), and one whose cache definition part is missing.
+TEST_F(SpreadsheetImporterTest, ImportsPivotTablesWithTheirSourcesAndCaches) {
+  constexpr char kRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string cache =
+      R"(<pivotCacheDefinition xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+      R"(recordCount="3"><cacheSource type="worksheet"><worksheetSource ref="A1:B4" )"
+      R"(sheet="Data"/></cacheSource><cacheFields count="2"><cacheField name="k"><sharedItems/>)"
+      R"(</cacheField><cacheField name="v"><sharedItems/></cacheField></cacheFields>)"
+      R"(</pivotCacheDefinition>)";
+  const auto table = [](const std::string& name, const std::string& ref) {
+    return R"(<pivotTableDefinition xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+           R"(name=")" +
+           name + R"(" cacheId="1" compactData="0"><location ref=")" + ref +
+           R"(" firstHeaderRow="1" firstDataRow="1" firstDataCol="1"/><pivotFields count="2">)"
+           R"(<pivotField axis="axisRow"/><pivotField dataField="1"/></pivotFields>)"
+           R"(<formats count="1"><format/></formats></pivotTableDefinition>)";
+  };
+  const auto table_rels = [&](const std::string& target) {
+    return R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+           R"(<Relationship Id="rId1" Type=")" +
+           std::string(kRel) + R"(/pivotCacheDefinition" Target=")" + target +
+           R"("/></Relationships>)";
+  };
+  std::string report;
+  for (int row = 1; row <= 12; ++row) {
+    report += fmt::format(R"(<row r="{0}"><c r="A{0}"><v>{0}</v></c></row>)", row);
+  }
+  std::string relationships;
+  for (int i = 1; i <= 3; ++i) {
+    relationships += fmt::format(R"(<Relationship Id="rId{0}" Type="{1}/pivotTable" )"
+                                 R"(Target="../pivotTables/pivotTable{0}.xml"/>)",
+                                 i, kRel);
+  }
+  const Workbook workbook{
+      .sheets = {{.name = "Data",
+                  .content = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>k</t>"
+                             "</is></c><c r=\"B1\"><v>1</v></c></row></sheetData>"},
+                 {.name = "Report",
+                  .content = "<sheetData>" + report + "</sheetData>",
+                  .relationships = relationships}},
+      .workbook = R"(<pivotCaches><pivotCache cacheId="1" r:id="rId9"/></pivotCaches>)",
+      .relationships = fmt::format(R"(<Relationship Id="rId9" Type="{}/pivotCacheDefinition" )"
+                                   R"(Target="pivotCache/pivotCacheDefinition1.xml"/>)",
+                                   kRel),
+      .parts = {
+          {"xl/pivotCache/pivotCacheDefinition1.xml", cache},
+          {"xl/pivotTables/pivotTable1.xml", table("first", "A1:B3")},
+          {"xl/pivotTables/_rels/pivotTable1.xml.rels",
+           table_rels("../pivotCache/pivotCacheDefinition1.xml")},
+          {"xl/pivotTables/pivotTable2.xml", table("second", "A6:B8")},
+          {"xl/pivotTables/_rels/pivotTable2.xml.rels",
+           table_rels("../pivotCache/pivotCacheDefinition1.xml")},
+          {"xl/pivotTables/pivotTable3.xml", table("lost", "A10:B11")},
+          {"xl/pivotTables/_rels/pivotTable3.xml.rels", table_rels("../pivotCache/missing.xml")}}};
+  auto meta = std::make_shared<DefaultMeta>();
+  meta->AddMeta(kSheetPivotCellDataClearKey, MetaValue(""));
+  const Imported imported = Import(Write(workbook), {}, nullptr, meta);
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+
+  const auto pivots = imported.Find<pb::AddPivotTableMutationData>();
+  ASSERT_EQ(pivots.size(), 2);
+  std::set<std::string> cache_ids;
+  std::vector<std::string> source_ranges;
+  for (const auto& pivot : pivots) {
+    cache_ids.insert(pivot->cache().id().value());
+    EXPECT_EQ(pivot->table().cache_id().value(), pivot->cache().id().value());
+    const auto& definition = pivot->table().table_definition();
+    EXPECT_TRUE(definition.zu_remove_title().value());
+    EXPECT_TRUE(definition.zu_location_exclude_filter().value());
+    EXPECT_FALSE(definition.compact_data().value());  // As the file says.
+    EXPECT_FALSE(definition.has_formats());
+    source_ranges.push_back(pivot->cache()
+                                .cache_definition()
+                                .cache_source()
+                                .worksheet_source()
+                                .workbook_range_id()
+                                .value());
+  }
+  // Each table adds a cache of its own id, whose source is a pivot range of its own.
+  EXPECT_EQ(cache_ids.size(), 2);
+  EXPECT_NE(source_ranges[0], source_ranges[1]);
+  std::set<std::string> pivot_ranges;
+  for (const auto& range : imported.Find<pb::AddWorkbookRangeMutationData>()) {
+    if (range->range_type() != model::STWorkbookRangeType_pivot) continue;
+    pivot_ranges.insert(range->id().value());
+    EXPECT_EQ(range->grid_range_data().end_row_index(), 3);
+    EXPECT_EQ(range->grid_range_data().end_col_index(), 1);
+  }
+  EXPECT_EQ(pivot_ranges, std::set<std::string>(source_ranges.begin(), source_ranges.end()));
+
+  // The cells of the tables that were made are theirs; those of the lost table stay.
+  std::set<int32_t> rows;
+  for (const auto& cells : imported.Find<pb::SetRangeMutationData>()) {
+    for (const auto& cell : cells->cell_delta_at_positions()) {
+      if (cells->grid_range_data().sheet_id() == pivots[0]->table().range().sheet_id() &&
+          cell.cell_delta().type() != model::STCellType_PBDEFAULT) {
+        rows.insert(cell.row_index());
+      }
+    }
+  }
+  EXPECT_EQ(rows, (std::set<int32_t>{3, 4, 8, 9, 10, 11}));
+}
+
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {
   EXPECT_EQ(RootCode(Import(Workbook{}).error), kNoWorksheetError.code);
 }

@@ -2,9 +2,14 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 
-void CustomSheetViewManager::InitCustomViews(const model::CTCustomSheetViews& views) {
+void CustomSheetViewManager::InitCustomViews(const model::CTCustomSheetViews& views,
+                                             const std::shared_ptr<const WorkbookCache>& workbook) {
   for (const model::CTCustomSheetView& view : views.custom_sheet_view()) {
-    views_.push_back({.view = std::make_shared<model::CTCustomSheetView>(view)});
+    CustomView& added = views_.emplace_back();
+    added.view = std::make_shared<model::CTCustomSheetView>(view);
+    if (!view.has_auto_filter()) continue;
+    added.filter = std::make_shared<FilterManager>(workbook, true);
+    added.filter->InitFilterInfo(view.auto_filter(), "");
   }
 }
 

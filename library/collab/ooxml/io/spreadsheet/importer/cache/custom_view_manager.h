@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "collab/ooxml/io/spreadsheet/importer/cache/filter_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/worksheet_cache.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 
 struct CustomView {
-  // The view's own AutoFilter state; null while nothing evaluates it, and then the filter stays in
-  // the view's record.
-  std::shared_ptr<SheetFilter> filter;
+  // Of the view's own AutoFilter, which tries the cells of every row; null without one.
+  std::shared_ptr<FilterManager> filter;
   // A copy of the view's record, which the mutation builder completes.
   std::shared_ptr<model::CTCustomSheetView> view;
 };
@@ -21,8 +21,9 @@ struct CustomView {
 // One per worksheet that has custom views; hides no row of the sheet itself.
 class CustomSheetViewManager final : public SheetFilter {
  public:
-  // Appends a view for each of `views`, in order.
-  void InitCustomViews(const model::CTCustomSheetViews& views);
+  // Appends a view for each of `views`, in order, each AutoFilter with its filter manager.
+  void InitCustomViews(const model::CTCustomSheetViews& views,
+                       const std::shared_ptr<const WorkbookCache>& workbook);
 
   void FilterHiddenByRow(const model::CTRowSml&) override {}
   // Offers the cell to the filter of every view that has one.

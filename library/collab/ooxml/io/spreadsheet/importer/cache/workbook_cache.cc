@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bedrock/strings/ascii.h"
+
 namespace brevane::docs::ooxml::importer::sheet {
 
 const model::CTRst& WorkbookCache::GetRst(int64_t index) const {
@@ -19,6 +21,15 @@ std::optional<std::string> WorkbookCache::FindSheetIdByName(std::string_view nam
   const auto sheet = std::ranges::find(sheets, name, &SheetInfo::name);
   if (sheet == sheets.end()) return std::nullopt;
   return sheet->id;
+}
+
+const core::sheet::GridRange* WorkbookCache::FindTableRange(std::string_view name) const {
+  const auto found = table_ranges_.find(ToLowerAscii(name));
+  return found == table_ranges_.end() ? nullptr : &found->second;
+}
+
+void WorkbookCache::AddTableRange(std::string_view name, const core::sheet::GridRange& range) {
+  table_ranges_.try_emplace(ToLowerAscii(name), range);
 }
 
 std::optional<std::string> WorkbookCache::FindSheetNameBySheetId(std::string_view sheet_id) const {

@@ -94,6 +94,38 @@ class WorkbookCache {
   StringMap<std::string> table_style_ids;
   // The persons of the workbook, and the comments of the worksheet being read.
   CommentManager comment_manager;
+
+  // ---- Pivot caches ----
+
+  // The first definition of a key stays. The key is the global id of the definition's part.
+  void AddCacheDefinition(const std::string& key,
+                          std::shared_ptr<model::CTPivotCacheDefinition> definition) {
+    pivot_cache_definitions.try_emplace(key, std::move(definition));
+  }
+  // The first mapping of a cache id stays.
+  void AddCacheIdMapping(const std::string& cache_id, const std::string& key) {
+    pivot_cache_ids.try_emplace(cache_id, key);
+  }
+  // The definition that the cache id maps to; null when the id or its key is not known.
+  std::shared_ptr<model::CTPivotCacheDefinition> GetCacheDefinitionByCoCacheId(
+      const std::string& cache_id) const {
+    const auto key = pivot_cache_ids.find(cache_id);
+    if (key == pivot_cache_ids.end()) return nullptr;
+    const auto found = pivot_cache_definitions.find(key->second);
+    return found == pivot_cache_definitions.end() ? nullptr : found->second;
+  }
+  // The block of the table of that name on a worksheet read so far, names compared without case;
+  // null for none.
+  const core::sheet::GridRange* FindTableRange(std::string_view name) const;
+  void AddTableRange(std::string_view name, const core::sheet::GridRange& range);
+
+  StringMap<std::shared_ptr<model::CTPivotCacheDefinition>> pivot_cache_definitions;
+  StringMap<std::string> pivot_cache_ids;
+  // The cache ids that pivot mutations of this import have added.
+  StringSet used_pivot_cache_ids;
+
+ private:
+  StringMap<core::sheet::GridRange> table_ranges_;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -15,6 +15,7 @@
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/draw_mutation_creator.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/pivot_table_cache.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -97,6 +98,8 @@ class WorksheetCache {
   TableManager table_manager;
   // Null for a worksheet without custom views; else also one of `filters`.
   std::shared_ptr<CustomSheetViewManager> custom_view_manager;
+  // The worksheet's pivot table parts, read before its own XML.
+  PivotTableCache pivot_tables;
   // Of the worksheet's own auto filter; null without one.
   std::shared_ptr<FilterManager> filter_manager;
 

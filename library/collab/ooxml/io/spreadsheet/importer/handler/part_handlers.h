@@ -26,6 +26,9 @@ using CTChartSpaceHandler = SheetHandler<model::CTChartSpace>;
 using CTChartSpaceMsHandler = SheetHandler<model::CTChartSpaceMsChartEx>;
 using CTChartStyleHandler = SheetHandler<model::CTChartStyle>;
 using CTColorStyleHandler = SheetHandler<model::CTColorStyle>;
+using CTPivotTableDefinitionHandler = SheetHandler<model::CTPivotTableDefinition>;
+using CTPivotCacheDefinitionHandler = SheetHandler<model::CTPivotCacheDefinition>;
+using CTPivotCacheRecordsHandler = SheetHandler<model::CTPivotCacheRecords>;
 
 // Fills the workbook cache with the sheets, names, properties and views, then commits the command
 // that inserts one placeholder sheet per worksheet. Fails with 14022 when the workbook lists no
@@ -45,6 +48,13 @@ ErrorRef EndTablePart(const PartContextPtr& context, CTTableHandler& handler);
 ErrorRef EndCommentsPart(const PartContextPtr& context, CTCommentsSmlHandler& handler);
 ErrorRef EndThreadedCommentsPart(const PartContextPtr& context, CTThreadedCommentsHandler& handler);
 ErrorRef EndPersonListPart(const PartContextPtr& context, CTPersonListHandler& handler);
+// Keeps the pivot table in the worksheet being read, marked to be laid out again (no title row,
+// no formats, compact data unless the file says otherwise), with the id of its cache.
+ErrorRef EndPivotTablePart(const PartContextPtr& context, CTPivotTableDefinitionHandler& handler);
+// Keeps a cache definition whose source is a worksheet range (a sheet and a block, or a name) in
+// the workbook cache; others are left out, with a warning when the range is not told.
+ErrorRef EndPivotCacheDefinitionPart(const PartContextPtr& context,
+                                     CTPivotCacheDefinitionHandler& handler);
 // Commits the theme's command.
 ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler);
 
@@ -66,6 +76,10 @@ ErrorRef CommitCommand(SpreadsheetCommitter& committer,
 
 // Only its presence counts.
 inline constexpr std::string_view kSheetTableOffKey = "sheetTableOff";
+
+// Only its presence counts: the cells inside a pivot table that is made are left out, since the
+// table lays them out itself.
+inline constexpr std::string_view kSheetPivotCellDataClearKey = "sheetPivotCellDataClear";
 
 // Only their presence counts: two-cell anchors stay two-cell ones, groups stay whole.
 inline constexpr std::string_view kSheetTwoCell2OneCellOffKey = "sheetTwoCell2OneCellOff";

@@ -45,6 +45,12 @@ std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
       Root<model::CTOfficeStyleSheet, EndThemePart>(xmlns::kA, "theme"),
       Root<model::CTTableSml, EndTablePart>(xmlns::kSheetMain, "table"),
       Root<model::CTCommentsSml, EndCommentsPart>(xmlns::kSheetMain, "comments"),
+      Root<model::CTPivotTableDefinition, EndPivotTablePart>(xmlns::kSheetMain,
+                                                             "pivotTableDefinition"),
+      Root<model::CTPivotCacheDefinition, EndPivotCacheDefinitionPart>(xmlns::kSheetMain,
+                                                                       "pivotCacheDefinition"),
+      // Records are not kept: the cache is rebuilt from its source when the file is written.
+      Root<model::CTPivotCacheRecords, nullptr>(xmlns::kSheetMain, "pivotCacheRecords"),
       Root<model::CTThreadedComments, EndThreadedCommentsPart>(xmlns::kSheetThreadComment,
                                                                "ThreadedComments"),
       Root<model::CTPersonList, EndPersonListPart>(xmlns::kSheetThreadComment, "personList"),

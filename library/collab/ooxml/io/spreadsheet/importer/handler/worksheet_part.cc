@@ -5,6 +5,7 @@
 
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/split.h"
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/custom_view_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/filter_manager.h"
@@ -51,11 +52,30 @@ std::string FindDfNameValue(const WorkbookCache& workbook, const std::string& te
   return SheetReference(*name, range.rect).ToLongReference(false);
 }
 
+// The validations of the 2009 worksheet extension (lists on other sheets, mostly) in the form of
+// the worksheet's own.
+google::protobuf::RepeatedPtrField<model::CTDataValidation> ExtensionDataValidations(
+    const model::CTExtensionListSml& extensions) {
+  google::protobuf::RepeatedPtrField<model::CTDataValidation> validations;
+  for (const model::CTExtensionSml& extension : extensions.eg_extension_list_sml().ext()) {
+    for (const model::CTDataValidationMsSml09& rule :
+         extension.data_validations().data_validation()) {
+      model::CTDataValidation& validation = *validations.Add();
+      // The attributes share their names; the formulas and the reference are elements there.
+      (void)core::protoutil::Copy(&validation, rule);
+      if (rule.has_formula1()) *validation.mutable_formula1() = rule.formula1().f();
+      if (rule.has_formula2()) *validation.mutable_formula2() = rule.formula2().f();
+      *validation.mutable_sqref() = rule.sqref().character_data();
+    }
+  }
+  return validations;
+}
+
 // Each validation narrowed to each range of its `sqref`; the first validation of a range wins.
-void CollectDataValidations(const WorkbookCache& workbook, WorksheetCache& sheet,
-                            const model::CTDataValidations& validations) {
-  sheet.data_validations.clear();
-  for (const model::CTDataValidation& validation : validations.data_validation()) {
+void CollectDataValidations(
+    const WorkbookCache& workbook, WorksheetCache& sheet,
+    const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
+  for (const model::CTDataValidation& validation : validations) {
     if (validation.type() == model::STDataValidationTypeExt_PBDEFAULT) continue;
     for (const std::string_view piece : BasicStrSplit(validation.sqref().value(), " ")) {
       ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet.sheet_info.id, piece);
@@ -105,14 +125,38 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   model::CTWorksheet& worksheet = *handler.message();
   RETURN_IF_ERROR(RebuildWorkSheetGridRange(workbook, sheet, worksheet));
   SetUpFilters(worksheet, sheet);
-  if (worksheet.has_data_validations()) {
-    CollectDataValidations(workbook, sheet, worksheet.data_validations());
-  }
+  sheet.data_validations.clear();
+  CollectDataValidations(workbook, sheet, worksheet.data_validations().data_validation());
+  CollectDataValidations(workbook, sheet, ExtensionDataValidations(worksheet.ext_lst()));
   sheet.ProcessExtLst(worksheet.ext_lst());
   if (worksheet.custom_sheet_views().custom_sheet_view_size() > 0) {
     sheet.custom_view_manager = std::make_shared<CustomSheetViewManager>();
-    sheet.custom_view_manager->InitCustomViews(worksheet.custom_sheet_views());
+    sheet.custom_view_manager->InitCustomViews(worksheet.custom_sheet_views(),
+                                               sheet.workbook_cache);
     sheet.filters.push_back(sheet.custom_view_manager);
+  }
+
+  // The pivot tables are made after the cells; where one is made, its cells are its own.
+  const auto pivots = std::make_shared<core::sheet::SheetImportCommand>();
+  pivots->sheet_id = info.id;
+  // Pivot sources may name the tables of this sheet and of those before it.
+  for (const SheetTable& table : sheet.table_manager.tables()) {
+    const core::sheet::GridRange range(info.id, table.range);
+    extra->workbook_cache->AddTableRange(table.table->display_name().value(), range);
+    extra->workbook_cache->AddTableRange(table.table->name().value(), range);
+  }
+  if (!sheet.pivot_tables.Empty()) {
+    GlobalIDResolver own_ids;
+    const auto& package = context->GetPackageContext();
+    GlobalIDResolver& ids = package ? package->global_id_resolver() : own_ids;
+    std::vector<core::sheet::GridRange> locations;
+    pivots->set_mutations(sheet.pivot_tables.CacheToCommand(
+        info.id, sheet.worksheet_range.rect, *extra->workbook_cache, ids, locations));
+    if (package && package->meta && package->meta->HasMeta(kSheetPivotCellDataClearKey)) {
+      for (const core::sheet::GridRange& location : locations) {
+        sheet.AddCellIgnoreGridRanges(location);
+      }
+    }
   }
 
   SpreadsheetCommitter& committer = handler.committer();
@@ -120,6 +164,7 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   if (IsSliced(committer.slice_option())) {
     ElementSliceCommitter slices(committer);
     result = ToCmdWithSlice(context, worksheet, committer.slice_option(), slices);
+    if (result.ok() && !pivots->mutations().empty()) committer.Commit(pivots);
     auto last = std::make_shared<core::sheet::SheetImportCommand>();
     last->sheet_id = info.id;
     last->start_row = slices.start_row();
@@ -129,6 +174,7 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
     committer.Commit(core::ImportEvent{core::ImportEventType::kSlice});
   } else {
     result = CommitCommand(committer, ToCmd(context, worksheet));
+    if (result.ok() && !pivots->mutations().empty()) committer.Commit(pivots);
   }
   extra->RenewWorksheetCache();
   return result;

@@ -209,6 +209,10 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
       sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, table.range));
     }
   }
+  // A pivot table keeps its area even where its cells are left out.
+  for (const core::sheet::Rect& area : sheet.pivot_tables.Areas()) {
+    if (!area.IsInvalid()) sheet.IntersectAndUpdateWorksheetRange({sheet_id, area});
+  }
   if (worksheet.sheet_views().sheet_view_size() > 0 &&
       worksheet.sheet_views().sheet_view(0).has_pane()) {
     model::CTSheetView& view = *worksheet.mutable_sheet_views()->mutable_sheet_view(0);

@@ -7,8 +7,10 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/sheet/mutation/layout/view_mutations.h"
+#include "collab/ooxml/io/importer/context/package_context.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/custom_view_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/filters.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -66,6 +68,9 @@ ErrorOr<core::MutationList> BuildAddCustomViewMutation(const PartContext& part,
   const std::string user_id = UserIdOf(part);
   if (user_id.empty()) kLog.W("Import CustomView with empty uid");
   const WorkbookViewManager& views = workbook.view_manager;
+  GlobalIDResolver own_ids;
+  GlobalIDResolver& ids =
+      part.GetPackageContext() ? part.GetPackageContext()->global_id_resolver() : own_ids;
   for (const CustomView& custom : sheet.custom_view_manager->views()) {
     model::CTCustomSheetView& view = *custom.view;
     const auto found = views.custom_workbook_views().find(view.guid().value());
@@ -74,6 +79,11 @@ ErrorOr<core::MutationList> BuildAddCustomViewMutation(const PartContext& part,
     if (ViewSheet(views, book_view) != sheet.sheet_info.id) continue;
     view.mutable_creator_id()->set_value(user_id);
     view.mutable_name()->set_value(book_view.name().value());
+
+    // The view's filter becomes a filter range that the view names.
+    std::shared_ptr<core::sheet::AddWorkbookRangeMutation> filter = BuildCustomViewFilterMutation(
+        view, custom.filter.get(), workbook, sheet, ids, view.guid().value());
+    if (filter != nullptr) view.mutable_filter_id()->set_value(filter->id());
 
     std::vector<std::shared_ptr<pb::DimensionInfo>> infos;
     if (view.has_hidden_rows() || view.has_hidden_columns()) {
@@ -96,6 +106,7 @@ ErrorOr<core::MutationList> BuildAddCustomViewMutation(const PartContext& part,
           view.guid().value());
       continue;
     }
+    if (filter != nullptr) mutations.push_back(std::move(filter));
     mutations.push_back(std::move(mutation));
   }
   return mutations;

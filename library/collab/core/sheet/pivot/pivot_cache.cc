@@ -1,0 +1,469 @@
+#include "collab/core/sheet/pivot/pivot_cache.h"
+
+#include <absl/container/flat_hash_set.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/text/format.h"
+#include "collab/core/base/calendar/excel_date.h"
+#include "collab/core/sheet/formula/error_code.h"
+#include "collab/core/sheet/formula/tools/grid_range_tools.h"
+#include "collab/core/sheet/numberformat/number_text.h"
+#include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// Serial 0 of the 1904 system is serial 1462 of the 1900 one.
+constexpr double k1904Offset = 1462;
+constexpr char kEndOf1899[] = "1899-12-30";
+constexpr char kEmptyKey[] = "EMP-";
+// After the column letters of a field whose header is empty.
+constexpr char kColumnSuffix[] = " 列";
+
+// Skips a section's quoted text, escapes and bracketed parts other than elapsed time.
+FormatType ClassifySection(std::string_view code) {
+  bool date = false;
+  bool time = false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    switch (c) {
+      case '"': {
+        const size_t end = code.find('"', i + 1);
+        i = end == std::string_view::npos ? code.size() : end;
+        break;
+      }
+      case '\\':
+      case '_':
+      case '*':
+        ++i;
+        break;
+      case '[': {
+        const size_t end = code.find(']', i + 1);
+        const std::string_view inside =
+            code.substr(i + 1, (end == std::string_view::npos ? code.size() : end) - i - 1);
+        if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
+          time = true;
+        }
+        i = end == std::string_view::npos ? code.size() : end;
+        break;
+      }
+      case 'y':
+      case 'Y':
+      case 'd':
+      case 'D':
+        date = true;
+        break;
+      case 'm':
+      case 'M':
+        // Months, unless the section shows a time alone (TimeOrDate).
+        date = true;
+        break;
+      case 'h':
+      case 'H':
+      case 's':
+      case 'S':
+        time = true;
+        break;
+      case 'A':
+      case 'a':
+        if (code.substr(i, 5) == "AM/PM" || code.substr(i, 5) == "am/pm" ||
+            code.substr(i, 3) == "A/P" || code.substr(i, 3) == "a/p") {
+          time = true;
+          i += 2;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (date && time) return kDateTimeFormat;
+  if (date) return kDateFormat;
+  return time ? kTimeFormat : kOtherFormat;
+}
+
+// A time alone is "h:mm" or "mm:ss": months there are minutes.
+FormatType TimeOrDate(std::string_view code, FormatType type) {
+  if (type != kDateTimeFormat) return type;
+  std::string letters;
+  bool quoted = false;
+  for (const char c : code) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && std::isalpha(static_cast<unsigned char>(c))) {
+      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  const bool has_date = letters.find_first_of("yd") != std::string::npos;
+  if (has_date) return kDateTimeFormat;
+  // Only h, m, s (and am/pm): a time.
+  return kTimeFormat;
+}
+
+// The date of a serial in the 1900 system; nothing when it is outside the calendar.
+std::optional<calendar::ExcelDate> DateOf(double serial, bool date1904) {
+  const double in1900 = date1904 ? serial + k1904Offset : serial;
+  ErrorOr<calendar::ExcelDate> date =
+      calendar::DoubleToExcelDate(in1900, calendar::ExcelDateSystem::k1900);
+  if (!date.ok()) return std::nullopt;
+  return *date;
+}
+
+std::string DateTimeText(double serial, FormatType type, bool date1904) {
+  const std::optional<calendar::ExcelDate> date = DateOf(serial, date1904);
+  if (!date) return std::string();
+  const std::string time = Format("{:02}:{:02}:{:02}", date->hour, date->minute, date->second);
+  if (type == kTimeFormat) return Format("{}T{}", kEndOf1899, time);
+  return Format("{:04}-{:02}-{:02}T{}", date->year, date->month, date->day, time);
+}
+
+std::string GeneralText(double x) {
+  const std::string magnitude = numberformat::DoubleToGeneralDafaultFormat(x);
+  return x < 0 ? "-" + magnitude : magnitude;
+}
+
+// The display of a number header: its date under a date format, else the General form.
+std::string NumberHeaderText(const SourceData& data, bool date1904) {
+  if (data.format_type == kDateFormat || data.format_type == kDateTimeFormat ||
+      data.format_type == kTimeFormat) {
+    if (const std::optional<calendar::ExcelDate> date = DateOf(data.number, date1904)) {
+      if (data.format_type == kTimeFormat) {
+        return Format("{}:{:02}:{:02}", date->hour, date->minute, date->second);
+      }
+      std::string text = Format("{}/{}/{}", date->year, date->month, date->day);
+      if (data.format_type == kDateTimeFormat) {
+        text += Format(" {}:{:02}", date->hour, date->minute);
+      }
+      return text;
+    }
+  }
+  return GeneralText(data.number);
+}
+
+std::string FieldName(const SourceData* header, int64_t column, bool date1904) {
+  if (header == nullptr || header->IsEmpty()) {
+    return formula::IntColToStrCol(column) + kColumnSuffix;
+  }
+  switch (header->kind) {
+    case SourceData::Kind::kText:
+      return header->text;
+    case SourceData::Kind::kNumber:
+      return NumberHeaderText(*header, date1904);
+    case SourceData::Kind::kBoolean:
+      return header->boolean ? "TRUE" : "FALSE";
+    case SourceData::Kind::kError:
+      return std::string();
+  }
+  return std::string();
+}
+
+SourceData ReadCell(const Worksheet& worksheet, int32_t row, int32_t col, bool with_format) {
+  SourceData data;
+  const CellView cell = worksheet.GetCellView(row, col);
+  if (!cell.has_value()) return data;
+  auto number = [&data](double value) {
+    data.kind = SourceData::Kind::kNumber;
+    data.number = value;
+  };
+  auto boolean = [&data](bool value) {
+    data.kind = SourceData::Kind::kBoolean;
+    data.boolean = value;
+  };
+  auto error = [&data](int32_t code) {
+    data.kind = SourceData::Kind::kError;
+    data.text = formula::GetErrorStr(static_cast<STErrorCode>(code));
+  };
+  switch (cell.type()) {
+    case model::STCellType_bool:
+      boolean(cell.GetBoolValue());
+      break;
+    case model::STCellType_number:
+      number(cell.GetNumberValue());
+      break;
+    case model::STCellType_error:
+      error(cell.GetErrorValue());
+      break;
+    case model::STCellType_string:
+    case model::STCellType_richString:
+      data.text = cell.GetStringValue();
+      break;
+    case model::STCellType_formula:
+      switch (cell.GetFormula().formula_result().type()) {
+        case model::STCellValueType_string:
+          data.text = cell.GetStringValue();
+          break;
+        case model::STCellValueType_number:
+          number(cell.GetNumberValue());
+          break;
+        case model::STCellValueType_bool:
+          boolean(cell.GetBoolValue());
+          break;
+        case model::STCellValueType_error:
+          error(cell.GetFormula().formula_result().value_id().value());
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  if (with_format) {
+    const std::string code = cell.GetNumFmtPattern();
+    const FormatType type = ClassifyFormatCode(code);
+    if (type != kGeneralFormat) {
+      data.format_code = code;
+      data.format_type = type;
+    }
+  }
+  return data;
+}
+
+bool IsDateItem(const SourceData& data) {
+  return data.kind == SourceData::Kind::kNumber &&
+         (data.format_type == kDateFormat || data.format_type == kTimeFormat ||
+          data.format_type == kDateTimeFormat);
+}
+
+// The eight flags of a field's shared items, from its items.
+void SettleFlags(model::CTSharedItems& items) {
+  bool mixed_kinds[3] = {false, false, false};  // Date, string, number.
+  bool date = false, string = false, blank = false, number = false, integer = false;
+  for (const model::EGSharedItems& item : items.eg_shared_items()) {
+    if (item.has_d()) {
+      date = mixed_kinds[0] = true;
+    } else if (item.has_s()) {
+      string = mixed_kinds[1] = true;
+    } else if (item.has_n()) {
+      number = mixed_kinds[2] = true;
+      const double v = item.n().v().value();
+      if (v == std::floor(v)) integer = true;
+    } else if (item.has_m()) {
+      blank = true;
+    }
+  }
+  const int kinds = mixed_kinds[0] + mixed_kinds[1] + mixed_kinds[2];
+  items.mutable_contains_mixed_types()->set_value(kinds > 1);
+  items.mutable_contains_non_date()->set_value(!date);
+  items.mutable_contains_date()->set_value(date);
+  items.mutable_contains_string()->set_value(string);
+  items.mutable_contains_blank()->set_value(blank);
+  items.mutable_contains_semi_mixed_types()->set_value(string || blank);
+  items.mutable_contains_number()->set_value(number);
+  items.mutable_contains_integer()->set_value(integer);
+}
+
+// A field that no source column gives: a calculated field, or a grouping field.
+bool IsDerivedField(const model::CTCacheField& field) {
+  return field.has_formula() || (field.has_database_field() && !field.database_field().value());
+}
+
+}  // namespace
+
+FormatType ClassifyFormatCode(std::string_view code) {
+  if (code.empty() || code == "General" || code == "general" || code == "@") {
+    return code == "@" ? kOtherFormat : kGeneralFormat;
+  }
+  // The first section decides, as it shows positive numbers.
+  size_t end = 0;
+  bool quoted = false;
+  for (; end < code.size(); ++end) {
+    if (code[end] == '"') quoted = !quoted;
+    if (!quoted && code[end] == '\\') ++end;
+    if (!quoted && code[end] == ';') break;
+  }
+  const std::string_view first = code.substr(0, std::min(end, code.size()));
+  return TimeOrDate(first, ClassifySection(first));
+}
+
+std::string ItemKey(const SourceData& data) {
+  switch (data.kind) {
+    case SourceData::Kind::kText:
+      return data.text.empty() ? kEmptyKey : "STR-" + data.text;
+    case SourceData::Kind::kNumber: {
+      const std::optional<std::string> text =
+          numberformat::ShortestNumberText(data.number == 0 ? 0.0 : data.number);
+      return "NUM-" + text.value_or("NaN");
+    }
+    case SourceData::Kind::kBoolean:
+      return data.boolean ? "BOL-1" : "BOL-0";
+    case SourceData::Kind::kError:
+      return "ERR-" + data.text;
+  }
+  return kEmptyKey;
+}
+
+void WalkSourceRangeCell(
+    const Workbook& workbook, const WalkSourceRangeOptions& options,
+    const std::function<void(int32_t row, int32_t col, const SourceData& data)>& visit) {
+  const std::shared_ptr<Worksheet> worksheet =
+      workbook.sheet_manager().GetWorksheetById(options.range.sheet_id);
+  if (worksheet == nullptr || options.range.rect.IsInvalid()) return;
+  const Rect sheet({0, 0}, {worksheet->row_count() - 1, worksheet->col_count() - 1});
+  if (sheet.IsInvalid() || !sheet.Intersects(options.range.rect)) return;
+  const Rect clipped = Intersect(sheet, options.range.rect);
+  const auto r0 = static_cast<int32_t>(clipped.start.row);
+  const auto r1 = static_cast<int32_t>(clipped.end.row);
+  const auto c0 = static_cast<int32_t>(clipped.start.col);
+  const auto c1 = static_cast<int32_t>(clipped.end.col);
+  if (options.with_header) {
+    for (int32_t c = c0; c <= c1; ++c) {
+      visit(0, c - c0, ReadCell(*worksheet, r0, c, options.with_format));
+    }
+  }
+  for (const int32_t offset : options.column_indexes) {
+    if (offset < 0 || offset > c1 - c0) continue;
+    for (int32_t r = r0 + 1; r <= r1; ++r) {
+      visit(r - r0, offset, ReadCell(*worksheet, r, c0 + offset, options.with_format));
+    }
+  }
+}
+
+model::EGSharedItems ConvertSourceDataToEgSharedItems(const SourceData& data, bool date1904) {
+  model::EGSharedItems item;
+  switch (data.kind) {
+    case SourceData::Kind::kText:
+      if (data.text.empty()) {
+        item.mutable_m();
+      } else {
+        item.mutable_s()->mutable_v()->set_value(data.text);
+      }
+      break;
+    case SourceData::Kind::kNumber:
+      if (IsDateItem(data)) {
+        item.mutable_d()->mutable_v()->set_value(
+            DateTimeText(data.number, data.format_type, date1904));
+      } else {
+        item.mutable_n()->mutable_v()->set_value(data.number);
+      }
+      break;
+    case SourceData::Kind::kBoolean:
+      item.mutable_b()->mutable_v()->set_value(data.boolean);
+      break;
+    case SourceData::Kind::kError:
+      item.mutable_e()->mutable_v()->set_value(data.text);
+      break;
+  }
+  return item;
+}
+
+std::string GridRangeToRelativeHex(const GridRange& range) {
+  return formula::GetCellName(range.rect.start.row + 1, range.rect.start.col) + ":" +
+         formula::GetCellName(range.rect.end.row + 1, range.rect.end.col);
+}
+
+std::set<int32_t> GetTableUsedFieldIndexes(const model::CTPivotTableDefinition& table) {
+  std::set<int32_t> used;
+  const auto add = [&used](int32_t index) {
+    if (index >= 0) used.insert(index);
+  };
+  for (const model::CTField& field : table.row_fields().field()) add(field.x().value());
+  for (const model::CTField& field : table.col_fields().field()) add(field.x().value());
+  for (const model::CTPageField& field : table.page_fields().page_field()) add(field.fld().value());
+  for (const model::CTDataField& field : table.data_fields().data_field()) add(field.fld().value());
+  return used;
+}
+
+std::optional<model::CTPivotCacheDefinition> GeneratePivotCacheDefinition(
+    const GeneratePivotCacheDefinitionParams& params) {
+  if (params.source_type != model::STSourceTypeSml_worksheet || params.workbook == nullptr) {
+    return std::nullopt;
+  }
+  const Workbook& workbook = *params.workbook;
+  const GridRange& range = params.workbook_range->range();
+  const std::shared_ptr<Worksheet> worksheet =
+      workbook.sheet_manager().GetWorksheetById(range.sheet_id);
+  if (worksheet == nullptr) return std::nullopt;
+  const bool date1904 = workbook.workbook_pr().date1904().value();
+
+  // By column offset, the header and the cells of the data rows in order.
+  std::map<int32_t, SourceData> headers;
+  std::map<int32_t, std::vector<SourceData>> columns;
+  WalkSourceRangeCell(workbook,
+                      {.range = range,
+                       .column_indexes = params.used_field_indexes,
+                       .with_format = true,
+                       .with_header = true},
+                      [&](int32_t row, int32_t col, const SourceData& data) {
+                        if (row == 0) {
+                          headers.emplace(col, data);
+                        } else {
+                          columns[col].push_back(data);
+                        }
+                      });
+
+  model::CTPivotCacheDefinition definition;
+  model::CTCacheSource& source = *definition.mutable_cache_source();
+  source.set_type(params.source_type);
+  model::CTWorksheetSource& sheet = *source.mutable_worksheet_source();
+  sheet.mutable_ref()->set_value(GridRangeToRelativeHex(range));
+  sheet.mutable_sheet()->set_value(lexconv::UtfConv<char>(worksheet->name()).value_or(""));
+  sheet.mutable_workbook_range_id()->set_value(params.workbook_range->id());
+
+  model::CTCacheFields& fields = *definition.mutable_cache_fields();
+  const int32_t last = headers.empty() ? -1 : headers.rbegin()->first;
+  for (int32_t i = 0; i <= last; ++i) {
+    const auto header = headers.find(i);
+    model::CTCacheField& field = *fields.add_cache_field();
+    field.mutable_name()->set_value(FieldName(header == headers.end() ? nullptr : &header->second,
+                                              range.rect.start.col + i, date1904));
+    model::CTSharedItems& items = *field.mutable_shared_items();
+    const auto column = columns.find(i);
+    if (column == columns.end()) continue;
+    absl::flat_hash_set<std::string> seen;
+    for (const SourceData& cell : column->second) {
+      if (!seen.insert(ItemKey(cell)).second) continue;
+      *items.add_eg_shared_items() = ConvertSourceDataToEgSharedItems(cell, date1904);
+    }
+    if (items.eg_shared_items_size() > 0) SettleFlags(items);
+  }
+  return definition;
+}
+
+model::CTPivotCacheDefinition MergeGeneratedCacheDefinition(
+    const model::CTPivotCacheDefinition& stored, model::CTPivotCacheDefinition generated) {
+  model::CTPivotCacheDefinition merged = stored;
+  merged.clear_cache_fields();
+  model::CTWorksheetSource& source = *merged.mutable_cache_source()->mutable_worksheet_source();
+  const model::CTWorksheetSource& rebuilt = generated.cache_source().worksheet_source();
+  merged.mutable_cache_source()->set_type(generated.cache_source().type());
+  // A source named by a table or a defined name keeps its name, which follows the range.
+  if (!source.has_name() || source.name().value().empty()) {
+    *source.mutable_ref() = rebuilt.ref();
+    *source.mutable_sheet() = rebuilt.sheet();
+    source.clear_name();
+  }
+  *source.mutable_workbook_range_id() = rebuilt.workbook_range_id();
+
+  std::vector<const model::CTCacheField*> sources;
+  std::vector<const model::CTCacheField*> derived;
+  for (const model::CTCacheField& field : stored.cache_fields().cache_field()) {
+    (IsDerivedField(field) ? derived : sources).push_back(&field);
+  }
+  model::CTCacheFields& fields = *merged.mutable_cache_fields();
+  auto& regenerated = *generated.mutable_cache_fields()->mutable_cache_field();
+  for (int i = 0; i < regenerated.size(); ++i) {
+    model::CTCacheField& field = *fields.add_cache_field();
+    if (static_cast<size_t>(i) < sources.size()) {
+      field = *sources[i];
+      *field.mutable_name() = regenerated[i].name();
+      *field.mutable_shared_items() = std::move(*regenerated[i].mutable_shared_items());
+    } else {
+      field = std::move(regenerated[i]);
+    }
+  }
+  for (const model::CTCacheField* field : derived) *fields.add_cache_field() = *field;
+  if (stored.cache_fields().has_count() || fields.cache_field_size() > 0) {
+    fields.mutable_count()->set_value(fields.cache_field_size());
+  }
+  return merged;
+}
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,105 @@
+// The pivot cache as a file writes it: the fields and shared items of a cache definition rebuilt
+// from the current cells of its source range. Nothing here calculates a pivot table; a file written
+// with a rebuilt cache asks to be refreshed when it is opened.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "collab/core/sheet/grid/location.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+class Workbook;
+class WorkbookRange;
+
+// What a number format shows: its date and time parts.
+enum FormatType : int32_t {
+  kGeneralFormat = 1,
+  kOtherFormat = 2,
+  kDateFormat = 32,
+  kTimeFormat = 64,
+  kDateTimeFormat = 96,
+};
+
+// General (1) for an empty code or "General", 32, 64 or 96 for a code whose first section shows
+// date or time parts (quoted text, escapes, colours and conditions aside), 2 for any other.
+FormatType ClassifyFormatCode(std::string_view code);
+
+// One cell of a pivot source as its value and, when asked for, its number format.
+struct SourceData {
+  enum class Kind : uint8_t { kText, kNumber, kBoolean, kError };
+
+  Kind kind = Kind::kText;
+  std::string text;  // The text, or the error's display text (#N/A).
+  double number = 0;
+  bool boolean = false;
+  // The format code, and its type; empty and general for the general format or when not asked.
+  std::string format_code;
+  FormatType format_type = kGeneralFormat;
+
+  // An empty text: a cell without content, or one that holds the empty text.
+  bool IsEmpty() const { return kind == Kind::kText && text.empty(); }
+};
+
+// The identity of a pivot item: two values are one item exactly when their keys are equal. Numbers
+// are keyed by their exact value (-0 and 0 are one), texts as they are, so the text 1 and the
+// number 1 are two items. "EMP-" for the empty cell.
+std::string ItemKey(const SourceData& data);
+
+struct WalkSourceRangeOptions {
+  // Of the source range; its first row is the header row.
+  GridRange range;
+  // The columns whose data rows are walked, as offsets from the first column of the range.
+  std::set<int32_t> column_indexes;
+  bool with_format = false;
+  bool with_header = false;
+};
+
+// Visits the header row (row offset 0) when asked, then the data rows of each column of
+// `column_indexes` in ascending order, top to bottom, each cell once. The range is clipped to the
+// worksheet's counts; a sheet that is not a worksheet, or a range outside it, visits nothing.
+void WalkSourceRangeCell(
+    const Workbook& workbook, const WalkSourceRangeOptions& options,
+    const std::function<void(int32_t row, int32_t col, const SourceData& data)>& visit);
+
+// The shared item of a source cell: m for the empty text, d for a number under a date or time
+// format ("yyyy-mm-ddThh:mm:ss", a time alone on 1899-12-30, in the workbook's date system), n for
+// other numbers, b, e and s.
+model::EGSharedItems ConvertSourceDataToEgSharedItems(const SourceData& data, bool date1904);
+
+// The A1 block of a range without sheet or dollars, both corners always (B2:B2).
+std::string GridRangeToRelativeHex(const GridRange& range);
+
+// The fields of the table's row, column, page and data areas that are cache fields (0 or more).
+std::set<int32_t> GetTableUsedFieldIndexes(const model::CTPivotTableDefinition& table);
+
+struct GeneratePivotCacheDefinitionParams {
+  const Workbook* workbook = nullptr;
+  // The source range; never null.
+  std::shared_ptr<const WorkbookRange> workbook_range;
+  std::set<int32_t> used_field_indexes;
+  model::STSourceTypeSml source_type = model::STSourceTypeSml_worksheet;
+};
+
+// The cache source and one cache field per column of the source range (as clipped to its sheet),
+// named by its header cell, with the distinct values of the used columns as shared items in the
+// order they first appear, and their type flags. Nothing for a source type other than worksheet or
+// a source sheet that is not a worksheet.
+std::optional<model::CTPivotCacheDefinition> GeneratePivotCacheDefinition(
+    const GeneratePivotCacheDefinitionParams& params);
+
+// `stored` with what `generated` computes put in: the worksheet source's block and sheet (a source
+// given by a table or defined name keeps its name), and the name and shared items of each source
+// field. Every other field and attribute of `stored` stays,
+// in its order: the calculated fields (those with a formula) and the grouping fields come after
+// the source fields, with their groups, formulas and number formats.
+model::CTPivotCacheDefinition MergeGeneratedCacheDefinition(
+    const model::CTPivotCacheDefinition& stored, model::CTPivotCacheDefinition generated);
+
+}  // namespace brevane::docs::core::sheet

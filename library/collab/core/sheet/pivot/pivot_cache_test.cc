@@ -1,0 +1,188 @@
+#include "collab/core/sheet/pivot/pivot_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bedrock/text/format.h"
+#include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+class PivotCacheTest : public ::testing::Test {
+ protected:
+  PivotCacheTest() {
+    workbook_.mutable_sheet_manager().InsertWorksheet(0, "s1", u"Data", 20, 8);
+    workbook_.mutable_sheet_manager().InitWorksheetFromTemporary("s1");
+    model::CTXf date;
+    date.mutable_num_fmt_id()->set_value(14);
+    date_xf_ = workbook_.mutable_xf_store().SetXf(date);
+  }
+
+  Worksheet& sheet() { return *workbook_.sheet_manager().GetWorksheetById("s1"); }
+  void Text(int row, int col, const std::string& text) {
+    sheet().SetCellData(
+        row, col, {model::STCellType_string, workbook_.mutable_value_store().SetString(text), 0});
+  }
+  void Number(int row, int col, double value, int xf = 0) {
+    sheet().SetCellData(
+        row, col,
+        {model::STCellType_number, workbook_.mutable_value_store().numbers.Add(value), xf});
+  }
+
+  std::optional<model::CTPivotCacheDefinition> Generate(const Rect& rect, std::set<int32_t> used) {
+    auto range = std::make_shared<WorkbookRange>("src", GridRange("s1", rect),
+                                                 model::STWorkbookRangeType_pivot);
+    return GeneratePivotCacheDefinition(
+        {.workbook = &workbook_, .workbook_range = range, .used_field_indexes = std::move(used)});
+  }
+
+  Workbook workbook_;
+  int32_t date_xf_ = 0;
+};
+
+std::vector<std::string> Items(const model::CTCacheField& field) {
+  std::vector<std::string> items;
+  for (const model::EGSharedItems& item : field.shared_items().eg_shared_items()) {
+    if (item.has_n()) items.push_back(Format("n{}", item.n().v().value()));
+    if (item.has_s()) items.push_back("s" + item.s().v().value());
+    if (item.has_m()) items.push_back("m");
+    if (item.has_d()) items.push_back("d" + item.d().v().value());
+    if (item.has_b()) items.push_back(item.b().v().value() ? "TRUE" : "FALSE");
+  }
+  return items;
+}
+
+TEST_F(PivotCacheTest, NamesFieldsByTheirHeadersAndKeepsDistinctItemsInOrder) {
+  // C1:E7: Region, nothing, 2024; then the values of the three columns.
+  Text(0, 2, "Region");
+  Number(0, 4, 1234567);
+  const double column_c[] = {5, 5, 0, 5.0000001, -0.0, 1e-7};
+  for (int r = 0; r < 6; ++r) Number(r + 1, 2, column_c[r]);
+  Text(2, 2, "5");  // Replaces the 5 of row 2 by the text 5.
+  Number(1, 3, 45000, date_xf_);
+  Number(2, 3, 45000.5, date_xf_);
+  Number(3, 3, 3);
+  const auto definition = Generate(Rect({0, 2}, {6, 4}), {0, 1});
+  ASSERT_TRUE(definition);
+  const model::CTWorksheetSource& source = definition->cache_source().worksheet_source();
+  EXPECT_EQ(source.ref().value(), "C1:E7");
+  EXPECT_EQ(source.sheet().value(), "Data");
+  EXPECT_EQ(source.workbook_range_id().value(), "src");
+  const auto& fields = definition->cache_fields().cache_field();
+  ASSERT_EQ(fields.size(), 3);
+  EXPECT_EQ(fields[0].name().value(), "Region");
+  EXPECT_EQ(fields[1].name().value(), "D 列");
+  EXPECT_EQ(fields[2].name().value(), "1234567");
+  // Numbers are one item only when they are equal; -0 is 0.
+  EXPECT_EQ(Items(fields[0]), (std::vector<std::string>{"n5", "s5", "n0", "n5.0000001", "n1e-07"}));
+  EXPECT_EQ(fields[0].shared_items().eg_shared_items_size(), 5);
+  EXPECT_TRUE(fields[0].shared_items().contains_mixed_types().value());
+  EXPECT_TRUE(fields[0].shared_items().contains_integer().value());
+  EXPECT_EQ(Items(fields[1]),
+            (std::vector<std::string>{"d2023-03-15T00:00:00", "d2023-03-15T12:00:00", "n3", "m"}));
+  EXPECT_TRUE(fields[1].shared_items().contains_date().value());
+  EXPECT_FALSE(fields[1].shared_items().contains_non_date().value());
+  EXPECT_TRUE(fields[1].shared_items().contains_blank().value());
+  EXPECT_TRUE(fields[1].shared_items().contains_semi_mixed_types().value());
+  // An unused column has a name and no items.
+  EXPECT_TRUE(fields[2].has_shared_items());
+  EXPECT_EQ(fields[2].shared_items().eg_shared_items_size(), 0);
+  EXPECT_FALSE(fields[2].shared_items().has_contains_string());
+}
+
+TEST_F(PivotCacheTest, ClipsTheSourceToTheSheetAndRefusesOtherSources) {
+  Text(0, 7, "Last");
+  const auto wide = Generate(Rect({0, 6}, {kOpenBound, kOpenBound}), {0, 1, 5});
+  ASSERT_TRUE(wide);
+  ASSERT_EQ(wide->cache_fields().cache_field_size(), 2);
+  EXPECT_EQ(wide->cache_fields().cache_field(1).name().value(), "Last");
+  auto range = std::make_shared<WorkbookRange>("src", GridRange("absent", Rect({0, 0}, {1, 1})),
+                                               model::STWorkbookRangeType_pivot);
+  EXPECT_FALSE(GeneratePivotCacheDefinition({.workbook = &workbook_, .workbook_range = range}));
+  EXPECT_FALSE(GeneratePivotCacheDefinition({.workbook = &workbook_,
+                                             .workbook_range = range,
+                                             .source_type = model::STSourceTypeSml_external}));
+}
+
+TEST(PivotCache, ClassifiesFormatCodesByTheirDateAndTimeParts) {
+  const struct {
+    const char* code;
+    FormatType type;
+  } cases[] = {
+      {"", kGeneralFormat},
+      {"General", kGeneralFormat},
+      {"0.00E+00", kOtherFormat},
+      {"#,##0.00;[Red]-#,##0.00", kOtherFormat},
+      {"yyyy/m/d", kDateFormat},
+      {"mmm", kDateFormat},
+      {"h:mm", kTimeFormat},
+      {"[h]:mm:ss", kTimeFormat},
+      {"mm:ss", kTimeFormat},
+      {"h:mm AM/PM", kTimeFormat},
+      {"m/d/yy h:mm", kDateTimeFormat},
+      {"\"day\" 0", kOtherFormat},
+      {"[$-409]d-mmm", kDateFormat},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifyFormatCode(c.code), c.type) << c.code;
+}
+
+TEST(PivotCache, KeysItemsByTheirExactValue) {
+  const auto key = [](double x) {
+    return ItemKey({.kind = SourceData::Kind::kNumber, .number = x});
+  };
+  EXPECT_EQ(key(0), key(-0.0));
+  EXPECT_NE(key(0), key(1e-7));
+  EXPECT_NE(key(2), key(2.0000001));
+  EXPECT_NE(key(1), ItemKey({.text = "1"}));
+  EXPECT_EQ(ItemKey({}), "EMP-");
+  EXPECT_EQ(GridRangeToRelativeHex(GridRange("s", Rect({1, 1}, {1, 1}))), "B2:B2");
+}
+
+TEST(PivotCache, KeepsWhatTheRebuildDoesNotCompute) {
+  model::CTPivotCacheDefinition stored;
+  stored.mutable_refreshed_by()->set_value("someone");
+  stored.mutable_cache_source()->mutable_worksheet_source()->mutable_name()->set_value("Sales");
+  auto& fields = *stored.mutable_cache_fields();
+  for (const char* name : {"Date", "Amount"})
+    fields.add_cache_field()->mutable_name()->set_value(name);
+  fields.mutable_cache_field(0)->mutable_field_group()->mutable_base()->set_value(0);
+  fields.mutable_cache_field(1)->mutable_num_fmt_id()->set_value(4);
+  model::CTCacheField& calculated = *fields.add_cache_field();
+  calculated.mutable_name()->set_value("Tax");
+  calculated.mutable_formula()->set_value("Amount*0.1");
+  calculated.mutable_database_field()->set_value(false);
+
+  model::CTPivotCacheDefinition generated;
+  auto& source = *generated.mutable_cache_source()->mutable_worksheet_source();
+  source.mutable_ref()->set_value("A1:B9");
+  source.mutable_sheet()->set_value("Data");
+  source.mutable_workbook_range_id()->set_value("r1");
+  for (const char* name : {"Day", "Amount"}) {
+    auto& field = *generated.mutable_cache_fields()->add_cache_field();
+    field.mutable_name()->set_value(name);
+    field.mutable_shared_items()->add_eg_shared_items()->mutable_n()->mutable_v()->set_value(1);
+  }
+  const model::CTPivotCacheDefinition merged = MergeGeneratedCacheDefinition(stored, generated);
+  EXPECT_EQ(merged.refreshed_by().value(), "someone");
+  const model::CTWorksheetSource& written = merged.cache_source().worksheet_source();
+  EXPECT_EQ(written.name().value(), "Sales");
+  EXPECT_FALSE(written.has_ref());
+  EXPECT_EQ(written.workbook_range_id().value(), "r1");
+  ASSERT_EQ(merged.cache_fields().cache_field_size(), 3);
+  EXPECT_EQ(merged.cache_fields().count().value(), 3);
+  EXPECT_EQ(merged.cache_fields().cache_field(0).name().value(), "Day");
+  EXPECT_TRUE(merged.cache_fields().cache_field(0).has_field_group());
+  EXPECT_EQ(merged.cache_fields().cache_field(1).num_fmt_id().value(), 4);
+  EXPECT_EQ(merged.cache_fields().cache_field(1).shared_items().eg_shared_items_size(), 1);
+  EXPECT_EQ(merged.cache_fields().cache_field(2).formula().value(), "Amount*0.1");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,156 @@
+#include "collab/ooxml/io/spreadsheet/importer/cache/pivot_table_cache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "bedrock/logging/log.h"
+#include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
+#include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
+#include "collab/core/sheet/object/conditional_formatting.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr Logger kLog{"PivotTableCache"};
+
+}  // namespace
+
+void PivotTableCache::AddTableDefinition(
+    const std::string& table_id, const std::string& cache_id,
+    std::shared_ptr<model::CTPivotTableDefinition> definition) {
+  if (tables_.contains(table_id) || definition == nullptr) return;
+  Entry entry{.cache_id = cache_id, .definition = std::move(definition)};
+  const ErrorOr<core::sheet::GridRange> location =
+      RefToGridRange("", entry.definition->location().ref().value());
+  if (location.ok()) entry.location = location->rect;
+  tables_.emplace(table_id, std::move(entry));
+  order_.push_back(table_id);
+}
+
+std::string PivotTableCache::GetCacheId(const std::string& table_id) const {
+  const auto found = tables_.find(table_id);
+  return found == tables_.end() ? std::string() : found->second.cache_id;
+}
+
+std::shared_ptr<model::CTPivotTableDefinition> PivotTableCache::GetTableDefinitionByTableId(
+    const std::string& table_id) const {
+  const auto found = tables_.find(table_id);
+  return found == tables_.end() ? nullptr : found->second.definition;
+}
+
+core::sheet::GridRange PivotTableCache::GetMaxPivotTableRangeByRowIndex(int64_t row) const {
+  for (const std::string& id : order_) {
+    const std::optional<core::sheet::Rect>& location = tables_.find(id)->second.location;
+    if (location && location->start.row <= row && row <= location->end.row) {
+      return core::sheet::GridRange("", *location);
+    }
+  }
+  return core::sheet::GridRange("", core::sheet::Rect({-1, -1}, {-1, -1}));
+}
+
+std::vector<core::sheet::Rect> PivotTableCache::Areas() const {
+  std::vector<core::sheet::Rect> areas;
+  for (const std::string& id : order_) {
+    const Entry& entry = tables_.find(id)->second;
+    if (!entry.location) continue;
+    areas.push_back(core::sheet::CalculatePivotDisplayRange(
+                        *entry.definition, core::sheet::GridRange("", *entry.location))
+                        .rect);
+  }
+  return areas;
+}
+
+ErrorOr<core::sheet::GridRange> PivotTableCache::GetPivotSourceGridRange(
+    const WorkbookCache& workbook, const model::CTPivotCacheDefinition& definition) {
+  SheetReference reference;
+  const model::CTWorksheetSource& source = definition.cache_source().worksheet_source();
+  if (source.has_sheet() && source.has_ref()) {
+    reference.ParseName(source.sheet().value());
+    reference.ParseRef(source.ref().value());
+  } else if (source.has_name()) {
+    const std::string& name = source.name().value();
+    const auto defined = workbook.defined_name_ranges.find(name);
+    if (defined != workbook.defined_name_ranges.end() && !defined->second.ranges.empty()) {
+      return defined->second.ranges.front();
+    }
+    if (const core::sheet::GridRange* table = workbook.FindTableRange(name)) return *table;
+    reference.ParseReference(name);
+  }
+  const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(reference.name());
+  if (!sheet_id) return InvalidArgumentError("worksheetSource invalid: sheet={}", reference.name());
+  return reference.MakeGridRange(*sheet_id);
+}
+
+ErrorOr<core::MutationList> PivotTableCache::GenerateOnePivotTable(const std::string& table_id,
+                                                                   const std::string& sheet_id,
+                                                                   WorkbookCache& workbook,
+                                                                   GlobalIDResolver& ids) const {
+  const auto found = tables_.find(table_id);
+  if (found == tables_.end()) return kPivotCacheNotFoundError();
+  const Entry& entry = found->second;
+  std::string cache_id = entry.cache_id;
+  const std::shared_ptr<model::CTPivotCacheDefinition> cache =
+      workbook.GetCacheDefinitionByCoCacheId(cache_id);
+  if (cache == nullptr) return kPivotCacheNotFoundError();
+  ErrorOr<core::sheet::GridRange> source = GetPivotSourceGridRange(workbook, *cache);
+  if (!source.ok()) {
+    kLog.W("{}", source.error->message);
+    return std::move(source.error);
+  }
+  ASSIGN_OR_RETURN(const core::sheet::GridRange location,
+                   RefToGridRange(sheet_id, entry.definition->location().ref().value()));
+  if (!workbook.used_pivot_cache_ids.insert(cache_id).second) {
+    const std::string key = workbook.pivot_cache_ids.find(cache_id)->second;
+    cache_id = ids.GenerateIoUniqueId();
+    workbook.AddCacheIdMapping(cache_id, key);
+    workbook.used_pivot_cache_ids.insert(cache_id);
+  }
+  const std::string range_id = ids.GenerateIoUniqueId();
+  core::MutationList mutations;
+  mutations.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(
+      range_id, *source, model::STWorkbookRangeType_pivot));
+  entry.definition->mutable_zu_location_exclude_filter()->set_value(true);
+  // Each table's cache names the range made for it: tables that share a definition get copies.
+  auto own = std::make_shared<model::CTPivotCacheDefinition>(*cache);
+  own->mutable_cache_source()->mutable_worksheet_source()->mutable_workbook_range_id()->set_value(
+      range_id);
+  mutations.push_back(std::make_shared<core::sheet::AddPivotTableMutation>(
+      core::sheet::PivotTable(table_id, cache_id, location, entry.definition),
+      core::sheet::PivotCache{.id = cache_id, .definition = std::move(own)}));
+  return mutations;
+}
+
+core::MutationList PivotTableCache::CacheToCommand(
+    const std::string& sheet_id, const core::sheet::Rect& sheet_area, WorkbookCache& workbook,
+    GlobalIDResolver& ids, std::vector<core::sheet::GridRange>& made) const {
+  core::MutationList mutations;
+  std::vector<core::sheet::GridRange> areas;
+  for (const std::string& id : order_) {
+    const Entry& entry = tables_.find(id)->second;
+    if (!entry.location) continue;
+    const core::sheet::GridRange location(sheet_id, *entry.location);
+    const core::sheet::GridRange area =
+        core::sheet::CalculatePivotDisplayRange(*entry.definition, location);
+    const bool overlaps = std::ranges::any_of(
+        areas, [&area](const core::sheet::GridRange& other) { return other.Intersects(area); });
+    if (overlaps || area.rect.IsInvalid() || !sheet_area.ContainsRect(area.rect)) {
+      kLog.W("pivot table {} at {} is left out: its area is taken or outside the sheet", id,
+             entry.definition->location().ref().value());
+      continue;
+    }
+    ErrorOr<core::MutationList> table = GenerateOnePivotTable(id, sheet_id, workbook, ids);
+    if (!table.ok()) {
+      kLog.W("pivot table {} is left out: {}", id, table.error->ToString());
+      continue;
+    }
+    areas.push_back(area);
+    made.push_back(location);
+    for (std::shared_ptr<core::Mutation>& mutation : *table)
+      mutations.push_back(std::move(mutation));
+  }
+  return mutations;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet
