@@ -129,27 +129,36 @@ bool ImportOleObject(const std::shared_ptr<ImportContext>& context, bool&, TreeN
   return false;
 }
 
-// A picture that stands for an ink is written as the fallback of the ink.
-bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
-                   const model::CTPicturePml& picture, TreeNodePtr& node) {
+// A picture that stands for an ink, or a shape that stands for an equation, is written as the
+// fallback of the alternative that the packer kept for it.
+template <typename T, const model::CTNonVisualDrawingProps& (*kDrawingProps)(const T&)>
+bool ExportAlternative(const std::shared_ptr<ExportContext>& context, bool&, const T& shape,
+                       TreeNodePtr& node) {
   if (!context->part_context || !node) return false;
   const auto extra =
       context->part_context->package_context()->GetExtra<exporter::slide::SlideExtra>(
           ExtraType::kSlide);
   if (!extra) return false;
-  const TreeNodePtr ink = extra->FindInk(context->part_context->part()->location,
-                                         picture.nv_pic_pr().c_nv_pr().id().value());
-  if (!ink) return false;
+  const TreeNodePtr choice =
+      extra->FindInk(context->part_context->part()->location, kDrawingProps(shape).id().value());
+  if (!choice) return false;
   auto alternate = MakeNode("mc:AlternateContent");
   alternate->attributes.Append("xmlns:mc", xmlns::kMc);
   alternate->attributes.Append("xmlns:p14", MainUriOfPrefix("p14"));
-  AppendChild(alternate, CopyTree(*ink));
+  AppendChild(alternate, CopyTree(*choice));
   auto fallback = MakeNode(kFallback);
   fallback->attributes.Append("xmlns", "");
   AppendChild(fallback, node);
   AppendChild(alternate, fallback);
   node = alternate;
   return false;
+}
+
+const model::CTNonVisualDrawingProps& PictureDrawingProps(const model::CTPicturePml& picture) {
+  return picture.nv_pic_pr().c_nv_pr();
+}
+const model::CTNonVisualDrawingProps& ShapeDrawingProps(const model::CTShapePml& shape) {
+  return shape.nv_sp_pr().c_nv_pr();
 }
 
 constexpr rio::ObserverHooks kHooks[] = {
@@ -159,7 +168,12 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTGraphicalObjectFramePml",
      .import_after = rio::MakeObserveImportFunc<ImportGraphicFrame>()},
     {.type = "CTOleObjectPml", .import_after = rio::MakeObserveImportFunc<ImportOleObject>()},
-    {.type = "CTPicturePml", .export_after = rio::MakeObserveExportFunc<ExportPicture>()},
+    {.type = "CTPicturePml",
+     .export_after =
+         rio::MakeObserveExportFunc<ExportAlternative<model::CTPicturePml, PictureDrawingProps>>()},
+    {.type = "CTShapePml",
+     .export_after =
+         rio::MakeObserveExportFunc<ExportAlternative<model::CTShapePml, ShapeDrawingProps>>()},
 };
 
 }  // namespace

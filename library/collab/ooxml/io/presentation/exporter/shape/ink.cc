@@ -16,15 +16,6 @@ namespace {
 
 constexpr Logger kLog{"SlideExportUtils"};
 
-SlideExtra& SlideExtraOf(PackageContext& package) {
-  std::shared_ptr<SlideExtra> extra = package.GetExtra<SlideExtra>(ExtraType::kSlide);
-  if (extra == nullptr) {
-    extra = std::make_shared<SlideExtra>();
-    package.PutExtra(ExtraType::kSlide, extra);
-  }
-  return *extra;
-}
-
 // The mc:Choice of the ink: a p14 content part that names the ink's part by `id`.
 TreeNodePtr InkChoice(const core::slide::Ink& ink, const std::string& id,
                       const std::shared_ptr<ExportContext>& context) {
@@ -62,6 +53,15 @@ TreeNodePtr InkChoice(const core::slide::Ink& ink, const std::string& id,
 
 }  // namespace
 
+SlideExtra& PackageSlideExtra(PackageContext& package) {
+  std::shared_ptr<SlideExtra> extra = package.GetExtra<SlideExtra>(ExtraType::kSlide);
+  if (extra == nullptr) {
+    extra = std::make_shared<SlideExtra>();
+    package.PutExtra(ExtraType::kSlide, extra);
+  }
+  return *extra;
+}
+
 ErrorRef PackInkToGroupShape(const std::shared_ptr<core::slide::Ink>& ink,
                              model::CTGroupShapePml* parent,
                              const std::shared_ptr<ExportContext>& export_context,
@@ -77,7 +77,7 @@ ErrorRef PackInkToGroupShape(const std::shared_ptr<core::slide::Ink>& ink,
   const std::string key = ChartKey(page_id, ink->id());
   std::string id = part_context->CreatePartRelationshipID(reltype::kCustomXml, key);
   relationships->insert({std::string(reltype::kCustomXml), id, key});
-  SlideExtraOf(*part_context->package_context())
+  PackageSlideExtra(*part_context->package_context())
       .CacheInk(part_context->part()->location, ink->id(), InkChoice(*ink, id, export_context));
   return {};
 }

@@ -385,8 +385,10 @@ ErrorRef PackShapesToGroupShape(const std::vector<std::shared_ptr<BaseShape>>& s
   for (const std::shared_ptr<BaseShape>& shape : shapes) {
     switch (shape->type()) {
       case core::slide::ShapeType::SHAPE_TYPE_SHAPE:
-      case core::slide::ShapeType::SHAPE_TYPE_EQUATION:
         static_cast<void>(PackShapeToGroupShape(static_cast<const Shape&>(*shape), out));
+        break;
+      case core::slide::ShapeType::SHAPE_TYPE_EQUATION:
+        PackEquationToGroupShape(static_cast<const core::slide::Equation&>(*shape), out, context);
         break;
       case core::slide::ShapeType::SHAPE_TYPE_GROUP_SHAPE:
         static_cast<void>(

@@ -10,10 +10,15 @@
 #include "collab/core/slide/shape/shapes.h"
 #include "collab/core/slide/table/table.h"
 #include "collab/ooxml/context/export_context.h"
+#include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/exporter/slide/slide_extra.h"
 #include "collab/ooxml/pb/slide.pb.h"
 
 namespace brevane::docs::ooxml::exporter::slide {
+
+// The package's, made on first use.
+SlideExtra& PackageSlideExtra(PackageContext& package);
 
 // What the packers of one part share.
 struct PackContext {
@@ -73,6 +78,11 @@ ErrorRef PackInkToGroupShape(const std::shared_ptr<core::slide::Ink>& ink,
                              const std::shared_ptr<RelationshipSet>& relationships,
                              const std::shared_ptr<PartContext>& part_context,
                              const std::string& page_id);
+
+// Appends the p:sp that stands for the equation, with its text, and keeps for the writer the
+// a14 shape that holds its math as the alternative that precedes it.
+void PackEquationToGroupShape(const core::slide::Equation& equation, model::CTGroupShapePml& parent,
+                              const PackContext& context);
 
 // Appends a p:pic of `picture`, with the p14 media extension that names its audio or video file;
 // a video without its file is left out.

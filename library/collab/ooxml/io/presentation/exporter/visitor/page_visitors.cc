@@ -37,13 +37,7 @@ std::shared_ptr<core::slide::Presentation> PresentationOf(const std::shared_ptr<
 }
 
 SlideExtra& GetSlideExtra(const PartContext& part) {
-  PackageContext& package = *part.package_context();
-  std::shared_ptr<SlideExtra> extra = package.GetExtra<SlideExtra>(ExtraType::kSlide);
-  if (extra == nullptr) {
-    extra = std::make_shared<SlideExtra>();
-    package.PutExtra(ExtraType::kSlide, extra);
-  }
-  return *extra;
+  return PackageSlideExtra(*part.package_context());
 }
 
 void PackCommonSlideData(const core::slide::Page& page, model::CTCommonSlideData& out,

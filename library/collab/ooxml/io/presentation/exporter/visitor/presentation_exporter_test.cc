@@ -149,6 +149,31 @@ print(target, E.QName(x(target)).localname, pic.get("id") == nv[0].get("id"))
             "ppt/ink/ink1.xml ink True\n");
 }
 
+// An equation is the shape with its text, after the a14 shape that holds its math, unfilled.
+TEST_F(PresentationExporterTest, AnEquationIsItsShapeAfterItsMath) {
+  const std::string path = Export([](core::slide::Presentation& presentation) {
+    const auto page = presentation.page_manager()->GetPageById("s1");
+    ASSERT_TRUE(page->InsertShapeIntoGroupShape("eq",
+                                                core::slide::mutation::pb::SHAPE_TYPE_EQUATION,
+                                                page->shape_tree()->id(), 1)
+                    .ok());
+    const auto equation = std::static_pointer_cast<core::slide::Equation>(page->GetShapeById("eq"));
+    equation->sp_pr()->mutable_blip_fill()->mutable_blip()->mutable_embed()->set_value("");
+    equation->math_data()->add_o_math();
+  });
+  EXPECT_EQ(Read(path, R"(MC = "{http://schemas.openxmlformats.org/markup-compatibility/2006}"
+A14 = "{http://schemas.microsoft.com/office/drawing/2010/main}"
+M = "{http://schemas.openxmlformats.org/officeDocument/2006/math}"
+alt = x("ppt/slides/slide1.xml").find(".//" + MC + "AlternateContent")
+choice = alt.find(MC + "Choice")
+math = choice.find("p:sp/p:txBody/a:p/" + A14 + "m/" + M + "oMathPara", P)
+fallback = alt.find(MC + "Fallback/p:sp", P)
+print(choice.get("Requires"), math is not None, choice.find("p:sp/p:spPr/a:noFill", P) is not None,
+      fallback.find("p:spPr/a:blipFill", P) is not None)
+)"),
+            "a14 True True True\n");
+}
+
 // A font list that names a file which cannot be written is left out whole, not written to dangle.
 TEST_F(PresentationExporterTest, EmbeddedFontsWithoutTheirFilesAreLeftOut) {
   const std::string path = Export([](core::slide::Presentation& presentation) {
