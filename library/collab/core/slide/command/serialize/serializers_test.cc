@@ -98,6 +98,38 @@ TEST(SerializersTest, TheReplayedDeckHoldsTheTextBoxWhole) {
   EXPECT_EQ(static_cast<const Slide&>(*pages.GetPageById("s2")).layout_id, "layout");
 }
 
+// The text of an equation is that of the shape standing for it, which a reader without the math
+// shows; it travels with the math.
+TEST(SerializersTest, TheReplayedEquationKeepsItsTextAndMath) {
+  const auto deck = BuildDeck();
+  SlideCommand command(command::pb::Keyframe);
+  auto& list = command.mutations();
+  list.push_back(
+      std::make_shared<AddShapeMutation>("s1", "eq", mutation::pb::SHAPE_TYPE_EQUATION, "", -1));
+  std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> text;
+  text.push_back(std::make_shared<mutation::pb::TextPropertyData>());
+  text.back()->set_index(0);
+  text.back()->set_count(2);
+  text.back()->set_text_property_type(mutation::pb::TextPropertyType_PARAGRAPH);
+  text.back()->mutable_paragraph_properties();
+  list.push_back(std::make_shared<SetTextDataMutation>("s1", "eq", u" \r", text, -1, -1));
+  auto delta = std::make_shared<mutation::pb::ShapeDelta>();
+  delta->mutable_equation()->mutable_math_data()->add_o_math();
+  list.push_back(std::make_shared<SetShapePropertiesMutation>("s1", "eq", delta));
+  PresentationCommandExecutor executor;
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result->refused_count, 0) << result->first_refusal;
+
+  const auto replayed = Replay(Serialize(*deck));
+  const auto equation = std::dynamic_pointer_cast<Equation>(
+      replayed->page_manager()->GetPageById("s1")->GetShapeById("eq"));
+  ASSERT_NE(equation, nullptr);
+  EXPECT_EQ(equation->text(), u" \r");
+  ASSERT_NE(equation->math_data(), nullptr);
+  EXPECT_EQ(equation->math_data()->o_math_size(), 1);
+}
+
 TEST(SerializersTest, TheReplayedTableKeepsItsGridMergesAndText) {
   const auto deck = Replay(Serialize(*BuildDeck()));
   const auto table = std::dynamic_pointer_cast<Table>(

@@ -27,8 +27,8 @@ void SetProperties(const std::string& page_id, const BaseShape& shape,
       std::make_shared<SetShapePropertiesMutation>(page_id, shape.id(), std::move(delta)));
 }
 
-// A plain shape's text travels whole with its properties; an empty text travels not at all, but
-// its body properties and list style do.
+// The text of a plain shape or an equation travels whole with its properties; an empty text
+// travels not at all, but its body properties and list style do.
 void SerializeText(const std::string& page_id, const Shape& shape, Command& command) {
   if (!shape.text().empty()) {
     std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> entries;
@@ -204,6 +204,7 @@ void SerializeSingleShapeMutation(const std::string& page_id,
     case mutation::pb::SHAPE_TYPE_EQUATION: {
       const auto& equation = static_cast<const Equation&>(*shape);
       AddShape(page_id, equation, command, parent_id, index);
+      SerializeText(page_id, equation, command);
       delta = std::make_shared<ShapeDelta>();
       SerializeShapeProperties(equation, *delta);
       if (!options.omit_equation_properties) {
