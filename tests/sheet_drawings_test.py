@@ -10,7 +10,7 @@ import unittest
 import zipfile
 
 import program
-from program import BYTES, EXPORT, IMPORT
+from program import BYTES, EXPORT, IMPORT, W2W
 
 SHEET = 1
 PYTHON = "/usr/bin/python3"
@@ -156,6 +156,11 @@ class SheetDrawingsTest(unittest.TestCase):
         self.assertEqual(output, "BarChart 5 8\n"
                                  "'My Data'!$B$1 'My Data'!$A$2:$A$4 'My Data'!$B$2:$B$4\n"
                                  "[1, 2]\n")
+
+    def test_w2w_keeps_the_pictures(self):
+        package = self.folder / "out.xlsx"
+        self.assertEqual(self.job(W2W, self.source, package)["retCode"], 0)
+        self.assertEqual(pictures_of(package), [PICTURE])
 
     def test_pictures_travel_through_the_callers_mapping_files(self):
         model, package = self.folder / "model.pb", self.folder / "out.xlsx"

@@ -11,7 +11,7 @@ import zipfile
 
 import pptx
 import program
-from program import BYTES, EXPORT, IMPORT, JSON
+from program import BYTES, EXPORT, IMPORT, JSON, W2W
 
 SLIDE = 4
 
@@ -62,6 +62,25 @@ class SlideRoundTripTest(unittest.TestCase):
                         continue
                     target = posixpath.normpath(posixpath.join(base, relation.get("Target")))
                     self.assertIn(target.lstrip("/"), names, name)
+
+    def test_w2w_keeps_the_pictures_and_leaves_nothing_beside_the_source(self):
+        image = b"\x89PNG\r\n\x1a\nnot really a picture"
+        folder = self.folder / "job"
+        folder.mkdir()
+        source = pptx.write(folder / "in.pptx", [[pptx.picture("rIdM1")]], media=[("a.png", image)])
+        target = self.folder / "out.pptx"
+        answer = program.respond({"doc_type": SLIDE, "cmd_type": W2W, "src_path": source,
+                                  "dst_path": target})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["in.pptx"])
+        with zipfile.ZipFile(target) as archive:
+            slide = ElementTree.fromstring(archive.read("ppt/slides/slide1.xml"))
+            embed = next(slide.iter(f"{{{pptx.A}}}blip")).get(f"{{{pptx.R}}}embed")
+            relations = ElementTree.fromstring(archive.read("ppt/slides/_rels/slide1.xml.rels"))
+            target_of = {r.get("Id"): r.get("Target") for r in relations}
+            self.assertIn(embed, target_of)
+            name = posixpath.normpath(posixpath.join("ppt/slides", target_of[embed]))
+            self.assertEqual(archive.read(name), image)
 
     @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
     def test_libreoffice_reads_the_export(self):

@@ -1,12 +1,16 @@
 #include "converter/impexp/package_commands.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
+#include "collab/core/common/resource/cache/cache_names.h"
+#include "collab/core/common/resource/resource_manager.h"
 #include "converter/base/check_paths.h"
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/res_manager.h"
@@ -80,7 +84,25 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
   context->resource_manager = imported->resource_manager;
-  return ExportToOOXML(opts.dst_path, context, ooxml::exporter::ExportConfig());
+  // The export may read the copies that the import made of the package's media, and nothing else
+  // of the folder that holds them.
+  ooxml::exporter::ExportConfig export_config;
+  if (const auto& resources = imported->resource_manager; resources != nullptr) {
+    export_config.allowed_files.AllowDirectory(
+        (nio::Path(resources->GetCachePath()) /
+         core::resource::GetDocsFolderName(resources->GetDocsMeta()))
+            .text());
+  }
+  std::optional<nio::TemporaryDirectory> copies;
+  if (copy_resources_) {
+    ErrorOr<nio::TemporaryDirectory> made =
+        nio::TemporaryDirectory::Create(nio::Path(opts.src_path).GetParent());
+    if (!made.ok()) return MakeError(model_error_);
+    copies = std::move(made).Take();
+    RETURN_IF_ERROR(
+        copy_resources_(*context, opts, copies->path().text(), export_config.allowed_files));
+  }
+  return ExportToOOXML(opts.dst_path, context, export_config);
 }
 
 }  // namespace brevane::docs::converter

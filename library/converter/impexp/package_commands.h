@@ -3,10 +3,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/docs/docs.h"
+#include "collab/ooxml/io/base/allowed_files.h"
 #include "converter/base/convert.h"
+#include "converter/base/opts.h"
 #include "converter/impexp/impexp.h"
 
 namespace brevane::docs::converter {
@@ -30,17 +33,27 @@ class ConvertOOXMLConverter final : public DocConverter {
 using ThroughModel =
     std::function<ErrorOr<core::Docs>(const std::shared_ptr<core::Docs>& document)>;
 
+// Makes the files that the model's references name readable by the export of a round trip: it may
+// copy them into `folder`, a private one that is gone after the export, tell the export through
+// the collectors of `context` where each copy lies, and allow the copies in `allowed`.
+using CopyResources =
+    std::function<ErrorRef(ImportExportContext& context, const Opts& opts,
+                           const std::string& folder, ooxml::AllowedFiles& allowed)>;
+
 // w2w (command 4) of a spreadsheet or presentation: imports `src_path` as a package of `type`,
 // sends it through the model file and exports what comes back to `dst_path`, unencrypted, with
-// the imported package's resources. The import's failure is `import_error` and the model's
-// `model_error`, both without a message; the export's is answered whole.
+// the imported package's resources and what `copy_resources`, when given, copies. The import's
+// failure is `import_error` and the model's `model_error`, both without a message; the export's is
+// answered whole.
 class PackageRoundTripConverter final : public DocConverter {
  public:
   PackageRoundTripConverter(OpenType kind, ImportFileType type, ThroughModel through_model,
-                            int32_t import_error, int32_t model_error)
+                            int32_t import_error, int32_t model_error,
+                            CopyResources copy_resources = nullptr)
       : kind_(kind),
         type_(type),
         through_model_(std::move(through_model)),
+        copy_resources_(std::move(copy_resources)),
         import_error_(import_error),
         model_error_(model_error) {}
 
@@ -51,6 +64,7 @@ class PackageRoundTripConverter final : public DocConverter {
   OpenType kind_;
   ImportFileType type_;
   ThroughModel through_model_;
+  CopyResources copy_resources_;
   int32_t import_error_;
   int32_t model_error_;
 };

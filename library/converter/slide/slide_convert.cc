@@ -1,10 +1,13 @@
 #include "converter/slide/slide_convert.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "bedrock/text/format.h"
 #include "collab/api/slide/pb/model.pb.h"
+#include "collab/ooxml/io/base/allowed_files.h"
+#include "collab/ooxml/io/base/collector.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
@@ -47,9 +50,39 @@ ErrorOr<DocConverter> BuildQuery() {
   return MakeOKWithShared<DocConverter>(std::make_shared<command::SlideQueryConverter>());
 }
 
+// The resources that the presentation names inside its source package, copied out of it into
+// `folder` and found there by the export. An entry that cannot be copied is left out.
+ErrorRef CopyPackageResources(ImportExportContext& context, const Opts& opts,
+                              const std::string& folder, ooxml::AllowedFiles& allowed) {
+  auto* presentation = dynamic_cast<core::slide::Presentation*>(context.docs.get());
+  if (presentation == nullptr) return {};
+  Opts copies = opts;
+  copies.tmp_path = folder;
+  ResourceManager package;
+  RETURN_IF_ERROR(package.InitFs(copies));
+  ooxml::ResourceMapOpts options;
+  for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
+    if (!resource->src().starts_with(handler::kPackageScheme)) continue;
+    ErrorOr<std::string> copy = package.GetResource(resource->src());
+    if (!copy.ok()) continue;
+    allowed.AllowFile(*copy);
+    options.id_table.emplace(resource->id(), *copy);
+  }
+  if (context.collectors == nullptr) context.collectors = std::make_shared<ooxml::CollectorTable>();
+  context.collectors->insert_or_assign(
+      ooxml::CollectorType::kResource,
+      std::make_shared<ooxml::ResourceCollector>(
+          std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& key) {
+            const auto found = options.id_table.find(key);
+            return found != options.id_table.end() ? found->second : key;
+          }));
+  return {};
+}
+
 ErrorOr<DocConverter> BuildW2W() {
   return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(
-      OpenType::kSlide, ImportFileType::kPptx, ThroughModel, pb::kP2pImpError, pb::kP2pExpError));
+      OpenType::kSlide, ImportFileType::kPptx, ThroughModel, pb::kP2pImpError, pb::kP2pExpError,
+      CopyPackageResources));
 }
 
 // The import's resources are connected with the caller's store after the import, the export's

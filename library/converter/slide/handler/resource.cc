@@ -13,8 +13,6 @@ namespace {
 
 namespace slide_pb = core::slide::mutation::pb;
 
-constexpr std::string_view kPackageScheme = "pptx:";
-
 core::slide::Presentation* PresentationOf(const DocContext& ctx) {
   return ctx.impexp_ctx ? dynamic_cast<core::slide::Presentation*>(ctx.impexp_ctx->docs.get())
                         : nullptr;

@@ -3,11 +3,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "converter/base/convert.h"
 #include "converter/impexp/res_manager.h"
 
 namespace brevane::docs::converter::slide::handler {
+
+// The scheme of a resource that lies inside the source package, before the entry's path.
+inline constexpr std::string_view kPackageScheme = "pptx:";
 
 // Connects the resources of a presentation (pictures, media, embedded objects and fonts), as its
 // resource map lists them, with the caller's resource store.
