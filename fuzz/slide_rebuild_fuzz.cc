@@ -1,6 +1,7 @@
 // A stored presentation comes from strangers, and its rebuild checks no mutation: no record that
 // its bytes hold may crash the rebuild or leave a page's index out of step with its tree, whatever
-// the kinds, ids, indexes and table sizes, and the eager and lazy ways must both finish.
+// the kinds, ids, indexes and table sizes, and the eager and lazy ways must both finish. The same
+// commands sent to the executor, which checks each mutation, must leave the pages as whole.
 
 #include <google/protobuf/stubs/logging.h>
 
@@ -14,6 +15,7 @@
 
 #include "collab/api/slide/collab.h"
 #include "collab/api/slide/pb/model.pb.h"
+#include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 
 namespace slide = brevane::docs::core::slide;
@@ -61,5 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     slide::RebuildPage(lazy, page_id, *record);
   }
   CheckIndexes(*lazy);
+
+  // Last, since the executor may take what it applies out of a command.
+  auto checked = std::make_shared<slide::Presentation>();
+  slide::PresentationCommandExecutor executor;
+  for (const auto& command : record->presentation_commands) {
+    static_cast<void>(executor.ExecuteCommand(*checked, *command));
+  }
+  for (const auto& [page_id, commands] : record->page_commands) {
+    for (const auto& command : commands) {
+      static_cast<void>(executor.ExecuteCommand(*checked, *command));
+    }
+  }
+  CheckIndexes(*checked);
   return 0;
 }
