@@ -195,6 +195,11 @@ void PHandler::AfterEnterScope() { committer_->EnterScope("p"); }
 void PHandler::BeforeLeaveScope() {
   PostMark(PlaceHolder::kParagraphReturn);
   committer_->LeaveScope();
+  // The first paragraph of a list item carries the item's number.
+  if (context_->item_numbering) {
+    *paragraph_->mutable_p_pr()->mutable_num_pr() = *context_->item_numbering;
+    context_->item_numbering.reset();
+  }
   paragraph_->mutable_p_pr()->mutable_r_pr();
   SubmitCopy("p", *paragraph_);
 }

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "collab/core/base/css/css_global_parser.h"
 #include "collab/ooxml/io/base/extra.h"
@@ -33,6 +35,12 @@ class HtmlContext {
   std::shared_ptr<SettingsManager> settings_manager;
   std::unordered_map<ExtraType, std::shared_ptr<Extra>> extras;
   std::string story_id;
+  // Text was written since the last paragraph mark.
+  bool text_pending = false;
+  // The numbering of the list items that are open, innermost last.
+  std::vector<model::CTNumPr> list_numbering;
+  // The numbering that the first paragraph of the open list item takes, until one does.
+  std::optional<model::CTNumPr> item_numbering;
   int32_t page_width = 0;  // Twips.
   bool from_markdown = false;
 };

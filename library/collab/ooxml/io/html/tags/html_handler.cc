@@ -5,6 +5,7 @@
 namespace brevane::docs::ooxml::importer::html {
 
 ErrorRef HtmlHandler::ProcessStartTag(ContextPtr context, EventPtr event) {
+  context_ = context;
   SubmitCommentStartIfExist(*event);
   ErrorRef result = OnProcessStartTag(context, event);
   committer_->EnterScope(tag_);
@@ -22,6 +23,18 @@ ErrorRef HtmlHandler::ProcessEndTag(ContextPtr context, EventPtr event) {
   SubmitCommentEndIfExist();
   committer_->AfterSubmitScope();
   return result;
+}
+
+void HtmlHandler::PostMark(char16_t place_holder) {
+  committer_->SubmitMark(place_holder);
+  if (place_holder == core::PlaceHolder::kParagraphReturn && context_ != nullptr) {
+    context_->text_pending = false;
+  }
+}
+
+void HtmlHandler::PostText(std::u16string_view text) {
+  committer_->SubmitText(text);
+  if (!text.empty() && context_ != nullptr) context_->text_pending = true;
 }
 
 void HtmlHandler::PostOwnMark(char16_t place_holder) {

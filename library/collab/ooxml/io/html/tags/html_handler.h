@@ -59,13 +59,17 @@ class HtmlHandler : public doc::committer::Observable {
   void SubmitCopy(std::string_view name, const T& message) {
     committer_->Submit(name, std::make_unique<T>(message));
   }
-  // Writes one place-holder into the innermost scope.
-  void PostMark(char16_t place_holder) { committer_->SubmitMark(place_holder); }
+  // Writes one place-holder into the innermost scope; a paragraph mark ends the pending text.
+  void PostMark(char16_t place_holder);
+  // Writes text into the innermost scope.
+  void PostText(std::u16string_view text);
   // Writes a place-holder in a run of its own, marked as a place-holder run.
   void PostOwnMark(char16_t place_holder);
 
   std::string tag_;
   std::shared_ptr<DocumentCommitter> committer_;
+  // The run's context, from the start tag on.
+  ContextPtr context_;
   bool fragment_mode_ = false;
 
  private:

@@ -4,6 +4,8 @@
 
 #include "collab/ooxml/io/html/tags/block_handlers.h"
 #include "collab/ooxml/io/html/tags/inline_handlers.h"
+#include "collab/ooxml/io/html/tags/object_handlers.h"
+#include "collab/ooxml/io/html/tags/structure_handlers.h"
 #include "collab/ooxml/io/html/tags/text_handler.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -23,6 +25,22 @@ template <const Marker& kMarker>
 std::shared_ptr<HtmlHandler> BuildMarker(const std::string& tag,
                                          std::shared_ptr<DocumentCommitter> committer) {
   auto handler = std::make_shared<MarkerHandler>(std::move(committer), kMarker);
+  handler->set_tag(tag);
+  return handler;
+}
+
+template <NumListType kType>
+std::shared_ptr<HtmlHandler> BuildList(const std::string& tag,
+                                       std::shared_ptr<DocumentCommitter> committer) {
+  auto handler = std::make_shared<ListHandler>(std::move(committer), kType);
+  handler->set_tag(tag);
+  return handler;
+}
+
+template <DocumentPart kPart>
+std::shared_ptr<HtmlHandler> BuildPart(const std::string& tag,
+                                       std::shared_ptr<DocumentCommitter> committer) {
+  auto handler = std::make_shared<DocumentPartHandler>(std::move(committer), kPart);
   handler->set_tag(tag);
   return handler;
 }
@@ -57,6 +75,25 @@ const std::unordered_map<std::string_view, Builder>& Builders() {
       {"q", BuildHandler<QHandler>},
       {"sub", BuildHandler<SubHandler>},
       {"sup", BuildHandler<SupHandler>},
+      {"u", BuildMarker<kUnderline>},
+      {"h1", BuildHandler<HeadingHandler>},
+      {"h2", BuildHandler<HeadingHandler>},
+      {"h3", BuildHandler<HeadingHandler>},
+      {"h4", BuildHandler<HeadingHandler>},
+      {"h5", BuildHandler<HeadingHandler>},
+      {"h6", BuildHandler<HeadingHandler>},
+      {"blockquote", BuildHandler<BlockQuoteHandler>},
+      {"br", BuildHandler<BrHandler>},
+      {"hr", BuildHandler<HrHandler>},
+      {"ol", BuildList<NumListType::kOrderedList>},
+      {"ul", BuildList<NumListType::kUnorderedList>},
+      {"li", BuildHandler<LiHandler>},
+      {"a", BuildHandler<AHandler>},
+      {"img", BuildHandler<ImgHandler>},
+      {"htmlStyles", BuildPart<DocumentPart::kStyles>},
+      {"htmlNumbering", BuildPart<DocumentPart::kNumbering>},
+      {"htmlFontTable", BuildPart<DocumentPart::kFonts>},
+      {"htmlSettings", BuildPart<DocumentPart::kSettings>},
   };
   return *kBuilders;
 }

@@ -47,8 +47,8 @@ class QHandler final : public RunHandler {
   using RunHandler::RunHandler;
 
  protected:
-  void AfterEnterScope() override { committer_->SubmitText(u"\""); }
-  void BeforeLeaveScope() override { committer_->SubmitText(u"\""); }
+  void AfterEnterScope() override { PostText(u"\""); }
+  void BeforeLeaveScope() override { PostText(u"\""); }
 };
 
 class SubHandler final : public RunHandler {

@@ -70,6 +70,17 @@ class Pipeline {
     return {};
   }
   HtmlContext& context() { return *context_; }
+  // The properties of the paragraph that the mark at `mark` ends.
+  model::CTPPr Paragraph(int64_t mark) const {
+    const model::CTPPr* found = document_->paragraphs().Find(mark + 1);
+    return found != nullptr ? *found : model::CTPPr();
+  }
+  std::string StyleName(const std::string& id) const {
+    for (const auto& [key, style] : context_->style_manager->ToPBData()->style()) {
+      if (style.style_id().value() == id) return style.name().val().value();
+    }
+    return {};
+  }
 
  private:
   void Start(const std::shared_ptr<HtmlEvent>& event) {
@@ -119,6 +130,83 @@ TEST(TagHandlersTest, PreformattedLinesBreakAndDivisionsEndParagraphs) {
   page.Open("div").Text("x").Open("p").Text("y").Close().Close().Close();
   page.Finish();
   EXPECT_EQ(page.Text(), u"a\u000bb\rxy\r\r\u000f");
+}
+
+TEST(TagHandlersTest, HeadingsQuotesRulesAndBreaks) {
+  Pipeline page;
+  page.Open("body").Open("h2").Text("T").Close().Open("p").Text("a").Open("br").Close();
+  page.Text("b").Close().Open("blockquote").Open("p").Text("q").Close();
+  page.Open("blockquote").Open("p").Text("r").Close().Close().Close().Open("hr").Close().Close();
+  page.Finish();
+  // No empty paragraph before the heading or after the quotes' last paragraphs.
+  EXPECT_EQ(page.Text(), u"T\ra\u000bb\r\u0010q\r\u0010r\r\r\u000f");
+  EXPECT_EQ(page.StyleName(page.Paragraph(1).p_style().val().value()), "h2");
+  EXPECT_TRUE(page.Style(0).b().val().value());
+  EXPECT_EQ(page.Style(0).sz().val().value(), 320);
+  EXPECT_EQ(page.StyleName(page.Paragraph(8).p_style().val().value()).substr(0, 6), "pStyle");
+  EXPECT_EQ(page.Paragraph(12).p_bdr().bottom().color().value(), "040102");
+}
+
+TEST(TagHandlersTest, ListItemsTightAndLooseAreNumberedOnce) {
+  Pipeline page;
+  page.Open("body").Open("ol").Open("li").Text("a").Close().Open("li").Open("p").Text("b").Close();
+  page.Open("p").Text("c").Close().Close().Close();
+  page.Open("ul").Open("li").Text("d").Close().Open("ul").Open("li").Text("e").Close().Close();
+  page.Close().Close();
+  page.Finish();
+  EXPECT_EQ(page.Text(), u"a\rb\rc\rd\re\r\u000f");
+  const model::CTPPr a = page.Paragraph(1);
+  const model::CTPPr b = page.Paragraph(3);
+  EXPECT_TRUE(a.has_num_pr());
+  EXPECT_EQ(b.num_pr().num_id().val().value(), a.num_pr().num_id().val().value());
+  EXPECT_FALSE(page.Paragraph(5).has_num_pr());
+  EXPECT_EQ(page.Paragraph(7).num_pr().ilvl().val().value(), 0);
+  EXPECT_EQ(page.Paragraph(9).num_pr().ilvl().val().value(), 1);
+  EXPECT_NE(page.Paragraph(9).num_pr().num_id().val().value(), a.num_pr().num_id().val().value());
+}
+
+TEST(TagHandlersTest, DeepListsStayWithinNineLevels) {
+  Pipeline page;
+  page.Open("body");
+  for (int i = 0; i < 20; ++i) page.Open("ul").Open("li").Text("x").Close();
+  for (int i = 0; i < 20; ++i) page.Close();
+  page.Close().Finish();
+  EXPECT_EQ(page.Paragraph(39).num_pr().ilvl().val().value(), 8);
+}
+
+core::css::CssAttr Attributes(std::initializer_list<std::pair<std::string, std::string>> pairs) {
+  core::css::CssAttr attributes;
+  for (const auto& [name, value] : pairs) attributes.Emplace(name, value);
+  return attributes;
+}
+
+TEST(TagHandlersTest, LinksKeepTheirTargetsButScripts) {
+  Pipeline page;
+  page.Open("body").Open("p");
+  for (const char* href : {"HTTP://x.org", "#sec", "other.md", "javascript:alert(1)"}) {
+    page.Open("a", {}, Attributes({{"href", href}})).Text("t").Close();
+  }
+  page.Close().Close().Finish();
+  EXPECT_EQ(page.Text(),
+            u"\u0013HYPERLINK \"HTTP://x.org\"\u0014t\u0015"
+            u"\u0013HYPERLINK \\l \"sec\"\u0014t\u0015"
+            u"\u0013HYPERLINK \"other.md\"\u0014t\u0015"
+            u"t\r\u000f");
+  EXPECT_EQ(
+      page.StyleName(doc::testing::RunProperties(page.Finish(), 26, 27)[0].r_style().val().value()),
+      "HyperLink");
+}
+
+TEST(TagHandlersTest, PicturesStandAtTheirPlaceWhateverTheirSize) {
+  Pipeline page;
+  page.Open("body").Open("p");
+  page.Open("img", {}, Attributes({{"src", "https://e.org/a.png"}, {"width", "1e30px"}})).Close();
+  page.Open("img", {},
+            Attributes(
+                {{"src", "a.png"}, {"width", "-5px"}, {"height", "1"}, {"data-ratio", "1e300"}}))
+      .Close();
+  page.Close().Close().Finish();
+  EXPECT_EQ(page.Text(), u"\u0008\u0008\r\u000f");
 }
 
 }  // namespace

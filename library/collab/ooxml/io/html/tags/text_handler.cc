@@ -155,14 +155,14 @@ ErrorRef TextHandler::OnProcessCharacters(ContextPtr context, EventPtr event) {
         kept += u' ';
         continue;
       }
-      committer_->SubmitText(kept);
+      PostText(kept);
       kept.clear();
       PostOwnMark(PlaceHolder::kLineBreak);
       continue;
     }
     if (IsValidCharacter(c)) kept += c;
   }
-  committer_->SubmitText(kept);
+  PostText(kept);
   return {};
 }
 

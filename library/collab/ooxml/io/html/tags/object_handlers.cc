@@ -1,0 +1,223 @@
+#include "collab/ooxml/io/html/tags/object_handlers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
+#include "collab/core/base/css/css_units.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/html/document/css_run_properties.h"
+#include "collab/ooxml/io/html/document/html_css_border.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
+
+namespace brevane::docs::ooxml::importer::html {
+namespace {
+
+using core::PlaceHolder;
+
+constexpr Logger kImgLog{"ImgHandler"};
+constexpr std::string_view kHyperlinkColor = "0563C1";
+
+const std::string* Find(const core::css::CssAttr& css, const std::string& name) {
+  const auto found = css.attrs.find(name);
+  return found == css.attrs.end() ? nullptr : &found->second;
+}
+
+std::string ReplaceEncodedBlanks(std::string_view text) {
+  std::string replaced;
+  replaced.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == "%20") {
+      replaced += ' ';
+      i += 2;
+    } else {
+      replaced += text[i];
+    }
+  }
+  return replaced;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Targets that would run code or carry a whole document, which no link of a document keeps.
+bool IsScriptTarget(std::string_view target) {
+  while (!target.empty() && static_cast<unsigned char>(target.front()) <= ' ') {
+    target.remove_prefix(1);
+  }
+  return StartsWithIgnoringCase(target, "javascript:") || StartsWithIgnoringCase(target, "data:") ||
+         StartsWithIgnoringCase(target, "vbscript:");
+}
+
+int32_t NextPictureId() {
+  static std::atomic<int32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// An extent that fits its 32-bit field and is at least 1.
+int32_t Extent(double emu) {
+  if (!std::isfinite(emu)) return static_cast<int32_t>(kDefaultPictureExtent);
+  return static_cast<int32_t>(
+      std::clamp(emu, 1.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+}  // namespace
+
+ErrorRef AHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  if (const std::string* href = Find(event->attributes, "href")) {
+    const std::string target = ReplaceEncodedBlanks(*href);
+    if (IsScriptTarget(target)) {
+      is_hyperlink_ = false;
+      return {};
+    }
+    if (target.starts_with('#')) {
+      hyperlink_.mutable_anchor()->set_value(target.substr(1));
+    } else {
+      hyperlink_.mutable_id()->set_value(target);
+    }
+  }
+  // One style serves every link; a link's own colour goes onto its run.
+  style_ = context->style_manager->CreateStyle("HyperLink", model::STStyleType_character);
+  model::CTRPrWml* rpr = style_->mutable_r_pr();
+  if (!rpr->has_color()) doc::SetColor(rpr, doc::MakeCssPropertyValue(kHyperlinkColor));
+  doc::SetUnderLine(rpr, doc::MakeCssPropertyValue("single"));
+  if (const std::string* color = Find(event->attributes, "color")) {
+    doc::SetColor(&own_run_, doc::MakeCssPropertyValue(*color));
+  }
+  return {};
+}
+
+void AHandler::PostFieldChar(char16_t mark, model::STFldCharType type) {
+  committer_->EnterScope("fldChar");
+  PostMark(mark);
+  committer_->LeaveScope();
+  model::CTFldChar field;
+  field.set_fld_char_type(type);
+  SubmitCopy("fldChar", field);
+}
+
+void AHandler::AfterEnterScope() {
+  if (!is_hyperlink_) return;
+  PostFieldChar(PlaceHolder::kFieldBegin, model::STFldCharType_begin);
+  committer_->EnterScope("instrText");
+  committer_->SubmitText(std::string_view(doc::element::handler::HyperLinkToString(hyperlink_)));
+  committer_->LeaveScope();
+  PostFieldChar(PlaceHolder::kFieldSeparate, model::STFldCharType_separate);
+  committer_->EnterScope("r");
+}
+
+void AHandler::BeforeLeaveScope() {
+  if (!is_hyperlink_) return;
+  model::CTRWml run;
+  *run.mutable_r_pr() = own_run_;
+  run.mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(style_->style_id().value());
+  committer_->LeaveScope();
+  SubmitCopy("r", run);
+  PostFieldChar(PlaceHolder::kFieldEnd, model::STFldCharType_end);
+}
+
+model::CTInline ImgHandler::CreateDefaultInline(const std::string& url, int64_t cx, int64_t cy) {
+  model::CTInline picture;
+  model::CTPositiveSize2D& extent = *picture.mutable_extent();
+  extent.mutable_cx()->set_value(Extent(static_cast<double>(cx)));
+  extent.mutable_cy()->set_value(Extent(static_cast<double>(cy)));
+  picture.mutable_doc_pr();
+  model::CTPictureDmlPct& pic = *picture.mutable_graphic()->mutable_graphic_data()->mutable_pic();
+  pic.mutable_nv_pic_pr()->mutable_c_nv_pr();
+  pic.mutable_nv_pic_pr()->mutable_c_nv_pic_pr();
+  pic.mutable_blip_fill()->mutable_blip()->mutable_embed()->set_value(url);
+  pic.mutable_blip_fill()
+      ->mutable_eg_fill_mode_properties()
+      ->mutable_stretch()
+      ->mutable_fill_rect();
+  model::CTTransform2D& xfrm = *pic.mutable_sp_pr()->mutable_xfrm();
+  xfrm.mutable_off()->mutable_x()->set_value(0);
+  xfrm.mutable_off()->mutable_y()->set_value(0);
+  *xfrm.mutable_ext() = extent;
+  pic.mutable_sp_pr()->mutable_prst_geom()->set_prst(model::STShapeType_rect);
+  pic.mutable_sp_pr()->mutable_prst_geom()->mutable_av_lst();
+  return picture;
+}
+
+ErrorRef ImgHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  const core::css::CssAttr& attributes = event->attributes;
+  std::string address;
+  if (const std::string* src = Find(attributes, "src")) {
+    address = *src;
+    if (address.size() < 4 || !address.starts_with("http") ||
+        address.starts_with("http://localhost") || address.starts_with("https://localhost")) {
+      const std::string* fallback = Find(attributes, "data-src");
+      address = fallback != nullptr ? *fallback : "";
+    }
+  }
+  kImgLog.D("img url:{}", address);
+  constexpr double kDefault = kDefaultPictureExtent;
+  double width = kDefault;
+  if (const std::string* text = Find(attributes, "width")) {
+    width = static_cast<double>(core::css::EmOrPxToEMU(*text, kDefaultPictureExtent));
+  }
+  double height = kDefault;
+  if (const std::string* text = Find(attributes, "height")) {
+    if (const std::string* ratio = Find(attributes, "data-ratio")) {
+      const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(*ratio);
+      height = number.ok() ? std::trunc(*number * width) : kDefault;
+    } else {
+      height = static_cast<double>(core::css::EmOrPxToEMU(*text, kDefaultPictureExtent));
+    }
+  }
+  // Negative and zero lengths give the default size.
+  if (!(width > 0)) width = kDefault;
+  if (!(height > 0)) height = kDefault;
+  if (width > kDefault) {
+    height = std::trunc(height * (kDefault / width));
+    width = kDefault;
+  }
+  model::CTInline picture = CreateDefaultInline(address, static_cast<int64_t>(width),
+                                                static_cast<int64_t>(std::min(height, 2e9)));
+  const std::string* alt = Find(attributes, "alt");
+  const std::string text = alt != nullptr ? *alt : "";
+  picture.mutable_doc_pr()->mutable_name()->set_value(text);
+  model::CTNonVisualDrawingProps& properties = *picture.mutable_graphic()
+                                                    ->mutable_graphic_data()
+                                                    ->mutable_pic()
+                                                    ->mutable_nv_pic_pr()
+                                                    ->mutable_c_nv_pr();
+  properties.mutable_id()->set_value(std::to_string(NextPictureId()));
+  properties.mutable_name()->set_value(text);
+  *drawing_.mutable_inline_keyword() = std::move(picture);
+  return {};
+}
+
+void ImgHandler::BeforeLeaveScope() {
+  PostMark(PlaceHolder::kDrawingAnchor);
+  context_->text_pending = true;
+}
+
+void DocumentPartHandler::Submit() {
+  switch (part_) {
+    case DocumentPart::kStyles:
+      SubmitCopy("styles", *context_->style_manager->ToPBData());
+      return;
+    case DocumentPart::kNumbering:
+      SubmitCopy("numbering", *context_->numbering_manager->ToPBData());
+      return;
+    case DocumentPart::kFonts:
+      SubmitCopy("fonts", *context_->font_manager->ToPBData());
+      return;
+    case DocumentPart::kSettings:
+      SubmitCopy("settings", *context_->settings_manager->ToPBData());
+      return;
+  }
+}
+
+}  // namespace brevane::docs::ooxml::importer::html

@@ -1,0 +1,234 @@
+#include "collab/ooxml/io/html/tags/structure_handlers.h"
+
+#include <google/protobuf/wrappers.pb.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "bedrock/lexconv/number.h"
+#include "collab/core/base/placeholder/placeholder.h"
+
+namespace brevane::docs::ooxml::importer::html {
+namespace {
+
+using core::PlaceHolder;
+
+// The quote indent, in twips.
+constexpr int32_t kInd = 240;
+// The deepest level that numbering has.
+constexpr int32_t kMaxListLevel = 8;
+
+struct HeadingLevel {
+  std::string_view tag;
+  int32_t outline;
+  std::optional<double> kern;
+  std::optional<double> size;
+  std::optional<double> complex_size;
+};
+
+constexpr HeadingLevel kHeadingLevels[] = {
+    {"h1", 0, 440, 440, 440},          {"h2", 1, std::nullopt, 320, 320},
+    {"h3", 2, std::nullopt, 320, 320}, {"h4", 3, std::nullopt, 280, 280},
+    {"h5", 4, std::nullopt, 280, 280}, {"h6", 5, std::nullopt, 240, std::nullopt},
+};
+
+const std::string* Find(const core::css::CssAttr& css, const std::string& name) {
+  const auto found = css.attrs.find(name);
+  return found == css.attrs.end() ? nullptr : &found->second;
+}
+
+// The value of the first of the names that is present and not empty, or empty.
+std::string FirstOf(const core::css::CssAttr& css, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (const std::string* value = Find(css, name); value != nullptr && !value->empty()) {
+      return *value;
+    }
+  }
+  return {};
+}
+
+std::string Decimal(double number) { return std::to_string(static_cast<int64_t>(number)); }
+
+}  // namespace
+
+ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  const auto level = std::ranges::find(kHeadingLevels, tag_, &HeadingLevel::tag);
+  if (level == std::end(kHeadingLevels)) return {};
+  style_ = context->style_manager->CreateStyle(tag_, model::STStyleType_paragraph);
+  model::CTPPrGeneral& ppr = *style_->mutable_p_pr();
+  ppr.mutable_keep_next()->mutable_val()->set_value(true);
+  ppr.mutable_keep_lines()->mutable_val()->set_value(true);
+  ppr.mutable_outline_lvl()->mutable_val()->set_value(level->outline);
+  event->css.Emplace("bold", "");
+  event->css.Emplace("header-b-cs", "");
+  model::CTRPrWml& rpr = *style_->mutable_r_pr();
+  if (level->size) {
+    rpr.mutable_sz()->mutable_val()->set_value(*level->size);
+    event->css.Emplace("header-sz", Decimal(*level->size));
+  }
+  if (level->complex_size) {
+    rpr.mutable_sz_cs()->mutable_val()->set_value(*level->complex_size);
+    event->css.Emplace("header-sz-cs", Decimal(*level->complex_size));
+  }
+  if (level->kern) {
+    rpr.mutable_kern()->mutable_val()->set_value(*level->kern);
+    event->css.Emplace("header-kern", Decimal(*level->kern));
+  }
+  return {};
+}
+
+void HeadingHandler::AfterEnterScope() {
+  // Text before the heading ends as a paragraph of its own; with none, no empty paragraph.
+  if (context_->text_pending) {
+    committer_->EnterScope("p");
+    PostMark(PlaceHolder::kParagraphReturn);
+    committer_->LeaveScope();
+    SubmitCopy("p", model::CTP());
+  }
+  committer_->EnterScope("p");
+}
+
+void HeadingHandler::BeforeLeaveScope() {
+  PostMark(PlaceHolder::kParagraphReturn);
+  committer_->LeaveScope();
+}
+
+void HeadingHandler::Submit() {
+  if (style_ != nullptr)
+    p_pr_.mutable_p_style()->mutable_val()->set_value(style_->style_id().value());
+  model::CTP paragraph;
+  *paragraph.mutable_p_pr() = std::move(p_pr_);
+  SubmitCopy("p", paragraph);
+}
+
+ErrorRef BlockQuoteHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  // A quote inside a quote indents further.
+  int64_t indent = kInd;
+  if (const std::string* outer = Find(event->css, "blockquote")) {
+    indent += std::clamp<int64_t>(lexconv::ParseStrIntoFp<double>(*outer).GetOr(0), 0,
+                                  kInd * kMaxListLevel);
+  }
+  const std::string name = indent == kInd ? "blockquote" : "blockquote" + Decimal(indent / kInd);
+  const std::shared_ptr<model::CTStyleWml> style =
+      context->style_manager->CreateStyle(name, model::STStyleType_paragraph);
+  style->mutable_p_pr()->mutable_ind()->mutable_left()->set_value(static_cast<double>(indent));
+  event->css.attrs["blockquote"] = Decimal(static_cast<double>(indent));
+  paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(style->style_id().value());
+  return {};
+}
+
+void BlockQuoteHandler::AfterEnterScope() {
+  PostOwnMark(PlaceHolder::kCarriageReturn);
+  committer_->EnterScope("p");
+}
+
+void BlockQuoteHandler::BeforeLeaveScope() {
+  // The quote's own paragraph holds what follows its last inner paragraph; with nothing there it
+  // adds no empty paragraph.
+  const bool pending = context_->text_pending;
+  if (pending) PostMark(PlaceHolder::kParagraphReturn);
+  committer_->LeaveScope();
+  if (!pending) return;
+  paragraph_.mutable_p_pr()->mutable_r_pr();
+  SubmitCopy("p", paragraph_);
+}
+
+void BrHandler::BeforeLeaveScope() {
+  PostOwnMark(PlaceHolder::kLineBreak);
+  context_->text_pending = true;
+}
+
+void HrHandler::AfterEnterScope() { committer_->EnterScope("p"); }
+
+void HrHandler::BeforeLeaveScope() {
+  PostMark(PlaceHolder::kParagraphReturn);
+  committer_->LeaveScope();
+  model::CTP rule;
+  model::CTBorderWml& border = *rule.mutable_p_pr()->mutable_p_bdr()->mutable_bottom();
+  border.set_val(model::STBorder_thick);
+  border.mutable_sz()->set_value(8);
+  border.mutable_color()->set_value(std::string(kDefaultHrColor));
+  SubmitCopy("p", rule);
+}
+
+ErrorRef ListHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  NumberingManager& numbering = *context->numbering_manager;
+  std::string style;
+  if (type_ == NumListType::kOrderedList) {
+    const NumberingManager::NestListInfo* top = numbering.TopNestListInfo();
+    if (top != nullptr && top->ol_depth >= 0) {
+      list_id_ = top->list_id;
+    } else {
+      list_id_ =
+          numbering.MutableNum("cssDefaultOlType" + context->id_resolver->GenerateIoUniqueId())
+              ->num_id()
+              .value();
+    }
+    style = FirstOf(event->attributes, {"list-style-type", "type"});
+  } else {
+    const std::string* type = Find(event->css, "type");
+    list_id_ = numbering.MutableNum("listDefaultUlType" + (type ? *type : ""))->num_id().value();
+    style = FirstOf(event->css, {"list-style-type", "type"});
+  }
+  const LvlPtr level = numbering.EnterNumList(type_, list_id_, style);
+  if (level != nullptr && type_ == NumListType::kOrderedList) {
+    if (const std::string* start = Find(event->attributes, "start")) {
+      if (const ErrorOr<int32_t> value = lexconv::FromBasicString<int32_t>(*start); value.ok()) {
+        level->mutable_start()->mutable_val()->set_value(*value);
+      }
+    }
+  }
+  num_pr_.mutable_num_id()->mutable_val()->set_value(list_id_);
+  const int32_t ilvl = level != nullptr ? level->ilvl().value() : 0;
+  num_pr_.mutable_ilvl()->mutable_val()->set_value(std::clamp(ilvl, 0, kMaxListLevel));
+  context->list_numbering.push_back(num_pr_);
+  return {};
+}
+
+ErrorRef ListHandler::OnProcessEndTag(ContextPtr context, EventPtr event) {
+  context->numbering_manager->LeaveNumList();
+  if (!context->list_numbering.empty()) context->list_numbering.pop_back();
+  return {};
+}
+
+void ListHandler::Receive(std::string_view name, MessagePtr message) {
+  if (name == "li") {
+    std::unique_ptr<model::CTP> item = doc::committer::TakeAs<model::CTP>(message);
+    if (item == nullptr) return;
+    *item->mutable_p_pr()->mutable_num_pr() = num_pr_;
+    committer_->Submit("p", std::move(item));
+    return;
+  }
+  if (name == "list_style_type" && type_ == NumListType::kUnorderedList) {
+    const auto style = doc::committer::TakeAs<google::protobuf::StringValue>(message);
+    if (style != nullptr)
+      context_->numbering_manager->UpdateTopNestListInfo(list_id_, style->value());
+  }
+}
+
+ErrorRef LiHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  style_type_ = FirstOf(event->attributes, {"list-style-type", "type"});
+  if (!context->list_numbering.empty()) context->item_numbering = context->list_numbering.back();
+  return {};
+}
+
+void LiHandler::BeforeLeaveScope() {
+  // A loose item's first paragraph took the number: the item ends only text after it.
+  const bool taken = !context_->list_numbering.empty() && !context_->item_numbering;
+  context_->item_numbering.reset();
+  numbered_here_ = !taken;
+  ends_paragraph_ = !taken || context_->text_pending;
+  if (ends_paragraph_) PostMark(PlaceHolder::kParagraphReturn);
+}
+
+void LiHandler::Submit() {
+  if (!style_type_.empty()) {
+    google::protobuf::StringValue style;
+    style.set_value(style_type_);
+    SubmitCopy("list_style_type", style);
+  }
+  if (!ends_paragraph_) return;
+  SubmitCopy(numbered_here_ ? "li" : "p", model::CTP());
+}
+
+}  // namespace brevane::docs::ooxml::importer::html
