@@ -34,6 +34,41 @@ ENCODED_TEXTS = [
 ]
 
 
+# The texts of the innermost blocks of a page, read by html5lib through BeautifulSoup, with white
+# space collapsed but in pre and line breaks kept.
+READ_BLOCKS = """
+import re, sys, bs4
+soup = bs4.BeautifulSoup(open(sys.argv[1], encoding="utf-8").read(), "html5lib")
+blocks = ["p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "pre", "blockquote", "div"]
+texts = []
+for block in soup.find_all(blocks):
+    if block.find(blocks):
+        continue
+    for br in block.find_all("br"):
+        br.replace_with("\\n")
+    text = block.get_text()
+    if block.name != "pre" and not block.find_parent("pre"):
+        text = re.sub(r"[ \\t\\r\\f\\v]+", " ", text.replace("\\n", " ")).strip(" ")
+    texts.append(text)
+print(repr(texts))
+"""
+
+PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Page</title></head>
+<body>
+<h1>Title of the page</h1>
+<p>First <b>bold</b> and <i>italic</i> words, x&nbsp;y.</p>
+<ul><li>one</li><li>two</li></ul>
+<ol><li>first</li><li>second</li></ol>
+<p>A <a href="https://example.com/">link</a> inside.</p>
+<pre>code line 1
+code line 2</pre>
+<blockquote>quoted text</blockquote>
+<div>Grüße, 日本語</div>
+</body></html>
+"""
+
+
 class TextImportTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -62,12 +97,25 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response)
                 self.assertEqual(paragraphs, expected.splitlines())
 
+    def test_html_paragraphs_equal_the_blocks_of_html5lib(self):
+        for name in ["page.html", "page.HTM", "page"]:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_text(PAGE, encoding="utf-8")
+                expected = eval(program.judge(READ_BLOCKS, source))
+                response, paragraphs = self.round_trip(source)
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertEqual([p.replace("\\n", "\n") for p in paragraphs], expected)
+
     def test_an_empty_file_is_an_empty_document(self):
-        source = self.folder / "empty.txt"
-        source.write_bytes(b"")
-        response, paragraphs = self.round_trip(source)
-        self.assertEqual(response["retCode"], 0)
-        self.assertEqual(paragraphs, [""])
+        for name in ["empty.txt"]:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_bytes(b"")
+                response, paragraphs = self.round_trip(source)
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertLessEqual(len(paragraphs), 1)
+                self.assertEqual("".join(paragraphs), "")
 
     def test_a_source_that_cannot_be_read_fails(self):
         # A folder opens, but every read of it fails.

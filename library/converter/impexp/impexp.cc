@@ -20,6 +20,7 @@
 #include "collab/core/doc/state/state.h"
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
+#include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
 #include "collab/ooxml/io/html/text/txt_importer.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
@@ -355,6 +356,7 @@ const ooxml::FormatRegistry& Formats() {
     registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
     registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
     registry->AddImporter<ooxml::importer::txt::TxtImporter>(ooxml::ObjectType::kTxt);
+    registry->AddImporter<ooxml::importer::doc::HtmlNodeDocImporter>(ooxml::ObjectType::kHtml);
     registry->AddImporter<ooxml::importer::slide::PresentationImporter>(core::DocsType::kSlide);
     registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "collab/ooxml/io/html/handler/html_node_handler.h"
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
 #include "collab/ooxml/io/html/importer/html_table_processor.h"
 
@@ -88,7 +89,7 @@ HtmlNodeDocStrategy::HtmlNodeDocStrategy(std::shared_ptr<committer::DocumentComm
   body_ = {std::make_shared<HtmlNodeDocBodyProcessor>(context_)};
   list_ = {std::make_shared<HtmlNodeDocListProcessor>()};
   link_ = {std::make_shared<HtmlNodeDocAProcessor>()};
-  factory_ = std::make_shared<HtmlElementBaseFactory>();
+  factory_ = std::make_shared<HtmlElementDocFactory>(committer_);
 }
 
 HtmlNodeStrategy::Processors HtmlNodeDocStrategy::GetNodeProcessor(std::string_view tag) {

@@ -1,0 +1,235 @@
+#include "collab/ooxml/io/html/handler/block_handlers.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "collab/core/base/css/css_units.h"
+#include "collab/core/base/css/css_value.h"
+#include "collab/core/doc/propertylist/defaults/default_properties.h"
+#include "collab/ooxml/io/html/document/css_paragraph_properties.h"
+#include "collab/ooxml/io/html/document/html_node_doc_context.h"
+#include "collab/ooxml/io/html/document/html_node_query.h"
+#include "collab/ooxml/io/html/document/mso_list_info.h"
+#include "collab/ooxml/io/html/manager/numbering_manager.h"
+#include "collab/ooxml/io/html/manager/part_managers.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+constexpr std::string_view kBlockQuoteStyle = "blockquote";
+constexpr double kBlockQuoteIndent = 240;
+constexpr std::string_view kDefaultHrColor = "040102";
+constexpr int32_t kHrBorderSize = 8;
+
+constexpr std::string_view kPStyle = "pStyle";
+
+// The paragraph properties of a paragraph's own CSS.
+std::optional<model::CTPPrGeneral> CssParagraphProperties(const HtmlNodePtr& node) {
+  model::CTPPrGeneral properties;
+  if (!CollectParaStyles(&properties, node->css_properties)) return std::nullopt;
+  return properties;
+}
+
+// The same fields as a paragraph's own properties; the two messages share their numbers up to
+// the fields that only one of them has, which CSS never sets.
+model::CTPPr AsParagraphProperties(model::CTPPrGeneral general) {
+  general.clear_p_pr_change();
+  general.clear_block_quote();
+  model::CTPPr properties;
+  properties.ParseFromString(general.SerializeAsString());
+  return properties;
+}
+
+struct HeadingDefaults {
+  int32_t outline_level;
+  std::optional<double> kern;
+  std::optional<double> size;
+  std::optional<double> complex_size;
+};
+
+constexpr std::array<HeadingDefaults, 6> kHeadingDefaults = {{
+    {0, 440, 440, 440},
+    {1, std::nullopt, 320, 320},
+    {2, std::nullopt, 320, 320},
+    {3, std::nullopt, 280, 280},
+    {4, std::nullopt, 280, 280},
+    {5, std::nullopt, 240, std::nullopt},
+}};
+
+std::shared_ptr<core::css::CssPropertyValue> CssValue(std::string_view name,
+                                                      std::string_view text) {
+  return core::css::CreateCssPropertyValueBuilder(name)(text);
+}
+
+// The heading's style holds the defaults of its level; its text gets bold and the level's size
+// unless it sets its own.
+void SetDefaultStyle(model::CTStyleWml& style, int level, const HtmlNodePtr& node) {
+  const HeadingDefaults& defaults = kHeadingDefaults[level - 1];
+  model::CTPPrGeneral* paragraph = style.mutable_p_pr();
+  paragraph->mutable_keep_next()->mutable_val()->set_value(true);
+  paragraph->mutable_keep_lines()->mutable_val()->set_value(true);
+  paragraph->mutable_outline_lvl()->mutable_val()->set_value(defaults.outline_level);
+  model::CTSpacing* spacing = paragraph->mutable_spacing();
+  spacing->mutable_before()->set_value(100);
+  spacing->mutable_before_autospacing()->set_value(true);
+  spacing->mutable_after()->set_value(100);
+  spacing->mutable_after_autospacing()->set_value(true);
+  node->specific_css_properties.try_emplace("font-weight", CssValue("font-weight", "bold"));
+  model::CTRPrWml* run = style.mutable_r_pr();
+  if (defaults.size) {
+    run->mutable_sz()->mutable_val()->set_value(*defaults.size);
+    node->specific_css_properties.try_emplace(
+        "font-size",
+        CssValue("font-size", std::to_string(static_cast<int>(*defaults.size / 20)) + "pt"));
+  }
+  if (defaults.complex_size) run->mutable_sz_cs()->mutable_val()->set_value(*defaults.complex_size);
+  if (defaults.kern) run->mutable_kern()->mutable_val()->set_value(*defaults.kern);
+}
+
+}  // namespace
+
+int HeadingLevel(std::string_view tag) {
+  if (tag.size() != 2 || tag[0] != 'h' || tag[1] < '1' || tag[1] > '6') return 0;
+  return tag[1] - '0';
+}
+
+void PHandler::NumberByMsoList(const std::shared_ptr<HtmlNodeDocContext>& context,
+                               const HtmlNodePtr& node) {
+  if (context == nullptr || context->numbering_manager == nullptr) return;
+  if (!NodeContainStyle(node, "mso-list")) return;
+  const MsoListInfo list = ParseMsoListInfo(GetNodeStyle(node, "mso-list"));
+  if (list.level < 1) return;  // No level: no numbering level to refer to.
+  html::NumberingManager& numbering = *context->numbering_manager;
+  const std::string key = list.list_name + std::string(html::kGlobalListStyleSuffix);
+  if (!numbering.HasLvl(key, list.level)) {
+    numbering.InsertAbstractLvlStyle(list.list_name, list.level, node->css_properties);
+  }
+  const std::shared_ptr<model::CTNum> num = numbering.MutableGlobalNum(list.list_name);
+  model::CTNumPr* number = paragraph_.mutable_p_pr()->mutable_num_pr();
+  number->mutable_num_id()->mutable_val()->set_value(num->num_id().value());
+  number->mutable_ilvl()->mutable_val()->set_value(list.level - 1);
+}
+
+ErrorRef PHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                                  const HtmlNodePtr& node) {
+  const bool only_pictures =
+      !node->children.empty() && std::ranges::all_of(node->children, [](const HtmlNodePtr& child) {
+        return child->tag_name == "img";
+      });
+  if (only_pictures) node->css_properties.erase("line-height");
+  if (auto properties = CssParagraphProperties(node);
+      properties && context != nullptr && context->style_manager != nullptr) {
+    const std::string name = std::string(kPStyle) + context->id_resolver->GenerateIoUniqueId();
+    const std::shared_ptr<model::CTStyleWml> style =
+        context->style_manager->CreateStyle(name, model::STStyleType_paragraph);
+    style->mutable_p_pr()->MergeFrom(*properties);
+    paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
+        style->style_id().value());
+  }
+  NumberByMsoList(context, node);
+  return {};
+}
+
+void PHandler::OnAfterEnterScope() {
+  if (need_paragraph_) EnterParagraph();
+}
+
+void PHandler::OnBeforeLeaveScope() {
+  if (need_paragraph_) LeaveParagraph(std::move(paragraph_));
+}
+
+ErrorRef BlockQuoteHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                                           const HtmlNodePtr& node) {
+  // The element's own CSS stays on its paragraph, so that no element changes the shared style.
+  if (auto properties = CssParagraphProperties(node)) {
+    *paragraph_.mutable_p_pr() = AsParagraphProperties(*std::move(properties));
+  }
+  if (context == nullptr || context->style_manager == nullptr) return {};
+  const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
+      std::string(kBlockQuoteStyle), model::STStyleType_paragraph);
+  style->mutable_p_pr()->mutable_ind()->mutable_left()->set_value(kBlockQuoteIndent);
+  paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(style->style_id().value());
+  return {};
+}
+
+ErrorRef HHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                                  const HtmlNodePtr& node) {
+  const int level = HeadingLevel(name_);
+  // The element's own CSS stays on its paragraph, so that no element changes the shared style.
+  if (auto properties = CssParagraphProperties(node)) {
+    *paragraph_.mutable_p_pr() = AsParagraphProperties(*std::move(properties));
+  }
+  if (context != nullptr && context->style_manager != nullptr && level > 0) {
+    const std::shared_ptr<model::CTStyleWml> style =
+        context->style_manager->CreateStyle(name_, model::STStyleType_paragraph);
+    SetDefaultStyle(*style, level, node);
+    paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
+        style->style_id().value());
+  }
+  NumberByMsoList(context, node);
+  return {};
+}
+
+void HrHandler::OnAfterEnterScope() {
+  if (need_paragraph_) EnterParagraph();
+}
+
+void HrHandler::OnBeforeLeaveScope() {
+  if (!need_paragraph_) return;
+  model::CTP paragraph;
+  model::CTBorderWml* border = paragraph.mutable_p_pr()->mutable_p_bdr()->mutable_bottom();
+  border->mutable_color()->set_value(std::string(kDefaultHrColor));
+  border->mutable_sz()->set_value(kHrBorderSize);
+  border->set_val(model::STBorder_thick);
+  LeaveParagraph(std::move(paragraph));
+}
+
+void BrHandler::OnAfterEnterScope() { committer().EnterScope("br"); }
+
+void BrHandler::OnBeforeLeaveScope() {
+  SubmitPlaceHoler(core::PlaceHolder::kLineBreak);
+  committer().LeaveScope();
+  model::CTRWml mark;
+  mark.mutable_r_pr()->set_is_placeholder(true);
+  SubmitModel("r", std::move(mark));
+}
+
+ErrorRef BodyHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                                     const HtmlNodePtr& node) {
+  name_ = "sectScope";
+  // The body flows as an inline block, yet its closing paragraph is needed only for content that
+  // does not end in a block; otherwise every page would end in an empty paragraph.
+  need_paragraph_ = NodeNeedInsertParagraph(node);
+  sect_pr_ = core::doc::propertylist::DefaultSectPr();
+  const auto width = node->attributes.find("width");
+  if (width == node->attributes.end()) return {};
+  const int64_t twips = core::css::EmOrPxToTwips(width->second);
+  if (twips <= 0 || twips > std::numeric_limits<int32_t>::max()) return {};
+  if (context != nullptr) context->set_page_width(static_cast<int32_t>(twips));
+  sect_pr_.mutable_pg_sz()->mutable_w()->set_value(static_cast<double>(twips));
+  return {};
+}
+
+void BodyHandler::OnAfterEnterScope() {
+  if (skip_section_) return;
+  committer().EnterScope("sectScope");
+  if (need_paragraph_) EnterParagraph();
+}
+
+void BodyHandler::OnBeforeLeaveScope() {
+  if (skip_section_) return;
+  if (need_paragraph_) LeaveParagraph(model::CTPPr());
+  SubmitPlaceHoler(core::PlaceHolder::kSectionBreak);
+  committer().LeaveScope();
+}
+
+void BodyHandler::OnSubmit() {
+  if (!skip_section_) SubmitModel("sectScope", std::move(sect_pr_));
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc

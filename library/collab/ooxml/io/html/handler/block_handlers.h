@@ -1,0 +1,95 @@
+// The block elements that become paragraphs, paragraph decorations, line breaks and the section.
+// A handler whose node needs a paragraph of its own opens a scope "p" inside its own scope and ends
+// it with the paragraph mark and its paragraph's properties.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "collab/ooxml/io/html/handler/html_node_handler.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+
+// p, div, dd, dl, dt, section and pre. A paragraph whose CSS gives properties gets a paragraph
+// style of its own, named "pStyle" and an id.
+class PHandler : public HtmlNodeDocHandler {
+ public:
+  using HtmlNodeDocHandler::HtmlNodeDocHandler;
+
+ protected:
+  ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                          const HtmlNodePtr& node) override;
+  void OnAfterEnterScope() override;
+  void OnBeforeLeaveScope() override;
+
+ protected:
+  // Numbers the paragraph by its "mso-list", when that names a level.
+  void NumberByMsoList(const std::shared_ptr<HtmlNodeDocContext>& context, const HtmlNodePtr& node);
+
+  model::CTP paragraph_;
+};
+
+// A quotation: the document's one "blockquote" style, indented by 240 twips, and the element's own
+// CSS as direct properties, so that no quotation changes another.
+class BlockQuoteHandler : public PHandler {
+ public:
+  using PHandler::PHandler;
+
+ protected:
+  ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                          const HtmlNodePtr& node) override;
+};
+
+// h1 to h6: the document's one style per tag, holding the built-in heading defaults, which hands
+// bold and the heading's size down to the text; the element's own CSS as direct properties.
+class HHandler : public PHandler {
+ public:
+  using PHandler::PHandler;
+
+ protected:
+  ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                          const HtmlNodePtr& node) override;
+};
+
+// A horizontal rule: a paragraph with a thick bottom border, when it needs a paragraph.
+class HrHandler : public HtmlNodeDocHandler {
+ public:
+  using HtmlNodeDocHandler::HtmlNodeDocHandler;
+
+ protected:
+  void OnAfterEnterScope() override;
+  void OnBeforeLeaveScope() override;
+};
+
+// A line break, always.
+class BrHandler : public HtmlNodeDocHandler {
+ public:
+  using HtmlNodeDocHandler::HtmlNodeDocHandler;
+
+ protected:
+  void OnAfterEnterScope() override;
+  void OnBeforeLeaveScope() override;
+};
+
+// The section: an A4 page, as wide as the body's "width" in px or em. In a fragment for an
+// existing section, nothing of its own.
+class BodyHandler : public HtmlNodeDocHandler {
+ public:
+  using HtmlNodeDocHandler::HtmlNodeDocHandler;
+
+ protected:
+  ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                          const HtmlNodePtr& node) override;
+  void OnAfterEnterScope() override;
+  void OnBeforeLeaveScope() override;
+  void OnSubmit() override;
+
+ private:
+  model::CTSectPr sect_pr_;
+};
+
+// The heading level of "h1" to "h6", else 0.
+int HeadingLevel(std::string_view tag);
+
+}  // namespace brevane::docs::ooxml::importer::doc

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "collab/ooxml/io/html/handler/link_handler.h"
+#include "collab/ooxml/io/html/handler/text_handlers.h"
+#include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+using testing::MainText;
+using testing::WordImportTest;
+
+class HtmlHandlersTest : public ::testing::Test {
+ protected:
+  WordImportTest::Result Import(std::string_view body) {
+    const std::string path = dir_.path().text() + "/page" + std::to_string(++count_) + ".html";
+    const std::string page =
+        "<html><head><meta charset=utf-8></head><body>" + std::string(body) + "</body></html>";
+    EXPECT_TRUE(nio::WriteFileAtomically(nio::Path(path), page).ok());
+    HtmlNodeDocImporter importer;
+    return WordImportTest::Import(importer, path);
+  }
+
+  nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
+  int count_ = 0;
+};
+
+// Paragraph ends are U+000D, line breaks U+000B, field characters U+0013 to U+0015.
+TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
+  struct Case {
+    std::string_view body;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"<p>one</p><p>two</p>", u"one\rtwo\r\u000F"},
+      {"<p>a  \n\t b</p>", u"a b\r\u000F"},
+      {"<p>x&nbsp;y\u200Bz</p>", u"x\u00A0yz\r\u000F"},
+      {"<pre>line 1\nline 2</pre>", u"line 1\u000Bline 2\r\u000F"},
+      {"<p>a<br>b</p>", u"a\u000Bb\r\u000F"},
+      {"<h2>Title</h2><blockquote>quoted</blockquote>", u"Title\rquoted\r\u000F"},
+      {"<ul><li>one</li><li>two</li></ul>", u"one\rtwo\r\u000F"},
+      {"<p><span>a</span><sub>2</sub><q>q</q></p>", u"a2q\r\u000F"},
+      {"<p><a href=\"HTTP://x.org/a%20b\">link</a></p>",
+       u"\u0013HYPERLINK \"HTTP://x.org/a b\"\u0014link\u0015\r\u000F"},
+      {"<p><a href=\"javascript:alert(1)\">plain</a></p>", u"plain\r\u000F"},
+      // Tables: start U+001A, cell end U+0007, row end U+0006, end U+001B.
+      {"<table><tr><th>h</th></tr><tr><td>a</td></tr></table><p>x</p>",
+       u"\u001Ah\r\u0007\u0006a\r\u0007\u0006\u001Bx\r\u000F"},
+      {"<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr></table><p>x</p>",
+       u"\u001Aa\r\u0007b\r\u0007\u0006\r\u0007c\r\u0007\u0006\u001Bx\r\u000F"},
+      // A picture is a drawing mark; nothing is read from its address.
+      {"<p>a<img src=\"/etc/passwd\">b</p>", u"a\u0008b\r\u000F"},
+  };
+  for (const Case& c : cases) {
+    const WordImportTest::Result result = Import(c.body);
+    ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
+    EXPECT_EQ(MainText(*result.document), c.text) << c.body;
+  }
+}
+
+TEST_F(HtmlHandlersTest, KeepsSharedStylesFromTheCssOfOneElement) {
+  const WordImportTest::Result result = Import(
+      "<blockquote style=\"text-align:center\">a</blockquote><blockquote>b</blockquote>"
+      "<h1 style=\"text-align:right\">c</h1><h1>d</h1>");
+  ASSERT_TRUE(result.error.ok());
+  ASSERT_EQ(MainText(*result.document), u"a\rb\rc\rd\r\u000F");
+  const auto jc = [&](int64_t mark) {
+    const auto paragraph = result.document->paragraphs().FindUpper(mark);
+    return paragraph && paragraph.value().has_jc() ? paragraph.value().jc().val()
+                                                   : model::STJcWml_PBDEFAULT;
+  };
+  EXPECT_EQ(jc(1), model::STJcWml_center);
+  EXPECT_EQ(jc(3), model::STJcWml_PBDEFAULT);
+  EXPECT_EQ(jc(5), model::STJcWml_right);
+  EXPECT_EQ(jc(7), model::STJcWml_PBDEFAULT);
+  for (const auto& [id, style] : result.document->styles().style()) {
+    EXPECT_FALSE(style.p_pr().has_jc()) << style.name().val().value();
+  }
+}
+
+TEST(CollapseWhiteSpaceTest, FollowsTheWhiteSpaceMode) {
+  using core::css::WhiteSpaceType;
+  const std::string_view text = "a  \n\t b";
+  EXPECT_EQ(CollapseWhiteSpace(text, WhiteSpaceType::kNormal), "a b");
+  EXPECT_EQ(CollapseWhiteSpace(text, WhiteSpaceType::kPreLine), "a\nb");
+  EXPECT_EQ(CollapseWhiteSpace(text, WhiteSpaceType::kPre), text);
+  EXPECT_EQ(CollapseWhiteSpace(text, WhiteSpaceType::kPreWrap), text);
+  EXPECT_EQ(CollapseWhiteSpace("   ", WhiteSpaceType::kNormal), " ");
+}
+
+TEST(HyperlinkOfTargetTest, KeepsTargetsAndRefusesScripts) {
+  EXPECT_EQ(HyperlinkOfTarget("https://a.b/c%20d")->id().value(), "https://a.b/c d");
+  EXPECT_EQ(HyperlinkOfTarget("HTTP://A.B")->id().value(), "HTTP://A.B");
+  EXPECT_EQ(HyperlinkOfTarget("#part")->anchor().value(), "part");
+  EXPECT_EQ(HyperlinkOfTarget("../page.html")->id().value(), "../page.html");
+  EXPECT_FALSE(HyperlinkOfTarget("JavaScript:run()").has_value());
+  EXPECT_FALSE(HyperlinkOfTarget("data:text/html,x").has_value());
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc

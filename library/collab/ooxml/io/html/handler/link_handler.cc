@@ -1,0 +1,110 @@
+#include "collab/ooxml/io/html/handler/link_handler.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/strings/ascii.h"
+#include "collab/ooxml/io/html/document/css_run_properties.h"
+#include "collab/ooxml/io/html/document/html_node_doc_context.h"
+#include "collab/ooxml/io/html/manager/part_managers.h"
+#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+constexpr std::string_view kHyperLinkStyle = "HyperLink";
+constexpr std::string_view kHyperLinkColor = "0563c1";
+
+// Schemes whose links run code where they are opened.
+bool IsScriptScheme(std::string_view lowered) {
+  constexpr std::array<std::string_view, 3> kSchemes = {"javascript:", "vbscript:", "data:"};
+  for (std::string_view scheme : kSchemes) {
+    if (lowered.starts_with(scheme)) return true;
+  }
+  return false;
+}
+
+model::CTFldChar HyperlinkConvert(model::STFldCharType type) {
+  model::CTFldChar field_char;
+  field_char.set_fld_char_type(type);
+  field_char.mutable_fld_lock()->set_value(false);
+  field_char.mutable_dirty()->set_value(false);
+  return field_char;
+}
+
+}  // namespace
+
+std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
+  for (size_t at = target.find("%20"); at != std::string::npos; at = target.find("%20", at + 1)) {
+    target.replace(at, 3, " ");
+  }
+  model::CTHyperlinkWml link;
+  if (IsScriptScheme(ToLowerAscii(target))) return std::nullopt;
+  if (target.starts_with('#')) {
+    if (target.size() > 1) link.mutable_anchor()->set_value(target.substr(1));
+  } else if (!target.empty()) {
+    link.mutable_id()->set_value(std::move(target));
+  }
+  return link;
+}
+
+ErrorRef AHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                                  const HtmlNodePtr& node) {
+  if (const auto href = node->attributes.find("href"); href != node->attributes.end()) {
+    std::optional<model::CTHyperlinkWml> link = HyperlinkOfTarget(href->second);
+    if (!link) {
+      is_link_ = false;
+      return {};
+    }
+    hyperlink_ = *std::move(link);
+  }
+  if (context != nullptr && context->style_manager != nullptr) {
+    const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
+        std::string(kHyperLinkStyle), model::STStyleType_character);
+    if (!style->has_r_pr()) {
+      style->mutable_r_pr()->mutable_u()->set_val(model::STUnderline_single);
+      style->mutable_r_pr()->mutable_color()->mutable_val()->set_value(
+          std::string(kHyperLinkColor));
+    }
+    style_id_ = style->style_id().value();
+  }
+  // The link's own CSS stays on its run, so that no link recolours another.
+  model::CTRPrWml properties;
+  if (CollectRunStyles(&properties, node->css_properties)) own_properties_ = std::move(properties);
+  return {};
+}
+
+void AHandler::CommitFldChar(core::PlaceHolder::PlaceHolderType mark, model::STFldCharType type) {
+  committer().EnterScope("fldChar");
+  SubmitPlaceHoler(mark);
+  committer().LeaveScope();
+  SubmitModel("fldChar", HyperlinkConvert(type));
+}
+
+void AHandler::OnAfterEnterScope() {
+  if (!is_link_) return;
+  CommitFldChar(core::PlaceHolder::kFieldBegin, model::STFldCharType_begin);
+  committer().EnterScope("instrText");
+  committer().SubmitText(std::string_view(element::handler::HyperLinkToString(hyperlink_)));
+  committer().LeaveScope();
+  CommitFldChar(core::PlaceHolder::kFieldSeparate, model::STFldCharType_separate);
+  if (!has_block_child_) committer().EnterScope("r");
+}
+
+void AHandler::OnBeforeLeaveScope() {
+  if (!is_link_) return;
+  if (!has_block_child_) {
+    committer().LeaveScope();
+    model::CTRWml run;
+    *run.mutable_r_pr() = std::move(own_properties_);
+    run.mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(style_id_);
+    SubmitModel("r", std::move(run));
+  }
+  CommitFldChar(core::PlaceHolder::kFieldEnd, model::STFldCharType_end);
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc

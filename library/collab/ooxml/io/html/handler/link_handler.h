@@ -1,0 +1,38 @@
+// A link as a HYPERLINK field: begin, instruction, separator, the element's content as the result,
+// end. Targets of the schemes http, https, ftp, file and mailto (in any case) and "www." keep their
+// address; "#name" goes to the bookmark; any other target (a relative one among them) is kept as
+// written. "javascript:" and other schemes that run code are no links: their text stays plain.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "collab/ooxml/io/html/handler/html_node_handler.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+
+class AHandler : public HtmlNodeDocHandler {
+ public:
+  using HtmlNodeDocHandler::HtmlNodeDocHandler;
+
+ protected:
+  ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                          const HtmlNodePtr& node) override;
+  void OnAfterEnterScope() override;
+  void OnBeforeLeaveScope() override;
+
+ private:
+  void CommitFldChar(core::PlaceHolder::PlaceHolderType mark, model::STFldCharType type);
+
+  model::CTHyperlinkWml hyperlink_;
+  std::string style_id_;
+  model::CTRPrWml own_properties_;
+  bool is_link_ = true;
+};
+
+// The field instruction of a link's target, or nothing when the target may not be a link.
+std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target);
+
+}  // namespace brevane::docs::ooxml::importer::doc
