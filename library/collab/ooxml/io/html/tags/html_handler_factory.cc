@@ -6,6 +6,7 @@
 #include "collab/ooxml/io/html/tags/inline_handlers.h"
 #include "collab/ooxml/io/html/tags/object_handlers.h"
 #include "collab/ooxml/io/html/tags/structure_handlers.h"
+#include "collab/ooxml/io/html/tags/table_handlers.h"
 #include "collab/ooxml/io/html/tags/text_handler.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -41,6 +42,14 @@ template <DocumentPart kPart>
 std::shared_ptr<HtmlHandler> BuildPart(const std::string& tag,
                                        std::shared_ptr<DocumentCommitter> committer) {
   auto handler = std::make_shared<DocumentPartHandler>(std::move(committer), kPart);
+  handler->set_tag(tag);
+  return handler;
+}
+
+template <typename Cell, bool kHeader>
+std::shared_ptr<HtmlHandler> BuildCell(const std::string& tag,
+                                       std::shared_ptr<DocumentCommitter> committer) {
+  auto handler = std::make_shared<Cell>(std::move(committer), kHeader);
   handler->set_tag(tag);
   return handler;
 }
@@ -89,7 +98,16 @@ const std::unordered_map<std::string_view, Builder>& Builders() {
       {"ul", BuildList<NumListType::kUnorderedList>},
       {"li", BuildHandler<LiHandler>},
       {"a", BuildHandler<AHandler>},
+      {"table", BuildHandler<TableHandler>},
+      {"thead", BuildHandler<THeadHandler>},
+      {"tbody", BuildMarker<kNoMarker>},
+      {"tr", BuildHandler<TrHandler>},
+      {"th", BuildCell<CellHandler, true>},
+      {"td", BuildCell<CellHandler, false>},
+      {"thnull", BuildCell<NullCellHandler, true>},
+      {"tdnull", BuildCell<NullCellHandler, false>},
       {"img", BuildHandler<ImgHandler>},
+      {"input", BuildHandler<InputHandler>},
       {"htmlStyles", BuildPart<DocumentPart::kStyles>},
       {"htmlNumbering", BuildPart<DocumentPart::kNumbering>},
       {"htmlFontTable", BuildPart<DocumentPart::kFonts>},

@@ -203,6 +203,17 @@ void ImgHandler::BeforeLeaveScope() {
   context_->text_pending = true;
 }
 
+ErrorRef InputHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  const auto type = event->attributes.attrs.find("type");
+  if (type == event->attributes.attrs.end() || type->second != "checkbox") return {};
+  box_ = event->attributes.attrs.contains("checked") ? u"\u2612" : u"\u2610";
+  return {};
+}
+
+void InputHandler::AfterEnterScope() {
+  if (!box_.empty()) PostText(box_);
+}
+
 void DocumentPartHandler::Submit() {
   switch (part_) {
     case DocumentPart::kStyles:

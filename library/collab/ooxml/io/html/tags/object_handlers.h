@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "collab/ooxml/io/html/tags/html_handler.h"
 
@@ -49,6 +50,19 @@ class ImgHandler final : public HtmlHandler {
 
  private:
   model::CTDrawingWml drawing_;
+};
+
+// A task list's checkbox, as a box or a crossed box before the item's text.
+class InputHandler final : public HtmlHandler {
+ public:
+  using HtmlHandler::HtmlHandler;
+
+ protected:
+  ErrorRef OnProcessStartTag(ContextPtr context, EventPtr event) override;
+  void AfterEnterScope() override;
+
+ private:
+  std::u16string box_;
 };
 
 // "htmlStyles", "htmlNumbering", "htmlFontTable" and "htmlSettings": each submits its

@@ -209,5 +209,32 @@ TEST(TagHandlersTest, PicturesStandAtTheirPlaceWhateverTheirSize) {
   EXPECT_EQ(page.Text(), u"\u0008\u0008\r\u000f");
 }
 
+TEST(TagHandlersTest, TablesOfHeaderAndDataCells) {
+  Pipeline page;
+  page.context().from_markdown = true;
+  page.Open("body").Open("table").Open("thead").Open("tr");
+  page.Open("th", {}, Attributes({{"align", "right"}}))
+      .Text("a")
+      .Close()
+      .Open("th")
+      .Text("b")
+      .Close();
+  page.Close().Close().Open("tbody").Open("tr").Open("td").Text("c").Close();
+  page.Open("td", {}, Attributes({{"colspan", "2147483647"}})).Text("d").Close();
+  page.Close().Close().Close().Open("p").Text("e").Close().Close().Finish();
+  EXPECT_EQ(page.Text(), u"\u001aa\r\u0007b\r\u0007\u0006c\r\u0007d\r\u0007\u0006\u001be\r\u000f");
+  EXPECT_TRUE(page.Style(1).b().val().value());
+  EXPECT_FALSE(page.Style(8).has_b());
+}
+
+TEST(TagHandlersTest, TaskListsShowTheirBoxes) {
+  Pipeline page;
+  page.Open("body").Open("ul").Open("li");
+  page.Open("input", {}, Attributes({{"type", "checkbox"}, {"checked", ""}})).Close().Text(" done");
+  page.Close().Open("li").Open("input", {}, Attributes({{"type", "checkbox"}})).Close();
+  page.Text(" todo").Close().Close().Close().Finish();
+  EXPECT_EQ(page.Text(), u"\u2612 done\r\u2610 todo\r\u000f");
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::html
