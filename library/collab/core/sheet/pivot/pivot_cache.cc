@@ -14,6 +14,7 @@
 #include "collab/core/base/calendar/excel_date.h"
 #include "collab/core/sheet/formula/error_code.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
+#include "collab/core/sheet/numberformat/number_formatter.h"
 #include "collab/core/sheet/numberformat/number_text.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -129,22 +130,14 @@ std::string GeneralText(double x) {
   return x < 0 ? "-" + magnitude : magnitude;
 }
 
-// The display of a number header: its date under a date format, else the General form.
+// The display of a number header under its format; the General form without one.
 std::string NumberHeaderText(const SourceData& data, bool date1904) {
-  if (data.format_type == kDateFormat || data.format_type == kDateTimeFormat ||
-      data.format_type == kTimeFormat) {
-    if (const std::optional<calendar::ExcelDate> date = DateOf(data.number, date1904)) {
-      if (data.format_type == kTimeFormat) {
-        return Format("{}:{:02}:{:02}", date->hour, date->minute, date->second);
-      }
-      std::string text = Format("{}/{}/{}", date->year, date->month, date->day);
-      if (data.format_type == kDateTimeFormat) {
-        text += Format(" {}:{:02}", date->hour, date->minute);
-      }
-      return text;
-    }
-  }
-  return GeneralText(data.number);
+  if (data.format_code.empty()) return GeneralText(data.number);
+  const bool dated = data.format_type == kDateFormat || data.format_type == kTimeFormat ||
+                     data.format_type == kDateTimeFormat;
+  // The formatter counts days in the 1900 system.
+  const double value = dated && date1904 ? data.number + k1904Offset : data.number;
+  return numberformat::NumberFormatter(data.format_code).Format(value).text;
 }
 
 std::string FieldName(const SourceData* header, int64_t column, bool date1904) {

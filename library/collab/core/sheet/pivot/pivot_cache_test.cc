@@ -111,6 +111,30 @@ TEST_F(PivotCacheTest, ClipsTheSourceToTheSheetAndRefusesOtherSources) {
                                              .source_type = model::STSourceTypeSml_external}));
 }
 
+// Number headers are named as their format shows them, dates of either date system alike.
+TEST_F(PivotCacheTest, NamesNumberHeadersAsTheirFormatShowsThem) {
+  model::CTNumFmtSml percent;
+  percent.mutable_format_code()->set_value("0.0%");
+  model::CTXf percent_xf;
+  percent_xf.mutable_num_fmt_id()->set_value(workbook_.mutable_xf_store().SetNumberFormat(percent));
+  const int32_t percent_id = workbook_.mutable_xf_store().SetXf(percent_xf);
+  Number(0, 0, 45000, date_xf_);
+  Number(0, 1, 0.25, percent_id);
+  Number(0, 2, -2.5);
+  sheet().SetCellData(0, 3, {model::STCellType_bool, 1, 0});
+  auto names = [&] {
+    std::vector<std::string> names;
+    const auto definition = Generate(Rect({0, 0}, {1, 3}), {});
+    for (const auto& field : definition->cache_fields().cache_field()) {
+      names.push_back(field.name().value());
+    }
+    return names;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"2023/3/15", "25.0%", "-2.5", "TRUE"}));
+  workbook_.mutable_workbook_pr().mutable_date1904()->set_value(true);
+  EXPECT_EQ(names()[0], "2027/3/16");
+}
+
 TEST(PivotCache, ClassifiesFormatCodesByTheirDateAndTimeParts) {
   const struct {
     const char* code;
