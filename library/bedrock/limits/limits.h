@@ -64,6 +64,12 @@ inline constexpr size_t kMaxHtmlOpenTags = 4096;
 // out column by column, and a colspan of 2147483647 would make that many grid columns.
 inline constexpr int32_t kMaxHtmlColumnSpan = 1000;
 
+// The cells that the vertical merges of one HTML table add below their first cells. Each covered
+// position becomes a cell of its own, so 3,000 rows that each open a merge to the last row made
+// 4.5 million cells, took 19 GB and ran for three minutes. A merge beyond the budget stays one
+// cell high; its text is kept.
+inline constexpr int64_t kMaxHtmlMergedCells = 20'000;
+
 // A length of an HTML page in twips: 22 inches, the widest page that Word allows. Widths such as
 // 1e30px are held to it, so that sums of column widths stay far inside 32 bits.
 inline constexpr int64_t kMaxHtmlLengthTwips = 31'680;

@@ -70,7 +70,10 @@ void HtmlNodeDocTableProcessor::BuildTableTd(const HtmlNodePtr& cell) {
   } while (grid_.HitCell(row_index_, col_index_));
   const int32_t col_span = ReadSpan(cell, "colspan", limits::kMaxHtmlColumnSpan);
   // A merge reaches no further than the table's last row.
-  const int32_t row_span = ReadSpan(cell, "rowspan", std::max(1, row_count_ - row_index_));
+  int32_t row_span = ReadSpan(cell, "rowspan", std::max(1, row_count_ - row_index_));
+  const int64_t budget = limits::kMaxHtmlMergedCells - merged_cells_;
+  if (row_span - 1 > budget) row_span = static_cast<int32_t>(std::max<int64_t>(1, budget + 1));
+  merged_cells_ += row_span - 1;
   grid_.InsertCell(row_index_, col_index_, {.start = col_index_, .span = col_span});
   if (row_span < 2) return;
   cell->attributes.try_emplace(std::string(kHtmlDataCellVMerge), kHtmlDataCellVMergeRestart);

@@ -42,6 +42,8 @@ class HtmlNodeDocTableProcessor : public HtmlTagProcessor {
   int32_t row_index_ = -1;
   // The rows with cells; no merge reaches below the last.
   int32_t row_count_ = 0;
+  // The continuation cells laid out so far.
+  int64_t merged_cells_ = 0;
   int64_t page_width_ = kDefaultHtmlTableWidth;
   TableGrid grid_;
   std::map<int32_t, HtmlNodePtr> rows_;

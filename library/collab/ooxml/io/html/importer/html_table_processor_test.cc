@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bedrock/limits/limits.h"
 #include "collab/ooxml/io/html/document/html_table_marks.h"
 #include "collab/ooxml/io/html/importer/html_node_doc_strategy.h"
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
@@ -95,6 +96,25 @@ TEST(HtmlNodeDocTableProcessorTest, MergesAndGrids) {
     EXPECT_EQ(Layout(table), test.layout) << test.html;
     EXPECT_EQ(GetNodeAttribute(table, kHtmlDataTableGrid), test.grid) << test.html;
   }
+}
+
+TEST(HtmlNodeDocTableProcessorTest, MergesStayWithinTheirBudget) {
+  std::string html = "<table>";
+  for (int row = 0; row < 400; ++row) html += "<tr><td rowspan=1000>a</td><td>b</td></tr>";
+  const HtmlNodePtr table = FindSubNode(Parse(html + "</table>"), "table");
+  int64_t continuations = 0;
+  int64_t texts = 0;
+  std::vector<HtmlNodePtr> pending = {table};
+  while (!pending.empty()) {
+    HtmlNodePtr node = std::move(pending.back());
+    pending.pop_back();
+    if (GetNodeAttribute(node, kHtmlDataCellVMerge) == kHtmlDataCellVMergeContinue) ++continuations;
+    if (node->tag_name == kHtmlTextTag) ++texts;
+    pending.insert(pending.end(), node->children.begin(), node->children.end());
+  }
+  EXPECT_LE(continuations, limits::kMaxHtmlMergedCells);
+  EXPECT_GT(continuations, limits::kMaxHtmlMergedCells / 2);
+  EXPECT_EQ(texts, 800);
 }
 
 TEST(HtmlNodeDocTableProcessorTest, ContinuationsCopyTheirOriginAndJoinTheRow) {
