@@ -11,6 +11,7 @@
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -97,6 +98,8 @@ ErrorRef CheckSetCell(const Workbook& workbook, const Mutation& mutation,
 void MarkSetCell(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetCellMutation>(mutation);
   if (change.cell_delta() == nullptr) return;
+  // The cross-sheet graph is derived data: a failure here leaves it to be rebuilt.
+  if (ApplySetCellInThreeDimension(workbook, change)) workbook.set_formula_support(nullptr);
   const CellDelta& delta = *change.cell_delta();
   const ValueDelta& values = change.value_delta();
   const std::vector<GridRange> range = {change.range()};
@@ -118,10 +121,13 @@ void MarkSetCell(Workbook& workbook, const Mutation& mutation) {
   }
 }
 
-ErrorRef WriteSetCell(Workbook&, Sheet& sheet, const Mutation& mutation) {
+ErrorRef WriteSetCell(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetCellMutation>(mutation);
   const GridRange range = change.range();
-  if (sheet.id() != range.sheet_id) return nullptr;
+  if (sheet.type() != model::STSheetType_grid) return nullptr;
+  if (sheet.id() != range.sheet_id) {
+    return ApplySetCellInSupported(workbook, change, static_cast<Worksheet&>(sheet));
+  }
   const CellDelta* delta = change.cell_delta();
   if (range.IsInvalid() || delta == nullptr ||
       !IsCellDeltaInBounds(*delta, change.value_delta(), change.xf_delta())) {
@@ -141,7 +147,7 @@ ErrorRef WriteSetCell(Workbook&, Sheet& sheet, const Mutation& mutation) {
                      change.value_delta(), change.xf_delta(), worksheet, mapper);
     }
   }
-  return nullptr;
+  return ApplySetCellInSupported(workbook, change, worksheet);
 }
 
 // ---- Set range ----
@@ -211,6 +217,7 @@ std::vector<GridRange> CoverCells(const std::string& sheet_id, std::vector<Locat
 
 void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
+  if (ApplySetRangeInThreeDimension(workbook, change)) workbook.set_formula_support(nullptr);
   const std::string sheet_id = change.sheet_id();
   const ValueDelta& values = change.value_delta();
   std::vector<Location> changed;
@@ -243,9 +250,12 @@ void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
   }
 }
 
-ErrorRef WriteSetRange(Workbook&, Sheet& sheet, const Mutation& mutation) {
+ErrorRef WriteSetRange(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
-  if (sheet.id() != change.range().sheet_id) return nullptr;
+  if (sheet.type() != model::STSheetType_grid) return nullptr;
+  if (sheet.id() != change.range().sheet_id) {
+    return ApplySetRangeInSupported(workbook, change, static_cast<Worksheet&>(sheet));
+  }
   const ValueDelta& values = change.value_delta();
   const XfDelta& xfs = change.xf_delta();
   // Refused whole before any cell is written.
@@ -262,7 +272,7 @@ ErrorRef WriteSetRange(Workbook&, Sheet& sheet, const Mutation& mutation) {
     ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOrDefault(entry), values, xfs,
                    worksheet, mapper);
   }
-  return nullptr;
+  return ApplySetRangeInSupported(workbook, change, worksheet);
 }
 
 // ---- Formula variants ----

@@ -4,6 +4,7 @@
 #include "bedrock/limits/limits.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
@@ -67,6 +68,10 @@ void InsertSheet(Workbook& workbook, const Mutation& mutation) {
   Sheet& sheet = *sheets.GetSheetById(change.id());
   sheet.set_state(change.hidden() ? model::STSheetState_hidden : model::STSheetState_visible);
   if (change.tab_color()) sheet.set_tab_color(*change.tab_color());
+  // The formula graphs are derived from the content: one that cannot follow is built again.
+  if (CommitSheetInserted(workbook, change.id(), static_cast<int32_t>(index))) {
+    workbook.set_formula_support(nullptr);
+  }
 }
 
 std::string InsertedSheetOf(const Mutation& mutation) {
@@ -96,6 +101,9 @@ void MoveSheet(Workbook& workbook, const Mutation& mutation) {
   if (CheckMoveSheetContent(workbook, change)) return;
   workbook.mutable_sheet_manager().Move(static_cast<size_t>(change.src_index()),
                                         static_cast<size_t>(change.des_index()));
+  if (CommitSheetMoved(workbook, change.src_index(), change.des_index())) {
+    workbook.set_formula_support(nullptr);
+  }
 }
 
 // ---- Sheet metadata ----

@@ -42,6 +42,8 @@ Workbook& Workbook::operator=(const Workbook& other) {
   table_manager_ = other.table_manager_;
   table_style_manager_ = other.table_style_manager_;
   defined_name_manager_ = other.defined_name_manager_;
+  // Derived from content that has just been replaced.
+  formula_support_.reset();
   return *this;
 }
 

@@ -19,6 +19,14 @@
 
 namespace brevane::docs::core::sheet {
 
+// What the formula layer derives from a workbook's content: its dependency graphs and formula
+// managers. The workbook owns it but does not know it; a copy of the workbook starts without one,
+// and assigning another workbook drops it, so that it is built again from the content on next use.
+class WorkbookFormulaSupport {
+ public:
+  virtual ~WorkbookFormulaSupport() = default;
+};
+
 struct Theme {
   model::CTOfficeStyleSheet style_sheet;
 };
@@ -79,6 +87,12 @@ class Workbook final : public Docs {
     return {*sheet_manager_, *defined_name_manager_};
   }
 
+  // Null until the formula layer sets one, and after an assignment.
+  WorkbookFormulaSupport* formula_support() const { return formula_support_.get(); }
+  void set_formula_support(std::unique_ptr<WorkbookFormulaSupport> support) {
+    formula_support_ = std::move(support);
+  }
+
   // Cells that hold content in all loaded worksheets, which limits::kMaxContentCells bounds.
   int64_t content_cells() const { return sheet_manager_->content_cells(); }
   // Blocks of the cell grids in all loaded worksheets, which limits::kMaxGridBlocks bounds.
@@ -107,6 +121,7 @@ class Workbook final : public Docs {
   CopyOnWrite<TableManager> table_manager_;
   CopyOnWrite<TableStyleManager> table_style_manager_;
   CopyOnWrite<DefinedNameManager> defined_name_manager_;
+  std::unique_ptr<WorkbookFormulaSupport> formula_support_;
 };
 
 }  // namespace brevane::docs::core::sheet

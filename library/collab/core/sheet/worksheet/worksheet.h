@@ -206,6 +206,7 @@ class Worksheet final : public Sheet {
   const PivotTableCellDataGrid& pivot_table_cell_data_grid() const { return *pivot_cells_; }
 
   const DependencyData& dependency_data() const { return *dependency_data_; }
+  DependencyData& mutable_dependency_data() { return dependency_data_.Mutable(); }
   const HighWaterMark& high_water_mark() const { return *high_water_mark_; }
   HighWaterMark& mutable_high_water_mark() { return high_water_mark_.Mutable(); }
 

@@ -154,19 +154,20 @@ std::vector<SegmentNodePtr> UpdateGraph::UpdateAfterInsertSheet(
   std::vector<SegmentNodePtr> nodes;
   store.GetAllNodesBySheetIdAndDegreeType(*before, DegreeType::kOutDegree, nodes);
   NodeSet dirty;
+  // Every formula that reads the sheet before the new one, not only the first: a block that
+  // several formulas read is one node.
   for (const SegmentNodePtr& node : nodes) {
-    if (node->relationship_segments().empty()) continue;
-    const SegmentNode::RelationshipSegment& segment = node->relationship_segments().front();
-    const SegmentNodePtr related = segment.related_node.lock();
-    if (related == nullptr || segment.relation_infos.empty()) continue;
-    const model::CTFormulaRangeInfo* part = store.GetPartByOutDegreeRelationship(
-        *related, segment.relation_infos.front().part_index, store.GetCustomType());
-    if (part == nullptr) continue;
-    const std::string& first = part->start_sheet_id().value();
-    const std::string& last = part->end_sheet_id().value();
-    if (first == last || first.empty()) continue;
-    const std::vector<std::string> run = source_->GetSheetIdsAmongTwoSheets(first, last);
-    if (std::find(run.begin(), run.end(), *sheet_id) != run.end()) dirty.Add(related);
+    node->IteratePartIndex([&](int32_t part_index, const SegmentNodePtr& related) {
+      if (related == nullptr) return;
+      const model::CTFormulaRangeInfo* part =
+          store.GetPartByOutDegreeRelationship(*related, part_index, store.GetCustomType());
+      if (part == nullptr) return;
+      const std::string& first = part->start_sheet_id().value();
+      const std::string& last = part->end_sheet_id().value();
+      if (first == last || first.empty()) return;
+      const std::vector<std::string> run = source_->GetSheetIdsAmongTwoSheets(first, last);
+      if (std::find(run.begin(), run.end(), *sheet_id) != run.end()) dirty.Add(related);
+    });
   }
   return dirty.Take();
 }

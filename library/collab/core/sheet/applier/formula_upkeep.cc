@@ -1,0 +1,417 @@
+#include "collab/core/sheet/applier/formula_upkeep.h"
+
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "collab/core/sheet/formula/change/model_rewrite.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using formula::BaseFormulaNodeInfoPtr;
+using formula::DegreeType;
+using formula::SegmentNodePtr;
+using mutation::pb::DynamicDependency;
+
+const CellDelta& DeltaOrDefault(const mutation::pb::CellDeltaAtPosition& entry) {
+  return entry.has_cell_delta() ? entry.cell_delta() : CellDelta::default_instance();
+}
+
+bool SetsOrClearsValue(const CellDelta& delta) {
+  return delta.has_value_id() || delta.value_id_i();
+}
+
+template <typename Manager>
+bool Touches(const Manager& manager, const std::string& sheet_id) {
+  return manager.IsReferredBy(sheet_id) || manager.IsReferringTo(sheet_id);
+}
+
+bool AnyInDegreeNode(const formula::GraphStore& graph, const GridRange& range) {
+  std::vector<SegmentNodePtr> hits;
+  graph.SearchInTree(hits, range, DegreeType::kInDegree);
+  return !hits.empty();
+}
+
+SheetIdsAmongTwoSheets SheetsAmong(WorksheetFormulaManagers& worksheet) {
+  return [&worksheet](const std::string& first, const std::string& last) {
+    return worksheet.source.GetSheetIdsAmongTwoSheets(first, last);
+  };
+}
+
+// The validation at the delta's position, or null when it names none.
+const model::CTDataValidation* ValidationOfDelta(const CellDelta& delta, const ValueDelta& values) {
+  if (!delta.has_data_validation_id()) return nullptr;
+  const int32_t position = delta.data_validation_id().value();
+  if (position < 0 || position >= values.data_validations_size()) return nullptr;
+  return &values.data_validations(position);
+}
+
+// The calculation-data position of a formula delta, or -1.
+int32_t CalcDataPositionOfDelta(const CellDelta& delta, const ValueDelta& values) {
+  if (delta.type() != model::STCellType_formula) return -1;
+  const int32_t position = delta.has_value_id() ? delta.value_id().value() : 0;
+  if (position < 0 || position >= values.formulas_size()) return -1;
+  const model::CTCellFormulaZuds& formula = values.formulas(position);
+  if (!formula.has_formula_calc_data_id()) return -1;
+  const int32_t data = formula.formula_calc_data_id().value();
+  return data >= 0 && data < values.formula_calc_datas_size() ? data : -1;
+}
+
+// One node record per calculation data or validation of a mutation, shared by the cells that use
+// it, so that the graph can merge them.
+class NodeInfoCache {
+ public:
+  explicit NodeInfoCache(const ValueDelta& values) : values_(values) {}
+
+  BaseFormulaNodeInfoPtr Formula(int32_t position) {
+    BaseFormulaNodeInfoPtr& info = formulas_[position];
+    if (info == nullptr) {
+      info = formula::MakeFormulaNodeInfo(values_.formula_calc_datas(position).formula_model());
+    }
+    return info;
+  }
+  BaseFormulaNodeInfoPtr Validation(int32_t position) {
+    BaseFormulaNodeInfoPtr& info = validations_[position];
+    if (info == nullptr) {
+      info = formula::MakeDataValidationNodeInfo(values_.data_validations(position));
+    }
+    return info;
+  }
+
+ private:
+  const ValueDelta& values_;
+  absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> formulas_;
+  absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> validations_;
+};
+
+template <typename Ranges>
+bool AnyAffected(const Ranges& ranges, const CellFormulaModelManager& manager) {
+  if constexpr (std::is_same_v<Ranges, GridRange>) {
+    return IsAffectSheet(ranges, manager);
+  } else {
+    return std::any_of(ranges.begin(), ranges.end(), [&manager](const GridRange& range) {
+      return IsAffectSheet(range, manager);
+    });
+  }
+}
+
+template <typename Ranges>
+bool InnerShouldApplyInFormulaSupported(const std::string& sheet_id, const CellDelta& delta,
+                                        const ValueDelta& values,
+                                        WorksheetFormulaManagers& worksheet, const Ranges& ranges) {
+  if (delta.type() != model::STCellType_formula) {
+    return SetsOrClearsValue(delta) && Touches(worksheet.cell, sheet_id);
+  }
+  const model::CTFormulaModel* model = FormulaModelOfDelta(delta, values);
+  if (model == nullptr) return false;
+  // A formula over a run of sheets belongs to the cross-sheet manager; one that replaces a formula
+  // this manager holds must still take that one out.
+  if (IsThreeDimensionFormulaModel(*model)) return AnyAffected(ranges, worksheet.cell);
+  if (sheet_id == worksheet.sheet_id) return true;
+  if (IsFormulaModelAffectSheet(*model, worksheet.sheet_id, SheetsAmong(worksheet))) return true;
+  return AnyAffected(ranges, worksheet.cell);
+}
+
+// Registers one cell, or the block of a set-cell, with the cell formula manager.
+ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta,
+                           const ValueDelta& values, WorksheetFormulaManagers& worksheet,
+                           const GridRange& cells, NodeInfoCache& cache) {
+  if (!ShouldApplyInFormulaSupported(sheet_id, delta, values, worksheet, cells)) return {};
+  CellFormulaModelManager& manager = worksheet.cell;
+  if (delta.type() != model::STCellType_formula) return manager.Remove(cells.rect, sheet_id);
+  const int32_t position = CalcDataPositionOfDelta(delta, values);
+  if (position < 0) return {};
+  const BaseFormulaNodeInfoPtr info = cache.Formula(position);
+  const bool drop = IsThreeDimensionFormulaModel(info->formula_model) ||
+                    (sheet_id != worksheet.sheet_id &&
+                     IsRemoveReferRelation(worksheet, cells, info->formula_model));
+  if (drop) return manager.Remove(cells.rect, sheet_id);
+  for (int64_t row = cells.rect.start.row; row <= cells.rect.end.row; ++row) {
+    for (int64_t col = cells.rect.start.col; col <= cells.rect.end.col; ++col) {
+      RETURN_IF_ERROR(
+          manager.Update(static_cast<int32_t>(row), static_cast<int32_t>(col), info, sheet_id));
+    }
+  }
+  return {};
+}
+
+ErrorRef UpdateValidation(const std::string& sheet_id, const CellDelta& delta,
+                          const ValueDelta& values, WorksheetFormulaManagers& worksheet,
+                          const GridRange& cells, NodeInfoCache& cache) {
+  if (!ShouldApplyInDvSupported(sheet_id, delta, values, worksheet)) return {};
+  DataValidationFormulaModelManager& manager = worksheet.data_validation;
+  const model::CTDataValidation* rule = ValidationOfDelta(delta, values);
+  if (rule == nullptr || !rule->has_formula_model1()) return manager.Remove(sheet_id, cells);
+  const BaseFormulaNodeInfoPtr info = cache.Validation(delta.data_validation_id().value());
+  for (int64_t row = cells.rect.start.row; row <= cells.rect.end.row; ++row) {
+    for (int64_t col = cells.rect.start.col; col <= cells.rect.end.col; ++col) {
+      RETURN_IF_ERROR(
+          manager.Update(sheet_id, static_cast<int32_t>(row), static_cast<int32_t>(col), info));
+    }
+  }
+  return {};
+}
+
+// One dynamic dependency of a cell. Removals of the first four kinds answer their failure; the
+// others' are dropped.
+ErrorRef ApplyDynamicDependency(const GridRange& cell, const DynamicDependency& dependency,
+                                WorksheetFormulaManagers& worksheet) {
+  if (!ShouldApplyInDynamicSupported(cell, dependency, worksheet)) return {};
+  const GridRange target = ToGridRange(dependency.range());
+  DynamicDependencyManager& dynamic = worksheet.dynamic;
+  FullTableDependencyManager& full_table = worksheet.full_table;
+  const bool add = dependency.is_set();
+  switch (dependency.type()) {
+    case mutation::pb::DynamicDependencyType_range:
+      if (!add) return dynamic.RemoveDependency(cell);
+      dynamic.AddDynamicDependency(cell, target);
+      return {};
+    case mutation::pb::DynamicDependencyType_grid_structure:
+      if (!add) return full_table.RemoveDependency(cell);
+      full_table.AddFullTableDependency(cell, target.sheet_id);
+      return {};
+    case mutation::pb::DynamicDependencyType_array_root:
+      if (add) {
+        // Both ends must be valid ranges for the array links.
+        if (!cell.IsInvalid() && !target.IsInvalid()) dynamic.AddArrayRootDependency(cell, target);
+        return {};
+      }
+      return dynamic.RemoveDependency(target);
+    case mutation::pb::DynamicDependencyType_array_bounds:
+      if (add) {
+        if (!cell.IsInvalid() && !target.IsInvalid()) {
+          dynamic.AddArrayBoundsDependency(cell, target);
+        }
+        return {};
+      }
+      return dynamic.RemoveBoundsDependency(cell, target);
+    case mutation::pb::DynamicDependencyType_cf_to_range:
+    case mutation::pb::DynamicDependencyType_dv_to_range:
+      if (add) {
+        dynamic.AddDynamicDependency(cell, target);
+      } else {
+        (void)dynamic.RemoveDependency(target);
+      }
+      return {};
+    case mutation::pb::DynamicDependencyType_cf_to_grid_structure:
+    case mutation::pb::DynamicDependencyType_dv_to_grid_structure:
+      if (add) {
+        full_table.AddFullTableDependency(cell, target.sheet_id);
+      } else {
+        (void)full_table.RemoveDependency(target);
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+ErrorRef FlushCellAndValidation(WorksheetFormulaManagers& worksheet) {
+  RETURN_IF_ERROR(worksheet.cell.Flush());
+  return worksheet.data_validation.Flush();
+}
+
+// The three-dimension registration of one cell or block.
+ErrorRef UpdateThreeDimension(const std::string& sheet_id, const CellDelta& delta,
+                              const ValueDelta& values, const Rect& cells, FormulaSupport& support,
+                              NodeInfoCache& cache) {
+  const GridRange range(sheet_id, cells);
+  if (!ShouldApplyInThreeDimensionSupported(sheet_id, delta, values, support, range)) return {};
+  ThreeDimensionFormulaModelManager& manager = support.three_dimension();
+  if (delta.type() != model::STCellType_formula) return manager.Remove(cells, sheet_id);
+  const int32_t position = CalcDataPositionOfDelta(delta, values);
+  if (position < 0) return {};
+  const BaseFormulaNodeInfoPtr info = cache.Formula(position);
+  if (!IsThreeDimensionFormulaModel(info->formula_model)) return manager.Remove(cells, sheet_id);
+  for (int64_t row = cells.start.row; row <= cells.end.row; ++row) {
+    for (int64_t col = cells.start.col; col <= cells.end.col; ++col) {
+      RETURN_IF_ERROR(
+          manager.Update(static_cast<int32_t>(row), static_cast<int32_t>(col), info, sheet_id));
+    }
+  }
+  return {};
+}
+
+// The block of a set-cell inside its sheet's counts.
+Rect ClippedRect(const Workbook& workbook, const GridRange& range) {
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(range.sheet_id);
+  if (sheet == nullptr) return Rect::Empty();
+  return {{range.rect.start.row, range.rect.start.col},
+          {std::min<int64_t>(range.rect.end.row, sheet->row_count() - 1),
+           std::min<int64_t>(range.rect.end.col, sheet->col_count() - 1)}};
+}
+
+}  // namespace
+
+const model::CTFormulaModel* FormulaModelOfDelta(const CellDelta& delta, const ValueDelta& values) {
+  const int32_t position = CalcDataPositionOfDelta(delta, values);
+  return position < 0 ? nullptr : &values.formula_calc_datas(position).formula_model();
+}
+
+bool IsAffectSheet(const GridRange& range, const CellFormulaModelManager& manager) {
+  return AnyInDegreeNode(manager.graph(), range);
+}
+
+bool IsAffectSheetDynamicManager(const GridRange& range, const DynamicDependencyManager& manager) {
+  return AnyInDegreeNode(manager.graph(), range);
+}
+
+bool IsAffectSheetFulltableManager(const GridRange& range,
+                                   const FullTableDependencyManager& manager) {
+  return AnyInDegreeNode(manager.graph(), range);
+}
+
+bool ShouldApplyInFormulaSupported(const std::string& sheet_id, const CellDelta& delta,
+                                   const ValueDelta& values, WorksheetFormulaManagers& worksheet,
+                                   const GridRange& range) {
+  return InnerShouldApplyInFormulaSupported(sheet_id, delta, values, worksheet, range);
+}
+
+bool ShouldApplyInFormulaSupported(const std::string& sheet_id, const CellDelta& delta,
+                                   const ValueDelta& values, WorksheetFormulaManagers& worksheet,
+                                   const std::vector<GridRange>& ranges) {
+  return InnerShouldApplyInFormulaSupported(sheet_id, delta, values, worksheet, ranges);
+}
+
+bool ShouldApplyInDvSupported(const std::string& sheet_id, const CellDelta& delta,
+                              const ValueDelta& values, WorksheetFormulaManagers& worksheet) {
+  const DataValidationFormulaModelManager& manager = worksheet.data_validation;
+  if ((delta.has_data_validation_id() || delta.data_validation_id_i()) &&
+      Touches(manager, sheet_id)) {
+    return true;
+  }
+  const model::CTDataValidation* rule = ValidationOfDelta(delta, values);
+  if (!delta.has_data_validation_id()) return false;
+  if (rule != nullptr && rule->has_formula_model1()) {
+    if (sheet_id == worksheet.sheet_id) return true;
+    return IsFormulaModelAffectSheet(rule->formula_model1(), worksheet.sheet_id,
+                                     SheetsAmong(worksheet));
+  }
+  return Touches(manager, sheet_id);
+}
+
+bool ShouldApplyInDynamicSupported(const GridRange& cell_range, const DynamicDependency& dependency,
+                                   WorksheetFormulaManagers& worksheet) {
+  if (cell_range.sheet_id == worksheet.sheet_id) return true;
+  if (!dependency.is_set()) {
+    return IsAffectSheetDynamicManager(cell_range, worksheet.dynamic) ||
+           IsAffectSheetFulltableManager(cell_range, worksheet.full_table);
+  }
+  return dependency.range().sheet_id() == worksheet.sheet_id;
+}
+
+bool ShouldApplyInThreeDimensionSupported(const std::string& sheet_id, const CellDelta& delta,
+                                          const ValueDelta& values, FormulaSupport& support,
+                                          const GridRange& cells) {
+  if (delta.type() == model::STCellType_formula) {
+    const model::CTFormulaModel* model = FormulaModelOfDelta(delta, values);
+    if (model == nullptr) return false;
+    return IsThreeDimensionFormulaModel(*model) ||
+           AnyInDegreeNode(support.three_dimension().graph(), cells);
+  }
+  return SetsOrClearsValue(delta) && Touches(support.three_dimension(), sheet_id);
+}
+
+bool IsRemoveReferRelation(WorksheetFormulaManagers& worksheet, const GridRange& cell_range,
+                           const model::CTFormulaModel& model) {
+  std::unordered_set<std::string> read;
+  for (const model::CTFormulaItem& part : model.formula_part_list()) {
+    if (!part.has_range_info()) continue;
+    const std::string& first = part.range_info().start_sheet_id().value();
+    const std::string& last = part.range_info().end_sheet_id().value();
+    if (first.empty() && last.empty()) {
+      read.insert(cell_range.sheet_id);
+    } else if (formula_model::IsThreeDimensionReference(first, last)) {
+      for (std::string& id : worksheet.source.GetSheetIdsAmongTwoSheets(first, last)) {
+        read.insert(std::move(id));
+      }
+    } else {
+      read.insert(first);
+    }
+  }
+  if (read.contains(worksheet.sheet_id)) return false;
+  std::vector<SegmentNodePtr> hits;
+  worksheet.cell.graph().SearchInTree(hits, cell_range, DegreeType::kInDegree);
+  for (const SegmentNodePtr& hit : hits) {
+    for (const auto& segment : hit->relationship_segments()) {
+      const SegmentNodePtr related = segment.related_node.lock();
+      if (related != nullptr && related->grid_range().sheet_id == worksheet.sheet_id) return true;
+    }
+  }
+  return false;
+}
+
+// ---- Steps ----
+
+ErrorRef ApplySetCellInThreeDimension(Workbook& workbook, const SetCellMutation& mutation) {
+  if (mutation.cell_delta() == nullptr) return {};
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  const GridRange range = mutation.range();
+  const Rect cells = ClippedRect(workbook, range);
+  if (cells.IsInvalid()) return {};
+  NodeInfoCache cache(mutation.value_delta());
+  RETURN_IF_ERROR(UpdateThreeDimension(range.sheet_id, *mutation.cell_delta(),
+                                       mutation.value_delta(), cells, *support, cache));
+  return support->three_dimension().Flush();
+}
+
+ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutation& mutation) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  const std::string sheet_id = mutation.sheet_id();
+  const ValueDelta& values = mutation.value_delta();
+  NodeInfoCache cache(values);
+  for (const auto& entry : mutation.positions()) {
+    const Rect cell{{entry.row_index(), entry.col_index()}, {entry.row_index(), entry.col_index()}};
+    RETURN_IF_ERROR(
+        UpdateThreeDimension(sheet_id, DeltaOrDefault(entry), values, cell, *support, cache));
+  }
+  return support->three_dimension().Flush();
+}
+
+ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& mutation,
+                                 const Worksheet& worksheet) {
+  if (mutation.cell_delta() == nullptr) return {};
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
+  if (managers == nullptr) return {};
+  const GridRange range = mutation.range();
+  const GridRange cells(range.sheet_id, ClippedRect(workbook, range));
+  if (!cells.IsInvalid()) {
+    const CellDelta& delta = *mutation.cell_delta();
+    NodeInfoCache cache(mutation.value_delta());
+    RETURN_IF_ERROR(
+        UpdateCellFormula(range.sheet_id, delta, mutation.value_delta(), *managers, cells, cache));
+    RETURN_IF_ERROR(
+        UpdateValidation(range.sheet_id, delta, mutation.value_delta(), *managers, cells, cache));
+  }
+  return FlushCellAndValidation(*managers);
+}
+
+ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
+                                  const Worksheet& worksheet) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
+  if (managers == nullptr) return {};
+  const std::string sheet_id = mutation.sheet_id();
+  const ValueDelta& values = mutation.value_delta();
+  NodeInfoCache cache(values);
+  for (const auto& entry : mutation.positions()) {
+    const GridRange cell(sheet_id, {entry.row_index(), entry.col_index()},
+                         {entry.row_index(), entry.col_index()});
+    const CellDelta& delta = DeltaOrDefault(entry);
+    RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, values, *managers, cell, cache));
+    RETURN_IF_ERROR(UpdateValidation(sheet_id, delta, values, *managers, cell, cache));
+    for (const DynamicDependency& dependency : entry.dynamic_dependencies()) {
+      RETURN_IF_ERROR(ApplyDynamicDependency(cell, dependency, *managers));
+    }
+  }
+  return FlushCellAndValidation(*managers);
+}
+
+}  // namespace brevane::docs::core::sheet

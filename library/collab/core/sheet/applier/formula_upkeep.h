@@ -1,0 +1,69 @@
+// The formula upkeep of cell edits. A cell edit on one sheet can concern the formula managers of
+// every worksheet, since formulas read across sheets: the tests here say whether a worksheet's
+// manager of a kind must hear of an edited cell, and the steps register the edit with the managers
+// that must. The cell appliers run the workbook step once and the sheet step on every loaded
+// worksheet.
+//
+// Positions of a delta into its value delta are bounded here: one outside a list reads as absent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bedrock/error/error.h"
+#include "collab/core/sheet/applier/cell_delta.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+
+namespace brevane::docs::core::sheet {
+
+// The formula model that a formula delta brings, or null: another type, no formula at the
+// position, or a formula without calculation data (a result alone).
+const model::CTFormulaModel* FormulaModelOfDelta(const CellDelta& delta, const ValueDelta& values);
+
+// Whether `manager`'s graph holds formula nodes over the range.
+bool IsAffectSheet(const GridRange& range, const CellFormulaModelManager& manager);
+bool IsAffectSheetDynamicManager(const GridRange& range, const DynamicDependencyManager& manager);
+bool IsAffectSheetFulltableManager(const GridRange& range,
+                                   const FullTableDependencyManager& manager);
+
+// Whether the worksheet's cell formula manager must hear of the cell of `sheet_id` at `range`. A
+// formula over a run of sheets concerns it only where it holds a formula to take out.
+bool ShouldApplyInFormulaSupported(const std::string& sheet_id, const CellDelta& delta,
+                                   const ValueDelta& values, WorksheetFormulaManagers& worksheet,
+                                   const GridRange& range);
+bool ShouldApplyInFormulaSupported(const std::string& sheet_id, const CellDelta& delta,
+                                   const ValueDelta& values, WorksheetFormulaManagers& worksheet,
+                                   const std::vector<GridRange>& ranges);
+// Whether its validation formula manager must.
+bool ShouldApplyInDvSupported(const std::string& sheet_id, const CellDelta& delta,
+                              const ValueDelta& values, WorksheetFormulaManagers& worksheet);
+// Whether its dynamic or whole-sheet manager must hear of the dependency of the cell.
+bool ShouldApplyInDynamicSupported(const GridRange& cell_range,
+                                   const mutation::pb::DynamicDependency& dependency,
+                                   WorksheetFormulaManagers& worksheet);
+// Whether the workbook's cross-sheet manager must hear of the cells: a formula over a run of
+// sheets, another formula where the manager holds one, or a value set or cleared on a sheet the
+// manager knows.
+bool ShouldApplyInThreeDimensionSupported(const std::string& sheet_id, const CellDelta& delta,
+                                          const ValueDelta& values, FormulaSupport& support,
+                                          const GridRange& cells);
+// Whether the worksheet must drop the cell's formula: the formula no longer reads the worksheet,
+// yet the worksheet's graph still links the cell into it.
+bool IsRemoveReferRelation(WorksheetFormulaManagers& worksheet, const GridRange& cell_range,
+                           const model::CTFormulaModel& model);
+
+// ---- Steps ----
+
+// The workbook steps: the cross-sheet manager hears of the cells, and is flushed.
+ErrorRef ApplySetCellInThreeDimension(Workbook& workbook, const SetCellMutation& mutation);
+ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutation& mutation);
+// The sheet steps, on a loaded worksheet: its cell and validation managers (and for a set-range
+// its dynamic and whole-sheet managers) hear of the cells, then are flushed. The rectangle of a
+// set-cell is cut to the edited sheet's counts.
+ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& mutation,
+                                 const Worksheet& worksheet);
+ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
+                                  const Worksheet& worksheet);
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,273 @@
+#include "collab/core/sheet/applier/formula_upkeep.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/formula/change/model_rewrite.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using Cell = std::tuple<std::string, int64_t, int64_t>;
+
+constexpr int kRows = 6;
+constexpr int kCols = 4;
+
+const ExecuteOptions kChecked{.check_mutations = true};
+
+ErrorRef InsertSheet(Workbook& workbook, const std::string& id, int index) {
+  mutation::pb::InsertSheetMutationData data;
+  data.mutable_id()->set_value(id);
+  data.mutable_index()->set_value(index);
+  // The sheet "sheetN" is named "SheetN".
+  data.mutable_name()->set_value("S" + id.substr(1));
+  data.set_sheet_type(model::STSheetType_grid);
+  data.mutable_row_count()->set_value(kRows);
+  data.mutable_col_count()->set_value(kCols);
+  return ApplyMutation(workbook, InsertSheetMutation(data), kChecked);
+}
+
+ErrorRef MoveSheet(Workbook& workbook, int from, int to) {
+  mutation::pb::MoveSheetMutationData data;
+  data.mutable_src_index()->set_value(from);
+  data.mutable_des_index()->set_value(to);
+  return ApplyMutation(workbook, MoveSheetMutation(data), kChecked);
+}
+
+// One cell of `sheet_id` set to the formula model, to a number (null model), or cleared.
+enum class Edit { kFormula, kNumber, kClear };
+
+ErrorRef SetCell(Workbook& workbook, const std::string& sheet_id, int row, int col, Edit edit,
+                 const model::CTFormulaModel* model = nullptr) {
+  mutation::pb::SetRangeMutationData data;
+  ToGridRangeData(GridRange(sheet_id, {row, col}, {row, col}), data.mutable_grid_range_data());
+  auto* entry = data.add_cell_delta_at_positions();
+  entry->set_row_index(row);
+  entry->set_col_index(col);
+  CellDelta& delta = *entry->mutable_cell_delta();
+  ValueDelta& values = *data.mutable_value_delta();
+  switch (edit) {
+    case Edit::kFormula:
+      delta.set_type(model::STCellType_formula);
+      delta.mutable_value_id()->set_value(0);
+      values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
+      *values.add_formula_calc_datas()->mutable_formula_model() = *model;
+      break;
+    case Edit::kNumber:
+      delta.set_type(model::STCellType_number);
+      delta.mutable_value_id()->set_value(7);
+      break;
+    case Edit::kClear:
+      delta.set_value_id_i(true);
+      break;
+  }
+  return ApplyMutation(workbook, SetRangeMutation(data), kChecked);
+}
+
+// Which formula cells read each cell, from every formula's references.
+std::map<Cell, std::set<Cell>> BruteForce(const Workbook& workbook,
+                                          const std::map<Cell, model::CTFormulaModel>& formulas) {
+  std::map<Cell, std::set<Cell>> readers;
+  const SheetManager& sheets = workbook.sheet_manager();
+  for (const auto& [cell, model] : formulas) {
+    const auto& [sheet, row, col] = cell;
+    for (const model::CTFormulaRangeInfo* part : formula_model::GetAllRangeInfoPtr(model)) {
+      const std::string& first = part->start_sheet_id().value();
+      const std::string& last = part->end_sheet_id().value();
+      std::vector<std::string> read;
+      if (first.empty() && last.empty()) {
+        read = {sheet};
+      } else if (formula_model::IsThreeDimensionReference(first, last)) {
+        read = sheets.GetSheetIdsAmongTwoSheets(first, last);
+      } else {
+        read = {first.empty() ? last : first};
+      }
+      Rect rect = ConvertToRect(*part, row, col);
+      if (part->is_col().value()) rect.start.row = 0, rect.end.row = kRows - 1;
+      if (part->is_row().value()) rect.start.col = 0, rect.end.col = kCols - 1;
+      for (const std::string& target : read) {
+        for (int64_t r = std::max<int64_t>(rect.start.row, 0);
+             r <= std::min<int64_t>(rect.end.row, kRows - 1); ++r) {
+          for (int64_t c = std::max<int64_t>(rect.start.col, 0);
+               c <= std::min<int64_t>(rect.end.col, kCols - 1); ++c) {
+            readers[{target, r, c}].insert(cell);
+          }
+        }
+      }
+    }
+  }
+  return readers;
+}
+
+// The managers' answer for one cell: the sheet's own graph and the cross-sheet one.
+std::set<Cell> Readers(FormulaSupport& support, const Cell& cell) {
+  const auto& [sheet, row, col] = cell;
+  const GridRange range(sheet, {row, col}, {row, col});
+  std::set<Cell> found;
+  auto collect = [&found](GridRange& cells, const formula::SegmentNodePtr&,
+                          const model::CTFormulaRangeInfo*) {
+    for (int64_t r = cells.rect.start.row; r <= cells.rect.end.row; ++r) {
+      for (int64_t c = cells.rect.start.col; c <= cells.rect.end.col; ++c) {
+        found.emplace(cells.sheet_id, r, c);
+      }
+    }
+  };
+  if (WorksheetFormulaManagers* managers = support.ForSheet(sheet)) {
+    managers->cell.graph().GetRefRangeByDepRange(range, collect);
+  }
+  support.three_dimension().graph().GetRefRangeByDepRange(range, collect);
+  return found;
+}
+
+// Random formula edits and sheet insertions and moves, with now and then a rollback that drops the
+// derived graphs: the graphs must always name exactly the formula cells that read each cell.
+TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
+  const char* const kTexts[] = {
+      "=A1",
+      "=B2+C3",
+      "=$A$1*2",
+      "=SUM(A1:B3)",
+      "=Sheet2!C3",
+      "=Sheet3!A1:B2+A2",
+      "=SUM(Sheet1:Sheet3!B2)",
+      "=Sheet2:Sheet3!$D$6",
+      "=C:C",
+      "=2:2",
+      "=A1+Sheet1!D4",
+      "=SUM(Sheet3:Sheet1!A1:A6)",
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::mt19937 random(round);
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    Workbook workbook;
+    std::vector<std::string> ids = {"sheet1", "sheet2", "sheet3"};
+    for (size_t i = 0; i < ids.size(); ++i) {
+      ASSERT_FALSE(InsertSheet(workbook, ids[i], i));
+    }
+    std::map<Cell, model::CTFormulaModel> formulas;
+    for (int step = 0; step < 120; ++step) {
+      const int what = pick(0, 19);
+      if (what == 0 && ids.size() < 6) {
+        const std::string id = "sheet" + std::to_string(ids.size() + 1);
+        const int at = pick(0, ids.size());
+        ASSERT_FALSE(InsertSheet(workbook, id, at));
+        ids.push_back(id);
+      } else if (what == 1) {
+        ASSERT_FALSE(MoveSheet(workbook, pick(0, ids.size() - 1), pick(0, ids.size() - 1)));
+      } else if (what == 2) {
+        // As the executor restores a workbook after a failed command.
+        const Workbook saved(workbook);
+        workbook = saved;
+        ASSERT_EQ(workbook.formula_support(), nullptr);
+      } else {
+        const std::string sheet = ids[pick(0, ids.size() - 1)];
+        const int row = pick(0, kRows - 1);
+        const int col = pick(0, kCols - 1);
+        const Edit edit = what < 15 ? Edit::kFormula : what < 18 ? Edit::kNumber : Edit::kClear;
+        if (edit == Edit::kFormula) {
+          auto parse = workbook.defined_name_parse_data_source();
+          formula::ParseDataSourceOf source(parse);
+          const char* text = kTexts[pick(0, std::size(kTexts) - 1)];
+          const model::CTFormulaModel model = formula_model::String2FormulaModel(
+              text, row, col, sheet, &source, formula::ParseType::kCell);
+          ASSERT_FALSE(SetCell(workbook, sheet, row, col, edit, &model));
+          formulas[{sheet, row, col}] = model;
+        } else {
+          ASSERT_FALSE(SetCell(workbook, sheet, row, col, edit));
+          formulas.erase({sheet, row, col});
+        }
+      }
+      if (step % 10 != 9) continue;
+      ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+      ASSERT_TRUE(support.ok());
+      const std::map<Cell, std::set<Cell>> expected = BruteForce(workbook, formulas);
+      for (const std::string& sheet : ids) {
+        for (int r = 0; r < kRows; ++r) {
+          for (int c = 0; c < kCols; ++c) {
+            const Cell cell{sheet, r, c};
+            const auto it = expected.find(cell);
+            EXPECT_EQ(Readers(**support, cell),
+                      it == expected.end() ? std::set<Cell>() : it->second)
+                << "round " << round << " step " << step << " cell " << sheet << " " << r << ","
+                << c;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The tests that decide which managers hear of an edit.
+TEST(FormulaUpkeep, DecidesWhichManagersHearOfAnEdit) {
+  Workbook workbook;
+  for (const char* id : {"sheet1", "sheet2", "sheet3"}) {
+    ASSERT_FALSE(InsertSheet(workbook, id, workbook.sheet_manager().size()));
+  }
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  auto model_of = [&](const std::string& text) {
+    return formula_model::String2FormulaModel(text, 0, 0, "sheet1", &source,
+                                              formula::ParseType::kCell);
+  };
+  ErrorOr<FormulaSupport*> built = GetFormulaSupport(workbook);
+  ASSERT_TRUE(built.ok());
+  FormulaSupport& support = **built;
+  WorksheetFormulaManagers& second = *support.ForSheet("sheet2");
+
+  ValueDelta values;
+  values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
+  *values.add_formula_calc_datas()->mutable_formula_model() = model_of("=SUM(Sheet1:Sheet3!A1)");
+  CellDelta formula;
+  formula.set_type(model::STCellType_formula);
+  const GridRange a1("sheet1", {0, 0}, {0, 0});
+  // A reference over a run of sheets belongs to the cross-sheet manager alone.
+  EXPECT_FALSE(ShouldApplyInFormulaSupported("sheet1", formula, values, second, a1));
+  EXPECT_TRUE(ShouldApplyInThreeDimensionSupported("sheet1", formula, values, support, a1));
+
+  // A style alone concerns no formula manager; a result without calculation data neither.
+  CellDelta style;
+  style.mutable_xf_id()->set_value(1);
+  EXPECT_FALSE(ShouldApplyInFormulaSupported("sheet1", style, values, second, a1));
+  EXPECT_FALSE(ShouldApplyInThreeDimensionSupported("sheet1", style, values, support, a1));
+  ValueDelta result_only;
+  result_only.add_formulas();
+  EXPECT_FALSE(ShouldApplyInFormulaSupported("sheet1", formula, result_only, second, a1));
+  EXPECT_FALSE(ShouldApplyInThreeDimensionSupported("sheet1", formula, result_only, support, a1));
+
+  // A formula on s1 that reads s2 goes to s2's manager; once it reads only s1, s2 drops it.
+  *values.mutable_formula_calc_datas(0)->mutable_formula_model() = model_of("=Sheet2!B1");
+  EXPECT_TRUE(ShouldApplyInFormulaSupported("sheet1", formula, values, second, a1));
+  ASSERT_FALSE(SetCell(workbook, "sheet1", 0, 0, Edit::kFormula,
+                       &values.formula_calc_datas(0).formula_model()));
+  const model::CTFormulaModel own = model_of("=B1");
+  EXPECT_TRUE(IsRemoveReferRelation(second, a1, own));
+  EXPECT_FALSE(IsRemoveReferRelation(second, a1, values.formula_calc_datas(0).formula_model()));
+  ASSERT_FALSE(SetCell(workbook, "sheet1", 0, 0, Edit::kFormula, &own));
+  EXPECT_FALSE(IsAffectSheet(a1, second.cell));
+  EXPECT_TRUE(IsAffectSheet(a1, support.ForSheet("sheet1")->cell));
+
+  // An addition of a dynamic dependency concerns the sheet its range lies on.
+  mutation::pb::DynamicDependency added;
+  added.set_is_set(true);
+  ToGridRangeData(GridRange("sheet2", {0, 0}, {1, 1}), added.mutable_range());
+  EXPECT_TRUE(ShouldApplyInDynamicSupported(a1, added, second));
+  added.clear_range();
+  EXPECT_FALSE(ShouldApplyInDynamicSupported(a1, added, second));
+  EXPECT_TRUE(ShouldApplyInDynamicSupported(GridRange("sheet2", {0, 0}, {0, 0}), added, second));
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet

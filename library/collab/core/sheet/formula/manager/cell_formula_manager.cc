@@ -1,0 +1,277 @@
+#include "collab/core/sheet/formula/manager/cell_formula_manager.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "collab/core/sheet/formula/change/model_rewrite.h"
+#include "collab/core/sheet/mutation/base/sheet_error.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using formula::BaseFormulaNodeInfo;
+using formula::BaseFormulaNodeInfoPtr;
+using formula::DegreeType;
+using formula::SegmentNodePtr;
+
+// Cells of a node, counted in 64 bits: a stored block can be wide.
+int64_t CellCount(const GridRange& range) {
+  return (range.rect.end.row - range.rect.start.row + 1) *
+         (range.rect.end.col - range.rect.start.col + 1);
+}
+
+bool IsValidCell(int64_t row, int64_t col) { return row >= 0 && col >= 0; }
+
+}  // namespace
+
+std::string GetKey(const std::string& sheet_id, int32_t row, int32_t col) {
+  std::string key = sheet_id;
+  key += '-';
+  key += std::to_string(row);
+  key += '-';
+  key += std::to_string(col);
+  return key;
+}
+
+const model::CTFormulaModel& formula_model::DataValidationNode::formula_model() const {
+  return rule->formula_model1();
+}
+
+// ---- The pending-change protocol ----
+
+ErrorRef CellBatchManager::Record(int32_t row, int32_t col, const std::string& sheet_id,
+                                  BaseFormulaNodeInfoPtr info, const model::CTFormulaModel* model) {
+  // Stored blobs can carry such cells; they name no cell of a sheet.
+  if (!IsValidCell(row, col)) return MutInvalidArgumentError();
+  changed_nodes_.insert_or_assign(GetKey(sheet_id, row, col),
+                                  formula::ChangedNode{.row = row,
+                                                       .col = col,
+                                                       .formula_model = model,
+                                                       .sheet_id = sheet_id,
+                                                       .node_info = std::move(info)});
+  return {};
+}
+
+ErrorRef CellBatchManager::Flush() {
+  if (changed_nodes_.empty()) return {};
+  std::vector<formula::ChangedNode> nodes;
+  nodes.reserve(changed_nodes_.size());
+  for (const auto& [key, node] : changed_nodes_) nodes.push_back(node);
+  // The graph's blocks do not depend on the order, but its logs and node order do.
+  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.sheet_id, a.row, a.col) < std::tie(b.sheet_id, b.row, b.col);
+  });
+  ErrorOr<formula::DependencyDelta> added = graph_.AddNodes(nodes);
+  if (added.error.code() != 0) return std::move(added.error);
+  changed_nodes_.clear();
+  return {};
+}
+
+const model::CTFormulaModel* CellBatchManager::ModelOf(const BaseFormulaNodeInfo& info) const {
+  return &info.formula_model;
+}
+
+ErrorRef CellBatchManager::CommitMutation(const formula::FormulaMutation& mutation) {
+  ErrorOr<std::vector<SegmentNodePtr>> dirty =
+      update_graph_.UpdateGraphAfterMutation(graph_, mutation);
+  if (dirty.error.code() != 0) return std::move(dirty.error);
+  std::vector<formula::ChangedRange> ranges;
+  for (const SegmentNodePtr& node : *dirty) {
+    RETURN_IF_ERROR(graph_.RemoveNodeAndRelatedNodesInTree(node, DegreeType::kInDegree));
+    if (node->grid_range().IsInvalid() || node->node_info() == nullptr) continue;
+    const model::CTFormulaModel* model = ModelOf(*node->node_info());
+    if (model == nullptr || HasReferenceError(*model)) continue;
+    for (GridRange& piece : GetSplittedGridRanges(mutation, node->grid_range())) {
+      ranges.push_back({std::move(piece), model, node->node_info()});
+    }
+  }
+  ErrorOr<formula::DependencyDelta> added = graph_.AddNodes(ranges);
+  if (added.error.code() != 0) return std::move(added.error);
+  if (formula::GetMutationType(mutation) == formula::FormulaMutationType::kDeleteSheet) {
+    RETURN_IF_ERROR(graph_.RemoveTree(formula::GetAffectedSheetId(mutation)));
+  }
+  return {};
+}
+
+// ---- Cell formulas ----
+
+ErrorRef CellFormulaModelManager::Update(int32_t row, int32_t col, BaseFormulaNodeInfoPtr info,
+                                         const std::string& sheet_id) {
+  const model::CTFormulaModel* model = &info->formula_model;
+  return Record(row, col, sheet_id, std::move(info), model);
+}
+
+ErrorRef CellFormulaModelManager::Update(int32_t row, int32_t col,
+                                         const model::CTFormulaModel& model,
+                                         const std::string& sheet_id) {
+  return Update(row, col, formula::MakeFormulaNodeInfo(model), sheet_id);
+}
+
+ErrorRef CellFormulaModelManager::Update(const Rect& rect, const model::CTFormulaModel& model,
+                                         const std::string& sheet_id) {
+  if (rect.IsInvalid()) return {};
+  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
+  const BaseFormulaNodeInfoPtr info = formula::MakeFormulaNodeInfo(model);
+  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
+    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
+      RETURN_IF_ERROR(Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, info,
+                             &info->formula_model));
+    }
+  }
+  return {};
+}
+
+ErrorRef CellFormulaModelManager::Remove(int32_t row, int32_t col, const std::string& sheet_id) {
+  return Record(row, col, sheet_id, nullptr, nullptr);
+}
+
+ErrorRef CellFormulaModelManager::Remove(const Rect& rect, const std::string& sheet_id) {
+  if (rect.IsInvalid()) return {};
+  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
+  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
+    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
+      RETURN_IF_ERROR(
+          Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, nullptr, nullptr));
+    }
+  }
+  return {};
+}
+
+std::vector<formula_model::FormulaNode> CellFormulaModelManager::GetInDegreeCellFormulaNodes()
+    const {
+  const std::vector<SegmentNodePtr> nodes = AllInDegreeNodes();
+  int64_t cells = 0;
+  for (const SegmentNodePtr& node : nodes) cells += CellCount(node->grid_range());
+  std::vector<formula_model::FormulaNode> listed;
+  listed.reserve(static_cast<size_t>(cells));
+  for (const SegmentNodePtr& node : nodes) {
+    const GridRange& range = node->grid_range();
+    const model::CTFormulaModel* model = &node->node_info()->formula_model;
+    for (int64_t row = range.rect.start.row; row <= range.rect.end.row; ++row) {
+      for (int64_t col = range.rect.start.col; col <= range.rect.end.col; ++col) {
+        listed.emplace_back(static_cast<int32_t>(row), static_cast<int32_t>(col), range.sheet_id,
+                            model);
+      }
+    }
+  }
+  return listed;
+}
+
+std::vector<formula_model::FormulaRangeNode>
+CellFormulaModelManager::GetInDegreeCellFormulaRangeNodes() const {
+  const std::vector<SegmentNodePtr> nodes = AllInDegreeNodes();
+  std::vector<formula_model::FormulaRangeNode> listed;
+  listed.reserve(nodes.size());
+  for (const SegmentNodePtr& node : nodes) {
+    listed.push_back({&node->node_info()->formula_model, node->grid_range()});
+  }
+  return listed;
+}
+
+// ---- Runs of sheets ----
+
+ThreeDimensionFormulaModelManager::ThreeDimensionFormulaModelManager(
+    std::shared_ptr<const SheetManager> sheets)
+    : CellFormulaModelManager(&dependency_data_, formula::CustomNodeType::kThreeDimension),
+      dependency_data_(std::move(sheets)) {
+  update_graph_.set_update_node_range(false);
+}
+
+// ---- Validations ----
+
+ErrorRef DataValidationFormulaModelManager::Update(const std::string& sheet_id, int32_t row,
+                                                   int32_t col, BaseFormulaNodeInfoPtr info) {
+  if (!info->data_validation.has_formula_model1()) return MutInvalidArgumentError();
+  const model::CTFormulaModel* model = &info->data_validation.formula_model1();
+  return Record(row, col, sheet_id, std::move(info), model);
+}
+
+ErrorRef DataValidationFormulaModelManager::Update(const std::string& sheet_id,
+                                                   const model::CTDataValidation& rule,
+                                                   const GridRange& range) {
+  if (!rule.has_formula_model1()) return MutInvalidArgumentError();
+  const Rect& rect = range.rect;
+  if (rect.IsInvalid()) return {};
+  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
+  const BaseFormulaNodeInfoPtr info = formula::MakeDataValidationNodeInfo(rule);
+  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
+    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
+      RETURN_IF_ERROR(Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, info,
+                             &info->data_validation.formula_model1()));
+    }
+  }
+  return {};
+}
+
+ErrorRef DataValidationFormulaModelManager::Update(const std::string& sheet_id, int32_t row,
+                                                   int32_t col,
+                                                   const model::CTDataValidation& rule) {
+  if (!rule.has_formula_model1()) return MutInvalidArgumentError();
+  return Update(sheet_id, row, col, formula::MakeDataValidationNodeInfo(rule));
+}
+
+ErrorRef DataValidationFormulaModelManager::Remove(const std::string& sheet_id,
+                                                   const GridRange& range) {
+  const Rect& rect = range.rect;
+  if (rect.IsInvalid()) return {};
+  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
+  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
+    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
+      RETURN_IF_ERROR(
+          Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, nullptr, nullptr));
+    }
+  }
+  return {};
+}
+
+ErrorRef DataValidationFormulaModelManager::Remove(const std::string& sheet_id, int32_t row,
+                                                   int32_t col) {
+  return Record(row, col, sheet_id, nullptr, nullptr);
+}
+
+const model::CTFormulaModel* DataValidationFormulaModelManager::ModelOf(
+    const BaseFormulaNodeInfo& info) const {
+  return &info.data_validation.formula_model1();
+}
+
+std::vector<formula_model::DataValidationNode>
+DataValidationFormulaModelManager::GetInDegreeDvFormulaNodes() const {
+  const std::vector<SegmentNodePtr> nodes = AllInDegreeNodes();
+  int64_t cells = 0;
+  for (const SegmentNodePtr& node : nodes) cells += CellCount(node->grid_range());
+  std::vector<formula_model::DataValidationNode> listed;
+  listed.reserve(static_cast<size_t>(cells));
+  for (const SegmentNodePtr& node : nodes) {
+    const GridRange& range = node->grid_range();
+    const model::CTDataValidation* rule = &node->node_info()->data_validation;
+    for (int64_t row = range.rect.start.row; row <= range.rect.end.row; ++row) {
+      for (int64_t col = range.rect.start.col; col <= range.rect.end.col; ++col) {
+        listed.emplace_back(static_cast<int32_t>(row), static_cast<int32_t>(col), range.sheet_id,
+                            rule);
+      }
+    }
+  }
+  return listed;
+}
+
+// ---- Pivot tables ----
+
+void PivotTableFormulaModelManager::Update(const std::string& pivot_table_id,
+                                           const GridRange& range, const GridRange& source) {
+  auto info = std::make_shared<BaseFormulaNodeInfo>();
+  info->key = pivot_table_id;
+  graph_.AddDependency(range, source, info);
+}
+
+void PivotTableFormulaModelManager::Remove(const std::string& pivot_table_id,
+                                           const std::string& sheet_id) {
+  std::vector<SegmentNodePtr> nodes;
+  graph_.GetAllNodesBySheetIdAndDegreeType(sheet_id, DegreeType::kInDegree, nodes);
+  for (const SegmentNodePtr& node : nodes) {
+    if (node->key() != pivot_table_id) continue;
+    (void)graph_.RemoveNodeAndRelatedNodesInTree(node, DegreeType::kInDegree);
+  }
+}
+
+}  // namespace brevane::docs::core::sheet
