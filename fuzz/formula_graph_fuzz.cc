@@ -28,30 +28,7 @@ namespace {
 
 using Cell = std::tuple<std::string, int64_t, int64_t>;
 
-class Source : public formula::SupportedGraphStoreDataSource {
- public:
-  const model::CTFormulaModel* GetCellFormulaModel(int64_t row, int64_t col,
-                                                   const std::string& sheet_id,
-                                                   const formula::CustomNodeOption&) override {
-    const auto it = cells.find({sheet_id, row, col});
-    return it == cells.end() ? nullptr : it->second.get();
-  }
-  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& a,
-                                                     const std::string& b) override {
-    return names.GetSheetIdsAmongTwoSheets(a, b);
-  }
-  bool IsSheetExist(const std::string& id) override {
-    return names.GetSheetNameBySheetId(id).has_value();
-  }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
-    const std::vector<std::string> all = names.GetSheetNames();
-    if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
-    return "id-" + all[index];
-  }
-
-  formula::SheetListSource names{{"Sheet1", "Sheet2", "Sheet3"}};
-  std::map<Cell, std::shared_ptr<model::CTFormulaModel>> cells;
-};
+using Source = formula::SheetListGraphSource;
 
 const char* const kShapes[] = {
     "=A{}",           "=$B$2+C{}",       "=SUM(D{}:E{})",           "=Sheet2!A{}*2",

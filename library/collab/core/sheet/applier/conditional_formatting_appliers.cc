@@ -9,6 +9,8 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/formula/change/model_rewrite.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/object/conditional_formatting.h"
@@ -121,32 +123,105 @@ void MarkRemovedFormatting(Workbook& workbook, const Mutation& mutation) {
   tracker.AddDirtyRanges(kDirtyRangeForClear, old_ranges);
 }
 
-// The format store of the mutation's own sheet; other sheets keep only formula bookkeeping, which
-// the rules' formulas, kept as text, do not have yet. The store refuses an id, priority or range
-// that a check would have refused by changing nothing.
+// The format store of the mutation's own sheet. The store refuses an id, priority or range that a
+// check would have refused by changing nothing.
 template <typename T>
 ConditionalFormattingManager* OwnFormats(Sheet& sheet, const Mutation& mutation) {
   if (sheet.id() != AsSheetMutation<T>(mutation).sheet_id()) return nullptr;
   return &static_cast<Worksheet&>(sheet).mutable_conditional_formatting_manager();
 }
 
-// Adds or updates: `store` is the manager's Add or Update.
-template <typename Change,
-          void (ConditionalFormattingManager::*store)(const ConditionalFormatting&)>
-ErrorRef StoreFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
-  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
-    const Change& change = AsSheetMutation<Change>(mutation);
-    if (!change.cf().IsInvalid()) (formats->*store)(change.cf());
+// The formula manager of a worksheet, which holds the rules of its own formats and those of other
+// sheets whose formula reads it; null for a sheet without managers.
+ErrorOr<ConditionalFormattingFormulaModelManager*> FormulaManagerOf(Workbook& workbook,
+                                                                    const Sheet& sheet) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  WorksheetFormulaManagers* managers = support->ForSheet(sheet.id());
+  return managers == nullptr ? nullptr : &managers->conditional_formatting;
+}
+
+// Whether the rule of a format of `sheet_id` reaches `sheet`: its own, or the sheet its formula
+// reads.
+bool RuleReaches(const ConditionalFormatting& format, const std::string& sheet_id,
+                 const Sheet& sheet) {
+  if (sheet.id() == sheet_id) return true;
+  const model::CTCfRuleMsSml09* rule = format.rule.get();
+  if (rule == nullptr || rule->type() != model::STCfType_expression ||
+      rule->formula_model_size() == 0) {
+    return false;
   }
+  const DependencyData& order = static_cast<const Worksheet&>(sheet).dependency_data();
+  return IsFormulaModelAffectSheet(rule->formula_model(0), sheet.id(),
+                                   [&order](const std::string& first, const std::string& last) {
+                                     return order.GetSheetIdsAmongTwoSheets(first, last);
+                                   });
+}
+
+ErrorRef ApplyInCfSupported(Workbook& workbook, const AddConditionalFormattingMutation& change,
+                            const Sheet& sheet) {
+  const ConditionalFormatting& format = change.cf();
+  if (format.IsInvalid() || !RuleReaches(format, change.sheet_id(), sheet)) return nullptr;
+  ASSIGN_OR_RETURN(ConditionalFormattingFormulaModelManager * manager,
+                   FormulaManagerOf(workbook, sheet));
+  if (manager != nullptr) manager->Update(format.id, format.rule, format.ranges);
   return nullptr;
 }
 
-ErrorRef RemoveFormatting(Workbook&, Sheet& sheet, const Mutation& mutation) {
-  using Change = RemoveConditionalFormattingMutation;
-  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
-    formats->Remove(AsSheetMutation<Change>(mutation).cf_id());
+ErrorRef ApplyInCfSupported(Workbook& workbook, const UpdateConditionalFormattingMutation& change,
+                            const Sheet& sheet) {
+  const ConditionalFormatting& format = change.cf();
+  if (format.IsInvalid()) return nullptr;
+  ASSIGN_OR_RETURN(ConditionalFormattingFormulaModelManager * manager,
+                   FormulaManagerOf(workbook, sheet));
+  if (manager == nullptr) return nullptr;
+  const std::vector<GridRange> old_ranges = change.old_ranges();
+  if (!RuleReaches(format, change.sheet_id(), sheet)) {
+    // The old rule may have read this sheet: its records must not outlive it.
+    return manager->HasExistingRule(old_ranges, format.id) ? manager->Remove(format.id, old_ranges)
+                                                           : nullptr;
   }
+  std::vector<GridRange> dropped;
+  for (const GridRange& range : old_ranges) {
+    const bool kept =
+        std::any_of(format.ranges.begin(), format.ranges.end(), [&range](const GridRange& now) {
+          return now.sheet_id == range.sheet_id && now.rect == range.rect;
+        });
+    if (!kept) dropped.push_back(range);
+  }
+  RETURN_IF_ERROR(manager->Remove(format.id, dropped));
+  manager->TryUpdate(format.id, format.rule, format.ranges);
   return nullptr;
+}
+
+ErrorRef ApplyInCfSupported(Workbook& workbook, const RemoveConditionalFormattingMutation& change,
+                            const Sheet& sheet) {
+  ASSIGN_OR_RETURN(ConditionalFormattingFormulaModelManager * manager,
+                   FormulaManagerOf(workbook, sheet));
+  if (manager == nullptr) return nullptr;
+  if (!manager->IsReferredBy(change.sheet_id()) && !manager->IsReferringTo(change.sheet_id())) {
+    return nullptr;
+  }
+  return manager->Remove(change.cf_id(), change.old_ranges());
+}
+
+// Adds or updates: `store` is the manager's Add or Update.
+template <typename Change,
+          void (ConditionalFormattingManager::*store)(const ConditionalFormatting&)>
+ErrorRef StoreFormatting(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
+  const Change& change = AsSheetMutation<Change>(mutation);
+  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
+    if (!change.cf().IsInvalid()) (formats->*store)(change.cf());
+  }
+  return ApplyInCfSupported(workbook, change, sheet);
+}
+
+ErrorRef RemoveFormatting(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
+  using Change = RemoveConditionalFormattingMutation;
+  const Change& change = AsSheetMutation<Change>(mutation);
+  if (ConditionalFormattingManager* formats = OwnFormats<Change>(sheet, mutation)) {
+    formats->Remove(change.cf_id());
+  }
+  return ApplyInCfSupported(workbook, change, sheet);
 }
 
 }  // namespace

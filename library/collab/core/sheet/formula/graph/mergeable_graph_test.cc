@@ -21,30 +21,10 @@ namespace {
 
 using Cell = std::tuple<std::string, int64_t, int64_t>;
 
-// Formula models by cell, as the managers keep them.
-class CellModels : public SupportedGraphStoreDataSource {
+// Formula models by cell, as the managers keep them, on two sheets.
+class CellModels : public SheetListGraphSource {
  public:
-  const model::CTFormulaModel* GetCellFormulaModel(int64_t row, int64_t col,
-                                                   const std::string& sheet_id,
-                                                   const CustomNodeOption&) override {
-    const auto it = cells.find({sheet_id, row, col});
-    return it == cells.end() ? nullptr : it->second.get();
-  }
-  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
-                                                     const std::string& last) override {
-    return names.GetSheetIdsAmongTwoSheets(first, last);
-  }
-  bool IsSheetExist(const std::string& id) override {
-    return names.GetSheetNameBySheetId(id).has_value();
-  }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
-    const std::vector<std::string> all = names.GetSheetNames();
-    if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
-    return "id-" + all[index];
-  }
-
-  SheetListSource names{{"Sheet1", "Sheet2"}};
-  std::map<Cell, std::shared_ptr<model::CTFormulaModel>> cells;
+  CellModels() { names = SheetListSource({"Sheet1", "Sheet2"}); }
 };
 
 std::set<Cell> CellsOf(const GridRange& range) {

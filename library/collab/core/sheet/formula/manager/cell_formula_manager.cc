@@ -23,6 +23,39 @@ int64_t CellCount(const GridRange& range) {
 
 bool IsValidCell(int64_t row, int64_t col) { return row >= 0 && col >= 0; }
 
+// Calls record(row, col) for every cell of a block, rows outer, and answers the first failure. An
+// invalid block has no cell; one that starts at a negative cell is refused.
+template <typename Record>
+ErrorRef ForEachCell(const Rect& rect, Record&& record) {
+  if (rect.IsInvalid()) return {};
+  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
+  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
+    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
+      RETURN_IF_ERROR(record(static_cast<int32_t>(row), static_cast<int32_t>(col)));
+    }
+  }
+  return {};
+}
+
+// One entry per cell of every node, rows outer, reserved at its exact size first.
+template <typename Listed, typename Make>
+std::vector<Listed> ListCells(const std::vector<SegmentNodePtr>& nodes, Make make) {
+  int64_t cells = 0;
+  for (const SegmentNodePtr& node : nodes) cells += CellCount(node->grid_range());
+  std::vector<Listed> listed;
+  listed.reserve(static_cast<size_t>(cells));
+  for (const SegmentNodePtr& node : nodes) {
+    const GridRange& range = node->grid_range();
+    for (int64_t row = range.rect.start.row; row <= range.rect.end.row; ++row) {
+      for (int64_t col = range.rect.start.col; col <= range.rect.end.col; ++col) {
+        listed.push_back(make(static_cast<int32_t>(row), static_cast<int32_t>(col), range.sheet_id,
+                              *node->node_info()));
+      }
+    }
+  }
+  return listed;
+}
+
 }  // namespace
 
 std::string GetKey(const std::string& sheet_id, int32_t row, int32_t col) {
@@ -110,16 +143,10 @@ ErrorRef CellFormulaModelManager::Update(int32_t row, int32_t col,
 
 ErrorRef CellFormulaModelManager::Update(const Rect& rect, const model::CTFormulaModel& model,
                                          const std::string& sheet_id) {
-  if (rect.IsInvalid()) return {};
-  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
   const BaseFormulaNodeInfoPtr info = formula::MakeFormulaNodeInfo(model);
-  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
-    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
-      RETURN_IF_ERROR(Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, info,
-                             &info->formula_model));
-    }
-  }
-  return {};
+  return ForEachCell(rect, [&](int32_t row, int32_t col) {
+    return Record(row, col, sheet_id, info, &info->formula_model);
+  });
 }
 
 ErrorRef CellFormulaModelManager::Remove(int32_t row, int32_t col, const std::string& sheet_id) {
@@ -127,35 +154,17 @@ ErrorRef CellFormulaModelManager::Remove(int32_t row, int32_t col, const std::st
 }
 
 ErrorRef CellFormulaModelManager::Remove(const Rect& rect, const std::string& sheet_id) {
-  if (rect.IsInvalid()) return {};
-  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
-  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
-    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
-      RETURN_IF_ERROR(
-          Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, nullptr, nullptr));
-    }
-  }
-  return {};
+  return ForEachCell(
+      rect, [&](int32_t row, int32_t col) { return Record(row, col, sheet_id, nullptr, nullptr); });
 }
 
 std::vector<formula_model::FormulaNode> CellFormulaModelManager::GetInDegreeCellFormulaNodes()
     const {
-  const std::vector<SegmentNodePtr> nodes = AllInDegreeNodes();
-  int64_t cells = 0;
-  for (const SegmentNodePtr& node : nodes) cells += CellCount(node->grid_range());
-  std::vector<formula_model::FormulaNode> listed;
-  listed.reserve(static_cast<size_t>(cells));
-  for (const SegmentNodePtr& node : nodes) {
-    const GridRange& range = node->grid_range();
-    const model::CTFormulaModel* model = &node->node_info()->formula_model;
-    for (int64_t row = range.rect.start.row; row <= range.rect.end.row; ++row) {
-      for (int64_t col = range.rect.start.col; col <= range.rect.end.col; ++col) {
-        listed.emplace_back(static_cast<int32_t>(row), static_cast<int32_t>(col), range.sheet_id,
-                            model);
-      }
-    }
-  }
-  return listed;
+  return ListCells<formula_model::FormulaNode>(
+      AllInDegreeNodes(),
+      [](int32_t row, int32_t col, const std::string& sheet, const BaseFormulaNodeInfo& info) {
+        return formula_model::FormulaNode(row, col, sheet, &info.formula_model);
+      });
 }
 
 std::vector<formula_model::FormulaRangeNode>
@@ -191,17 +200,10 @@ ErrorRef DataValidationFormulaModelManager::Update(const std::string& sheet_id,
                                                    const model::CTDataValidation& rule,
                                                    const GridRange& range) {
   if (!rule.has_formula_model1()) return MutInvalidArgumentError();
-  const Rect& rect = range.rect;
-  if (rect.IsInvalid()) return {};
-  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
   const BaseFormulaNodeInfoPtr info = formula::MakeDataValidationNodeInfo(rule);
-  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
-    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
-      RETURN_IF_ERROR(Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, info,
-                             &info->data_validation.formula_model1()));
-    }
-  }
-  return {};
+  return ForEachCell(range.rect, [&](int32_t row, int32_t col) {
+    return Record(row, col, sheet_id, info, &info->data_validation.formula_model1());
+  });
 }
 
 ErrorRef DataValidationFormulaModelManager::Update(const std::string& sheet_id, int32_t row,
@@ -213,16 +215,9 @@ ErrorRef DataValidationFormulaModelManager::Update(const std::string& sheet_id, 
 
 ErrorRef DataValidationFormulaModelManager::Remove(const std::string& sheet_id,
                                                    const GridRange& range) {
-  const Rect& rect = range.rect;
-  if (rect.IsInvalid()) return {};
-  if (!IsValidCell(rect.start.row, rect.start.col)) return MutInvalidArgumentError();
-  for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
-    for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
-      RETURN_IF_ERROR(
-          Record(static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, nullptr, nullptr));
-    }
-  }
-  return {};
+  return ForEachCell(range.rect, [&](int32_t row, int32_t col) {
+    return Record(row, col, sheet_id, nullptr, nullptr);
+  });
 }
 
 ErrorRef DataValidationFormulaModelManager::Remove(const std::string& sheet_id, int32_t row,
@@ -237,22 +232,11 @@ const model::CTFormulaModel* DataValidationFormulaModelManager::ModelOf(
 
 std::vector<formula_model::DataValidationNode>
 DataValidationFormulaModelManager::GetInDegreeDvFormulaNodes() const {
-  const std::vector<SegmentNodePtr> nodes = AllInDegreeNodes();
-  int64_t cells = 0;
-  for (const SegmentNodePtr& node : nodes) cells += CellCount(node->grid_range());
-  std::vector<formula_model::DataValidationNode> listed;
-  listed.reserve(static_cast<size_t>(cells));
-  for (const SegmentNodePtr& node : nodes) {
-    const GridRange& range = node->grid_range();
-    const model::CTDataValidation* rule = &node->node_info()->data_validation;
-    for (int64_t row = range.rect.start.row; row <= range.rect.end.row; ++row) {
-      for (int64_t col = range.rect.start.col; col <= range.rect.end.col; ++col) {
-        listed.emplace_back(static_cast<int32_t>(row), static_cast<int32_t>(col), range.sheet_id,
-                            rule);
-      }
-    }
-  }
-  return listed;
+  return ListCells<formula_model::DataValidationNode>(
+      AllInDegreeNodes(),
+      [](int32_t row, int32_t col, const std::string& sheet, const BaseFormulaNodeInfo& info) {
+        return formula_model::DataValidationNode(row, col, sheet, &info.data_validation);
+      });
 }
 
 // ---- Pivot tables ----

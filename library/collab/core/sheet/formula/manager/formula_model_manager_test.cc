@@ -17,30 +17,7 @@ namespace {
 using formula::CustomNodeType;
 using formula::SegmentNodePtr;
 
-class Models : public formula::SupportedGraphStoreDataSource {
- public:
-  const model::CTFormulaModel* GetCellFormulaModel(int64_t row, int64_t col,
-                                                   const std::string& sheet_id,
-                                                   const formula::CustomNodeOption&) override {
-    const auto it = cells.find({sheet_id, row, col});
-    return it == cells.end() ? nullptr : &it->second;
-  }
-  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& a,
-                                                     const std::string& b) override {
-    return names.GetSheetIdsAmongTwoSheets(a, b);
-  }
-  bool IsSheetExist(const std::string& id) override {
-    return names.GetSheetNameBySheetId(id).has_value();
-  }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
-    const std::vector<std::string> all = names.GetSheetNames();
-    if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
-    return "id-" + all[index];
-  }
-
-  formula::SheetListSource names{{"Sheet1", "Sheet2", "Sheet3"}};
-  std::map<std::tuple<std::string, int64_t, int64_t>, model::CTFormulaModel> cells;
-};
+using Models = formula::SheetListGraphSource;
 
 // Records the changes it is told of, and fails on the sheet "id-Bad".
 class RecordingManager : public FormulaModelManager {
@@ -92,10 +69,10 @@ TEST(FormulaModelManagerTest, Queries) {
   const std::string texts[] = {"=SUM(Sheet2:Sheet3!A1)+Sheet2!B1", "=A1"};
   std::vector<formula::ChangedNode> batch;
   for (int64_t row = 0; row < 2; ++row) {
-    models.cells[{"id-Sheet1", row, 2}] = formula_model::String2FormulaModel(
-        texts[row], row, 2, "id-Sheet1", &models.names, formula::ParseType::kCell);
-    batch.push_back(
-        {static_cast<int32_t>(row), 2, &models.cells[{"id-Sheet1", row, 2}], "id-Sheet1", nullptr});
+    auto& model = models.cells[{"id-Sheet1", row, 2}];
+    model = std::make_shared<model::CTFormulaModel>(formula_model::String2FormulaModel(
+        texts[row], row, 2, "id-Sheet1", &models.names, formula::ParseType::kCell));
+    batch.push_back({static_cast<int32_t>(row), 2, model.get(), "id-Sheet1", nullptr});
   }
   ASSERT_TRUE(manager.graph().AddNodes(batch).ok());
   EXPECT_TRUE(manager.IsReferredBy("id-Sheet1"));

@@ -18,31 +18,12 @@ using formula::DegreeType;
 using formula::SegmentNodePtr;
 
 // Three sheets "id-Sheet1" to "id-Sheet3"; models come from the nodes' records.
-class Sheets : public formula::SupportedGraphStoreDataSource {
+class Sheets : public formula::SheetListGraphSource {
  public:
-  const model::CTFormulaModel* GetCellFormulaModel(
-      int64_t, int64_t, const std::string&, const formula::CustomNodeOption& option) override {
-    return FormulaModelOfNode(option);
-  }
-  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& a,
-                                                     const std::string& b) override {
-    return names.GetSheetIdsAmongTwoSheets(a, b);
-  }
-  bool IsSheetExist(const std::string& id) override {
-    return names.GetSheetNameBySheetId(id).has_value();
-  }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
-    const std::vector<std::string> all = names.GetSheetNames();
-    if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
-    return "id-" + all[index];
-  }
-
   model::CTFormulaModel Model(const std::string& text, int64_t row, int64_t col) {
     return formula_model::String2FormulaModel(text, row, col, "id-Sheet1", &names,
                                               formula::ParseType::kCell);
   }
-
-  formula::SheetListSource names{{"Sheet1", "Sheet2", "Sheet3"}};
 };
 
 GridRange Range(int64_t r1, int64_t c1, int64_t r2, int64_t c2, std::string sheet = "id-Sheet1") {

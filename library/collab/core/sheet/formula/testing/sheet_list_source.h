@@ -3,11 +3,15 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "collab/core/sheet/formula/graph/dependency_data.h"
+#include "collab/core/sheet/formula/graph/graph_data_source.h"
 #include "collab/core/sheet/formula/parser.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -49,6 +53,35 @@ class SheetListSource : public SupportedParseDataSource {
   }
 
   std::vector<std::string> names_;
+};
+
+// A graph source over the sheets Sheet1 to Sheet3 of a SheetListSource, for tests: a cell's formula
+// model comes from `cells`, or from the node's own record when `cells` has none for it.
+class SheetListGraphSource : public SupportedGraphStoreDataSource {
+ public:
+  using Cell = std::tuple<std::string, int64_t, int64_t>;
+
+  const model::CTFormulaModel* GetCellFormulaModel(int64_t row, int64_t col,
+                                                   const std::string& sheet_id,
+                                                   const CustomNodeOption& option) override {
+    const auto it = cells.find({sheet_id, row, col});
+    return it == cells.end() ? FormulaModelOfNode(option) : it->second.get();
+  }
+  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
+                                                     const std::string& last) override {
+    return names.GetSheetIdsAmongTwoSheets(first, last);
+  }
+  bool IsSheetExist(const std::string& id) override {
+    return names.GetSheetNameBySheetId(id).has_value();
+  }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
+    const std::vector<std::string> all = names.GetSheetNames();
+    if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
+    return "id-" + all[index];
+  }
+
+  SheetListSource names{{"Sheet1", "Sheet2", "Sheet3"}};
+  std::map<Cell, std::shared_ptr<model::CTFormulaModel>> cells;
 };
 
 }  // namespace brevane::docs::core::sheet::formula
