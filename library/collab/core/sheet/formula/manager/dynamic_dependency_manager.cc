@@ -39,10 +39,14 @@ std::vector<SegmentNodePtr> DependencyGraphManager::GetInDegreeNodes(
   return nodes;
 }
 
-ErrorRef DependencyGraphManager::RemoveDependency(const GridRange& range) {
+std::vector<SegmentNodePtr> DependencyGraphManager::Hits(const GridRange& range) const {
   std::vector<SegmentNodePtr> hits;
   graph_.SearchInTree(hits, range, DegreeType::kInDegree);
-  for (const SegmentNodePtr& hit : hits) {
+  return hits;
+}
+
+ErrorRef DependencyGraphManager::RemoveDependency(const GridRange& range) {
+  for (const SegmentNodePtr& hit : Hits(range)) {
     if (hit->removed()) continue;
     RETURN_IF_ERROR(graph_.RemoveNodeAndRelatedNodesInTree(hit, DegreeType::kInDegree));
   }
@@ -87,9 +91,7 @@ void DynamicDependencyManager::AddArrayBoundsDependency(const GridRange& range,
 
 ErrorRef DynamicDependencyManager::RemoveBoundsDependency(const GridRange& range,
                                                           const GridRange& dep_range) {
-  std::vector<SegmentNodePtr> hits;
-  graph_.SearchInTree(hits, dep_range, DegreeType::kInDegree);
-  for (const SegmentNodePtr& hit : hits) {
+  for (const SegmentNodePtr& hit : Hits(dep_range)) {
     for (const auto& segment : hit->relationship_segments()) {
       if (!Holds(segment, FormulaDependencyType::kArrayBounds)) continue;
       const SegmentNodePtr bound = segment.related_node.lock();
@@ -118,10 +120,8 @@ std::optional<GridRange> DynamicDependencyManager::GetArrayFormulaRange(
 
 std::vector<GridRange> DynamicDependencyManager::GetNeedClearArrayFormulaRanges(
     const GridRange& range) const {
-  std::vector<SegmentNodePtr> hits;
-  graph_.SearchInTree(hits, range, DegreeType::kInDegree);
   std::vector<GridRange> ranges;
-  for (const SegmentNodePtr& hit : hits) {
+  for (const SegmentNodePtr& hit : Hits(range)) {
     if (hit->relationship_segments().empty()) ranges.push_back(hit->grid_range());
     for (const auto& segment : hit->relationship_segments()) {
       if (!Holds(segment, FormulaDependencyType::kArrayRoot)) continue;
@@ -135,10 +135,8 @@ std::vector<GridRange> DynamicDependencyManager::GetNeedClearArrayFormulaRanges(
 
 std::vector<GridRange> DynamicDependencyManager::GetNeedClearDynamicDeps(
     const GridRange& range) const {
-  std::vector<SegmentNodePtr> hits;
-  graph_.SearchInTree(hits, range, DegreeType::kInDegree);
   std::vector<GridRange> ranges;
-  for (const SegmentNodePtr& hit : hits) {
+  for (const SegmentNodePtr& hit : Hits(range)) {
     if (hit->relationship_segments().empty()) ranges.push_back(hit->grid_range());
     for (const auto& segment : hit->relationship_segments()) {
       if (Holds(segment, FormulaDependencyType::kRange)) ranges.push_back(hit->grid_range());
@@ -156,10 +154,8 @@ void FullTableDependencyManager::AddFullTableDependency(const GridRange& range,
 
 std::vector<GridRange> FullTableDependencyManager::GetNeedClearGridStructureDeps(
     const GridRange& range) const {
-  std::vector<SegmentNodePtr> hits;
-  graph_.SearchInTree(hits, range, DegreeType::kInDegree);
   std::vector<GridRange> ranges;
-  for (const SegmentNodePtr& hit : hits) {
+  for (const SegmentNodePtr& hit : Hits(range)) {
     for (const auto& segment : hit->relationship_segments()) {
       if (Holds(segment, FormulaDependencyType::kGridStructure)) {
         ranges.push_back(hit->grid_range());

@@ -37,6 +37,9 @@ class DependencyGraphManager : public DimensionAwareManager {
   ErrorRef CommitMutation(const formula::FormulaMutation& mutation) override;
 
  protected:
+  // The in-degree nodes over the range, in search order.
+  std::vector<formula::SegmentNodePtr> Hits(const GridRange& range) const;
+
   formula::GraphStore graph_;
   formula::UpdateGraph update_graph_;
 };
