@@ -18,6 +18,7 @@ find_package(ZLIB REQUIRED)                       # ZLIB::ZLIB
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)  # PkgConfig::libzip
 pkg_check_modules(gumbo REQUIRED IMPORTED_TARGET gumbo)    # PkgConfig::gumbo
+pkg_check_modules(cmark_gfm REQUIRED IMPORTED_TARGET libcmark-gfm)  # PkgConfig::cmark_gfm
 
 # The system's interpreter is the one that sees Debian's python3-* packages.
 find_program(BREVANE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

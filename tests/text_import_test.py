@@ -107,8 +107,19 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response)
                 self.assertEqual([p.replace("\\n", "\n") for p in paragraphs], expected)
 
+    def test_markdown_paragraphs_equal_its_blocks(self):
+        markdown = "First paragraph with **bold** and *italic*.\n\nSecond ~~struck~~ one.\n"
+        for name in ["notes.md", "notes.markdown"]:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_text(markdown, encoding="utf-8")
+                response, paragraphs = self.round_trip(source)
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertEqual(paragraphs, ["First paragraph with bold and italic.",
+                                              "Second struck one."])
+
     def test_an_empty_file_is_an_empty_document(self):
-        for name in ["empty.txt"]:
+        for name in ["empty.txt", "empty.md"]:
             with self.subTest(name=name):
                 source = self.folder / name
                 source.write_bytes(b"")

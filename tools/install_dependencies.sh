@@ -21,6 +21,8 @@ packages=(
   # Libraries
   libabsl-dev
   libasio-dev
+  libcmark-gfm-dev
+  libcmark-gfm-extensions-dev
   libexpat1-dev
   libfmt-dev
   libgoogle-perftools-dev

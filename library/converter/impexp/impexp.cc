@@ -21,6 +21,7 @@
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
 #include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
+#include "collab/ooxml/io/html/markdown/markdown_importer.h"
 #include "collab/ooxml/io/html/text/txt_importer.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
@@ -357,6 +358,8 @@ const ooxml::FormatRegistry& Formats() {
     registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
     registry->AddImporter<ooxml::importer::txt::TxtImporter>(ooxml::ObjectType::kTxt);
     registry->AddImporter<ooxml::importer::doc::HtmlNodeDocImporter>(ooxml::ObjectType::kHtml);
+    registry->AddImporter<ooxml::importer::markdown::MarkdownImporter>(
+        ooxml::ObjectType::kMarkdown);
     registry->AddImporter<ooxml::importer::slide::PresentationImporter>(core::DocsType::kSlide);
     registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
     registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);

@@ -1,0 +1,256 @@
+#include "collab/ooxml/io/html/import/html_parser.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/nio/device/buffered_source.h"
+#include "collab/ooxml/io/html/tree/html_tag_nesting.h"
+
+namespace brevane::docs::ooxml::importer::html {
+namespace {
+
+constexpr Logger kLog{"HtmlParser"};
+
+bool IsBlockName(std::string_view name) {
+  static const auto* kBlocks = new std::unordered_set<std::string_view>{
+      "address", "article", "aside", "blockquote", "dd", "div", "dl",      "fieldset", "figcaption",
+      "figure",  "footer",  "form",  "h1",         "h2", "h3",  "h4",      "h5",       "h6",
+      "header",  "hgroup",  "hr",    "ol",         "p",  "pre", "section", "table",    "ul"};
+  return kBlocks->contains(name);
+}
+
+bool IsElement(const GumboNode* node) {
+  return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
+
+std::string NameOf(const GumboNode* node) {
+  return IsElement(node) ? gumbo_normalized_tagname(node->v.element.tag) : std::string();
+}
+
+const GumboVector& ChildrenOf(const GumboNode* node) {
+  return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+}
+
+const GumboNode* ChildAt(const GumboNode* node, unsigned index) {
+  return static_cast<const GumboNode*>(ChildrenOf(node).data[index]);
+}
+
+std::shared_ptr<HtmlEvent> MakeEvent(HtmlEventType type, std::string name) {
+  auto event = std::make_shared<HtmlEvent>();
+  event->type = type;
+  event->name = std::move(name);
+  return event;
+}
+
+}  // namespace
+
+bool ContainBlockElement(const GumboNode* node) {
+  std::vector<const GumboNode*> pending = {node};
+  while (!pending.empty()) {
+    const GumboNode* next = pending.back();
+    pending.pop_back();
+    if (!IsElement(next)) continue;
+    if (IsBlockName(NameOf(next))) return true;
+    const GumboVector& children = next->v.element.children;
+    for (unsigned i = children.length; i > 0; --i) {
+      pending.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
+    }
+  }
+  return false;
+}
+
+HtmlParser::~HtmlParser() {
+  if (output_ != nullptr) gumbo_destroy_output(&kGumboDefaultOptions, output_);
+}
+
+ErrorRef HtmlParser::Parse(HtmlEventCallback callback, std::shared_ptr<HtmlContext> context) {
+  if (callback) parser_callback_ = std::move(callback);
+  if (context != nullptr) context_ = std::move(context);
+  nio::BufferedSource buffered(source_);
+  ErrorOr<std::string> bytes = buffered.ReadUtf8();
+  static_cast<void>(buffered.Close());
+  if (!bytes.ok()) return kHtmlReadError();
+  const std::string html = charset::DecodeToUtf8(*bytes, charset::TextSyntax::kHtml);
+  std::string capped;
+  const std::string_view text = CapTagNesting(html, limits::kMaxHtmlOpenTags, capped);
+  if (output_ != nullptr) gumbo_destroy_output(&kGumboDefaultOptions, output_);
+  output_ = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+  ParseInternal(output_->document, {}, 0);
+  return {};
+}
+
+void HtmlParser::ParseInternal(const GumboNode* node, const core::css::CssAttr& extra,
+                               size_t depth) {
+  if (stopped_) {
+    kLog.I("Parser is stopped");
+    return;
+  }
+  switch (node->type) {
+    case GUMBO_NODE_DOCUMENT:
+      DoParseDocumentNode(node->v.document, depth);
+      return;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+      if (depth >= limits::kMaxHtmlDepth) {
+        HandleInlineElement(node);
+      } else {
+        DoParseElementNode(node, extra, depth);
+      }
+      return;
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_CDATA:
+      DoParseTextNode(node);
+      return;
+    default:
+      return;
+  }
+}
+
+void HtmlParser::DoParseDocumentNode(const GumboDocument& document, size_t depth) {
+  const std::string name = document.name == nullptr ? "" : document.name;
+  auto start = MakeEvent(kStart, name);
+  start->attributes.Emplace("publicIdentifier",
+                            document.public_identifier ? document.public_identifier : "");
+  start->attributes.Emplace("systemIdentifier",
+                            document.system_identifier ? document.system_identifier : "");
+  start->attributes.Emplace("hasDocType", document.has_doctype ? "true" : "false");
+  start->attributes.Emplace("quirkMode", std::to_string(document.doc_type_quirks_mode));
+  Emit(std::move(start));
+  for (unsigned i = 0; i < document.children.length; ++i) {
+    ParseInternal(static_cast<const GumboNode*>(document.children.data[i]), {}, depth + 1);
+  }
+  Emit(MakeEvent(kEnd, name));
+}
+
+void HtmlParser::DoParseElementNode(const GumboNode* node, const core::css::CssAttr& extra,
+                                    size_t depth) {
+  const std::string name = NameOf(node);
+  if ((name == "a" && node->v.element.children.length == 0) || name == "colgroup") return;
+  auto start = MakeEvent(kStart, name);
+  const GumboVector& attributes = node->v.element.attributes;
+  for (unsigned i = 0; i < attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+    const std::string attribute_name = attribute->name;
+    if (attribute_name != "style") {
+      start->attributes.Emplace(attribute_name, attribute->value);
+      continue;
+    }
+    for (const auto& [property, value] : core::css::ParseAttr(attribute->value)->attrs) {
+      start->css.Emplace(property, value);
+      start->attributes.Emplace(property, value);
+    }
+  }
+  for (const auto& [key, value] : extra.attrs) start->attributes.Emplace(key, value);
+  Emit(std::move(start));
+  if (!HandleChildElement(name, node, depth)) Emit(MakeEvent(kEnd, name));
+}
+
+void HtmlParser::DoParseTextNode(const GumboNode* node) {
+  const GumboNode* parent = node->parent;
+  if (parent != nullptr && IsElement(parent)) {
+    const std::string parent_name = NameOf(parent);
+    if (parent_name == "tr" || parent_name == "thead" || parent_name == "tbody" ||
+        parent_name == "table") {
+      return;
+    }
+  }
+  auto start = MakeEvent(kStart, std::string(kHtmlText));
+  start->text = node->v.text.text;
+  Emit(std::move(start));
+  Emit(MakeEvent(kEnd, std::string(kHtmlText)));
+}
+
+bool HtmlParser::HandleChildElement(const std::string& name, const GumboNode* node, size_t depth) {
+  if (name == "li") return HandleChildElementOfLi(node, depth);
+  if (name == "a") {
+    const GumboVector& children = node->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) HandleInlineElement(ChildAt(node, i));
+    return false;
+  }
+  if (name == "tr") {
+    HandleChildElementOfTr(node, depth);
+  } else if (name == "style") {
+    HandleChildElementOfStyle(node);
+  } else {
+    HandleChildElementCommon(node, 0, depth);
+  }
+  return false;
+}
+
+void HtmlParser::HandleChildElementCommon(const GumboNode* node, unsigned first, size_t depth) {
+  const GumboVector& children = node->v.element.children;
+  for (unsigned i = first; i < children.length; ++i) ParseInternal(ChildAt(node, i), {}, depth + 1);
+}
+
+bool HtmlParser::HandleChildElementOfLi(const GumboNode* node, size_t depth) {
+  const GumboVector& children = node->v.element.children;
+  bool handled = false;
+  if (children.length > 0) {
+    HandleInlineElement(ChildAt(node, 0));
+    for (unsigned i = 1; i < children.length; ++i) {
+      const GumboNode* child = ChildAt(node, i);
+      if (child->type != GUMBO_NODE_ELEMENT) continue;
+      const std::string name = NameOf(child);
+      if (name != "ul" && name != "ol") continue;
+      Emit(MakeEvent(kEnd, "li"));
+      handled = true;
+      break;
+    }
+  }
+  HandleChildElementCommon(node, 1, depth);
+  return handled;
+}
+
+void HtmlParser::HandleChildElementOfTr(const GumboNode* node, size_t depth) {
+  const GumboVector& children = node->v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) {
+    const GumboNode* child = ChildAt(node, i);
+    core::css::CssAttr extra;
+    if (child->type == GUMBO_NODE_ELEMENT) {
+      const std::string name = NameOf(child);
+      if (name == "td" || name == "th") {
+        const GumboVector& content = child->v.element.children;
+        for (unsigned j = 0; j < content.length; ++j) {
+          if (!ContainBlockElement(static_cast<const GumboNode*>(content.data[j]))) continue;
+          extra.Emplace("display-inline", "true");
+          break;
+        }
+      }
+    }
+    ParseInternal(child, extra, depth + 1);
+  }
+}
+
+void HtmlParser::HandleChildElementOfStyle(const GumboNode* node) {
+  if (context_ == nullptr || context_->css_parser == nullptr) return;
+  const GumboVector& children = node->v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) {
+    const GumboNode* child = ChildAt(node, i);
+    if (child->type == GUMBO_NODE_TEXT) context_->css_parser->ParseGlobalStyle(child->v.text.text);
+  }
+}
+
+void HtmlParser::HandleInlineElement(const GumboNode* node) {
+  // A stack of its own, as a reduced element may nest as deep as the page does.
+  std::vector<const GumboNode*> pending = {node};
+  while (!pending.empty()) {
+    const GumboNode* next = pending.back();
+    pending.pop_back();
+    if (!IsElement(next)) {
+      ParseInternal(next, {}, 0);
+      continue;
+    }
+    const GumboVector& children = next->v.element.children;
+    for (unsigned i = children.length; i > 0; --i) {
+      pending.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
+    }
+  }
+}
+
+}  // namespace brevane::docs::ooxml::importer::html

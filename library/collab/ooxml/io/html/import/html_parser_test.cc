@@ -1,0 +1,89 @@
+#include "collab/ooxml/io/html/import/html_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bedrock/nio/buffer/buffer.h"
+
+namespace brevane::docs::ooxml::importer::html {
+namespace {
+
+// The events of a page's body as "+name", "-name" and "'text'".
+std::vector<std::string> BodyEvents(std::string_view body) {
+  const std::string page = "<html><body>" + std::string(body) + "</body></html>";
+  HtmlParser parser(nio::Buffer::Wrap(page.data(), static_cast<int64_t>(page.size())).AsSource());
+  std::vector<std::string> events;
+  bool in_body = false;
+  EXPECT_TRUE(parser
+                  .Parse(
+                      [&](std::shared_ptr<HtmlEvent> event) {
+                        if (event->name == "body") {
+                          in_body = event->type == kStart;
+                          return;
+                        }
+                        if (!in_body) return;
+                        if (event->name == kHtmlText) {
+                          if (event->type == kStart) events.push_back("'" + event->text + "'");
+                          return;
+                        }
+                        std::string mark = event->type == kStart ? "+" : "-";
+                        if (event->attributes.attrs.contains("display-inline")) mark += "!";
+                        events.push_back(mark + event->name);
+                      },
+                      nullptr)
+                  .ok());
+  return events;
+}
+
+TEST(HtmlParserTest, ShapesTheEventStream) {
+  struct Case {
+    std::string_view body;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"<p>a</p>", {"+p", "'a'", "-p"}},
+      {"<a href=x></a>", {}},
+      {"<a href=x><b>x</b><img src=y></a>", {"+a", "'x'", "-a"}},
+      {"<table><colgroup><col></colgroup><tr><td>a</td></tr></table>",
+       {"+table", "+tbody", "+tr", "+td", "'a'", "-td", "-tr", "-tbody", "-table"}},
+      {"<table><tr> <td><p>a</p></td> </tr></table>",
+       {"+table", "+tbody", "+tr", "+!td", "+p", "'a'", "-p", "-td", "-tr", "-tbody", "-table"}},
+      {"<ul><li><p>a</p><ul><li>b</li></ul></li></ul>",
+       {"+ul", "+li", "'a'", "-li", "+ul", "+li", "'b'", "-li", "-ul", "-ul"}},
+      {"<li><b>x</b> y</li>", {"+li", "'x'", "' y'", "-li"}},
+      {"<!-- note --><p> </p><p> a </p>", {"+p", "-p", "+p", "' a '", "-p"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BodyEvents(c.body), c.events) << c.body;
+}
+
+TEST(HtmlParserTest, ReducesElementsBeyondTheDepthLimitToTheirText) {
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += "<span>";
+  body += "deep";
+  for (int i = 0; i < 3000; ++i) body += "</span>";
+  const std::vector<std::string> events = BodyEvents(body);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "'deep'"), 1);
+  EXPECT_LT(events.size(), 2 * 600U);
+}
+
+TEST(HtmlParserTest, ReadsADeclaredEncoding) {
+  const std::string page = "<meta charset=windows-1252><p>caf\xE9</p>";
+  HtmlParser parser(nio::Buffer::Wrap(page.data(), static_cast<int64_t>(page.size())).AsSource());
+  std::string text;
+  ASSERT_TRUE(parser
+                  .Parse(
+                      [&](std::shared_ptr<HtmlEvent> event) {
+                        if (event->name == kHtmlText && event->type == kStart) text += event->text;
+                      },
+                      nullptr)
+                  .ok());
+  EXPECT_EQ(text, "caf\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::html

@@ -1,0 +1,91 @@
+#include "collab/ooxml/io/html/markdown/markdown_importer.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/device/buffered_source.h"
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/path/path.h"
+#include "collab/ooxml/io/html/import/html_parser.h"
+#include "collab/ooxml/io/html/import/html_processor.h"
+
+namespace brevane::docs::ooxml::importer::markdown {
+namespace {
+
+// The GitHub extensions that the renderer attaches.
+constexpr std::string_view kExtensions[] = {"table", "strikethrough", "autolink", "tasklist"};
+
+struct ParserFree {
+  void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+};
+struct NodeFree {
+  void operator()(cmark_node* node) const { cmark_node_free(node); }
+};
+
+ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& source,
+                        const ImportConfig& config) {
+  ErrorOr<std::string> bytes = source.ReadUtf8();
+  static_cast<void>(source.Close());
+  if (!bytes.ok()) return kMarkdownReadError();
+  return importer.ConvertHtmlImport(charset::DecodeToUtf8(*bytes, charset::TextSyntax::kPlain),
+                                    config);
+}
+
+}  // namespace
+
+std::optional<std::string> RenderMarkdown(const std::string& text) {
+  cmark_gfm_core_extensions_ensure_registered();
+  // The default options are the safe mode: raw HTML and unsafe link targets are left out.
+  const std::unique_ptr<cmark_parser, ParserFree> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+  if (parser == nullptr) return std::nullopt;
+  for (std::string_view name : kExtensions) {
+    if (cmark_syntax_extension* extension =
+            cmark_find_syntax_extension(std::string(name).c_str())) {
+      cmark_parser_attach_syntax_extension(parser.get(), extension);
+    }
+  }
+  cmark_parser_feed(parser.get(), text.data(), text.size());
+  const std::unique_ptr<cmark_node, NodeFree> document(cmark_parser_finish(parser.get()));
+  if (document == nullptr) return std::nullopt;
+  char* html = cmark_render_html(document.get(), CMARK_OPT_DEFAULT,
+                                 cmark_parser_get_syntax_extensions(parser.get()));
+  if (html == nullptr) return std::nullopt;
+  std::string rendered(html);
+  cmark_get_default_mem_allocator()->free(html);
+  return rendered;
+}
+
+ErrorRef MarkdownImporter::Import(const std::string& path, const ImportConfig& config) {
+  const nio::Path file(path);
+  if (!nio::GetLocalFileSystem().FileExists(file).GetOr(false)) {
+    return kMarkdownFileNotExistError();
+  }
+  ErrorOr<nio::BufferedSource> source = nio::GetLocalFileSystem().OpenBufferedRead(file);
+  if (!source.ok()) return kMarkdownOpenError();
+  return ReadAndConvert(*this, *source, config);
+}
+
+ErrorRef MarkdownImporter::Import(nio::Source source, const ImportConfig& config) {
+  return ReadAndConvert(*this, nio::BufferedSource(source), config);
+}
+
+ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const ImportConfig& config) {
+  const std::optional<std::string> html = RenderMarkdown(text);
+  if (!html) return kMarkdownConvertError();
+  html::HtmlProcessor processor;
+  processor.markdown_switch = true;
+  processor.skip_section = skip_section;
+  auto parser = std::make_shared<html::HtmlParser>(
+      nio::Buffer::Wrap(html->data(), static_cast<int64_t>(html->size())).AsSource());
+  return processor.Process(command_listener(), event_listener(), std::move(parser), config);
+}
+
+}  // namespace brevane::docs::ooxml::importer::markdown

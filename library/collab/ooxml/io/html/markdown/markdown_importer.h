@@ -1,0 +1,35 @@
+// Markdown into a word document: rendered to HTML with GitHub's tables, strikethrough, autolinks
+// and task lists, then imported through the tag handlers. Raw HTML in the Markdown is left out, as
+// the renderer's safe mode omits it. The text is decoded as every text input is (a byte-order
+// mark, else UTF-8 if well-formed, else a confident guess).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/io/importer/base/object_importer.h"
+
+namespace brevane::docs::ooxml::importer::markdown {
+
+inline constexpr ErrorConst kMarkdownFileNotExistError{33001, "Markdown File Not Exist."};
+inline constexpr ErrorConst kMarkdownOpenError{33002, "Markdown open fail."};
+inline constexpr ErrorConst kMarkdownReadError{33003, "Markdown read fail."};
+inline constexpr ErrorConst kMarkdownConvertError{33004, "Markdown convert html fail."};
+
+class MarkdownImporter : public ObjectImporter {
+ public:
+  ErrorRef Import(const std::string& path, const ImportConfig& config) override;
+  ErrorRef Import(nio::Source source, const ImportConfig& config) override;
+
+  // An empty text is an empty document.
+  ErrorRef ConvertHtmlImport(const std::string& text, const ImportConfig& config);
+
+  // The Markdown fills a section that exists: the body opens none.
+  bool skip_section = false;
+};
+
+// The HTML of a Markdown text; nothing when the renderer fails.
+std::optional<std::string> RenderMarkdown(const std::string& text);
+
+}  // namespace brevane::docs::ooxml::importer::markdown

@@ -1,0 +1,78 @@
+#include "collab/ooxml/io/html/markdown/markdown_importer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+
+namespace brevane::docs::ooxml::importer::markdown {
+namespace {
+
+using doc::testing::MainText;
+using doc::testing::WordImportTest;
+
+TEST(RenderMarkdownTest, AttachesTheGitHubExtensionsAndOmitsRawHtml) {
+  struct Case {
+    std::string_view markdown;
+    std::string_view html_part;
+  };
+  const Case cases[] = {
+      {"~~gone~~", "<del>gone</del>"},
+      {"see https://example.com now", "<a href=\"https://example.com\">"},
+      {"- [x] done", "checked"},
+      {"| a | b |\n|---|---|\n| 1 | 2 |", "<table>"},
+      {"<script>alert(1)</script>", "raw HTML omitted"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> html = RenderMarkdown(std::string(c.markdown));
+    ASSERT_TRUE(html.has_value()) << c.markdown;
+    EXPECT_NE(html->find(c.html_part), std::string::npos) << c.markdown << " gave " << *html;
+  }
+  EXPECT_EQ(RenderMarkdown("<b>raw</b> text")->find("<b>"), std::string::npos);
+}
+
+class MarkdownImporterTest : public ::testing::Test {
+ protected:
+  WordImportTest::Result Import(std::string_view content) {
+    const std::string path = dir_.path().text() + "/notes" + std::to_string(++count_) + ".md";
+    EXPECT_TRUE(nio::WriteFileAtomically(nio::Path(path), content).ok());
+    MarkdownImporter importer;
+    return WordImportTest::Import(importer, path);
+  }
+
+  nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
+  int count_ = 0;
+};
+
+TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
+  struct Case {
+    std::string_view markdown;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"one **two**\n\nthree", u"one two\rthree\r\u000F"},
+      {"", u"\u000F"},
+      // Too short for a guess at its encoding: a byte that is no UTF-8 costs only itself.
+      {"caf\xE9 ok", u"caf\uFFFD ok\r\u000F"},
+  };
+  for (const Case& c : cases) {
+    const WordImportTest::Result result = Import(c.markdown);
+    ASSERT_TRUE(result.error.ok()) << c.markdown << ": " << result.error->ToString();
+    EXPECT_EQ(MainText(*result.document), c.text) << c.markdown;
+  }
+}
+
+TEST_F(MarkdownImporterTest, FailsForAMissingFile) {
+  MarkdownImporter importer;
+  const WordImportTest::Result result =
+      WordImportTest::Import(importer, dir_.path().text() + "/missing.md");
+  EXPECT_EQ(result.error.code(), kMarkdownFileNotExistError.code);
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::markdown
