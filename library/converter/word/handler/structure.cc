@@ -9,6 +9,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/text_factory/delete_text.h"
+#include "collab/core/doc/document/import_repairs.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "converter/base/file.h"
 #include "converter/pb/convert.pb.h"
@@ -30,17 +31,6 @@ constexpr int64_t kSmallestTableSpan = 4;
 
 int64_t MainStoryEnd(const core::doc::Document& document) {
   return document.FindStoryEndPos(model::STStoryType_mainDocument);
-}
-
-void AddFinalParagraph(core::doc::Document& document) {
-  int64_t end = MainStoryEnd(document);
-  if (end <= 1 || document.sections().Find(end - 1) == nullptr) return;
-  const model::CTPPr* last = document.paragraphs().Find(end - 2);
-  if (last != nullptr && !last->is_placeholder()) return;
-  (void)document.InsertText(std::u16string(1, PlaceHolder::kParagraphReturn), end - 2);
-  (void)document.SetParagraphProperty(end - 1, core::doc::propertylist::DefaultPpr());
-  (void)document.SetRunProperty(end - 2, 1, core::doc::propertylist::DefaultPlaceholderRpr(),
-                                core::doc::propertylist::ModifyRunMode::kMerge);
 }
 
 void RemoveUnnamedStyles(core::doc::Document& document) {
@@ -75,7 +65,7 @@ ErrorRef ParagraphHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   if (document == nullptr) return {};
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kImport:
-      AddFinalParagraph(*document);
+      core::doc::CloseFinalParagraph(*document);
       break;
     case CmdType::kExport:
       RemoveUnnamedStyles(*document);

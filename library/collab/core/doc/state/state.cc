@@ -4,6 +4,7 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/validate/document_validator.h"
 
 namespace brevane::docs::core {
 namespace {
@@ -19,6 +20,42 @@ DocState::DocState(std::shared_ptr<Docs> docs,
       command_executor_(std::move(executor)),
       storage_(std::move(storage)) {
   kLog.D("DocState Init");
+  if (!command_executor_) return;
+  // The executor validates what each command changed against its own feature set.
+  command_executor_->set_range_validator(
+      [executor = command_executor_.get()](const doc::Document& document,
+                                           const ChangeDiffList& diffs) {
+        return doc::ValidateDocumentRanges(document, diffs, executor->feature_set_type(),
+                                           executor->feature_set(), executor->validate_option());
+      });
+}
+
+FeatureSetType DocState::GetFeatureSetType() const {
+  return command_executor_ ? command_executor_->feature_set_type() : FeatureSetType::kNoFeatureSet;
+}
+
+doc::ValidateResult DocState::DoValidateDocs(const std::shared_ptr<Docs>& docs,
+                                             doc::FixedMode mode) const {
+  std::optional<doc::DocFeatureSet> feature_set;
+  if (command_executor_) feature_set = command_executor_->feature_set();
+  return doc::ValidateDocs(docs, GetFeatureSetType(), std::move(feature_set), mode);
+}
+
+ErrorRef DocState::ValidateDocsData(doc::FixedMode mode) {
+  if (!open_check_enabled_) return {};
+  doc::ValidateResult outcome = DoValidateDocs(document_, mode);
+  if (outcome.result.ok()) return {};
+  kLog.E("Docs Validate Error {}", outcome.result->ToString());
+  return std::move(outcome.result);
+}
+
+ErrorRef DocState::ValidateImportData() {
+  // An import that already failed is not worth the walk.
+  if (!import_error_.ok()) return {};
+  ErrorRef failure = ValidateDocsData(doc::FixedMode::kNoFix);
+  if (!failure) return {};
+  import_error_ = kImportValidationFailed(failure->ToString());
+  return failure;
 }
 
 ErrorRef DocState::CheckPointer() const {
@@ -50,6 +87,8 @@ void DocState::MarkBeforeImport() {
 }
 
 void DocState::MarkFinishImport() {
+  // A document that does not validate stays locked.
+  if (ValidateImportData()) return;
   ready_shown_ = true;
   editable_ = true;
 }

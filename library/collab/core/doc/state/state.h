@@ -11,12 +11,14 @@
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/default_style.pb.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/validate/validator_context.h"
 
 namespace brevane::docs::core {
 
 inline constexpr ErrorConst kInvalidApplier{16001, "Invalid Applier."};
 inline constexpr ErrorConst kInvalidStorage{16002, "Invalid Storage."};
 inline constexpr ErrorConst kBlockEdit{16022, "Importing not edit"};
+inline constexpr ErrorConst kImportValidationFailed{14035, "imported document is invalid"};
 
 // A document state as its holders see it. An importer that is given one as its command listener
 // has each command executed.
@@ -54,20 +56,33 @@ class DocState final : public State {
   void MarkFinishImport() override;
   void MarkImportError(ErrorRef error) override;
 
+  // The executor's feature set type; kNoFeatureSet without an executor.
+  FeatureSetType GetFeatureSetType() const;
+  // Whether opened and imported data are validated; on unless switched off.
+  bool OpenCheckEnabled() const { return open_check_enabled_; }
+  void DisableOpenCheck() { open_check_enabled_ = false; }
+
   // kInvalidApplier without an executor, then kInvalidStorage without a storage.
   ErrorRef CheckPointer() const;
 
   bool editable() const { return editable_; }
   bool ready_shown() const { return ready_shown_; }
-  // The failure that ended the last import, or that of its first command that failed.
+  // The failure that ended the last import, that of its first command that failed, or 14035 when
+  // the imported document did not validate.
   const ErrorRef& import_error() const { return import_error_; }
 
  private:
+  // Validates the imported document; a finding fails the import.
+  ErrorRef ValidateImportData();
+  ErrorRef ValidateDocsData(doc::FixedMode mode);
+  doc::ValidateResult DoValidateDocs(const std::shared_ptr<Docs>& docs, doc::FixedMode mode) const;
+
   std::shared_ptr<Docs> document_;
   std::shared_ptr<doc::DocumentCommandExecutor> command_executor_;
   std::shared_ptr<storage::Storage> storage_;
   bool ready_shown_ = false;
   bool editable_ = true;
+  bool open_check_enabled_ = true;
   ErrorRef import_error_;
 };
 

@@ -6,6 +6,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/document/import_repairs.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
@@ -256,6 +257,10 @@ void IoDocumentWrapper::Notify(std::shared_ptr<ImportEvent> event) {
     case ImportEventType::kEnd:
       if (import_failed_) break;
       if (import_mode_ == ImportMode::kNormal && document) doc::AdjustSdtForImport(*document);
+      if (document) {
+        doc::CloseFinalParagraph(*document);
+        doc::AnchorRangelessComments(*document);
+      }
       if (doc_state_) doc_state_->MarkFinishImport();
       kLog.D("kDocImportFinish");
       break;

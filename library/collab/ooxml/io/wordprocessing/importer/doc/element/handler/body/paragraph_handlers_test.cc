@@ -53,7 +53,8 @@ TEST_F(BodyHandlersTest, WritesTheCharactersOfRuns) {
        u"\u001F\u001F\u001F\r\u000F"},
       // Characters directly in a paragraph or a run are not text.
       {"<w:p>x<w:r>y<w:t>z</w:t></w:r></w:p>", u"z\r\u000F"},
-      {"", u"\u000F"},
+      // An empty body gets the paragraph that its final section break closes.
+      {"", u"\r\u000F"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(MainText(*ImportBody(test.body)), test.text) << test.body;

@@ -1,0 +1,17 @@
+// Repairs that an imported document gets once its import has ended, so that what an importer
+// read leniently still forms a sound document.
+#pragma once
+
+#include "collab/core/doc/document/document.h"
+
+namespace brevane::docs::core::doc {
+
+// Gives the main story a paragraph mark before its final section break when the text in front
+// of the break belongs to no paragraph, as text read from unknown elements can.
+void CloseFinalParagraph(Document& document);
+
+// Gives each comment reference whose comment marks no range of text an empty range at the
+// reference, where Word anchors such a comment.
+void AnchorRangelessComments(Document& document);
+
+}  // namespace brevane::docs::core::doc
