@@ -1,5 +1,5 @@
-// Chart styles in their markup-compatibility form, the references of chart data, and the namespace
-// of a graphic frame's content.
+// Chart styles in their markup-compatibility form, the references of chart data, negative axis
+// ids, and the namespace of a graphic frame's content.
 
 #include <algorithm>
 
@@ -18,8 +18,6 @@ using ImportPtr = std::shared_ptr<ImportContext>;
 constexpr std::string_view kOfficeStyle = "c14:style";
 constexpr std::string_view kClassicStyle = "c:style";
 constexpr std::string_view kFallback = "mc:Fallback";
-// What a presentation writes in place of the references of its charts' data.
-constexpr std::string_view kSlideChartReference = "sheet";
 
 // The index of the first child named `name`.
 std::optional<size_t> FindChild(const TreeNode& node, std::string_view name) {
@@ -82,10 +80,9 @@ void Process(const Context& context, IdProcessorType type, Text text) {
 template <typename Reference>
 bool ExportReference(const ExportPtr& context, bool&, Reference& reference, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
-  if (context->docs_type == core::DocsType::kSlide) {
-    if (reference.has_f()) reference.mutable_f()->set_value(std::string(kSlideChartReference));
-    return false;
-  }
+  // A presentation's chart keeps the references into its embedded workbook, which editing its
+  // data there needs.
+  if (context->docs_type == core::DocsType::kSlide) return false;
   Process(*context, IdProcessorType::kExportChartRef, [&] { return reference.mutable_f(); });
   return false;
 }
@@ -122,6 +119,20 @@ bool ImportFormula(const ImportPtr& context, bool&, TreeNodePtr&, model::CTFormu
   return false;
 }
 
+// Some producers write axis ids of 2^31 and above as negative numbers, which the unsigned
+// attribute refuses; read as the same 32 bits, an axis and the axis that crosses it still name each
+// other, and they are written back unsigned.
+bool ImportUnsignedInt(const ImportPtr&, bool& matched, TreeNodePtr& node,
+                       model::CTUnsignedInt& number) {
+  const std::optional<std::string_view> text = node ? node->attributes.Find("val") : std::nullopt;
+  if (!text || !text->starts_with('-')) return false;
+  const ErrorOr<int32_t> parsed = lexconv::FromBasicString<int32_t>(*text);
+  if (!parsed.ok()) return false;
+  number.mutable_val()->set_value(*parsed);
+  matched = true;
+  return true;
+}
+
 // The namespace of the content, unless the model gave one.
 bool ExportGraphicData(const ExportPtr& context, bool&, const model::CTGraphicalObjectData&,
                        TreeNodePtr& node) {
@@ -150,6 +161,7 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTFormula",
      .import_after = rio::MakeObserveImportFunc<ImportFormula>(),
      .export_before = rio::MakeObserveExportFunc<ExportFormula>()},
+    {.type = "CTUnsignedInt", .import_before = rio::MakeObserveImportFunc<ImportUnsignedInt>()},
     {.type = "CTGraphicalObjectData",
      .export_after = rio::MakeObserveExportFunc<ExportGraphicData>()},
 };

@@ -148,6 +148,10 @@ TEST(ObserversThroughMappingTest, Rules) {
        R"(<x:si><x:r><x:t xml:space="preserve"> lead</x:t></x:r></x:si>)"},
       {"CTPivotAreaReference", R"(<x:reference field="4294967294"/>)", false, false,
        R"(<x:reference field="4294967294"></x:reference>)"},
+      // A chart's axis id written negative keeps its 32 bits.
+      {"CTUnsignedInt", R"(<c:axId val="-2139746840"/>)", false, false,
+       R"(<c:axId val="2155220456"></c:axId>)"},
+      {"CTUnsignedInt", R"(<c:axId val="x"/>)", false, false, R"(<c:axId></c:axId>)"},
       // References of the package.
       {"CTBlip", R"(<a:blip r:embed="rId1"/>)", true, false,
        R"(<a:blip r:embed="/ppt/media/image1.png"></a:blip>)"},

@@ -483,7 +483,7 @@ TEST(ChartObserversTest, WritesAndReadsTheStyleAlternatives) {
   model::CTNumRef numbers;
   numbers.mutable_f()->set_value("Sheet1!$A$1");
   slide.ExportBefore("CTNumRef", numbers);
-  EXPECT_EQ(numbers.f().value(), "sheet");
+  EXPECT_EQ(numbers.f().value(), "Sheet1!$A$1");
 }
 
 TEST(FontObserversTest, RecommendsOneFont) {
