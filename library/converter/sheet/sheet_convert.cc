@@ -16,6 +16,8 @@
 #include "converter/sheet/command/query.h"
 #include "converter/sheet/command/z2j.h"
 #include "converter/sheet/handler/comment.h"
+#include "converter/sheet/handler/gridmere.h"
+#include "converter/sheet/handler/hyperlink.h"
 #include "converter/sheet/handler/resource.h"
 #include "converter/sheet/handler/userinfo.h"
 
@@ -29,21 +31,24 @@ struct CommandRow {
   Builder build;
 };
 
-// The importing user reaches the import before it; after it the comment threads leave and the
-// pictures are connected with the caller's store.
+// The importing user reaches the import before it; after it the comment threads leave, the
+// pictures are connected with the caller's store and the links of an earlier export come back.
 ErrorOr<DocConverter> BuildSheetImportConverter() {
   auto converter = std::make_shared<command::SheetImportConverter>();
   converter->AddPreFilter(new handler::UserInfoHandler());
   converter->AddPostFilter(new handler::CommentHandler());
   converter->AddPostFilter(new handler::ResourceHandler());
+  converter->AddPostFilter(new handler::HyperlinkHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
-// The pictures are connected with the caller's store, and the comment threads of the side file
-// reach the export, before the package is written.
+// The pictures are connected with the caller's store, the links are pointed at what the file
+// holds, and the comment threads of the side file reach the export, before the package is written.
 ErrorOr<DocConverter> BuildSheetExportConverter() {
   auto converter = std::make_shared<command::SheetExportConverter>();
   converter->AddPreFilter(new handler::ResourceHandler());
+  converter->AddPreFilter(new handler::GridMereHandler());
+  converter->AddPreFilter(new handler::HyperlinkHandler());
   converter->AddPreFilter(new handler::CommentHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }

@@ -32,6 +32,17 @@ std::shared_ptr<WorkbookRange> FilterRange::Shifted(bool insert, int64_t index, 
 
 namespace brevane::docs::core::sheet {
 
+bool WorkbookRangeManager::IsInPrivateRange(const std::string& sheet_id, int64_t row,
+                                            int64_t col) const {
+  const GridRange cell(sheet_id, Location{row, col}, Location{row, col});
+  for (const auto& [id, range] : ranges_) {
+    if (range->type() == model::STWorkbookRangeType_private && range->range().Contains(cell)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void WorkbookRangeManager::InsertDimension(const std::string& sheet_id, int64_t index,
                                            int64_t count, model::STDimensionType dimension) {
   Shift(true, sheet_id, index, count, dimension);

@@ -106,6 +106,9 @@ class WorkbookRangeManager {
   }
   const Map& ranges() const { return ranges_; }
 
+  // Whether a private range holds the cell.
+  bool IsInPrivateRange(const std::string& sheet_id, int64_t row, int64_t col) const;
+
   // Moves the ranges of one sheet; a deletion drops the ranges it leaves invalid.
   void InsertDimension(const std::string& sheet_id, int64_t index, int64_t count,
                        model::STDimensionType dimension);
