@@ -103,6 +103,11 @@ inline constexpr int64_t kMaxContentCells = 20'000'000;
 // 16,384 blocks; this keeps the grids within about a gigabyte.
 inline constexpr int64_t kMaxGridBlocks = 131'072;
 
+// The bytes of a CSV file. The import holds the file, its decoded text and every field until the
+// sheet is built, some four times the file; within kMaxContentCells a field averages a dozen
+// bytes, so a larger file could only be refused later, after gigabytes had been read.
+inline constexpr uint64_t kMaxCsvBytes = uint64_t{256} << 20;
+
 // The anchors of one worksheet's drawing part. Each becomes a drawing of the model with its own
 // copy of its message, and a part of a few megabytes can hold a hundred thousand of them; a job
 // may ask for fewer. A part that holds more fails its import rather than lose the rest.

@@ -28,6 +28,7 @@
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/presentation/importer/presentation_importer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
+#include "collab/ooxml/io/spreadsheet/importer/csv/csv_importer.h"
 #include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
 #include "collab/ooxml/io/spreadsheet/importer/spreadsheet_io_wrapper.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/word_exporter.h"
@@ -159,6 +160,8 @@ ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSheetImporterByFileType
       return Formats().BuildImporter(core::DocsType::kSheet);
     case ImportFileType::kLegacy03:
       return Formats().BuildImporter(ooxml::ObjectType::kSheet03);
+    case ImportFileType::kCsv:
+      return Formats().BuildImporter(ooxml::ObjectType::kCsv);
     default:
       return MakeError(kNotSupportedFileType, "Not Supported File Type");
   }
@@ -366,6 +369,7 @@ const ooxml::FormatRegistry& Formats() {
     registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(core::DocsType::kSlide);
     registry->AddImporter<ooxml::importer::sheet::SpreadsheetImporter>(core::DocsType::kSheet);
     registry->AddImporter<ooxml::importer::sheet::Sheet03Importer>(ooxml::ObjectType::kSheet03);
+    registry->AddImporter<ooxml::importer::csv::CsvImporter>(ooxml::ObjectType::kCsv);
     registry->AddExporter<ooxml::exporter::sheet::SpreadSheetExporter>(core::DocsType::kSheet);
     return registry;
   }();

@@ -1,0 +1,42 @@
+// Comma- or tab-separated values, imported as a workbook of one sheet named "sheet1".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/io/importer/base/object_importer.h"
+
+namespace brevane::docs::ooxml::importer::csv {
+
+inline constexpr ErrorConst kCsvFileNotExistError{32001, "Csv File Not Exist."};
+inline constexpr ErrorConst kCsvFileOpenError{32002, ""};
+// The file is larger than the budget of its bytes.
+inline constexpr ErrorConst kCsvFileSizeError{14038, "csv file size limited"};
+
+// Reads the file at a path; the configuration is not read. The commands reach the command
+// listener, between a start and an end event (or a failed one).
+class CsvImporter final : public ObjectImporter {
+ public:
+  ErrorRef Import(const std::string& path, const ImportConfig& config) override;
+};
+
+// One import: the file's text, decoded from the character set that its byte-order mark names or
+// that it reads as (see charset::DetectEncoding), is cut into lines and fields with RFC 4180
+// quoting, the separator being the first tab or comma outside quotes and a line ending at CR, LF
+// or CRLF outside quotes. The result is one command: the sheet, at least 200 rows by 26 columns,
+// then one range mutation with a cell for every field, empty ones too. A field that reads as a
+// plain number becomes a number; every cell is centred vertically and wraps when it holds a line
+// break. The sheet's limits are tested while reading, so an oversized file stops early and sends
+// nothing (14036 rows, 14037 columns, 14038 cells or bytes).
+class CsvProcessor {
+ public:
+  ErrorRef Process(const std::shared_ptr<CommandListener>& listener, const std::string& path);
+};
+
+// A field of at least two bytes between double quotes loses them, and each pair of double quotes
+// inside becomes one; any other text is returned as it stands.
+std::string RemoveQuotes(std::string_view text);
+
+}  // namespace brevane::docs::ooxml::importer::csv

@@ -1,0 +1,106 @@
+"""CSV files through the program, judged by Python's csv module reading the same text decoded by
+Python, and by openpyxl reading the workbook that the imported model exports to."""
+
+import csv
+import io
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+
+import program
+from program import EXPORT, IMPORT
+
+SHEET = 1
+
+READ_CELLS = r"""
+import json, openpyxl, sys
+s = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([s.title] + [[c.row - 1, c.column - 1, c.value] for row in s.iter_rows()
+                              for c in row if c.value not in (None, "")]))
+"""
+
+ROWS = [
+    ["name", "city", "note"],
+    ["Zoë", "Köln", "says \"hi\", twice"],
+    ["José", "São Paulo", "two\nlines"],
+    ["", "Paris", "tab\there"],
+]
+CHINESE = [["名称", "城市", "备注"], ["张三", "北京市", "这是一个测试，包含逗号"],
+           ["李四", "上海市", "第二行的说明文字"], ["王五", "广州市", "最后一行数据内容"]]
+JAPANESE = [["名前", "都市", "メモ"], ["山田太郎", "東京都", "これはテストです、読点"],
+            ["佐藤花子", "大阪府", "二行目の説明文です"], ["鈴木一郎", "京都府", "最後の行のデータ"]]
+WESTERN = [["Prénom", "Ville", "Remarque"],
+           ["Hélène", "Besançon", "Elle a acheté une crème brûlée à la pâtisserie près de l'église."],
+           ["François", "Orléans", "Le garçon était très fâché après la fête, mais il s'est excusé."],
+           ["Zoé", "Nîmes", "Où est le château ? Il se trouve derrière la forêt, à côté du lac."],
+           ["Jérôme", "Besançon", "« Ça coûte 12 € », a-t-il déclaré d'une voix légèrement tremblée."]]
+
+
+def as_csv(rows, line_end):
+    text = io.StringIO()
+    csv.writer(text, lineterminator=line_end).writerows(rows)
+    return text.getvalue()
+
+
+class CsvImportTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def cells(self, data):
+        """(title, {(row, column): value}) of a CSV file's bytes after import and export."""
+        source, model, package = (self.folder / n for n in ("in.csv", "m.pb", "out.xlsx"))
+        source.write_bytes(data)
+        flags = {"doc_type": SHEET, "tmp_path": self.folder / "tmp"}
+        answer = program.respond({**flags, "cmd_type": IMPORT, "out_type": 2,
+                                  "src_path": source, "dst_path": model})
+        self.assertEqual(answer["retCode"], 0, answer)
+        answer = program.respond({**flags, "cmd_type": EXPORT, "src_path": model,
+                                  "dst_path": package})
+        self.assertEqual(answer["retCode"], 0, answer)
+        title, *cells = json.loads(program.judge(READ_CELLS, package))
+        return title, {(r, c): v for r, c, v in cells}
+
+    def expected(self, text):
+        return {(r, c): v for r, row in enumerate(csv.reader(io.StringIO(text, newline="")))
+                for c, v in enumerate(row) if v != ""}
+
+    def test_every_encoding_and_line_end_gives_the_cells_that_python_reads(self):
+        cases = [("utf-8", ROWS, False), ("utf-8", ROWS, True), ("utf-16-le", ROWS, True),
+                 ("utf-16-be", ROWS, True), ("cp1252", WESTERN, False),
+                 ("gb18030", CHINESE, False), ("shift_jis", JAPANESE, False)]
+        for encoding, rows, mark in cases:
+            for line_end in ("\n", "\r\n", "\r"):
+                with self.subTest(encoding=encoding, mark=mark, line_end=repr(line_end)):
+                    text = as_csv(rows, line_end)
+                    data = ("\ufeff" + text if mark else text).encode(encoding)
+                    title, cells = self.cells(data)
+                    self.assertEqual(title, "sheet1")
+                    expected = self.expected(text)
+                    # A line break inside a quoted field is kept as the file wrote it.
+                    self.assertEqual(cells, expected)
+
+    def test_numbers_become_numbers_and_bad_bytes_are_replaced(self):
+        _, cells = self.cells(b"7,-2.5,0012,12345678901234567890\nok,\xff\xfe\xfd,end\n")
+        self.assertEqual(cells[(0, 0)], 7)
+        self.assertEqual(cells[(0, 1)], -2.5)
+        self.assertEqual(cells[(0, 3)], "12345678901234567890")
+        self.assertEqual(cells[(1, 0)], "ok")
+        self.assertEqual(cells[(1, 2)], "end")
+        self.assertNotIn("\ufeff", "".join(str(v) for v in cells.values()))
+
+    def test_a_file_past_the_byte_budget_is_refused(self):
+        source = self.folder / "big.csv"
+        with open(source, "wb") as out:
+            out.truncate((256 << 20) + 1)
+        answer = program.respond({"doc_type": SHEET, "cmd_type": IMPORT, "out_type": 2,
+                                  "src_path": source, "dst_path": self.folder / "m.pb",
+                                  "tmp_path": self.folder / "tmp"})
+        self.assertNotEqual(answer["retCode"], 0)
+        self.assertFalse((self.folder / "m.pb").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
