@@ -262,4 +262,132 @@ ErrorOr<UpdatedReturn> GenerateTableDefinitionFromCacheAndOldTable(
                        .cache_definition = std::move(*generated)};
 }
 
+namespace {
+
+PivotFieldDataItem DataItemOf(const model::CTPivotField& field, const model::CTCacheField* cache) {
+  PivotFieldDataItem data;
+  if (!field.has_items() || cache == nullptr || !cache->has_shared_items()) return data;
+  const auto& shared = cache->shared_items().eg_shared_items();
+  for (const model::CTItem& item : field.items().item()) {
+    if (item.t() != model::STItemType_PBDEFAULT) {
+      data.item_type = item.t();
+      data.values.push_back({.item_type = item.t()});
+      continue;
+    }
+    const int32_t x = item.x().value();
+    auto real = std::make_shared<PivotFieldDataItemRealValue>();
+    real->value = ConvertEgSharedItemsToCellValue(
+        x >= 0 && x < shared.size() ? shared[x] : model::EGSharedItems::default_instance());
+    real->num_fmt = real->value->num_fmt;
+    real->hidden = item.h().value();
+    real->details_hidden = item.has_sd() && !item.sd().value();
+    real->shared_item_index = x;
+    data.values.push_back({.real_value = std::move(real)});
+  }
+  return data;
+}
+
+ErrorOr<FieldCriteria> GetRowColFieldCriteria(int32_t position, bool value_sort,
+                                              const model::CTPivotTableDefinition& table,
+                                              const model::CTPivotCacheDefinition& cache,
+                                              const std::vector<PivotFieldDataItem>& items) {
+  const auto& fields = table.pivot_fields().pivot_field();
+  if (position < 0 || position >= fields.size()) {
+    return MakeError(34, "pivot field out of range");
+  }
+  FieldCriteria criteria{.field_index = position,
+                         .name = GetRowColPageFieldName(&table, &cache, position).first,
+                         .data_item = items[position],
+                         .pivot_field = &fields[position]};
+  if (value_sort) criteria.value_sort = GetValueSortConfig(fields[position], items);
+  return criteria;
+}
+
+}  // namespace
+
+std::optional<ValueSortConfig> GetValueSortConfig(const model::CTPivotField& field,
+                                                  const std::vector<PivotFieldDataItem>& items) {
+  const auto& references = field.auto_sort_scope().pivot_area().references().reference();
+  if (references.empty() || references[0].x().empty()) return std::nullopt;
+  ValueSortConfig config{.data_field_index = references[0].x(0).v().value()};
+  if (references.size() == 1) return config;
+  if (field.axis() != model::STAxis_axisRow) return std::nullopt;
+  for (int r = 1; r < references.size(); ++r) {
+    const model::CTPivotAreaReference& reference = references[r];
+    if (reference.x().empty()) return std::nullopt;
+    const int32_t f = reference.field().value();
+    if (f < 0 || f >= static_cast<int32_t>(items.size())) return std::nullopt;
+    const int32_t e = reference.x(0).v().value();
+    const auto& values = items[f].values;
+    if (e < 0 || e >= static_cast<int32_t>(values.size()) || values[e].item_type) {
+      return std::nullopt;
+    }
+    config.item_keys.push_back(values[e].real_value->value->key);
+  }
+  return config;
+}
+
+std::vector<FieldCriteria> CorrectDimensionCriteriasSubtotal(
+    const std::vector<FieldCriteria>& criterias) {
+  std::vector<FieldCriteria> corrected;
+  corrected.reserve(criterias.size());
+  for (size_t i = 0; i < criterias.size(); ++i) {
+    const model::STItemType subtotal =
+        i == 0 ? model::STItemType_default
+               : criterias[i - 1].data_item.item_type.value_or(model::STItemType_PBDEFAULT);
+    FieldCriteria criteria = criterias[i];
+    criteria.data_item.item_type = subtotal;
+    std::vector<PivotFieldDataItemValue> values;
+    for (const PivotFieldDataItemValue& value : criteria.data_item.values) {
+      if (!value.item_type) values.push_back(value);
+    }
+    if (subtotal != model::STItemType_PBDEFAULT) values.push_back({.item_type = subtotal});
+    criteria.data_item.values = std::move(values);
+    corrected.push_back(std::move(criteria));
+  }
+  return corrected;
+}
+
+bool HasValidValueSort(const FieldCriteria& criteria) {
+  if (!criteria.value_sort || criteria.pivot_field == nullptr) return false;
+  const model::STFieldSortType sort = criteria.pivot_field->sort_type();
+  return sort == model::STFieldSortType_ascending || sort == model::STFieldSortType_descending;
+}
+
+PivotCriterias GetPivotCriterias(const model::CTPivotTableDefinition* table,
+                                 const model::CTPivotCacheDefinition* cache) {
+  PivotCriterias criterias;
+  if (table == nullptr || cache == nullptr) return criterias;
+  const auto& fields = table->pivot_fields().pivot_field();
+  const auto& cache_fields = cache->cache_fields().cache_field();
+  std::vector<PivotFieldDataItem> items;
+  items.reserve(fields.size());
+  for (int j = 0; j < fields.size(); ++j) {
+    items.push_back(DataItemOf(fields[j], j < cache_fields.size() ? &cache_fields[j] : nullptr));
+  }
+  const auto add = [&](std::vector<FieldCriteria>& to, int32_t position, bool value_sort) {
+    ErrorOr<FieldCriteria> criteria =
+        GetRowColFieldCriteria(position, value_sort, *table, *cache, items);
+    if (criteria.ok()) to.push_back(std::move(*criteria));
+  };
+  for (const model::CTField& field : table->row_fields().field()) {
+    if (field.x().value() != kValuesField) add(criterias.row_criterias, field.x().value(), true);
+  }
+  for (const model::CTField& field : table->col_fields().field()) {
+    if (field.x().value() != kValuesField) add(criterias.col_criterias, field.x().value(), true);
+  }
+  for (const model::CTPageField& field : table->page_fields().page_field()) {
+    add(criterias.page_criterias, field.fld().value(), false);
+  }
+  for (const model::CTDataField& field : table->data_fields().data_field()) {
+    if (field.fld().value() >= fields.size()) continue;
+    criterias.data_fields.push_back(
+        {.name = GetRowColPageFieldName(table, cache, field.fld().value()).first,
+         .data_field = &field});
+  }
+  criterias.row_criterias = CorrectDimensionCriteriasSubtotal(criterias.row_criterias);
+  criterias.col_criterias = CorrectDimensionCriteriasSubtotal(criterias.col_criterias);
+  return criterias;
+}
+
 }  // namespace brevane::docs::core::sheet

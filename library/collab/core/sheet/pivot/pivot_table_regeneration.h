@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
@@ -47,5 +49,83 @@ int32_t FindOldInNewIndex(int32_t old_index, int32_t changed,
 // more references, column fields in order and their data items.
 bool IsAutoSortScopeValid(const model::CTAutoSortScope& scope,
                           const model::CTPivotTableDefinition& table, int32_t field);
+
+// ---- Criteria: a table's areas as the calculation reads them ----
+
+struct PivotFieldDataItemRealValue {
+  EffectiveValuePtr value;  // Never null.
+  std::optional<model::CTNumFmtSml> num_fmt;
+  bool hidden = false;
+  bool details_hidden = false;  // The item's sd is present and false.
+  int32_t shared_item_index = 0;
+};
+
+// Exactly one is set: the real value of a data item, or the type of a typed item.
+struct PivotFieldDataItemValue {
+  std::shared_ptr<const PivotFieldDataItemRealValue> real_value;
+  std::optional<model::STItemType> item_type;
+};
+
+struct PivotFieldDataItem {
+  std::vector<PivotFieldDataItemValue> values;  // One per item of the field, in order.
+  std::optional<model::STItemType> item_type;   // Of the field's last typed item.
+};
+
+struct ValueSortConfig {
+  int32_t data_field_index = 0;
+  std::vector<std::string> item_keys;
+};
+
+struct FieldCriteria {
+  int32_t field_index = 0;
+  std::optional<ValueSortConfig> value_sort;
+  std::string name;
+  PivotFieldDataItem data_item;
+  const model::CTPivotField* pivot_field = nullptr;  // Inside the table definition.
+};
+
+struct DataField {
+  std::string name;
+  const model::CTDataField* data_field = nullptr;  // Inside the table definition.
+};
+
+// Hold pointers into the table definition, which must outlive them.
+struct PivotCriterias {
+  std::vector<FieldCriteria> row_criterias;
+  std::vector<FieldCriteria> col_criterias;
+  std::vector<FieldCriteria> page_criterias;
+  std::vector<DataField> data_fields;
+};
+
+// The row, column and page fields with their items and values, each level of rows and columns
+// carrying the subtotal of the level above it, and the data fields within the pivot fields.
+PivotCriterias GetPivotCriterias(const model::CTPivotTableDefinition* table,
+                                 const model::CTPivotCacheDefinition* cache);
+
+// The data field and the items of column fields by whose results the field's items are ordered;
+// nothing when the field's auto sort scope does not say it.
+std::optional<ValueSortConfig> GetValueSortConfig(const model::CTPivotField& field,
+                                                  const std::vector<PivotFieldDataItem>& items);
+
+// Each level's values without typed ones, then the subtotal of the level above (the default one
+// for the first level) when there is one.
+std::vector<FieldCriteria> CorrectDimensionCriteriasSubtotal(
+    const std::vector<FieldCriteria>& criterias);
+
+// A value sort and a field sorted ascending or descending.
+bool HasValidValueSort(const FieldCriteria& criteria);
+
+// The first position before `boundary` where `predicate` holds, and the first one from it on.
+template <typename PathSegment, typename Predicate>
+std::pair<std::optional<int32_t>, std::optional<int32_t>> FindFirstIndexesInPath(
+    const std::vector<PathSegment>& path, int32_t boundary, Predicate&& predicate) {
+  std::optional<int32_t> before;
+  for (int32_t i = 0; i < static_cast<int32_t>(path.size()); ++i) {
+    if (!predicate(path[i])) continue;
+    if (i >= boundary) return {before, i};
+    if (!before) before = i;
+  }
+  return {before, std::nullopt};
+}
 
 }  // namespace brevane::docs::core::sheet

@@ -137,5 +137,76 @@ TEST(PivotTableRegeneration, FindsFieldsAgainByNameOrByTheOneChangedName) {
   EXPECT_FALSE(IsAutoSortScopeValid(scope, table, 0));
 }
 
+// Rows A, the values field and B; A has a default subtotal, B a sum; C is a page field.
+TEST(PivotCriteria, ListTheAreasWithTheSubtotalOfTheLevelAbove) {
+  model::CTPivotCacheDefinition cache = Cache({"A", "B", "C"});
+  for (int f = 0; f < 3; ++f) {
+    auto& shared = *cache.mutable_cache_fields()->mutable_cache_field(f)->mutable_shared_items();
+    shared.add_eg_shared_items()->mutable_s()->mutable_v()->set_value("x");
+    shared.add_eg_shared_items()->mutable_n()->mutable_v()->set_value(f);
+  }
+  model::CTPivotTableDefinition table;
+  const model::STItemType subtotals[] = {model::STItemType_default, model::STItemType_sum,
+                                         model::STItemType_PBDEFAULT};
+  for (int f = 0; f < 3; ++f) {
+    model::CTPivotField& field = *table.mutable_pivot_fields()->add_pivot_field();
+    field.set_axis(f < 2 ? model::STAxis_axisRow : model::STAxis_axisPage);
+    for (int x = 0; x < 2; ++x) {
+      model::CTItem& item = *field.mutable_items()->add_item();
+      item.mutable_x()->set_value(x);
+      if (x == 1) item.mutable_sd()->set_value(false);
+    }
+    if (subtotals[f] != model::STItemType_PBDEFAULT)
+      field.mutable_items()->add_item()->set_t(subtotals[f]);
+  }
+  table.mutable_pivot_fields()->mutable_pivot_field(1)->mutable_name()->set_value("Bee");
+  auto& scope = *table.mutable_pivot_fields()->mutable_pivot_field(0)->mutable_auto_sort_scope();
+  scope.mutable_pivot_area()
+      ->mutable_references()
+      ->add_reference()
+      ->add_x()
+      ->mutable_v()
+      ->set_value(1);
+  table.mutable_pivot_fields()->mutable_pivot_field(0)->set_sort_type(
+      model::STFieldSortType_descending);
+  for (const int x : {0, -2, 1}) table.mutable_row_fields()->add_field()->mutable_x()->set_value(x);
+  table.mutable_page_fields()->add_page_field()->mutable_fld()->set_value(2);
+  table.mutable_data_fields()->add_data_field()->mutable_fld()->set_value(1);
+  table.mutable_data_fields()->add_data_field()->mutable_fld()->set_value(7);
+
+  const PivotCriterias criterias = GetPivotCriterias(&table, &cache);
+  ASSERT_EQ(criterias.row_criterias.size(), 2);
+  const FieldCriteria& a = criterias.row_criterias[0];
+  const FieldCriteria& b = criterias.row_criterias[1];
+  EXPECT_EQ(a.name, "A");
+  EXPECT_EQ(b.name, "Bee");
+  EXPECT_EQ(a.data_item.item_type, model::STItemType_default);
+  EXPECT_EQ(b.data_item.item_type, model::STItemType_default);  // A's subtotal.
+  ASSERT_EQ(b.data_item.values.size(), 3);
+  EXPECT_EQ(b.data_item.values[2].item_type, model::STItemType_default);
+  EXPECT_TRUE(b.data_item.values[1].real_value->details_hidden);
+  EXPECT_EQ(b.data_item.values[1].real_value->value->key, "NUM-1");
+  ASSERT_TRUE(a.value_sort);
+  EXPECT_EQ(a.value_sort->data_field_index, 1);
+  EXPECT_TRUE(HasValidValueSort(a));
+  EXPECT_FALSE(HasValidValueSort(b));
+  ASSERT_EQ(criterias.page_criterias.size(), 1);
+  EXPECT_FALSE(criterias.page_criterias[0].value_sort);
+  ASSERT_EQ(criterias.data_fields.size(), 1);
+  EXPECT_EQ(criterias.data_fields[0].name, "Bee");
+  EXPECT_EQ(GetPivotCriterias(&model::CTPivotTableDefinition::default_instance(), &cache)
+                .row_criterias.size(),
+            0);
+
+  const std::vector<int> path = {0, 1, 0, 1, 0};
+  const auto is_one = [](int segment) { return segment == 1; };
+  EXPECT_EQ(FindFirstIndexesInPath(path, 2, is_one),
+            (std::pair<std::optional<int32_t>, std::optional<int32_t>>{1, 3}));
+  EXPECT_EQ(FindFirstIndexesInPath(path, 0, is_one),
+            (std::pair<std::optional<int32_t>, std::optional<int32_t>>{std::nullopt, 1}));
+  EXPECT_EQ(FindFirstIndexesInPath(path, 5, is_one),
+            (std::pair<std::optional<int32_t>, std::optional<int32_t>>{1, std::nullopt}));
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet
