@@ -31,12 +31,19 @@ std::shared_ptr<HtmlEvent> MakeEvent(HtmlEventType type, std::string_view name) 
 
 }  // namespace
 
+HtmlProcessor::HtmlProcessor() {
+  table_processors_manager.event_sink = [this](std::shared_ptr<HtmlEvent> event) {
+    DoProcessHandler(std::move(event));
+  };
+}
+
 ErrorRef HtmlProcessor::Process(std::shared_ptr<CommandListener> command_listener,
                                 std::shared_ptr<ImportEventListener> event_listener,
                                 std::shared_ptr<HtmlParser> parser, const ImportConfig& config) {
   context_ = std::make_shared<HtmlContext>();
   context_->from_markdown = markdown_switch;
   context_->page_width = kA4PageWidth;
+  table_processors_manager.page_width_source = [context = context_] { return context->page_width; };
   handler_factory_ = HtmlHandlerFactory();
   handler_factory_.fragment_mode_ = skip_section;
   parser_ = std::move(parser);
@@ -86,6 +93,11 @@ void HtmlProcessor::ProcessSubStorys() {
 }
 
 void HtmlProcessor::DispatchEventToHandler(std::shared_ptr<HtmlEvent> event) {
+  if (event == nullptr || table_processors_manager.HandleTableEvents(event)) return;
+  DoProcessHandler(std::move(event));
+}
+
+void HtmlProcessor::DoProcessHandler(std::shared_ptr<HtmlEvent> event) {
   if (stopped_ || event == nullptr) return;
   if (event->type == kEnd) {
     if (handler_stack_.empty()) return;

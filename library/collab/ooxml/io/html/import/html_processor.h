@@ -10,6 +10,7 @@
 #include "bedrock/error/error.h"
 #include "collab/core/base/css/css_attr.h"
 #include "collab/ooxml/io/html/import/html_parser.h"
+#include "collab/ooxml/io/html/import/table_processor.h"
 #include "collab/ooxml/io/html/tags/html_context.h"
 #include "collab/ooxml/io/html/tags/html_handler.h"
 #include "collab/ooxml/io/html/tags/html_handler_factory.h"
@@ -21,6 +22,8 @@ namespace brevane::docs::ooxml::importer::html {
 
 class HtmlProcessor {
  public:
+  HtmlProcessor();
+
   // Returns the parser's failure, after which no document-wide part is sent.
   ErrorRef Process(std::shared_ptr<CommandListener> command_listener,
                    std::shared_ptr<ImportEventListener> event_listener,
@@ -28,15 +31,18 @@ class HtmlProcessor {
   // Ends the walk: the events still to come are ignored.
   void Stop();
 
-  // Fragment of an existing section: the body opens none.
+  // Fragment of an existing section: the body opens none. Set it on the table stage too.
   bool skip_section = false;
+  TableProcessorsManager table_processors_manager;
   // The page is Markdown's: tables and cells get the margins that Markdown asks for.
   bool markdown_switch = false;
 
  private:
   ErrorRef ProcessMainStory(const ImportConfig& config);
   void ProcessSubStorys();
+  // Through the table stage, which holds each table back until it ends.
   void DispatchEventToHandler(std::shared_ptr<HtmlEvent> event);
+  void DoProcessHandler(std::shared_ptr<HtmlEvent> event);
 
   std::shared_ptr<HtmlContext> context_;
   std::shared_ptr<HtmlParser> parser_;

@@ -83,6 +83,7 @@ ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const Impo
   html::HtmlProcessor processor;
   processor.markdown_switch = true;
   processor.skip_section = skip_section;
+  processor.table_processors_manager.skip_section = skip_section;
   auto parser = std::make_shared<html::HtmlParser>(
       nio::Buffer::Wrap(html->data(), static_cast<int64_t>(html->size())).AsSource());
   return processor.Process(command_listener(), event_listener(), std::move(parser), config);

@@ -57,6 +57,11 @@ TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
   const Case cases[] = {
       {"one **two**\n\nthree", u"one two\rthree\r\u000F"},
       {"", u"\u000F"},
+      // Table start U+001A, cell ends U+0007, row ends U+0006, table end U+001B.
+      {"| a | b |\n|---|---|\n| 1 | 2 |\n\nafter",
+       u"\u001Aa\r\u0007b\r\u0007\u0006"
+       u"1\r\u00072\r\u0007\u0006\u001B"
+       u"after\r\u000F"},
       // Too short for a guess at its encoding: a byte that is no UTF-8 costs only itself.
       {"caf\xE9 ok", u"caf\uFFFD ok\r\u000F"},
   };
