@@ -5,6 +5,7 @@
 
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/command/diff/change_builder.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/sheet_kinds.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -44,12 +45,16 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommand(
   if (options().check_mutations) RETURN_IF_ERROR(CheckOneSheetKind(workbook, command));
   std::optional<Workbook> saved;
   if (options().rollback_enabled) saved.emplace(workbook);
-  if (ErrorRef error = ApplyMutations(workbook, command, permission)) {
+  ChangeBuilder builder(collect_change_diff_);
+  builder.set_command_type(command.type());
+  builder.set_command_operate_type(command.operate_type());
+  if (ErrorRef error = ApplyMutations(workbook, command, permission, &builder)) {
     if (saved) workbook = std::move(*saved);
     return error;
   }
   CommandExecuteResult result;
   result.mutation_count = command.mutations().size();
+  result.change_diffs.push_back(builder.change_diff());
   return result;
 }
 
@@ -62,15 +67,20 @@ ErrorRef WorkbookCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, C
   auto& sheet_command = static_cast<SheetCommand&>(command);
   if (options().check_mutations) RETURN_IF_ERROR(CheckOneSheetKind(workbook, sheet_command));
   Workbook saved(workbook);
-  ErrorRef error = ApplyMutations(workbook, sheet_command, nullptr);
+  ErrorRef error = ApplyMutations(workbook, sheet_command, nullptr, nullptr);
   workbook = std::move(saved);
   return error;
 }
 
 ErrorRef WorkbookCommandExecutor::ApplyMutations(Workbook& workbook, SheetCommand& command,
-                                                 const SheetPermission* permission) const {
+                                                 const SheetPermission* permission,
+                                                 ChangeBuilder* builder) const {
+  // Borrowed for the call: the collectors go with the builder.
+  const std::shared_ptr<Workbook> borrowed(std::shared_ptr<Workbook>(), &workbook);
   for (const std::shared_ptr<Mutation>& mutation : command.mutations()) {
+    if (builder != nullptr) builder->BeforeApply(mutation, borrowed);
     RETURN_IF_ERROR(ApplyMutation(workbook, *mutation, options(), permission));
+    if (builder != nullptr) builder->AfterApply();
   }
   return nullptr;
 }

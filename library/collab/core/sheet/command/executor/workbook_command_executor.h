@@ -5,6 +5,7 @@
 
 namespace brevane::docs::core::sheet {
 
+class ChangeBuilder;
 class SheetCommand;
 class SheetPermission;
 class Workbook;
@@ -33,13 +34,20 @@ class WorkbookCommandExecutor : public CommandExecutor {
   // built yet, and an undo command without them would undo nothing.
   ErrorOr<CommandExecuteResult> ExecuteCommandWithUndo(Docs& docs, Command& command) override;
 
+  // With it on, a command that succeeds answers the SheetChangeDiff of what it changed as its one
+  // change diff; off (the default), a diff that names only the command's type and operate type.
+  void set_collect_change_diff(bool collect) { collect_change_diff_ = collect; }
+  bool collect_change_diff() const { return collect_change_diff_; }
+
   // Runs the command without permission and restores the workbook whatever the outcome, so that
   // the answer tells whether the command would succeed.
   ErrorRef TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) override;
 
  private:
   ErrorRef ApplyMutations(Workbook& workbook, SheetCommand& command,
-                          const SheetPermission* permission) const;
+                          const SheetPermission* permission, ChangeBuilder* builder) const;
+
+  bool collect_change_diff_ = false;
 };
 
 }  // namespace brevane::docs::core::sheet
