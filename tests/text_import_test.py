@@ -118,6 +118,22 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual(paragraphs, ["First paragraph with bold and italic.",
                                               "Second struck one."])
 
+    def test_html_in_each_encoding_declared_and_undeclared(self):
+        pages = [("utf-8", TEXT), ("utf-8-sig", TEXT), ("utf-16", TEXT), ("cp1252", LATIN),
+                 ("shift_jis", JAPANESE), ("gb18030", CHINESE)]
+        for encoding, text in pages:
+            for declared in [True, False]:
+                with self.subTest(encoding=encoding, declared=declared):
+                    lines = [line for line in text.replace("\r", "\n").split("\n") if line]
+                    body = "".join(f"<p>{line}</p>" for line in lines)
+                    meta = f'<meta charset="{encoding}">' if declared else ""
+                    source = self.folder / "page.html"
+                    source.write_bytes(f"<html><head>{meta}</head><body>{body}</body></html>"
+                                       .encode(encoding))
+                    response, paragraphs = self.round_trip(source)
+                    self.assertEqual(response["retCode"], 0, response)
+                    self.assertEqual(paragraphs, [" ".join(line.split()) for line in lines])
+
     def test_an_empty_file_is_an_empty_document(self):
         for name in ["empty.txt", "empty.md"]:
             with self.subTest(name=name):

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -319,7 +320,8 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
   ErrorOr<std::string> text = buffered.ReadUtf8();
   (void)buffered.Close();
   if (!text.ok() || !text.val) return HtmlReadFailedError();
-  return ParseHtml(*text);
+  // A page in any encoding that it declares, or that its bytes show, reaches the parser as UTF-8.
+  return ParseHtml(charset::DecodeToUtf8(*text, charset::TextSyntax::kHtml));
 }
 
 ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
