@@ -15,13 +15,17 @@ void DocValidator::DoValidate(const std::shared_ptr<ValidatorContext>& context, 
   if (context_->MayContinue()) ValidateFeature();
 }
 
-ErrorRef DocValidator::CheckParagraphEnd(const ValidatorContext& context, int64_t end) {
+ErrorRef DocValidator::CheckParagraphEnd(ValidatorContext& context, int64_t end) {
+  if (context.IsParagraphEndSound(end)) return {};
   const Document& document = context.document();
   if (!document.paragraphs().Find(end)) {
     return error::code::InvalidDataError("cannot find p property. {}", end);
   }
   const char16_t last = document.CharAt(end - 1);
-  if (last == PlaceHolder::kParagraphReturn) return {};
+  if (last == PlaceHolder::kParagraphReturn) {
+    context.SetParagraphEndSound(end);
+    return {};
+  }
   if (last == PlaceHolder::kSectionBreak) {
     if (!document.sections().Find(end)) {
       return error::code::InvalidDataError("cannot find section property. {}", end);
@@ -30,6 +34,7 @@ ErrorRef DocValidator::CheckParagraphEnd(const ValidatorContext& context, int64_
       ReportUnsupportedEvent(UnsupportedOperation::kPAndSectionSharePlacholder);
       return error::code::InvalidDataError("section cannot share ph with p. {}", end);
     }
+    context.SetParagraphEndSound(end);
     return {};
   }
   return error::code::InvalidDataError(
@@ -66,7 +71,7 @@ void DocValidator::CheckRunInParagraph(const RunPlaceCheck& check) {
     return;
   }
   if (context_->IsRunChecked(run)) return;
-  const Int64Range paragraph = document().FindParagraphRange(p);
+  const Int64Range paragraph = context_->FindParagraphRange(p);
   const bool inside = paragraph.start >= 0 && paragraph.end >= paragraph.start &&
                       paragraph.start <= run.start && run.end <= paragraph.end && run.start >= 0 &&
                       run.end >= run.start;

@@ -184,7 +184,7 @@ void FieldValidator::ValidateStructure() {
                         Format("FieldValidator cannot find field range. {}", p));
     return;
   }
-  const Int64Range paragraph = document().FindParagraphRange(p);
+  const Int64Range paragraph = context().FindParagraphRange(p);
   if (!IsValid(paragraph)) {
     SetInvalidDataError(FieldValidateErrorCode::kNoParagraph,
                         Format("FieldValidator cannot find p parent. {}", p));

@@ -91,7 +91,7 @@ void ParagraphValidator::ValidateInPartialMode() {
     NoPPr(Format("ParagraphValidator cannot find ppr. {}", p));
     return;
   }
-  const Int64Range paragraph = document().FindParagraphRange(p);
+  const Int64Range paragraph = context().FindParagraphRange(p);
   if (paragraph.start < 0 || paragraph.end < paragraph.start) {
     SetInvalidDataError(ParagraphCode::kNoRange,
                         Format("ParagraphValidator cannot find p range. {}", p));
@@ -231,7 +231,7 @@ void RunValidator::ValidateInPartialMode() {
       return;
     }
   }
-  const Int64Range paragraph = document().FindParagraphRange(p);
+  const Int64Range paragraph = context().FindParagraphRange(p);
   if (!Contains(paragraph, run)) {
     SetInvalidDataError(RunCode::kNoParagraph,
                         Format("TextValidator cannot find p parent. {}, [{},{})", p,

@@ -90,19 +90,11 @@ bool ValidatorContext::IsCurrentRunPlaceHolder() const {
   return run_ends_[run_cursor_].second;
 }
 
-void ValidatorContext::SetRunChecked(Int64Range run) {
-  if (validate_mode_ == ValidateMode::kEntire) checked_runs_.clear();
-  checked_runs_.insert(run);
-}
-
-bool ValidatorContext::IsRunChecked(Int64Range run) const { return checked_runs_.contains(run); }
-
-void ValidatorContext::SetParagraphChecked(Int64Range paragraph) {
-  checked_paragraphs_.insert(paragraph);
-}
-
-bool ValidatorContext::IsParagraphChecked(Int64Range paragraph) const {
-  return checked_paragraphs_.contains(paragraph);
+Int64Range ValidatorContext::FindParagraphRange(int64_t pos) {
+  if (found_paragraph_.start <= pos && pos < found_paragraph_.end) return found_paragraph_;
+  const Int64Range paragraph = document_.FindParagraphRange(pos);
+  if (paragraph.IsValid()) found_paragraph_ = paragraph;
+  return paragraph;
 }
 
 void ValidatorContext::SetValidateResult(const ValidateResult& result) {

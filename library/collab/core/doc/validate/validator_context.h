@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -151,11 +150,21 @@ class ValidatorContext {
 
   // ---- Ranges already checked; exact matches ----
 
-  // In kEntire mode only the run checked last is remembered, which is all a backward walk needs.
-  void SetRunChecked(Int64Range run);
-  bool IsRunChecked(Int64Range run) const;
-  void SetParagraphChecked(Int64Range paragraph);
-  bool IsParagraphChecked(Int64Range paragraph) const;
+  // Only the run and the paragraph checked last are remembered: the walk moves backwards, so it
+  // meets the characters of a run or a paragraph one after the other and never comes back to
+  // them. A range that a later range of the same call meets again is checked again, which finds
+  // the same.
+  void SetRunChecked(Int64Range run) { checked_run_ = run; }
+  bool IsRunChecked(Int64Range run) const { return checked_run_ == run; }
+  void SetParagraphChecked(Int64Range paragraph) { checked_paragraph_ = paragraph; }
+  bool IsParagraphChecked(Int64Range paragraph) const { return checked_paragraph_ == paragraph; }
+
+  // The paragraph that holds `pos`, as Document::FindParagraphRange gives it. The walk asks for
+  // the paragraph of every run, so the last one found is kept.
+  Int64Range FindParagraphRange(int64_t pos);
+  // Whether the paragraph that ends at `end` is the last one whose end was found sound.
+  bool IsParagraphEndSound(int64_t end) const { return sound_paragraph_end_ == end; }
+  void SetParagraphEndSound(int64_t end) { sound_paragraph_end_ = end; }
 
   // ---- Findings ----
 
@@ -171,12 +180,6 @@ class ValidatorContext {
   static ReportEvent BuildReportEvent(const ValidateReportState& state);
 
  private:
-  struct RangeHash {
-    size_t operator()(Int64Range range) const {
-      return std::hash<int64_t>()(range.start) * 31 + std::hash<int64_t>()(range.end);
-    }
-  };
-
   static int64_t EndOf(int64_t end) { return end; }
   static int64_t EndOf(const std::pair<int64_t, bool>& run) { return run.first; }
   // The range of entry `cursor`, from the end of the one before it.
@@ -195,8 +198,10 @@ class ValidatorContext {
   bool skip_placeholder_run_check_;
   ValidateErrorLevel level_ = ValidateErrorLevel::kNone;
 
-  std::unordered_set<Int64Range, RangeHash> checked_paragraphs_;
-  std::unordered_set<Int64Range, RangeHash> checked_runs_;
+  Int64Range checked_paragraph_ = kInvalidInt64Range;
+  Int64Range checked_run_ = kInvalidInt64Range;
+  Int64Range found_paragraph_ = kInvalidInt64Range;
+  int64_t sound_paragraph_end_ = -1;
   std::vector<std::pair<int64_t, bool>> run_ends_;
   std::vector<int64_t> paragraph_ends_;
   int64_t paragraph_cursor_ = 0;

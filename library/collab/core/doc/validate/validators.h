@@ -82,7 +82,7 @@ class DocValidator {
 
   // Checks the paragraph that ends at `end`: it has properties, and ends with a paragraph mark or
   // a section break that shares its character with a section. A failure is 16021.
-  static ErrorRef CheckParagraphEnd(const ValidatorContext& context, int64_t end);
+  static ErrorRef CheckParagraphEnd(ValidatorContext& context, int64_t end);
 
  protected:
   virtual void ResetAndPreloadData() {}

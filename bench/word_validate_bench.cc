@@ -1,0 +1,87 @@
+// The validation of a whole imported word document beside its import. Validation runs on every
+// import, so it must stay linear in the text and well below the import's cost.
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <string>
+
+#include "collab/core/doc/validate/document_validator.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+constexpr int64_t kRunsPerParagraph = 5;
+
+// Paragraphs of five runs each, every tenth with a field, a comment and a cell of a table.
+std::string Body(int64_t runs) {
+  std::string body;
+  const int64_t paragraphs = runs / kRunsPerParagraph;
+  for (int64_t i = 0; i < paragraphs; ++i) {
+    if (i % 10 == 5) {
+      body += fmt::format(
+          "<w:tbl><w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r>"
+          "<w:t>cell {0}</w:t></w:r></w:p></w:tc><w:tc><w:tcPr><w:tcW w:w=\"3000\" "
+          "w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>other</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+          i);
+      continue;
+    }
+    body += "<w:p>";
+    for (int64_t r = 0; r < kRunsPerParagraph; ++r) {
+      body +=
+          fmt::format("<w:r><w:rPr>{}</w:rPr><w:t xml:space=\"preserve\">run {} of {} </w:t></w:r>",
+                      r % 2 ? "<w:b/>" : "<w:i/>", r, i);
+    }
+    if (i % 10 == 0) {
+      body +=
+          "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText>"
+          "</w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+          "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    }
+    body += "</w:p>";
+  }
+  return body + "<w:sectPr/>";
+}
+
+class Imported {
+ public:
+  explicit Imported(int64_t runs)
+      : path_(fixture_.Write({.document_xml = testing::DocumentXml(Body(runs))})) {}
+  std::shared_ptr<core::doc::Document> Import() { return fixture_.Import(path_).document; }
+
+ private:
+  testing::WordImportTest fixture_;
+  std::string path_;
+};
+
+void ImportDocument(benchmark::State& state) {
+  Imported document(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(document.Import());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ValidateDocument(benchmark::State& state, core::FeatureSetType type) {
+  const std::shared_ptr<core::doc::Document> document = Imported(state.range(0)).Import();
+  for (auto _ : state) {
+    const core::doc::ValidateResult result =
+        core::doc::ValidateDocs(document, type, std::nullopt, core::doc::FixedMode::kNoFix);
+    if (!result.result.ok()) state.SkipWithError(result.result->ToString().c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(ImportDocument)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ValidateDocument, partial, core::FeatureSetType::kFullFeatureSet)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ValidateDocument, entire, core::FeatureSetType::kRestrictedFeatureSet)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc
