@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "collab/core/doc/document/testing/document_picture.h"
+#include "collab/core/doc/wrapper/nodes/paragraph_node.h"
+#include "collab/core/doc/wrapper/nodes/story_nodes.h"
+#include "collab/core/doc/wrapper/nodes/table_nodes.h"
+
+namespace brevane::docs::core {
+namespace {
+
+// Two rows of two cells: a and b, then c and d.
+constexpr std::string_view kTable = "<a|,b|,;c|,d|,;>|";
+
+std::shared_ptr<doc::Document> TableDocument(const model::CTTblLook& look) {
+  auto document = std::make_shared<doc::Document>(doc::testing::MakeDocument(kTable));
+  model::CTTbl table;
+  *table.mutable_tbl_pr()->mutable_tbl_look() = look;
+  EXPECT_TRUE(document->SetTableProperty(16, table).ok());
+  return document;
+}
+
+TEST(NodesTest, ATableLookCountsItsFlagsByValue) {
+  // Importers write every flag of a look, most of them false.
+  model::CTTblLook look;
+  look.mutable_first_row()->set_value(true);
+  look.mutable_last_row()->set_value(false);
+  look.mutable_first_column()->set_value(true);
+  look.mutable_last_column()->set_value(false);
+  const auto document = TableDocument(look);
+  using Type = model::STTblStyleOverrideType;
+  const TableConditions first = ResolveTableLook(document, {1, 3}).overrides;
+  EXPECT_TRUE(first.at(Type::STTblStyleOverrideType_wholeTable));
+  EXPECT_TRUE(first.at(Type::STTblStyleOverrideType_firstRow));
+  EXPECT_TRUE(first.at(Type::STTblStyleOverrideType_firstCol));
+  const TableConditions last = ResolveTableLook(document, {11, 13}).overrides;
+  EXPECT_FALSE(last.at(Type::STTblStyleOverrideType_firstRow));
+  EXPECT_FALSE(last.at(Type::STTblStyleOverrideType_lastRow));
+  EXPECT_FALSE(last.at(Type::STTblStyleOverrideType_lastCol));
+  // Outside the table, and across two cells, nothing applies.
+  EXPECT_TRUE(ResolveTableLook(document, {16, 17}).overrides.empty());
+  EXPECT_TRUE(ResolveTableLook(document, {1, 6}).overrides.empty());
+}
+
+TEST(NodesTest, TablesCutIntoRowsCellsAndParagraphs) {
+  const auto document = TableDocument({});
+  const TableNode table(document, {0, 16});
+  const NodeList rows = table.GetChildren();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->GetDataRange(), (Int64Range{1, 8}));
+  const NodeList cells = rows[1]->GetChildren();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[1]->GetDataRange(), (Int64Range{11, 14}));
+  const NodeList paragraphs = cells[1]->GetChildren();
+  ASSERT_EQ(paragraphs.size(), 1u);
+  EXPECT_EQ(paragraphs[0]->GetType(), DocNodeType::kParagraph);
+  EXPECT_EQ(paragraphs[0]->GetText(), u"d");
+  EXPECT_EQ(paragraphs[0]->GetParent()->GetDataRange(), cells[1]->GetDataRange());
+  EXPECT_EQ(cells[1]->GetParent()->GetDataRange(), (Int64Range{8, 15}));
+  EXPECT_EQ(cells[0]->GetNextSibling()->GetDataRange(), cells[1]->GetDataRange());
+  EXPECT_EQ(cells[1]->GetNextSibling(), nullptr);
+  EXPECT_EQ(DocNodeTypeToString(DocNodeType::kTableCell), "TableCell");
+  EXPECT_EQ(paragraphs[0]->ShortDebugString(), "Paragraph,[11,13)");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core
