@@ -85,6 +85,7 @@ inline constexpr std::string_view kFunctionOPAt = "OP_AT";
 
 // Pseudo-functions of the formula engine itself, which formula text may not call.
 inline constexpr std::string_view kHotCode = "HOTCODE";
+inline constexpr std::string_view kFastCombineSearch = "FASTCOMBINESEARCH";
 inline constexpr std::string_view kHotCodeFunctionValueCollector = "HOTFUNCTIONVALUECOLLECTOR";
 inline constexpr std::string_view kTemplateForFastCombineSearch = "FASTCOMBINESEARCH";
 // What a call of an internal function becomes.

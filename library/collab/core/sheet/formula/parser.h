@@ -141,6 +141,9 @@ class Parser {
   void set_allow_internal_function(bool allow) { allow_internal_function_ = allow; }
   void set_limit_formula_length(bool limit) { limit_formula_length_ = limit; }
   void set_optimize_option(const ParseOptimizeOption& option) { optimize_option_ = option; }
+  // Whether 0 divided by a product of "range = value" conditions becomes one FASTCOMBINESEARCH
+  // call of the ranges and values. Off by default.
+  void set_enable_template_replace(bool enable) { enable_template_replace_ = enable; }
 
   // The sheets that the last parse's references over spans of sheets named.
   const std::unordered_set<std::string>& three_dimension_sheet_ids() const {
@@ -154,6 +157,7 @@ class Parser {
   ParseType parse_type_ = ParseType::kOther;
   bool allow_internal_function_ = false;
   bool limit_formula_length_ = true;
+  bool enable_template_replace_ = false;
   ParseOptimizeOption optimize_option_;
   std::string sheet_id_;
   std::unordered_set<std::string> three_dimension_sheet_ids_;

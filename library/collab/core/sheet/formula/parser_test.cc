@@ -203,6 +203,45 @@ TEST_F(ParserTest, StaticExpressionsAreMarked) {
   }
 }
 
+// 0 divided by a product of "range = value" conditions becomes one search on several keys, the
+// last condition first and the range before its value; anything else stays a division.
+TEST_F(ParserTest, DivisionTemplatesBecomeOneSearch) {
+  const std::string a = "range:id-Sheet1-0-0:id-Sheet1-8-0";
+  const std::string b = "range:id-Sheet1-0-1:id-Sheet1-8-1";
+  const std::string c = "range:id-Sheet1-0-2:id-Sheet1-8-2";
+  const struct {
+    const char* formula;
+    std::string nodes;
+  } cases[] = {
+      {"0/((A1:A9=1)*(B1:B9=D1))",
+       b + " cell:id-Sheet1-0-3 " + a + " num:1.000000 f:FASTCOMBINESEARCH|4"},
+      {"LOOKUP(1,0/((A1:A9=1)*(B1:B9=2)),C1:C9)", "num:1.000000 " + b + " num:2.000000 " + a +
+                                                      " num:1.000000 f:FASTCOMBINESEARCH|4 " + c +
+                                                      " f:LOOKUP|3"},
+      {"0/((A1:A9=1)*(B1:B9=2)*(C1:C9=3))",
+       c + " num:3.000000 " + b + " num:2.000000 " + a + " num:1.000000 f:FASTCOMBINESEARCH|6"},
+      {"0/((1=A1:A9)*(B1:B9=2))", b + " num:2.000000 " + a + " num:1.000000 f:FASTCOMBINESEARCH|4"},
+  };
+  parser_.set_enable_template_replace(true);
+  for (const auto& t : cases) EXPECT_EQ(Parse(t.formula), t.nodes) << t.formula;
+  for (const char* kept : {"0/((A1:A9=1)*(B1:B8=2))", "0/(A1:A9=1)", "1/((A1:A9=1)*(B1:B9=2))",
+                           "0/((A1:A9=B1:B9)*(C1:C9=1))", "0/((A1:A9>1)*(B1:B9=2))"}) {
+    const std::string nodes = Parse(kept);
+    EXPECT_EQ(nodes.find("FASTCOMBINESEARCH"), std::string::npos) << kept;
+    EXPECT_NE(nodes.find("o:/|2"), std::string::npos) << kept;
+  }
+  // Markers of static expressions are stepped over like parentheses.
+  parser_.set_optimize_option({.enabled = true});
+  EXPECT_NE(Parse("0/(($A$1:$A$9=1)*($B$1:$B$9=2))").find("FASTCOMBINESEARCH|4"),
+            std::string::npos);
+  // A cell formula puts "@" after each range, so the pattern never matches; nor does it when off.
+  EXPECT_EQ(Parse("0/((A1:A9=1)*(B1:B9=2))", ParseType::kCell).find("FASTCOMBINESEARCH"),
+            std::string::npos);
+  parser_.set_enable_template_replace(false);
+  parser_.set_optimize_option({});
+  EXPECT_EQ(Parse("0/((A1:A9=1)*(B1:B9=2))").find("FASTCOMBINESEARCH"), std::string::npos);
+}
+
 TEST_F(ParserTest, References) {
   const struct {
     const char* formula;
