@@ -76,6 +76,26 @@ class NodeInfoCache {
     }
     return info;
   }
+  // What the formula at a position asks of the worksheet the cache serves, worked out once per
+  // formula of the mutation rather than once per cell.
+  struct Facts {
+    bool three_dimension = false;
+    bool reads_worksheet = false;
+  };
+  const Facts& FactsOf(int32_t position, const std::string& sheet_id,
+                       WorksheetFormulaManagers* worksheet) {
+    auto [it, added] = facts_.try_emplace(position);
+    if (added) {
+      const model::CTFormulaModel& model = values_.formula_calc_datas(position).formula_model();
+      it->second.three_dimension = IsThreeDimensionFormulaModel(model);
+      it->second.reads_worksheet =
+          worksheet != nullptr && !it->second.three_dimension &&
+          (sheet_id == worksheet->sheet_id ||
+           IsFormulaModelAffectSheet(model, worksheet->sheet_id, SheetsAmong(*worksheet)));
+    }
+    return it->second;
+  }
+
   BaseFormulaNodeInfoPtr Validation(int32_t position) {
     BaseFormulaNodeInfoPtr& info = validations_[position];
     if (info == nullptr) {
@@ -88,6 +108,7 @@ class NodeInfoCache {
   const ValueDelta& values_;
   absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> formulas_;
   absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> validations_;
+  absl::flat_hash_map<int32_t, Facts> facts_;
 };
 
 template <typename Ranges>
@@ -118,20 +139,26 @@ bool InnerShouldApplyInFormulaSupported(const std::string& sheet_id, const CellD
   return AnyAffected(ranges, worksheet.cell);
 }
 
-// Registers one cell, or the block of a set-cell, with the cell formula manager.
+// Registers one cell, or the block of a set-cell, with the cell formula manager: the decision of
+// ShouldApplyInFormulaSupported, with what each formula asks of the worksheet worked out once.
 ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta,
                            const ValueDelta& values, WorksheetFormulaManagers& worksheet,
                            const GridRange& cells, NodeInfoCache& cache) {
-  if (!ShouldApplyInFormulaSupported(sheet_id, delta, values, worksheet, cells)) return {};
   CellFormulaModelManager& manager = worksheet.cell;
-  if (delta.type() != model::STCellType_formula) return manager.Remove(cells.rect, sheet_id);
+  if (delta.type() != model::STCellType_formula) {
+    if (!SetsOrClearsValue(delta) || !Touches(manager, sheet_id)) return {};
+    return manager.Remove(cells.rect, sheet_id);
+  }
   const int32_t position = CalcDataPositionOfDelta(delta, values);
   if (position < 0) return {};
+  const NodeInfoCache::Facts& facts = cache.FactsOf(position, sheet_id, &worksheet);
+  if (!facts.reads_worksheet && !IsAffectSheet(cells, manager)) return {};
+  // A formula over a run of sheets belongs to the cross-sheet manager.
+  if (facts.three_dimension) return manager.Remove(cells.rect, sheet_id);
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
-  const bool drop = IsThreeDimensionFormulaModel(info->formula_model) ||
-                    (sheet_id != worksheet.sheet_id &&
-                     IsRemoveReferRelation(worksheet, cells, info->formula_model));
-  if (drop) return manager.Remove(cells.rect, sheet_id);
+  if (!facts.reads_worksheet && IsRemoveReferRelation(worksheet, cells, info->formula_model)) {
+    return manager.Remove(cells.rect, sheet_id);
+  }
   for (int64_t row = cells.rect.start.row; row <= cells.rect.end.row; ++row) {
     for (int64_t col = cells.rect.start.col; col <= cells.rect.end.col; ++col) {
       RETURN_IF_ERROR(
@@ -217,18 +244,24 @@ ErrorRef FlushCellAndValidation(WorksheetFormulaManagers& worksheet) {
   return worksheet.data_validation.Flush();
 }
 
-// The three-dimension registration of one cell or block.
+// The three-dimension registration of one cell or block: the decision of
+// ShouldApplyInThreeDimensionSupported, with each formula classified once.
 ErrorRef UpdateThreeDimension(const std::string& sheet_id, const CellDelta& delta,
                               const ValueDelta& values, const Rect& cells, FormulaSupport& support,
                               NodeInfoCache& cache) {
-  const GridRange range(sheet_id, cells);
-  if (!ShouldApplyInThreeDimensionSupported(sheet_id, delta, values, support, range)) return {};
   ThreeDimensionFormulaModelManager& manager = support.three_dimension();
-  if (delta.type() != model::STCellType_formula) return manager.Remove(cells, sheet_id);
+  const GridRange range(sheet_id, cells);
+  if (delta.type() != model::STCellType_formula) {
+    if (!SetsOrClearsValue(delta) || !Touches(manager, sheet_id)) return {};
+    return manager.Remove(cells, sheet_id);
+  }
   const int32_t position = CalcDataPositionOfDelta(delta, values);
   if (position < 0) return {};
+  if (!cache.FactsOf(position, sheet_id, nullptr).three_dimension) {
+    if (!AnyInDegreeNode(manager.graph(), range)) return {};
+    return manager.Remove(cells, sheet_id);
+  }
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
-  if (!IsThreeDimensionFormulaModel(info->formula_model)) return manager.Remove(cells, sheet_id);
   for (int64_t row = cells.start.row; row <= cells.end.row; ++row) {
     for (int64_t col = cells.start.col; col <= cells.end.col; ++col) {
       RETURN_IF_ERROR(

@@ -146,6 +146,7 @@ TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
       "=2:2",
       "=A1+Sheet1!D4",
       "=SUM(Sheet3:Sheet1!A1:A6)",
+      "=\"text\"&1",
   };
   for (int round = 0; round < 20; ++round) {
     std::mt19937 random(round);

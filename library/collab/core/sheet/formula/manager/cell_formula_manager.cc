@@ -77,7 +77,20 @@ ErrorRef CellBatchManager::Record(int32_t row, int32_t col, const std::string& s
                                   BaseFormulaNodeInfoPtr info, const model::CTFormulaModel* model) {
   // Stored blobs can carry such cells; they name no cell of a sheet.
   if (!IsValidCell(row, col)) return MutInvalidArgumentError();
-  changed_nodes_.insert_or_assign(GetKey(sheet_id, row, col),
+  // A formula that reads no cell depends on nothing: it is kept out of the graph, which a
+  // column of constant formulas would otherwise fill with one node per cell.
+  if (model != nullptr && IsStaticFormulaModel(*model)) {
+    model = nullptr;
+    info = nullptr;
+  }
+  std::string key = GetKey(sheet_id, row, col);
+  // A removal of a cell that neither the graph nor the batch holds changes nothing.
+  if (model == nullptr && !changed_nodes_.contains(key)) {
+    std::vector<SegmentNodePtr> hits;
+    graph_.SearchInTree(hits, GridRange(sheet_id, {row, col}, {row, col}), DegreeType::kInDegree);
+    if (hits.empty()) return {};
+  }
+  changed_nodes_.insert_or_assign(std::move(key),
                                   formula::ChangedNode{.row = row,
                                                        .col = col,
                                                        .formula_model = model,

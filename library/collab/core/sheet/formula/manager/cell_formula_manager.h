@@ -70,7 +70,9 @@ class DataValidationNode : public Node {
 
 // The pending-change protocol shared by the cell, validation and cross-sheet managers. Update and
 // Remove record a change per cell, a later one replacing an earlier one of the same cell; they
-// refuse a negative row or column with 12002 and record nothing then. Flush hands the batch to
+// refuse a negative row or column with 12002 and record nothing then. A formula that reads no
+// cell (text, numbers, broken references) is recorded as a removal: nothing depends on it, so
+// the graph and its listings leave it out. Flush hands the batch to
 // the graph in sheet, row and column order and clears it only on success.
 class CellBatchManager : public FormulaModelManager {
  public:

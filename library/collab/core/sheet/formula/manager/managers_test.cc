@@ -111,7 +111,11 @@ TEST(DataValidationFormulaModelManager, EntersWithItsFirstFormulaOnly) {
   *rule.mutable_formula_model1() = sheets.Model("=C1", 0, 0);
   *rule.mutable_formula_model2() = sheets.Model("=Sheet3!D1", 0, 0);
   ASSERT_FALSE(manager.Update("id-Sheet1", rule, Range(0, 0, 1, 0)));
+  ASSERT_FALSE(manager.Update("id-Sheet2", 0, 0, rule));
+  // The cells are those of the sheet named first; a removal replaces the pending update.
   ASSERT_FALSE(manager.Remove("id-Sheet2", Range(0, 0, 0, 0, "id-Sheet1")));
+  // A removal of a cell that nothing holds is not recorded.
+  ASSERT_FALSE(manager.Remove("id-Sheet3", 4, 4));
   EXPECT_EQ(manager.pending_changes(), 3u);
   ASSERT_FALSE(manager.Flush());
   EXPECT_EQ(Blocks(manager.graph(), DegreeType::kInDegree), "A1:A2");
