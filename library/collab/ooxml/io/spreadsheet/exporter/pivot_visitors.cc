@@ -16,6 +16,7 @@
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/pivot/pivot_cache.h"
+#include "collab/core/sheet/pivot/pivot_table_regeneration.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_part.h"
@@ -176,6 +177,93 @@ std::vector<bool> FitTable(const model::CTPivotCacheDefinition& cache,
   return on_axis;
 }
 
+// Where each stored cache field stands in the rebuilt cache, -1 for one that is gone: a source
+// field by its name (or in its place when its name alone changed), a calculated or grouping field
+// after the rebuilt source fields, in its order.
+std::vector<int32_t> FieldMoves(const model::CTPivotCacheDefinition& stored,
+                                const model::CTPivotCacheDefinition& rebuilt) {
+  const auto derived = [](const model::CTCacheField& field) {
+    return field.has_formula() || (field.has_database_field() && !field.database_field().value());
+  };
+  std::vector<std::string> old_names;
+  std::vector<std::string> new_names;
+  for (const model::CTCacheField& field : stored.cache_fields().cache_field()) {
+    if (!derived(field)) old_names.push_back(field.name().value());
+  }
+  int32_t sources = 0;
+  for (const model::CTCacheField& field : rebuilt.cache_fields().cache_field()) {
+    if (derived(field)) break;
+    new_names.push_back(field.name().value());
+    ++sources;
+  }
+  int32_t changed = -1;
+  if (old_names.size() == new_names.size()) {
+    for (size_t i = 0; i < old_names.size(); ++i) {
+      if (old_names[i] == new_names[i]) continue;
+      changed = changed == -1 ? static_cast<int32_t>(i) : -2;
+    }
+  }
+  std::vector<int32_t> moves;
+  int32_t source = 0;
+  int32_t calculated = sources;
+  for (const model::CTCacheField& field : stored.cache_fields().cache_field()) {
+    if (derived(field)) {
+      moves.push_back(calculated++);
+    } else {
+      moves.push_back(core::sheet::FindOldInNewIndex(source++, changed, old_names, new_names));
+    }
+  }
+  return moves;
+}
+
+// Moves the table's fields and the areas that name them as `moves` says; those of fields that
+// are gone leave the areas.
+void MoveTableFields(const std::vector<int32_t>& moves, int fields,
+                     model::CTPivotTableDefinition& table) {
+  const auto moved = [&moves](int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < moves.size() ? moves[index] : -1;
+  };
+  bool identity = static_cast<int>(moves.size()) == fields;
+  for (size_t i = 0; identity && i < moves.size(); ++i)
+    identity = moves[i] == static_cast<int32_t>(i);
+  if (identity) return;
+  auto& pivot_fields = *table.mutable_pivot_fields()->mutable_pivot_field();
+  google::protobuf::RepeatedPtrField<model::CTPivotField> placed;
+  for (int i = 0; i < fields; ++i) placed.Add();
+  for (int k = 0; k < pivot_fields.size(); ++k) {
+    const int32_t to = moved(k);
+    if (to >= 0 && to < fields) placed[to] = std::move(pivot_fields[k]);
+  }
+  pivot_fields = std::move(placed);
+  table.mutable_pivot_fields()->mutable_count()->set_value(fields);
+  const auto remap = [&](auto& entries, auto index_of) {
+    std::remove_reference_t<decltype(entries)> kept;
+    for (auto& entry : entries) {
+      auto* index = index_of(entry);
+      if (index->value() == -2) {
+        *kept.Add() = std::move(entry);
+        continue;
+      }
+      const int32_t to = moved(index->value());
+      if (to < 0 || to >= fields) continue;
+      index->set_value(to);
+      *kept.Add() = std::move(entry);
+    }
+    entries = std::move(kept);
+  };
+  const auto x_of = [](model::CTField& field) { return field.mutable_x(); };
+  if (table.has_row_fields()) remap(*table.mutable_row_fields()->mutable_field(), x_of);
+  if (table.has_col_fields()) remap(*table.mutable_col_fields()->mutable_field(), x_of);
+  if (table.has_page_fields()) {
+    remap(*table.mutable_page_fields()->mutable_page_field(),
+          [](model::CTPageField& field) { return field.mutable_fld(); });
+  }
+  if (table.has_data_fields()) {
+    remap(*table.mutable_data_fields()->mutable_data_field(),
+          [](model::CTDataField& field) { return field.mutable_fld(); });
+  }
+}
+
 void MakeFieldNamesUnique(model::CTCacheFields& fields) {
   absl::flat_hash_set<std::string> names;
   for (int i = 0; i < fields.cache_field_size(); ++i) {
@@ -206,6 +294,8 @@ ErrorOr<TreeNodePtr> PivotCacheDefinitionsVisitor::OnProcess(
   }
 
   model::CTPivotCacheDefinition definition = *cache->definition;
+  // Set when the fields were rebuilt.
+  std::optional<std::vector<int32_t>> moves;
   const std::string& range_id =
       definition.cache_source().worksheet_source().workbook_range_id().value();
   const std::shared_ptr<const core::sheet::WorkbookRange> range =
@@ -229,6 +319,7 @@ ErrorOr<TreeNodePtr> PivotCacheDefinitionsVisitor::OnProcess(
     if (generated) {
       definition =
           core::sheet::MergeGeneratedCacheDefinition(*cache->definition, std::move(*generated));
+      moves = FieldMoves(*cache->definition, definition);
       definition.mutable_invalid()->set_value(true);
       definition.mutable_refresh_on_load()->set_value(true);
       MakeFieldNamesUnique(*definition.mutable_cache_fields());
@@ -253,6 +344,7 @@ ErrorOr<TreeNodePtr> PivotCacheDefinitionsVisitor::OnProcess(
       if (table->definition->pivot_fields().pivot_field_size() == 0) continue;
       auto changed = std::make_shared<core::sheet::PivotTable>(*table);
       auto fitted = std::make_shared<model::CTPivotTableDefinition>(*table->definition);
+      if (moves) MoveTableFields(*moves, fields, *fitted);
       const std::vector<bool> on_axis = FitTable(definition, *fitted);
       for (int i = 0; i < fields; ++i) shown[i] = shown[i] || on_axis[i];
       changed->definition = std::move(fitted);

@@ -259,7 +259,8 @@ TEST_F(SpreadSheetExporterTest, TablesGoOutWithTheirPartsAndFilters) {
 }
 
 // Two tables on one cache whose source gained a column: the cache is rebuilt from the cells,
-// keeps its calculated field, and both tables are fitted to it.
+// keeps its calculated field after the source fields, and both tables are fitted to it, their
+// data field on the calculated field following it.
 TEST_F(SpreadSheetExporterTest, PivotCachesAreRebuiltFromTheirSources) {
   core::sheet::Worksheet& data = AddSheet("s1", u"Data");
   AddSheet("s2", u"Report");
@@ -297,6 +298,7 @@ TEST_F(SpreadSheetExporterTest, PivotCachesAreRebuiltFromTheirSources) {
     table->mutable_pivot_fields()->mutable_pivot_field(1)->mutable_data_field()->set_value(true);
     table->mutable_row_fields()->add_field()->mutable_x()->set_value(0);
     table->mutable_data_fields()->add_data_field()->mutable_fld()->set_value(1);
+    table->mutable_data_fields()->add_data_field()->mutable_fld()->set_value(2);  // Tax.
     table->mutable_formats();
     pivots.AddTable(core::sheet::PivotTable(
         id, "c1", core::sheet::GridRange("s2", {{row + 2, 1}, {row + 5, 2}}), table));
@@ -308,11 +310,12 @@ TEST_F(SpreadSheetExporterTest, PivotCachesAreRebuiltFromTheirSources) {
                  "        [len(f.items) for f in p.pivotFields if f.items],\n"
                  "        c.refreshOnLoad, c.cacheSource.worksheetSource.ref,\n"
                  "        [(f.name, f.formula) for f in c.cacheFields],\n"
-                 "        [len(f.sharedItems._fields) for f in c.cacheFields])"),
+                 "        [len(f.sharedItems._fields) for f in c.cacheFields],\n"
+                 "        [d.fld for d in p.dataFields])"),
             "p1 B3:C6 1 4 [2] True A1:C4 [('Region', None), ('Amount', None), ('Amount(2)', None), "
-            "('Tax', 'Amount*0.1')] [2, 0, 0, 0]\n"
+            "('Tax', 'Amount*0.1')] [2, 0, 0, 0] [1, 3]\n"
             "p2 B13:C16 1 4 [2] True A1:C4 [('Region', None), ('Amount', None), ('Amount(2)', "
-            "None), ('Tax', 'Amount*0.1')] [2, 0, 0, 0]\n");
+            "None), ('Tax', 'Amount*0.1')] [2, 0, 0, 0] [1, 3]\n");
 }
 
 TEST_F(SpreadSheetExporterTest, WritesTheThreadsOfTheCommentFileOnTheirCells) {
