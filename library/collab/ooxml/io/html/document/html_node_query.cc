@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/limits/limits.h"
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/base/measure/measure.h"
 #include "fmt/format.h"
@@ -36,17 +37,15 @@ int64_t TruncateToTwips(double twips) {
 
 bool GetNodeLength(const HtmlNodePtr& node, std::string_view name, long long& length) {
   const std::string attribute = GetNodeAttribute(node, name);
-  if (!attribute.empty() && !EndsWithPercent(attribute)) {
-    if (const int64_t twips = ToTwips(attribute); twips > 0) {
-      length = twips;
-      return true;
-    }
+  int64_t twips = 0;
+  if (!attribute.empty() && !EndsWithPercent(attribute)) twips = ToTwips(attribute);
+  if (twips <= 0) {
+    const std::string style = GetNodeStyle(node, name);
+    if (!style.empty() && EndsWithPercent(style)) return false;
+    twips = ToTwips(style);
   }
-  const std::string style = GetNodeStyle(node, name);
-  if (!style.empty() && EndsWithPercent(style)) return false;
-  const int64_t twips = ToTwips(style);
   if (twips <= 0) return false;
-  length = twips;
+  length = std::min(twips, limits::kMaxHtmlLengthTwips);
   return true;
 }
 

@@ -34,7 +34,8 @@ bool NodeContainStyle(const HtmlNodePtr& node, std::string_view name);
 std::string GetNodeStyle(const HtmlNodePtr& node, std::string_view name);
 
 // The "width" attribute when it is a positive length, else the CSS "width" when that is one.
-// Percentages never count. `width` is written only when the answer is true.
+// Percentages never count. `width` is written only when the answer is true, and is held to
+// limits::kMaxHtmlLengthTwips, so that products with it stay within 64 bits.
 bool GetNodeWidth(const HtmlNodePtr& node, long long& width);
 bool GetNodeHeight(const HtmlNodePtr& node, long long& height);
 // Writes the length as points into the attribute when the node has one, else into its own CSS

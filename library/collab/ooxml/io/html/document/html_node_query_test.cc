@@ -54,6 +54,7 @@ TEST(HtmlNodeQueryTest, WidthPrefersAPositiveAttributeAndNeverAPercentage) {
   const Case kCases[] = {
       {"100%", "200px", 3000}, {"120", "50%", 1800}, {"", "50%", std::nullopt},
       {"0", "", std::nullopt}, {"-5", "3pt", 60},    {"", "", std::nullopt},
+      {"1e30px", "", 31680},
   };
   for (const Case& test : kCases) {
     HtmlNodePtr node = Node("td");

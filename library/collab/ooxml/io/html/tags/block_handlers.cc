@@ -9,6 +9,7 @@
 #include "bedrock/limits/limits.h"
 #include "collab/core/base/css/css_units.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "collab/ooxml/io/html/document/css_paragraph_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
@@ -178,14 +179,11 @@ bool PHandler::ApplyStyles(model::CTStyleWml& style, core::css::CssAttr& attribu
 }
 
 ErrorRef PHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  // The properties go onto the paragraph itself: a style per paragraph would pass the 4,079
+  // styles that a word document may hold on any long page.
   model::CTStyleWml style;
   if (ApplyStyles(style, event->attributes)) {
-    const std::string name = "pStyle" + context->id_resolver->GenerateIoUniqueId();
-    const std::shared_ptr<model::CTStyleWml> created =
-        context->style_manager->CreateStyle(name, model::STStyleType_paragraph);
-    created->MergeFrom(style);
-    paragraph_->mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
-        created->style_id().value());
+    (void)core::protoutil::Copy(paragraph_->mutable_p_pr(), style.p_pr());
   }
   return {};
 }

@@ -1,5 +1,5 @@
 // The handlers that give a page its blocks: the body is one section, a division one paragraph,
-// and a paragraph ("p", "pre", "section") one paragraph with a style of its own made from its CSS.
+// and a paragraph ("p", "pre", "section") one paragraph with the properties of its CSS.
 // They write no text; they open the scopes around their content's text, post the marks that end
 // paragraphs and sections, and submit the paragraph and section properties.
 //

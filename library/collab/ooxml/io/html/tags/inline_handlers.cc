@@ -18,11 +18,7 @@ ErrorRef MarkerHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
 
 ErrorRef RunHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   model::CTStyleWml style;
-  if (!ApplyStyles(style, event->attributes)) return {};
-  const std::shared_ptr<model::CTStyleWml> created = context->style_manager->CreateStyle(
-      context->id_resolver->GenerateIoUniqueId(), model::STStyleType_character);
-  created->MergeFrom(style);
-  run_->mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(created->style_id().value());
+  if (ApplyStyles(style, event->attributes)) run_->mutable_r_pr()->MergeFrom(style.r_pr());
   return {};
 }
 

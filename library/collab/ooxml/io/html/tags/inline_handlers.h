@@ -1,7 +1,7 @@
 // The handlers of inline formatting. A marker handler only writes one declaration into its
 // event's CSS, which reaches every text inside the element and becomes run properties there
-// ("b" gives "bold"). A run handler ("q", "sub", "sup") makes a character style of its own and
-// submits one run over its whole content.
+// ("b" gives "bold"). A run handler ("q", "sub", "sup") submits one run over its whole content,
+// formatted by the element's own declarations.
 #pragma once
 
 #include <string_view>

@@ -117,10 +117,9 @@ ErrorRef BlockQuoteHandler::OnProcessStartTag(ContextPtr context, EventPtr event
   return {};
 }
 
-void BlockQuoteHandler::AfterEnterScope() {
-  PostOwnMark(PlaceHolder::kCarriageReturn);
-  committer_->EnterScope("p");
-}
+// The quote opens no line of its own before its text: a carriage return there shows as an empty
+// line at the head of the quote.
+void BlockQuoteHandler::AfterEnterScope() { committer_->EnterScope("p"); }
 
 void BlockQuoteHandler::BeforeLeaveScope() {
   // The quote's own paragraph holds what follows its last inner paragraph; with nothing there it

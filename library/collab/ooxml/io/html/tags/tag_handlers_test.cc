@@ -58,16 +58,16 @@ class Pipeline {
   }
 
   std::u16string Text() const { return doc::testing::MainText(*document_); }
-  // The run properties of the character at `position`, through its character style.
+  // The run properties of the character at `position`, its character style's under its own.
   model::CTRPrWml Style(int64_t position) const {
-    const std::vector<model::CTRPrWml> runs =
-        doc::testing::RunProperties(*document_, position, position + 1);
-    const std::string id = runs.at(0).r_style().val().value();
-    const auto styles = context_->style_manager->ToPBData();
-    for (const auto& [key, style] : styles->style()) {
-      if (style.style_id().value() == id) return style.r_pr();
+    const model::CTRPrWml own =
+        doc::testing::RunProperties(*document_, position, position + 1).at(0);
+    model::CTRPrWml properties;
+    for (const auto& [key, style] : context_->style_manager->ToPBData()->style()) {
+      if (style.style_id().value() == own.r_style().val().value()) properties = style.r_pr();
     }
-    return {};
+    properties.MergeFrom(own);
+    return properties;
   }
   HtmlContext& context() { return *context_; }
   // The properties of the paragraph that the mark at `mark` ends.
@@ -139,12 +139,14 @@ TEST(TagHandlersTest, HeadingsQuotesRulesAndBreaks) {
   page.Open("blockquote").Open("p").Text("r").Close().Close().Close().Open("hr").Close().Close();
   page.Finish();
   // No empty paragraph before the heading or after the quotes' last paragraphs.
-  EXPECT_EQ(page.Text(), u"T\ra\u000bb\r\u0010q\r\u0010r\r\r\u000f");
+  EXPECT_EQ(page.Text(), u"T\ra\u000bb\rq\rr\r\r\u000f");
   EXPECT_EQ(page.StyleName(page.Paragraph(1).p_style().val().value()), "h2");
   EXPECT_TRUE(page.Style(0).b().val().value());
   EXPECT_EQ(page.Style(0).sz().val().value(), 320);
-  EXPECT_EQ(page.StyleName(page.Paragraph(8).p_style().val().value()).substr(0, 6), "pStyle");
-  EXPECT_EQ(page.Paragraph(12).p_bdr().bottom().color().value(), "040102");
+  // The quote's paragraphs are indented, the inner quote's further.
+  EXPECT_EQ(page.Paragraph(7).ind().left().value(), 240);
+  EXPECT_EQ(page.Paragraph(9).ind().left().value(), 480);
+  EXPECT_EQ(page.Paragraph(10).p_bdr().bottom().color().value(), "040102");
 }
 
 TEST(TagHandlersTest, ListItemsTightAndLooseAreNumberedOnce) {

@@ -70,13 +70,10 @@ void TextHandler::CheckMsoIgnoreText(const core::css::CssAttr& css) {
 ErrorRef TextHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   CheckMsoIgnoreText(event->css);
   if (ignore_text_) return {};
+  // The formatting goes onto the run itself: a character style per text would pass the 4,079
+  // styles that a word document may hold on any long page.
   model::CTStyleWml style;
-  if (!ApplyStyles(style, event->css)) return {};
-  const std::string name = context->id_resolver->GenerateIoUniqueId();
-  const std::shared_ptr<model::CTStyleWml> created =
-      context->style_manager->CreateStyle(name, model::STStyleType_character);
-  created->MergeFrom(style);
-  run_->mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(created->style_id().value());
+  if (ApplyStyles(style, event->css)) run_->mutable_r_pr()->MergeFrom(style.r_pr());
   return {};
 }
 

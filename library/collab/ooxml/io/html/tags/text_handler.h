@@ -1,8 +1,7 @@
 // The handler of a text: it writes the characters into the story and submits one run that
 // carries their formatting. Formatting reaches a text only as the declarations of its event's
 // CSS set, its own and those its enclosing elements hand down, markers such as "bold" and "del"
-// among them. Most of it goes into a character style of the text's own; highlight and shading go
-// onto the run.
+// among them. It goes onto the run itself, not into a style per text.
 #pragma once
 
 #include <memory>
