@@ -20,12 +20,14 @@ test: configure
 	ctest --preset $(PRESET) --parallel $(JOBS)
 
 # The benchmarks of bench/, then whole jobs beside python-docx and beside LibreOffice saving a
-# presentation again, and a sheet model and its export beside openpyxl.
+# presentation again, text and office pages imported beside LibreOffice and pandoc converting
+# them, and a sheet model and its export beside openpyxl.
 # None fails on a slow result.
 bench: configure
 	$(BUILD) --target benchmarks programs
 	/usr/bin/python3 -B bench/word_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/slide_road.py build/$(PRESET)/doc_convert
+	/usr/bin/python3 -B bench/text_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/sheet_cells.py build/$(PRESET)/bin/sheet_cells_bench
 	/usr/bin/python3 -B bench/sheet_export.py build/$(PRESET)/bin/sheet_export_bench
 

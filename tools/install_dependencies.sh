@@ -43,6 +43,8 @@ packages=(
   python3-html5lib
   # Judge of exported word documents
   python3-docx
+  # Measure of the HTML import's speed
+  pandoc
   # Judge of exported workbooks and of A1 references
   python3-openpyxl
   # Judges of encrypted packages and compound files
