@@ -270,5 +270,40 @@ TEST(FormulaUpkeep, DecidesWhichManagersHearOfAnEdit) {
   EXPECT_TRUE(ShouldApplyInDynamicSupported(GridRange("sheet2", {0, 0}, {0, 0}), added, second));
 }
 
+// A pivot table reads the range its cache's source names and its own corner; a rebuilt support
+// finds the same from the stored tables.
+TEST(FormulaUpkeep, PivotTablesReadTheirSourceRanges) {
+  Workbook workbook;
+  ASSERT_FALSE(InsertSheet(workbook, "sheet1", 0));
+  workbook.mutable_workbook_range_manager().Set(std::make_shared<WorkbookRange>(
+      "source", GridRange("sheet1", {0, 0}, {5, 1}), model::STWorkbookRangeType_pivot));
+  auto definition = std::make_shared<model::CTPivotCacheDefinition>();
+  definition->mutable_cache_source()
+      ->mutable_worksheet_source()
+      ->mutable_workbook_range_id()
+      ->set_value("source");
+  workbook.mutable_pivot_table_manager().AddCache({"c1", definition});
+  const PivotTable table("p1", "c1", GridRange("sheet1", {0, 3}, {4, 4}), nullptr);
+  workbook.mutable_pivot_table_manager().AddTable(table);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+    ASSERT_TRUE(support.ok());
+    PivotTableFormulaModelManager& pivots = (*support)->pivot_table();
+    if (pass == 0) RecordPivotTableSources(workbook, pivots, table);
+    std::vector<formula::SegmentNodePtr> read;
+    pivots.graph().GetAllNodesBySheetIdAndDegreeType("sheet1", formula::DegreeType::kOutDegree,
+                                                     read);
+    EXPECT_EQ(read.size(), 2u) << pass;
+    pivots.Remove("p1", "sheet1");
+    read.clear();
+    pivots.graph().GetAllNodesBySheetIdAndDegreeType("sheet1", formula::DegreeType::kOutDegree,
+                                                     read);
+    EXPECT_TRUE(read.empty());
+    // Built again from the stored tables.
+    workbook.set_formula_support(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet

@@ -7,6 +7,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -115,6 +116,13 @@ void MarkPivotArea(Workbook& workbook, const char* category, const GridRange& ar
   workbook.mutable_dirty_range_trackers().pivot_table_tracker.AddDirtyRanges(category, {area});
 }
 
+// The graph of which ranges each pivot table reads; null when the workbook's formula support
+// cannot be built, which leaves it to be built again on next use.
+PivotTableFormulaModelManager* PivotGraphOf(Workbook& workbook) {
+  ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+  return support.ok() ? &(*support)->pivot_table() : nullptr;
+}
+
 // A replay without checks may add over a stored cache or table id; the stored records stay.
 void AddPivotTable(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<AddPivotTableMutation>(mutation);
@@ -122,6 +130,11 @@ void AddPivotTable(Workbook& workbook, const Mutation& mutation) {
   PivotTableManager& pivots = workbook.mutable_pivot_table_manager();
   pivots.AddCache(*change.cache());
   pivots.AddTable(*change.table());
+  if (PivotTableFormulaModelManager* graph = PivotGraphOf(workbook)) {
+    if (const std::shared_ptr<const PivotTable> stored = pivots.GetTable(change.table()->id)) {
+      RecordPivotTableSources(workbook, *graph, *stored);
+    }
+  }
   MarkPivotArea(workbook, kDirtyRangeForUserModify, change.table()->display_range);
 }
 
@@ -131,11 +144,22 @@ void UpdatePivotTable(Workbook& workbook, const Mutation& mutation) {
   if (change.IsInvalid()) return;
   PivotTableManager& pivots = workbook.mutable_pivot_table_manager();
   const PivotTable& table = *change.table();
+  std::string old_sheet;
   if (const std::shared_ptr<const PivotTable> stored = pivots.GetTable(table.id)) {
     MarkPivotArea(workbook, kDirtyRangeForClear, stored->display_range);
+    old_sheet = stored->display_range.sheet_id;
   }
   if (change.cache()) pivots.UpdateCache(*change.cache());
   pivots.UpdateTable(table);
+  if (PivotTableFormulaModelManager* graph = PivotGraphOf(workbook)) {
+    // A table moved to another sheet must not keep its old records there.
+    if (!old_sheet.empty() && old_sheet != table.location.sheet_id)
+      graph->Remove(table.id, old_sheet);
+    graph->Remove(table.id, table.location.sheet_id);
+    if (const std::shared_ptr<const PivotTable> stored = pivots.GetTable(table.id)) {
+      RecordPivotTableSources(workbook, *graph, *stored);
+    }
+  }
   MarkPivotArea(workbook, kDirtyRangeForUserModify, table.display_range);
 }
 
@@ -144,6 +168,9 @@ void RemovePivotTable(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<RemovePivotTableMutation>(mutation);
   PivotTableManager& pivots = workbook.mutable_pivot_table_manager();
   if (const std::shared_ptr<const PivotTable> stored = pivots.GetTable(change.table_id())) {
+    if (PivotTableFormulaModelManager* graph = PivotGraphOf(workbook)) {
+      graph->Remove(stored->id, stored->display_range.sheet_id);
+    }
     MarkPivotArea(workbook, kDirtyRangeForClear, stored->display_range);
   }
   pivots.RemoveTable(change.table_id());

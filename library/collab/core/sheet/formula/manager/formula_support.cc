@@ -114,6 +114,9 @@ ErrorOr<FormulaSupport*> GetFormulaSupport(Workbook& workbook) {
     RETURN_IF_ERROR(ReloadFormulaModelManagerBySheet(workbook, *built, worksheet->id()));
   }
   RETURN_IF_ERROR(ReloadThreeDimension(workbook, *built));
+  for (const auto& [id, table] : workbook.pivot_table_manager().tables()) {
+    RecordPivotTableSources(workbook, built->pivot_table(), *table);
+  }
   FormulaSupport* support = built.get();
   workbook.set_formula_support(std::move(built));
   return support;
@@ -205,6 +208,24 @@ void ReloadCfSupported(Workbook& workbook, const Worksheet& target,
       managers.conditional_formatting.Update(formatting->id, formatting->rule, formatting->ranges);
     }
   }
+}
+
+// ---- Pivot tables ----
+
+void RecordPivotTableSources(const Workbook& workbook, PivotTableFormulaModelManager& manager,
+                             const PivotTable& table) {
+  const std::shared_ptr<const PivotCache> cache =
+      workbook.pivot_table_manager().GetCache(table.cache_id);
+  if (cache == nullptr || cache->definition == nullptr) return;
+  const std::string& range_id =
+      cache->definition->cache_source().worksheet_source().workbook_range_id().value();
+  if (range_id.empty()) return;
+  const std::shared_ptr<const WorkbookRange> source =
+      workbook.workbook_range_manager().Get(range_id);
+  if (source == nullptr) return;
+  const GridRange& area = table.display_range;
+  manager.Update(table.id, area, source->range());
+  manager.Update(table.id, area, GridRange(area.sheet_id, area.rect.start, area.rect.start));
 }
 
 // ---- Structural changes ----

@@ -123,6 +123,13 @@ ErrorRef ReloadDvSupported(Workbook& workbook, const Worksheet& target,
 void ReloadCfSupported(Workbook& workbook, const Worksheet& target,
                        WorksheetFormulaManagers& managers);
 
+// ---- Pivot tables ----
+
+// Records which ranges the stored pivot table reads: the range its cache's source names, and the
+// top-left cell of its own area. Nothing for a table whose cache or source range is not stored.
+void RecordPivotTableSources(const Workbook& workbook, PivotTableFormulaModelManager& manager,
+                             const PivotTable& table);
+
 // ---- Structural changes ----
 
 // Each tells the workbook's cross-sheet manager, then every loaded worksheet its new sheet order
