@@ -64,38 +64,43 @@ int32_t CalcDataPositionOfDelta(const CellDelta& delta, const ValueDelta& values
 }
 
 // One node record per calculation data or validation of a mutation, shared by the cells that use
-// it, so that the graph can merge them.
+// it, so that the graph can merge them; and what each formula asks of the worksheet the cache
+// serves, worked out once per formula rather than once per cell. Positions index the mutation's
+// own lists, which bound them.
 class NodeInfoCache {
  public:
-  explicit NodeInfoCache(const ValueDelta& values) : values_(values) {}
+  struct Facts {
+    bool three_dimension = false;
+    bool reads_worksheet = false;
+  };
+
+  explicit NodeInfoCache(const ValueDelta& values)
+      : values_(values),
+        formulas_(static_cast<size_t>(values.formula_calc_datas_size())),
+        validations_(static_cast<size_t>(values.data_validations_size())) {}
 
   BaseFormulaNodeInfoPtr Formula(int32_t position) {
-    BaseFormulaNodeInfoPtr& info = formulas_[position];
+    BaseFormulaNodeInfoPtr& info = formulas_[position].info;
     if (info == nullptr) {
       info = formula::MakeFormulaNodeInfo(values_.formula_calc_datas(position).formula_model());
     }
     return info;
   }
-  // What the formula at a position asks of the worksheet the cache serves, worked out once per
-  // formula of the mutation rather than once per cell.
-  struct Facts {
-    bool three_dimension = false;
-    bool reads_worksheet = false;
-  };
+  // `worksheet` null: the three-dimension question alone.
   const Facts& FactsOf(int32_t position, const std::string& sheet_id,
                        WorksheetFormulaManagers* worksheet) {
-    auto [it, added] = facts_.try_emplace(position);
-    if (added) {
+    Entry& entry = formulas_[position];
+    if (!entry.judged) {
       const model::CTFormulaModel& model = values_.formula_calc_datas(position).formula_model();
-      it->second.three_dimension = IsThreeDimensionFormulaModel(model);
-      it->second.reads_worksheet =
-          worksheet != nullptr && !it->second.three_dimension &&
+      entry.facts.three_dimension = IsThreeDimensionFormulaModel(model);
+      entry.facts.reads_worksheet =
+          worksheet != nullptr && !entry.facts.three_dimension &&
           (sheet_id == worksheet->sheet_id ||
            IsFormulaModelAffectSheet(model, worksheet->sheet_id, SheetsAmong(*worksheet)));
+      entry.judged = true;
     }
-    return it->second;
+    return entry.facts;
   }
-
   BaseFormulaNodeInfoPtr Validation(int32_t position) {
     BaseFormulaNodeInfoPtr& info = validations_[position];
     if (info == nullptr) {
@@ -105,10 +110,15 @@ class NodeInfoCache {
   }
 
  private:
+  struct Entry {
+    BaseFormulaNodeInfoPtr info;
+    Facts facts;
+    bool judged = false;
+  };
+
   const ValueDelta& values_;
-  absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> formulas_;
-  absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> validations_;
-  absl::flat_hash_map<int32_t, Facts> facts_;
+  std::vector<Entry> formulas_;
+  std::vector<BaseFormulaNodeInfoPtr> validations_;
 };
 
 template <typename Ranges>

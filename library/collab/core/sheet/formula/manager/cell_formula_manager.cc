@@ -83,34 +83,53 @@ ErrorRef CellBatchManager::Record(int32_t row, int32_t col, const std::string& s
     model = nullptr;
     info = nullptr;
   }
-  std::string key = GetKey(sheet_id, row, col);
+  // Cells of one sheet mostly come in runs: the sheet of the last change is looked up once.
+  if (pending_sheet_ == nullptr || pending_sheet_id_ != sheet_id) {
+    pending_sheet_ = &changed_nodes_[sheet_id];
+    pending_sheet_id_ = sheet_id;
+  }
+  const uint64_t key = CellKey(row, col);
   // A removal of a cell that neither the graph nor the batch holds changes nothing.
-  if (model == nullptr && !changed_nodes_.contains(key)) {
+  if (model == nullptr && !pending_sheet_->contains(key)) {
     std::vector<SegmentNodePtr> hits;
     graph_.SearchInTree(hits, GridRange(sheet_id, {row, col}, {row, col}), DegreeType::kInDegree);
     if (hits.empty()) return {};
   }
-  changed_nodes_.insert_or_assign(std::move(key),
-                                  formula::ChangedNode{.row = row,
-                                                       .col = col,
-                                                       .formula_model = model,
-                                                       .sheet_id = sheet_id,
-                                                       .node_info = std::move(info)});
+  pending_sheet_->insert_or_assign(key, Pending{model, std::move(info)});
+  ++pending_count_;
   return {};
 }
 
+size_t CellBatchManager::pending_changes() const {
+  size_t count = 0;
+  for (const auto& [sheet, cells] : changed_nodes_) count += cells.size();
+  return count;
+}
+
 ErrorRef CellBatchManager::Flush() {
-  if (changed_nodes_.empty()) return {};
+  if (pending_count_ == 0) return {};
   std::vector<formula::ChangedNode> nodes;
-  nodes.reserve(changed_nodes_.size());
-  for (const auto& [key, node] : changed_nodes_) nodes.push_back(node);
-  // The graph's blocks do not depend on the order, but its logs and node order do.
-  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.sheet_id, a.row, a.col) < std::tie(b.sheet_id, b.row, b.col);
-  });
+  nodes.reserve(pending_changes());
+  // In sheet, row and column order: the graph's blocks do not depend on it, its node order does.
+  for (const auto& [sheet_id, cells] : changed_nodes_) {
+    const size_t first = nodes.size();
+    for (const auto& [key, change] : cells) {
+      nodes.push_back({.row = static_cast<int32_t>(key >> 32),
+                       .col = static_cast<int32_t>(key & 0xFFFFFFFF),
+                       .formula_model = change.model,
+                       .sheet_id = sheet_id,
+                       .node_info = change.info});
+    }
+    std::sort(nodes.begin() + static_cast<ptrdiff_t>(first), nodes.end(),
+              [](const auto& a, const auto& b) {
+                return std::tie(a.row, a.col) < std::tie(b.row, b.col);
+              });
+  }
   ErrorOr<formula::DependencyDelta> added = graph_.AddNodes(nodes);
   if (added.error.code() != 0) return std::move(added.error);
   changed_nodes_.clear();
+  pending_sheet_ = nullptr;
+  pending_count_ = 0;
   return {};
 }
 

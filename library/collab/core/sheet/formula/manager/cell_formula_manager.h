@@ -12,6 +12,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ class CellBatchManager : public FormulaModelManager {
   using FormulaModelManager::FormulaModelManager;
 
   ErrorRef Flush();
-  size_t pending_changes() const { return changed_nodes_.size(); }
+  size_t pending_changes() const;
   ErrorRef CommitMutation(const formula::FormulaMutation& mutation) override;
 
  protected:
@@ -93,7 +94,21 @@ class CellBatchManager : public FormulaModelManager {
   }
 
  private:
-  absl::flat_hash_map<std::string, formula::ChangedNode> changed_nodes_;
+  struct Pending {
+    const model::CTFormulaModel* model;
+    formula::BaseFormulaNodeInfoPtr info;
+  };
+  // Rows above columns, so that the keys sort as the cells do.
+  static uint64_t CellKey(int32_t row, int32_t col) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(col);
+  }
+
+  // By sheet id, then by cell. The text key of a cell is GetKey's; these keys order the same.
+  std::map<std::string, absl::flat_hash_map<uint64_t, Pending>> changed_nodes_;
+  absl::flat_hash_map<uint64_t, Pending>* pending_sheet_ = nullptr;
+  std::string pending_sheet_id_;
+  // Changes recorded since the last flush; replacements count again, so 0 means none.
+  size_t pending_count_ = 0;
 };
 
 // The formulas of a worksheet's cells (and of cells on other sheets that read it).
