@@ -214,10 +214,15 @@ ErrorRef CsvProcessor::Process(const std::shared_ptr<CommandListener>& listener,
                                const std::string& path) {
   ErrorOr<std::string> bytes = ReadBytes(path);
   RETURN_IF_ERROR(bytes);
+  return ProcessBytes(listener, std::move(*bytes.val));
+}
+
+ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& listener,
+                                    std::string bytes) {
   Tokenizer tokenizer;
   {
-    const std::string text = charset::DecodeToUtf8(*bytes, charset::TextSyntax::kPlain);
-    bytes.val.reset();
+    const std::string text = charset::DecodeToUtf8(bytes, charset::TextSyntax::kPlain);
+    std::string().swap(bytes);
     RETURN_IF_ERROR(tokenizer.Feed(text));
   }
   RETURN_IF_ERROR(tokenizer.Finish());

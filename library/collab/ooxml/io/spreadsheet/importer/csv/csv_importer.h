@@ -33,6 +33,8 @@ class CsvImporter final : public ObjectImporter {
 class CsvProcessor {
  public:
   ErrorRef Process(const std::shared_ptr<CommandListener>& listener, const std::string& path);
+  // The same over the bytes of a file already read, which must be within the budget of bytes.
+  ErrorRef ProcessBytes(const std::shared_ptr<CommandListener>& listener, std::string bytes);
 };
 
 // A field of at least two bytes between double quotes loses them, and each pair of double quotes
