@@ -50,10 +50,11 @@ ErrorRef GridMereHandler::Process(const std::shared_ptr<DocContext>& ctx) {
     const auto view =
         sheet->cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
     for (auto cell = view.begin(); !cell.at_end(); ++cell) {
+      const core::sheet::CellData* data = sheet->GetCellDataPtrOrNull(
+          static_cast<int32_t>(cell.row()), static_cast<int32_t>(cell.col()));
+      if (data == nullptr || data->type != model::STCellType_richString) continue;
       const core::sheet::Location location{cell.row(), cell.col()};
-      const core::sheet::CellView cell_view = sheet->GetCellView(location);
-      if (!cell_view.has_value() || cell_view.type() != model::STCellType_richString) continue;
-      model::CTRst rich = cell_view.GetRichString();
+      model::CTRst rich = sheet->GetCellView(location).GetRichString();
       if (RewriteLinks(rich)) rewrites.push_back({sheet->id(), location, std::move(rich)});
     }
   }
