@@ -112,6 +112,7 @@ void DocumentValidator::ValidateTextPool(Int64Range range) {
   }
   if (context_->validate_mode() == ValidateMode::kEntire) context_->PreloadRunAndParagraph();
   const std::u16string text = document.SubText(range.start, range.end - range.start);
+  context_->set_walk_text(range.start, text);
   for (int64_t i = static_cast<int64_t>(text.size()) - 1; i >= 0; i += context_->offset()) {
     const int64_t p = range.start + i;
     ValidatorFor(text[i]).DoValidate(context_, p);
@@ -119,8 +120,9 @@ void DocumentValidator::ValidateTextPool(Int64Range range) {
     const ValidateResult result = context_->GetValidateResult();
     kLogger.E("Validate Document failed. index {}, t {:x}, err {}, Text {}", p,
               static_cast<int>(text[i]), result.result->ToString(), GetRelatedText(p, document));
-    return;
+    break;
   }
+  context_->set_walk_text(0, {});
 }
 
 void DocumentValidator::PostValidate() {

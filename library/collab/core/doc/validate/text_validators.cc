@@ -257,14 +257,15 @@ void RunValidator::FixRprIfNeeded(Int64Range run) {
 void RunValidator::CheckPlaceHolder(Int64Range range) {
   // Steps over the rest of the run, up to its last place-holder.
   const int64_t p = position();
+  std::u16string scratch;
+  const std::u16string_view text = context().TextOf(range.start, p, scratch);
   int64_t last = -1;
-  int64_t at = range.start;
-  document().ForEachTextChunk(range.start, p - range.start, [&](std::u16string_view chunk) {
-    for (size_t i = 0; i < chunk.size(); ++i) {
-      if (PlaceHolder::IsPlaceHolder(chunk[i])) last = at + static_cast<int64_t>(i);
+  for (int64_t i = static_cast<int64_t>(text.size()) - 1; i >= 0; --i) {
+    if (PlaceHolder::IsPlaceHolder(text[i])) {
+      last = range.start + i;
+      break;
     }
-    at += static_cast<int64_t>(chunk.size());
-  });
+  }
   if (last < 0) {
     SetOffset(range.start - p - 1);
   } else if (last == p - 1) {

@@ -97,6 +97,16 @@ Int64Range ValidatorContext::FindParagraphRange(int64_t pos) {
   return paragraph;
 }
 
+std::u16string_view ValidatorContext::TextOf(int64_t start, int64_t end,
+                                             std::u16string& scratch) const {
+  const auto walk_end = walk_start_ + static_cast<int64_t>(walk_text_.size());
+  if (walk_start_ <= start && end <= walk_end && start <= end) {
+    return walk_text_.substr(start - walk_start_, end - start);
+  }
+  scratch = document_.SubText(start, end - start);
+  return scratch;
+}
+
 void ValidatorContext::SetValidateResult(const ValidateResult& result) {
   if (result.level > level_) {
     message_ = result.result->ToString();

@@ -166,6 +166,14 @@ class ValidatorContext {
   bool IsParagraphEndSound(int64_t end) const { return sound_paragraph_end_ == end; }
   void SetParagraphEndSound(int64_t end) { sound_paragraph_end_ = end; }
 
+  // The text that the walk reads, from `start`; the document's text outside it.
+  void set_walk_text(int64_t start, std::u16string_view text) {
+    walk_start_ = start;
+    walk_text_ = text;
+  }
+  // The code units of [start, end), from the walk's copy where it has them.
+  std::u16string_view TextOf(int64_t start, int64_t end, std::u16string& scratch) const;
+
   // ---- Findings ----
 
   // Records invalid data (16021) and reports it.
@@ -202,6 +210,8 @@ class ValidatorContext {
   Int64Range checked_run_ = kInvalidInt64Range;
   Int64Range found_paragraph_ = kInvalidInt64Range;
   int64_t sound_paragraph_end_ = -1;
+  int64_t walk_start_ = 0;
+  std::u16string_view walk_text_;
   std::vector<std::pair<int64_t, bool>> run_ends_;
   std::vector<int64_t> paragraph_ends_;
   int64_t paragraph_cursor_ = 0;

@@ -444,18 +444,25 @@ std::shared_ptr<model::CTRPrWml> ResolveRprFromCharacterStyle(const doc::Documen
   return result;
 }
 
+void MergeToggleProperty(const model::CTRPrWml* defaults, const model::CTRPrWml* direct,
+                         const model::CTRPrWml* character, const model::CTRPrWml* paragraph,
+                         const model::CTRPrWml* table, model::CTRPrWml& target,
+                         const FieldDescriptor* field) {
+  if (HasToggle(direct, field)) {
+    SetToggle(target, field, ToggleValue(direct, field));
+  } else if (HasToggle(defaults, field)) {
+    SetToggle(target, field, ToggleValue(defaults, field));
+  } else if (ToggleValue(table, field) != ToggleValue(paragraph, field) !=
+             ToggleValue(character, field)) {
+    SetToggle(target, field, true);
+  }
+}
+
 void MergeToggleProperties(const model::CTRPrWml* defaults, const model::CTRPrWml* direct,
                            const model::CTRPrWml* character, const model::CTRPrWml* paragraph,
                            const model::CTRPrWml* table, model::CTRPrWml& target) {
   for (const auto& [field, unused] : ToggleFields().pairs()) {
-    if (HasToggle(direct, field)) {
-      SetToggle(target, field, ToggleValue(direct, field));
-    } else if (HasToggle(defaults, field)) {
-      SetToggle(target, field, ToggleValue(defaults, field));
-    } else if (ToggleValue(table, field) != ToggleValue(paragraph, field) !=
-               ToggleValue(character, field)) {
-      SetToggle(target, field, true);
-    }
+    MergeToggleProperty(defaults, direct, character, paragraph, table, target, field);
   }
 }
 

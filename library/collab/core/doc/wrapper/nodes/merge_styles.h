@@ -5,6 +5,8 @@
 // itself, or names one already visited. Results are new messages; nothing is cached.
 #pragma once
 
+#include <google/protobuf/descriptor.h>
+
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -93,6 +95,11 @@ void MergeNoneToggleProperties(const model::CTRPrWml& source, model::CTRPrWml& t
 void MergeToggleProperties(const model::CTRPrWml* defaults, const model::CTRPrWml* direct,
                            const model::CTRPrWml* character, const model::CTRPrWml* paragraph,
                            const model::CTRPrWml* table, model::CTRPrWml& target);
+// The toggle rule for the one toggle `field` of CTRPrWml.
+void MergeToggleProperty(const model::CTRPrWml* defaults, const model::CTRPrWml* direct,
+                         const model::CTRPrWml* character, const model::CTRPrWml* paragraph,
+                         const model::CTRPrWml* table, model::CTRPrWml& target,
+                         const google::protobuf::FieldDescriptor* field);
 // Direct formatting, then the character style, the paragraph style's run properties, the table
 // style's conditional formats and the document defaults, with the toggle rule for toggles and an
 // explicit false removed from the toggles and from `cs`.

@@ -62,5 +62,58 @@ TEST(NodesTest, TablesCutIntoRowsCellsAndParagraphs) {
   EXPECT_EQ(paragraphs[0]->ShortDebugString(), "Paragraph,[11,13)");
 }
 
+TEST(NodesTest, ASectionTakesOnlyTheMissingKindFromTheFirstSection) {
+  // Two sections, then a header story of two headers, a footer story of one footer, and the
+  // other stories empty.
+  auto document =
+      std::make_shared<doc::Document>(doc::testing::MakeDocument("a|\x0F"
+                                                                 "b|\x0F\x1E"
+                                                                 "\x1C|\x1D\x1C|\x1D\x1E"
+                                                                 "\x1C|\x1D\x1E\x1E\x1E\x1E\x1E"));
+  const auto reference = [](const char* id, model::STHdrFtr type) {
+    model::CTHdrFtrRef ref;
+    ref.mutable_id()->set_value(id);
+    ref.set_type(type);
+    return ref;
+  };
+  model::CTSectPr first;
+  (*first.mutable_header_reference())["rId1"] = reference("h1", model::STHdrFtr_default);
+  (*first.mutable_footer_reference())["rId2"] = reference("f1", model::STHdrFtr_default);
+  model::CTSectPr second;
+  (*second.mutable_header_reference())["rId3"] = reference("h2", model::STHdrFtr_first);
+  ASSERT_TRUE(document->SetSectionProperty(3, first).ok());
+  ASSERT_TRUE(document->SetSectionProperty(6, second).ok());
+  int64_t key = 7;
+  for (const auto type : {model::STStoryType_mainDocument, model::STStoryType_headerContent,
+                          model::STStoryType_footerContent, model::STStoryType_footnoteContent,
+                          model::STStoryType_endnoteContent, model::STStoryType_commentContent,
+                          model::STStoryType_textboxContent}) {
+    model::CTStoryPr story;
+    story.set_story_type(type);
+    ASSERT_TRUE(document->SetStoryProperty(key, story).ok());
+    key = key == 7 ? 14 : key == 14 ? 18 : key + 1;
+  }
+  const auto mark = [](const char* id) {
+    model::CTHdrStoryPr story;
+    story.mutable_id()->set_value(id);
+    return story;
+  };
+  for (const auto& [at, id] : {std::pair{8, "h1"}, {10, "h1"}, {11, "h2"}, {13, "h2"}}) {
+    ASSERT_TRUE(document->SetHeaderContentProperty(at, mark(id)).ok());
+  }
+  model::CTFtrStoryPr footer;
+  footer.mutable_id()->set_value("f1");
+  ASSERT_TRUE(document->SetFooterContentProperty(15, footer).ok());
+  ASSERT_TRUE(document->SetFooterContentProperty(17, footer).ok());
+
+  const auto [headers, footers] = SectionNode(document, {3, 6}).GetHeaderFooter();
+  ASSERT_TRUE(headers.first_node);
+  EXPECT_EQ(headers.first_node->GetDataRange(), (Int64Range{10, 13}));
+  EXPECT_EQ(headers.first_node->SubStoryId(), "h2");
+  EXPECT_EQ(headers.default_node, nullptr);  // Its own headers are not replaced by the first's.
+  ASSERT_TRUE(footers.default_node);
+  EXPECT_EQ(footers.default_node->GetDataRange(), (Int64Range{14, 17}));
+}
+
 }  // namespace
 }  // namespace brevane::docs::core

@@ -51,6 +51,16 @@ class NoteRefNode final : public ReferenceNode {
   std::shared_ptr<model::CTFtnEdnRef> GetProperty() const;
   // The note's sub-story, or null.
   std::shared_ptr<Story> GetNoteNode() const;
+  std::shared_ptr<Story> GetFootnoteNode() const
+    requires(kType == DocNodeType::kFootnoteRef)
+  {
+    return GetNoteNode();
+  }
+  std::shared_ptr<Story> GetEndnoteNode() const
+    requires(kType == DocNodeType::kEndnoteRef)
+  {
+    return GetNoteNode();
+  }
 };
 
 using FootnoteRefNode = NoteRefNode<DocNodeType::kFootnoteRef, FootnoteNode>;
