@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/filter_view.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -919,6 +921,17 @@ TEST(Appliers, KeepPivotTablesWithTheirCaches) {
   ASSERT_NE(pivots.GetTable("p1"), nullptr);
   EXPECT_EQ(pivots.GetTable("p1")->location, GridRange("sheet1", {1, 0}, {5, 1}));
   EXPECT_EQ(SourceOf(pivots, "c1"), "src");
+  // The tables read their sources: p1 its source range and its corner; p2 names no range.
+  const auto keys = [&workbook] {
+    std::set<std::string> keys;
+    for (const auto& node :
+         (*GetFormulaSupport(workbook))->pivot_table().GetInDegreeNodes("sheet1")) {
+      keys.insert(node->key());
+    }
+    return keys;
+  };
+  EXPECT_TRUE(keys().contains("p1"));
+  EXPECT_FALSE(keys().contains("p2"));
   const auto& marks = workbook.dirty_range_trackers().pivot_table_tracker.dirty_ranges();
   EXPECT_TRUE(marks.at(kDirtyRangeForClear).contains(GridRange("sheet1", {0, 0}, {4, 1})));
   EXPECT_TRUE(marks.at(kDirtyRangeForUserModify).contains(GridRange("sheet1", {1, 0}, {5, 1})));
@@ -931,6 +944,7 @@ TEST(Appliers, KeepPivotTablesWithTheirCaches) {
   EXPECT_EQ(SourceOf(pivots, "c1"), "src");
   ASSERT_TRUE(ApplyMutation(workbook, *Read(RemovePivot("p1", "c1")), unchecked).ok());
   EXPECT_NE(pivots.GetCache("c1"), nullptr);
+  EXPECT_FALSE(keys().contains("p1"));
   ASSERT_TRUE(ApplyMutation(workbook, *Read(RemovePivot("p3", "c1")), unchecked).ok());
   EXPECT_EQ(pivots.GetCache("c1"), nullptr);
   EXPECT_EQ(pivots.GetTable("p3"), nullptr);
