@@ -41,6 +41,8 @@ TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
       {"<p>one</p><p>two</p>", u"one\rtwo\r\u000F"},
       {"<p>a  \n\t b</p>", u"a b\r\u000F"},
       {"<p>x&nbsp;y\u200Bz</p>", u"x\u00A0yz\r\u000F"},
+      // Blanks between inline content separate words; between blocks they lay out the source.
+      {"<p><b>a</b> <i>b</i></p>\n<p>a<b> </b>b</p>", u"a b\ra b\r\u000F"},
       {"<pre>line 1\nline 2</pre>", u"line 1\u000Bline 2\r\u000F"},
       {"<p>a<br>b</p>", u"a\u000Bb\r\u000F"},
       {"<h2>Title</h2><blockquote>quoted</blockquote>", u"Title\rquoted\r\u000F"},

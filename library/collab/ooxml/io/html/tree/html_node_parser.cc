@@ -237,6 +237,24 @@ struct HtmlNodeParser::Build {
     }
   }
 
+  // Whether white space stands between words: between two pieces of inline content, or alone in
+  // an inline element ("a<b> </b>b"). Elsewhere it only lays out the source.
+  static bool SeparatesInlineContent(const GumboNode* node) {
+    const GumboNode* parent = node->parent;
+    if (parent == nullptr || parent->type != GUMBO_NODE_ELEMENT) return false;
+    const auto is_inline = [](const GumboNode* sibling) {
+      return sibling->type == GUMBO_NODE_TEXT ||
+             (sibling->type == GUMBO_NODE_ELEMENT &&
+              IsInlineElement(gumbo_normalized_tagname(sibling->v.element.tag)));
+    };
+    const GumboVector& siblings = parent->v.element.children;
+    if (siblings.length == 1) return is_inline(parent);
+    const size_t at = node->index_within_parent;
+    return at > 0 && at + 1 < siblings.length &&
+           is_inline(static_cast<const GumboNode*>(siblings.data[at - 1])) &&
+           is_inline(static_cast<const GumboNode*>(siblings.data[at + 1]));
+  }
+
   // The node that a child of the library's tree becomes, or null when it stays out.
   std::shared_ptr<HtmlDomNode> MakeChild(const GumboNode* child, const Frame& frame) {
     const uint64_t options = parser.options_;
@@ -260,8 +278,9 @@ struct HtmlNodeParser::Build {
       case GUMBO_NODE_CDATA:
         return (options & kHtmlKeepCdata) != 0 ? MakeText(child->v.text.text, parent) : nullptr;
       case GUMBO_NODE_WHITESPACE:
-        return (options & kHtmlKeepWhitespaceText) != 0 ? MakeText(child->v.text.text, parent)
-                                                        : nullptr;
+        return (options & kHtmlKeepWhitespaceText) != 0 || SeparatesInlineContent(child)
+                   ? MakeText(child->v.text.text, parent)
+                   : nullptr;
       default:
         return nullptr;
     }

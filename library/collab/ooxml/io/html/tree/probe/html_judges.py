@@ -43,12 +43,15 @@ def probe(mode, path, stdin=None):
 
 def probe_tree(path):
     """The probe's tree, its texts without blanks at either end: the parsers differ in where a
-    blank run goes beside a reconstructed formatting element."""
+    blank run goes beside a reconstructed formatting element. The blanks that the tree keeps
+    between inline content leave no line, as in the reference."""
     lines = []
     for line in probe("tree", path).splitlines():
         if line[0] == "T":
             cut = line.index(" ", 2) + 1
             text = line[cut:].replace("\\n", "\n").replace("\\\\", "\\")
+            if text.strip(BLANKS) == "":
+                continue
             line = line[:cut] + text.strip(BLANKS)
         lines.append(line)
     return lines
