@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bedrock/intrinsic/check.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
 
@@ -24,6 +25,12 @@ struct Listener final : CommandListener, ImportEventListener {
 };
 
 }  // namespace
+
+// The logs of millions of inputs would cost more than their conversion.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  brevane::docs::SetLogEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto listener = std::make_shared<Listener>();
