@@ -80,7 +80,11 @@ ErrorRef HtmlParser::Parse(HtmlEventCallback callback, std::shared_ptr<HtmlConte
   std::string capped;
   const std::string_view text = CapTagNesting(html, limits::kMaxHtmlOpenTags, capped);
   if (output_ != nullptr) gumbo_destroy_output(&kGumboDefaultOptions, output_);
-  output_ = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
+  // Parse errors are not reported, and each one that Gumbo records copies its stack of open
+  // elements, which on deep pages takes memory in the square of their depth.
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  output_ = gumbo_parse_with_options(&options, text.data(), text.size());
   ParseInternal(output_->document, {}, 0);
   return {};
 }
