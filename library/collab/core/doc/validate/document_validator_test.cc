@@ -8,6 +8,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/story/new_document.h"
+#include "collab/core/doc/document/testing/document_picture.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
@@ -141,6 +142,40 @@ TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
          f.Execute(command);
        },
        24075},
+      {"paragraph between table marks that pair no more",
+       [](Fixture& f) {
+         // Without the end mark's properties the marks form no table, and the paragraph after
+         // them lies between a start and an end mark outside any cell.
+         testing::InsertPicture(f.document, "<a|,;>", 0);
+         f.document.tables().Remove(f.document.tables().FindExact(6));
+         f.document.ResetRangesCache();
+       },
+       24013},
+      {"row properties of a table mark that are no place-holder",
+       [](Fixture& f) {
+         testing::InsertPicture(f.document, "<a|,;>", 0);
+         model::CTTrPr row;
+         row.set_is_placeholder(false);
+         f.document.table_rows().Insert(6, row);
+       },
+       24042},
+      {"empty cell that is no vertical merge",
+       [](Fixture& f) { testing::InsertPicture(f.document, "<,;>", 0); }, 24052},
+      {"sub-story mark after ordinary text",
+       [](Fixture& f) {
+         // Behind the main story's three marks, in the header story.
+         f.InsertText(3, u"x");
+         f.InsertMark(4, PH::kSubStoryBegin);
+       },
+       24072},
+      {"sub-story mark at the end of the text",
+       [](Fixture& f) { f.InsertMark(f.document.length(), PH::kSubStoryEnd); }, 24076},
+      {"story whose last character is no story break",
+       [](Fixture& f) {
+         // The comment story's break becomes a sub-story end, which the walk accepts.
+         ASSERT_TRUE(f.document.ReplaceText(7, 1, u"\x1E", u"\x1D").ok());
+       },
+       24074},
       {"story without its break",
        [](Fixture& f) { f.document.stories().Insert(2, model::CTStoryPr()); }, 24070},
   };
