@@ -319,6 +319,25 @@ void WalkSourceRangeCell(
   }
 }
 
+SourceData GetSingleSourceData(const Workbook& workbook, int32_t row, int32_t col,
+                               const std::string& sheet_id, bool with_format) {
+  const std::shared_ptr<Worksheet> worksheet = workbook.sheet_manager().GetWorksheetById(sheet_id);
+  if (worksheet == nullptr || row < 0 || col < 0 || row >= worksheet->row_count() ||
+      col >= worksheet->col_count()) {
+    return {};
+  }
+  return ReadCell(*worksheet, row, col, with_format);
+}
+
+std::map<int32_t, std::map<int32_t, SourceData>> GetSourceDatas(
+    const Workbook& workbook, const WalkSourceRangeOptions& options) {
+  std::map<int32_t, std::map<int32_t, SourceData>> cells;
+  WalkSourceRangeCell(
+      workbook, options,
+      [&cells](int32_t row, int32_t col, const SourceData& data) { cells[row][col] = data; });
+  return cells;
+}
+
 model::EGSharedItems ConvertSourceDataToEgSharedItems(const SourceData& data, bool date1904) {
   model::EGSharedItems item;
   switch (data.kind) {

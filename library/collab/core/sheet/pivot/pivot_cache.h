@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -67,6 +68,15 @@ struct WalkSourceRangeOptions {
 void WalkSourceRangeCell(
     const Workbook& workbook, const WalkSourceRangeOptions& options,
     const std::function<void(int32_t row, int32_t col, const SourceData& data)>& visit);
+
+// One cell of a worksheet (row and column absolute); an empty text for a sheet that is not a
+// worksheet or a cell outside it.
+SourceData GetSingleSourceData(const Workbook& workbook, int32_t row, int32_t col,
+                               const std::string& sheet_id, bool with_format);
+
+// The walked cells by row offset (0 the header), then column offset.
+std::map<int32_t, std::map<int32_t, SourceData>> GetSourceDatas(
+    const Workbook& workbook, const WalkSourceRangeOptions& options);
 
 // The shared item of a source cell: m for the empty text, d for a number under a date or time
 // format ("yyyy-mm-ddThh:mm:ss", a time alone on 1899-12-30, in the workbook's date system), n for

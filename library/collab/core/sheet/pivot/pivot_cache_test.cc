@@ -103,6 +103,15 @@ TEST_F(PivotCacheTest, ClipsTheSourceToTheSheetAndRefusesOtherSources) {
   ASSERT_TRUE(wide);
   ASSERT_EQ(wide->cache_fields().cache_field_size(), 2);
   EXPECT_EQ(wide->cache_fields().cache_field(1).name().value(), "Last");
+  const auto cells =
+      GetSourceDatas(workbook_, {.range = GridRange("s1", Rect({0, 6}, {3, kOpenBound})),
+                                 .column_indexes = {1},
+                                 .with_header = true});
+  ASSERT_EQ(cells.size(), 4);  // The header and rows 1 to 3 of column H.
+  EXPECT_EQ(cells.at(0).at(1).text, "Last");
+  EXPECT_TRUE(cells.at(3).at(1).IsEmpty());
+  EXPECT_EQ(GetSingleSourceData(workbook_, 0, 7, "s1", false).text, "Last");
+  EXPECT_TRUE(GetSingleSourceData(workbook_, 0, 70, "s1", false).IsEmpty());
   auto range = std::make_shared<WorkbookRange>("src", GridRange("absent", Rect({0, 0}, {1, 1})),
                                                model::STWorkbookRangeType_pivot);
   EXPECT_FALSE(GeneratePivotCacheDefinition({.workbook = &workbook_, .workbook_range = range}));
