@@ -7,6 +7,7 @@
 
 #include "collab/core/sheet/object/drawing.h"
 #include "converter/base/resource_names.h"
+#include "converter/sheet/base/grid_cells.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -218,20 +219,12 @@ namespace {
 // Calls `visit(sheet, row, column, data)` on each image cell of the grid sheets.
 template <typename Visit>
 void ForEachCellPicture(const core::sheet::Workbook& workbook, Visit visit) {
-  const core::sheet::SheetManager& sheets = workbook.sheet_manager();
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    const std::shared_ptr<core::sheet::Worksheet> sheet = sheets.GetWorksheetByIndex(i);
-    if (sheet == nullptr || sheet->type() != model::STSheetType_grid) continue;
-    const auto view =
-        sheet->cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
-    for (auto cell = view.begin(); !cell.at_end(); ++cell) {
-      const auto row = static_cast<int32_t>(cell.row());
-      const auto column = static_cast<int32_t>(cell.col());
-      const std::shared_ptr<const core::sheet::TxData> data = sheet->GetTxDataOrNull(row, column);
-      if (data == nullptr || data->ext_type != model::STCellExtType_image) continue;
-      visit(*sheet, row, column, *data);
+  ForEachStoredCell(workbook, [&](core::sheet::Worksheet& sheet, int32_t row, int32_t column) {
+    const std::shared_ptr<const core::sheet::TxData> data = sheet.GetTxDataOrNull(row, column);
+    if (data != nullptr && data->ext_type == model::STCellExtType_image) {
+      visit(sheet, row, column, *data);
     }
-  }
+  });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "converter/base/file.h"
 #include "converter/sheet/base/doc_utils.h"
 #include "converter/sheet/base/drawing_utils.h"
+#include "converter/sheet/base/grid_cells.h"
 
 namespace brevane::docs::converter::sheet::command {
 namespace {
@@ -69,25 +70,19 @@ ErrorRef SheetQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   auto data = std::make_shared<pb::Data>();
   GetPictureMapping(*ctx, *data, false);
   GetSheetPictureMapping(*workbook, *data);
-  const core::sheet::SheetManager& sheets = workbook->sheet_manager();
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    const std::shared_ptr<core::sheet::Worksheet> sheet = sheets.GetWorksheetByIndex(i);
-    if (sheet == nullptr || sheet->type() != model::STSheetType_grid) continue;
-    const auto view =
-        sheet->cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
-    for (auto cell = view.begin(); !cell.at_end(); ++cell) {
-      const auto cell_view =
-          sheet->GetCellView(static_cast<int32_t>(cell.row()), static_cast<int32_t>(cell.col()));
-      if (cell_view.IsEmpty()) continue;
-      if (cell_view.support_data() != nullptr && cell_view.support_data()->hyperlink) {
-        GetResourceFromHyperlink(*cell_view.support_data()->hyperlink, {}, *data);
-      }
-      if (!cell_view.has_value() || cell_view.type() != model::STCellType_richString) continue;
-      for (const model::CTRElt& run : cell_view.GetRichString().r()) {
-        if (run.has_hyperlink()) GetResourceFromHyperlink(run.hyperlink(), run.t().value(), *data);
-      }
-    }
-  }
+  ForEachStoredCell(
+      *workbook, [&](const core::sheet::Worksheet& sheet, int32_t row, int32_t column) {
+        const auto cell_view = sheet.GetCellView(row, column);
+        if (cell_view.IsEmpty()) return;
+        if (cell_view.support_data() != nullptr && cell_view.support_data()->hyperlink) {
+          GetResourceFromHyperlink(*cell_view.support_data()->hyperlink, {}, *data);
+        }
+        if (!cell_view.has_value() || cell_view.type() != model::STCellType_richString) return;
+        for (const model::CTRElt& run : cell_view.GetRichString().r()) {
+          if (run.has_hyperlink())
+            GetResourceFromHyperlink(run.hyperlink(), run.t().value(), *data);
+        }
+      });
   ctx->data = data;
   return WriteCommentIds(*workbook, ctx->opts->comment_path);
 }

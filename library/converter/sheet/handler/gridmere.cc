@@ -8,6 +8,7 @@
 #include "collab/core/sheet/command/cell/link_commands.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "converter/sheet/base/grid_cells.h"
 
 namespace brevane::docs::converter::sheet::handler {
 namespace {
@@ -43,21 +44,14 @@ ErrorRef GridMereHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   if (workbook == nullptr) return {};
   // Found first and written after, as the walk must not see the sheets change.
   std::vector<Rewrite> rewrites;
-  const core::sheet::SheetManager& sheets = workbook->sheet_manager();
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    const std::shared_ptr<core::sheet::Worksheet> sheet = sheets.GetWorksheetByIndex(i);
-    if (sheet == nullptr || sheet->type() != model::STSheetType_grid) continue;
-    const auto view =
-        sheet->cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
-    for (auto cell = view.begin(); !cell.at_end(); ++cell) {
-      const core::sheet::CellData* data = sheet->GetCellDataPtrOrNull(
-          static_cast<int32_t>(cell.row()), static_cast<int32_t>(cell.col()));
-      if (data == nullptr || data->type != model::STCellType_richString) continue;
-      const core::sheet::Location location{cell.row(), cell.col()};
-      model::CTRst rich = sheet->GetCellView(location).GetRichString();
-      if (RewriteLinks(rich)) rewrites.push_back({sheet->id(), location, std::move(rich)});
-    }
-  }
+  ForEachStoredCell(*workbook,
+                    [&](const core::sheet::Worksheet& sheet, int32_t row, int32_t column) {
+                      const core::sheet::CellData* data = sheet.GetCellDataPtrOrNull(row, column);
+                      if (data == nullptr || data->type != model::STCellType_richString) return;
+                      model::CTRst rich = sheet.GetCellView(row, column).GetRichString();
+                      if (RewriteLinks(rich))
+                        rewrites.push_back({sheet.id(), {row, column}, std::move(rich)});
+                    });
   core::sheet::WorkbookCommandExecutor executor;
   for (const Rewrite& rewrite : rewrites) {
     const std::shared_ptr<core::sheet::SheetCommand> command =

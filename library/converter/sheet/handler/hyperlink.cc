@@ -15,6 +15,7 @@
 #include "converter/base/file.h"
 #include "converter/base/resource_names.h"
 #include "converter/pb/model/model_files.pb.h"
+#include "converter/sheet/base/grid_cells.h"
 
 namespace brevane::docs::converter::sheet::handler {
 namespace {
@@ -97,10 +98,14 @@ auto SupportCells(const Workbook& workbook) {
   });
 }
 
-auto ValueCells(const Workbook& workbook) {
-  return CellsOf(workbook, [](const Worksheet& sheet) {
-    return sheet.cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
+std::vector<std::pair<std::shared_ptr<Worksheet>, Location>> ValueCells(const Workbook& workbook) {
+  std::vector<std::pair<std::shared_ptr<Worksheet>, Location>> cells;
+  std::shared_ptr<Worksheet> current;
+  ForEachStoredCell(workbook, [&](const Worksheet& sheet, int32_t row, int32_t column) {
+    if (current.get() != &sheet) current = workbook.sheet_manager().GetWorksheetById(sheet.id());
+    cells.emplace_back(current, Location{row, column});
   });
+  return cells;
 }
 
 std::pair<int32_t, int32_t> RowCol(const Location& location) {
