@@ -1,0 +1,168 @@
+#include "collab/core/base/network/http/http_request.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "collab/core/base/network/url/percent_encoding.h"
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+constexpr int32_t kOutOfRange = 34;
+
+unsigned char Lower(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+}  // namespace
+
+std::string HttpMethodToString(HttpMethod method) {
+  static constexpr std::string_view kNames[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
+  auto index = static_cast<size_t>(method);
+  return index < std::size(kNames) ? std::string(kNames[index]) : std::string();
+}
+
+bool operator<(const HttpHeader& a, const HttpHeader& b) {
+  return std::lexicographical_compare(
+      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+      [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+bool HttpHeaderGroup::Add(const HttpHeader& header) {
+  if (header.name.empty() || header.value.empty()) return false;
+  headers_.erase(header);
+  headers_.insert(header);
+  return true;
+}
+
+bool HttpHeaderGroup::Remove(const std::string& name) {
+  headers_.erase(HttpHeader{name, {}});
+  return true;
+}
+
+HttpHeader HttpHeaderGroup::Find(const std::string& name) const {
+  auto it = headers_.find(HttpHeader{name, {}});
+  return it == headers_.end() ? HttpHeader{name, {}} : *it;
+}
+
+std::string HttpHeaderGroup::ToString() const {
+  std::string out;
+  for (const HttpHeader& header : headers_) {
+    out.append(header.name).append(": ").append(header.value).append(kCRLF);
+  }
+  return out;
+}
+
+void HttpRequest::AddHeader(const std::string& name, const std::string& value) {
+  (void)headers.Add({name, value});
+}
+
+std::string HttpRequest::GetHeader(const std::string& name) const {
+  HttpHeader header = headers.Find(name);
+  return header.name.empty() ? std::string() : header.value;
+}
+
+void HttpRequest::SetBody(const std::string& data, const std::string& content_type) {
+  SetBody(std::make_shared<StringFormData>(data), content_type);
+}
+
+void HttpRequest::SetBody(std::shared_ptr<FormData> source, const std::string& content_type) {
+  body = std::move(source);
+  if (!content_type.empty()) AddHeader(std::string(kHeaderContentType), content_type);
+}
+
+std::string HttpRequest::GetQueryRaw() const {
+  std::string out = url.query();
+  for (const auto& [key, value] : query) {
+    if (!out.empty()) out += '&';
+    out.append(key).append("=").append(UrlEncode(value));
+  }
+  return out;
+}
+
+std::string HttpRequest::GetResourceRaw() const {
+  std::string q = GetQueryRaw();
+  std::string target = url.GetEffectivePath();
+  return q.empty() ? target : target + "?" + q;
+}
+
+std::string HttpRequest::GetHeaderRawData() {
+  std::string head = Format("{} {} {}{}", HttpMethodToString(method), GetResourceRaw(),
+                            kHeaderHttpVersion, kCRLF);
+  head += Format("{}: {}{}", kHeaderHost, url.host(), kCRLF);
+  if (GetHeader(std::string(kHeaderAccept)).empty()) {
+    head += Format("{}: {}{}", kHeaderAccept, kHeaderAcceptAny, kCRLF);
+  }
+  if (HasMultipart()) {
+    (void)headers.Remove(std::string(kHeaderContentType));
+    (void)headers.Remove(std::string(kHeaderContentLength));
+    head += Format("{}: {}{}{}", kHeaderContentType, kHeaderMultipartFormData, multipart.boundary,
+                   kCRLF);
+    head += Format("{}: {}{}", kHeaderContentLength, multipart.Size(), kCRLF);
+  } else if (body != nullptr && body->Available() > 0 &&
+             GetHeader(std::string(kHeaderContentLength)).empty()) {
+    head += Format("{}: {}{}", kHeaderContentLength, body->Size(), kCRLF);
+  }
+  head += headers.ToString();
+  head += kCRLF;
+  return head;
+}
+
+int64_t HttpRequest::BodySourceSize() const {
+  if (HasMultipart()) return multipart.Size();
+  return body != nullptr ? body->Size() : -1;
+}
+
+int64_t HttpRequest::GetBodySize() const {
+  int64_t size = BodySourceSize();
+  return size < 0 ? 0 : size + static_cast<int64_t>(kCRLFCRLF.size());
+}
+
+void HttpRequest::ResetBodyPosition() {
+  body_position = 0;
+  if (HasMultipart()) {
+    multipart.Reset();
+  } else if (body != nullptr) {
+    body->Reset();
+  }
+}
+
+ErrorOr<long long> HttpRequest::DoReadBody(char* buffer, long long size) {
+  const int64_t total = GetBodySize();
+  if (total <= 0 || body_position >= total) return MakeOKWith(0LL);
+  ErrorOr<long long> read = HasMultipart() ? multipart.Read(buffer, size) : body->Read(buffer, size);
+  RETURN_IF_ERROR(read);
+  long long n = *read;
+  body_position += n;
+  body_sent_total += n;
+  if (n >= size) return MakeOKWith(n);
+  const int64_t rest = total - body_position;
+  const auto tail = static_cast<int64_t>(kCRLFCRLF.size());
+  if (rest > tail || rest < 0) {
+    return MakeError(kOutOfRange, "the available of body tail is out of range.");
+  }
+  long long k = std::min<long long>(rest, size - n);
+  std::memcpy(buffer + n, kCRLFCRLF.data() + (tail - rest), static_cast<size_t>(k));
+  body_position += k;
+  body_sent_total += k;
+  return MakeOKWith(n + k);
+}
+
+ErrorOr<long long> HttpRequest::ReadBody(char* buffer, long long size) {
+  ErrorOr<long long> read = DoReadBody(buffer, size);
+  if (read.ok() && *read > 0 && data_usage_recorder) data_usage_recorder->RecordSentDataBuffer(*read);
+  return read;
+}
+
+void HttpRequest::OnRequestSent() const {
+  if (data_usage_recorder) data_usage_recorder->RecordSentDataUsage(body_sent_total);
+}
+
+HttpRequest RequestRedirect(const HttpRequest& request, const Url& url) {
+  HttpRequest next = request;
+  next.url = url;
+  return next;
+}
+
+}  // namespace brevane::docs::core::network::http

@@ -1,0 +1,118 @@
+// One HTTP/1.1 request as a value, and what it puts on the wire: the head as one text and the body
+// as a stream read block by block straight from its source.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/base/network/http/http_form.h"
+#include "collab/core/base/network/http/http_records.h"
+#include "collab/core/base/network/url/url.h"
+
+namespace brevane::docs::core::network::http {
+
+inline constexpr std::string_view kCRLF = "\r\n";
+inline constexpr std::string_view kCRLFCRLF = "\r\n\r\n";
+inline constexpr std::string_view kHeaderHttpVersion = "HTTP/1.1";
+inline constexpr std::string_view kHeaderHost = "Host";
+inline constexpr std::string_view kHeaderAccept = "Accept";
+inline constexpr std::string_view kHeaderAcceptAny = "*/*";
+inline constexpr std::string_view kHeaderContentType = "Content-Type";
+inline constexpr std::string_view kHeaderContentLength = "Content-Length";
+inline constexpr std::string_view kHeaderMultipartFormData = "multipart/form-data; boundary=";
+inline constexpr std::string_view kHeaderConnection = "Connection";
+inline constexpr std::string_view kConnectionKeepAlive = "keep-alive";
+inline constexpr std::string_view kConnectionClose = "close";
+inline constexpr std::string_view kTransferEncoding = "Transfer-Encoding";
+inline constexpr std::string_view kTransferEncodingChunked = "chunked";
+inline constexpr std::string_view kHeaderSetCookie = "Set-Cookie";
+inline constexpr std::string_view kHeaderReferer = "Referer";
+inline constexpr std::string_view kHeaderExpires = "Expires";
+inline constexpr std::string_view kHeaderContentRange = "Content-Range";
+inline constexpr std::string_view kHeaderCacheControl = "cache-control";
+inline constexpr std::string_view kHeaderContentEncoding = "content-encoding";
+inline constexpr std::string_view kHeaderLastModified = "last-modified";
+inline constexpr std::string_view kHeaderAuthorization = "Authorization";
+inline constexpr std::string_view kHeaderCookie = "Cookie";
+
+enum class HttpMethod : int32_t { kGet, kPost, kPut, kDelete, kHead };
+
+// "GET" and so on; empty for a value outside the enumeration.
+std::string HttpMethodToString(HttpMethod method);
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+};
+
+// Compares names only, ignoring ASCII case.
+bool operator<(const HttpHeader& a, const HttpHeader& b);
+
+// At most one header per name (ignoring ASCII case), kept in name order with the name as added.
+class HttpHeaderGroup {
+ public:
+  // False, and nothing changed, for an empty name or value; otherwise replaces.
+  bool Add(const HttpHeader& header);
+  bool Remove(const std::string& name);
+  // The stored header, or one with this name and an empty value.
+  HttpHeader Find(const std::string& name) const;
+  // "name: value\r\n" for each header.
+  std::string ToString() const;
+  bool empty() const { return headers_.empty(); }
+
+ private:
+  std::set<HttpHeader> headers_;
+};
+
+struct HttpRequest {
+  HttpRequest(const Url& url, HttpMethod method) : method(method), url(url) {}
+
+  void AddHeader(const std::string& name, const std::string& value);
+  std::string GetHeader(const std::string& name) const;
+  void SetBody(const std::string& data, const std::string& content_type);
+  void SetBody(std::shared_ptr<FormData> body, const std::string& content_type);
+
+  // Request line, headers and the empty line. A multipart body in force replaces the caller's
+  // Content-Type and Content-Length headers for good.
+  std::string GetHeaderRawData();
+  // The absolute target: scheme, host, path and the query text.
+  std::string GetResourceRaw() const;
+  // The URL's own query, then `query` percent-encoded, joined by "&".
+  std::string GetQueryRaw() const;
+
+  // The body in force followed by CR LF CR LF, or 0 without body.
+  int64_t GetBodySize() const;
+  int64_t GetBodyAvailable() const { return GetBodySize() - body_position; }
+  void ResetBodyPosition();
+  // The next bytes of the body stream, reported to the recorder; 0 at the end.
+  ErrorOr<long long> ReadBody(char* buffer, long long size);
+  ErrorOr<long long> DoReadBody(char* buffer, long long size);
+  void OnRequestSent() const;
+
+  HttpMethod method;
+  Url url;
+  std::map<std::string, std::string> query;
+  HttpHeaderGroup headers;
+  std::shared_ptr<FormData> body;
+  int64_t body_position = 0;
+  int64_t body_sent_total = 0;
+  bool log_body = true;
+  int32_t retry_count = -1;  // -1: the client's
+  HttpMultiPart multipart;
+  int32_t max_redirects = 5;
+  mutable std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder;
+
+ private:
+  bool HasMultipart() const { return !multipart.boundary.empty() && !multipart.entities.empty(); }
+  int64_t BodySourceSize() const;
+};
+
+// `request` aimed at `url`; the caller sets the body back to its start.
+HttpRequest RequestRedirect(const HttpRequest& request, const Url& url);
+
+}  // namespace brevane::docs::core::network::http

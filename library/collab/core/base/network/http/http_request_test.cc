@@ -1,0 +1,137 @@
+#include "collab/core/base/network/http/http_request.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+// Reads `source` to its end in blocks of `block`, returning the pieces.
+template <typename Source>
+std::vector<std::string> ReadAll(Source& source, long long block) {
+  std::vector<std::string> pieces;
+  std::string buffer(static_cast<size_t>(block), '\0');
+  for (int guard = 0; guard < 1000; ++guard) {
+    ErrorOr<long long> read = source.Read(buffer.data(), block);
+    EXPECT_TRUE(read.ok()) << read.ToString();
+    if (!read.ok() || *read == 0) break;
+    pieces.push_back(buffer.substr(0, static_cast<size_t>(*read)));
+  }
+  return pieces;
+}
+
+TEST(FormDataTest, StringAndFileSourcesReadInBlocks) {
+  StringFormData text("0123456789");
+  EXPECT_EQ(ReadAll(text, 4), (std::vector<std::string>{"0123", "4567", "89"}));
+  text.Reset();
+  EXPECT_EQ(ReadAll(text, 4).size(), 3u);
+
+  FileFormData missing("/nonexistent/file");
+  EXPECT_EQ(missing.Size(), 0);
+  EXPECT_TRUE(ReadAll(missing, 8).empty());
+
+  std::string path = testing::TempDir() + "/form_data_" + std::to_string(::getpid());
+  std::ofstream(path) << std::string(100, 'x');
+  FileFormData file(path);
+  std::vector<std::string> pieces = ReadAll(file, 64);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[1].size(), 36u);
+  std::remove(path.c_str());
+}
+
+TEST(FormDataTest, MultipartEntitiesAndTail) {
+  HttpMultiPart multipart;
+  HttpFormEntity entity{.name = "field", .data = std::make_shared<StringFormData>("abc")};
+  EXPECT_FALSE(multipart.Add(entity));  // no boundary yet
+  multipart.boundary = "B";
+  EXPECT_FALSE(multipart.Add({.name = "x", .data = std::make_shared<StringFormData>("")}));
+  ASSERT_TRUE(multipart.Add(entity));
+  const std::string header = "--B\r\nContent-Disposition: form-data; name=\"field\";\r\n\r\n";
+  EXPECT_EQ(multipart.entities[0].header, header);
+  EXPECT_EQ(multipart.entities[0].Length(), static_cast<int64_t>(header.size()) + 5);
+
+  // One byte per call, then the end, without tail: a read past the entity fails.
+  std::vector<std::string> bytes = ReadAll(multipart.entities[0], 1);
+  EXPECT_EQ(bytes.size(), header.size() + 5);
+  EXPECT_EQ(bytes.back(), "\n");
+  multipart.Reset();
+  std::string big(1000, '\0');
+  ErrorOr<long long> past = multipart.Read(big.data(), 1000);
+  EXPECT_EQ(past.code(), 34);
+  EXPECT_EQ(past.error->message, "tail start value of multipart is out of range.");
+
+  HttpFormEntity file{.name = "f", .filename = "a.txt", .content_type = "text/plain",
+                      .data = std::make_shared<StringFormData>("zz")};
+  ASSERT_TRUE(multipart.Add(file));
+  EXPECT_NE(multipart.entities[1].header.find("name=\"f\"; filename=\"a.txt\"\r\nContent-Type: "
+                                              "text/plain\r\n\r\n"),
+            std::string::npos);
+  multipart.tail = "--B--\r\n";
+  multipart.Reset();
+  std::vector<std::string> whole = ReadAll(multipart, 1000);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(static_cast<int64_t>(whole[0].size()), multipart.Size());
+  EXPECT_TRUE(whole[0].ends_with("zz\r\n--B--\r\n"));
+}
+
+TEST(HttpRequestTest, HeadLines) {
+  HttpRequest get(Url("http://example.com:8080/a/b?k=v#frag"), HttpMethod::kGet);
+  EXPECT_EQ(get.GetHeaderRawData(),
+            "GET http://example.com/a/b?k=v HTTP/1.1\r\nHost: example.com\r\nAccept: */*\r\n\r\n");
+
+  get.AddHeader("X-A", "1");
+  get.AddHeader("x-a", "2");
+  get.AddHeader("b", "3");
+  get.AddHeader("c", "");
+  get.AddHeader("accept", "text/html");
+  get.query = {{"a", "1"}, {"b", "x y"}};
+  EXPECT_EQ(get.GetQueryRaw(), "k=v&a=1&b=x%20y");
+  EXPECT_EQ(get.GetHeaderRawData(),
+            "GET http://example.com/a/b?k=v&a=1&b=x%20y HTTP/1.1\r\nHost: example.com\r\n"
+            "accept: text/html\r\nb: 3\r\nx-a: 2\r\n\r\n");
+}
+
+TEST(HttpRequestTest, BodyStreamEndsWithTail) {
+  HttpRequest post(Url("http://h/"), HttpMethod::kPost);
+  post.SetBody("hello", "text/plain");
+  std::string head = post.GetHeaderRawData();
+  EXPECT_NE(head.find("Content-Length: 5\r\n"), std::string::npos);
+  EXPECT_NE(head.find("Content-Type: text/plain\r\n"), std::string::npos);
+  EXPECT_EQ(post.GetBodySize(), 9);
+  struct Reader {
+    HttpRequest& request;
+    ErrorOr<long long> Read(char* buffer, long long size) { return request.ReadBody(buffer, size); }
+  } reader{post};
+  EXPECT_EQ(ReadAll(reader, 131072), (std::vector<std::string>{"hello\r\n\r\n"}));
+  post.ResetBodyPosition();
+  EXPECT_EQ(ReadAll(reader, 6), (std::vector<std::string>{"hello\r", "\n\r\n"}));
+  EXPECT_EQ(post.body_sent_total, 18);
+
+  HttpRequest empty(Url("http://h/"), HttpMethod::kPost);
+  empty.SetBody("", "");
+  EXPECT_EQ(empty.GetHeaderRawData().find("Content-Length"), std::string::npos);
+  EXPECT_EQ(empty.GetBodySize(), 4);
+
+  HttpRequest form(Url("http://h/"), HttpMethod::kPost);
+  form.AddHeader("Content-Type", "text/plain");
+  form.multipart.boundary = "XYZ";
+  form.multipart.tail = "--XYZ--\r\n";
+  ASSERT_TRUE(form.multipart.Add({.name = "n", .data = std::make_shared<StringFormData>("v")}));
+  head = form.GetHeaderRawData();
+  EXPECT_NE(head.find("Content-Type: multipart/form-data; boundary=XYZ\r\n"), std::string::npos);
+  EXPECT_NE(head.find(Format("Content-Length: {}\r\n", form.multipart.Size())), std::string::npos);
+  EXPECT_EQ(form.GetHeader("Content-Type"), "");
+
+  HttpRequest moved = RequestRedirect(post, Url("http://other/x"));
+  EXPECT_EQ(moved.method, HttpMethod::kPost);
+  EXPECT_EQ(moved.body, post.body);
+  EXPECT_EQ(moved.url.host(), "other");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::network::http
