@@ -1,0 +1,26 @@
+// Response heads and chunk-size lines come from any server the client is sent to: no byte
+// sequence may crash their parsers.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "collab/core/base/network/http/http_response_head.h"
+
+using namespace brevane::docs::core::network::http;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  HttpResponseHead head = ParseResponseHead(text);
+  (void)head.GetKeepAliveTime();
+  (void)head.IsChunked();
+  (void)head.DumpHeader();
+  (void)head.GetCookieRaw();
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    (void)ParseChunkSizeLine(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return 0;
+}

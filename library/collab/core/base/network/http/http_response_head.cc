@@ -1,0 +1,149 @@
+#include "collab/core/base/network/http/http_response_head.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// A whole, optionally signed number in `radix`, white space around it allowed.
+template <typename T>
+std::optional<T> ParseInteger(std::string_view text, int radix) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (radix == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+  }
+  T value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, radix);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+constexpr std::string_view kContentLengthPrefix = "Content-Length:";
+
+}  // namespace
+
+void HttpResponseHead::AddHeader(std::string_view name, std::string_view value) {
+  (void)headers.Add({std::string(name), std::string(value)});
+  if (!EqualsIgnoreCase(name, kHeaderSetCookie)) return;
+  // name=value, then attributes, which are not cookies; a value may hold "=".
+  std::string_view pair = value.substr(0, value.find(';'));
+  size_t equals = pair.find('=');
+  if (equals == std::string_view::npos) return;
+  std::string_view cookie_name = Trim(pair.substr(0, equals));
+  if (cookie_name.empty()) return;
+  cookies.emplace(std::string(cookie_name), std::string(Trim(pair.substr(equals + 1))));
+}
+
+std::string HttpResponseHead::GetHeader(std::string_view name) const {
+  return headers.Find(std::string(name)).value;
+}
+
+bool HttpResponseHead::IsChunked() const {
+  return EqualsIgnoreCase(GetHeader(kTransferEncoding), kTransferEncodingChunked);
+}
+
+bool HttpResponseHead::KeepAlive() const {
+  return EqualsIgnoreCase(GetHeader(kHeaderConnection), kConnectionKeepAlive);
+}
+
+ErrorOr<std::chrono::seconds> HttpResponseHead::GetKeepAliveTime() const {
+  std::string value = GetHeader("keep-alive");
+  std::string lower(value.size(), '\0');
+  std::transform(value.begin(), value.end(), lower.begin(), Lower);
+  constexpr std::string_view kTimeout = "timeout=";
+  for (size_t at = lower.find(kTimeout); at != std::string::npos;
+       at = lower.find(kTimeout, at + 1)) {
+    size_t start = at + kTimeout.size();
+    size_t end = start;
+    while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9') ++end;
+    if (end == start) continue;
+    std::optional<int32_t> seconds = ParseInteger<int32_t>(lower.substr(start, end - start), 10);
+    if (!seconds) return InvalidArgumentError();
+    return MakeOKWith(std::chrono::seconds(*seconds));
+  }
+  return NotFoundError();
+}
+
+std::string HttpResponseHead::GetCookieRaw() const {
+  std::string out;
+  for (const auto& [name, value] : cookies) {
+    if (!out.empty()) out += "; ";
+    out.append(name).append("=").append(value);
+  }
+  return out;
+}
+
+std::string HttpResponseHead::DumpHeader() const {
+  return Format("{} {} {}{}", version, status_code, reason, kCRLF) + headers.ToString();
+}
+
+HttpResponseHead ParseResponseHead(std::string_view head) {
+  HttpResponseHead result;
+  size_t line_end = head.find('\n');
+  std::string_view status_line = head.substr(0, line_end);
+  head = line_end == std::string_view::npos ? std::string_view() : head.substr(line_end + 1);
+  if (status_line.ends_with('\r')) status_line.remove_suffix(1);
+  // version, a blank, the code, a blank and the reason phrase
+  size_t first = status_line.find(' ');
+  if (first == std::string_view::npos) return result;
+  std::string_view rest = status_line.substr(first + 1);
+  size_t code_end = std::min(rest.find(' '), rest.size());
+  std::optional<int32_t> code = ParseInteger<int32_t>(rest.substr(0, code_end), 10);
+  if (!code || *code <= 0) return result;
+  result.version = std::string(status_line.substr(0, first));
+  result.status_code = *code;
+  result.reason = std::string(rest.substr(std::min(code_end + 1, rest.size())));
+
+  while (!head.empty()) {
+    line_end = head.find('\n');
+    std::string_view line = head.substr(0, line_end);
+    head = line_end == std::string_view::npos ? std::string_view() : head.substr(line_end + 1);
+    if (line == "\r") break;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() >= kContentLengthPrefix.size() &&
+        EqualsIgnoreCase(line.substr(0, kContentLengthPrefix.size()), kContentLengthPrefix)) {
+      std::optional<int64_t> length =
+          ParseInteger<int64_t>(line.substr(kContentLengthPrefix.size()), 10);
+      if (length && *length >= 0) result.content_length = *length;
+    }
+    size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) continue;
+    result.AddHeader(line.substr(0, colon), line.substr(colon + 2));
+  }
+  return result;
+}
+
+ErrorOr<int64_t> ParseChunkSizeLine(std::string_view line) {
+  std::string_view size = line.substr(0, line.find(';'));
+  std::optional<int64_t> value = ParseInteger<int64_t>(size, 16);
+  if (!value || *value < 0) {
+    return MakeError(kChunkSizeFormatErrorCode,
+                     Format("the chunk size({}) formatter error!", line));
+  }
+  return MakeOKWith(*value);
+}
+
+}  // namespace brevane::docs::core::network::http

@@ -1,0 +1,49 @@
+// The parts of a response head and body framing that come straight from the server's bytes:
+// the status line and header fields, cookies, keep-alive time and chunk-size lines. Nothing here
+// reads from the network, so every byte a hostile server can send is handled by these functions.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error_or.h"
+#include "collab/core/base/network/http/http_request.h"
+
+namespace brevane::docs::core::network::http {
+
+// A chunk-size line that is no hexadecimal size; the message names the line.
+inline constexpr int32_t kChunkSizeFormatErrorCode = 17521;
+
+struct HttpResponseHead {
+  std::string version;
+  int32_t status_code = 0;  // 0 for a malformed status line, after which nothing is stored
+  std::string reason;
+  HttpHeaderGroup headers;
+  std::map<std::string, std::string> cookies;  // the first value of each name wins
+  int64_t content_length = 0;                  // 0 when absent or unusable
+
+  // Stores one field and, for Set-Cookie, the cookie of its first name=value pair.
+  void AddHeader(std::string_view name, std::string_view value);
+  std::string GetHeader(std::string_view name) const;
+  bool IsChunked() const;
+  bool KeepAlive() const;
+  // The timeout=N of the keep-alive field: NotFoundError without one, InvalidArgumentError when N
+  // does not fit 32 bits.
+  ErrorOr<std::chrono::seconds> GetKeepAliveTime() const;
+  // The cookies as "name=value", joined by "; " in name order.
+  std::string GetCookieRaw() const;
+  // The status line and the fields, each ending in CR LF.
+  std::string DumpHeader() const;
+};
+
+// Parses `head`, the bytes up to and including the empty line. Malformed lines are skipped.
+HttpResponseHead ParseResponseHead(std::string_view head);
+
+// The size of a chunk-size line (its CR LF removed or not). An extension after ";" is ignored;
+// anything else that is no non-negative hexadecimal number fails with code 17521.
+ErrorOr<int64_t> ParseChunkSizeLine(std::string_view line);
+
+}  // namespace brevane::docs::core::network::http

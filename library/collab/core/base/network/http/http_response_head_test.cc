@@ -1,0 +1,77 @@
+#include "collab/core/base/network/http/http_response_head.h"
+
+#include <gtest/gtest.h>
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+TEST(ParseResponseHeadTest, StatusLineAndFields) {
+  HttpResponseHead head = ParseResponseHead(
+      "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: Keep-Alive\r\n"
+      "Keep-Alive: timeout=5, max=100\r\nTransfer-Encoding: CHUNKED\r\n\r\nbody");
+  EXPECT_EQ(head.version, "HTTP/1.1");
+  EXPECT_EQ(head.status_code, 200);
+  EXPECT_EQ(head.reason, "OK");
+  EXPECT_EQ(head.content_length, 5);
+  EXPECT_TRUE(head.KeepAlive());
+  EXPECT_TRUE(head.IsChunked());
+  EXPECT_EQ(*head.GetKeepAliveTime(), std::chrono::seconds(5));
+  EXPECT_EQ(head.DumpHeader(),
+            "HTTP/1.1 200 OK\r\nConnection: Keep-Alive\r\nContent-Length: 5\r\n"
+            "Keep-Alive: timeout=5, max=100\r\nTransfer-Encoding: CHUNKED\r\n");
+
+  EXPECT_EQ(ParseResponseHead("HTTP/1.1 abc OK\r\nA: b\r\n\r\n").status_code, 0);
+  EXPECT_TRUE(ParseResponseHead("HTTP/1.1 abc OK\r\nA: b\r\n\r\n").headers.empty());
+  EXPECT_EQ(ParseResponseHead("HTTP/1.1 404 Not Found\r\n\r\n").reason, "Not Found");
+  EXPECT_EQ(ParseResponseHead("HTTP/1.1 200 OK\r\n\r\n").GetKeepAliveTime().code(), 2);
+  EXPECT_EQ(
+      ParseResponseHead("HTTP/1.1 200 OK\r\nKeep-Alive: timeout=99999999999\r\n\r\n")
+          .GetKeepAliveTime()
+          .code(),
+      22);
+}
+
+TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBit) {
+  struct Case {
+    std::string_view line;
+    int64_t length;
+    bool stored;
+  };
+  const Case kCases[] = {
+      {"Content-Length:12", 12, false},
+      {"content-length: 3000000000", 3000000000, true},
+      {"Content-Length: 10737418240", 10737418240, true},
+      {"Content-Length: abc", 0, true},
+      {"Content-Length: -5", 0, true},
+  };
+  for (const Case& c : kCases) {
+    HttpResponseHead head =
+        ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", c.line));
+    EXPECT_EQ(head.content_length, c.length) << c.line;
+    EXPECT_EQ(head.headers.empty(), !c.stored) << c.line;
+  }
+}
+
+TEST(ParseResponseHeadTest, CookiesKeepTheirFirstPair) {
+  HttpResponseHead head = ParseResponseHead(
+      "HTTP/1.1 200 OK\r\nSet-Cookie: token=a=b==; Path=/; Max-Age=60; HttpOnly\r\n\r\n");
+  EXPECT_EQ(head.GetCookieRaw(), "token=a=b==");
+  head.AddHeader("set-cookie", "token=second");
+  head.AddHeader("Set-Cookie", "id=7; Domain=x");
+  EXPECT_EQ(head.GetCookieRaw(), "id=7; token=a=b==");
+}
+
+TEST(ParseChunkSizeLineTest, SizesExtensionsAndFaults) {
+  EXPECT_EQ(*ParseChunkSizeLine("1a\r"), 26);
+  EXPECT_EQ(*ParseChunkSizeLine("0"), 0);
+  EXPECT_EQ(*ParseChunkSizeLine("10;name=value\r"), 16);
+  EXPECT_EQ(*ParseChunkSizeLine("4000000000000000"), int64_t{1} << 62);
+  for (std::string_view bad : {"-1\r", "zz", "", "ffffffffffffffffff"}) {
+    ErrorOr<int64_t> size = ParseChunkSizeLine(bad);
+    EXPECT_EQ(size.code(), 17521) << bad;
+    EXPECT_EQ(size.error->message, Format("the chunk size({}) formatter error!", bad));
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::network::http
