@@ -42,7 +42,8 @@ ErrorOr<long long> FileFormData::Read(char* buffer, long long count) {
   } while (n < 0 && errno == EINTR);
   int read_errno = errno;
   ::close(fd);
-  if (n < 0) return MakeError(read_errno, Format("cannot read {}: {}", path, std::strerror(read_errno)));
+  if (n < 0)
+    return MakeError(read_errno, Format("cannot read {}: {}", path, std::strerror(read_errno)));
   position += n;
   return MakeOKWith(static_cast<long long>(n));
 }

@@ -24,9 +24,8 @@ std::string HttpMethodToString(HttpMethod method) {
 }
 
 bool operator<(const HttpHeader& a, const HttpHeader& b) {
-  return std::lexicographical_compare(
-      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-      [](char x, char y) { return Lower(x) < Lower(y); });
+  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
 }
 
 bool HttpHeaderGroup::Add(const HttpHeader& header) {
@@ -88,8 +87,8 @@ std::string HttpRequest::GetResourceRaw() const {
 }
 
 std::string HttpRequest::GetHeaderRawData() {
-  std::string head = Format("{} {} {}{}", HttpMethodToString(method), GetResourceRaw(),
-                            kHeaderHttpVersion, kCRLF);
+  std::string head =
+      Format("{} {} {}{}", HttpMethodToString(method), GetResourceRaw(), kHeaderHttpVersion, kCRLF);
   head += Format("{}: {}{}", kHeaderHost, url.host(), kCRLF);
   if (GetHeader(std::string(kHeaderAccept)).empty()) {
     head += Format("{}: {}{}", kHeaderAccept, kHeaderAcceptAny, kCRLF);
@@ -131,7 +130,8 @@ void HttpRequest::ResetBodyPosition() {
 ErrorOr<long long> HttpRequest::DoReadBody(char* buffer, long long size) {
   const int64_t total = GetBodySize();
   if (total <= 0 || body_position >= total) return MakeOKWith(0LL);
-  ErrorOr<long long> read = HasMultipart() ? multipart.Read(buffer, size) : body->Read(buffer, size);
+  ErrorOr<long long> read =
+      HasMultipart() ? multipart.Read(buffer, size) : body->Read(buffer, size);
   RETURN_IF_ERROR(read);
   long long n = *read;
   body_position += n;
@@ -151,7 +151,8 @@ ErrorOr<long long> HttpRequest::DoReadBody(char* buffer, long long size) {
 
 ErrorOr<long long> HttpRequest::ReadBody(char* buffer, long long size) {
   ErrorOr<long long> read = DoReadBody(buffer, size);
-  if (read.ok() && *read > 0 && data_usage_recorder) data_usage_recorder->RecordSentDataBuffer(*read);
+  if (read.ok() && *read > 0 && data_usage_recorder)
+    data_usage_recorder->RecordSentDataBuffer(*read);
   return read;
 }
 

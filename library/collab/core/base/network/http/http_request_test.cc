@@ -65,7 +65,9 @@ TEST(FormDataTest, MultipartEntitiesAndTail) {
   EXPECT_EQ(past.code(), 34);
   EXPECT_EQ(past.error->message, "tail start value of multipart is out of range.");
 
-  HttpFormEntity file{.name = "f", .filename = "a.txt", .content_type = "text/plain",
+  HttpFormEntity file{.name = "f",
+                      .filename = "a.txt",
+                      .content_type = "text/plain",
                       .data = std::make_shared<StringFormData>("zz")};
   ASSERT_TRUE(multipart.Add(file));
   EXPECT_NE(multipart.entities[1].header.find("name=\"f\"; filename=\"a.txt\"\r\nContent-Type: "

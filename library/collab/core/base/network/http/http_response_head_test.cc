@@ -24,11 +24,10 @@ TEST(ParseResponseHeadTest, StatusLineAndFields) {
   EXPECT_TRUE(ParseResponseHead("HTTP/1.1 abc OK\r\nA: b\r\n\r\n").headers.empty());
   EXPECT_EQ(ParseResponseHead("HTTP/1.1 404 Not Found\r\n\r\n").reason, "Not Found");
   EXPECT_EQ(ParseResponseHead("HTTP/1.1 200 OK\r\n\r\n").GetKeepAliveTime().code(), 2);
-  EXPECT_EQ(
-      ParseResponseHead("HTTP/1.1 200 OK\r\nKeep-Alive: timeout=99999999999\r\n\r\n")
-          .GetKeepAliveTime()
-          .code(),
-      22);
+  EXPECT_EQ(ParseResponseHead("HTTP/1.1 200 OK\r\nKeep-Alive: timeout=99999999999\r\n\r\n")
+                .GetKeepAliveTime()
+                .code(),
+            22);
 }
 
 TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBit) {
@@ -45,8 +44,7 @@ TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBit) {
       {"Content-Length: -5", 0, true},
   };
   for (const Case& c : kCases) {
-    HttpResponseHead head =
-        ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", c.line));
+    HttpResponseHead head = ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", c.line));
     EXPECT_EQ(head.content_length, c.length) << c.line;
     EXPECT_EQ(head.headers.empty(), !c.stored) << c.line;
   }
