@@ -69,6 +69,35 @@ code line 2</pre>
 """
 
 
+# The shapes of the tables, the numbered paragraphs and the bold and italic texts of a .docx.
+READ_SHAPES = """
+import sys, docx
+d = docx.Document(sys.argv[1])
+tables = [(len(t.rows), len(t.columns)) for t in d.tables]
+numbered = sum(1 for p in d.paragraphs if p._p.pPr is not None and p._p.pPr.numPr is not None)
+bold = [r.text for p in d.paragraphs for r in p.runs if r.bold]
+italic = [r.text for p in d.paragraphs for r in p.runs if r.italic]
+print(repr((tables, numbered, bold, italic)))
+"""
+
+# The same of an HTML page, read by html5lib through BeautifulSoup.
+READ_PAGE_SHAPES = """
+import sys, bs4
+soup = bs4.BeautifulSoup(open(sys.argv[1], encoding="utf-8").read(), "html5lib")
+tables = [(len(t.find_all("tr")), max(len(r.find_all(["td", "th"])) for r in t.find_all("tr")))
+          for t in soup.find_all("table")]
+bold = [b.get_text() for b in soup.find_all(["b", "strong"])]
+italic = [i.get_text() for i in soup.find_all(["i", "em"])]
+print(repr((tables, len(soup.find_all("li")), bold, italic)))
+"""
+
+TABLE_PAGE = """<html><body><p>Before <b>bold</b> and <i>italic</i>.</p>
+<table border="1"><tr><th>h1</th><th>h2</th></tr><tr><td>a</td><td>b</td></tr>
+<tr><td>c</td><td>d</td></tr></table>
+<ol><li>one</li><li>two</li><li>three</li></ol></body></html>
+"""
+
+
 class TextImportTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -117,6 +146,22 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response)
                 self.assertEqual(paragraphs, ["First paragraph with bold and italic.",
                                               "Second struck one."])
+
+    def test_html_tables_lists_and_emphasis_keep_their_shapes(self):
+        source = self.folder / "table.html"
+        source.write_text(TABLE_PAGE, encoding="utf-8")
+        model = self.folder / "model.json"
+        flags = {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source, "dst_path": model,
+                 "out_type": JSON}
+        self.assertEqual(program.respond(flags)["retCode"], 0)
+        exported = self.folder / "out.docx"
+        flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model, "dst_path": exported}
+        self.assertEqual(program.respond(flags)["retCode"], 0)
+        tables, numbered, bold, italic = eval(program.judge(READ_SHAPES, exported))
+        expected = eval(program.judge(READ_PAGE_SHAPES, source))
+        # The header cells are bold as well, as browsers show them.
+        self.assertEqual((tables, numbered, [b for b in bold if b not in ("h1", "h2")], italic),
+                         expected)
 
     def test_html_in_each_encoding_declared_and_undeclared(self):
         pages = [("utf-8", TEXT), ("utf-8-sig", TEXT), ("utf-16", TEXT), ("cp1252", LATIN),
