@@ -86,7 +86,9 @@ ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const Impo
   processor.table_processors_manager.skip_section = skip_section;
   auto parser = std::make_shared<html::HtmlParser>(
       nio::Buffer::Wrap(html->data(), static_cast<int64_t>(html->size())).AsSource());
-  return processor.Process(command_listener(), event_listener(), std::move(parser), config);
+  return ImportBetweenEvents([&] {
+    return processor.Process(command_listener(), event_listener(), std::move(parser), config);
+  });
 }
 
 }  // namespace brevane::docs::ooxml::importer::markdown

@@ -56,7 +56,7 @@ TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
   };
   const Case cases[] = {
       {"one **two**\n\nthree", u"one two\rthree\r\u000F"},
-      {"", u"\u000F"},
+      {"", u"\r\u000F"},  // One empty paragraph, as for an empty text file.
       // Table start U+001A, cell ends U+0007, row ends U+0006, table end U+001B.
       {"| a | b |\n|---|---|\n| 1 | 2 |\n\nafter",
        u"\u001Aa\r\u0007b\r\u0007\u0006"

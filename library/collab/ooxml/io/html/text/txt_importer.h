@@ -36,7 +36,8 @@ class TxtProcessor {
 class TxtImporter : public ObjectImporter {
  public:
   using ObjectImporter::Import;
-  // kTxtFileNotExistError when no file is at `path`.
+  // kTxtFileNotExistError when no file is at `path`. The listener sees the import start, then its
+  // end or its failure.
   ErrorRef Import(const std::string& path, const ImportConfig& config) override;
 };
 
