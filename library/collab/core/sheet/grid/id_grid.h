@@ -52,6 +52,21 @@ class Grid {
     return block_col < static_cast<int64_t>(blocks.size()) ? blocks[block_col].get() : nullptr;
   }
 
+  // Whether a block was made in block row `block_row` among the block columns first to last, or
+  // in block column `block_col` among the block rows first to last.
+  bool HasBlockInRow(int64_t block_row, int64_t first, int64_t last) const {
+    for (int64_t block_col = first; block_col <= last; ++block_col) {
+      if (FindBlock(block_row, block_col) != nullptr) return true;
+    }
+    return false;
+  }
+  bool HasBlockInCol(int64_t block_col, int64_t first, int64_t last) const {
+    for (int64_t block_row = first; block_row <= last; ++block_row) {
+      if (FindBlock(block_row, block_col) != nullptr) return true;
+    }
+    return false;
+  }
+
   // Writes `id` into the cell and widens `bounds()` to it. Writing the default value clears it.
   void Set(int64_t row, int64_t col, T id) {
     T& cell = MutableBlock(row / kBlockRows, col / kBlockCols)[Index(row, col)];
@@ -312,7 +327,16 @@ bool GridView<T>::Find(DimensionFirst order, HorizontalDir h, VerticalDir v, int
   const int64_t outer_step = (rows_outer ? v : h) == 0 ? 1 : -1;
   const int64_t inner_step = (rows_outer ? h : v) == 0 ? 1 : -1;
   const int64_t inner_block = rows_outer ? Grid<T>::kBlockCols : Grid<T>::kBlockRows;
+  const int64_t outer_block = rows_outer ? Grid<T>::kBlockRows : Grid<T>::kBlockCols;
   const int64_t inner_start = inner_step > 0 ? inner_lo : inner_hi;
+  // Whether the lines of the block line that holds `line` have no block in the walked range: a
+  // sparse sheet then costs a probe per block line, not one per line and block.
+  const auto block_line_empty = [&](int64_t line) {
+    const int64_t first = inner_lo / inner_block;
+    const int64_t last = inner_hi / inner_block;
+    return rows_outer ? !grid_->HasBlockInRow(line / outer_block, first, last)
+                      : !grid_->HasBlockInCol(line / outer_block, first, last);
+  };
 
   for (;;) {
     if (outer < outer_lo || outer > outer_hi) {
@@ -325,6 +349,11 @@ bool GridView<T>::Find(DimensionFirst order, HorizontalDir h, VerticalDir v, int
     if (inner < inner_lo || inner > inner_hi) {
       outer += outer_step;
       inner = inner_start;
+      continue;
+    }
+    if (inner == inner_start && block_line_empty(outer)) {
+      const int64_t line = outer / outer_block;
+      outer = outer_step > 0 ? (line + 1) * outer_block : line * outer_block - 1;
       continue;
     }
     const auto* block = grid_->FindBlock(row / Grid<T>::kBlockRows, col / Grid<T>::kBlockCols);

@@ -189,3 +189,30 @@ TEST(RangeRTreeTest, Shape) {
 
 }  // namespace
 }  // namespace brevane::docs::core::sheet
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// Cells in far corners of a sheet: every walk finds them, in both orders and directions, without
+// visiting the empty area between them.
+TEST(GridTest, WalksASparseSheetToItsCorners) {
+  Grid<int32_t> grid;
+  const std::vector<std::pair<int64_t, int64_t>> cells = {
+      {0, 0}, {0, 16383}, {63, 40}, {64, 0}, {500000, 8000}, {1048575, 0}, {1048575, 16383}};
+  for (size_t i = 0; i < cells.size(); ++i) grid.Set(cells[i].first, cells[i].second, int32_t(i));
+  for (const DimensionFirst order : {DimensionFirst::kRow, DimensionFirst::kCol}) {
+    std::vector<std::pair<int64_t, int64_t>> expected = cells;
+    if (order == DimensionFirst::kCol) {
+      std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
+        return std::pair(x.second, x.first) < std::pair(y.second, y.first);
+      });
+    }
+    const GridView<int32_t> view(&grid, order, grid.bounds());
+    EXPECT_EQ(Walk(view, true), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Walk(view, false), expected);
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
