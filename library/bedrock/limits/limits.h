@@ -117,4 +117,14 @@ inline constexpr int32_t kMaxDrawingAnchors = 2000;
 // and a formula of 16 KiB can nest eight thousand levels; Office allows 64 levels of calls.
 inline constexpr int32_t kMaxFormulaNesting = 1024;
 
+// ---- Network ----
+
+// A response head, and any other line read up to a delimiter (a chunk-size line). Without a bound a
+// server that never ends its head fills memory; real heads stay below 16 KiB.
+inline constexpr size_t kMaxHttpHeadSize = size_t{64} << 10;
+
+// The most one network read of a body appends to the receive buffer, so that a body of any size
+// passes through a bounded buffer.
+inline constexpr size_t kMaxHttpReadBlock = size_t{512} << 10;
+
 }  // namespace brevane::docs::limits

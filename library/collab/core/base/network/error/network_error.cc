@@ -50,7 +50,7 @@ ErrorRef StdErrorCodeToError(const std::error_code& code) {
         return MakeError(OtherNetworkError.code, code.message());
     }
   }
-  if (code.category() == std::system_category()) {
+  if (code.category() == std::system_category() || code.category() == asio::system_category()) {
     for (const ErrnoRow& row : kErrnoTable) {
       if (row.errno_value == code.value()) return (*row.error)();
     }

@@ -31,13 +31,14 @@ struct HttpClientOptions {
 };
 
 // The key of a pooled connection. Host names are compared byte by byte, so hosts that differ in
-// letter case are pooled apart; TLS or plain TCP follows from the port alone.
+// letter case are pooled apart. `secure` asks for TLS, which port 443 always gets.
 struct ConnectParam {
   std::string host;
   int32_t port = 0;
+  bool secure = false;
 
   friend bool operator<(const ConnectParam& a, const ConnectParam& b) {
-    return std::tie(a.host, a.port) < std::tie(b.host, b.port);
+    return std::tie(a.host, a.port, a.secure) < std::tie(b.host, b.port, b.secure);
   }
   friend bool operator==(const ConnectParam&, const ConnectParam&) = default;
 };

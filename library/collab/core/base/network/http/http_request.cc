@@ -113,10 +113,7 @@ int64_t HttpRequest::BodySourceSize() const {
   return body != nullptr ? body->Size() : -1;
 }
 
-int64_t HttpRequest::GetBodySize() const {
-  int64_t size = BodySourceSize();
-  return size < 0 ? 0 : size + static_cast<int64_t>(kCRLFCRLF.size());
-}
+int64_t HttpRequest::GetBodySize() const { return std::max<int64_t>(BodySourceSize(), 0); }
 
 void HttpRequest::ResetBodyPosition() {
   body_position = 0;
@@ -136,17 +133,10 @@ ErrorOr<long long> HttpRequest::DoReadBody(char* buffer, long long size) {
   long long n = *read;
   body_position += n;
   body_sent_total += n;
-  if (n >= size) return MakeOKWith(n);
-  const int64_t rest = total - body_position;
-  const auto tail = static_cast<int64_t>(kCRLFCRLF.size());
-  if (rest > tail || rest < 0) {
+  if (n < size && body_position < total) {
     return MakeError(kOutOfRange, "the available of body tail is out of range.");
   }
-  long long k = std::min<long long>(rest, size - n);
-  std::memcpy(buffer + n, kCRLFCRLF.data() + (tail - rest), static_cast<size_t>(k));
-  body_position += k;
-  body_sent_total += k;
-  return MakeOKWith(n + k);
+  return MakeOKWith(n);
 }
 
 ErrorOr<long long> HttpRequest::ReadBody(char* buffer, long long size) {

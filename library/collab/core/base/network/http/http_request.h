@@ -85,7 +85,7 @@ struct HttpRequest {
   // The URL's own query, then `query` percent-encoded, joined by "&".
   std::string GetQueryRaw() const;
 
-  // The body in force followed by CR LF CR LF, or 0 without body.
+  // The size of the body in force, which is what goes on the wire; 0 without body.
   int64_t GetBodySize() const;
   int64_t GetBodyAvailable() const { return GetBodySize() - body_position; }
   void ResetBodyPosition();

@@ -104,20 +104,20 @@ TEST(HttpRequestTest, BodyStreamEndsWithTail) {
   std::string head = post.GetHeaderRawData();
   EXPECT_NE(head.find("Content-Length: 5\r\n"), std::string::npos);
   EXPECT_NE(head.find("Content-Type: text/plain\r\n"), std::string::npos);
-  EXPECT_EQ(post.GetBodySize(), 9);
+  EXPECT_EQ(post.GetBodySize(), 5);
   struct Reader {
     HttpRequest& request;
     ErrorOr<long long> Read(char* buffer, long long size) { return request.ReadBody(buffer, size); }
   } reader{post};
-  EXPECT_EQ(ReadAll(reader, 131072), (std::vector<std::string>{"hello\r\n\r\n"}));
+  EXPECT_EQ(ReadAll(reader, 131072), (std::vector<std::string>{"hello"}));
   post.ResetBodyPosition();
-  EXPECT_EQ(ReadAll(reader, 6), (std::vector<std::string>{"hello\r", "\n\r\n"}));
-  EXPECT_EQ(post.body_sent_total, 18);
+  EXPECT_EQ(ReadAll(reader, 3), (std::vector<std::string>{"hel", "lo"}));
+  EXPECT_EQ(post.body_sent_total, 10);
 
   HttpRequest empty(Url("http://h/"), HttpMethod::kPost);
   empty.SetBody("", "");
   EXPECT_EQ(empty.GetHeaderRawData().find("Content-Length"), std::string::npos);
-  EXPECT_EQ(empty.GetBodySize(), 4);
+  EXPECT_EQ(empty.GetBodySize(), 0);
 
   HttpRequest form(Url("http://h/"), HttpMethod::kPost);
   form.AddHeader("Content-Type", "text/plain");
@@ -133,6 +133,18 @@ TEST(HttpRequestTest, BodyStreamEndsWithTail) {
   EXPECT_EQ(moved.method, HttpMethod::kPost);
   EXPECT_EQ(moved.body, post.body);
   EXPECT_EQ(moved.url.host(), "other");
+
+  // A source that gives out before its announced size fails the body.
+  struct Short final : FormData {
+    int64_t Size() const override { return 10; }
+    int64_t Available() const override { return 10; }
+    ErrorOr<long long> Read(char*, long long) override { return MakeOKWith(0LL); }
+    void Reset() override {}
+  };
+  HttpRequest broken(Url("http://h/"), HttpMethod::kPut);
+  broken.SetBody(std::make_shared<Short>(), "");
+  char byte;
+  EXPECT_EQ(broken.ReadBody(&byte, 1).code(), 34);
 }
 
 }  // namespace

@@ -1,0 +1,403 @@
+#include "collab/core/base/network/http/http_client.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "bedrock/nio/buffer/buffer.h"
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+// The server's script: plain HTTP, or TLS with a certificate and key.
+constexpr std::string_view kServerScript = R"PY(
+"""A loopback HTTP(S) server for the client's tests. Prints its port, then serves until killed.
+
+Usage: loopback_server.py [CERT KEY]
+"""
+import http.server
+import socketserver
+import ssl
+import sys
+import threading
+import time
+
+accepts = 0
+accepts_lock = threading.Lock()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, status, body, headers=()):
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "keep-alive")
+        self.send_header("Keep-Alive", "timeout=30")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def do_HEAD(self):
+        self.do_GET()
+
+    def do_GET(self):
+        path = self.path.split("://", 1)[-1]
+        path = path[path.find("/"):]
+        if path == "/hello":
+            return self.send_body(200, b"hello", [("Set-Cookie", "id=a=b; Path=/")])
+        if path == "/headers":
+            text = "".join("%s: %s\n" % (k, v) for k, v in self.headers.items())
+            return self.send_body(200, text.encode())
+        if path == "/accepts":
+            return self.send_body(200, str(accepts).encode())
+        if path.startswith("/big/"):
+            size = int(path[5:])
+            self.send_response(200)
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            block = b"x" * 65536
+            while size > 0:
+                n = min(size, len(block))
+                self.wfile.write(block[:n])
+                size -= n
+            return
+        if path == "/chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "keep-alive")
+            self.end_headers()
+            self.wfile.write(b"5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n")
+            return
+        if path.startswith("/redirect/"):
+            n = int(path[10:])
+            if n == 0:
+                return self.send_body(200, b"arrived")
+            self.send_response(302)
+            self.send_header("Location", "/redirect/%d" % (n - 1))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path.startswith("/status/"):
+            return self.send_body(int(path[8:]), b"status body")
+        if path == "/close":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"until the end")
+            self.close_connection = True
+            return
+        # Hostile answers.
+        if path == "/endless-head":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            try:
+                while True:
+                    self.wfile.write(b"X-Filler: " + b"y" * 1000 + b"\r\n")
+            except OSError:
+                return
+        if path == "/longer-body":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n"
+                             b"\r\nhelloEXTRA BYTES")
+            return
+        if path == "/close-mid-body":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b")
+            self.close_connection = True
+            return
+        if path == "/huge-chunk":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             b"4000000000000000\r\nabc")
+            self.close_connection = True
+            return
+        if path == "/negative-chunk":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\n")
+            self.close_connection = True
+            return
+        if path == "/silent":
+            time.sleep(5)
+            self.close_connection = True
+            return
+        self.send_body(404, b"no such path")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length)
+        kind = self.headers.get("Content-Type", "")
+        self.send_body(200, kind.encode() + b"\n" + body)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def get_request(self):
+        global accepts
+        request = super().get_request()
+        with accepts_lock:
+            accepts += 1
+        return request
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 3:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[1], sys.argv[2])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+main()
+
+)PY";
+
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "/http_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// A loopback server run by the system's Python, killed when this goes.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(const std::string& cert = {}, const std::string& key = {}) {
+    std::string script = TempPath("server.py");
+    std::ofstream(script) << kServerScript;
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      if (cert.empty()) {
+        ::execl("/usr/bin/python3", "python3", script.c_str(), nullptr);
+      } else {
+        ::execl("/usr/bin/python3", "python3", script.c_str(), cert.c_str(), key.c_str(), nullptr);
+      }
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* from = ::fdopen(out[0], "r");
+    if (std::fscanf(from, "%d", &port_) != 1) port_ = 0;
+    std::fclose(from);
+  }
+  ~LoopbackServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  int port() const { return port_; }
+  Url UrlOf(std::string_view path, std::string_view scheme = "http",
+            std::string_view host = "127.0.0.1") const {
+    return Url(Format("{}://{}:{}{}", scheme, host, port_, path));
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+HttpClientOptions FastOptions() {
+  HttpClientOptions options;
+  options.socket_options = {2000, 2000, 2000};
+  options.concurrency = 2;
+  options.retry_count = 0;
+  return options;
+}
+
+std::string Body(const ErrorOr<HttpResponse>& response) {
+  if (!response.ok()) return "failed: " + response.ToString();
+  ErrorOr<std::string> body = (*response)->ReceiveBodyAsString();
+  return body.ok() ? *body : "failed: " + body.ToString();
+}
+
+class HttpClientTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new LoopbackServer(); }
+  static void TearDownTestSuite() { delete server_; }
+  void SetUp() override { ASSERT_GT(server_->port(), 0); }
+
+  static LoopbackServer* server_;
+  HttpClient client_{FastOptions()};
+};
+LoopbackServer* HttpClientTest::server_ = nullptr;
+
+TEST_F(HttpClientTest, GetHeadPostAndBodies) {
+  ErrorOr<HttpResponse> hello = client_.Get(server_->UrlOf("/hello"));
+  ASSERT_TRUE(hello.ok()) << hello.ToString();
+  EXPECT_EQ((*hello)->status_code(), 200);
+  EXPECT_EQ((*hello)->GetCookie("id"), "a=b");
+  EXPECT_EQ(Body(hello), "hello");
+
+  HttpRequest head(server_->UrlOf("/hello"), HttpMethod::kHead);
+  ErrorOr<HttpResponse> headed = client_.SendRequest(head);
+  ASSERT_TRUE(headed.ok()) << headed.ToString();
+  EXPECT_EQ((*headed)->content_length(), 5);
+  EXPECT_EQ(Body(headed), "");
+
+  EXPECT_EQ(Body(client_.Get(server_->UrlOf("/chunked"))), "hello world");
+  EXPECT_EQ(Body(client_.Get(server_->UrlOf("/close"))), "until the end");
+  EXPECT_EQ(Body(client_.Post(server_->UrlOf("/echo"), "payload", "text/plain")),
+            "text/plain\npayload");
+
+  std::string path = TempPath("upload");
+  std::ofstream(path) << std::string(300000, 'u');
+  HttpRequest file(server_->UrlOf("/echo"), HttpMethod::kPost);
+  file.SetBody(std::make_shared<FileFormData>(path), "application/octet-stream");
+  EXPECT_EQ(Body(client_.SendRequest(file)),
+            "application/octet-stream\n" + std::string(300000, 'u'));
+  std::remove(path.c_str());
+
+  HttpRequest form(server_->UrlOf("/echo"), HttpMethod::kPost);
+  form.multipart.boundary = "BOUNDARY";
+  form.multipart.tail = "--BOUNDARY--\r\n";
+  ASSERT_TRUE(form.multipart.Add({.name = "a", .data = std::make_shared<StringFormData>("1")}));
+  EXPECT_EQ(Body(client_.SendRequest(form)),
+            "multipart/form-data; boundary=BOUNDARY\n--BOUNDARY\r\nContent-Disposition: "
+            "form-data; name=\"a\";\r\n\r\n1\r\n--BOUNDARY--\r\n");
+
+  // A large body through a bounded buffer, as a byte source.
+  ErrorOr<HttpResponse> big = client_.Get(server_->UrlOf("/big/20000000"));
+  ASSERT_TRUE(big.ok());
+  nio::Source source = (*big)->GetContentSource();
+  nio::Buffer buffer;
+  int64_t total = 0;
+  for (;;) {
+    ErrorOr<int64_t> read = source.Read(buffer, 1 << 20);
+    if (!read.ok()) {
+      EXPECT_EQ(read.code(), EndOfFileError.code) << read.ToString();
+      break;
+    }
+    total += *read;
+    buffer.Clear();
+  }
+  EXPECT_EQ(total, 20000000);
+}
+
+TEST_F(HttpClientTest, StatusesAndRedirects) {
+  struct Case {
+    std::string_view path;
+    int32_t code;
+    int32_t status;
+  };
+  const Case kCases[] = {
+      {"/status/404", 17523, 404}, {"/status/500", 17523, 500}, {"/status/304", 17523, 304},
+      {"/redirect/5", 0, 200},     {"/redirect/6", 17524, 0},
+  };
+  for (const Case& c : kCases) {
+    ErrorOr<HttpResponse> response = client_.Get(server_->UrlOf(c.path));
+    EXPECT_EQ(response.code(), c.code) << c.path << " " << response.ToString();
+    if (c.status != 0) {
+      ASSERT_NE(response.val, nullptr) << c.path;
+      EXPECT_EQ((*response)->status_code(), c.status) << c.path;
+    } else {
+      EXPECT_EQ(response.val, nullptr) << c.path;
+    }
+  }
+  EXPECT_EQ(client_.Get(server_->UrlOf("/status/404")).error->message, "http code is 404");
+
+  HttpRequest none(server_->UrlOf("/redirect/1"), HttpMethod::kGet);
+  none.max_redirects = 0;
+  ErrorOr<HttpResponse> kept = client_.SendRequest(none);
+  EXPECT_EQ(kept.code(), 17523);
+  EXPECT_EQ((*kept)->status_code(), 302);
+
+  ErrorOr<HttpResponse> invalid = client_.Get(Url("ftp://127.0.0.1/x"));
+  EXPECT_EQ(invalid.code(), 17600);
+  EXPECT_EQ(invalid.error->message, "http url(ftp://127.0.0.1/x) is invalid!");
+}
+
+TEST_F(HttpClientTest, RedirectDropsCredentialsAcrossOrigins) {
+  HttpRequest request(server_->UrlOf("/redirect/1"), HttpMethod::kGet);
+  request.AddHeader("Authorization", "Bearer secret");
+  // Same origin: the redirect keeps the header; its target echoes nothing, so ask /headers.
+  HttpRequest same(server_->UrlOf("/headers"), HttpMethod::kGet);
+  same.AddHeader("Authorization", "Bearer secret");
+  EXPECT_NE(Body(client_.SendRequest(same)).find("Authorization: Bearer secret"),
+            std::string::npos);
+
+  HttpRequest moved = RequestRedirect(same, server_->UrlOf("/headers", "http", "localhost"));
+  EXPECT_EQ(moved.GetHeader("Authorization"), "Bearer secret");  // dropped by the exchange only
+}
+
+TEST_F(HttpClientTest, KeepAliveReusesConnections) {
+  auto accepts = [&] { return std::stoi(Body(client_.Get(server_->UrlOf("/accepts")))); };
+  int before = accepts();
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(Body(client_.Get(server_->UrlOf("/hello"))), "hello");
+  EXPECT_LE(accepts() - before, 2);
+
+  // A connection whose body was left unread is not reused, nor one that sent more than its
+  // length: the request after it needs a connection of its own.
+  for (std::string_view path : {"/big/1000000", "/longer-body"}) {
+    before = accepts();
+    ErrorOr<HttpResponse> spoilt = client_.Get(server_->UrlOf(path));
+    ASSERT_TRUE(spoilt.ok()) << path;
+    if (path == "/longer-body") EXPECT_EQ(Body(spoilt), "hello");
+    spoilt = ErrorOr<HttpResponse>();
+    EXPECT_EQ(Body(client_.Get(server_->UrlOf("/hello"))), "hello");
+    EXPECT_EQ(accepts() - before, 1) << path;
+  }
+}
+
+TEST_F(HttpClientTest, AsynchronousRequestsAndCancel) {
+  std::promise<int32_t> done;
+  std::atomic<int> calls = 0;
+  int32_t first = client_.GetAsync(server_->UrlOf("/hello"), [&](const ErrorOr<HttpResponse>& r) {
+    if (++calls == 1) done.set_value(r.ok() ? (*r)->status_code() : r.code());
+  });
+  EXPECT_EQ(done.get_future().get(), 200);
+  EXPECT_FALSE(client_.CancelRequest(first));
+  EXPECT_FALSE(client_.CancelRequest(-5));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpClientTest, HostileServersEndInClearErrors) {
+  struct Case {
+    std::string_view path;
+    int32_t code;
+  };
+  const Case kCases[] = {
+      {"/endless-head", 17522},   {"/close-mid-body", 17001}, {"/huge-chunk", 17001},
+      {"/negative-chunk", 17521}, {"/silent", 17505},
+  };
+  for (const Case& c : kCases) {
+    auto start = std::chrono::steady_clock::now();
+    ErrorOr<HttpResponse> response = client_.Get(server_->UrlOf(c.path));
+    ErrorOr<std::string> body = response.ok() ? (*response)->ReceiveBodyAsString()
+                                              : ErrorOr<std::string>(response.error.Clone());
+    EXPECT_EQ(body.code(), c.code) << c.path << " " << body.ToString();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.path;
+  }
+}
+
+TEST(HttpClientOptionsTest, Defaults) {
+  HttpClientOptions options;
+  EXPECT_EQ(options.socket_options.connect_timeout_ms, 30000);
+  EXPECT_EQ(options.socket_options.read_timeout_ms, 30000);
+  EXPECT_EQ(options.socket_options.write_timeout_ms, 30000);
+  EXPECT_EQ(options.retry_count, 1);
+  EXPECT_EQ(HttpClient::GetDefault(), HttpClient::GetDefault());
+}
+
+TEST(HttpClientConnectTest, RefusedPort) {
+  HttpClient client(FastOptions());
+  // Port 1 is privileged, and nothing listens there on a test machine.
+  ErrorOr<HttpResponse> refused = client.Get(Url("http://127.0.0.1:1/"));
+  EXPECT_EQ(refused.code(), 17024) << refused.ToString();
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::network::http

@@ -1,0 +1,272 @@
+#include "collab/core/base/network/http/http_connection.h"
+
+#include <memory>
+#include <vector>
+
+#include "collab/core/base/network/fsm/fsm_impl.h"
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+struct ConnectRequestEvent {
+  HttpRequest request;
+  std::shared_ptr<ProtocolLayer> layer;
+  ResponseCallback callback;
+};
+struct SendBodyEvent {
+  HttpRequest request;
+  std::shared_ptr<ProtocolLayer> layer;
+  ResponseCallback callback;
+};
+struct RequestReceiveEvent {
+  HttpRequest request;
+  std::shared_ptr<ProtocolLayer> layer;
+  ResponseCallback callback;
+};
+struct RedirectRequestEvent {
+  HttpRequest request;
+  std::shared_ptr<HttpResponse> response;
+  ResponseCallback callback;
+};
+struct RequestResultEvent {
+  ResponseCallback callback;
+  ErrorOr<HttpResponse> result;
+};
+
+using RequestMachine =
+    fsm::StateMachine<RequestStatus, void, ConnectRequestEvent, SendBodyEvent, RequestResultEvent,
+                      RequestReceiveEvent, RedirectRequestEvent>;
+using MachinePtr = std::shared_ptr<RequestMachine>;
+using ConnectionPtr = std::shared_ptr<HttpConnectionImpl>;
+
+int64_t NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void Fail(const MachinePtr& machine, const ResponseCallback& callback, const ErrorRef& error) {
+  machine->ChangeAndTrigger(RequestStatus::kCompleting,
+                            RequestResultEvent{callback, ErrorOr<HttpResponse>(error.Clone())});
+}
+
+void HandleConnect(const MachinePtr& machine, const ConnectRequestEvent& event) {
+  event.layer->ConnectAsync([machine, event](const ErrorOr<void>& result) {
+    if (!result.ok()) return Fail(machine, event.callback, result.error);
+    machine->ChangeAndTrigger(RequestStatus::kSending, event);
+  });
+}
+
+void Sent(const MachinePtr& machine, const HttpRequest& request,
+          const std::shared_ptr<ProtocolLayer>& layer, const ResponseCallback& callback) {
+  request.OnRequestSent();
+  machine->ChangeAndTrigger(RequestStatus::kReceiving,
+                            RequestReceiveEvent{request, layer, callback});
+}
+
+void HandleSendingRequest(const MachinePtr& machine, ConnectionPtr connection,
+                          const ConnectRequestEvent& event) {
+  HttpRequest request = event.request;
+  auto head = std::make_shared<std::string>(request.GetHeaderRawData());
+  connection->logger().I("request header: {}", *head);
+  // Completions hold the connection's name only, so that the exchange's end alone lets it go.
+  event.layer->WriteAsync(
+      head, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
+        Logger{name}.I("WriteAsync completed: {}", result.ToString());
+        if (!result.ok()) return Fail(machine, event.callback, result.error);
+        if (request.GetBodyAvailable() <= 0)
+          return Sent(machine, request, event.layer, event.callback);
+        machine->Trigger(SendBodyEvent{request, event.layer, event.callback});
+      });
+}
+
+void HandleSendBodyRequest(const MachinePtr& machine, ConnectionPtr connection,
+                           const SendBodyEvent& event) {
+  HttpRequest request = event.request;
+  auto block = std::make_shared<std::string>(HttpConnectionImpl::kBodyBlockSize, '\0');
+  ErrorOr<long long> read = request.ReadBody(block->data(), HttpConnectionImpl::kBodyBlockSize);
+  if (!read.ok()) {
+    connection->logger().E("read request body error: {}", read.ToString());
+    return Fail(machine, event.callback, read.error);
+  }
+  if (*read < 1) {
+    connection->logger().I("read request body completed");
+    return Sent(machine, request, event.layer, event.callback);
+  }
+  block->resize(static_cast<size_t>(*read));
+  if (request.log_body) connection->logger().I("request body: {}", *block);
+  event.layer->WriteAsync(
+      block, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
+        Logger{name}.I("WriteAsync completed: {}", result.ToString());
+        if (!result.ok()) return Fail(machine, event.callback, result.error);
+        if (request.GetBodyAvailable() <= 0)
+          return Sent(machine, request, event.layer, event.callback);
+        machine->Trigger(SendBodyEvent{request, event.layer, event.callback});
+      });
+}
+
+bool IsRedirect(int32_t status) {
+  return status == 301 || status == 302 || status == 307 || status == 308;
+}
+
+void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
+                            const RequestReceiveEvent& event) {
+  connection->logger().I("HandleReceivingRequest");
+  auto response = std::make_shared<HttpResponse>(event.layer);
+  (*response)->ReceiveHeaderAsync(
+      [machine, name = connection->name(), event, response](ErrorOr<void> result) {
+        Logger logger{name};
+        if (!result.ok()) {
+          logger.E("Http error has occured when receive header, ec={}", result.ToString());
+          return Fail(machine, event.callback, result.error);
+        }
+        (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
+        logger.I("Http response:{} {}", event.request.url.url(), (*response)->DumpHeader());
+        if (IsRedirect((*response)->status_code())) {
+          return machine->ChangeAndTrigger(
+              RequestStatus::kConnecting,
+              RedirectRequestEvent{event.request, response, event.callback});
+        }
+        machine->ChangeAndTrigger(RequestStatus::kCompleting,
+                                  RequestResultEvent{event.callback, MakeOKWithShared(response)});
+      });
+}
+
+// A Location that is only a path stays on the request's scheme, host and port.
+Url ResolveLocation(const Url& base, const std::string& location) {
+  if (!location.starts_with('/') || location.starts_with("//")) return Url(location);
+  bool default_port = base.port() == (base.scheme() == Url::kHttpsScheme ? 443 : 80);
+  std::string authority = default_port ? base.host() : Format("{}:{}", base.host(), base.port());
+  return Url(Format("{}://{}{}", base.scheme(), authority, location));
+}
+
+void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
+                    const RedirectRequestEvent& event) {
+  const int32_t max = event.request.max_redirects;
+  if (max <= 0) {
+    connection->logger().E("Response return without redirect");
+    return machine->ChangeAndTrigger(
+        RequestStatus::kCompleting,
+        RequestResultEvent{event.callback, MakeOKWithShared(event.response)});
+  }
+  if (++connection->redirect_times_ > max) {
+    connection->logger().E("Response redirect times has exceeded {}, ", max);
+    return Fail(machine, event.callback, HttpRedirectExceedTimes());
+  }
+  const Url& from = event.request.url;
+  Url to = ResolveLocation(from, (*event.response)->GetHeader("Location"));
+  if (from.scheme() == Url::kHttpsScheme && to.scheme() != Url::kHttpsScheme) {
+    connection->logger().E("redirect to {} refused", to.url());
+    return Fail(machine, event.callback, HttpRedirectDowngradeError());
+  }
+  HttpRequest next = RequestRedirect(event.request, to);
+  if (from.scheme() != to.scheme() || from.host() != to.host() || from.port() != to.port()) {
+    // Credentials belong to the origin they were given for.
+    (void)next.headers.Remove(std::string(kHeaderAuthorization));
+    (void)next.headers.Remove(std::string(kHeaderCookie));
+  }
+  next.ResetBodyPosition();
+  ConnectParam param{to.host(), to.port(), to.scheme() == Url::kHttpsScheme};
+  std::shared_ptr<ProtocolLayer> stream =
+      MakeStream(connection->io_context(), param, connection->options().socket_options);
+  machine->Trigger(ConnectRequestEvent{std::move(next), std::move(stream), event.callback});
+}
+
+}  // namespace
+
+HttpConnectionImpl::HttpConnectionImpl(asio::io_context& io, const ConnectParam& param,
+                                       HttpClientOptions options)
+    : io_context_(io),
+      param_(param),
+      stream_(MakeStream(io, param, options.socket_options)),
+      options_(options),
+      name_(Format("HttpConnection[{}]", static_cast<const void*>(this))) {}
+
+bool HttpConnectionImpl::IsAlive() const {
+  if (NowMicros() >= expire_time_us_) return false;
+  return stream_->IsOpen() && !stream_->PeerClosed();
+}
+
+void HttpConnectionImpl::SendRequest(const HttpRequest& request, const ResponseCallback& callback) {
+  redirect_times_ = 0;
+  ++exchanges_;
+  DoSendRequest(request, stream_, callback);
+}
+
+void HttpConnectionImpl::DoSendRequest(HttpRequest request, std::shared_ptr<ProtocolLayer> stream,
+                                       const ResponseCallback& callback) {
+  auto machine = std::make_shared<RequestMachine>(RequestStatus::kInit);
+  machine->InitContext(io_context_);
+  machine->SetName(name_);
+  // The actions reach the connection through one slot, which the completion step empties before
+  // the callback runs: the connection is then held by the caller's response alone.
+  auto holder = std::make_shared<ConnectionPtr>(shared_from_this());
+  using S = RequestStatus;
+  using Builder = fsm::TransBuilder<RequestMachine>;
+  // The actions hold the machine and the connection until the machine closes in kFinished.
+  Builder(*machine, S::kConnecting)
+      .AddPayloadAction<ConnectRequestEvent>(
+          [machine](const ConnectRequestEvent& event) { HandleConnect(machine, event); })
+      .AddPayloadAction<RedirectRequestEvent>([machine, holder](const RedirectRequestEvent& event) {
+        HandleRedirect(machine, *holder, event);
+      })
+      .Build();
+  Builder(*machine, S::kSending)
+      .AddPayloadAction<ConnectRequestEvent>([machine, holder](const ConnectRequestEvent& event) {
+        HandleSendingRequest(machine, *holder, event);
+      })
+      .AddPayloadAction<SendBodyEvent>([machine, holder](const SendBodyEvent& event) {
+        HandleSendBodyRequest(machine, *holder, event);
+      })
+      .Build();
+  Builder(*machine, S::kReceiving)
+      .AddPayloadAction<RequestReceiveEvent>([machine, holder](const RequestReceiveEvent& event) {
+        HandleReceivingRequest(machine, *holder, event);
+      })
+      .Build();
+  Builder(*machine, S::kCompleting)
+      .AddPayloadAction<RequestResultEvent>([machine, holder](const RequestResultEvent& event) {
+        ConnectionPtr connection = std::exchange(*holder, nullptr);
+        if (connection == nullptr) return;
+        ErrorOr<HttpResponse> result =
+            connection->HandleRequestCompleted(event.callback != nullptr, event.result);
+        connection.reset();
+        if (event.callback) event.callback(result);
+        machine->ChangeState(S::kFinished);
+      })
+      .Build();
+  Builder(*machine, S::kFinished).SetEndState().Build();
+  machine->ChangeAndTrigger(S::kConnecting,
+                            ConnectRequestEvent{std::move(request), std::move(stream), callback});
+}
+
+ErrorOr<HttpResponse> HttpConnectionImpl::HandleRequestCompleted(bool delivered,
+                                                                 ErrorOr<HttpResponse> result) {
+  if (!result.ok()) {
+    keep_alive_.exchange(false);
+    return result;
+  }
+  auto response = std::make_shared<HttpResponse>(*result);
+  const int32_t status = (*response)->status_code();
+  if (status == 200 || status == 206) {
+    OnResponseSucceed(response);
+    if (delivered) (*response)->SetConnection(shared_from_this());
+    return result;
+  }
+  logger().I("Http error with http code {}", status);
+  keep_alive_.exchange(false);
+  return MakeError(kHttpStatusErrorCode, Format("http code is {}", status))->WithShared(response);
+}
+
+void HttpConnectionImpl::OnResponseSucceed(const std::shared_ptr<HttpResponse>& response) {
+  if ((*response)->HttpContentCompleted()) {
+    keep_alive_.exchange(redirect_times_ == 0 && (*response)->Reusable());
+  }
+  if (!(*response)->KeepAlive()) return;
+  ErrorOr<std::chrono::seconds> seconds = (*response)->GetKeepAliveTime();
+  std::chrono::seconds duration = seconds.ok() ? *seconds : kDefaultKeepAliveDuration;
+  expire_time_us_ =
+      NowMicros() + std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+}
+
+}  // namespace brevane::docs::core::network::http

@@ -1,0 +1,238 @@
+#include "collab/core/base/network/http/http_response.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "collab/core/base/network/http/http_connection.h"
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+constexpr Logger kLogger{"HttpResponse"};
+
+std::string_view View(const asio::streambuf& buffer) {
+  return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+}
+
+}  // namespace
+
+HttpResponseImpl::~HttpResponseImpl() {
+  if (data_usage_recorder_) data_usage_recorder_->RecordReadDataUsage(received_size_);
+}
+
+void HttpResponseImpl::ReceiveHeaderAsync(const std::function<void(ErrorOr<void>)>& callback) {
+  stream_->ReadUntilAsync(std::string(kCRLFCRLF), [callback](const ErrorOr<size_t>& result) {
+    if (callback) callback(ErrorOr<void>(result.error.Clone()));
+  });
+}
+
+void HttpResponseImpl::ParseHeader(bool bodiless) {
+  std::shared_ptr<asio::streambuf> buffer = stream_->GetReceiveBuffer();
+  std::string_view held = View(*buffer);
+  size_t end = held.find(kCRLFCRLF);
+  size_t head_size = end == std::string_view::npos ? held.size() : end + kCRLFCRLF.size();
+  head_ = ParseResponseHead(held.substr(0, head_size));
+  buffer->consume(head_size);
+
+  const int32_t status = head_.status_code;
+  if (bodiless || (status >= 100 && status < 200) || status == 204 || status == 304) {
+    mode_ = BodyMode::kNone;
+  } else if (IsChunked()) {
+    mode_ = BodyMode::kChunked;
+  } else if (!head_.GetHeader(std::string(kHeaderContentLength)).empty() ||
+             head_.content_length > 0) {
+    mode_ = BodyMode::kContentLength;
+    remaining_size_ = head_.content_length;
+  } else {
+    // Neither length nor chunks: the body runs to the end of the stream.
+    mode_ = BodyMode::kUntilClose;
+  }
+}
+
+std::string HttpResponseImpl::GetCookie(const std::string& name) const {
+  auto it = head_.cookies.find(name);
+  return it == head_.cookies.end() ? std::string() : it->second;
+}
+
+bool HttpResponseImpl::HttpContentCompleted() const {
+  switch (mode_) {
+    case BodyMode::kNone:
+      return true;
+    case BodyMode::kContentLength:
+      return remaining_size_ <= 0;
+    case BodyMode::kChunked:
+      return chunked_exhausted_ && remaining_size_ <= 0;
+    case BodyMode::kUntilClose:
+      return ended_ && Buffered() == 0;
+  }
+  return true;
+}
+
+size_t HttpResponseImpl::Buffered() const { return stream_->GetReceiveBuffer()->size(); }
+
+ErrorOr<long long> HttpResponseImpl::Read(nio::Buffer buffer, long long max) {
+  RETURN_IF_ERROR(ReceiveBody(max));
+  return MakeOKWith(FlushToBuffer(buffer, max));
+}
+
+ErrorOr<long long> HttpResponseImpl::ReceiveBody(long long max) {
+  if (http_context_) http_context_->CheckDeadlock();
+  switch (mode_) {
+    case BodyMode::kNone:
+      return MakeOKWith(0LL);
+    case BodyMode::kContentLength:
+      return ReceiveContentLengthBody(max);
+    case BodyMode::kChunked:
+      return ReceiveChunkedBody(max);
+    case BodyMode::kUntilClose:
+      return ReceiveUntilCloseBody(max);
+  }
+  return MakeOKWith(0LL);
+}
+
+ErrorOr<long long> HttpResponseImpl::ReceiveContentLengthBody(long long max) {
+  auto held = static_cast<long long>(Buffered());
+  if (remaining_size_ <= 0) return MakeOKWith(0LL);
+  if (held >= remaining_size_ || held >= max) return MakeOKWith(remaining_size_);
+  long long n = std::min({remaining_size_ - held, max - held, kBlockSize});
+  ErrorOr<size_t> read = stream_->ReadUntil(static_cast<size_t>(n));
+  if (!read.ok()) {
+    kLogger.I("Response read body failed, error={})", read.ToString());
+    return read.error.Clone();
+  }
+  return MakeOKWith(remaining_size_);
+}
+
+ErrorOr<std::string> HttpResponseImpl::ReadLine() {
+  ErrorOr<size_t> read = stream_->ReadUntil(std::string(kCRLF));
+  if (!read.ok()) {
+    kLogger.E("Response read chunked body failed, error={})", read.ToString());
+    return read.error.Clone();
+  }
+  std::shared_ptr<asio::streambuf> buffer = stream_->GetReceiveBuffer();
+  std::string line(View(*buffer).substr(0, *read - kCRLF.size()));
+  buffer->consume(*read);
+  return line;
+}
+
+ErrorOr<long long> HttpResponseImpl::ReceiveChunkedBody(long long max) {
+  if (chunked_exhausted_) return MakeOKWith(remaining_size_);
+  if (remaining_size_ == 0) {
+    if (chunk_end_pending_) {
+      ErrorOr<std::string> end = ReadLine();
+      RETURN_IF_ERROR(end);
+      if (!end->empty()) {
+        return MakeError(kChunkSizeFormatErrorCode,
+                         Format("the chunk size({}) formatter error!", *end));
+      }
+      chunk_end_pending_ = false;
+    }
+    ErrorOr<std::string> line = ReadLine();
+    RETURN_IF_ERROR(line);
+    ErrorOr<int64_t> size = ParseChunkSizeLine(*line);
+    if (!size.ok()) {
+      kLogger.E("the chunk size({}) formatter error!", *line);
+      return size.error.Clone();
+    }
+    remaining_size_ = *size;
+    kLogger.I("chunked start, size={}", remaining_size_);
+    if (remaining_size_ == 0) {
+      // The trailer fields, if any, up to the empty line.
+      for (;;) {
+        ErrorOr<std::string> trailer = ReadLine();
+        RETURN_IF_ERROR(trailer);
+        if (trailer->empty()) break;
+      }
+      chunked_exhausted_ = true;
+      UpdateReuse();
+      return MakeOKWith(0LL);
+    }
+  }
+  auto held = static_cast<long long>(Buffered());
+  if (held == 0) {
+    long long n = std::min({remaining_size_, max, kBlockSize});
+    ErrorOr<size_t> read = stream_->ReadUntil(static_cast<size_t>(n));
+    if (!read.ok()) {
+      kLogger.E("Response read chunked body failed, error={})", read.ToString());
+      return read.error.Clone();
+    }
+  }
+  return MakeOKWith(remaining_size_);
+}
+
+ErrorOr<long long> HttpResponseImpl::ReceiveUntilCloseBody(long long max) {
+  if (ended_ || Buffered() > 0) return MakeOKWith(0LL);
+  ErrorOr<size_t> read = stream_->ReadUntil(static_cast<size_t>(std::min(max, kBlockSize)));
+  if (!read.ok()) {
+    if (stream_->AtEnd()) {
+      ended_ = true;
+      return MakeOKWith(0LL);
+    }
+    kLogger.I("Response read body failed, error={})", read.ToString());
+    return read.error.Clone();
+  }
+  return MakeOKWith(0LL);
+}
+
+long long HttpResponseImpl::FlushToBuffer(nio::Buffer buffer, long long max) {
+  std::shared_ptr<asio::streambuf> received = stream_->GetReceiveBuffer();
+  auto held = static_cast<long long>(received->size());
+  long long n = std::min(max, held);
+  if (mode_ == BodyMode::kNone) n = 0;
+  if (mode_ == BodyMode::kContentLength || mode_ == BodyMode::kChunked) {
+    n = std::min<long long>(n, remaining_size_);
+  }
+  n = std::max(n, 0LL);
+  if (n > 0) {
+    buffer.Write(received->data().data(), n);
+    received->consume(static_cast<size_t>(n));
+  }
+  if (mode_ == BodyMode::kContentLength || mode_ == BodyMode::kChunked) remaining_size_ -= n;
+  if (mode_ == BodyMode::kChunked && remaining_size_ == 0 && n > 0) chunk_end_pending_ = true;
+  if (mode_ == BodyMode::kContentLength && remaining_size_ == 0 && n > 0) UpdateReuse();
+  received_size_ += n;
+  if (data_usage_recorder_ && n > 0) data_usage_recorder_->RecordReadDataBuffer(n);
+  return n;
+}
+
+bool HttpResponseImpl::Reusable() const {
+  // Bytes behind the body belong to no request of ours: the stream is out of step.
+  return KeepAlive() && HttpContentCompleted() && Buffered() == 0;
+}
+
+void HttpResponseImpl::UpdateReuse() {
+  if (!connection_) return;
+  connection_->keep_alive_.exchange(connection_->redirect_times_ == 0 && Reusable());
+  // The body is over: the connection may serve the next request while this response lives on.
+  connection_.reset();
+}
+
+nio::Source HttpResponseImpl::GetContentSource() {
+  if (connection_) connection_->keep_alive_.exchange(false);
+  return nio::Source(std::make_shared<HttpInputDevice>(shared_from_this()));
+}
+
+ErrorOr<std::string> HttpResponseImpl::ReceiveBodyAsString() {
+  if (!body_.empty()) return body_;
+  nio::Buffer buffer;
+  for (;;) {
+    ErrorOr<long long> read = Read(buffer, kBlockSize);
+    if (!read.ok()) {
+      kLogger.I("ReceiveBodyAsString error={})", read.ToString());
+      return read.error.Clone();
+    }
+    if (*read <= 0) break;
+  }
+  body_ = buffer.ReadUtf8();
+  kLogger.D("ReceiveBodyAsString length:{}", body_.size());
+  return body_;
+}
+
+ErrorOr<int64_t> HttpInputDevice::Read(nio::Buffer buffer, int64_t count) {
+  ErrorOr<long long> read = response_->Read(buffer, count);
+  RETURN_IF_ERROR(read);
+  if (*read <= 0) return EndOfFileError();
+  return MakeOKWith(static_cast<int64_t>(*read));
+}
+
+}  // namespace brevane::docs::core::network::http

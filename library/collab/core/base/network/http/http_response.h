@@ -1,0 +1,125 @@
+// The response side of one exchange: the head as received and parsed, and the body read from the
+// connection's stream with a Content-Length, in chunks, or up to the end of the stream. The body
+// passes through a buffer of bounded size; each byte is copied once, into the caller's buffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bedrock/error/error_or.h"
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/device/device.h"
+#include "collab/core/base/network/http/http_records.h"
+#include "collab/core/base/network/http/http_response_head.h"
+#include "collab/core/base/network/http/socket_stream.h"
+
+namespace brevane::docs::core::network::http {
+
+class HttpConnectionImpl;
+
+class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
+ public:
+  // The most one blocking body read asks of the network.
+  static constexpr long long kBlockSize = 524288;
+
+  explicit HttpResponseImpl(std::shared_ptr<ProtocolLayer> stream) : stream_(std::move(stream)) {}
+  ~HttpResponseImpl();
+
+  // Reads until the receive buffer holds the whole head, which stays there for ParseHeader.
+  void ReceiveHeaderAsync(const std::function<void(ErrorOr<void>)>& callback);
+  // Consumes the head from the receive buffer. `bodiless`: the answer to a HEAD request, which
+  // has no body whatever its head announces.
+  void ParseHeader(bool bodiless = false);
+
+  const HttpResponseHead& head() const { return head_; }
+  int32_t status_code() const { return head_.status_code; }
+  std::string GetHeader(const std::string& name) const { return head_.GetHeader(name); }
+  std::string GetCookie(const std::string& name) const;
+  std::string GetCookieRaw() const { return head_.GetCookieRaw(); }
+  bool IsChunked() const { return head_.IsChunked(); }
+  bool KeepAlive() const { return head_.KeepAlive(); }
+  ErrorOr<std::chrono::seconds> GetKeepAliveTime() const { return head_.GetKeepAliveTime(); }
+  int64_t content_length() const { return head_.content_length; }
+  int64_t received_size() const { return received_size_; }
+  // No body bytes are left to read.
+  bool HttpContentCompleted() const;
+  // The body has been read whole, keep-alive was asked and nothing follows it on the stream.
+  bool Reusable() const;
+
+  // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body.
+  ErrorOr<long long> Read(nio::Buffer buffer, long long max);
+  // Blocking: the receive step of Read, without moving bytes.
+  ErrorOr<long long> ReceiveBody(long long max);
+  // Moves body bytes already received into `buffer`; never blocks.
+  long long FlushToBuffer(nio::Buffer buffer, long long max);
+  // A source over the body. The connection is not reused unless the body is read to its end.
+  nio::Source GetContentSource();
+  // Blocking: the whole body, cached.
+  ErrorOr<std::string> ReceiveBodyAsString();
+
+  std::string DumpHeader() const { return head_.DumpHeader(); }
+  void DumpHeader(std::stringstream& out) const { out << DumpHeader(); }
+  std::string Dump() const { return DumpHeader() + std::string(kCRLF); }
+
+  void SetDataUsageRecorder(std::shared_ptr<HttpDataUsageRecorder> recorder) {
+    data_usage_recorder_ = std::move(recorder);
+  }
+  void SetConnection(std::shared_ptr<HttpConnectionImpl> connection) {
+    connection_ = std::move(connection);
+  }
+  void SetHttpContext(std::shared_ptr<HttpContext> context) { http_context_ = std::move(context); }
+
+ private:
+  enum class BodyMode { kNone, kContentLength, kChunked, kUntilClose };
+
+  ErrorOr<long long> ReceiveContentLengthBody(long long max);
+  ErrorOr<long long> ReceiveChunkedBody(long long max);
+  ErrorOr<long long> ReceiveUntilCloseBody(long long max);
+  // Reads the next line ending in CR LF and consumes it, returning it without its CR LF.
+  ErrorOr<std::string> ReadLine();
+  size_t Buffered() const;
+  // The connection may be reused: no redirect, keep-alive asked, and no stray bytes behind it.
+  void UpdateReuse();
+
+  std::shared_ptr<ProtocolLayer> stream_;
+  HttpResponseHead head_;
+  BodyMode mode_ = BodyMode::kNone;
+  long long remaining_size_ = 0;
+  long long received_size_ = 0;
+  bool chunked_exhausted_ = false;
+  bool chunk_end_pending_ = false;  // the CR LF after a chunk's data is still to be read
+  bool ended_ = false;              // kUntilClose: the stream ended
+  std::string body_;
+  std::shared_ptr<HttpConnectionImpl> connection_;
+  std::shared_ptr<HttpContext> http_context_;
+  std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder_;
+};
+
+// A copyable handle; copies share one response.
+class HttpResponse {
+ public:
+  explicit HttpResponse(std::shared_ptr<ProtocolLayer> stream)
+      : impl_(std::make_shared<HttpResponseImpl>(std::move(stream))) {}
+  HttpResponseImpl* operator->() const { return impl_.get(); }
+  HttpResponseImpl& operator*() const { return *impl_; }
+  const std::shared_ptr<HttpResponseImpl>& impl() const { return impl_; }
+
+ private:
+  std::shared_ptr<HttpResponseImpl> impl_;
+};
+
+class HttpInputDevice final : public nio::SyncInputDevice {
+ public:
+  explicit HttpInputDevice(std::shared_ptr<HttpResponseImpl> response)
+      : response_(std::move(response)) {}
+  ErrorOr<void> Close() override { return {}; }
+  // The end of the body is EndOfFileError.
+  ErrorOr<int64_t> Read(nio::Buffer buffer, int64_t count) override;
+
+ private:
+  std::shared_ptr<HttpResponseImpl> response_;
+};
+
+}  // namespace brevane::docs::core::network::http

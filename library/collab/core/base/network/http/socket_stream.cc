@@ -1,0 +1,440 @@
+#include "collab/core/base/network/http/socket_stream.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <asio/connect.hpp>
+#include <asio/post.hpp>
+#include <asio/ssl/host_name_verification.hpp>
+#include <asio/write.hpp>
+#include <cerrno>
+#include <string_view>
+
+#include "bedrock/limits/limits.h"
+#include "collab/core/base/network/error/network_error.h"
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+std::chrono::milliseconds Millis(int64_t ms) { return std::chrono::milliseconds(ms); }
+
+template <typename T>
+ErrorOr<T> ToResult(const std::error_code& code, T value) {
+  if (code) return StdErrorCodeToError(code);
+  return MakeOKWith(std::move(value));
+}
+
+}  // namespace
+
+GenericStream::GenericStream(asio::io_context& io, const std::string& host, int port,
+                             SocketOptions options)
+    : SocketMachine(SocketStatus::kInit),
+      io_(io),
+      host_(host),
+      port_(port),
+      options_(options),
+      resolver_(io),
+      name_(Format("Socket[{}]", static_cast<const void*>(this))),
+      buffer_(std::make_shared<asio::streambuf>()) {
+  SetName(name_);
+  InitContext(io);
+  DescribeStates();
+}
+
+GenericStream::~GenericStream() { ChangeState(SocketStatus::kClosed); }
+
+void GenericStream::DescribeStates() {
+  using S = SocketStatus;
+  using Builder = fsm::TransBuilder<SocketMachine>;
+  auto connected_then = [this](S state) {
+    return [this, state](const auto& event) { ChangeAndTrigger(state, event); };
+  };
+  Builder(*this, S::kInit)
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
+      .Build();
+  Builder(*this, S::kResolving)
+      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
+      .SetOnEnter([this](auto&) { ResolveAsync(); })
+      .SetTimeout(Millis(options_.connect_timeout_ms),
+                  [this](auto&) { HandleResolveResult({DnsResolveTimeoutError()}); })
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddMemberAction<ResolveResultEvent>(&GenericStream::HandleResolveResult)
+      .Build();
+  Builder(*this, S::kConnecting)
+      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
+      .SetOnEnter([this](auto&) { DoConnect(); })
+      .SetTimeout(Millis(options_.connect_timeout_ms),
+                  [this](auto&) { HandleConnectResult({ConnectTimeoutError()}); })
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddMemberAction<ConnectResultEvent>(&GenericStream::HandleConnectResult)
+      .Build();
+  Builder(*this, S::kHandShaking)
+      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
+      .SetOnEnter([this](auto&) { DoHandShake(); })
+      .SetTimeout(Millis(options_.connect_timeout_ms),
+                  [this](auto&) { HandleHandShakeResult({SSLHandShakeTimeoutError()}); })
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddMemberAction<HandShakeResultEvent>(&GenericStream::HandleHandShakeResult)
+      .Build();
+  Builder(*this, S::kConnected)
+      .SetOnEnter([this](auto&) {
+        if (ConnectCallback callback = std::exchange(connect_callback_, nullptr)) callback({});
+      })
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddPayloadAction<WriteRequestEvent>(connected_then(S::kWriting))
+      .AddPayloadAction<ReadRequestEvent>(connected_then(S::kReading))
+      .Build();
+  Builder(*this, S::kWriting)
+      .SetOnExit([this](auto&) { write_callback_ = nullptr; })
+      .SetTimeout(
+          Millis(options_.write_timeout_ms),
+          [this](auto&) { HandleWriteResult({SocketWriteTimeoutError(), write_callback_}); })
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddMemberAction<WriteRequestEvent>(&GenericStream::DoWriteAsync)
+      .AddMemberAction<WriteBlockResulEvent>(&GenericStream::HandleWriteBlockResult)
+      .AddMemberAction<WriteResultEvent>(&GenericStream::HandleWriteResult)
+      .Build();
+  Builder(*this, S::kReading)
+      .SetOnExit([this](auto&) { read_callback_ = nullptr; })
+      .SetTimeout(Millis(options_.read_timeout_ms),
+                  [this](auto&) { HandleReadResult({SocketReadTimeoutError(), read_callback_}); })
+      .AddAction<CloseEvent>(S::kClosed)
+      .AddMemberAction<ReadRequestEvent>(&GenericStream::DoReadAsync)
+      .AddMemberAction<ReadResultEvent>(&GenericStream::HandleReadResult)
+      .Build();
+  Builder(*this, S::kClosed).SetEndState().Build();
+}
+
+std::shared_ptr<GenericStream> GenericStream::Self() {
+  return std::static_pointer_cast<GenericStream>(shared_from_this());
+}
+
+bool GenericStream::IsOpen() const {
+  SocketStatus now = state();
+  return !closed_ && LowestLayer().is_open() &&
+         (now == SocketStatus::kConnected || now == SocketStatus::kWriting ||
+          now == SocketStatus::kReading);
+}
+
+bool GenericStream::PeerClosed() const {
+  if (!IsOpen()) return true;
+  // Only an idle stream is asked, so nothing of ours is in flight on the descriptor.
+  char byte;
+  auto fd = const_cast<asio::ip::tcp::socket&>(LowestLayer()).native_handle();
+  ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n == 0) return true;
+  if (n > 0) return IdleBytesMeanClosed();
+  return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+}
+
+bool GenericStream::MarkClosed() {
+  bool expected = false;
+  if (!closed_.compare_exchange_strong(expected, true)) return false;
+  ChangeState(SocketStatus::kClosed);
+  return true;
+}
+
+void GenericStream::PostCallback(const IoCallback& callback, ErrorRef error) {
+  if (!callback) return;
+  asio::post(io_, [callback, error = std::make_shared<ErrorRef>(std::move(error))] {
+    callback(ErrorOr<size_t>(error->Clone()));
+  });
+}
+
+void GenericStream::ConnectAsync(const ConnectCallback& callback) {
+  if (IsOpen()) {
+    if (callback) asio::post(io_, [callback] { callback({}); });
+    return;
+  }
+  // A stream that is connected, failed or closed answers at once instead of never.
+  Trigger(StartEvent{callback}, [this, callback] {
+    if (!callback) return;
+    if (IsOpen()) return asio::post(io_, [callback] { callback({}); });
+    asio::post(io_, [callback] { callback(ErrorOr<void>(SocketCloseError())); });
+  });
+}
+
+void GenericStream::HandleStart(const StartEvent& event) {
+  // A second connect while one is in progress takes over the answer.
+  connect_callback_ = event.callback;
+  if (state() == SocketStatus::kInit) ChangeState(SocketStatus::kResolving);
+}
+
+void GenericStream::ResolveAsync() {
+  logger().I("resolve async start. host({}:{})", host_, port_);
+  std::shared_ptr<GenericStream> self = Self();
+  resolver_.async_resolve(
+      asio::ip::tcp::v4(), host_, std::to_string(port_),
+      [self](const std::error_code& error, asio::ip::tcp::resolver::results_type results) {
+        self->Trigger(ResolveResultEvent{ToResult(error, std::move(results))});
+      });
+}
+
+void GenericStream::FailConnect(const ErrorRef& error) {
+  MarkClosed();
+  if (ConnectCallback callback = std::exchange(connect_callback_, nullptr)) {
+    callback(ErrorOr<void>(error.Clone()));
+  }
+}
+
+void GenericStream::HandleResolveResult(const ResolveResultEvent& event) {
+  if (closed_) return;
+  if (!event.result.ok()) {
+    logger().I("resolve failed:{}", event.result.ToString());
+    return FailConnect(event.result.error);
+  }
+  endpoints_ = *event.result;
+  std::string addresses;
+  for (const auto& entry : endpoints_) {
+    if (!addresses.empty()) addresses += ';';
+    addresses += entry.endpoint().address().to_string();
+  }
+  logger().I("resolve success:{}", addresses);
+  ChangeState(SocketStatus::kConnecting);
+}
+
+void GenericStream::DoConnect() {
+  std::shared_ptr<GenericStream> self = Self();
+  asio::async_connect(LowestLayer(), endpoints_,
+                      [self](const std::error_code& error, const asio::ip::tcp::endpoint& end) {
+                        self->Trigger(ConnectResultEvent{ToResult(error, end)});
+                      });
+}
+
+void GenericStream::HandleConnectResult(const ConnectResultEvent& event) {
+  if (closed_) return;
+  if (!event.result.ok()) {
+    logger().I("connect async failed:{}", event.result.ToString());
+    return FailConnect(event.result.error);
+  }
+  logger().I("connect async success:{}", event.result->address().to_string());
+  ChangeState(SocketStatus::kHandShaking);
+}
+
+void GenericStream::DoHandShake() {
+  std::shared_ptr<GenericStream> self = Self();
+  HandShakeAsyncImpl([self](const std::error_code& error) {
+    self->Trigger(HandShakeResultEvent{ErrorOr<void>(StdErrorCodeToError(error))});
+  });
+}
+
+void GenericStream::HandleHandShakeResult(const HandShakeResultEvent& event) {
+  if (closed_) return;
+  if (!event.result.ok()) {
+    logger().I("handshake failed:{}", event.result.ToString());
+    return FailConnect(event.result.error);
+  }
+  ChangeState(SocketStatus::kConnected);
+}
+
+void GenericStream::LogLocalAddress() {
+  std::error_code error;
+  asio::ip::tcp::endpoint local = LowestLayer().local_endpoint(error);
+  if (!error) logger().I("socket local address: {}:{}", local.address().to_string(), local.port());
+}
+
+void GenericStream::WriteAsync(const std::shared_ptr<std::string>& data,
+                               const IoCallback& callback) {
+  if (state() != SocketStatus::kConnected || closed_) {
+    return PostCallback(callback, SocketCloseError());
+  }
+  Trigger(WriteRequestEvent{data, callback, 0});
+}
+
+void GenericStream::DoWriteAsync(const WriteRequestEvent& event) {
+  write_callback_ = event.callback;
+  const size_t total = event.data->size();
+  const size_t block = std::min(total - event.offset, kWriteBlockSize);
+  auto buffer = std::make_shared<asio::const_buffer>(event.data->data() + event.offset, block);
+  logger().I("write block data:{}:{}/{}", event.offset, block, total);
+  std::shared_ptr<GenericStream> self = Self();
+  WriteAsyncImpl(buffer, [self, event, buffer](const std::error_code& error, size_t n) {
+    self->Trigger(WriteBlockResulEvent{event.data, event.callback, event.offset, error, n});
+  });
+}
+
+void GenericStream::HandleWriteBlockResult(const WriteBlockResulEvent& event) {
+  const size_t total = event.data->size();
+  logger().I("write block result:{} data:{}:{}/{}",
+             event.error ? event.error.message() : std::string("succeed"), event.offset,
+             event.transferred, total);
+  if (closed_) return;
+  if (event.error) {
+    return Trigger(
+        WriteResultEvent{ErrorOr<size_t>(StdErrorCodeToError(event.error)), event.callback});
+  }
+  if (event.offset + event.transferred != total) {
+    return ChangeAndTrigger(
+        SocketStatus::kConnected,
+        WriteRequestEvent{event.data, event.callback, event.offset + event.transferred});
+  }
+  Trigger(WriteResultEvent{MakeOKWith(event.transferred), event.callback});
+}
+
+void GenericStream::HandleWriteResult(const WriteResultEvent& event) {
+  if (closed_) return;
+  if (!event.result.ok()) {
+    logger().I("write async failed:{}", event.result.ToString());
+    MarkClosed();
+  } else {
+    logger().I("write async succeed. size:{}", *event.result);
+    ChangeState(SocketStatus::kConnected);
+  }
+  if (event.callback) event.callback(event.result);
+}
+
+void GenericStream::ReadUntilAsync(const std::string& delimiter, const IoCallback& callback) {
+  if (state() != SocketStatus::kConnected || closed_) {
+    return PostCallback(callback, SocketCloseError());
+  }
+  Trigger(ReadRequestEvent{delimiter, 0, callback});
+}
+
+void GenericStream::ReadUntilAsync(size_t size, const IoCallback& callback) {
+  if (state() != SocketStatus::kConnected || closed_) {
+    return PostCallback(callback, SocketCloseError());
+  }
+  Trigger(ReadRequestEvent{{}, size, callback});
+}
+
+void GenericStream::DoReadAsync(const ReadRequestEvent& event) {
+  read_callback_ = event.callback;
+  std::shared_ptr<GenericStream> self = Self();
+  auto done = [self, callback = event.callback](ErrorOr<size_t> result) {
+    self->Trigger(ReadResultEvent{std::move(result), callback});
+  };
+  if (event.size > 0) {
+    ReadCounted(event.size, event.size, std::move(done));
+  } else {
+    ReadDelimited(event.delimiter, 0, std::move(done));
+  }
+}
+
+void GenericStream::ReadDelimited(std::string delimiter, size_t searched,
+                                  std::function<void(ErrorOr<size_t>)> done) {
+  std::string_view held(static_cast<const char*>(buffer_->data().data()), buffer_->size());
+  size_t from = searched >= delimiter.size() ? searched - delimiter.size() + 1 : 0;
+  if (size_t at = held.find(delimiter, from); at != std::string_view::npos) {
+    return done(MakeOKWith(at + delimiter.size()));
+  }
+  if (held.size() >= limits::kMaxHttpHeadSize) return done(SocketReadLimitError());
+  std::shared_ptr<GenericStream> self = Self();
+  size_t room = std::min(kReadChunk, limits::kMaxHttpHeadSize - held.size() + delimiter.size());
+  ReadSomeAsyncImpl(buffer_->prepare(room),
+                    [self, delimiter = std::move(delimiter), done, searched = held.size()](
+                        const std::error_code& error, size_t n) mutable {
+                      self->buffer_->commit(n);
+                      if (error) return done(self->ReadFailure(error));
+                      self->ReadDelimited(std::move(delimiter), searched, std::move(done));
+                    });
+}
+
+void GenericStream::ReadCounted(size_t left, size_t total,
+                                std::function<void(ErrorOr<size_t>)> done) {
+  if (left == 0) return done(MakeOKWith(total));
+  std::shared_ptr<GenericStream> self = Self();
+  ReadSomeAsyncImpl(buffer_->prepare(std::min(left, limits::kMaxHttpReadBlock)),
+                    [self, left, total, done](const std::error_code& error, size_t n) mutable {
+                      self->buffer_->commit(n);
+                      if (error) return done(self->ReadFailure(error));
+                      self->ReadCounted(left - n, total, std::move(done));
+                    });
+}
+
+ErrorRef GenericStream::ReadFailure(const std::error_code& error) {
+  if (error == asio::error::eof || error == asio::ssl::error::stream_truncated) at_end_ = true;
+  return StdErrorCodeToError(error);
+}
+
+void GenericStream::HandleReadResult(const ReadResultEvent& event) {
+  if (closed_) return;
+  if (!event.result.ok()) {
+    logger().I("read async failed:{}", event.result.ToString());
+    MarkClosed();
+  } else {
+    logger().I("read async succeed. size:{}", *event.result);
+    ChangeState(SocketStatus::kConnected);
+  }
+  if (event.callback) event.callback(event.result);
+}
+
+template <typename Form>
+ErrorOr<size_t> GenericStream::BlockingRead(const Form& what) {
+  std::unique_lock lock(mutex_);
+  auto result = std::make_shared<std::optional<ErrorOr<size_t>>>();
+  std::shared_ptr<GenericStream> self = Self();
+  ReadUntilAsync(what, [self, result](const ErrorOr<size_t>& got) {
+    std::lock_guard inner(self->mutex_);
+    *result = got;
+    self->cv_.notify_all();
+  });
+  cv_.wait(lock, [&] { return result->has_value(); });
+  return **result;
+}
+
+ErrorOr<size_t> GenericStream::ReadUntil(const std::string& delimiter) {
+  return BlockingRead(delimiter);
+}
+
+ErrorOr<size_t> GenericStream::ReadUntil(size_t size) { return BlockingRead(size); }
+
+TcpSocket::TcpSocket(asio::io_context& io, const std::string& host, int port, SocketOptions options)
+    : GenericStream(io, host, port, options), socket_(io) {}
+
+void TcpSocket::HandShakeAsyncImpl(const ErrorCallback& callback) {
+  LogLocalAddress();
+  if (callback) callback(std::error_code());
+}
+
+void TcpSocket::WriteAsyncImpl(std::shared_ptr<asio::const_buffer> block,
+                               const TransferCallback& callback) {
+  asio::async_write(socket_, *block, callback);
+}
+
+void TcpSocket::ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) {
+  socket_.async_read_some(into, callback);
+}
+
+SslSocket::SslSocket(asio::io_context& io, const std::string& host, int port, SocketOptions options)
+    : GenericStream(io, host, port, options),
+      tls_host_(host),
+      context_(asio::ssl::context::tls_client),
+      stream_(io, context_) {
+  std::error_code ignored;
+  context_.set_default_verify_paths(ignored);
+  stream_.set_verify_mode(asio::ssl::verify_peer);
+  stream_.set_verify_callback(asio::ssl::host_name_verification(tls_host_));
+}
+
+void SslSocket::HandShakeAsyncImpl(const ErrorCallback& callback) {
+  LogLocalAddress();
+  // Without the server's name the certificate cannot be checked against it: fail at once.
+  if (int set = SSL_set_tlsext_host_name(stream_.native_handle(), tls_host_.c_str()); set != 1) {
+    logger().E("set tls host name error:{}", set);
+    if (callback) callback(asio::error::make_error_code(asio::error::invalid_argument));
+    return;
+  }
+  stream_.async_handshake(asio::ssl::stream_base::client, callback);
+}
+
+void SslSocket::WriteAsyncImpl(std::shared_ptr<asio::const_buffer> block,
+                               const TransferCallback& callback) {
+  asio::async_write(stream_, *block, callback);
+}
+
+void SslSocket::ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) {
+  stream_.async_read_some(into, callback);
+}
+
+std::shared_ptr<ProtocolLayer> MakeStream(asio::io_context& io, const ConnectParam& param,
+                                          const SocketOptions& options) {
+  if (param.secure || param.port == 443) {
+    return std::make_shared<SslSocket>(io, param.host, param.port, options);
+  }
+  return std::make_shared<TcpSocket>(io, param.host, param.port, options);
+}
+
+}  // namespace brevane::docs::core::network::http
