@@ -92,6 +92,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if path.startswith("/redirect-to/"):
+            self.send_response(302)
+            self.send_header("Location", path[len("/redirect-to/"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if path.startswith("/status/"):
             return self.send_body(int(path[8:]), b"status body")
         if path == "/close":
@@ -321,16 +327,23 @@ TEST_F(HttpClientTest, StatusesAndRedirects) {
 }
 
 TEST_F(HttpClientTest, RedirectDropsCredentialsAcrossOrigins) {
-  HttpRequest request(server_->UrlOf("/redirect/1"), HttpMethod::kGet);
-  request.AddHeader("Authorization", "Bearer secret");
-  // Same origin: the redirect keeps the header; its target echoes nothing, so ask /headers.
-  HttpRequest same(server_->UrlOf("/headers"), HttpMethod::kGet);
-  same.AddHeader("Authorization", "Bearer secret");
-  EXPECT_NE(Body(client_.SendRequest(same)).find("Authorization: Bearer secret"),
-            std::string::npos);
-
-  HttpRequest moved = RequestRedirect(same, server_->UrlOf("/headers", "http", "localhost"));
-  EXPECT_EQ(moved.GetHeader("Authorization"), "Bearer secret");  // dropped by the exchange only
+  struct Case {
+    std::string host;  // of the redirect's target
+    bool kept;
+  };
+  for (const Case& c : {Case{"127.0.0.1", true}, Case{"localhost", false}}) {
+    std::string target = Format("http://{}:{}/headers", c.host, server_->port());
+    HttpRequest request(server_->UrlOf("/redirect-to/" + target), HttpMethod::kGet);
+    request.AddHeader("Authorization", "Bearer secret");
+    request.AddHeader("Cookie", "session=1");
+    request.AddHeader("X-Other", "stays");
+    std::string echoed = Body(client_.SendRequest(request));
+    EXPECT_EQ(echoed.find("Authorization: Bearer secret") != std::string::npos, c.kept) << echoed;
+    EXPECT_EQ(echoed.find("Cookie: session=1") != std::string::npos, c.kept) << echoed;
+    EXPECT_NE(echoed.find("X-Other: stays"), std::string::npos) << echoed;
+  }
+  // A path alone stays on the request's origin.
+  EXPECT_EQ(Body(client_.Get(server_->UrlOf("/redirect-to//hello"))), "hello");
 }
 
 TEST_F(HttpClientTest, KeepAliveReusesConnections) {
@@ -381,6 +394,82 @@ TEST_F(HttpClientTest, HostileServersEndInClearErrors) {
     EXPECT_EQ(body.code(), c.code) << c.path << " " << body.ToString();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.path;
   }
+}
+
+
+// Runs a shell command line made of fixed texts and test paths; true when it succeeds.
+bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// A certificate authority and server certificates made by openssl for this run: one for
+// localhost signed by the authority, one signed for another host, one expired and one that signs
+// itself.
+class TlsFixture : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new std::string(TempPath("tls"));
+    const std::string& d = *dir_;
+    ok_ = Shell("mkdir -p " + d) &&
+          Shell("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/ca.key -out " + d +
+              "/ca.pem -days 2 -subj /CN=test-ca") &&
+          MakeLeaf("good", "localhost", "-days 2") && MakeLeaf("wrong", "elsewhere.test", "-days 2") &&
+          MakeLeaf("expired", "localhost", "-days -1") &&
+          Shell("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/self.key -out " + d +
+              "/self.pem -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost");
+    // The platform's trust store, replaced for this process by the test authority.
+    ::setenv("SSL_CERT_FILE", (d + "/ca.pem").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    Shell("rm -rf " + *dir_);
+    delete dir_;
+  }
+  static bool MakeLeaf(const std::string& name, const std::string& host,
+                       const std::string& validity) {
+    const std::string& d = *dir_;
+    std::ofstream(d + "/" + name + ".ext") << "subjectAltName=DNS:" << host << "\n";
+    return Shell("openssl req -newkey rsa:2048 -nodes -keyout " + d + "/" + name + ".key -out " +
+               d + "/" + name + ".csr -subj /CN=" + host) &&
+           Shell("openssl x509 -req -in " + d + "/" + name + ".csr -CA " + d + "/ca.pem -CAkey " +
+               d + "/ca.key -CAcreateserial -out " + d + "/" + name + ".pem -extfile " + d + "/" +
+               name + ".ext " + validity);
+  }
+  static std::string Cert(const std::string& name) { return *dir_ + "/" + name + ".pem"; }
+  static std::string Key(const std::string& name) { return *dir_ + "/" + name + ".key"; }
+
+  static std::string* dir_;
+  static bool ok_;
+};
+std::string* TlsFixture::dir_ = nullptr;
+bool TlsFixture::ok_ = false;
+
+TEST_F(TlsFixture, VerifiesChainNameAndDates) {
+  ASSERT_TRUE(ok_);
+  struct Case {
+    std::string name;
+    bool passes;
+  };
+  const Case kCases[] = {{"good", true}, {"wrong", false}, {"expired", false}, {"self", false}};
+  HttpClient client(FastOptions());
+  for (const Case& c : kCases) {
+    LoopbackServer server(Cert(c.name), Key(c.name));
+    ASSERT_GT(server.port(), 0) << c.name;
+    ErrorOr<HttpResponse> response = client.Get(server.UrlOf("/hello", "https", "localhost"));
+    if (c.passes) {
+      EXPECT_EQ(Body(response), "hello") << c.name;
+    } else {
+      EXPECT_EQ(response.code(), 17001) << c.name << " " << response.ToString();
+    }
+  }
+}
+
+TEST_F(TlsFixture, RedirectFromHttpsToHttpIsRefused) {
+  ASSERT_TRUE(ok_);
+  HttpClient client(FastOptions());
+  LoopbackServer plain;
+  LoopbackServer secure(Cert("good"), Key("good"));
+  ErrorOr<HttpResponse> down = client.Get(Url(
+      Format("https://localhost:{}/redirect-to/http://127.0.0.1:{}/hello", secure.port(),
+             plain.port())));
+  EXPECT_EQ(down.code(), 17525) << down.ToString();
 }
 
 TEST(HttpClientOptionsTest, Defaults) {
