@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/nio/buffer/buffer.h"
 #include "collab/core/base/network/http/http_client.h"
 
 namespace brevane::docs::core::network::http {

@@ -148,10 +148,8 @@ class StateMachine
   // A named machine logs each change of state at D under its name.
   void SetName(std::string name) { this->name_ = std::move(name); }
 
-  StateT state() const {
-    std::lock_guard lock(mutex_);
-    return state_;
-  }
+  // Without the lock: a decision taken on it may be outdated by the time it acts.
+  StateT state() const { return state_; }
   bool closed() const { return closed_; }
 
   // Posts the event to the state the machine is in when the job runs.
@@ -178,7 +176,7 @@ class StateMachine
   void ChangeState(StateT to) override {
     std::lock_guard lock(mutex_);
     if (closed_ || to == state_) return;
-    StateT from = state_;
+    StateT from = state_.load();
     if (auto it = transitions_.find(from); it != transitions_.end() && it->second->on_exit) {
       std::shared_ptr<TransitionT> keep = it->second;
       keep->on_exit(*this);
@@ -230,7 +228,7 @@ class StateMachine
 
   void TriggerImpl(const Event& event, const EventDroppedHandler& dropped) {
     std::lock_guard lock(mutex_);
-    auto it = closed_ ? transitions_.end() : transitions_.find(state_);
+    auto it = closed_ ? transitions_.end() : transitions_.find(state_.load());
     if (it != transitions_.end()) {
       std::shared_ptr<TransitionT> transition = it->second;
       for (const auto& action : transition->actions) {
@@ -260,7 +258,7 @@ class StateMachine
   }
 
   std::unique_ptr<asio::strand<asio::io_context::executor_type>> strand_;
-  StateT state_;
+  std::atomic<StateT> state_;
   std::optional<StateT> end_state_;
   std::map<StateT, std::shared_ptr<TransitionT>> transitions_;
   mutable std::recursive_mutex mutex_;

@@ -396,9 +396,10 @@ TEST_F(HttpClientTest, HostileServersEndInClearErrors) {
   }
 }
 
-
 // Runs a shell command line made of fixed texts and test paths; true when it succeeds.
-bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A certificate authority and server certificates made by openssl for this run: one for
 // localhost signed by the authority, one signed for another host, one expired and one that signs
@@ -410,11 +411,12 @@ class TlsFixture : public testing::Test {
     const std::string& d = *dir_;
     ok_ = Shell("mkdir -p " + d) &&
           Shell("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/ca.key -out " + d +
-              "/ca.pem -days 2 -subj /CN=test-ca") &&
-          MakeLeaf("good", "localhost", "-days 2") && MakeLeaf("wrong", "elsewhere.test", "-days 2") &&
+                "/ca.pem -days 2 -subj /CN=test-ca") &&
+          MakeLeaf("good", "localhost", "-days 2") &&
+          MakeLeaf("wrong", "elsewhere.test", "-days 2") &&
           MakeLeaf("expired", "localhost", "-days -1") &&
           Shell("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/self.key -out " + d +
-              "/self.pem -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost");
+                "/self.pem -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost");
     // The platform's trust store, replaced for this process by the test authority.
     ::setenv("SSL_CERT_FILE", (d + "/ca.pem").c_str(), 1);
   }
@@ -427,10 +429,10 @@ class TlsFixture : public testing::Test {
     const std::string& d = *dir_;
     std::ofstream(d + "/" + name + ".ext") << "subjectAltName=DNS:" << host << "\n";
     return Shell("openssl req -newkey rsa:2048 -nodes -keyout " + d + "/" + name + ".key -out " +
-               d + "/" + name + ".csr -subj /CN=" + host) &&
+                 d + "/" + name + ".csr -subj /CN=" + host) &&
            Shell("openssl x509 -req -in " + d + "/" + name + ".csr -CA " + d + "/ca.pem -CAkey " +
-               d + "/ca.key -CAcreateserial -out " + d + "/" + name + ".pem -extfile " + d + "/" +
-               name + ".ext " + validity);
+                 d + "/ca.key -CAcreateserial -out " + d + "/" + name + ".pem -extfile " + d + "/" +
+                 name + ".ext " + validity);
   }
   static std::string Cert(const std::string& name) { return *dir_ + "/" + name + ".pem"; }
   static std::string Key(const std::string& name) { return *dir_ + "/" + name + ".key"; }
@@ -466,9 +468,8 @@ TEST_F(TlsFixture, RedirectFromHttpsToHttpIsRefused) {
   HttpClient client(FastOptions());
   LoopbackServer plain;
   LoopbackServer secure(Cert("good"), Key("good"));
-  ErrorOr<HttpResponse> down = client.Get(Url(
-      Format("https://localhost:{}/redirect-to/http://127.0.0.1:{}/hello", secure.port(),
-             plain.port())));
+  ErrorOr<HttpResponse> down = client.Get(Url(Format(
+      "https://localhost:{}/redirect-to/http://127.0.0.1:{}/hello", secure.port(), plain.port())));
   EXPECT_EQ(down.code(), 17525) << down.ToString();
 }
 

@@ -363,14 +363,15 @@ void GenericStream::HandleReadResult(const ReadResultEvent& event) {
 
 template <typename Form>
 ErrorOr<size_t> GenericStream::BlockingRead(const Form& what) {
-  std::unique_lock lock(mutex_);
   auto result = std::make_shared<std::optional<ErrorOr<size_t>>>();
   std::shared_ptr<GenericStream> self = Self();
+  // Started without the lock: the completion takes it, and may run under the machine's lock.
   ReadUntilAsync(what, [self, result](const ErrorOr<size_t>& got) {
     std::lock_guard inner(self->mutex_);
     *result = got;
     self->cv_.notify_all();
   });
+  std::unique_lock lock(mutex_);
   cv_.wait(lock, [&] { return result->has_value(); });
   return **result;
 }

@@ -1,0 +1,124 @@
+#include "collab/core/base/network/http/socket_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+#include <future>
+#include <string>
+#include <thread>
+
+namespace brevane::docs::core::network::http {
+namespace {
+
+// A stream connected to a peer socket accepted on loopback, with the io_context run by a thread.
+class SocketStreamTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    acceptor_.open(asio::ip::tcp::v4());
+    acceptor_.bind({asio::ip::make_address("127.0.0.1"), 0});
+    acceptor_.listen();
+    runner_ = std::thread([this] { io_.run(); });
+  }
+  void TearDown() override {
+    stream_.reset();
+    work_.reset();
+    io_.stop();
+    runner_.join();
+  }
+
+  // Connects with these time-outs and accepts the peer.
+  void Connect(SocketOptions options = {2000, 2000, 2000}) {
+    if (peer_.is_open()) peer_.close();
+    stream_ =
+        std::make_shared<TcpSocket>(io_, "127.0.0.1", acceptor_.local_endpoint().port(), options);
+    std::promise<ErrorOr<void>> connected;
+    stream_->ConnectAsync([&](const ErrorOr<void>& result) { connected.set_value(result); });
+    acceptor_.accept(peer_);
+    ASSERT_TRUE(connected.get_future().get().ok());
+    ASSERT_TRUE(stream_->IsOpen());
+  }
+
+  ErrorOr<size_t> Write(std::string data) {
+    std::promise<ErrorOr<size_t>> done;
+    stream_->WriteAsync(std::make_shared<std::string>(std::move(data)),
+                        [&](const ErrorOr<size_t>& result) { done.set_value(result); });
+    return done.get_future().get();
+  }
+
+  asio::io_context io_;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_{
+      asio::make_work_guard(io_)};
+  asio::ip::tcp::acceptor acceptor_{io_};
+  asio::ip::tcp::socket peer_{io_};
+  std::thread runner_;
+  std::shared_ptr<GenericStream> stream_;
+};
+
+TEST_F(SocketStreamTest, WritesInBlocksAndReadsByDelimiterAndCount) {
+  Connect();
+  std::string data(300000, 'w');
+  data[131072] = 'x';
+  std::string received(data.size(), '\0');
+  std::thread reader([&] { asio::read(peer_, asio::buffer(received)); });
+  ErrorOr<size_t> written = Write(data);
+  reader.join();
+  ASSERT_TRUE(written.ok()) << written.ToString();
+  EXPECT_EQ(*written, 300000u - 2 * 131072u);  // the last block's count
+  EXPECT_EQ(received, data);
+  EXPECT_EQ(*Write(""), 0u);
+
+  asio::write(peer_, asio::buffer(std::string_view("abc\r\ndef")));
+  EXPECT_EQ(*stream_->ReadUntil(std::string("\r\n")), 5u);
+  EXPECT_EQ(*stream_->ReadUntil(std::string("\r\n")), 5u);  // already buffered
+  std::thread late([&] { asio::write(peer_, asio::buffer(std::string_view("ghi"))); });
+  EXPECT_EQ(*stream_->ReadUntil(size_t{3}), 3u);  // waits for three new bytes
+  late.join();
+  EXPECT_EQ(stream_->GetReceiveBuffer()->size(), 11u);
+}
+
+TEST_F(SocketStreamTest, FailuresCloseTheStreamForGood) {
+  stream_ = std::make_shared<TcpSocket>(io_, "127.0.0.1", acceptor_.local_endpoint().port(),
+                                        SocketOptions{});
+  EXPECT_EQ(Write("early").code(), SocketCloseError.code);
+
+  Connect({2000, 50, 2000});
+  ErrorOr<size_t> silent = stream_->ReadUntil(std::string("\r\n"));
+  EXPECT_EQ(silent.code(), SocketReadTimeoutError.code);
+  EXPECT_FALSE(stream_->IsOpen());
+  EXPECT_EQ(stream_->ReadUntil(size_t{1}).code(), SocketCloseError.code);
+
+  Connect();
+  std::thread flood([&] { asio::write(peer_, asio::buffer(std::string(100000, 'h'))); });
+  EXPECT_EQ(stream_->ReadUntil(std::string("\r\n\r\n")).code(), SocketReadLimitError.code);
+  peer_.close();
+  flood.join();
+
+  Connect();
+  peer_.close();
+  EXPECT_TRUE(stream_->PeerClosed());
+  ErrorOr<size_t> ended = stream_->ReadUntil(size_t{1});
+  EXPECT_FALSE(ended.ok());
+  EXPECT_TRUE(stream_->AtEnd());
+}
+
+TEST(SocketStreamConnectTest, ResolveFailureAndTimeout) {
+  asio::io_context io;
+  auto work = asio::make_work_guard(io);
+  std::thread runner([&] { io.run(); });
+  auto stream = std::make_shared<TcpSocket>(io, "no-such-host.invalid", 80, SocketOptions{});
+  std::promise<ErrorOr<void>> done;
+  stream->ConnectAsync([&](const ErrorOr<void>& result) { done.set_value(result); });
+  ErrorOr<void> result = done.get_future().get();
+  EXPECT_GE(result.code(), 17001);
+  EXPECT_LE(result.code(), 17012);
+  EXPECT_FALSE(stream->IsOpen());
+  stream.reset();
+  work.reset();
+  io.stop();
+  runner.join();
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::network::http
