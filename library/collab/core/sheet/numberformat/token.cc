@@ -244,7 +244,7 @@ size_t MatchTokenRule(const TokenRule& rule, std::string_view rest) {
                  ? 8
                  : 0;
     case M::kLocale:
-      return MatchLocale(rest, rest.find_first_of("-]", 2));
+      return rest.starts_with("[$") ? MatchLocale(rest, rest.find_first_of("-]", 2)) : 0;
   }
   return 0;
 }
