@@ -191,6 +191,11 @@ TEST(PivotCache, KeepsWhatTheRebuildDoesNotCompute) {
   calculated.mutable_name()->set_value("Tax");
   calculated.mutable_formula()->set_value("Amount*0.1");
   calculated.mutable_database_field()->set_value(false);
+  // A grouping field of the dates, by years: no formula, no source column.
+  model::CTCacheField& years = *fields.add_cache_field();
+  years.mutable_name()->set_value("Years");
+  years.mutable_database_field()->set_value(false);
+  years.mutable_field_group()->mutable_base()->set_value(0);
 
   model::CTPivotCacheDefinition generated;
   auto& source = *generated.mutable_cache_source()->mutable_worksheet_source();
@@ -208,13 +213,16 @@ TEST(PivotCache, KeepsWhatTheRebuildDoesNotCompute) {
   EXPECT_EQ(written.name().value(), "Sales");
   EXPECT_FALSE(written.has_ref());
   EXPECT_EQ(written.workbook_range_id().value(), "r1");
-  ASSERT_EQ(merged.cache_fields().cache_field_size(), 3);
-  EXPECT_EQ(merged.cache_fields().count().value(), 3);
+  ASSERT_EQ(merged.cache_fields().cache_field_size(), 4);
+  EXPECT_EQ(merged.cache_fields().count().value(), 4);
   EXPECT_EQ(merged.cache_fields().cache_field(0).name().value(), "Day");
   EXPECT_TRUE(merged.cache_fields().cache_field(0).has_field_group());
   EXPECT_EQ(merged.cache_fields().cache_field(1).num_fmt_id().value(), 4);
   EXPECT_EQ(merged.cache_fields().cache_field(1).shared_items().eg_shared_items_size(), 1);
   EXPECT_EQ(merged.cache_fields().cache_field(2).formula().value(), "Amount*0.1");
+  EXPECT_EQ(merged.cache_fields().cache_field(3).name().value(), "Years");
+  EXPECT_TRUE(merged.cache_fields().cache_field(3).has_field_group());
+  EXPECT_FALSE(merged.cache_fields().cache_field(3).has_shared_items());
 }
 
 }  // namespace
