@@ -53,7 +53,7 @@ def fragment(rng, depth):
 
 
 def document(rng):
-    head = "<title>%s</title><style>p {color: red}</style>" % text(rng)
+    head = "<title>%s</title><style>%s</style>" % (text(rng), RULES)
     body = fragment(rng, 0)
     shape = rng.random()
     if shape < 0.3:
@@ -61,6 +61,13 @@ def document(rng):
     if shape < 0.6:
         return "<!-- first -->" + head + body
     return body
+
+
+# Rules that contend for the same elements, so that their order decides what each one gets.
+RULES = ("p {color: red} .nav {color: blue; font-size: 9pt} div p {color: green} "
+         ".x {font-size: 10pt !important} #i1 {color: navy} li:nth-child(odd) {color: teal} "
+         "p.nav {color: olive} span {font-size: 12pt} .navbar span {font-size: 11pt} "
+         "#i2 {font-size: 8pt} b {color: maroon !important} li {color: gray}")
 
 
 SELECTORS = [
@@ -111,7 +118,7 @@ def main():
             difference = first_difference(probe_tree(path), reference_tree(data))
             if difference:
                 sys.exit("tree of %r differs at line %d: %r, not %r" % ((data,) + difference))
-            assert probe("tree", path) == probe("tree", path)
+            assert probe("styled", path) == probe("styled", path), data
             if index % 3 == 0:
                 answers = probe("select", path, "\n".join(SELECTORS).encode() + b"\n").splitlines()
                 references = reference_select(data, SELECTORS)

@@ -31,7 +31,7 @@ def main():
             difference = first_difference(probe_tree(page), reference_tree(page.read_bytes()))
             assert difference is None, "%s differs at line %d: %r, not %r" % (
                 (page.name,) + difference)
-            assert probe("tree", page) == probe("tree", page)
+            assert probe("styled", page) == probe("styled", page), page.name
     print("%d office pages agree" % len(pages))
 
 

@@ -47,7 +47,8 @@ std::string Escape(std::string_view text) {
   return escaped;
 }
 
-int DumpTree(const std::string& html) {
+// Elements and texts in document order, each element followed by its CSS when `styled`.
+int DumpTree(const std::string& html, bool styled) {
   namespace importer = brevane::docs::ooxml::importer;
   importer::HtmlNodeParser parser(std::make_shared<importer::HtmlNodeStrategy>(),
                                   std::make_shared<importer::HtmlNodeCssSelector>(), 0);
@@ -62,6 +63,14 @@ int DumpTree(const std::string& html) {
       out += "T " + std::to_string(depth) + " " + Escape(node->text) + "\n";
     } else if (depth > 0) {
       out += "E " + std::to_string(depth) + " " + node->tag_name + "\n";
+      if (styled) {
+        std::map<std::string_view, std::string_view> css;
+        for (const auto& [name, value] : node->css_properties) {
+          css.emplace(name, value == nullptr ? std::string_view("(none)") : value->value);
+        }
+        for (const auto& [name, value] : css)
+          out += "C " + std::string(name) + ": " + std::string(value) + "\n";
+      }
     }
     for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
       stack.emplace_back(child->get(), depth + 1);
@@ -158,13 +167,14 @@ std::string Rules(std::string_view line) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: html_tree_probe tree|select FILE\n";
+    std::cerr << "usage: html_tree_probe tree|styled|select|split|condition|rules FILE\n";
     return 2;
   }
   std::ifstream file(argv[2], std::ios::binary);
   const std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const std::string mode = argv[1];
-  if (mode == "tree") return DumpTree(html);
+  if (mode == "tree") return DumpTree(html, false);
+  if (mode == "styled") return DumpTree(html, true);
   if (mode == "select") return Select(html);
   if (mode == "split") return EachLine(html, Split);
   if (mode == "condition") return EachLine(html, Condition);
