@@ -354,11 +354,12 @@ TEST_F(HttpClientTest, KeepAliveReusesConnections) {
 
   // A connection whose body was left unread is not reused, nor one that sent more than its
   // length: the request after it needs a connection of its own.
-  for (std::string_view path : {"/big/1000000", "/longer-body"}) {
+  for (std::string_view path : {"/big/1000000", "/longer-body", "/hello"}) {
     before = accepts();
     ErrorOr<HttpResponse> spoilt = client_.Get(server_->UrlOf(path));
     ASSERT_TRUE(spoilt.ok()) << path;
     if (path == "/longer-body") EXPECT_EQ(Body(spoilt), "hello");
+    // "/hello" is reusable, but its body is left unread here.
     spoilt = ErrorOr<HttpResponse>();
     EXPECT_EQ(Body(client_.Get(server_->UrlOf("/hello"))), "hello");
     EXPECT_EQ(accepts() - before, 1) << path;

@@ -184,11 +184,14 @@ HttpConnectionImpl::HttpConnectionImpl(asio::io_context& io, const ConnectParam&
 
 bool HttpConnectionImpl::IsAlive() const {
   if (NowMicros() >= expire_time_us_) return false;
-  return stream_->IsOpen() && !stream_->PeerClosed();
+  // Unread bytes in the receive buffer would be taken for the next response.
+  return stream_->IsOpen() && stream_->GetReceiveBuffer()->size() == 0 && !stream_->PeerClosed();
 }
 
 void HttpConnectionImpl::SendRequest(const HttpRequest& request, const ResponseCallback& callback) {
   redirect_times_ = 0;
+  // Reuse is earned by this exchange alone: an earlier one's verdict says nothing of its body.
+  keep_alive_.exchange(false);
   ++exchanges_;
   DoSendRequest(request, stream_, callback);
 }

@@ -45,7 +45,7 @@ class HttpConnectionImpl : public std::enable_shared_from_this<HttpConnectionImp
 
   HttpConnectionImpl(asio::io_context& io, const ConnectParam& param, HttpClientOptions options);
 
-  // Before its keep-alive deadline, its stream open and not closed by the peer.
+  // Before its keep-alive deadline, its stream open, drained and not closed by the peer.
   bool IsAlive() const;
   // Whether an exchange has already run on this connection.
   bool reused() const { return exchanges_ > 1; }
