@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brevane::docs::core::slide {
@@ -52,6 +55,7 @@ TEST(TableRangeTest, RowEditsMoveShrinkOrDropARange) {
       {R(2, 1, 4, 3), true, 5, 2, R(2, 1, 4, 3)},
       {R(2, 1, 6, 3), false, 3, 2, R(2, 1, 4, 3)},
       {R(2, 1, 4, 3), false, 3, 5, R(2, 1, 2, 3)},
+      {R(2, 2, 3, 2), false, 3, 1, R(2, 2, 2, 2)},
       {R(5, 0, 8, 2), false, 3, 4, R(3, 0, 4, 2)},
       {R(4, 0, 5, 2), false, 3, 4, R(3, 0, 1, 2)},
       {R(0, 1, kEnd, 1), true, 0, 3, R(0, 1, kEnd, 1)},
@@ -204,54 +208,98 @@ TEST(TableTest, MergesFollowTheRows) {
   EXPECT_TRUE(table.merge_manager()->merged_ranges().empty());
 }
 
-// Row and column edits against a plain array of per-row heights, where every row of a table that
-// has heights keeps one.
-TEST(TableTest, RandomRowEditsMatchAnArrayOfHeights) {
-  std::mt19937 random(5);
-  Table table("t", 6, 1);
-  std::vector<std::optional<double>> expected(6);
-  table.SetTableRowHeight(0, 5, 10);
-  for (auto& height : expected) height = 10;
-  for (int step = 0; step < 3000; ++step) {
-    const auto rows = static_cast<int64_t>(expected.size());
-    const int64_t index = rows == 0 ? 0 : static_cast<int64_t>(random() % (rows + 1));
-    const int64_t count = 1 + static_cast<int64_t>(random() % 3);
-    switch (random() % 3) {
-      case 0: {
-        const int64_t first = rows == 0 ? 0 : std::min<int64_t>(index, rows - 1);
-        const int64_t last = std::min<int64_t>(first + count - 1, std::max<int64_t>(rows - 1, 0));
-        if (rows == 0) break;
-        const double height = static_cast<double>(random() % 3) * 10;
-        table.SetTableRowHeight(first, last, height);
-        for (int64_t row = first; row <= last; ++row) expected[row] = height;
-        break;
+// Row and column edits against a plain array of per-position values: a height or width, or none
+// for an entry without one (read as 0.0), over the covered positions [0, covered). The list must
+// hold exactly one entry per run of equal values, on the run's last position, and a table whose
+// rows or columns all have a size keeps one for every row or column through any edit.
+TEST(TableTest, RandomRowAndColumnEditsMatchAnArrayOfSizes) {
+  using Size = std::optional<double>;
+  struct Dimension {
+    const char* name;
+    std::function<void(Table&, int64_t, int64_t, double)> set;
+    std::function<ErrorRef(Table&, int64_t, int64_t)> insert;
+    std::function<void(Table&, int64_t, int64_t)> erase;
+    std::function<ErrorOr<double>(const Table&, int64_t)> get;
+    std::function<int64_t(const Table&)> count;
+    std::function<std::vector<std::pair<int64_t, Size>>(const Table&)> entries;
+  };
+  const std::vector<Dimension> dimensions = {
+      {"rows", &Table::SetTableRowHeight, &Table::InsertRow, &Table::DeleteRow,
+       &Table::GetRowHeight, &Table::row_count,
+       [](const Table& table) {
+         std::vector<std::pair<int64_t, Size>> entries;
+         for (const auto& [key, row] : *table.row_heights())
+           entries.emplace_back(key, row.has_h() ? Size(row.h().value()) : std::nullopt);
+         return entries;
+       }},
+      {"columns", &Table::SetTableColWidth, &Table::InsertCol, &Table::DeleteCol,
+       &Table::GetColWidth, &Table::col_count,
+       [](const Table& table) {
+         std::vector<std::pair<int64_t, Size>> entries;
+         for (const auto& [key, col] : *table.col_widths())
+           entries.emplace_back(key, col.has_w() ? Size(col.w().value()) : std::nullopt);
+         return entries;
+       }},
+  };
+  for (const Dimension& dimension : dimensions) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      std::mt19937 random(seed);
+      const auto below = [&](int64_t bound) { return static_cast<int64_t>(random() % bound); };
+      // The column walk keeps every row, so the column count stays that of the first row.
+      Table table("t", 6, 6);
+      std::vector<Size> expected(6, 10.0);
+      int64_t covered = 6;
+      dimension.set(table, 0, 5, 10);
+      for (int step = 0; step < 2000; ++step) {
+        const auto count = static_cast<int64_t>(expected.size());
+        const int64_t index = below(count + 1);
+        const int64_t length = 1 + below(3);
+        switch (below(3)) {
+          case 0: {
+            if (count == 0) break;
+            // A table without sizes is given one for every position, as a file does.
+            const int64_t first = covered == 0 ? 0 : std::min(index, count - 1);
+            const int64_t last = covered == 0 ? count - 1 : std::min(first + length, count) - 1;
+            const double size = static_cast<double>(below(3)) * 10;
+            dimension.set(table, first, last, size);
+            for (int64_t at = covered; at < first; ++at) expected[at] = std::nullopt;
+            for (int64_t at = first; at <= last; ++at) expected[at] = size;
+            covered = std::max(covered, last + 1);
+            break;
+          }
+          case 1:
+            if (count + length > 40) break;
+            ASSERT_TRUE(dimension.insert(table, index, length).ok());
+            expected.insert(expected.begin() + index, length, std::nullopt);
+            // New positions get an empty entry, unless the list has none at all.
+            if (covered > 0)
+              covered = std::max(covered + (index <= covered ? length : 0), index + length);
+            break;
+          default: {
+            if (index >= count) break;
+            const int64_t erased = std::min(length, count - index);
+            dimension.erase(table, index, erased);
+            expected.erase(expected.begin() + index, expected.begin() + index + erased);
+            covered -= std::max<int64_t>(0, std::min(covered, index + erased) - index);
+            break;
+          }
+        }
+        const std::string where = std::string(dimension.name) + " seed " + std::to_string(seed) +
+                                  " step " + std::to_string(step);
+        ASSERT_EQ(dimension.count(table), static_cast<int64_t>(expected.size())) << where;
+        ASSERT_TRUE(covered == 0 || covered == static_cast<int64_t>(expected.size())) << where;
+        std::vector<std::pair<int64_t, Size>> runs;
+        for (int64_t at = 0; at < covered; ++at) {
+          if (at + 1 < covered && expected[at + 1] == expected[at]) continue;
+          runs.emplace_back(at, expected[at]);
+        }
+        ASSERT_EQ(dimension.entries(table), runs) << where;
+        for (int64_t at = 0; at < static_cast<int64_t>(expected.size()); ++at) {
+          const ErrorOr<double> size = dimension.get(table, at);
+          ASSERT_EQ(size.ok(), at < covered) << where << " at " << at;
+          if (size.ok()) ASSERT_EQ(*size, expected[at].value_or(0.0)) << where << " at " << at;
+        }
       }
-      case 1:
-        if (rows + count > 40) break;
-        ASSERT_TRUE(table.InsertRow(index, count).ok());
-        expected.insert(expected.begin() + index, count, 0.0);
-        break;
-      default: {
-        if (index >= rows) break;
-        const int64_t erased = std::min(count, rows - index);
-        table.DeleteRow(index, erased);
-        expected.erase(expected.begin() + index, expected.begin() + index + erased);
-        break;
-      }
-    }
-    ASSERT_EQ(table.row_count(), static_cast<int64_t>(expected.size()));
-    for (size_t row = 0; row < expected.size(); ++row) {
-      const ErrorOr<double> height = table.GetRowHeight(static_cast<int64_t>(row));
-      ASSERT_TRUE(height.ok()) << "step " << step << " row " << row;
-      ASSERT_EQ(*height, *expected[row]) << "step " << step << " row " << row;
-    }
-    // Equal neighbours are joined.
-    const std::vector<std::pair<int64_t, model::CTTableRow>> entries =
-        table.row_heights()->GetAll();
-    for (size_t entry = 1; entry < entries.size(); ++entry) {
-      ASSERT_NE(entries[entry - 1].second.SerializeAsString(),
-                entries[entry].second.SerializeAsString())
-          << "step " << step;
     }
   }
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -149,6 +153,134 @@ TEST(TextBodyTest, ACopySharesItsListsButNotItsText) {
   EXPECT_EQ(copy.text(), u"xabc\r");
   EXPECT_EQ(body.runs(), copy.runs());
   EXPECT_EQ(Runs(body), (std::map<int64_t, std::string>{{4, "R"}, {5, "P"}}));
+}
+
+// The run and paragraph lists of a body under random edits, against a plain array that holds, for
+// every key from 0 to the text's length, the value of the entry there, if any. An entry stands for
+// the positions from the previous key up to its own; inserting at i shifts the keys above i, and
+// deleting [i, i + n) drops the keys i + 1 to i + n.
+TEST(TextBodyTest, RandomEditsMatchAnArrayOfEntries) {
+  struct Run {
+    std::string lang;
+    int32_t size = 0;
+    bool placeholder = false;
+    bool operator==(const Run&) const = default;
+  };
+  using Runs_ = std::vector<std::optional<Run>>;
+  using Paragraphs_ = std::vector<std::optional<int32_t>>;
+
+  const auto read_runs = [](const TextBody& body) {
+    Runs_ runs(body.text().size() + 1);
+    for (const auto& [key, value] : *body.runs()) {
+      EXPECT_LT(static_cast<size_t>(key), runs.size());
+      if (static_cast<size_t>(key) >= runs.size()) continue;
+      runs[key] = Run{value.lang().value(), value.sz().value(), value.is_placeholder().value()};
+    }
+    return runs;
+  };
+  const auto read_paragraphs = [](const TextBody& body) {
+    Paragraphs_ paragraphs(body.text().size() + 1);
+    for (const auto& [key, value] : *body.paragraphs()) {
+      EXPECT_LT(static_cast<size_t>(key), paragraphs.size());
+      if (static_cast<size_t>(key) < paragraphs.size()) paragraphs[key] = value.lvl().value();
+    }
+    return paragraphs;
+  };
+
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](int64_t bound) { return static_cast<int64_t>(random() % bound); };
+    TextBody body;
+    std::u16string text;
+    Runs_ runs(1);
+    Paragraphs_ paragraphs(1);
+    for (int step = 0; step < 2000; ++step) {
+      const auto length = static_cast<int64_t>(text.size());
+      const int64_t index = below(length + 1);
+      switch (below(5)) {
+        case 0: {
+          if (length > 60) break;
+          const std::u16string added(static_cast<size_t>(1 + below(4)), u'a' + below(3));
+          body.InsertText(added, static_cast<int>(index));
+          text.insert(static_cast<size_t>(index), added);
+          const auto at = static_cast<std::ptrdiff_t>(index + 1);
+          runs.insert(runs.begin() + at, added.size(), std::nullopt);
+          paragraphs.insert(paragraphs.begin() + at, added.size(), std::nullopt);
+          break;
+        }
+        case 1: {
+          const int64_t count = 1 + below(5);  // May reach past the end of the text.
+          body.DeleteText(static_cast<int>(index), static_cast<int>(count));
+          const int64_t erased = std::min(count, length - index);
+          text.erase(static_cast<size_t>(index), static_cast<size_t>(erased));
+          const auto at = static_cast<std::ptrdiff_t>(index + 1);
+          runs.erase(runs.begin() + at, runs.begin() + at + erased);
+          paragraphs.erase(paragraphs.begin() + at, paragraphs.begin() + at + erased);
+          break;
+        }
+        case 2:
+        case 3: {
+          // Properties for [index, end): merged into an entry at end unless it is a placeholder's,
+          // otherwise a new entry there.
+          const int64_t end = index + below(length - index + 1);
+          Run run;
+          auto properties = std::make_shared<model::CTTextCharacterProperties>();
+          if (below(3) != 0) {
+            run.lang = "l" + std::to_string(below(3));
+            properties->mutable_lang()->set_value(run.lang);
+          }
+          if (below(3) != 0) {
+            run.size = static_cast<int32_t>(100 * (1 + below(3)));
+            properties->mutable_sz()->set_value(run.size);
+          }
+          if (below(6) == 0) {
+            run.placeholder = true;
+            properties->mutable_is_placeholder()->set_value(true);
+          }
+          body.SetRunProperties(static_cast<int>(index), static_cast<int>(end - index), properties);
+          std::optional<Run>& entry = runs[end];
+          if (!entry) {
+            entry = run;
+          } else if (!entry->placeholder) {
+            if (!run.lang.empty()) entry->lang = run.lang;
+            if (run.size != 0) entry->size = run.size;
+            entry->placeholder = run.placeholder;
+          }
+          const auto level = static_cast<int32_t>(below(4));
+          const int64_t mark = index + below(length - index + 1);
+          body.SetParagraphProperties(static_cast<int>(index), static_cast<int>(mark - index),
+                                      ParagraphOf(level));
+          paragraphs[mark] = level;
+          break;
+        }
+        default:
+          // Outside the text nothing changes.
+          body.InsertText(u"x", static_cast<int>(length + 1 + below(3)));
+          body.DeleteText(static_cast<int>(-1 - below(3)), 2);
+          break;
+      }
+      ASSERT_EQ(body.text(), text) << "seed " << seed << " step " << step;
+      ASSERT_EQ(read_runs(body), runs) << "seed " << seed << " step " << step;
+      ASSERT_EQ(read_paragraphs(body), paragraphs) << "seed " << seed << " step " << step;
+      // Each position lies in the span of the first entry after it, if there is one.
+      for (int64_t position = 0; position <= length + 1; ++position) {
+        core::propertylist::Span span;
+        for (int64_t key = position + 1; key < static_cast<int64_t>(runs.size()); ++key) {
+          if (!runs[key]) continue;
+          span.end = key;
+          span.start = 0;
+          for (int64_t before = key - 1; before >= 0; --before) {
+            if (runs[before]) {
+              span.start = before;
+              break;
+            }
+          }
+          break;
+        }
+        ASSERT_EQ(body.runs()->Range(position), span) << "seed " << seed << " step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace
