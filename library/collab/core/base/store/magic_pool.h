@@ -1,11 +1,12 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -17,10 +18,7 @@ namespace brevane::docs::core {
 template <typename T>
 class MagicPoolSegment {
  public:
-  static constexpr size_t kBytes = 8192;
-  static constexpr size_t kSize = kBytes / sizeof(T);
-
-  MagicPoolSegment() : block_(new Block) {}
+  explicit MagicPoolSegment(size_t capacity) : block_(Allocate(capacity)) {}
   MagicPoolSegment(const MagicPoolSegment& other) : block_(other.block_) {
     block_->references.fetch_add(1, std::memory_order_relaxed);
   }
@@ -31,30 +29,46 @@ class MagicPoolSegment {
     return *this;
   }
   ~MagicPoolSegment() {
-    if (block_ && block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
+    if (block_ && block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(block_);
   }
 
-  const T* data() const { return block_->elements.data(); }
+  const T* data() const { return Elements(block_); }
 
   // The elements, in a block that nobody else refers to.
   T* mutable_data() {
     // The acquire load orders our writes after the reads of a thread that just let go of the
     // block. std::shared_ptr::use_count() promises no such thing, hence the count of our own.
     if (block_->references.load(std::memory_order_acquire) > 1) {
-      auto* copy = new Block;
-      std::memcpy(copy->elements.data(), block_->elements.data(), sizeof(copy->elements));
+      Block* copy = Allocate(block_->capacity);
+      std::memcpy(Elements(copy), Elements(block_), block_->capacity * sizeof(T));
       *this = MagicPoolSegment(copy);
     }
-    return block_->elements.data();
+    return Elements(block_);
   }
 
  private:
-  // The elements are left unset: a pool reads only what it wrote, and zeroing a whole block for
-  // the few elements of a small tree would touch 8 KiB of memory for each of them.
+  // The header, followed by `capacity` elements. The elements are left unset: a pool reads only
+  // what it wrote, and zeroing a whole block for the few elements of a small tree would touch
+  // memory that is never used.
   struct Block {
-    std::atomic<int32_t> references = 1;
-    std::array<T, kSize> elements;
+    std::atomic<int32_t> references;
+    size_t capacity;
   };
+  static constexpr size_t kAlignment = std::max(alignof(Block), alignof(T));
+  static constexpr size_t kHeaderBytes = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+
+  static Block* Allocate(size_t capacity) {
+    void* memory =
+        ::operator new(kHeaderBytes + capacity * sizeof(T), std::align_val_t{kAlignment});
+    return new (memory) Block{1, capacity};
+  }
+  static void Free(Block* block) {
+    block->~Block();
+    ::operator delete(block, std::align_val_t{kAlignment});
+  }
+  static T* Elements(Block* block) {
+    return std::launder(reinterpret_cast<T*>(reinterpret_cast<std::byte*>(block) + kHeaderBytes));
+  }
 
   explicit MagicPoolSegment(Block* block) : block_(block) {}
 
@@ -64,6 +78,9 @@ class MagicPoolSegment {
 // A growing array in copy-on-write segments. A copy costs one reference per segment, and a write
 // copies the segment it touches only while another pool shares it.
 //
+// Most pools stay small (a tree of a few runs), so the first segment starts small and doubles, by
+// moving its elements, until it reaches the size of the others.
+//
 // One pool is used by one thread at a time; its copies may be used on other threads.
 // Indexes must lie in [0, count()).
 template <typename T>
@@ -71,7 +88,11 @@ class MagicPool {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  static constexpr size_t kSegmentSize = MagicPoolSegment<T>::kSize;
+  // The elements of a segment: 8 KiB of them, rounded down to a power of two.
+  static constexpr size_t kSegmentSize = std::bit_floor(std::max<size_t>(8192 / sizeof(T), 1));
+  // The elements that the first segment starts with: 256 bytes of them.
+  static constexpr size_t kFirstSegmentSize =
+      std::min(kSegmentSize, std::bit_floor(std::max<size_t>(256 / sizeof(T), 1)));
 
   size_t count() const { return count_; }
 
@@ -86,7 +107,8 @@ class MagicPool {
     return {&(*this)[index], std::min({limit, count_ - index, RoomFrom(index)})};
   }
 
-  // The reference stays valid across other writes, until this pool is copied or assigned to.
+  // The reference stays valid across other writes, until the next append or until this pool is
+  // copied or assigned to.
   T& Mutable(size_t index) {
     return GetWritableSegment(index / kSegmentSize)[index % kSegmentSize];
   }
@@ -112,11 +134,26 @@ class MagicPool {
   T* GetWritableSegment(size_t segment) { return segments_[segment].mutable_data(); }
 
   void EnsureCapacity(size_t count) {
-    while (segments_.size() * kSegmentSize < count) segments_.emplace_back();
+    if (count <= first_capacity_ || count == 0) return;
+    if (first_capacity_ < kSegmentSize) {
+      size_t capacity = std::max(first_capacity_ * 2, kFirstSegmentSize);
+      while (capacity < std::min(count, kSegmentSize)) capacity *= 2;
+      capacity = std::min(capacity, kSegmentSize);
+      MagicPoolSegment<T> grown(capacity);
+      if (!segments_.empty()) {
+        std::memcpy(grown.mutable_data(), segments_[0].data(), count_ * sizeof(T));
+        segments_[0] = std::move(grown);
+      } else {
+        segments_.push_back(std::move(grown));
+      }
+      first_capacity_ = capacity;
+    }
+    while (segments_.size() * kSegmentSize < count) segments_.emplace_back(kSegmentSize);
   }
 
   std::vector<MagicPoolSegment<T>> segments_;
   size_t count_ = 0;
+  size_t first_capacity_ = 0;  // Of segments_[0], or 0 when there is none.
 };
 
 }  // namespace brevane::docs::core

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace brevane::docs::core {
 namespace {
@@ -37,6 +41,40 @@ TEST(MagicPoolTest, CopiesASegmentOnlyWhileItIsShared) {
   EXPECT_EQ(&copy[kSegment], &pool[kSegment]);
   EXPECT_EQ(&copy.Mutable(0), copied);
   EXPECT_EQ(&pool.Mutable(0), original);
+}
+
+// The first segment starts small and grows up to the full size, keeping what it holds; a copy
+// taken before it grew keeps the old elements.
+TEST(MagicPoolTest, GrowsItsFirstSegmentAndKeepsCopiesApart) {
+  static_assert(Pool::kFirstSegmentSize < kSegment);
+  Pool pool;
+  Pool small;
+  for (size_t index = 0; index < 3 * kSegment + 7; ++index) {
+    EXPECT_EQ(pool.Append(static_cast<char16_t>(index)), index);
+    if (index == Pool::kFirstSegmentSize - 1) small = pool;
+  }
+  pool.Mutable(1) = u'x';
+  EXPECT_EQ(small.count(), Pool::kFirstSegmentSize);
+  for (size_t index = 0; index < small.count(); ++index) {
+    EXPECT_EQ(small[index], static_cast<char16_t>(index));
+  }
+  std::vector<size_t> spans;
+  for (size_t index = 0; index < pool.count(); index += spans.back()) {
+    const std::span<const char16_t> span = pool.Contiguous(index, 2 * kSegment);
+    spans.push_back(span.size());
+    for (size_t offset = 0; offset < span.size(); ++offset) {
+      EXPECT_EQ(span[offset], index + offset == 1 ? u'x' : static_cast<char16_t>(index + offset));
+    }
+  }
+  EXPECT_EQ(spans, (std::vector<size_t>{kSegment, kSegment, kSegment, 7}));
+
+  Pool bulk;
+  bulk.AppendAll(std::u16string(3, u'a'));
+  bulk.AppendAll(std::u16string(kSegment + 1, u'b'));
+  EXPECT_EQ(bulk[2], u'a');
+  EXPECT_EQ(bulk[3], u'b');
+  EXPECT_EQ(bulk[kSegment + 3], u'b');
+  EXPECT_EQ(bulk.Contiguous(0, 2 * kSegment).size(), kSegment);
 }
 
 }  // namespace
