@@ -57,8 +57,18 @@ class ModelFormTest(unittest.TestCase):
                 self.assertEqual(as_json, again)
                 as_bytes = self.job(doc_type, IMPORT, source, self.folder / f"{name}.pb",
                                     out_type=BYTES)
-                # The b2j of the other kinds is a dump of their revisions.
-                if doc_type == WORD:
+                self.assertEqual(as_bytes, self.job(doc_type, IMPORT, source,
+                                                    self.folder / f"{name} again.pb",
+                                                    out_type=BYTES))
+                # The b2j of the other kinds is a dump of their revisions, which reads either form:
+                # both must hold the same model.
+                if doc_type != WORD:
+                    dumps = [self.job(doc_type, B2J, self.folder / f"{name}{suffix}",
+                                      self.folder / f"{name}{suffix} dump.txt")
+                             for suffix in (".pb", ".json")]
+                    self.assertEqual(dumps[0], dumps[1])
+                    self.assertIn(b"wb:", dumps[0])
+                else:
                     from_bytes = self.job(doc_type, B2J, self.folder / f"{name}.pb",
                                           self.folder / f"{name} b2j.json")
                     self.assertEqual(from_bytes, as_json)
