@@ -19,6 +19,7 @@
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 #include "collab/ooxml/pb/slide.pb.h"
+#include "collab/ooxml/pb/word.pb.h"
 #include "collab/ooxml/rio/hooks/observer_hooks.h"
 
 namespace brevane::docs::ooxml {
@@ -185,6 +186,43 @@ TEST(RelationshipObserversTest, ObjectLinksAreTranslatedOnce) {
   fixture.Relate("rId9", reltype::kHeader, "/word/header1.xml");
   fixture.ImportAfter("CTRelWml", header);
   EXPECT_EQ(header.id().value(), fixture.part().PartGlobalIDByLocation("/word/header1.xml"));
+}
+
+// Parts that the conversion drops, such as mail-merge data sources, printer settings and ActiveX
+// controls, take their references along; header, footer and font references are left to their
+// own visitors.
+TEST(RelationshipObserversTest, ReferencesToPartsNotWrittenGoWithThem) {
+  ExportFixture fixture;
+  const auto export_before = [&](std::string_view type, google::protobuf::Message& message) {
+    ResultType result = ResultType::kFailure;
+    TreeNodePtr node;
+    const bool settled =
+        rio::HooksOf(type).export_before.load()(fixture.export_, result, message, node);
+    return std::pair{settled, result};
+  };
+  model::CTRelWml data_source;
+  data_source.mutable_id()->set_value("000001");
+  EXPECT_EQ(export_before("CTRelWml", data_source), std::pair(true, ResultType::kFailure));
+  model::CTRelWml without_id;
+  EXPECT_EQ(export_before("CTRelWml", without_id), std::pair(true, ResultType::kFailure));
+
+  model::CTRelWml related;
+  related.mutable_id()->set_value(fixture.export_->part_context->Relate(
+      *fixture.export_->relationships, reltype::kAttachedTemplate, "file:///C:/a.dotx", true));
+  EXPECT_FALSE(export_before("CTRelWml", related).first);
+  model::CTHdrFtrRef header;
+  header.mutable_id()->set_value("rId7");
+  EXPECT_FALSE(export_before("CTRelWml", header).first);
+  model::CTFontRel font;
+  font.mutable_id()->set_value("rId8");
+  EXPECT_FALSE(export_before("CTRelWml", font).first);
+
+  model::CTControlWml control;
+  control.mutable_id()->set_value("rId5");
+  control.mutable_name()->set_value("CheckBox1");
+  EXPECT_FALSE(export_before("CTControlWml", control).first);
+  EXPECT_FALSE(control.has_id());
+  EXPECT_EQ(control.name().value(), "CheckBox1");
 }
 
 TEST(BlipObserversTest, ImportKeepsTheSvgAndLinkedTargets) {

@@ -137,6 +137,33 @@ bool ExportDataModelExt(const ExportPtr& context, bool&, model::CTDataModelExtBl
   return false;
 }
 
+// Whether the part being written relates `id`.
+bool Relates(const ExportContext& context, const StringValue& id) {
+  return context.relationships->contains(exporter::RelationshipData{.id = id.value()});
+}
+
+// A reference to a part that the conversion does not keep, such as a mail-merge data source or
+// printer settings, goes with the part: its r:id is required, so the element is dropped. Header,
+// footer and font references extend this type and are related by their own visitors.
+bool ExportRelWml(const ExportPtr& context, bool& matched, google::protobuf::Message& message,
+                  TreeNodePtr&) {
+  if (!HasExportTarget(*context) || message.GetDescriptor() != model::CTRelWml::descriptor()) {
+    return false;
+  }
+  const auto& reference = static_cast<const model::CTRelWml&>(message);
+  if (reference.has_id() && Relates(*context, reference.id())) return false;
+  matched = false;
+  return true;
+}
+
+// An ActiveX control whose part is gone keeps its name and shape, which need no relationship.
+bool ExportControl(const ExportPtr& context, bool&, model::CTControlWml& message, TreeNodePtr&) {
+  if (HasExportTarget(*context) && message.has_id() && !Relates(*context, message.id())) {
+    message.clear_id();
+  }
+  return false;
+}
+
 // Import.
 
 enum class Translation { kLocation, kGlobalId };
@@ -313,7 +340,10 @@ constexpr rio::ObserverHooks kHooks[] = {
      .import_after = kImport<ImportDataModelExt>,
      .export_before = kExport<ExportDataModelExt>},
     {.type = "CTObjectEmbed", .import_after = kImport<ImportReflectedId<kLocation>>},
-    {.type = "CTRelWml", .import_after = kImport<ImportReflectedId<kGlobalId>>},
+    {.type = "CTRelWml",
+     .import_after = kImport<ImportReflectedId<kGlobalId>>,
+     .export_before = kExport<ExportRelWml>},
+    {.type = "CTControlWml", .export_before = kExport<ExportControl>},
 };
 
 }  // namespace
