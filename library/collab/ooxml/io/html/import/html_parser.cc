@@ -246,7 +246,9 @@ void HtmlParser::HandleInlineElement(const GumboNode* node) {
   while (!pending.empty()) {
     const GumboNode* next = pending.back();
     pending.pop_back();
-    if (!IsElement(next)) {
+    // An input has no content to reduce to: it is kept, so that a task list item's checkbox
+    // reaches its handler.
+    if (!IsElement(next) || next->v.element.tag == GUMBO_TAG_INPUT) {
       ParseInternal(next, {}, 0);
       continue;
     }

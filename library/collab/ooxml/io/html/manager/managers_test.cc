@@ -184,5 +184,24 @@ TEST(NumberingManagerTest, FollowsTheNestingOfLists) {
   EXPECT_EQ(numbering.EnterNumList(kOrderedList, "unknown", ""), nullptr);
 }
 
+TEST(NumberingManagerTest, ListsDeeperThanNineLevelsShareTheLast) {
+  NumberingManager numbering(std::make_shared<GlobalIDResolver>());
+  const std::string num_id = numbering.MutableNum("deep")->num_id().value();
+  LvlPtr level;
+  for (int depth = 0; depth < 1000; ++depth) {
+    level = numbering.EnterNumList(NumListType::kOrderedList, num_id, "");
+  }
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->ilvl().value(), kMaxListLevel);
+  numbering.UpdateTopNestListInfo(num_id, "lower-alpha");
+  EXPECT_EQ(level->num_fmt().val(), model::STNumberFormat_lowerLetter);
+  EXPECT_EQ(numbering.ToPBData()
+                ->abstract_num()
+                .at(numbering.MutableNum("deep")->abstract_num_id().val().value())
+                .lvl()
+                .size(),
+            9U);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::html

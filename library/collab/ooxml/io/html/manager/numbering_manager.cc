@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/manager/numbering_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -255,15 +256,16 @@ void NumberingManager::UpdateTopNestListInfo(const std::string& num_id,
   std::vector<LvlPtr>* levels = LevelsOf(num_id);
   if (levels == nullptr) return;
   NestListInfo& top = nest_list_infos_.back();
-  if (top.depth < 0 || top.depth >= static_cast<int32_t>(levels->size())) return;
-  UpdateLvlListType((*levels)[top.depth], list_style);
+  const int32_t level = std::min(top.depth, kMaxListLevel);
+  if (level < 0 || level >= static_cast<int32_t>(levels->size())) return;
+  UpdateLvlListType((*levels)[level], list_style);
   top.list_style = list_style;
 }
 
 LvlPtr NumberingManager::MutableAbstractLvl(const std::string& num_id) {
   std::vector<LvlPtr>* levels = LevelsOf(num_id);
   if (levels == nullptr || nest_list_infos_.empty()) return nullptr;
-  const int32_t depth = nest_list_infos_.back().depth;
+  const int32_t depth = std::min(nest_list_infos_.back().depth, kMaxListLevel);
   if (depth < static_cast<int32_t>(levels->size())) return (*levels)[depth];
   for (auto level = static_cast<int32_t>(levels->size()); level <= depth; ++level) {
     levels->push_back(CreateAbstractLvlByLevel(level));

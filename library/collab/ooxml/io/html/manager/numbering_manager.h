@@ -26,6 +26,9 @@ enum class NumListType : int32_t { kOrderedList = 0, kUnorderedList = 1 };
 // The suffix of the list key of a list style named by "mso-list" or by a style sheet.
 inline constexpr std::string_view kGlobalListStyleSuffix = "cssGlobalListStyle";
 
+// A numbering has nine levels, ilvl 0 to 8; lists nested deeper share the last one.
+inline constexpr int32_t kMaxListLevel = 8;
+
 class NumberingManager {
  public:
   // One per entered list, innermost last.
@@ -33,7 +36,7 @@ class NumberingManager {
     NumListType list_type = NumListType::kUnorderedList;
     // Depth within the current run of directly nested ordered lists; -1 inside a ul.
     int32_t ol_depth = -1;
-    // The 0-based nesting depth, which is the ilvl of the list's items.
+    // The 0-based nesting depth; the ilvl of the list's items is this, at most kMaxListLevel.
     int32_t depth = -1;
     // The "list-style-type" or "type" in force, inherited from the enclosing list.
     std::string list_style;

@@ -72,6 +72,21 @@ TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
   }
 }
 
+TEST_F(MarkdownImporterTest, TaskListItemsShowTheirBoxes) {
+  for (const std::string_view markdown : {"- [x] done\n- [ ] todo", "- [x] done\n\n- [ ] todo"}) {
+    const WordImportTest::Result result = Import(markdown);
+    ASSERT_TRUE(result.error.ok()) << markdown;
+    const std::u16string text = MainText(*result.document);
+    const size_t checked = text.find(u'\u2612');
+    const size_t open = text.find(u'\u2610');
+    ASSERT_NE(checked, std::u16string::npos) << markdown;
+    ASSERT_NE(open, std::u16string::npos) << markdown;
+    EXPECT_LT(checked, text.find(u"done")) << markdown;
+    EXPECT_LT(text.find(u'\r'), open) << markdown;  // Each box heads its own item.
+    EXPECT_LT(open, text.find(u"todo")) << markdown;
+  }
+}
+
 TEST_F(MarkdownImporterTest, FailsForAMissingFile) {
   MarkdownImporter importer;
   const WordImportTest::Result result =

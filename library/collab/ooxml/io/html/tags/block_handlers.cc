@@ -14,6 +14,7 @@
 #include "collab/ooxml/io/html/document/css_paragraph_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
+#include "collab/ooxml/io/html/tags/structure_handlers.h"
 
 namespace brevane::docs::ooxml::importer::html {
 namespace {
@@ -184,6 +185,9 @@ ErrorRef PHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   model::CTStyleWml style;
   if (ApplyStyles(style, event->attributes)) {
     (void)core::protoutil::Copy(paragraph_->mutable_p_pr(), style.p_pr());
+  }
+  if (const std::string* list = Find(event->attributes, "mso-list")) {
+    SetListStyle(*list, context, *paragraph_->mutable_p_pr());
   }
   return {};
 }

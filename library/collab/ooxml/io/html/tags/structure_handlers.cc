@@ -7,6 +7,7 @@
 
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/html/document/mso_list_info.h"
 
 namespace brevane::docs::ooxml::importer::html {
 namespace {
@@ -15,8 +16,6 @@ using core::PlaceHolder;
 
 // The quote indent, in twips.
 constexpr int32_t kInd = 240;
-// The deepest level that numbering has.
-constexpr int32_t kMaxListLevel = 8;
 
 struct HeadingLevel {
   std::string_view tag;
@@ -51,6 +50,30 @@ std::string Decimal(double number) { return std::to_string(static_cast<int64_t>(
 
 }  // namespace
 
+void SetListStyle(const std::string& mso_list, const ContextPtr& context, model::CTPPr& p_pr) {
+  if (context == nullptr || context->numbering_manager == nullptr) return;
+  const doc::MsoListInfo list = doc::ParseMsoListInfo(mso_list);
+  if (list.level < 1) return;  // No level: no numbering level to refer to.
+  NumberingManager& numbering = *context->numbering_manager;
+  if (!numbering.HasNum(list.list_name + std::string(kGlobalListStyleSuffix))) {
+    if (context->css_parser == nullptr) return;
+    const core::css::CssGlobalParser::Rules& rules = context->css_parser->lists();
+    for (int32_t level = 1; level <= doc::kMaxMsoListLevel; ++level) {
+      const std::string text = std::to_string(level);
+      const auto rule = rules.find(list.list_name + ":level" + text);
+      if (rule == rules.end()) {
+        if (level == 1) return;
+        break;
+      }
+      numbering.InsertAbstractLvlByGlobalStyle(list.list_name, text, rule->second);
+    }
+  }
+  const std::shared_ptr<model::CTNum> num = numbering.MutableGlobalNum(list.list_name);
+  model::CTNumPr& number = *p_pr.mutable_num_pr();
+  number.mutable_num_id()->mutable_val()->set_value(num->num_id().value());
+  number.mutable_ilvl()->mutable_val()->set_value(list.level - 1);
+}
+
 ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   const auto level = std::ranges::find(kHeadingLevels, tag_, &HeadingLevel::tag);
   if (level == std::end(kHeadingLevels)) return {};
@@ -73,6 +96,9 @@ ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   if (level->kern) {
     rpr.mutable_kern()->mutable_val()->set_value(*level->kern);
     event->css.Emplace("header-kern", Decimal(*level->kern));
+  }
+  if (const std::string* list = Find(event->attributes, "mso-list")) {
+    SetListStyle(*list, context, p_pr_);
   }
   return {};
 }

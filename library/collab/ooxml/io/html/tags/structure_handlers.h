@@ -19,6 +19,11 @@
 
 namespace brevane::docs::ooxml::importer::html {
 
+// Numbers a paragraph of Word-saved HTML by its "mso-list" value ("l0 level1 lfo1"): the list's
+// levels come from the page's "@list l0:levelN" rules, registered once per list. A list whose
+// first level has no rule, or a value without a level, leaves the paragraph unnumbered.
+void SetListStyle(const std::string& mso_list, const ContextPtr& context, model::CTPPr& p_pr);
+
 class HeadingHandler final : public HtmlHandler {
  public:
   using HtmlHandler::HtmlHandler;

@@ -238,5 +238,34 @@ TEST(TagHandlersTest, TaskListsShowTheirBoxes) {
   EXPECT_EQ(page.Text(), u"\u2612 done\r\u2610 todo\r\u000f");
 }
 
+TEST(TagHandlersTest, WordListParagraphsTakeTheLevelsOfTheirListRules) {
+  Pipeline page;
+  page.context().css_parser->ParseGlobalStyle(
+      "@list l0:level1 {mso-level-number-format:alpha-lower;} "
+      "@list l0:level2 {mso-level-number-format:roman-lower;}");
+  page.Open("body");
+  // Marks at 1, 3, 5, 7 and 9.
+  page.Open("p", {}, Attributes({{"mso-list", "l0 level2 lfo1"}})).Text("a").Close();
+  page.Open("h1", {}, Attributes({{"mso-list", "l0 level1 lfo1"}})).Text("b").Close();
+  page.Open("p", {}, Attributes({{"mso-list", "l7 level1 lfo2"}})).Text("c").Close();  // No rule.
+  page.Open("p", {}, Attributes({{"mso-list", "l0"}})).Text("d").Close();
+  page.Open("p", {}, Attributes({{"mso-list", "l0 level lfo1"}})).Text("e").Close();
+  page.Close().Finish();
+  const model::CTNumPr a = page.Paragraph(1).num_pr();
+  EXPECT_EQ(a.ilvl().val().value(), 1);
+  EXPECT_EQ(page.Paragraph(3).num_pr().ilvl().val().value(), 0);
+  EXPECT_EQ(page.Paragraph(3).num_pr().num_id().val().value(), a.num_id().val().value());
+  for (const int64_t mark : {5, 7, 9}) EXPECT_FALSE(page.Paragraph(mark).has_num_pr()) << mark;
+  NumberingManager& numbering = *page.context().numbering_manager;
+  const std::shared_ptr<model::CTNum> num = numbering.MutableGlobalNum("l0");
+  EXPECT_EQ(num->num_id().value(), a.num_id().val().value());
+  const std::shared_ptr<model::CTNumbering> part = numbering.ToPBData();
+  const model::CTAbstractNum& levels = part->abstract_num().at(
+      part->num().at(num->num_id().value()).abstract_num_id().val().value());
+  ASSERT_EQ(levels.lvl().size(), 2U);
+  EXPECT_EQ(levels.lvl().at("1").num_fmt().val(), model::STNumberFormat_lowerRoman);
+  EXPECT_FALSE(numbering.HasNum(std::string("l7") + std::string(kGlobalListStyleSuffix)));
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::html
