@@ -36,6 +36,8 @@ extern const MutationApplier kSetWorkbookPropertiesApplier;
 extern const MutationApplier kMergeCellsApplier;
 extern const MutationApplier kUnmergeCellsApplier;
 extern const MutationApplier kSetDimensionPropertiesApplier;
+extern const MutationApplier kInsertDimensionApplier;
+extern const MutationApplier kDeleteDimensionApplier;
 extern const MutationApplier kMapRangeApplier;
 extern const MutationApplier kAddWorkbookRangeApplier;
 extern const MutationApplier kUpdateWorkbookRangeApplier;

@@ -27,6 +27,8 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kMergeCellsApplier,
              &kUnmergeCellsApplier,
              &kSetDimensionPropertiesApplier,
+             &kInsertDimensionApplier,
+             &kDeleteDimensionApplier,
              &kMapRangeApplier,
              &kSetSheetDimensionCountApplier,
              &kSetCellApplier,

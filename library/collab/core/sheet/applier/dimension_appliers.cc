@@ -1,0 +1,319 @@
+// The appliers that insert or delete whole rows or columns of a worksheet. Everything addressed by
+// row or column follows: workbook ranges, drawings, comments, external data, tables, dirty ranges,
+// conditional formats, the sheet's own grids, and every formula of the workbook that reads the
+// changed sheet, in its cell and in the formula managers.
+//
+// The whole change runs in the changed sheet's step, so that every formula is rewritten from the
+// coordinates it had before the change, and the managers then hear of the change once.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "collab/core/sheet/applier/applier_rows.h"
+#include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/formula/change/model_rewrite.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/workbook/sheet_permission.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+template <typename Change>
+constexpr bool kInsert = std::is_same_v<Change, InsertDimensionMutation>;
+
+formula::DimensionKind KindOf(model::STDimensionType type) {
+  return type == model::STDimensionType_row ? formula::DimensionKind::kRows
+                                            : formula::DimensionKind::kCols;
+}
+
+std::string Decimal(int64_t value) { return std::to_string(value); }
+
+ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
+                     const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<InsertDimensionMutation>(mutation);
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(change.sheet_id());
+  const int64_t rows = sheet->row_count();
+  const int64_t cols = sheet->col_count();
+  const int64_t index = change.index();
+  const int64_t count = change.count();
+  if (change.dimension_type() == model::STDimensionType_row) {
+    if (rows < index) {
+      return MakeError(mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+                       "operate out of row range, index: " + Decimal(index) +
+                           ", row count: " + Decimal(rows));
+    }
+    if (rows + count > kSheetRows) return MutDimensionLimitedError();
+  } else if (change.dimension_type() == model::STDimensionType_col) {
+    if (cols < index) {
+      return MakeError(mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+                       "operate out of col range, index: " + Decimal(index) +
+                           ", col count: " + Decimal(cols));
+    }
+    if (cols + count > kSheetCols) return MutDimensionLimitedError();
+  } else {
+    return MutInvalidArgumentError();
+  }
+  if (permission == nullptr) return nullptr;
+  return CheckSheetEditPermission(change.sheet_id(), *permission);
+}
+
+ErrorRef CheckDelete(const Workbook& workbook, const Mutation& mutation,
+                     const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<DeleteDimensionMutation>(mutation);
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(change.sheet_id());
+  const bool rows = change.dimension_type() == model::STDimensionType_row;
+  if (!rows && change.dimension_type() != model::STDimensionType_col) {
+    return MutInvalidArgumentError();
+  }
+  const int64_t total = rows ? sheet->row_count() : sheet->col_count();
+  const int64_t index = change.index();
+  const int64_t end = index + change.count();
+  if (total < index) return MutOutOfRangeError();
+  if ((index == 0 && change.count() >= total) || end > total) return MutDimensionLeastedError();
+  if (permission == nullptr) return nullptr;
+  return CheckRangeEditPermission(change.sheet_id(), *permission, [&] {
+    return rows ? GridRange(change.sheet_id(), {index, 0}, {end - 1, sheet->col_count() - 1})
+                : GridRange(change.sheet_id(), {0, index}, {sheet->row_count() - 1, end - 1});
+  });
+}
+
+template <typename Change>
+void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<Change>(mutation);
+  if (change.IsInvalid()) return;
+  const std::string id = change.sheet_id();
+  const int32_t index = change.index();
+  const int32_t count = change.count();
+  const model::STDimensionType type = change.dimension_type();
+  DirtyRangeTrackers& dirty = workbook.mutable_dirty_range_trackers();
+  if constexpr (kInsert<Change>) {
+    workbook.mutable_workbook_range_manager().InsertDimension(id, index, count, type);
+    workbook.mutable_drawing_manager().InsertDimension(id, index, count, type);
+    workbook.mutable_comment_manager().InsertDimension(id, index, count, type);
+    workbook.mutable_external_data_manager().Insert(id, type, index, count);
+    workbook.mutable_table_manager().InsertDimension(id, index, count, type);
+    dirty.Insert(id, type, index, count);
+  } else {
+    workbook.mutable_workbook_range_manager().DeleteDimension(id, index, count, type);
+    workbook.mutable_drawing_manager().DeleteDimension(id, index, count, type);
+    workbook.mutable_comment_manager().DeleteDimension(id, index, count, type);
+    workbook.mutable_external_data_manager().Delete(id, type, index, count);
+    workbook.mutable_table_manager().DeleteDimension(id, index, count, type);
+    dirty.Delete(id, type, index, count);
+  }
+  dirty.formula_tracker.AddStructuralChange(id);
+  // An insertion dirties the new lines; a deletion the two lines that took the deleted ones' place.
+  const int64_t last = kInsert<Change> ? int64_t{index} + count - 1 : int64_t{index} + 1;
+  dirty.formula_tracker.AddDirtyRanges(
+      kDirtyRangeForTransitiveExploration,
+      {type == model::STDimensionType_row ? MakeRowOfGridRange(id, index, last)
+                                          : MakeColOfGridRange(id, index, last)});
+}
+
+// Points the formula cell at a record whose model is `model`; a cell that holds no formula with a
+// model is left alone. `written` maps a cell's old formula record to its new one, so that the cells
+// of one block share one record.
+void WriteFormulaModel(Worksheet& worksheet, int32_t row, int32_t col,
+                       const model::CTFormulaModel& formula_model,
+                       std::unordered_map<int32_t, int32_t>& written) {
+  const CellData* cell = worksheet.GetCellDataPtrOrNull(row, col);
+  if (cell == nullptr || cell->type != model::STCellType_formula) return;
+  CellData next = *cell;
+  ValueStore& values = worksheet.mutable_value_store();
+  if (const auto found = written.find(next.value_id); found != written.end()) {
+    next.value_id = found->second;
+  } else {
+    if (!values.formulas.Exists(next.value_id)) return;
+    model::CTCellFormulaZuds formula = values.formulas.Get(next.value_id);
+    if (!formula.has_formula_calc_data_id()) return;
+    const int32_t data = formula.formula_calc_data_id().value();
+    if (!values.formula_calc_datas.Exists(data)) return;
+    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(data);
+    *calc.mutable_formula_model() = formula_model;
+    formula.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
+    const int32_t id = values.formulas.Set(formula);
+    written.emplace(next.value_id, id);
+    next.value_id = id;
+  }
+  worksheet.SetCellData(row, col, next);
+}
+
+// Rewrites the cell formulas that `managers` holds and that the change concerns: the copies go to
+// the manager, and those of the worksheet's own cells into the cells.
+template <typename Change>
+ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
+                             WorksheetFormulaManagers& managers) {
+  struct Rewritten {
+    GridRange range;
+    model::CTFormulaModel model;
+  };
+  const formula::DimensionKind kind = KindOf(change.dimension_type());
+  const std::string changed = change.sheet_id();
+  std::vector<Rewritten> rewritten;
+  for (const formula_model::FormulaRangeNode& node :
+       managers.cell.GetInDegreeCellFormulaRangeNodes()) {
+    if (node.formula_model == nullptr) continue;
+    ASSIGN_OR_RETURN(const std::vector<GridRange> pieces,
+                     GetShouldUpdateFormulaModelRangesByInsertDeleteDimension(
+                         node.range, *node.formula_model, kInsert<Change>, changed,
+                         change.index(), change.count(), kind));
+    for (const GridRange& piece : pieces) {
+      const int64_t row = piece.rect.start.row;
+      const int64_t col = piece.rect.start.col;
+      if constexpr (kInsert<Change>) {
+        if (!ShouldUpdateFormulaModelByInsertDimension(piece.sheet_id, row, col, changed,
+                                                       change.index(), change.count(), kind,
+                                                       *node.formula_model)) {
+          continue;
+        }
+        rewritten.push_back({piece, *node.formula_model});
+        UpdatedFormulaModelByInsertDimension(piece.sheet_id, row, col, changed, change.index(),
+                                             change.count(), kind, rewritten.back().model);
+      } else {
+        if (!ShouldUpdateFormulaModelByDeleteDimension(piece.sheet_id, row, col, changed,
+                                                       change.index(), change.count(), kind,
+                                                       *node.formula_model)) {
+          continue;
+        }
+        rewritten.push_back({piece, *node.formula_model});
+        UpdatedFormulaModelByDeleteDimension(piece.sheet_id, row, col, changed, change.index(),
+                                             change.count(), kind, rewritten.back().model);
+      }
+    }
+  }
+  for (const Rewritten& block : rewritten) {
+    if (block.range.sheet_id == worksheet.id()) {
+      std::unordered_map<int32_t, int32_t> written;
+      for (int64_t row = block.range.rect.start.row; row <= block.range.rect.end.row; ++row) {
+        for (int64_t col = block.range.rect.start.col; col <= block.range.rect.end.col; ++col) {
+          WriteFormulaModel(worksheet, static_cast<int32_t>(row), static_cast<int32_t>(col),
+                            block.model, written);
+        }
+      }
+    }
+    RETURN_IF_ERROR(managers.cell.Update(block.range.rect, block.model, block.range.sheet_id));
+  }
+  return managers.cell.Flush();
+}
+
+// The same for the first formulas of the data validations.
+template <typename Change>
+ErrorRef RewriteValidationFormulas(const Change& change, Worksheet& worksheet,
+                                   WorksheetFormulaManagers& managers) {
+  struct Rewritten {
+    int32_t row;
+    int32_t col;
+    std::string sheet_id;
+    model::CTDataValidation rule;
+  };
+  const formula::DimensionKind kind = KindOf(change.dimension_type());
+  const std::string changed = change.sheet_id();
+  std::vector<Rewritten> rewritten;
+  for (const formula_model::DataValidationNode& node :
+       managers.data_validation.GetInDegreeDvFormulaNodes()) {
+    if (node.rule == nullptr) continue;
+    const bool concerned =
+        kInsert<Change>
+            ? ShouldUpdateFormulaModelByInsertDimension(node.sheet_id, node.row, node.col, changed,
+                                                        change.index(), change.count(), kind,
+                                                        node.formula_model())
+            : ShouldUpdateFormulaModelByDeleteDimension(node.sheet_id, node.row, node.col, changed,
+                                                        change.index(), change.count(), kind,
+                                                        node.formula_model());
+    if (!concerned) continue;
+    rewritten.push_back({node.row, node.col, node.sheet_id, *node.rule});
+    model::CTFormulaModel& formula_model = *rewritten.back().rule.mutable_formula_model1();
+    if constexpr (kInsert<Change>) {
+      UpdatedFormulaModelByInsertDimension(node.sheet_id, node.row, node.col, changed,
+                                           change.index(), change.count(), kind, formula_model);
+    } else {
+      UpdatedFormulaModelByDeleteDimension(node.sheet_id, node.row, node.col, changed,
+                                           change.index(), change.count(), kind, formula_model);
+    }
+  }
+  for (const Rewritten& cell : rewritten) {
+    if (cell.sheet_id == worksheet.id()) {
+      if (const auto held = worksheet.GetDataValidation(cell.row, cell.col)) {
+        DataValidation next = *held;
+        next.data_validation_id = worksheet.mutable_value_store().data_validations.Set(cell.rule);
+        worksheet.SetDataValidation(cell.row, cell.col, next);
+      }
+    }
+    RETURN_IF_ERROR(
+        managers.data_validation.Update(cell.sheet_id, cell.row, cell.col, cell.rule));
+  }
+  return managers.data_validation.Flush();
+}
+
+template <typename Change>
+ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<Change>(mutation);
+  if (change.IsInvalid()) return MutInvalidArgumentError();
+  if (sheet.id() != change.sheet_id()) return nullptr;
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
+    const std::shared_ptr<Worksheet> reader = workbook.sheet_manager().GetWorksheetById(id);
+    if (reader == nullptr) continue;
+    WorksheetFormulaManagers* managers = support->ForSheet(id);
+    if (managers == nullptr) continue;
+    ErrorRef failed = RewriteCellFormulas(change, *reader, *managers);
+    if (!failed) failed = RewriteValidationFormulas(change, *reader, *managers);
+    // A deletion goes on when the formulas of the changed sheet could not follow.
+    if (failed && (kInsert<Change> || id == change.sheet_id())) {
+      if (kInsert<Change>) return failed;
+      break;
+    }
+  }
+  if constexpr (kInsert<Change>) {
+    worksheet.mutable_conditional_formatting_manager().InsertDimension(
+        change.index(), change.count(), change.dimension_type());
+    worksheet.InsertDimension(change.index(), change.count(), change.dimension_type());
+  } else {
+    worksheet.mutable_conditional_formatting_manager().DeleteDimension(
+        change.index(), change.count(), change.dimension_type());
+    worksheet.DeleteDimension(change.index(), change.count(), change.dimension_type());
+  }
+  return CommitDimensionChanged(workbook, change.dimension_type(), change.sheet_id(),
+                                change.index(), change.count(), kInsert<Change>);
+}
+
+}  // namespace
+
+const MutationApplier kInsertDimensionApplier{
+    .name = "InsertDimensionApplier",
+    .kind = mutation::pb::Type_insert_dimension,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<InsertDimensionMutation>,
+    .check = CheckInsert,
+    .apply_in_workbook = MoveWorkbookObjects<InsertDimensionMutation>,
+    .apply_in_sheet = ApplyInChangedSheet<InsertDimensionMutation>,
+    .needs_sheet_check = true,
+};
+
+const MutationApplier kDeleteDimensionApplier{
+    .name = "DeleteDimensionApplier",
+    .kind = mutation::pb::Type_delete_dimension,
+    .check_template = CheckTemplate::kWorksheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<DeleteDimensionMutation>,
+    .check = CheckDelete,
+    .apply_in_workbook = MoveWorkbookObjects<DeleteDimensionMutation>,
+    .apply_in_sheet = ApplyInChangedSheet<DeleteDimensionMutation>,
+    .needs_sheet_check = true,
+};
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/cell_delta.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/pb/error.pb.h"
+#include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+const ExecuteOptions kChecked{.check_mutations = true};
+constexpr model::STDimensionType kRows = model::STDimensionType_row;
+constexpr model::STDimensionType kCols = model::STDimensionType_col;
+
+// Two worksheets "Sheet1" and "Sheet2" of 20 rows by 10 columns.
+class DimensionAppliers : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 2; ++i) {
+      mutation::pb::InsertSheetMutationData data;
+      data.mutable_id()->set_value("sheet" + std::to_string(i + 1));
+      data.mutable_index()->set_value(i);
+      data.mutable_name()->set_value("Sheet" + std::to_string(i + 1));
+      data.set_sheet_type(model::STSheetType_grid);
+      data.mutable_row_count()->set_value(20);
+      data.mutable_col_count()->set_value(10);
+      const ErrorRef error = ApplyMutation(workbook_, InsertSheetMutation(data), kChecked);
+      ASSERT_TRUE(error.ok()) << error->ToString();
+    }
+  }
+
+  void SetFormula(const std::string& sheet, int row, int col, const std::string& text) {
+    auto parse = workbook_.defined_name_parse_data_source();
+    formula::ParseDataSourceOf source(parse);
+    const model::CTFormulaModel model = formula_model::String2FormulaModel(
+        text, row, col, sheet, &source, formula::ParseType::kCell);
+    mutation::pb::SetRangeMutationData data;
+    ToGridRangeData(GridRange(sheet, {row, col}, {row, col}), data.mutable_grid_range_data());
+    auto* entry = data.add_cell_delta_at_positions();
+    entry->set_row_index(row);
+    entry->set_col_index(col);
+    entry->mutable_cell_delta()->set_type(model::STCellType_formula);
+    entry->mutable_cell_delta()->mutable_value_id()->set_value(0);
+    ValueDelta& values = *data.mutable_value_delta();
+    values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
+    *values.add_formula_calc_datas()->mutable_formula_model() = model;
+    ASSERT_TRUE(ApplyMutation(workbook_, SetRangeMutation(data), kChecked).ok());
+  }
+
+  // The cell's formula text, or "-" for a cell without one.
+  std::string Text(const std::string& sheet, int row, int col) {
+    const std::shared_ptr<Worksheet> worksheet = workbook_.sheet_manager().GetWorksheetById(sheet);
+    const model::CTFormulaModel* model = GetFormulaModel(*worksheet, row, col);
+    if (model == nullptr) return "-";
+    return formula_model::FormulaModel2String(
+        *model, row, col,
+        [](const std::string& id) -> std::optional<std::string> { return "S" + id.substr(1); },
+        [](const std::string&) { return nullptr; }, formula_model::FormulaSerializeType::kXlsx);
+  }
+
+  template <typename Change>
+  std::string Apply(int index, int count, model::STDimensionType type,
+                    const std::string& sheet = "sheet1") {
+    const ErrorRef error = ApplyMutation(workbook_, Change(index, count, sheet, type), kChecked);
+    return error.ok() ? std::string() : error->ToString();
+  }
+
+  // Each worksheet's cell manager lists the same formula blocks as one built afresh from the
+  // cells.
+  void ExpectManagersMatchContent() {
+    ErrorOr<FormulaSupport*> kept = GetFormulaSupport(workbook_);
+    ASSERT_TRUE(kept.ok());
+    Workbook fresh(workbook_);
+    ErrorOr<FormulaSupport*> built = GetFormulaSupport(fresh);
+    ASSERT_TRUE(built.ok());
+    for (const char* id : {"sheet1", "sheet2"}) {
+      const auto list = [](FormulaSupport* support, const char* sheet) {
+        std::vector<std::string> blocks;
+        for (const auto& node : support->ForSheet(sheet)->cell.GetInDegreeCellFormulaRangeNodes()) {
+          blocks.push_back(node.range.sheet_id + " " + std::to_string(node.range.rect.start.row) +
+                           ":" + std::to_string(node.range.rect.start.col) + "-" +
+                           std::to_string(node.range.rect.end.row) + ":" +
+                           std::to_string(node.range.rect.end.col) + " " +
+                           formula_model::SerializeFormulaModel(node.formula_model));
+        }
+        std::sort(blocks.begin(), blocks.end());
+        return blocks;
+      };
+      EXPECT_EQ(list(*kept, id), list(*built, id)) << id;
+    }
+  }
+
+  Workbook workbook_;
+};
+
+TEST_F(DimensionAppliers, FormulasFollowInsertedAndDeletedRowsAndColumns) {
+  SetFormula("sheet1", 4, 1, "A3+SUM(A1:A4)");    // B5
+  SetFormula("sheet1", 0, 3, "$A$10*2");          // D1
+  SetFormula("sheet2", 0, 0, "Sheet1!A3+Sheet1!C1");  // A1
+  SetFormula("sheet2", 1, 0, "A1");               // A2, reads nothing on Sheet1
+
+  ASSERT_EQ(Apply<InsertDimensionMutation>(2, 2, kRows), "");
+  EXPECT_EQ(Text("sheet1", 6, 1), "A5+SUM(A1:A6)");
+  EXPECT_EQ(Text("sheet1", 4, 1), "-");
+  EXPECT_EQ(Text("sheet1", 0, 3), "$A$12*2");
+  EXPECT_EQ(Text("sheet2", 0, 0), "Sheet1!A5+Sheet1!C1");
+  EXPECT_EQ(Text("sheet2", 1, 0), "A1");
+  EXPECT_EQ(workbook_.sheet_manager().GetSheetById("sheet1")->row_count(), 22);
+  ExpectManagersMatchContent();
+
+  ASSERT_EQ(Apply<InsertDimensionMutation>(1, 1, kCols), "");
+  EXPECT_EQ(Text("sheet1", 6, 2), "A5+SUM(A1:A6)");
+  EXPECT_EQ(Text("sheet1", 0, 4), "$A$12*2");
+  EXPECT_EQ(Text("sheet2", 0, 0), "Sheet1!A5+Sheet1!D1");
+  ExpectManagersMatchContent();
+
+  ASSERT_EQ(Apply<DeleteDimensionMutation>(0, 1, kCols), "");
+  EXPECT_EQ(Text("sheet1", 6, 1), "#REF!+SUM(#REF!)");
+  EXPECT_EQ(Text("sheet2", 0, 0), "#REF!+Sheet1!C1");
+  ExpectManagersMatchContent();
+
+  ASSERT_EQ(Apply<DeleteDimensionMutation>(1, 3, kRows), "");
+  EXPECT_EQ(Text("sheet1", 3, 1), "#REF!+SUM(#REF!)");
+  EXPECT_EQ(Text("sheet1", 0, 3), "#REF!*2");
+  EXPECT_EQ(workbook_.sheet_manager().GetSheetById("sheet1")->row_count(), 19);
+  ExpectManagersMatchContent();
+}
+
+TEST_F(DimensionAppliers, MarkTheChangedLinesDirty) {
+  ASSERT_EQ(Apply<InsertDimensionMutation>(3, 2, kRows), "");
+  const auto& tracker = workbook_.dirty_range_trackers().formula_tracker;
+  EXPECT_TRUE(tracker.dirty_ranges().at(kDirtyRangeForTransitiveExploration)
+                  .contains(MakeRowOfGridRange("sheet1", 3, 4)));
+  ASSERT_EQ(Apply<DeleteDimensionMutation>(6, 3, kCols), "");
+  EXPECT_TRUE(tracker.dirty_ranges().at(kDirtyRangeForTransitiveExploration)
+                  .contains(MakeColOfGridRange("sheet1", 6, 7)));
+}
+
+TEST_F(DimensionAppliers, RefuseWhatTheSheetCannotTake) {
+  struct Case {
+    bool insert;
+    int index;
+    int count;
+    model::STDimensionType type;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {true, 20, 1, kRows, ""},
+      {true, 22, 1, kRows, "[12004]operate out of row range, index: 22, row count: 21"},
+      {true, 11, 1, kCols, "[12004]operate out of col range, index: 11, col count: 10"},
+      {true, 0, 1048576 - 21, kRows, ""},
+      {true, 0, 1, kRows, "[12018]dimension size limited."},
+      {true, 0, 2, model::STDimensionType_PBDEFAULT, "[12002]"},
+      {false, 0, 10, kCols, "[12019]dimension size leasted."},
+      {false, 5, 6, kCols, "[12019]dimension size leasted."},
+      {false, 11, 1, kCols, "[12004]operate out of range."},
+      {false, 9, 1, kCols, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string outcome = c.insert ? Apply<InsertDimensionMutation>(c.index, c.count, c.type)
+                                         : Apply<DeleteDimensionMutation>(c.index, c.count, c.type);
+    EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome)
+        << c.insert << " " << c.index << " " << c.count << ": " << outcome;
+    if (c.outcome.empty()) EXPECT_EQ(outcome, "");
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
