@@ -46,16 +46,16 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
   const int64_t count = change.count();
   if (change.dimension_type() == model::STDimensionType_row) {
     if (rows < index) {
-      return MakeError(mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
-                       "operate out of row range, index: " + Decimal(index) +
-                           ", row count: " + Decimal(rows));
+      return MakeError(
+          mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+          "operate out of row range, index: " + Decimal(index) + ", row count: " + Decimal(rows));
     }
     if (rows + count > kSheetRows) return MutDimensionLimitedError();
   } else if (change.dimension_type() == model::STDimensionType_col) {
     if (cols < index) {
-      return MakeError(mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
-                       "operate out of col range, index: " + Decimal(index) +
-                           ", col count: " + Decimal(cols));
+      return MakeError(
+          mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
+          "operate out of col range, index: " + Decimal(index) + ", col count: " + Decimal(cols));
     }
     if (cols + count > kSheetCols) return MutDimensionLimitedError();
   } else {
@@ -163,8 +163,8 @@ ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
     if (node.formula_model == nullptr) continue;
     ASSIGN_OR_RETURN(const std::vector<GridRange> pieces,
                      GetShouldUpdateFormulaModelRangesByInsertDeleteDimension(
-                         node.range, *node.formula_model, kInsert<Change>, changed,
-                         change.index(), change.count(), kind));
+                         node.range, *node.formula_model, kInsert<Change>, changed, change.index(),
+                         change.count(), kind));
     for (const GridRange& piece : pieces) {
       const int64_t row = piece.rect.start.row;
       const int64_t col = piece.rect.start.col;
@@ -220,14 +220,13 @@ ErrorRef RewriteValidationFormulas(const Change& change, Worksheet& worksheet,
   for (const formula_model::DataValidationNode& node :
        managers.data_validation.GetInDegreeDvFormulaNodes()) {
     if (node.rule == nullptr) continue;
-    const bool concerned =
-        kInsert<Change>
-            ? ShouldUpdateFormulaModelByInsertDimension(node.sheet_id, node.row, node.col, changed,
-                                                        change.index(), change.count(), kind,
-                                                        node.formula_model())
-            : ShouldUpdateFormulaModelByDeleteDimension(node.sheet_id, node.row, node.col, changed,
-                                                        change.index(), change.count(), kind,
-                                                        node.formula_model());
+    const bool concerned = kInsert<Change>
+                               ? ShouldUpdateFormulaModelByInsertDimension(
+                                     node.sheet_id, node.row, node.col, changed, change.index(),
+                                     change.count(), kind, node.formula_model())
+                               : ShouldUpdateFormulaModelByDeleteDimension(
+                                     node.sheet_id, node.row, node.col, changed, change.index(),
+                                     change.count(), kind, node.formula_model());
     if (!concerned) continue;
     rewritten.push_back({node.row, node.col, node.sheet_id, *node.rule});
     model::CTFormulaModel& formula_model = *rewritten.back().rule.mutable_formula_model1();
@@ -247,8 +246,7 @@ ErrorRef RewriteValidationFormulas(const Change& change, Worksheet& worksheet,
         worksheet.SetDataValidation(cell.row, cell.col, next);
       }
     }
-    RETURN_IF_ERROR(
-        managers.data_validation.Update(cell.sheet_id, cell.row, cell.col, cell.rule));
+    RETURN_IF_ERROR(managers.data_validation.Update(cell.sheet_id, cell.row, cell.col, cell.rule));
   }
   return managers.data_validation.Flush();
 }

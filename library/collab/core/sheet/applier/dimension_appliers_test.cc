@@ -7,10 +7,10 @@
 
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/cell_delta.h"
-#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
@@ -107,10 +107,10 @@ class DimensionAppliers : public testing::Test {
 };
 
 TEST_F(DimensionAppliers, FormulasFollowInsertedAndDeletedRowsAndColumns) {
-  SetFormula("sheet1", 4, 1, "A3+SUM(A1:A4)");    // B5
-  SetFormula("sheet1", 0, 3, "$A$10*2");          // D1
+  SetFormula("sheet1", 4, 1, "A3+SUM(A1:A4)");        // B5
+  SetFormula("sheet1", 0, 3, "$A$10*2");              // D1
   SetFormula("sheet2", 0, 0, "Sheet1!A3+Sheet1!C1");  // A1
-  SetFormula("sheet2", 1, 0, "A1");               // A2, reads nothing on Sheet1
+  SetFormula("sheet2", 1, 0, "A1");                   // A2, reads nothing on Sheet1
 
   ASSERT_EQ(Apply<InsertDimensionMutation>(2, 2, kRows), "");
   EXPECT_EQ(Text("sheet1", 6, 1), "A5+SUM(A1:A6)");
@@ -142,10 +142,12 @@ TEST_F(DimensionAppliers, FormulasFollowInsertedAndDeletedRowsAndColumns) {
 TEST_F(DimensionAppliers, MarkTheChangedLinesDirty) {
   ASSERT_EQ(Apply<InsertDimensionMutation>(3, 2, kRows), "");
   const auto& tracker = workbook_.dirty_range_trackers().formula_tracker;
-  EXPECT_TRUE(tracker.dirty_ranges().at(kDirtyRangeForTransitiveExploration)
+  EXPECT_TRUE(tracker.dirty_ranges()
+                  .at(kDirtyRangeForTransitiveExploration)
                   .contains(MakeRowOfGridRange("sheet1", 3, 4)));
   ASSERT_EQ(Apply<DeleteDimensionMutation>(6, 3, kCols), "");
-  EXPECT_TRUE(tracker.dirty_ranges().at(kDirtyRangeForTransitiveExploration)
+  EXPECT_TRUE(tracker.dirty_ranges()
+                  .at(kDirtyRangeForTransitiveExploration)
                   .contains(MakeColOfGridRange("sheet1", 6, 7)));
 }
 
