@@ -40,6 +40,125 @@ std::string RemoveAll(std::string text, std::string_view marker) {
   return result;
 }
 
+// Public identifiers that put a page in quirks mode, by prefix, as HTML lists them.
+constexpr std::string_view kQuirksPublicPrefixes[] = {
+    "+//Silmaril//dtd html Pro v0r11 19970101//",
+    "-//AS//DTD HTML 3.0 asWedit + extensions//",
+    "-//AdvaSoft Ltd//DTD HTML 3.0 asWedit + extensions//",
+    "-//IETF//DTD HTML 2.0 Level 1//",
+    "-//IETF//DTD HTML 2.0 Level 2//",
+    "-//IETF//DTD HTML 2.0 Strict Level 1//",
+    "-//IETF//DTD HTML 2.0 Strict Level 2//",
+    "-//IETF//DTD HTML 2.0 Strict//",
+    "-//IETF//DTD HTML 2.0//",
+    "-//IETF//DTD HTML 2.1E//",
+    "-//IETF//DTD HTML 3.0//",
+    "-//IETF//DTD HTML 3.2 Final//",
+    "-//IETF//DTD HTML 3.2//",
+    "-//IETF//DTD HTML 3//",
+    "-//IETF//DTD HTML Level 0//",
+    "-//IETF//DTD HTML Level 1//",
+    "-//IETF//DTD HTML Level 2//",
+    "-//IETF//DTD HTML Level 3//",
+    "-//IETF//DTD HTML Strict Level 0//",
+    "-//IETF//DTD HTML Strict Level 1//",
+    "-//IETF//DTD HTML Strict Level 2//",
+    "-//IETF//DTD HTML Strict Level 3//",
+    "-//IETF//DTD HTML Strict//",
+    "-//IETF//DTD HTML//",
+    "-//Metrius//DTD Metrius Presentational//",
+    "-//Microsoft//DTD Internet Explorer 2.0 HTML Strict//",
+    "-//Microsoft//DTD Internet Explorer 2.0 HTML//",
+    "-//Microsoft//DTD Internet Explorer 2.0 Tables//",
+    "-//Microsoft//DTD Internet Explorer 3.0 HTML Strict//",
+    "-//Microsoft//DTD Internet Explorer 3.0 HTML//",
+    "-//Microsoft//DTD Internet Explorer 3.0 Tables//",
+    "-//Netscape Comm. Corp.//DTD HTML//",
+    "-//Netscape Comm. Corp.//DTD Strict HTML//",
+    "-//O'Reilly and Associates//DTD HTML 2.0//",
+    "-//O'Reilly and Associates//DTD HTML Extended 1.0//",
+    "-//O'Reilly and Associates//DTD HTML Extended Relaxed 1.0//",
+    "-//SQ//DTD HTML 2.0 HoTMetaL + extensions//",
+    "-//SoftQuad Software//DTD HoTMetaL PRO 6.0::19990601::extensions to HTML 4.0//",
+    "-//SoftQuad//DTD HoTMetaL PRO 4.0::19971010::extensions to HTML 4.0//",
+    "-//Spyglass//DTD HTML 2.0 Extended//",
+    "-//Sun Microsystems Corp.//DTD HotJava HTML//",
+    "-//Sun Microsystems Corp.//DTD HotJava Strict HTML//",
+    "-//W3C//DTD HTML 3 1995-03-24//",
+    "-//W3C//DTD HTML 3.2 Draft//",
+    "-//W3C//DTD HTML 3.2 Final//",
+    "-//W3C//DTD HTML 3.2//",
+    "-//W3C//DTD HTML 3.2S Draft//",
+    "-//W3C//DTD HTML 4.0 Frameset//",
+    "-//W3C//DTD HTML 4.0 Transitional//",
+    "-//W3C//DTD HTML Experimental 19960712//",
+    "-//W3C//DTD HTML Experimental 970421//",
+    "-//W3C//DTD W3 HTML//",
+    "-//W3O//DTD W3 HTML 3.0//",
+    "-//WebTechs//DTD Mozilla HTML 2.0//",
+    "-//WebTechs//DTD Mozilla HTML//",
+};
+
+// Whether HTML reads a page with this doctype in quirks mode. A system identifier that is
+// present but empty counts as missing: Gumbo tells the two apart to nobody.
+bool IsQuirksDoctype(const GumboDocument& doctype) {
+  const std::string_view name = doctype.name, public_id = doctype.public_identifier;
+  const std::string_view system_id = doctype.system_identifier;
+  if (name != "html") return true;
+  if (EqualsIgnoreCase(public_id, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
+      EqualsIgnoreCase(public_id, "-/W3C/DTD HTML 4.0 Transitional/EN") ||
+      EqualsIgnoreCase(public_id, "HTML") ||
+      EqualsIgnoreCase(system_id, "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd")) {
+    return true;
+  }
+  if (system_id.empty() &&
+      (StartsWithIgnoreCase(public_id, "-//W3C//DTD HTML 4.01 Frameset//") ||
+       StartsWithIgnoreCase(public_id, "-//W3C//DTD HTML 4.01 Transitional//"))) {
+    return true;
+  }
+  return std::ranges::any_of(kQuirksPublicPrefixes, [&](std::string_view prefix) {
+    return StartsWithIgnoreCase(public_id, prefix);
+  });
+}
+
+// Where the page's doctype ends, past its ">", or 0 when the page starts with none: only blanks
+// and comments may come before it.
+size_t DoctypeEnd(std::string_view html) {
+  size_t at = html.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (at < html.size()) {
+    if (IsAsciiWhitespace(html[at])) {
+      ++at;
+    } else if (html.substr(at).starts_with("<!--")) {
+      const size_t end = html.find("-->", at + 4);
+      if (end == std::string_view::npos) return 0;
+      at = end + 3;
+    } else {
+      break;
+    }
+  }
+  if (!StartsWithIgnoreCase(html.substr(at), "<!doctype")) return 0;
+  const size_t end = html.find('>', at);
+  return end == std::string_view::npos ? 0 : end + 1;
+}
+
+// `html`, or in `storage` the same page with a doctype that Gumbo reads in quirks mode where
+// HTML does: Gumbo matches few of the public identifiers that call for it, and a table would
+// then close the paragraph that holds it.
+std::string_view WithQuirksHonoured(std::string_view html, std::string& storage) {
+  const size_t end = DoctypeEnd(html);
+  if (end == 0) return html;
+  GumboOutput* head = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), end);
+  const GumboDocument& doctype = head->document->v.document;
+  const bool rewrite = doctype.has_doctype &&
+                       doctype.doc_type_quirks_mode == GUMBO_DOCTYPE_NO_QUIRKS &&
+                       IsQuirksDoctype(doctype);
+  gumbo_destroy_output(&kGumboDefaultOptions, head);
+  if (!rewrite) return html;
+  storage.reserve(html.size());
+  storage.assign("<!DOCTYPE quirks>").append(html.substr(end));
+  return storage;
+}
+
 // The texts of the style elements among `parent`'s children. HTML comment markers around a
 // style sheet belong to no rule.
 void LoadStyleChildren(const GumboNode* parent, HtmlNodeCssSelector& style_sheets) {
@@ -345,7 +464,9 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
 
 ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
   std::string capped;
-  const std::string_view html = CapTagNesting(page, limits::kMaxHtmlOpenTags, capped);
+  const std::string_view nested = CapTagNesting(page, limits::kMaxHtmlOpenTags, capped);
+  std::string quirks;
+  const std::string_view html = WithQuirksHonoured(nested, quirks);
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;
   GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());

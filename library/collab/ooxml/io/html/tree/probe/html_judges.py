@@ -2,6 +2,7 @@
 
 import os
 import pathlib
+import re
 import subprocess
 
 import html5lib
@@ -10,6 +11,9 @@ PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "html_tree_probe"
 BLANKS = " \t\n\f\r"
 # Gumbo reads control characters as U+FFFD, as HTML once said; html5lib keeps them.
 CONTROLS = {c: "\ufffd" for c in [*range(1, 9), 11, *range(14, 32), *range(127, 160)]}
+# The probe escapes a text's backslashes and line feeds; read both in one pass, so that an
+# escaped backslash before "n" stays a backslash and an "n".
+ESCAPE = re.compile(r"\\(.)")
 
 
 def reference_tree(data):
@@ -46,10 +50,11 @@ def probe_tree(path):
     blank run goes beside a reconstructed formatting element. The blanks that the tree keeps
     between inline content leave no line, as in the reference."""
     lines = []
-    for line in probe("tree", path).splitlines():
+    # Lines end at line feeds alone: a text may hold a carriage return, from "&#13;".
+    for line in probe("tree", path).split("\n")[:-1]:
         if line[0] == "T":
             cut = line.index(" ", 2) + 1
-            text = line[cut:].replace("\\n", "\n").replace("\\\\", "\\")
+            text = ESCAPE.sub(lambda m: "\n" if m[1] == "n" else m[1], line[cut:])
             if text.strip(BLANKS) == "":
                 continue
             line = line[:cut] + text.strip(BLANKS)

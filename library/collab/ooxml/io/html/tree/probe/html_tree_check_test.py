@@ -82,6 +82,19 @@ SELECTORS = [
 ]
 
 
+# Pages whose trees hang on one rule each: the doctypes that do and do not put a page in quirks
+# mode, where a table stays in the paragraph before it, and texts that the probe must escape.
+FIXTURES = [
+    '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN"><p>a<table><tr><td>b</table>',
+    '<!-- first --> <!doctype html public "-//w3c//dtd html 3.2 final//en"><p><table></table>',
+    '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN" '
+    '"http://www.w3.org/TR/html4/loose.dtd"><p><table></table>',
+    '<!DOCTYPE html><p><table></table>',
+    '<p>a<table></table>',
+    '<pre>printf("\\n"); a\\\\nb</pre><p>c&#13;d&#13;</p>',
+]
+
+
 def reference_select(data, selectors):
     # BeautifulSoup's links between siblings can go stale where html5lib moves misnested nodes;
     # its reading of its own serialisation has none of that.
@@ -107,6 +120,12 @@ def main():
     rng = random.Random(43)
     checked = selected = differing = 0
     with tempfile.TemporaryDirectory() as folder:
+        for page in FIXTURES:
+            path = pathlib.Path(folder, "fixture.html")
+            path.write_text(page)
+            difference = first_difference(probe_tree(path), reference_tree(page.encode()))
+            assert difference is None, "tree of %r differs at line %d: %r, not %r" % (
+                (page,) + difference)
         for index in range(300):
             # The generator's "\xff", "\xc3" and the encoded surrogate stand for invalid bytes.
             data = document(rng).encode("utf-8")
