@@ -5,7 +5,8 @@
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
-#include "collab/core/sheet/color/color_util.h"
+#include "bedrock/strings/ascii.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
 
@@ -13,8 +14,37 @@ namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kLog{"FilterManager"};
+constexpr std::string_view kNoColor = "00000000";
+constexpr std::string_view kBlack = "ff000000";
 
 }  // namespace
+
+std::string ColorText(const model::CTColorSml& color) {
+  if (color.has_rgb()) {
+    std::string rgb = ToLowerAscii(color.rgb().value());
+    return rgb.size() == 6 ? "ff" + rgb : rgb;
+  }
+  if (color.has_indexed()) return Format("indexed {}", color.indexed().value());
+  if (color.has_theme()) return Format("theme {} {}", color.theme().value(), color.tint().value());
+  return std::string(color.auto_keyword().value() ? kBlack : kNoColor);
+}
+
+std::string GetFillColor(const model::CTFillSml& fill) {
+  if (!fill.has_pattern_fill()) return std::string(kNoColor);
+  const model::CTPatternFill& pattern = fill.pattern_fill();
+  switch (pattern.pattern_type()) {
+    case model::STPatternType_none:
+      return std::string(kNoColor);
+    case model::STPatternType_solid:
+      return ColorText(pattern.has_fg_color() ? pattern.fg_color() : pattern.bg_color());
+    default:
+      return ColorText(pattern.bg_color());
+  }
+}
+
+std::string GetFontColor(const model::CTFontSml& font) {
+  return font.has_color() ? ColorText(font.color()) : std::string(kBlack);
+}
 
 void FilterManager::InitFilterInfo(const model::CTAutoFilter& filter, const std::string& sheet_id) {
   const ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, filter.ref().value());
@@ -43,9 +73,9 @@ void FilterManager::InitFilterInfo(const model::CTAutoFilter& filter, const std:
         const model::CTDxf& dxf = styles.GetDxf(color.dxf_id().value());
         // A font colour condition names its colour in the format's font.
         if (condition.font && dxf.has_font()) {
-          condition.color = core::sheet::GetFontColor(dxf.font(), workbook_->color_scheme);
+          condition.color = GetFontColor(dxf.font());
         } else if (dxf.has_fill()) {
-          condition.color = core::sheet::GetFillColor(dxf.fill(), workbook_->color_scheme);
+          condition.color = GetFillColor(dxf.fill());
         }
       }
       colors_.insert_or_assign(col, std::move(condition));
@@ -114,13 +144,9 @@ bool FilterManager::DoFilter(int64_t column, const model::CTCell& cell) const {
     const model::CTXf& xf = styles.GetXf(cell.s().value());
     std::string color;
     if (condition->second.font) {
-      if (xf.has_font_id()) {
-        color = core::sheet::GetFontColor(styles.GetFont(xf.font_id().value()),
-                                          workbook_->color_scheme);
-      }
+      if (xf.has_font_id()) color = GetFontColor(styles.GetFont(xf.font_id().value()));
     } else if (xf.has_fill_id()) {
-      color =
-          core::sheet::GetFillColor(styles.GetFill(xf.fill_id().value()), workbook_->color_scheme);
+      color = GetFillColor(styles.GetFill(xf.fill_id().value()));
     }
     return color == condition->second.color;
   }

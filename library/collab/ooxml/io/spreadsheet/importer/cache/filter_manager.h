@@ -78,4 +78,14 @@ class FilterManager final : public SheetFilter {
 // cells as they are read. The tables' filters read their blocks without a sheet.
 void SetUpFilters(const model::CTWorksheet& worksheet, WorksheetCache& sheet);
 
+// A colour as 8 lower-case hexadecimal digits, alpha first, from its RGB text; other kinds of
+// colour (palette, theme) as a text of their own, so that equal colours compare equal. No colour
+// is all zero digits, and `auto` opaque black.
+std::string ColorText(const model::CTColorSml& color);
+// The colour of a fill's pattern: its foreground for a solid one (else its background), none for
+// none, else its background.
+std::string GetFillColor(const model::CTFillSml& fill);
+// The font's colour; opaque black when it names none.
+std::string GetFontColor(const model::CTFontSml& font);
+
 }  // namespace brevane::docs::ooxml::importer::sheet

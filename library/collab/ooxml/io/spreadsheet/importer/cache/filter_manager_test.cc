@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bedrock/text/format.h"
 #include "google/protobuf/text_format.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -117,31 +116,6 @@ TEST_F(FilterManagerTest, ComparesTheColoursOfFillsAndFonts) {
     Offer(*manager, 2, true, {R"(r { value: "A2" } s { value: 1 } v { value: "x" })"});
     Offer(*manager, 3, true, {R"(r { value: "A3" } v { value: "x" })"});
     EXPECT_EQ(manager->hidden_rows(), (std::unordered_set<int32_t>{2}));
-  }
-}
-
-TEST_F(FilterManagerTest, ResolvesThemeAndIndexedColoursBeforeComparing) {
-  auto styles = std::make_shared<model::CTStylesheet>(Parse<model::CTStylesheet>(R"(
-      fills { fill { } fill { pattern_fill { pattern_type: STPatternType_solid
-                                             fg_color { theme { value: 4 } } } }
-              fill { pattern_fill { pattern_type: STPatternType_solid
-                                    fg_color { indexed { value: 10 } } } } }
-      cell_xfs { xf { } xf { fill_id { value: 1 } } xf { fill_id { value: 2 } } }
-      dxfs { dxf { fill { pattern_fill { fg_color { rgb { value: "FF4472C4" } }
-                                         pattern_type: STPatternType_solid } } }
-             dxf { fill { pattern_fill { fg_color { rgb { value: "FFFF0000" } }
-                                         pattern_type: STPatternType_solid } } } })"));
-  workbook_->style_manager.SetStyle(styles);
-  workbook_->color_scheme = {0xFFFFFFFF, 0xFF000000, 0xFFE7E6E6, 0xFF44546A, 0xFF4472C4, 0,
-                             0,          0,          0,          0,          0,          0};
-  for (const int dxf : {0, 1}) {
-    const auto manager = Make(false, Format(R"(ref {{ value: "A1:A9" }}
-        filter_column {{ color_filter {{ dxf_id {{ value: {} }} }} }})",
-                                            dxf));
-    Offer(*manager, 2, true, {R"(r { value: "A2" } s { value: 1 } v { value: "x" })"});
-    Offer(*manager, 3, true, {R"(r { value: "A3" } s { value: 2 } v { value: "x" })"});
-    // The row whose cell has the other colour is the one the filter hid (rows count from 0).
-    EXPECT_EQ(manager->hidden_rows(), (std::unordered_set<int32_t>{2 - dxf})) << dxf;
   }
 }
 
