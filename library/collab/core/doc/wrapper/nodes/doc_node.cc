@@ -33,6 +33,26 @@ std::string DocNode::ShortDebugString() const {
   return Format("{},[{},{})", DocNodeTypeToString(GetType()), range_.start, range_.end);
 }
 
+namespace {
+
+void ToDebugString(const DocNode& node, int depth, std::string& out) {
+  out.append(depth, '\t');
+  out += "- ";
+  out += node.ShortDebugString();
+  out += '\n';
+  for (const NodeRef& child : node.GetChildren()) {
+    if (child) ToDebugString(*child, depth + 1, out);
+  }
+}
+
+}  // namespace
+
+std::string DocNode::DebugString() const {
+  std::string out;
+  ToDebugString(*this, 0, out);
+  return out;
+}
+
 NodeRef DocNode::Sibling(int step) const {
   const NodeRef parent = GetParent();
   if (!parent) return nullptr;

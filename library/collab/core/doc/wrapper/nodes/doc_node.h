@@ -83,6 +83,9 @@ class DocNode {
   virtual std::u16string GetText() const;
   // "Paragraph,[3,10)".
   virtual std::string ShortDebugString() const;
+  // The node and its descendants depth first, one line each: a tab per level, "- ", the short
+  // form and a line feed.
+  std::string DebugString() const;
 
   Int64Range GetDataRange() const { return range_; }
   int64_t GetDataLength() const { return range_.end - range_.start; }
