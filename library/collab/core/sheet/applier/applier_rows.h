@@ -25,6 +25,7 @@ extern const MutationApplier kSetRangeForFormulaApplier;
 // Sheets.
 extern const MutationApplier kInsertSheetApplier;
 extern const MutationApplier kMoveSheetApplier;
+extern const MutationApplier kDeleteSheetApplier;
 extern const MutationApplier kSetSheetMetadataApplier;
 extern const MutationApplier kSetSheetDimensionCountApplier;
 

@@ -23,6 +23,7 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
     for (const MutationApplier* row : {
              &kInsertSheetApplier,
              &kMoveSheetApplier,
+             &kDeleteSheetApplier,
              &kSetSheetMetadataApplier,
              &kMergeCellsApplier,
              &kUnmergeCellsApplier,

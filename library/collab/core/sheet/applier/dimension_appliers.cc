@@ -13,6 +13,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/grid/location.h"
@@ -118,34 +119,6 @@ void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
                                           : MakeColOfGridRange(id, index, last)});
 }
 
-// Points the formula cell at a record whose model is `model`; a cell that holds no formula with a
-// model is left alone. `written` maps a cell's old formula record to its new one, so that the cells
-// of one block share one record.
-void WriteFormulaModel(Worksheet& worksheet, int32_t row, int32_t col,
-                       const model::CTFormulaModel& formula_model,
-                       std::unordered_map<int32_t, int32_t>& written) {
-  const CellData* cell = worksheet.GetCellDataPtrOrNull(row, col);
-  if (cell == nullptr || cell->type != model::STCellType_formula) return;
-  CellData next = *cell;
-  ValueStore& values = worksheet.mutable_value_store();
-  if (const auto found = written.find(next.value_id); found != written.end()) {
-    next.value_id = found->second;
-  } else {
-    if (!values.formulas.Exists(next.value_id)) return;
-    model::CTCellFormulaZuds formula = values.formulas.Get(next.value_id);
-    if (!formula.has_formula_calc_data_id()) return;
-    const int32_t data = formula.formula_calc_data_id().value();
-    if (!values.formula_calc_datas.Exists(data)) return;
-    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(data);
-    *calc.mutable_formula_model() = formula_model;
-    formula.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
-    const int32_t id = values.formulas.Set(formula);
-    written.emplace(next.value_id, id);
-    next.value_id = id;
-  }
-  worksheet.SetCellData(row, col, next);
-}
-
 // Rewrites the cell formulas that `managers` holds and that the change concerns: the copies go to
 // the manager, and those of the worksheet's own cells into the cells.
 template <typename Change>
@@ -194,8 +167,8 @@ ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
       std::unordered_map<int32_t, int32_t> written;
       for (int64_t row = block.range.rect.start.row; row <= block.range.rect.end.row; ++row) {
         for (int64_t col = block.range.rect.start.col; col <= block.range.rect.end.col; ++col) {
-          WriteFormulaModel(worksheet, static_cast<int32_t>(row), static_cast<int32_t>(col),
-                            block.model, written);
+          UpdateFormulaInCell(worksheet, static_cast<int32_t>(row), static_cast<int32_t>(col),
+                              block.model, written);
         }
       }
     }

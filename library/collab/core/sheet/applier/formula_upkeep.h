@@ -7,13 +7,17 @@
 // Positions of a delta into its value delta are bounded here: one outside a list reads as absent.
 #pragma once
 
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bedrock/error/error.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -65,5 +69,49 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
                                  const Worksheet& worksheet);
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
                                   const Worksheet& worksheet);
+
+// Points the formula cell at a record whose calculation data carries `model`; its result and
+// formula properties stay. A cell that holds no formula with calculation data is left alone.
+// `written` maps a cell's old formula record to its new one, so that the cells of one block that
+// shared a record share the new one; pass one map per model.
+void UpdateFormulaInCell(Worksheet& worksheet, int32_t row, int32_t col,
+                         const model::CTFormulaModel& model,
+                         std::unordered_map<int32_t, int32_t>& written);
+
+// ---- Sheet deletion ----
+//
+// Formulas name sheets by id. When a sheet goes, a reference to it alone becomes "#REF!", and a
+// run of sheets that starts or ends at it shrinks to the sheets that remain. These run while the
+// sheet order they are given still holds the deleted sheet.
+
+// Whether the model names the deleted sheet, and the model rewritten. `order` is every sheet id in
+// order, the deleted one included.
+std::pair<bool, model::CTFormulaModel> UpdateFormulaModel(const model::CTFormulaModel& model,
+                                                          const DeleteSheetMutation& mutation,
+                                                          std::span<const std::string> order);
+
+// A block of formula cells of `range` that share the rewritten `model`.
+struct UpdatedFormulaRangeNode {
+  GridRange range;
+  model::CTFormulaModel model;
+};
+
+// The blocks of the worksheet's cell manager whose formulas the deletion changes, rewritten by the
+// worksheet's own sheet order.
+std::vector<UpdatedFormulaRangeNode> GetUpdatedCellFormulaModelNodes(
+    const DeleteSheetMutation& mutation, const Worksheet& worksheet,
+    WorksheetFormulaManagers& managers);
+// Per sheet id, the bounding rectangle of the cells whose formulas the deletion changes.
+std::unordered_map<std::string, GridRange> GetUpdatedCellRanges(
+    Workbook& workbook, const Worksheet& worksheet, const DeleteSheetMutation& mutation);
+// Rewrites them: in the worksheet's own cells, and in its cell manager, which is then flushed.
+ErrorRef ModifyCellFormulaModels(const DeleteSheetMutation& mutation, Worksheet& worksheet,
+                                 WorksheetFormulaManagers& managers);
+// The same for the workbook's formulas over runs of sheets, by the workbook's sheet order, in the
+// cross-sheet manager and in the cells of loaded worksheets.
+ErrorRef ModifyThreeDimensionFormulaModel(const DeleteSheetMutation& mutation, Workbook& workbook);
+// Marks dirty, in the workbook's formula tracker, the formula cells that read the sheet through a
+// run of sheets; for a sheet that is deleted or moved. The graphs are only read.
+ErrorRef MarkFormulaDirtyRangeAfterMoveDeleteSheet(Workbook& workbook, const std::string& sheet_id);
 
 }  // namespace brevane::docs::core::sheet

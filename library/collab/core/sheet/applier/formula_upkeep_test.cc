@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -36,6 +39,42 @@ ErrorRef InsertSheet(Workbook& workbook, const std::string& id, int index) {
   data.mutable_row_count()->set_value(kRows);
   data.mutable_col_count()->set_value(kCols);
   return ApplyMutation(workbook, InsertSheetMutation(data), kChecked);
+}
+
+ErrorRef DeleteSheet(Workbook& workbook, const std::string& id) {
+  const std::optional<size_t> index = workbook.sheet_manager().GetIndexBySheetId(id);
+  return ApplyMutation(workbook, DeleteSheetMutation(id, index ? static_cast<int32_t>(*index) : 0),
+                       kChecked);
+}
+
+// What a deletion makes of a model, worked out over lists of sheets: a reference to the deleted
+// sheet alone becomes "#REF!", a run of sheets loses it from the end it stood at.
+void ExpectedAfterDeletion(model::CTFormulaModel& model, const std::string& deleted,
+                           const std::vector<std::string>& order) {
+  const auto position = [&order](const std::string& id) {
+    return std::find(order.begin(), order.end(), id) - order.begin();
+  };
+  for (model::CTFormulaItem& part : *model.mutable_formula_part_list()) {
+    if (!part.has_range_info() || part.range_info().is_invalid_cell_range_reference().value()) {
+      continue;
+    }
+    model::CTFormulaRangeInfo& range = *part.mutable_range_info();
+    const std::string first = range.start_sheet_id().value();
+    const std::string last = range.end_sheet_id().value();
+    if (first.empty() || last.empty() || (first != deleted && last != deleted)) continue;
+    std::vector<std::string> run;
+    if (first != last) {
+      const ptrdiff_t from = position(first);
+      const ptrdiff_t to = position(last);
+      const ptrdiff_t step = from < to ? 1 : -1;
+      for (ptrdiff_t at = from;; at += step) {
+        if (order[at] != deleted) run.push_back(order[at]);
+        if (at == to) break;
+      }
+    }
+    range.mutable_start_sheet_id()->set_value(run.empty() ? "#REF!" : run.front());
+    range.mutable_end_sheet_id()->set_value(run.empty() ? "#REF!" : run.back());
+  }
 }
 
 ErrorRef MoveSheet(Workbook& workbook, int from, int to) {
@@ -85,6 +124,7 @@ std::map<Cell, std::set<Cell>> BruteForce(const Workbook& workbook,
     for (const model::CTFormulaRangeInfo* part : formula_model::GetAllRangeInfoPtr(model)) {
       const std::string& first = part->start_sheet_id().value();
       const std::string& last = part->end_sheet_id().value();
+      if (first == "#REF!" || part->is_invalid_cell_range_reference().value()) continue;
       std::vector<std::string> read;
       if (first.empty() && last.empty()) {
         read = {sheet};
@@ -130,8 +170,9 @@ std::set<Cell> Readers(FormulaSupport& support, const Cell& cell) {
   return found;
 }
 
-// Random formula edits and sheet insertions and moves, with now and then a rollback that drops the
-// derived graphs: the graphs must always name exactly the formula cells that read each cell.
+// Random formula edits and sheet insertions, moves and deletions, with now and then a rollback that
+// drops the derived graphs: the graphs must always name exactly the formula cells that read each
+// cell, and every cell holds the formula that a rewrite over plain lists of sheets expects.
 TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
   const char* const kTexts[] = {
       "=A1",
@@ -159,13 +200,29 @@ TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
       ASSERT_FALSE(InsertSheet(workbook, ids[i], i));
     }
     std::map<Cell, model::CTFormulaModel> formulas;
+    int next_id = 0;
     for (int step = 0; step < 120; ++step) {
-      const int what = pick(0, 19);
+      const int what = pick(0, 20);
       if (what == 0 && ids.size() < 6) {
-        const std::string id = "sheet" + std::to_string(ids.size() + 1);
+        // Ids have six characters.
+        const std::string id = std::string("sheet") + "456789abcdefghijklmnopqrstuvwxyz"[next_id++];
         const int at = pick(0, ids.size());
-        ASSERT_FALSE(InsertSheet(workbook, id, at));
+        const ErrorRef inserted = InsertSheet(workbook, id, at);
+        ASSERT_FALSE(inserted) << inserted->ToString();
         ids.push_back(id);
+      } else if (what == 20 && ids.size() > 2) {
+        const std::string gone = ids[pick(0, ids.size() - 1)];
+        const std::vector<std::string> order = workbook.sheet_manager().sheet_ids();
+        ASSERT_FALSE(DeleteSheet(workbook, gone)) << gone;
+        std::erase(ids, gone);
+        for (auto it = formulas.begin(); it != formulas.end();) {
+          if (std::get<0>(it->first) == gone) {
+            it = formulas.erase(it);
+          } else {
+            ExpectedAfterDeletion(it->second, gone, order);
+            ++it;
+          }
+        }
       } else if (what == 1) {
         ASSERT_FALSE(MoveSheet(workbook, pick(0, ids.size() - 1), pick(0, ids.size() - 1)));
       } else if (what == 2) {
@@ -192,6 +249,18 @@ TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
         }
       }
       if (step % 10 != 9) continue;
+      for (const auto& [cell, model] : formulas) {
+        const auto& [sheet, row, col] = cell;
+        const std::shared_ptr<Worksheet> worksheet =
+            workbook.sheet_manager().GetWorksheetById(sheet);
+        ASSERT_NE(worksheet, nullptr);
+        const model::CTFormulaModel* stored = GetFormulaModel(*worksheet, row, col);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(formula_model::SerializeFormulaModel(stored),
+                  formula_model::SerializeFormulaModel(&model))
+            << "round " << round << " step " << step << " cell " << sheet << " " << row << ","
+            << col;
+      }
       ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
       ASSERT_TRUE(support.ok());
       const std::map<Cell, std::set<Cell>> expected = BruteForce(workbook, formulas);
@@ -303,6 +372,124 @@ TEST(FormulaUpkeep, PivotTablesReadTheirSourceRanges) {
     // Built again from the stored tables.
     workbook.set_formula_support(nullptr);
   }
+}
+
+// What a deletion refuses, and what of the other stores goes with the sheet.
+TEST(FormulaUpkeep, DeletingASheetTakesWhatBelongsToIt) {
+  Workbook workbook;
+  for (const char* id : {"sheet1", "sheet2", "sheet3"}) {
+    ASSERT_FALSE(InsertSheet(workbook, id, workbook.sheet_manager().size()));
+  }
+  const struct {
+    const char* id;
+    int index;
+    const char* outcome;
+  } refused[] = {
+      {"sheet9", 0, "[12003]"},
+      {"sheet2", 0, "[12005]invalid sheet position."},
+      {"sheet2", 7, "[12005]invalid sheet position."},
+  };
+  for (const auto& c : refused) {
+    const ErrorRef error = ApplyMutation(workbook, DeleteSheetMutation(c.id, c.index), kChecked);
+    ASSERT_TRUE(error) << c.id;
+    EXPECT_EQ(error->ToString().substr(0, std::string(c.outcome).size()), c.outcome);
+  }
+
+  WorkbookRangeManager& ranges = workbook.mutable_workbook_range_manager();
+  for (const auto& [id, sheet] : {std::pair{"on2", "sheet2"},
+                                  {"on1", "sheet1"},
+                                  {"src2", "sheet2"},
+                                  {"src1", "sheet1"},
+                                  {"chart2", "sheet2"}}) {
+    ranges.Set(std::make_shared<WorkbookRange>(id, GridRange(sheet, {0, 0}, {3, 1}),
+                                               model::STWorkbookRangeType_pivot));
+  }
+  PivotTableManager& pivots = workbook.mutable_pivot_table_manager();
+  const auto cache_over = [](const char* range) {
+    auto definition = std::make_shared<model::CTPivotCacheDefinition>();
+    definition->mutable_cache_source()
+        ->mutable_worksheet_source()
+        ->mutable_workbook_range_id()
+        ->set_value(range);
+    return definition;
+  };
+  // c1 is read by tables of both sheets; c2 by a table of sheet2 alone; c3, on sheet3, reads
+  // sheet2.
+  pivots.AddCache({"c1", cache_over("src1")});
+  pivots.AddCache({"c2", cache_over("src1")});
+  pivots.AddCache({"c3", cache_over("src2")});
+  pivots.AddTable(PivotTable("p1", "c1", GridRange("sheet2", {0, 3}, {4, 4}), nullptr));
+  pivots.AddTable(PivotTable("p2", "c1", GridRange("sheet1", {0, 3}, {4, 4}), nullptr));
+  pivots.AddTable(PivotTable("p3", "c2", GridRange("sheet2", {9, 3}, {12, 4}), nullptr));
+  pivots.AddTable(PivotTable("p4", "c3", GridRange("sheet3", {0, 3}, {4, 4}), nullptr));
+
+  CommentManager& comments = workbook.mutable_comment_manager();
+  comments.AddCommentGroup("global", CommentGroup{});
+  comments.AddCommentGroup("anchored", CommentGroup{.sheet_id = "sheet2", .row_index = 1});
+  comments.AddCommentGroup("kept", CommentGroup{.sheet_id = "sheet1", .row_index = 1});
+
+  const auto styled = [](const char* style) {
+    auto definition = std::make_shared<model::CTTableSml>();
+    definition->mutable_table_style_info()->mutable_name()->set_value(style);
+    return definition;
+  };
+  TableManager& tables = workbook.mutable_table_manager();
+  tables.Add({"t1", GridRange("sheet2", {0, 6}, {3, 7}), styled("Shared")});
+  tables.Add({"t2", GridRange("sheet1", {0, 6}, {3, 7}), styled("Shared")});
+  tables.Add({"t3", GridRange("sheet2", {5, 6}, {8, 7}), styled("Own")});
+  for (const char* style : {"Shared", "Own"}) {
+    workbook.mutable_table_style_manager().Add(style, model::CTTableStyleSml());
+  }
+
+  ASSERT_FALSE(DeleteSheet(workbook, "sheet2"));
+  EXPECT_EQ(workbook.sheet_manager().sheet_ids(), (std::vector<std::string>{"sheet1", "sheet3"}));
+  EXPECT_EQ(ranges.Get("on2"), nullptr);
+  EXPECT_EQ(ranges.Get("chart2"), nullptr);
+  EXPECT_NE(ranges.Get("on1"), nullptr);
+  // c1 stays with p2, and so does its source; c2 goes, and with it src1 as it stood.
+  EXPECT_EQ(pivots.GetTable("p1"), nullptr);
+  EXPECT_EQ(pivots.GetTable("p3"), nullptr);
+  ASSERT_NE(pivots.GetCache("c1"), nullptr);
+  EXPECT_EQ(pivots.GetCache("c2"), nullptr);
+  // The table of sheet3 keeps its cache, without the source that was on sheet2.
+  ASSERT_NE(pivots.GetTable("p4"), nullptr);
+  ASSERT_NE(pivots.GetCache("c3"), nullptr);
+  EXPECT_FALSE(
+      pivots.GetCache("c3")->definition->cache_source().worksheet_source().has_workbook_range_id());
+  EXPECT_EQ(ranges.Get("src2"), nullptr);
+  EXPECT_NE(comments.GetCommentGroup("global"), nullptr);
+  EXPECT_EQ(comments.GetCommentGroup("anchored"), nullptr);
+  EXPECT_NE(comments.GetCommentGroup("kept"), nullptr);
+  EXPECT_EQ(tables.Get("t1"), nullptr);
+  EXPECT_NE(tables.Get("t2"), nullptr);
+  EXPECT_NE(workbook.table_style_manager().Get("Shared"), nullptr);
+  EXPECT_EQ(workbook.table_style_manager().Get("Own"), nullptr);
+
+  ASSERT_FALSE(DeleteSheet(workbook, "sheet1"));
+  const ErrorRef last = DeleteSheet(workbook, "sheet3");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->ToString().substr(0, 7), "[12009]");
+}
+
+// Formulas over runs of sheets that hold a moved or deleted sheet are marked for recalculation.
+TEST(FormulaUpkeep, RunsOfSheetsOverAMovedSheetAreDirty) {
+  Workbook workbook;
+  for (const char* id : {"sheet1", "sheet2", "sheet3"}) {
+    ASSERT_FALSE(InsertSheet(workbook, id, workbook.sheet_manager().size()));
+  }
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  const model::CTFormulaModel run = formula_model::String2FormulaModel(
+      "=SUM(Sheet1:Sheet3!B2)", 2, 1, "sheet1", &source, formula::ParseType::kCell);
+  ASSERT_FALSE(SetCell(workbook, "sheet1", 2, 1, Edit::kFormula, &run));
+  const DirtyRangeTracker& tracker = workbook.dirty_range_trackers().formula_tracker;
+  ASSERT_FALSE(MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, "sheet3"));
+  const auto user = tracker.dirty_ranges().find(kDirtyRangeForUserModify);
+  ASSERT_NE(user, tracker.dirty_ranges().end());
+  EXPECT_TRUE(user->second.contains(GridRange("sheet1", {2, 1}, {2, 1})));
+  const size_t marked = user->second.size();
+  ASSERT_FALSE(MoveSheet(workbook, 2, 0));
+  EXPECT_EQ(tracker.dirty_ranges().at(kDirtyRangeForUserModify).size(), marked);
 }
 
 }  // namespace

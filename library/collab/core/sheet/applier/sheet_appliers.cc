@@ -1,9 +1,13 @@
 // The appliers that change the list of sheets, a sheet's metadata and a worksheet's counts.
+#include <absl/container/flat_hash_set.h>
+
 #include <string>
+#include <vector>
 
 #include "bedrock/limits/limits.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
@@ -99,11 +103,195 @@ ErrorRef CheckMoveSheet(const Workbook& workbook, const Mutation& mutation,
 void MoveSheet(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<MoveSheetMutation>(mutation);
   if (CheckMoveSheetContent(workbook, change)) return;
+  const std::shared_ptr<Sheet> moved =
+      workbook.sheet_manager().GetSheetByIndex(static_cast<size_t>(change.src_index()));
+  const bool marks = moved->type() == model::STSheetType_grid && moved->HasLoaded();
+  // The formulas over runs of sheets that held the sheet before the move, and those after.
+  if (marks) (void)MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, moved->id());
   workbook.mutable_sheet_manager().Move(static_cast<size_t>(change.src_index()),
                                         static_cast<size_t>(change.des_index()));
   if (CommitSheetMoved(workbook, change.src_index(), change.des_index())) {
     workbook.set_formula_support(nullptr);
   }
+  if (marks) (void)MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, moved->id());
+}
+
+// ---- Deleting a sheet ----
+
+ErrorRef CheckDeleteSheetContent(const Workbook& workbook, const DeleteSheetMutation& change) {
+  const SheetManager& sheets = workbook.sheet_manager();
+  const std::shared_ptr<Sheet> at = sheets.GetSheetByIndex(static_cast<size_t>(change.index()));
+  if (at == nullptr || at->id() != change.id()) return MutInvalidSheetIndexError();
+  if (sheets.size() == 1) return MutSheetLeastedError();
+  return nullptr;
+}
+
+ErrorRef CheckDeleteSheet(const Workbook& workbook, const Mutation& mutation,
+                          const SheetPermission* permission) {
+  const auto& change = AsSheetMutation<DeleteSheetMutation>(mutation);
+  RETURN_IF_ERROR(CheckDeleteSheetContent(workbook, change));
+  return permission == nullptr ? nullptr : CheckSheetEditPermission(change.id(), *permission);
+}
+
+void EraseRange(Workbook& workbook, const std::string& range_id) {
+  workbook.mutable_workbook_range_manager().Remove(range_id);
+}
+
+// Whether the stored workbook range `range_id` lies on the sheet.
+bool RangeLiesOn(const Workbook& workbook, const std::string& range_id,
+                 const std::string& sheet_id) {
+  const std::shared_ptr<const WorkbookRange> range =
+      workbook.workbook_range_manager().Get(range_id);
+  return range != nullptr && range->range().sheet_id == sheet_id;
+}
+
+// Drawings of the sheet go with their charts and add-ons, and the ranges their charts read; a
+// chart of another sheet keeps its list of ranges but loses the stored ranges on the sheet.
+void DeleteDrawing(const DeleteSheetMutation& change, Workbook& workbook) {
+  DrawingManager& drawings = workbook.mutable_drawing_manager();
+  const std::vector<std::string> ids = drawings.drawing_ids();
+  for (const std::string& id : ids) {
+    const std::shared_ptr<const Drawing> drawing = drawings.GetDrawing(id);
+    if (drawing == nullptr) continue;
+    const std::shared_ptr<const model::CTChartDataZu> chart =
+        drawing->IsChart() ? drawings.GetChart(id) : nullptr;
+    if (drawing->sheet_id() != change.id()) {
+      if (chart == nullptr) continue;
+      for (const google::protobuf::StringValue& range : chart->range()) {
+        if (RangeLiesOn(workbook, range.value(), change.id())) EraseRange(workbook, range.value());
+      }
+      continue;
+    }
+    if (chart != nullptr) {
+      for (const google::protobuf::StringValue& range : chart->range()) {
+        EraseRange(workbook, range.value());
+      }
+      drawings.RemoveChart(id);
+    }
+    if (drawing->IsAddon()) drawings.RemoveAddon(id);
+    drawings.RemoveDrawing(id);
+  }
+}
+
+const std::string& SourceRangeOf(const PivotCache& cache) {
+  static const std::string kNone;
+  if (cache.definition == nullptr) return kNone;
+  return cache.definition->cache_source().worksheet_source().workbook_range_id().value();
+}
+
+// Pivot tables of the sheet go; a cache goes with the last table that names it, and with it its
+// source range. A table of another sheet whose source range lies on the sheet keeps its cache,
+// without the source.
+void DeletePivotTables(const DeleteSheetMutation& change, Workbook& workbook) {
+  PivotTableManager& pivots = workbook.mutable_pivot_table_manager();
+  ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+  absl::flat_hash_set<std::string> caches;
+  const PivotTableManager::Map<PivotTable> tables = pivots.tables();
+  for (const auto& [id, table] : tables) {
+    if (table->location.sheet_id != change.id()) continue;
+    if (support.ok()) (*support)->pivot_table().Remove(id, table->display_range.sheet_id);
+    pivots.RemoveTable(id);
+    caches.insert(table->cache_id);
+  }
+  for (const std::string& cache_id : caches) {
+    if (pivots.IsCacheUsed(cache_id)) continue;
+    if (const std::shared_ptr<const PivotCache> cache = pivots.GetCache(cache_id)) {
+      if (const std::string& source = SourceRangeOf(*cache); !source.empty()) {
+        EraseRange(workbook, source);
+      }
+    }
+    pivots.RemoveCache(cache_id);
+  }
+  const PivotTableManager::Map<PivotCache> kept = pivots.caches();
+  for (const auto& [id, cache] : kept) {
+    const std::string source = SourceRangeOf(*cache);
+    if (source.empty() || !RangeLiesOn(workbook, source, change.id())) continue;
+    EraseRange(workbook, source);
+    auto definition = std::make_shared<model::CTPivotCacheDefinition>(*cache->definition);
+    definition->mutable_cache_source()->mutable_worksheet_source()->clear_workbook_range_id();
+    pivots.SetCache(std::make_shared<const PivotCache>(PivotCache{id, std::move(definition)}));
+  }
+}
+
+// Tables of the sheet go, and the styles that no table of another sheet uses.
+void DeleteTables(const DeleteSheetMutation& change, Workbook& workbook) {
+  TableManager& tables = workbook.mutable_table_manager();
+  absl::flat_hash_set<std::string> kept;
+  std::vector<std::string> candidates;
+  std::vector<std::string> removed;
+  for (const auto& [id, table] : tables.tables()) {
+    const std::string style =
+        table->table == nullptr ? std::string() : table->table->table_style_info().name().value();
+    if (table->range.sheet_id == change.id()) {
+      candidates.push_back(style);
+      removed.push_back(id);
+    } else {
+      kept.insert(style);
+    }
+  }
+  for (const std::string& id : removed) tables.Remove(id);
+  for (const std::string& style : candidates) {
+    if (!kept.contains(style)) workbook.mutable_table_style_manager().Remove(style);
+  }
+}
+
+void DeleteSheet(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<DeleteSheetMutation>(mutation);
+  if (change.IsInvalid() || CheckDeleteSheetContent(workbook, change)) return;
+  const std::string& id = change.id();
+  SheetManager& sheets = workbook.mutable_sheet_manager();
+  const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(id);
+  // The formula upkeep runs while the sheet order still holds the sheet. A graph that fails it is
+  // dropped, to be built again from the cells on next use.
+  ErrorRef failed;
+  if (sheet->type() == model::STSheetType_grid && sheet->HasLoaded()) {
+    failed = MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, id);
+  }
+  if (!failed) failed = ModifyThreeDimensionFormulaModel(change, workbook);
+  if (!failed) {
+    ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+    if (support.ok()) {
+      failed = (*support)->three_dimension().DeleteSheet(id);
+      (*support)->DropSheet(id);
+    } else {
+      failed = std::move(support.error);
+    }
+  }
+  if (failed) workbook.set_formula_support(nullptr);
+  sheets.EraseById(id);
+  // Loaded worksheets leave the sheet order in their own step, after their formulas were
+  // rewritten by it.
+  const std::vector<std::string> order = sheets.sheet_ids();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<Sheet> other = sheets.GetSheetByIndex(i);
+    if (other->type() == model::STSheetType_grid && !other->HasLoaded()) {
+      static_cast<TemporaryWorksheet&>(*other).set_dependency_data(DependencyData(order));
+    }
+  }
+  DeleteDrawing(change, workbook);
+  DeletePivotTables(change, workbook);
+  std::vector<std::string> ranges;
+  for (const auto& [range_id, range] : workbook.workbook_range_manager().ranges()) {
+    if (range->range().sheet_id == id) ranges.push_back(range_id);
+  }
+  for (const std::string& range_id : ranges) EraseRange(workbook, range_id);
+  workbook.mutable_comment_manager().RemoveSheet(id);
+  DeleteTables(change, workbook);
+}
+
+ErrorRef DeleteSheetInWorksheet(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<DeleteSheetMutation>(mutation);
+  const SheetManager& sheets = workbook.sheet_manager();
+  // The workbook step refused what a check would have refused.
+  if (sheets.GetSheetById(change.id()) != nullptr) return MutInvalidArgumentError();
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
+  if (managers == nullptr) return MutInvalidArgumentError();
+  RETURN_IF_ERROR(ModifyCellFormulaModels(change, worksheet, *managers));
+  worksheet.mutable_dependency_data() = DependencyData(sheets.sheet_ids());
+  return CommitMutationToManagers(managers->dimension_aware(),
+                                  formula::DeleteSheetMutationData{.sheet_id = change.id()});
 }
 
 // ---- Sheet metadata ----
@@ -220,6 +408,19 @@ const MutationApplier kMoveSheetApplier{
     .kind = mutation::pb::Type_move_sheet,
     .check = CheckMoveSheet,
     .apply_in_workbook = MoveSheet,
+};
+
+const MutationApplier kDeleteSheetApplier{
+    .name = "DeleteSheetApplier",
+    .kind = mutation::pb::Type_delete_sheet,
+    .check_template = CheckTemplate::kSheet,
+    .affected = AffectedSheets::kAllWorksheets,
+    .sheet_step = SheetStep::kLoadedWorksheet,
+    .reverse_affected = AffectedSheets::kOwnSheet,
+    .sheet_of = SheetIdOf<DeleteSheetMutation>,
+    .check = CheckDeleteSheet,
+    .apply_in_workbook = DeleteSheet,
+    .apply_in_sheet = DeleteSheetInWorksheet,
 };
 
 const MutationApplier kSetSheetMetadataApplier{

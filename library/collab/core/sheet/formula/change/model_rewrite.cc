@@ -252,14 +252,16 @@ void UpdatedFormulaModelByDeleteSheet(const std::string& deleted,
     ptrdiff_t lo = position(start);
     ptrdiff_t hi = position(end);
     if (start != end && lo < size && hi < size) {
-      if (lo > hi) std::swap(lo, hi);
-      // The run less the deleted sheet, which is one of its ends.
-      if (sheet_order[lo] == deleted) ++lo;
-      if (sheet_order[hi] == deleted) --hi;
-      if (lo <= hi) {
-        first = sheet_order[lo];
-        last = sheet_order[hi];
+      // The run less the deleted sheet, which is one of its ends: that end moves one sheet
+      // inwards, and a run written backwards stays backwards.
+      const ptrdiff_t inwards = lo < hi ? 1 : -1;
+      if (start == deleted) {
+        lo += inwards;
+      } else {
+        hi -= inwards;
       }
+      first = sheet_order[lo];
+      last = sheet_order[hi];
     }
     range.mutable_start_sheet_id()->set_value(first);
     range.mutable_end_sheet_id()->set_value(last);

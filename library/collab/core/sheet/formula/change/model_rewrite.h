@@ -60,8 +60,9 @@ Rect AbsoluteRectToRelativeRect(const model::CTFormulaRangeInfo& range, int64_t 
 bool ShouldUpdateFormulaModelByDeleteSheet(const model::CTFormulaModel& model,
                                            const std::string& deleted);
 // A reference to the deleted sheet becomes "#REF!". A run of sheets that starts or ends at it
-// shrinks to the sheets that remain, by `sheet_order` (every sheet id in order, the deleted one
-// included); only a run left empty, or one whose ends `sheet_order` does not hold, is "#REF!".
+// shrinks by that end moving one sheet inwards in `sheet_order` (every sheet id in order, the
+// deleted one included), in the direction the run is written; a run whose ends `sheet_order` does
+// not hold is "#REF!".
 void UpdatedFormulaModelByDeleteSheet(const std::string& deleted,
                                       std::span<const std::string> sheet_order,
                                       model::CTFormulaModel& model);

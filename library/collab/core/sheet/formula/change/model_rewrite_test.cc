@@ -104,6 +104,18 @@ TEST_F(ModelRewriteTest, DeletedSheets) {
     UpdatedFormulaModelByDeleteSheet(c.deleted, order, model);
     EXPECT_EQ(Print(model, 0, 0), c.text) << c.formula;
   }
+  // A run stored backwards (the parser writes runs forwards) shrinks the same way.
+  for (const char* deleted : {"id-Sheet4", "id-Sheet2"}) {
+    model::CTFormulaModel backwards = Model("=SUM(Sheet2:Sheet4!A1)", 0, 0);
+    model::CTFormulaRangeInfo& range =
+        *backwards.mutable_formula_part_list(1)->mutable_range_info();
+    range.mutable_start_sheet_id()->set_value("id-Sheet4");
+    range.mutable_end_sheet_id()->set_value("id-Sheet2");
+    UpdatedFormulaModelByDeleteSheet(deleted, order, backwards);
+    const bool start = std::string(deleted) == "id-Sheet4";
+    EXPECT_EQ(range.start_sheet_id().value(), start ? "id-Sheet3" : "id-Sheet4");
+    EXPECT_EQ(range.end_sheet_id().value(), start ? "id-Sheet2" : "id-Sheet3");
+  }
   model::CTFormulaModel model = Model("=SUM(Sheet2:Sheet3!A1)", 0, 0);
   UpdatedFormulaModelByDeleteSheet("id-Sheet2", order, model);
   UpdatedFormulaModelByDeleteSheet("id-Sheet3", order, model);
