@@ -102,6 +102,23 @@ class PicturesTest(unittest.TestCase):
         self.assertEqual(self.job(EXPORT, model, output, **flags)["retCode"], 0)
         self.assertEqual(referred(output), self.expected)
 
+    def test_resources_whose_files_are_gone_are_left_out_with_a_warning(self):
+        flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
+                 "tmp_path": self.folder / "resources"}
+        model, output = self.folder / "model.json", self.folder / "out.docx"
+        self.assertEqual(self.job(IMPORT, self.source, model, out_type=JSON, **flags)["retCode"], 0)
+        gone = sorted((self.folder / "resources").iterdir())
+        for file in gone:
+            file.unlink()
+        response = self.job(EXPORT, model, output, **flags)
+        self.assertEqual(response["retCode"], 0, response)
+        for file in gone:
+            self.assertIn(f"ExportAsset: file({file}) not exists.", response["retMsg"])
+        # Nothing refers to a part that is not there; the drawings stay, without their images.
+        self.assertEqual(referred(output), {})
+        with zipfile.ZipFile(output) as archive:
+            self.assertFalse([n for n in archive.namelist() if "/media/" in n and n[-1] != "/"])
+
     def test_two_passes_with_mapping_files_keep_every_picture_and_object(self):
         model, output = self.folder / "model.json", self.folder / "out.docx"
         resources = self.folder / "resources"

@@ -8,6 +8,8 @@ P = "http://schemas.openxmlformats.org/presentationml/2006/main"
 A = "http://schemas.openxmlformats.org/drawingml/2006/main"
 R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 REL = "http://schemas.openxmlformats.org/package/2006/relationships"
+SVG = "http://schemas.microsoft.com/office/drawing/2016/SVG/main"
+SVG_EXTENSION = "96DAC541-7B7A-43D3-8B79-37D633B846F1"
 TYPE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
 CONTENT = "application/vnd.openxmlformats-officedocument.presentationml."
 NAMESPACES = f'xmlns:a="{A}" xmlns:r="{R}" xmlns:p="{P}"'
@@ -77,10 +79,20 @@ def picture(relationship, shape_id=3):
     )
 
 
+def svg_picture(raster, svg, shape_id=3):
+    """A p:pic whose blip shows the SVG of relationship `svg`, with the raster rendition of
+    relationship `raster` for readers without SVG, as PowerPoint writes it."""
+    return picture(raster, shape_id).replace(
+        f'<a:blip r:embed="{raster}"/>',
+        f'<a:blip r:embed="{raster}"><a:extLst><a:ext uri="{{{SVG_EXTENSION}}}"><asvg:svgBlip '
+        f'xmlns:asvg="{SVG}" r:embed="{svg}"/></a:ext></a:extLst></a:blip>',
+    )
+
+
 def write(path, slides, media=()):
     """A package of one master and layout and one slide per entry of `slides`, each a list of
-    shape elements (text_box, picture). Each (name, bytes) of `media` is a PNG that every slide
-    relates as "rIdM1", "rIdM2" and so on."""
+    shape elements (text_box, picture). Each (name, bytes) of `media` is a PNG or SVG picture
+    that every slide relates as "rIdM1", "rIdM2" and so on."""
     count = len(slides)
     types = "".join(
         f'<Override PartName="/ppt/slides/slide{i}.xml" ContentType="{CONTENT}slide+xml"/>'
@@ -98,7 +110,8 @@ def write(path, slides, media=()):
         'slideLayout+xml"/>'
         '<Override PartName="/ppt/theme/theme1.xml" ContentType="application/'
         'vnd.openxmlformats-officedocument.theme+xml"/><Default Extension="png" '
-        'ContentType="image/png"/>' + types + "</Types>"
+        'ContentType="image/png"/><Default Extension="svg" ContentType="image/svg+xml"/>'
+        + types + "</Types>"
     )
     slide_list = "".join(f'<p:sldId id="{255 + i}" r:id="rId{i + 1}"/>' for i in range(1, count + 1))
     presentation = (

@@ -82,6 +82,60 @@ class SlideRoundTripTest(unittest.TestCase):
             name = posixpath.normpath(posixpath.join("ppt/slides", target_of[embed]))
             self.assertEqual(archive.read(name), image)
 
+    def through_model(self, source, target, **flags):
+        """Imports `source` with its resources below URL patterns, then exports the model."""
+        resources = {"tmp_path": self.folder / "res", "img_uri_pattern": self.folder / "res",
+                     "att_uri_pattern": self.folder / "res", **flags}
+        model = self.folder / "model.pb"
+        answer = self.run_job(IMPORT, source, model, out_type=BYTES, **resources)
+        self.assertEqual(answer["retCode"], 0, answer)
+        return resources
+
+    def test_an_svg_picture_keeps_its_raster_rendition(self):
+        raster, svg = b"\x89PNG\r\n\x1a\nthe rendition", b"<svg xmlns='http://www.w3.org/2000/svg'/>"
+        source = pptx.write(self.folder / "in.pptx", [[pptx.svg_picture("rIdM1", "rIdM2")]],
+                            media=[("a.png", raster), ("b.svg", svg)])
+        for road in ("model", "w2w"):
+            with self.subTest(road=road):
+                target = self.folder / f"{road}.pptx"
+                if road == "w2w":
+                    answer = program.respond({"doc_type": SLIDE, "cmd_type": W2W,
+                                              "src_path": source, "dst_path": target})
+                else:
+                    resources = self.through_model(source, target)
+                    answer = self.run_job(EXPORT, self.folder / "model.pb", target, **resources)
+                self.assertEqual(answer["retCode"], 0, answer)
+                with zipfile.ZipFile(target) as archive:
+                    slide = ElementTree.fromstring(archive.read("ppt/slides/slide1.xml"))
+                    relations = ElementTree.fromstring(
+                        archive.read("ppt/slides/_rels/slide1.xml.rels"))
+                    target_of = {r.get("Id"): r.get("Target") for r in relations}
+
+                    def bytes_of(element):
+                        name = target_of[element.get(f"{{{pptx.R}}}embed")]
+                        return archive.read(posixpath.normpath(posixpath.join("ppt/slides", name)))
+
+                    blip = next(slide.iter(f"{{{pptx.A}}}blip"))
+                    self.assertEqual(bytes_of(blip), raster)
+                    self.assertEqual(bytes_of(next(blip.iter(f"{{{pptx.SVG}}}svgBlip"))), svg)
+
+    def test_a_picture_whose_file_is_gone_is_left_out_with_a_warning(self):
+        source = pptx.write(self.folder / "in.pptx", [[pptx.picture("rIdM1")]],
+                            media=[("a.png", b"\x89PNG\r\n\x1a\nsome picture")])
+        target = self.folder / "out.pptx"
+        resources = self.through_model(source, target)
+        (gone,) = (self.folder / "res").iterdir()
+        gone.unlink()
+        answer = self.run_job(EXPORT, self.folder / "model.pb", target, **resources)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn(f"ExportAsset: file({gone}) not exists.", answer["retMsg"])
+        with zipfile.ZipFile(target) as archive:
+            self.assertFalse([n for n in archive.namelist() if "/media/" in n and n[-1] != "/"])
+            self.assertNotIn(b"image", archive.read("ppt/slides/_rels/slide1.xml.rels"))
+            slide = ElementTree.fromstring(archive.read("ppt/slides/slide1.xml"))
+            # The picture keeps its place and size, without an image.
+            self.assertEqual(next(slide.iter(f"{{{pptx.A}}}blip")).get(f"{{{pptx.R}}}embed"), "")
+
     @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
     def test_libreoffice_reads_the_export(self):
         source = pptx.write(self.folder / "in.pptx", [[pptx.text_box([["Hello"]])]])

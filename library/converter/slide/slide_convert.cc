@@ -68,6 +68,7 @@ ErrorRef CopyPackageResources(ImportExportContext& context, const Opts& opts,
     allowed.AllowFile(*copy);
     options.id_table.emplace(resource->id(), *copy);
   }
+  handler::AddStandIns(*presentation, options.id_table);
   if (context.collectors == nullptr) context.collectors = std::make_shared<ooxml::CollectorTable>();
   context.collectors->insert_or_assign(
       ooxml::CollectorType::kResource,

@@ -85,10 +85,22 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
                 model::CTBlip& blip) {
   if (!HasImportSource(*context)) return false;
   const auto& part = context->part_context;
+  // An SVG picture's raster rendition, which readers without SVG show, stays a resource of its
+  // own, named as the SVG resource's stand-in, so that the export can write it again.
+  std::string raster_location;
+  if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
+    raster_location = part->GetReferenceLocation(blip.embed().value());
+  }
   ConvertSvgImportData(blip);
   if (blip.has_embed()) {
-    blip.mutable_embed()->set_value(CacheSlideBlipRes(
-        part, part->GetReferenceLocation(blip.embed().value()), ResourceType::ResourceType_image));
+    const std::string location = part->GetReferenceLocation(blip.embed().value());
+    if (!raster_location.empty() && raster_location != location) {
+      CacheSlideBlipAlternate(
+          part, location,
+          CacheSlideBlipRes(part, raster_location, ResourceType::ResourceType_image));
+    }
+    blip.mutable_embed()->set_value(
+        CacheSlideBlipRes(part, location, ResourceType::ResourceType_image));
   }
   // A link into the package's media is the embedded picture itself. A link that leads outside
   // keeps its target, whatever the target's name.

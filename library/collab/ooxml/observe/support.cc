@@ -28,6 +28,14 @@ std::string CacheSlideBlipRes(const std::shared_ptr<importer::PartContext>& part
   return extra ? extra->cache().CacheResId(location, type, *part_context) : location;
 }
 
+void CacheSlideBlipAlternate(const std::shared_ptr<importer::PartContext>& part_context,
+                             const std::string& location, std::string alternate_id) {
+  if (!part_context) return;
+  if (const auto extra = importer::slide::GetOrCreateSlideExtra(*part_context)) {
+    extra->cache().SetAlternate(location, std::move(alternate_id));
+  }
+}
+
 uint32_t TakeDrawingId(exporter::PackageContext& package_context) {
   return package_context.next_drawing_id++;
 }

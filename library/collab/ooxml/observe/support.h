@@ -47,6 +47,10 @@ std::string GetLocalResourceId(const std::shared_ptr<exporter::PartContext>& par
 // The resource id of a package location, cached for the presentation model with its `type`.
 std::string CacheSlideBlipRes(const std::shared_ptr<importer::PartContext>& part_context,
                               const std::string& location, ResourceType type);
+// Records the cached resource `alternate_id` as the stand-in of the one at `location`, such as
+// the raster rendition of an SVG picture.
+void CacheSlideBlipAlternate(const std::shared_ptr<importer::PartContext>& part_context,
+                             const std::string& location, std::string alternate_id);
 
 // Reads and advances the package's counter of drawing ids.
 uint32_t TakeDrawingId(exporter::PackageContext& package_context);

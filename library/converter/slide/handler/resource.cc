@@ -29,6 +29,20 @@ void SetResourceCollector(DocContext& ctx, ooxml::ResourceMapOpts options,
 
 }  // namespace
 
+void AddStandIns(const core::slide::Presentation& presentation, StringMap<std::string>& local) {
+  for (const auto& resource : presentation.resource_map_manager()->GetResources()) {
+    if (resource->type() != slide_pb::ResourceType_image) continue;
+    const auto& image = static_cast<const core::slide::ImageResource&>(*resource);
+    const std::string& stand_in = image.descriptor()->alternate_src().value();
+    if (stand_in.empty()) continue;
+    const auto own = local.find(resource->id());
+    const auto other = local.find(stand_in);
+    if (own == local.end() || other == local.end() || own->second == other->second) continue;
+    std::string file = other->second;
+    local.try_emplace(own->second, std::move(file));
+  }
+}
+
 ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kExport:
@@ -137,6 +151,7 @@ ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext
       },
       import, false);
   if (import) return {};
+  if (presentation != nullptr) AddStandIns(*presentation, options.id_table);
   SetResourceCollector(
       *ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& key) {
         if (auto found = options.id_table.find(key); found != options.id_table.end()) {
@@ -171,6 +186,7 @@ ErrorRef ResourceHandler::ProcessResourceMappingOnce(const std::shared_ptr<DocCo
       },
       import, true);
   if (import) return {};
+  if (presentation != nullptr) AddStandIns(*presentation, options.id_table);
   SetResourceCollector(
       *ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& key) {
         if (auto found = options.id_table.find(key); found != options.id_table.end()) {

@@ -5,13 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/text/string_map.h"
 #include "converter/base/convert.h"
 #include "converter/impexp/res_manager.h"
+
+namespace brevane::docs::core::slide {
+class Presentation;
+}  // namespace brevane::docs::core::slide
 
 namespace brevane::docs::converter::slide::handler {
 
 // The scheme of a resource that lies inside the source package, before the entry's path.
 inline constexpr std::string_view kPackageScheme = "pptx:";
+
+// The export asks for the stand-in of an SVG picture (its raster rendition) by the picture's own
+// local file. For each picture resource that names a stand-in, with both in `local` by resource
+// id, adds the picture's local file mapped to the stand-in's.
+void AddStandIns(const core::slide::Presentation& presentation, StringMap<std::string>& local);
 
 // Connects the resources of a presentation (pictures, media, embedded objects and fonts), as its
 // resource map lists them, with the caller's resource store.

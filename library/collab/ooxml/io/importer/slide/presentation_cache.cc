@@ -21,8 +21,18 @@ std::string PresentationCache::CacheResId(const std::string& location, ResourceT
     }
   }
   resource_index_.emplace(location, resources_.size());
-  resources_.push_back({location, resource_id, type});
+  const auto alternate = alternates_.find(location);
+  resources_.push_back({location, resource_id, type,
+                        alternate == alternates_.end() ? std::string() : alternate->second});
   return resource_id;
+}
+
+void PresentationCache::SetAlternate(const std::string& location, std::string alternate_id) {
+  const auto [alternate, added] = alternates_.try_emplace(location, std::move(alternate_id));
+  if (!added) return;
+  if (const auto found = resource_index_.find(location); found != resource_index_.end()) {
+    resources_[found->second].alternate_id = alternate->second;
+  }
 }
 
 std::vector<CachedResource> PresentationCache::TakeResources() {

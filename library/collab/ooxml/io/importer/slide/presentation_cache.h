@@ -35,6 +35,9 @@ struct CachedResource {
   std::string location;
   std::string resource_id;
   ResourceType type = ResourceType::ResourceType_unknown;
+  // The resource that stands in for this one where it cannot be shown (an SVG picture's raster
+  // rendition); empty when there is none.
+  std::string alternate_id;
 };
 
 class PresentationCache {
@@ -44,6 +47,9 @@ class PresentationCache {
   // the same and keep that record.
   std::string CacheResId(const std::string& location, ResourceType type,
                          const PartContext& part_context);
+  // Records `alternate_id` as the stand-in of the resource at `location`, for the record that
+  // CacheResId makes or made of it, now and after TakeResources. The first one recorded is kept.
+  void SetAlternate(const std::string& location, std::string alternate_id);
   // In the order in which they were first cached.
   const std::vector<CachedResource>& resources() const { return resources_; }
   // Those cached since the last call, in that order, and forgets them: a location cached again
@@ -118,7 +124,8 @@ class PresentationCache {
 
  private:
   std::vector<CachedResource> resources_;
-  StringMap<size_t> resource_index_;  // Location to position in `resources_`.
+  StringMap<size_t> resource_index_;   // Location to position in `resources_`.
+  StringMap<std::string> alternates_;  // Location to the id of its stand-in.
   StringMap<TreeNodePtr> fallbacks_;
 
   std::vector<std::string> slide_ids_;

@@ -62,6 +62,23 @@ TEST(PresentationCache, HandsOutResourcesOnceUntilMetAgain) {
   EXPECT_EQ(cache.TakeResources().size(), 1u);
 }
 
+TEST(PresentationCache, KeepsTheStandInOfAResourceForEveryPageThatMeetsIt) {
+  PresentationCache cache;
+  const PartContext context(nullptr, nullptr);
+  (void)cache.CacheResId("/a.svg", ResourceType::ResourceType_image, context);
+  cache.SetAlternate("/a.svg", "/a.png");
+  cache.SetAlternate("/a.svg", "/other.png");
+  std::vector<CachedResource> taken = cache.TakeResources();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].alternate_id, "/a.png");
+  (void)cache.CacheResId("/a.svg", ResourceType::ResourceType_image, context);
+  (void)cache.CacheResId("/b.svg", ResourceType::ResourceType_image, context);
+  taken = cache.TakeResources();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].alternate_id, "/a.png");
+  EXPECT_EQ(taken[1].alternate_id, "");
+}
+
 TEST(PresentationCache, AnnouncesEachSlideOnce) {
   PresentationCache cache;
   EXPECT_TRUE(cache.MarkSlideAnnounced("s"));

@@ -38,6 +38,14 @@ core::MutationList PackUpdateResMapMutations(const std::vector<CachedResource>& 
     if (resource.location.empty()) continue;
     kLog.D("add res src:{}, res_type:{}, id:{}", resource.location, resource.type,
            resource.resource_id);
+    if (resource.type == ResourceType::ResourceType_image && !resource.alternate_id.empty()) {
+      core::slide::mutation::pb::ImageResourceDescriptor descriptor;
+      descriptor.mutable_src()->set_value(resource.location);
+      descriptor.mutable_alternate_src()->set_value(resource.alternate_id);
+      mutations.push_back(std::make_shared<core::slide::UpdateResourceMapMutation>(
+          resource.resource_id, descriptor));
+      continue;
+    }
     mutations.push_back(std::make_shared<core::slide::UpdateResourceMapMutation>(
         resource.resource_id, resource.type, resource.location));
   }
