@@ -1,0 +1,299 @@
+"""The page order, layout bindings, sections, notes and resources that an import gives, against an
+independent reading of the same package with zipfile and lxml, in transitional and Strict form."""
+
+import hashlib
+import json
+import pathlib
+import posixpath
+import shutil
+import tempfile
+import unittest
+import zipfile
+
+from lxml import etree
+
+import pptx
+import program
+from program import B2J, BYTES, IMPORT
+
+SLIDE = 4
+P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main"
+STRICT = {
+    pptx.P: "http://purl.oclc.org/ooxml/presentationml/main",
+    pptx.A: "http://purl.oclc.org/ooxml/drawingml/main",
+    pptx.R: "http://purl.oclc.org/ooxml/officeDocument/relationships",
+}
+# Masters with their layouts, and slides with their layouts, in the order of their part names.
+MASTERS = {"M1": ["L1a", "L1b", "L1c"], "M2": ["L2a", "L2b"]}
+SLIDES = {"S1": "L1b", "S2": "L2a", "S3": "L1a", "S4": "L2b", "S5": "L1b"}
+LISTED = ["S3", "S1", "S5", "S2", "S4"]  # presentation.xml's order, not the parts' order
+SECTIONS = [("Intro", ["S3", "S1"]), ("Rest", ["S5", "S2", "S4"])]
+NOTES = {"S1": "note of S1", "S5": "note of S5"}
+MEDIA = {"a.png": b"\x89PNG\r\n\x1a\nfirst", "b.png": b"\x89PNG\r\n\x1a\nsecond"}
+PICTURES = {"S2": "a.png", "S4": "a.png", "L1b": "b.png"}  # page to its picture
+
+
+def relationships(entries):
+    """`entries` are (id, type, target)."""
+    body = "".join(f'<Relationship Id="{i}" Type="{pptx.TYPE}{t}" Target="{target}"/>'
+                   for i, t, target in entries)
+    return f'<Relationships xmlns="{pptx.REL}">{body}</Relationships>'
+
+
+def tree(page):
+    shapes = pptx.text_box([[f"text of {page}"]])
+    if page in PICTURES:
+        shapes += pptx.picture("rIdPicture")
+    return f"<p:cSld name=\"{page}\"><p:spTree>{pptx.TREE_HEAD}{shapes}</p:spTree></p:cSld>"
+
+
+def picture_relationship(page):
+    if page not in PICTURES:
+        return []
+    return [("rIdPicture", "image", f"../media/{PICTURES[page]}")]
+
+
+def write_deck(path, strict=False):
+    """Two masters, five layouts, five slides listed out of part order in two sections, two with
+    notes, and pictures on slides and a layout; with Strict namespaces when `strict`."""
+    files = {}
+    layouts = [layout for names in MASTERS.values() for layout in names]
+    part = {name: f"ppt/slideMasters/slideMaster{i}.xml" for i, name in enumerate(MASTERS, 1)}
+    part |= {name: f"ppt/slideLayouts/slideLayout{i}.xml" for i, name in enumerate(layouts, 1)}
+    part |= {name: f"ppt/slides/slide{i}.xml" for i, name in enumerate(SLIDES, 1)}
+    part |= {name + "n": f"ppt/notesSlides/notesSlide{i}.xml" for i, name in enumerate(NOTES, 1)}
+    overrides = [("presentation.xml", "presentation.main+xml"),
+                 ("notesMasters/notesMaster1.xml", "notesMaster+xml")]
+    overrides += [(part[n][4:], "slideMaster+xml") for n in MASTERS]
+    overrides += [(part[n][4:], "slideLayout+xml") for n in layouts]
+    overrides += [(part[n][4:], "slide+xml") for n in SLIDES]
+    overrides += [(part[n + "n"][4:], "notesSlide+xml") for n in NOTES]
+    files["[Content_Types].xml"] = (
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+        'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>'
+        '<Default Extension="png" ContentType="image/png"/>'
+        + "".join(f'<Override PartName="/ppt/{name}" ContentType="{pptx.CONTENT}{kind}"/>'
+                  for name, kind in overrides)
+        + '<Override PartName="/ppt/theme/theme1.xml" ContentType="application/vnd.'
+        'openxmlformats-officedocument.theme+xml"/></Types>')
+    files["_rels/.rels"] = relationships([("rId1", "officeDocument", "ppt/presentation.xml")])
+    # Relationship ids in the reverse of the listed order, so that neither decides alone.
+    slide_ids = {name: f"rIdS{len(LISTED) - i}" for i, name in enumerate(LISTED)}
+    numbers = {name: 256 + i for i, name in enumerate(SLIDES)}
+    sections = "".join(
+        f'<p14:section name="{title}" id="{{0000000{i}-0000-0000-0000-000000000000}}">'
+        "<p14:sldIdLst>" + "".join(f'<p14:sldId id="{numbers[s]}"/>' for s in members)
+        + "</p14:sldIdLst></p14:section>" for i, (title, members) in enumerate(SECTIONS))
+    files["ppt/presentation.xml"] = (
+        f'<p:presentation {pptx.NAMESPACES}><p:sldMasterIdLst>'
+        + "".join(f'<p:sldMasterId id="{2147483648 + 100 * i}" r:id="rIdM{i}"/>'
+                  for i, _ in enumerate(MASTERS))
+        + '</p:sldMasterIdLst><p:notesMasterIdLst><p:notesMasterId r:id="rIdN"/>'
+        "</p:notesMasterIdLst><p:sldIdLst>"
+        + "".join(f'<p:sldId id="{numbers[s]}" r:id="{slide_ids[s]}"/>' for s in LISTED)
+        + '</p:sldIdLst><p:sldSz cx="9144000" cy="6858000"/><p:notesSz cx="6858000" '
+        'cy="9144000"/><p:extLst><p:ext uri="{521415D9-36F7-43E2-AB2F-B90AF26B5E84}">'
+        f'<p14:sectionLst xmlns:p14="{P14}">{sections}</p14:sectionLst></p:ext></p:extLst>'
+        "</p:presentation>")
+    files["ppt/_rels/presentation.xml.rels"] = relationships(
+        [(f"rIdM{i}", "slideMaster", part[n][4:]) for i, n in enumerate(MASTERS)]
+        + [(slide_ids[s], "slide", part[s][4:]) for s in SLIDES]
+        + [("rIdN", "notesMaster", "notesMasters/notesMaster1.xml"),
+           ("rIdT", "theme", "theme/theme1.xml")])
+    for master, names in MASTERS.items():
+        base = 2147483648 + 100 * list(MASTERS).index(master)
+        files[part[master]] = (
+            f'<p:sldMaster {pptx.NAMESPACES}>{tree(master)}<p:clrMap bg1="lt1" tx1="dk1" '
+            'bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" '
+            'accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" '
+            'folHlink="folHlink"/><p:sldLayoutIdLst>'
+            + "".join(f'<p:sldLayoutId id="{base + i + 1}" r:id="rIdL{i}"/>'
+                      for i, _ in enumerate(names))
+            + "</p:sldLayoutIdLst></p:sldMaster>")
+        files[rels_of(part[master])] = relationships(
+            [(f"rIdL{i}", "slideLayout", "../" + part[n][4:]) for i, n in enumerate(names)]
+            + [("rIdT", "theme", "../theme/theme1.xml")])
+        for layout in names:
+            files[part[layout]] = (
+                f'<p:sldLayout {pptx.NAMESPACES}>{tree(layout)}<p:clrMapOvr>'
+                "<a:masterClrMapping/></p:clrMapOvr></p:sldLayout>")
+            files[rels_of(part[layout])] = relationships(
+                [("rIdMaster", "slideMaster", "../" + part[master][4:])]
+                + picture_relationship(layout))
+    for slide, layout in SLIDES.items():
+        files[part[slide]] = f"<p:sld {pptx.NAMESPACES}>{tree(slide)}</p:sld>"
+        notes = [("rIdNotes", "notesSlide", "../" + part[slide + "n"][4:])] if slide in NOTES else []
+        files[rels_of(part[slide])] = relationships(
+            [("rIdLayout", "slideLayout", "../" + part[layout][4:])] + notes
+            + picture_relationship(slide))
+    for slide, text in NOTES.items():
+        files[part[slide + "n"]] = (
+            f'<p:notes {pptx.NAMESPACES}><p:cSld><p:spTree>{pptx.TREE_HEAD}'
+            f"{pptx.text_box([[text]])}</p:spTree></p:cSld></p:notes>")
+        files[rels_of(part[slide + "n"])] = relationships(
+            [("rIdSlide", "slide", "../" + part[slide][4:]),
+             ("rIdNM", "notesMaster", "../notesMasters/notesMaster1.xml")])
+    files["ppt/notesMasters/notesMaster1.xml"] = (
+        f'<p:notesMaster {pptx.NAMESPACES}><p:cSld><p:spTree>{pptx.TREE_HEAD}</p:spTree>'
+        '</p:cSld><p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" '
+        'accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" '
+        'accent6="accent6" hlink="hlink" folHlink="folHlink"/></p:notesMaster>')
+    files["ppt/notesMasters/_rels/notesMaster1.xml.rels"] = relationships(
+        [("rIdT", "theme", "../theme/theme1.xml")])
+    files["ppt/theme/theme1.xml"] = pptx.THEME
+    for name, data in MEDIA.items():
+        files[f"ppt/media/{name}"] = data
+    with zipfile.ZipFile(path, "w") as archive:
+        for name, content in files.items():
+            if strict and isinstance(content, str):
+                for transitional, strict_uri in STRICT.items():
+                    content = content.replace(f'"{transitional}"', f'"{strict_uri}"')
+                    content = content.replace(f'"{transitional}/', f'"{strict_uri}/')
+                content = content.replace("<p:presentation ", '<p:presentation conformance="strict" ')
+            archive.writestr(name, content)
+    return path
+
+
+def rels_of(name):
+    folder, file = posixpath.split(name)
+    return posixpath.join(folder, "_rels", file + ".rels")
+
+
+class Package:
+    """The package as zipfile and lxml read it, knowing nothing of how it was written."""
+
+    def __init__(self, path):
+        self.archive = zipfile.ZipFile(path)
+        root = self.related("", "officeDocument")[0]
+        presentation = self.xml(root)
+        listed = lambda tag: [self.target(root, self.rid(e))
+                              for e in presentation.find(f"{{*}}{tag}Lst")]
+        self.masters = [self.name(m) for m in listed("sldMasterId")]
+        self.layouts = {self.name(m): [self.name(self.target(m, self.rid(e)))
+                                       for e in self.xml(m).iter("{*}sldLayoutId")]
+                        for m in listed("sldMasterId")}
+        slides = listed("sldId")
+        self.slides = [self.name(s) for s in slides]
+        self.layout_of = {self.name(s): self.name(self.related(s, "slideLayout")[0]) for s in slides}
+        self.notes = {self.name(s): self.texts(n[0]) for s in slides
+                      if (n := self.related(s, "notesSlide"))}
+        by_number = {e.get("id"): self.name(self.target(root, self.rid(e)))
+                     for e in presentation.find("{*}sldIdLst")}
+        self.sections = [(s.get("name"), [by_number[e.get("id")] for e in s.iter("{*}sldId")])
+                         for s in presentation.iter(f"{{{P14}}}section")]
+        pages = slides + listed("sldMasterId") + [
+            self.target(m, self.rid(e)) for m in listed("sldMasterId")
+            for e in self.xml(m).iter("{*}sldLayoutId")]
+        self.media = sorted({hashlib.sha1(self.archive.read(target)).hexdigest()
+                             for page in pages for target in self.related(page, "image")})
+
+    def xml(self, name):
+        return etree.fromstring(self.archive.read(name))
+
+    def relations(self, name):
+        folder, path = posixpath.dirname(name), rels_of(name)
+        if path not in self.archive.namelist():
+            return []
+        return [(r.get("Id"), r.get("Type").rsplit("/", 1)[1],
+                 posixpath.normpath(posixpath.join(folder, r.get("Target"))))
+                for r in self.xml(path)]
+
+    def related(self, name, kind):
+        return [target for _, k, target in self.relations(name) if k == kind]
+
+    def target(self, name, rid):
+        return next(target for i, _, target in self.relations(name) if i == rid)
+
+    @staticmethod
+    def rid(element):
+        return next((v for k, v in element.attrib.items() if etree.QName(k).localname == "id"
+                     and etree.QName(k).namespace), None)
+
+    def name(self, part):
+        return self.xml(part).find("{*}cSld").get("name")
+
+    def texts(self, part):
+        # Only DrawingML has paragraphs named "p".
+        return ["".join(t.text for t in p.iter("{*}t")) for p in self.xml(part).iter("{*}p")]
+
+
+class Model:
+    """The same facts from the mutations of a model file, as b2j dumps them."""
+
+    def __init__(self, dump):
+        mutations = [m for line in dump.splitlines()
+                     for command in json.loads(line.partition(":")[2]).get("commands", [])
+                     for m in command["mutations"]]
+        pages, names, texts, starts, sources = [], {}, {}, [], []
+        for mutation in mutations:
+            kind = mutation["type"]
+            if kind == "Type_add_page":
+                pages.append(mutation["addPage"])
+            elif kind == "Type_set_page_properties":
+                data = mutation["setPageProperties"]
+                names[data["pageId"]] = data.get("pageProperties", {}).get("name")
+            elif kind == "Type_add_section":
+                starts.append([mutation["addSection"]["name"], 0])
+            elif kind == "Type_bind_section_to_slide":
+                starts[-1][1] = mutation["bindSectionToSlide"].get("firstSlideIndex", 0)
+            elif kind == "Type_update_resource_map":
+                sources.append(mutation["updateResourceMap"]["imageDescriptor"]["src"])
+            elif kind == "Type_set_text_data":
+                data = mutation["setTextData"]
+                texts.setdefault(data["pageId"], []).extend(data["text"].split("\r")[:-1])
+
+        def of_type(kind):
+            found = [p for p in pages if p["pageType"] == f"STPageType_{kind}"]
+            return sorted(found, key=lambda p: p.get("index", 0))
+
+        self.masters = [names[m["pageId"]] for m in of_type("slideMaster")]
+        self.layouts = {names[m["pageId"]]: [names[l["pageId"]] for l in of_type("slideLayout")
+                                             if l["slideLayoutOptions"]["masterId"] == m["pageId"]]
+                        for m in of_type("slideMaster")}
+        slides = of_type("slide")
+        self.slides = [names[s["pageId"]] for s in slides]
+        self.layout_of = {names[s["pageId"]]: names[s["slideOptions"]["layoutId"]] for s in slides}
+        self.notes = {names[n["notesOptions"]["slideId"]]: texts.get(n["pageId"], [])
+                      for n in of_type("notes")}
+        ends = [start for _, start in starts[1:]] + [len(slides)]
+        self.sections = [(name, self.slides[start:end]) for (name, start), end in zip(starts, ends)]
+        self.media = sorted({hashlib.sha1(pathlib.Path(s).read_bytes()).hexdigest() for s in sources})
+
+
+class SlidePackageReadingTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def import_dump(self, source):
+        model, dump = self.folder / "model.pb", self.folder / "dump.txt"
+        resources = self.folder / "res"
+        answer = program.respond({"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "src_path": source, "dst_path": model, "tmp_path": resources,
+                                  "img_uri_pattern": resources, "att_uri_pattern": resources})
+        self.assertEqual(answer["retCode"], 0, answer)
+        answer = program.respond({"doc_type": SLIDE, "cmd_type": B2J, "src_path": model,
+                                  "dst_path": dump})
+        self.assertEqual(answer["retCode"], 0, answer)
+        return dump.read_text()
+
+    def test_the_model_holds_what_the_package_says(self):
+        facts = ("masters", "layouts", "slides", "layout_of", "notes", "sections", "media")
+        for strict in (False, True):
+            with self.subTest(strict=strict):
+                source = write_deck(self.folder / f"in {strict}.pptx", strict)
+                package = Package(source)
+                # The reading sees the deck as it was meant, so it can judge the import.
+                self.assertEqual(package.slides, LISTED)
+                self.assertEqual(package.layouts, MASTERS)
+                self.assertEqual(package.sections, SECTIONS)
+                self.assertEqual(package.notes, {s: [text] for s, text in NOTES.items()})
+                self.assertEqual(len(package.media), len(MEDIA))
+                model = Model(self.import_dump(source))
+                for fact in facts:
+                    self.assertEqual(getattr(model, fact), getattr(package, fact), fact)
+
+
+if __name__ == "__main__":
+    unittest.main()
