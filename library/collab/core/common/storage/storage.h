@@ -77,7 +77,8 @@ class Storage : public DataProvider, public DocumentMetaEventSubject {
 };
 
 // Accepts every call, keeps nothing and sends no event. Stateless, so any thread may call it.
-class DummyStorage final : public Storage {
+// Tests derive from it to keep what they need.
+class DummyStorage : public Storage {
  public:
   bool Regist(std::shared_ptr<designpattern::Listener<EditDataEvent>>) override { return true; }
   void Notify(std::shared_ptr<EditDataEvent>) override {}

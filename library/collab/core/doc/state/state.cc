@@ -5,36 +5,19 @@
 #include <utility>
 
 #include "bedrock/intrinsic/check.h"
-#include "bedrock/lexconv/utf.h"
-#include "bedrock/logging/log.h"
-#include "collab/core/common/report/stopwatch.h"
-#include "collab/core/doc/command/doc_command.h"
-#include "collab/core/doc/command/serializer/serializer.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/state/state_internal.h"
 #include "collab/core/doc/validate/document_validator.h"
 
 namespace brevane::docs::core {
 namespace {
 
-constexpr Logger kLog{"DocState"};
-
-constexpr ErrorConst kTemporaryNotKept{16019, "invalid collab command"};
-
+using namespace state_internal;  // NOLINT(build/namespaces)
 namespace pb = doc::command::pb;
 
-int32_t WordType(const Command& command) {
-  const auto* word = dynamic_cast<const doc::DocCommand*>(&command);
-  return word ? static_cast<int32_t>(word->type()) : 0;
-}
-
-ExecuteState Failure(StateStage state, ExecuteStage step, const ErrorRef& error,
-                     int32_t command_type) {
-  return {state, step, error.code(), error->message, command_type, 0};
-}
-
-ExecuteState Success(StateStage state, int32_t command_type, Stopwatch& stopwatch) {
-  return {state, ExecuteStage::kEnd, 0, {}, command_type, stopwatch.Lap({}).since_start.count()};
-}
+constexpr ErrorConst kRevisionNotExecuted{11019, "command not exist"};
+constexpr int kFixIdLength = 6;
 
 }  // namespace
 
@@ -54,13 +37,35 @@ std::string_view DescribeExecuteStage(ExecuteStage stage) {
   return index < std::size(kTexts) ? kTexts[index] : "UnknownStage";
 }
 
+DocsErrorLevel MapLevelWithErrorCode(int32_t code) {
+  switch (code) {
+    case 16006:
+      return DocsErrorLevel::kLow;
+    case 16009:
+    case 16010:
+    case 16011:
+    case 16012:
+    case 16013:
+    case 16014:
+    case 16019:
+    case 16025:
+      return DocsErrorLevel::kHigh;
+    case 16018:
+    case 16021:
+      return DocsErrorLevel::kFatal;
+    default:
+      return DocsErrorLevel::kNone;
+  }
+}
+
 DocState::DocState(std::shared_ptr<Docs> docs,
                    std::shared_ptr<doc::DocumentCommandExecutor> executor,
                    std::shared_ptr<storage::Storage> storage)
     : document_(std::move(docs)),
       command_executor_(std::move(executor)),
       storage_(std::move(storage)),
-      execute_manager_(std::make_shared<ExecuteManager>(document_, command_executor_)) {
+      execute_manager_(std::make_shared<ExecuteManager>(document_, command_executor_)),
+      collab_manager_(std::make_shared<CollabManager>(document_)) {
   kLog.D("DocState Init");
   if (!command_executor_) return;
   // The executor validates what each command changed against its own feature set.
@@ -88,6 +93,7 @@ ErrorRef DocState::ValidateDocsData(doc::FixedMode mode) {
   doc::ValidateResult outcome = DoValidateDocs(document_, mode);
   if (outcome.result.ok()) return {};
   kLog.E("Docs Validate Error {}", outcome.result->ToString());
+  if (!outcome.fixed_mutations.empty()) RecordFixedMutations(outcome.fixed_mutations);
   return std::move(outcome.result);
 }
 
@@ -96,7 +102,10 @@ ErrorRef DocState::ValidateImportData() {
   if (!import_error_.ok()) return {};
   ErrorRef failure = ValidateDocsData(doc::FixedMode::kNoFix);
   if (!failure) return {};
+  Notify(BuildDocsErrorEvent(failure.Clone(), storage::EditDataEventType::Open, -1));
+  // The adapter reads import_error(), so that the job fails.
   import_error_ = kImportValidationFailed(failure->ToString());
+  NotifyIOEvent(DocsChangeEventType::kImportFailed, import_error_);
   return failure;
 }
 
@@ -112,28 +121,23 @@ void DocState::Notify(std::shared_ptr<Command> command) {
   if (error.ok()) error = ErrorOf(command_executor_->ExecuteCommand(*document_, *command));
   if (error.ok()) return;
   kLog.E("execute import command failed: {}", error->ToString());
+  Notify(BuildDocsErrorEvent(error.Clone(), static_cast<storage::EditDataEventType>(4), -1));
   if (import_error_.ok()) import_error_ = std::move(error);
 }
 
 ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
   constexpr StateStage kStage = StateStage::kExecuteLocalCmd;
   Stopwatch stopwatch;
-  kLog.I("DocState::Execute: {}",
-         command ? lexconv::ToU8String(doc::CommandToString(*command)) : std::string("null"));
+  if (ShouldLog(LogLevel::kInfo)) {
+    kLog.I("DocState::Execute: {}", command ? Text(*command) : std::string("null"));
+  }
   if (ErrorRef error = CheckPointer()) {
     ReportExecuteState(Failure(kStage, ExecuteStage::kValidateCommand, error, 0));
     return error;
   }
   if (!command || command->mutations().empty()) return {};
-  if (!editable_) return kBlockEdit();
+  if (!editable_ || pending_fix_command_) return kBlockEdit();
   const int32_t type = WordType(*command);
-  // Temporary text is kept by the collaboration bookkeeping, which this state does not run yet:
-  // such a command is refused before it changes anything.
-  if (command->temporary()) {
-    ErrorRef error = kTemporaryNotKept("temporary commands are not kept");
-    ReportExecuteState(Failure(kStage, ExecuteStage::kValidateCommand, error, type));
-    return error;
-  }
   auto executable = execute_manager_->TransformToExecutableCommand(std::move(command));
   if (!executable.ok()) {
     ReportExecuteState(Failure(kStage, ExecuteStage::kTransform, executable.error, type));
@@ -141,24 +145,66 @@ ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
   }
   command = std::move(*executable);
   if (command->mutations().empty()) return {};
+  std::shared_ptr<Docs> before = Snapshot(*command);
   auto result = execute_manager_->ExecuteFromLocal(command);
   if (!result.ok()) {
     ReportExecuteState(Failure(kStage, ExecuteStage::kExecute, result.error, type));
     return std::move(result.error);
   }
-  if (ErrorRef error = SaveCommands(command->Copy())) {
-    ReportExecuteState(Failure(kStage, ExecuteStage::kSaveCommand, error, type));
-    return error;
+  auto [error, step] = CollabAndSave(before, command->Copy());
+  if (error) {
+    ReportExecuteState(Failure(kStage, step, error, type));
+    return std::move(error);
   }
   ReportExecuteState(Success(kStage, type, stopwatch));
   NotifyCommand(command, result->change_diffs, true, -1);
   return {};
 }
 
+std::pair<ErrorRef, ExecuteStage> DocState::CollabAndSave(const std::shared_ptr<Docs>& before,
+                                                          const std::shared_ptr<Command>& command) {
+  CommandList temps;
+  if (command->temporary()) {
+    auto kept = collab_manager_->OnLocalTemporaryCommand(command);
+    if (!kept.ok()) return {std::move(kept.error), ExecuteStage::kCollab};
+    temps = std::move(kept->temp_cmds);
+  } else {
+    auto sent = collab_manager_->OnLocalNormalCommand(before, document_, command);
+    if (!sent.ok()) return {std::move(sent.error), ExecuteStage::kCollab};
+    if (sent->cmd) {
+      if (ShouldLog(LogLevel::kInfo)) kLog.I("SaveDocumentData: {}", Text(*sent->cmd));
+      SaveDocumentData(sent->cmd);
+    }
+    temps = std::move(sent->temp_cmds);
+  }
+  if (auto saved = SaveTemporaryDocumentData(temps); !saved.ok()) {
+    return {std::move(saved.error), ExecuteStage::kSaveCommand};
+  }
+  if (command->temporary()) kLog.I("SaveDocumentData: no cmd");
+  return {nullptr, ExecuteStage::kEnd};
+}
+
+// Only an ordinary command made while temporary text is shown is cut free of it, against the
+// document as it was before the command.
+std::shared_ptr<Docs> DocState::Snapshot(const Command& command) const {
+  if (command.temporary() || !collab_manager_->ShowsTemporaries()) return nullptr;
+  return document_->Clone();
+}
+
 void DocState::Execute(std::shared_ptr<Command> command,
                        const std::function<void(ErrorRef)>& done) {
   CHECK_NOT_FALSE(static_cast<bool>(done));
   done(Execute(std::move(command)));
+}
+
+void DocState::ExecuteSlicePaste(std::vector<PasteCommands> pastes,
+                                 const std::function<void(ErrorRef)>& done) {
+  CHECK_NOT_FALSE(static_cast<bool>(done));
+  done(ExecuteSlicePaste(std::move(pastes)));
+}
+
+ErrorRef DocState::ExecuteWithoutUndo(std::shared_ptr<Command> command) {
+  return execute_manager_->ExecuteWithoutUndo(std::move(command));
 }
 
 ErrorRef DocState::Undo() {
@@ -215,11 +261,13 @@ ErrorRef DocState::BatchUndoRedo(const CommandList& commands, CommandExecuteType
 }
 
 // Undo and redo take the same road; only the stage of their reports and the stack that receives
-// the reverse differ.
+// the reverse differ. Both take a snapshot first: the command is cut free of temporary text
+// against the document as it was before it.
 ErrorOr<CommandExecuteResult> DocState::DoUndoRedo(const std::shared_ptr<Command>& command,
                                                    StateStage stage) {
   const bool undo = stage == StateStage::kUndo;
   Stopwatch stopwatch;
+  std::shared_ptr<Docs> before = Snapshot(*command);
   auto result = undo ? execute_manager_->Undo(command) : execute_manager_->Redo(command);
   if (!result.ok()) {
     ReportExecuteState(Failure(stage, ExecuteStage::kExecute, result.error, 0));
@@ -230,20 +278,47 @@ ErrorOr<CommandExecuteResult> DocState::DoUndoRedo(const std::shared_ptr<Command
     }
     return result;
   }
-  if (ErrorRef error = SaveCommands(command->Copy())) {
-    ReportExecuteState(Failure(stage, ExecuteStage::kSaveCommand, error, 0));
-    return error;
+  auto [error, step] = CollabAndSave(before, undo ? command : command->Copy());
+  if (error) {
+    // A temporary list not saved after a temporary command is not reported. A redone command
+    // whose collaboration step fails is reported at Transform, or at SaveCommand when temporary.
+    const bool temporary = command->temporary();
+    if (!undo && step == ExecuteStage::kCollab) {
+      step = temporary ? ExecuteStage::kSaveCommand : ExecuteStage::kTransform;
+    } else if (temporary && step == ExecuteStage::kSaveCommand) {
+      return std::move(error);
+    }
+    ReportExecuteState(Failure(stage, step, error, 0));
+    if (undo) {
+      kLog.E("Undo/OnLocalNormalCommand failed {}", error->ToString());
+    } else {
+      kLog.E("Redo/OnLocalNormalCommand failed {}", error->ToString());
+    }
+    return std::move(error);
   }
   ReportExecuteState(Success(stage, 0, stopwatch));
   return result;
 }
 
-ErrorRef DocState::SaveCommands(const std::shared_ptr<Command>& command) {
-  // No temporary text is kept, so the command to send is the command itself and the temporary
-  // list is empty.
-  kLog.I("SaveDocumentData: {}", lexconv::ToU8String(doc::CommandToString(*command)));
-  SaveDocumentData(command);
-  return ErrorOf(SaveTemporaryDocumentData({}));
+ErrorOr<std::vector<std::shared_ptr<const Command>>> DocState::GetExecutedCmds(int from_rev,
+                                                                               int to_rev) const {
+  if (from_rev < 0 || to_rev < 0) {
+    return MakeError(22, Format("revision should NOT be nagative: {} > {}", from_rev, to_rev));
+  }
+  if (from_rev > to_rev) {
+    return MakeError(22, Format("from_rev should NOT greater than to_rev: {} > {}", from_rev,
+                                to_rev));
+  }
+  const auto executed = execute_manager_->executed_commands();
+  std::vector<std::shared_ptr<const Command>> commands;
+  auto it = executed.lower_bound(from_rev);
+  for (int revision = from_rev; revision < to_rev; ++revision, ++it) {
+    if (it == executed.end() || it->first != revision) {
+      return kRevisionNotExecuted(Format("command not exist: rev = {}", revision));
+    }
+    commands.push_back(it->second);
+  }
+  return commands;
 }
 
 void DocState::SaveDocumentData(std::shared_ptr<Command> command) {
@@ -270,10 +345,41 @@ void DocState::ReportExecuteState(const ExecuteState& state) const {
 void DocState::NotifyCommand(const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
                              bool local, int revision) {
   if (!event_builder_) return;
+  NotifyResourceCommand(command, diffs);
   std::shared_ptr<DocsChangeEvent> event =
       event_builder_->BuildContentChangeEvent(command, diffs, document_, local, revision);
   if (!event) return;
   {
+    std::lock_guard lock(cloned_document_mutex_);
+    cloned_document_ = event->docs;
+  }
+  Notify(std::move(event));
+}
+
+void DocState::NotifyResourceCommand(const std::shared_ptr<Command>& command,
+                                     const ChangeDiffList& diffs) {
+  if (!event_builder_ || !command) return;
+  if (auto event =
+          event_builder_->BuildResourceChangeEvent(command, diffs, document_, HasTemporaries())) {
+    Notify(std::move(event));
+  }
+}
+
+void DocState::NotifyServerRevisionChange(int revision) {
+  if (!event_builder_) return;
+  if (auto event = event_builder_->BuildServerRevisionChangeEvent(revision)) {
+    Notify(std::move(event));
+  }
+}
+
+// An import-failed event carries `error`; the others become the latest snapshot.
+void DocState::NotifyIOEvent(DocsChangeEventType type, const ErrorRef& error) {
+  if (!event_builder_) return;
+  std::shared_ptr<DocsChangeEvent> event = event_builder_->BuildIOEvent(type, document_);
+  if (!event) return;
+  if (type == DocsChangeEventType::kImportFailed) {
+    event->error = error.Clone();
+  } else {
     std::lock_guard lock(cloned_document_mutex_);
     cloned_document_ = event->docs;
   }
@@ -285,25 +391,106 @@ std::shared_ptr<Docs> DocState::cloned_document() const {
   return cloned_document_;
 }
 
-bool DocState::Regist(std::shared_ptr<designpattern::Listener<DocsChangeEvent>> listener) {
+namespace {
+
+template <typename T>
+bool Add(std::mutex& mutex, std::vector<std::shared_ptr<T>>& list, std::shared_ptr<T> listener) {
   if (!listener) return false;
-  std::lock_guard lock(listeners_mutex_);
-  change_listeners_.push_back(std::move(listener));
+  std::lock_guard lock(mutex);
+  list.push_back(std::move(listener));
   return true;
 }
 
-void DocState::UnRegist(const std::shared_ptr<designpattern::Listener<DocsChangeEvent>>& listener) {
-  std::lock_guard lock(listeners_mutex_);
-  std::erase(change_listeners_, listener);
+template <typename T>
+void Remove(std::mutex& mutex, std::vector<std::shared_ptr<T>>& list,
+            const std::shared_ptr<T>& listener) {
+  std::lock_guard lock(mutex);
+  std::erase(list, listener);
 }
 
-void DocState::Notify(std::shared_ptr<DocsChangeEvent> event) {
-  std::vector<std::shared_ptr<designpattern::Listener<DocsChangeEvent>>> listeners;
+// Listeners run on a copy of the list, outside the lock, so that they may register or leave.
+template <typename T, typename Event>
+void Deliver(std::mutex& mutex, const std::vector<std::shared_ptr<T>>& list,
+             const std::shared_ptr<Event>& event) {
+  std::vector<std::shared_ptr<T>> listeners;
   {
-    std::lock_guard lock(listeners_mutex_);
-    listeners = change_listeners_;
+    std::lock_guard lock(mutex);
+    listeners = list;
   }
   for (const auto& listener : listeners) listener->Notify(event);
+}
+
+}  // namespace
+
+bool DocState::Regist(std::shared_ptr<ChangeListener> listener) {
+  return Add(listeners_mutex_, change_listeners_, std::move(listener));
+}
+void DocState::UnRegist(const std::shared_ptr<ChangeListener>& listener) {
+  Remove(listeners_mutex_, change_listeners_, listener);
+}
+void DocState::Notify(std::shared_ptr<DocsChangeEvent> event) {
+  Deliver(listeners_mutex_, change_listeners_, event);
+}
+bool DocState::Regist(std::shared_ptr<ErrorListener> listener) {
+  return Add(listeners_mutex_, error_listeners_, std::move(listener));
+}
+void DocState::UnRegist(const std::shared_ptr<ErrorListener>& listener) {
+  Remove(listeners_mutex_, error_listeners_, listener);
+}
+void DocState::Notify(std::shared_ptr<DocsErrorEvent> event) {
+  Deliver(listeners_mutex_, error_listeners_, event);
+}
+
+std::shared_ptr<DocsErrorEvent> DocState::BuildDocsErrorEvent(ErrorRef error,
+                                                              storage::EditDataEventType type,
+                                                              int revision) const {
+  std::shared_ptr<ExtraMsg> extra =
+      std::make_shared<StateExtraMsg>(0, document_->type(), revision);
+  const int32_t code = error.code();
+  const auto wrap = [&](int32_t with) { error = MakeErrorBy(std::move(error), with); };
+  if (code != 16018 && code != 16019 && code != 16021) {
+    switch (static_cast<int32_t>(type)) {
+      case 0:  // accepted commit
+        if (code != 16012) wrap(16013);
+        break;
+      case 1:  // server change
+        if (code == 16024) {
+          wrap(16021);
+        } else if (code != 16010) {
+          wrap(16011);
+        }
+        break;
+      case 2:  // open
+        if (code == 16025) {
+          extra = std::make_shared<DocumentFixMsg>(
+              2, pending_fix_command_ ? pending_fix_command_->id() : std::string());
+        } else if (code != 16009) {
+          wrap(16009);
+        }
+        break;
+      case 4:  // a command of an importer
+        wrap(16023);
+        break;
+      default:
+        break;
+    }
+  }
+  return std::make_shared<DocsErrorEvent>(ErrorOr<void>(std::move(error)), std::move(extra));
+}
+
+ErrorRef DocState::NotifyEditApplyError(ErrorRef error) {
+  Notify(std::make_shared<DocsErrorEvent>(ErrorOr<void>(error.Clone()),
+                                          std::make_shared<StateExtraMsg>(0, document_->type(), -1)));
+  return MakeErrorBy(std::move(error), 16006);
+}
+
+void DocState::InitDocsMeta(const DocsMeta& meta) {
+  document_->set_docs_meta(meta);
+  if (!event_builder_) return;
+  if (auto event = event_builder_->BuildMetaChangeEvent(DocsMetaChangeType::kInitialized,
+                                                        document_)) {
+    Notify(std::move(event));
+  }
 }
 
 void DocState::SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) {
@@ -311,7 +498,18 @@ void DocState::SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) {
   if (!document) return;
   (void)document->set_default_style(style && style->has_doc() ? style->doc()
                                                               : style::DocDefaultStyle());
+  if (!event_builder_) return;
+  if (auto event = event_builder_->BuildDefaultStyleChangeEvent(document_)) {
+    Notify(std::move(event));
+  }
 }
+
+void DocState::PrintDebugInfo() const {
+  execute_manager_->PrintDebugInfo();
+  collab_manager_->PrintDebugInfo();
+}
+
+// ---- The import lifecycle ----
 
 void DocState::MarkBeforeImport() {
   ready_shown_ = false;
@@ -319,9 +517,36 @@ void DocState::MarkBeforeImport() {
   import_error_ = nullptr;
 }
 
+void DocState::OnReadyShow() {
+  if (!event_builder_) return;
+  if (auto event = event_builder_->BuildInitialResourceEvent(document_, HasTemporaries())) {
+    Notify(std::move(event));
+  }
+  NotifyIOEvent(DocsChangeEventType::kReadyShow, nullptr);
+}
+
+void DocState::OnImportFinish() { NotifyIOEvent(DocsChangeEventType::kImportFinish, nullptr); }
+
+void DocState::MarkPaginationImport() {
+  // The first page is validated only for someone who will be shown it; the end of the import
+  // validates the whole document in any case.
+  if (event_builder_ && ValidateImportData()) return;
+  OnReadyShow();
+  ready_shown_ = true;
+}
+
 void DocState::MarkFinishImport() {
   // A document that does not validate stays locked.
   if (ValidateImportData()) return;
+  if (!ready_shown_) OnReadyShow();
+  OnImportFinish();
+  ready_shown_ = true;
+  editable_ = true;
+}
+
+void DocState::MarkFinishImportWithoutValidate() {
+  if (!ready_shown_) OnReadyShow();
+  OnImportFinish();
   ready_shown_ = true;
   editable_ = true;
 }
@@ -331,6 +556,54 @@ void DocState::MarkImportError(ErrorRef error) {
   ready_shown_ = false;
   editable_ = true;
   import_error_ = std::move(error);
+  NotifyIOEvent(DocsChangeEventType::kImportFailed, import_error_);
+}
+
+// ---- Fixing ----
+
+void FixExecuteInfo(const std::shared_ptr<Command>& command, const doc::Document& document) {
+  if (!command->meta()) command->set_meta(std::make_shared<Command::Meta>());
+  const int32_t revision = document.local_revision();
+  if (revision == -1) return;
+  command->set_local_rev(revision);
+  doc::SetDocCommandBaseLen(*command, document.length());
+}
+
+void DocState::RecordFixedMutations(const doc::FixMutations& mutations) {
+  auto fix = std::make_shared<doc::DocCommand>(pb::DocModifyText);
+  fix->set_id(uniqueid::GenerateUniqueId(kFixIdLength));
+  fix->set_mutations(mutations);
+  FixExecuteInfo(fix, static_cast<const doc::Document&>(*document_));
+  pending_fix_command_ = std::move(fix);
+}
+
+ErrorRef DocState::FixDocument(const std::string& id) {
+  constexpr StateStage kStage = StateStage::kFixDocument;
+  kLog.I("FixDocument id {}", id);
+  if (!pending_fix_command_ || pending_fix_command_->id() != id) {
+    ReportExecuteState({kStage, ExecuteStage::kValidateCommand, 22, {}, 0, 0});
+    return InvalidArgumentError();
+  }
+  kLog.I("FixDocument ExecuteWithoutUndo, cmd {}", Text(*pending_fix_command_));
+  if (ErrorRef error = ExecuteWithoutUndo(pending_fix_command_)) {
+    ReportExecuteState(Failure(kStage, ExecuteStage::kExecute, error, 0));
+    return error;
+  }
+  if (ErrorRef error = ValidateDocsData(doc::FixedMode::kNoFix)) {
+    PrintDebugInfo();
+    ReportExecuteState(Failure(kStage, ExecuteStage::kValidateDocument, error, 0));
+    return error;
+  }
+  storage_->SaveDocumentData(pending_fix_command_);
+  // Executed and saved, the fix is no longer pending: editing and server changes resume.
+  pending_fix_command_ = nullptr;
+  ReportExecuteState({kStage, ExecuteStage::kEnd, 0, {}, 0, 0});
+  return {};
+}
+
+void DocState::FixDocument(const std::string& id, const std::function<void(ErrorRef)>& done) {
+  CHECK_NOT_FALSE(static_cast<bool>(done));
+  done(FixDocument(id));
 }
 
 }  // namespace brevane::docs::core

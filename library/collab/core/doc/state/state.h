@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/error/error.h"
@@ -17,6 +19,9 @@
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/default_style.pb.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/command/verification/command_verification.h"
+#include "collab/core/doc/state/collab_manager.h"
+#include "collab/core/doc/state/error_event.h"
 #include "collab/core/doc/state/execute_manager.h"
 #include "collab/core/doc/validate/validator_context.h"
 
@@ -67,7 +72,8 @@ struct ExecuteState {
 
 enum class CommandExecuteType : int32_t { kUndo = 1, kRedo = 2 };
 
-// Builds the change events that a document state announces.
+// Builds the change events that a document state announces. Each returns a new event, or null
+// for none; events that carry a document carry a clone of it.
 class DocsEventBuilder {
  public:
   virtual ~DocsEventBuilder() = default;
@@ -75,15 +81,63 @@ class DocsEventBuilder {
   virtual std::shared_ptr<DocsChangeEvent> BuildContentChangeEvent(
       const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
       const std::shared_ptr<Docs>& docs, bool local, int revision) = 0;
+  // `has_local_resource`: the state still holds temporary commands.
+  virtual std::shared_ptr<DocsChangeEvent> BuildResourceChangeEvent(
+      const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
+      const std::shared_ptr<Docs>& docs, bool has_local_resource) = 0;
+  virtual std::shared_ptr<DocsChangeEvent> BuildInitialResourceEvent(
+      const std::shared_ptr<Docs>& docs, bool has_local_resource) = 0;
+  virtual std::shared_ptr<DocsChangeEvent> BuildIOEvent(DocsChangeEventType type,
+                                                        const std::shared_ptr<Docs>& docs) = 0;
+  // None for kNone.
+  virtual std::shared_ptr<DocsChangeEvent> BuildMetaChangeEvent(
+      DocsMetaChangeType change, const std::shared_ptr<Docs>& docs) = 0;
+  virtual std::shared_ptr<DocsChangeEvent> BuildDefaultStyleChangeEvent(
+      const std::shared_ptr<Docs>& docs) = 0;
+  virtual std::shared_ptr<DocsChangeEvent> BuildServerRevisionChangeEvent(int revision) = 0;
 };
 
+// One piece of a paste cut into pieces, its positions counted as if all earlier pieces were in.
+struct PasteCommands {
+  std::shared_ptr<Command> cmd;  // never null
+  CommandList extra_cmds;        // carried along, not read
+};
+
+using ChangeListener = designpattern::Listener<DocsChangeEvent>;
+using ErrorListener = designpattern::Listener<DocsErrorEvent>;
+
 // A document state as its holders see it. An importer that is given one as its command listener
-// has each command executed.
-class State : public designpattern::Listener<Command> {
+// has each command executed; a storage that is given one as its listener has its events handled.
+class State : public designpattern::Listener<Command>,
+              public designpattern::Listener<storage::EditDataEvent>,
+              public designpattern::Listener<storage::DocumentMetaEvent>,
+              public designpattern::Subject<DocsChangeEvent>,
+              public designpattern::Subject<DocsErrorEvent> {
  public:
+  using designpattern::Listener<Command>::Notify;
+  using designpattern::Listener<storage::EditDataEvent>::Notify;
+  using designpattern::Listener<storage::DocumentMetaEvent>::Notify;
+  using designpattern::Subject<DocsChangeEvent>::Notify;
+  using designpattern::Subject<DocsErrorEvent>::Notify;
+  using designpattern::Subject<DocsChangeEvent>::Regist;
+  using designpattern::Subject<DocsErrorEvent>::Regist;
+
   virtual std::shared_ptr<Docs> document() const = 0;
   virtual void InitDocsMeta(const DocsMeta& meta) = 0;
   virtual void SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) = 0;
+
+  virtual ErrorRef Execute(std::shared_ptr<Command> command) = 0;
+  virtual ErrorRef ExecuteSlicePaste(std::vector<PasteCommands> pastes) = 0;
+  virtual ErrorRef ExecuteWithoutUndo(std::shared_ptr<Command> command) = 0;
+  virtual bool CanUndo() const = 0;
+  virtual ErrorRef Undo() = 0;
+  virtual bool CanRedo() const = 0;
+  virtual ErrorRef Redo() = 0;
+  virtual ErrorOr<std::vector<std::shared_ptr<const Command>>> GetExecutedCmds(
+      int from_rev, int to_rev) const = 0;
+  virtual ErrorRef FixDocument(const std::string& id) = 0;
+  virtual void UnRegist(const std::shared_ptr<ChangeListener>& listener) = 0;
+  virtual void UnRegist(const std::shared_ptr<ErrorListener>& listener) = 0;
 
   // The import lifecycle: editing is locked while an import runs; the document can be shown once
   // its first page is complete; a failed import leaves it empty.
@@ -93,9 +147,15 @@ class State : public designpattern::Listener<Command> {
   virtual void MarkImportError(ErrorRef error) = 0;
 };
 
-// Runs on its caller's thread; one state must not be driven from two threads at once.
+// Runs on its caller's thread; one state must not be driven from two threads at once. Every way
+// a command arrives (imported, local, undo, redo, server change, accepted commit, open, paste)
+// runs through the execute manager, whose executor leaves the document as it was when a command
+// fails.
 class DocState final : public State {
  public:
+  using State::Notify;
+  using State::Regist;
+
   DocState(std::shared_ptr<Docs> docs, std::shared_ptr<doc::DocumentCommandExecutor> executor,
            std::shared_ptr<storage::Storage> storage = nullptr);
 
@@ -104,22 +164,42 @@ class DocState final : public State {
   void Notify(std::shared_ptr<Command> command) override;
 
   // Executes one local edit: carried past what ran since the revision it was made against, then
-  // handed to storage. Refused with kBlockEdit while an import runs.
-  ErrorRef Execute(std::shared_ptr<Command> command);
+  // the command to send and the temporary commands go to storage. Refused with kBlockEdit while an
+  // import runs or a fix is pending.
+  ErrorRef Execute(std::shared_ptr<Command> command) override;
   void Execute(std::shared_ptr<Command> command, const std::function<void(ErrorRef)>& done);
+  // The pieces that apply on their own run as one local paste; 11012 when none does.
+  ErrorRef ExecuteSlicePaste(std::vector<PasteCommands> pastes) override;
+  void ExecuteSlicePaste(std::vector<PasteCommands> pastes,
+                         const std::function<void(ErrorRef)>& done);
+  // Applies the command and nothing else: no transform, undo, revision, report, event or storage.
+  ErrorRef ExecuteWithoutUndo(std::shared_ptr<Command> command) override;
 
-  bool CanUndo() const { return execute_manager_->CanUndo(); }
-  bool CanRedo() const { return execute_manager_->CanRedo(); }
+  bool CanUndo() const override { return execute_manager_->CanUndo(); }
+  bool CanRedo() const override { return execute_manager_->CanRedo(); }
   // Undo or redo the next batch of local edits; nothing to do is success.
-  ErrorRef Undo();
+  ErrorRef Undo() override;
   void Undo(const std::function<void(ErrorRef)>& done);
-  ErrorRef Redo();
+  ErrorRef Redo() override;
   void Redo(const std::function<void(ErrorRef)>& done);
 
-  // Change listeners; a listener registered twice hears each event twice. Null is refused.
-  bool Regist(std::shared_ptr<designpattern::Listener<DocsChangeEvent>> listener);
-  void UnRegist(const std::shared_ptr<designpattern::Listener<DocsChangeEvent>>& listener);
-  void Notify(std::shared_ptr<DocsChangeEvent> event);
+  // The commands executed at revisions [from_rev, to_rev): 22 for negative or reversed bounds,
+  // 11019 for the first revision no longer held. Never a partial list.
+  ErrorOr<std::vector<std::shared_ptr<const Command>>> GetExecutedCmds(int from_rev,
+                                                                       int to_rev) const override;
+
+  // Storage events: an accepted commit, a server change or an open. Dropped without an executor
+  // or a storage.
+  void Notify(std::shared_ptr<storage::EditDataEvent> event) override;
+  void Notify(std::shared_ptr<storage::DocumentMetaEvent> event) override;
+
+  // Listeners; one registered twice hears each event twice. Null is refused.
+  bool Regist(std::shared_ptr<ChangeListener> listener) override;
+  void UnRegist(const std::shared_ptr<ChangeListener>& listener) override;
+  void Notify(std::shared_ptr<DocsChangeEvent> event) override;
+  bool Regist(std::shared_ptr<ErrorListener> listener) override;
+  void UnRegist(const std::shared_ptr<ErrorListener>& listener) override;
+  void Notify(std::shared_ptr<DocsErrorEvent> event) override;
   void SetDocsChangeEventBuilder(std::shared_ptr<DocsEventBuilder> builder) {
     event_builder_ = std::move(builder);
   }
@@ -127,16 +207,31 @@ class DocState final : public State {
   std::shared_ptr<Docs> cloned_document() const;
 
   ExecuteManager& execute_manager() { return *execute_manager_; }
+  CollabManager& collab_manager() { return *collab_manager_; }
+  // A copy of the temporary commands applied now.
+  CommandList GetLocalCommands() const { return collab_manager_->temp_cmds(); }
+  void UpdateCachedCmdRevision(int64_t revision) {
+    execute_manager_->UpdateCachedCmdRevision(revision);
+  }
+  void PrintDebugInfo() const;
 
   std::shared_ptr<Docs> document() const override { return document_; }
-  void InitDocsMeta(const DocsMeta& meta) override { document_->set_docs_meta(meta); }
+  // Gives the document its identity and announces it.
+  void InitDocsMeta(const DocsMeta& meta) override;
   // Sets the document's default style to the word part of `style`, or to an empty one.
   void SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) override;
 
   void MarkBeforeImport() override;
-  void MarkPaginationImport() override { ready_shown_ = true; }
+  void MarkPaginationImport() override;
   void MarkFinishImport() override;
   void MarkImportError(ErrorRef error) override;
+
+  // Repairs the document with the pending fix whose id an error event named, then hands the fix
+  // to storage. 22 when `id` is not the pending fix's.
+  ErrorRef FixDocument(const std::string& id) override;
+  void FixDocument(const std::string& id, const std::function<void(ErrorRef)>& done);
+  // The fix that validation asks for, or null.
+  const std::shared_ptr<Command>& pending_fix_command() const { return pending_fix_command_; }
 
   // The executor's feature set type; kNoFeatureSet without an executor.
   FeatureSetType GetFeatureSetType() const;
@@ -153,32 +248,80 @@ class DocState final : public State {
   // the imported document did not validate.
   const ErrorRef& import_error() const { return import_error_; }
 
+  // The error event of a failure of a storage event of `type` (4: of an imported command).
+  std::shared_ptr<DocsErrorEvent> BuildDocsErrorEvent(ErrorRef error,
+                                                      storage::EditDataEventType type,
+                                                      int revision) const;
+
  private:
+  struct SlicePasteContext;
+
   // Validates the imported document; a finding fails the import.
   ErrorRef ValidateImportData();
 
   ErrorRef BatchUndoRedo(const CommandList& commands, CommandExecuteType type);
   ErrorOr<CommandExecuteResult> DoUndoRedo(const std::shared_ptr<Command>& command,
                                            StateStage stage);
-  // Hands the command to send and the temporary list to storage; the failure of the second.
-  ErrorRef SaveCommands(const std::shared_ptr<Command>& command);
+  // The collaboration step after a local execution, then storage: the failure and the step that
+  // failed.
+  std::pair<ErrorRef, ExecuteStage> CollabAndSave(const std::shared_ptr<Docs>& before,
+                                                  const std::shared_ptr<Command>& command);
   void SaveDocumentData(std::shared_ptr<Command> command);
   ErrorOr<void> SaveTemporaryDocumentData(const CommandList& commands);
   void ReportExecuteState(const ExecuteState& state) const;
   void NotifyCommand(const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
                      bool local, int revision);
+  void NotifyResourceCommand(const std::shared_ptr<Command>& command, const ChangeDiffList& diffs);
+  void NotifyServerRevisionChange(int revision);
+  void NotifyIOEvent(DocsChangeEventType type, const ErrorRef& error);
+  ErrorRef NotifyEditApplyError(ErrorRef error);
+  bool HasTemporaries() const { return !collab_manager_->temp_cmds().empty(); }
+  std::shared_ptr<Docs> Snapshot(const Command& command) const;
+
+  // Storage flows.
+  void HandleServerEvent(const storage::EditDataEvent& event);
+  void HandleOpen(const storage::EditDataEvent& event);
+  ErrorRef ExecuteFromOpen(const CommandList& commands, const CommandList& temp_commands,
+                           int revision);
+  ErrorOr<std::vector<std::shared_ptr<DocsChangeEvent>>> TransformOpenAndExecute(
+      const CommandList& commands, const CommandList& temp_commands);
+  ErrorOr<storage::CollabResult> ExecuteFromServerChange(
+      const std::vector<storage::ServerCollabResult>& results, int revision);
+  ErrorOr<storage::CollabResult> ExecuteFromAccepted(
+      const std::vector<storage::ServerCollabResult>& results, int revision);
+  // Loads the storage's unaccepted commands and sets the collaboration state from them.
+  ErrorRef LoadUnaccepted(CommandList& committing, CommandList& uncommitted);
+  // The missed changes merged, carried past everything local and executed; `revision` announced.
+  ErrorOr<ServerChangeCommandResult> ApplyMissed(const CommandList& missed,
+                                                 const CommandList& committing,
+                                                 const CommandList& uncommitted, StateStage stage,
+                                                 int revision);
+  ErrorRef ValidCommandList(const CommandList& commands, int32_t code, ValidateCmdMode mode);
+  ErrorOr<void> CheckAndNotifyUnsupportedFeatures(const CommandList& commands);
+  void MarkFinishImportWithoutValidate();
+  void OnReadyShow();
+  void OnImportFinish();
+
   ErrorRef ValidateDocsData(doc::FixedMode mode);
   doc::ValidateResult DoValidateDocs(const std::shared_ptr<Docs>& docs, doc::FixedMode mode) const;
+  void RecordFixedMutations(const doc::FixMutations& mutations);
+
+  ErrorRef CheckPasteSlice(const std::shared_ptr<Command>& command);
+  ErrorRef DoOnePiecePasteRequest(SlicePasteContext& context);
+  ErrorRef DoValidatedSlicePasteRequest(std::vector<PasteCommands>& validated);
 
   std::shared_ptr<Docs> document_;
   std::shared_ptr<doc::DocumentCommandExecutor> command_executor_;
   std::shared_ptr<storage::Storage> storage_;
   std::shared_ptr<ExecuteManager> execute_manager_;
+  std::shared_ptr<CollabManager> collab_manager_;
   std::shared_ptr<DocsEventBuilder> event_builder_;
   mutable std::mutex listeners_mutex_;
-  std::vector<std::shared_ptr<designpattern::Listener<DocsChangeEvent>>> change_listeners_;
+  std::vector<std::shared_ptr<ChangeListener>> change_listeners_;
+  std::vector<std::shared_ptr<ErrorListener>> error_listeners_;
   mutable std::mutex cloned_document_mutex_;
   std::shared_ptr<Docs> cloned_document_;
+  std::shared_ptr<Command> pending_fix_command_;
   int temp_saved_count_ = 0;
   bool temp_saved_ = false;
   bool ready_shown_ = false;
@@ -186,5 +329,23 @@ class DocState final : public State {
   bool open_check_enabled_ = true;
   ErrorRef import_error_;
 };
+
+// Stamps the document's local revision on `command`, and base lengths from its text length on
+// every mutation without one. Nothing is stamped while the document has no revision (-1).
+void FixExecuteInfo(const std::shared_ptr<Command>& command, const doc::Document& document);
+
+// Shifts every position of the command's mutations by `offset`, in place: the mutation objects
+// are replaced by moved copies.
+void FixCmdOffset(const std::shared_ptr<Command>& command, int64_t offset);
+// The summed length of the command's text insertions, in UTF-16 units.
+uint64_t CalculateCmdLength(const std::shared_ptr<Command>& command);
+
+// Splits the commands of server results into missed changes (kind 1) and the others; composed
+// text becomes inserted text.
+void ParseServerCollabs(CommandList& missed, CommandList& others,
+                        const std::vector<storage::ServerCollabResult>& results);
+// One command for a non-empty list: the command itself, or a copy of the first holding the
+// mutations of all.
+std::shared_ptr<Command> MergeMissChange(const CommandList& commands);
 
 }  // namespace brevane::docs::core

@@ -155,6 +155,37 @@ class CountingBuilder : public DocsEventBuilder {
     mutation_counts.push_back(command ? command->mutations().size() : 0);
     return event;
   }
+  std::shared_ptr<DocsChangeEvent> BuildResourceChangeEvent(const std::shared_ptr<Command>&,
+                                                            const ChangeDiffList&,
+                                                            const std::shared_ptr<Docs>&,
+                                                            bool) override {
+    return nullptr;
+  }
+  std::shared_ptr<DocsChangeEvent> BuildInitialResourceEvent(const std::shared_ptr<Docs>&,
+                                                             bool) override {
+    return nullptr;
+  }
+  std::shared_ptr<DocsChangeEvent> BuildIOEvent(DocsChangeEventType type,
+                                                const std::shared_ptr<Docs>& docs) override {
+    io_events.push_back(type);
+    auto event = std::make_shared<DocsChangeEvent>(type);
+    event->docs = docs->Clone();
+    return event;
+  }
+  std::shared_ptr<DocsChangeEvent> BuildMetaChangeEvent(DocsMetaChangeType,
+                                                        const std::shared_ptr<Docs>&) override {
+    return nullptr;
+  }
+  std::shared_ptr<DocsChangeEvent> BuildDefaultStyleChangeEvent(
+      const std::shared_ptr<Docs>&) override {
+    return nullptr;
+  }
+  std::shared_ptr<DocsChangeEvent> BuildServerRevisionChangeEvent(int revision) override {
+    auto event = std::make_shared<DocsChangeEvent>(DocsChangeEventType::kServerRevisionChange);
+    event->revision = revision;
+    return event;
+  }
+  std::vector<DocsChangeEventType> io_events;
   std::vector<size_t> mutation_counts;
 };
 
@@ -170,7 +201,8 @@ TEST_F(DocStateTest, ChangeEventsReachEveryRegisteredListener) {
   ASSERT_TRUE(state_.Execute(doc::BuildCreateNewDocumentCommand()).ok());
   EXPECT_EQ(state_.cloned_document(), nullptr);
   state_.SetDocsChangeEventBuilder(builder);
-  EXPECT_FALSE(state_.Regist(nullptr));
+  EXPECT_FALSE(state_.Regist(std::shared_ptr<ChangeListener>()));
+  EXPECT_FALSE(state_.Regist(std::shared_ptr<ErrorListener>()));
   ASSERT_TRUE(state_.Regist(listener));
   ASSERT_TRUE(state_.Regist(listener));
   ASSERT_TRUE(state_.Execute(InsertText(u"ab", 0)).ok());
