@@ -189,8 +189,7 @@ ErrorOr<ServerChangeCommandResult> CollabManager::OnServerChange(
   return ServerChangeCommandOnUnacceptedOrTemporaryOrMixed(command, committing, uncommitted);
 }
 
-ErrorOr<ServerChangeCommandResult>
-CollabManager::ServerChangeCommandOnUnacceptedOrTemporaryOrMixed(
+ErrorOr<ServerChangeCommandResult> CollabManager::ServerChangeCommandOnUnacceptedOrTemporaryOrMixed(
     const std::shared_ptr<Command>& command, const CommandList& committing,
     const CommandList& uncommitted) {
   CommandList local = committing;

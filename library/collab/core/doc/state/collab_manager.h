@@ -38,7 +38,7 @@ struct LocalTemporaryCommandResult {
 struct ServerChangeCommandResult {
   std::shared_ptr<Command> cmd;  // the server command as it executes here
   CommandList temp_cmds;
-  CommandList committing_cmds;  // sent and not yet acknowledged
+  CommandList committing_cmds;   // sent and not yet acknowledged
   CommandList uncommitted_cmds;  // not yet sent
 };
 
@@ -108,7 +108,7 @@ class CollabManager {
 
   std::shared_ptr<Docs> docs_;
   CollabState state_ = CollabState::kInit;
-  CommandList temp_cmds_;  // oldest first
+  CommandList temp_cmds_;                // oldest first
   std::shared_ptr<Command> server_cmd_;  // the last server command, for the debug print
 };
 

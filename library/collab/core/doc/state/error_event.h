@@ -55,7 +55,7 @@ struct DocsErrorEvent {
 
   DocsErrorLevel level;
   ErrorOr<void> error;
-  ErrorOr<void> cause;  // a copy of the error's cause; success when it has none
+  ErrorOr<void> cause;              // a copy of the error's cause; success when it has none
   std::shared_ptr<ExtraMsg> extra;  // may be null
 };
 

@@ -53,7 +53,8 @@ std::shared_ptr<Mutation> Shifted(const std::shared_ptr<Mutation>& mutation, int
 
 void FixCmdOffset(const std::shared_ptr<Command>& command, int64_t offset) {
   if (offset == 0) return;
-  for (std::shared_ptr<Mutation>& mutation : command->mutations()) mutation = Shifted(mutation, offset);
+  for (std::shared_ptr<Mutation>& mutation : command->mutations())
+    mutation = Shifted(mutation, offset);
 }
 
 uint64_t CalculateCmdLength(const std::shared_ptr<Command>& command) {

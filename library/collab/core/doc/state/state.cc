@@ -306,8 +306,8 @@ ErrorOr<std::vector<std::shared_ptr<const Command>>> DocState::GetExecutedCmds(i
     return MakeError(22, Format("revision should NOT be nagative: {} > {}", from_rev, to_rev));
   }
   if (from_rev > to_rev) {
-    return MakeError(22, Format("from_rev should NOT greater than to_rev: {} > {}", from_rev,
-                                to_rev));
+    return MakeError(22,
+                     Format("from_rev should NOT greater than to_rev: {} > {}", from_rev, to_rev));
   }
   const auto executed = execute_manager_->executed_commands();
   std::vector<std::shared_ptr<const Command>> commands;
@@ -444,8 +444,7 @@ void DocState::Notify(std::shared_ptr<DocsErrorEvent> event) {
 std::shared_ptr<DocsErrorEvent> DocState::BuildDocsErrorEvent(ErrorRef error,
                                                               storage::EditDataEventType type,
                                                               int revision) const {
-  std::shared_ptr<ExtraMsg> extra =
-      std::make_shared<StateExtraMsg>(0, document_->type(), revision);
+  std::shared_ptr<ExtraMsg> extra = std::make_shared<StateExtraMsg>(0, document_->type(), revision);
   const int32_t code = error.code();
   const auto wrap = [&](int32_t with) { error = MakeErrorBy(std::move(error), with); };
   if (code != 16018 && code != 16019 && code != 16021) {
@@ -479,16 +478,16 @@ std::shared_ptr<DocsErrorEvent> DocState::BuildDocsErrorEvent(ErrorRef error,
 }
 
 ErrorRef DocState::NotifyEditApplyError(ErrorRef error) {
-  Notify(std::make_shared<DocsErrorEvent>(ErrorOr<void>(error.Clone()),
-                                          std::make_shared<StateExtraMsg>(0, document_->type(), -1)));
+  Notify(std::make_shared<DocsErrorEvent>(
+      ErrorOr<void>(error.Clone()), std::make_shared<StateExtraMsg>(0, document_->type(), -1)));
   return MakeErrorBy(std::move(error), 16006);
 }
 
 void DocState::InitDocsMeta(const DocsMeta& meta) {
   document_->set_docs_meta(meta);
   if (!event_builder_) return;
-  if (auto event = event_builder_->BuildMetaChangeEvent(DocsMetaChangeType::kInitialized,
-                                                        document_)) {
+  if (auto event =
+          event_builder_->BuildMetaChangeEvent(DocsMetaChangeType::kInitialized, document_)) {
     Notify(std::move(event));
   }
 }

@@ -57,8 +57,7 @@ std::shared_ptr<Command> MergeMissChange(const CommandList& commands) {
 
 void DocState::Notify(std::shared_ptr<storage::EditDataEvent> event) {
   if (!event || CheckPointer()) return;
-  kLog.D("Notify EditDataEvent msg type :{} , new_revision : {}", event->type,
-         event->new_revision);
+  kLog.D("Notify EditDataEvent msg type :{} , new_revision : {}", event->type, event->new_revision);
   switch (event->type) {
     case EditDataEventType::AcceptedCommit:
     case EditDataEventType::ServerChange:
@@ -85,20 +84,27 @@ void DocState::HandleServerEvent(const storage::EditDataEvent& event) {
       accepted ? ExecuteFromAccepted(event.server_results, event.new_revision)
                : ExecuteFromServerChange(event.server_results, event.new_revision);
   kLog.D("Document {} finished: {}", what, result.ToString());
-  if (!result.ok()) Notify(BuildDocsErrorEvent(result.error.Clone(), event.type, event.new_revision));
+  if (!result.ok())
+    Notify(BuildDocsErrorEvent(result.error.Clone(), event.type, event.new_revision));
   (void)storage_->SaveCollabResult(result);
   answer(ErrorOr<void>(result.error.Clone()));
 }
 
 void DocState::HandleOpen(const storage::EditDataEvent& event) {
+  // An open empties the document, which an import that is running still fills.
+  if (!editable_) {
+    kLog.E("Document ExecuteFromOpen refused while importing");
+    Notify(BuildDocsErrorEvent(kBlockEdit(), EditDataEventType::Open, -1));
+    return;
+  }
   if (auto checked = CheckAndNotifyUnsupportedFeatures(event.commands); !checked.ok()) {
     ReportExecuteState(
         Failure(StateStage::kOpenServer, ExecuteStage::kValidateCommand, checked.error, 0));
     kLog.E("Document ExecuteFromOpen feature unsupported");
     return;
   }
-  if (ErrorRef error = ExecuteFromOpen(event.commands, event.temporary_commands,
-                                       event.new_revision)) {
+  if (ErrorRef error =
+          ExecuteFromOpen(event.commands, event.temporary_commands, event.new_revision)) {
     kLog.E("ExecuteFromOpen Error : {}", error->ToString());
     Notify(BuildDocsErrorEvent(std::move(error), EditDataEventType::Open, -1));
     return;
@@ -177,8 +183,8 @@ ErrorOr<std::vector<std::shared_ptr<DocsChangeEvent>>> DocState::TransformOpenAn
       return std::move(kept.error);
     }
     if (!event_builder_) continue;
-    if (auto event = event_builder_->BuildResourceChangeEvent(temp, result->change_diffs,
-                                                              document_, HasTemporaries())) {
+    if (auto event = event_builder_->BuildResourceChangeEvent(temp, result->change_diffs, document_,
+                                                              HasTemporaries())) {
       events.push_back(std::move(event));
     }
   }
@@ -199,8 +205,8 @@ ErrorRef DocState::LoadUnaccepted(CommandList& committing, CommandList& uncommit
   const bool awaiting = !committing.empty() || !uncommitted.empty();
   kLog.D("ExecuteFromServerChange: no_unaccepted_cmds {}, no_temp_cmds {}", !awaiting,
          !HasTemporaries());
-  collab_manager_->set_state(static_cast<CollabState>((awaiting ? 1 : 0) |
-                                                      (HasTemporaries() ? 2 : 0)));
+  collab_manager_->set_state(
+      static_cast<CollabState>((awaiting ? 1 : 0) | (HasTemporaries() ? 2 : 0)));
   return {};
 }
 
@@ -299,7 +305,8 @@ ErrorOr<storage::CollabResult> DocState::ExecuteFromAccepted(
 ErrorRef DocState::ValidCommandList(const CommandList& commands, int32_t code,
                                     ValidateCmdMode mode) {
   kLog.D("ValidCommandList begin");
-  const CommandsValidatorResult checked = doc::DocCommandValidor().ValidateBaseLength(commands, mode);
+  const CommandsValidatorResult checked =
+      doc::DocCommandValidor().ValidateBaseLength(commands, mode);
   kLog.D("ValidCommandList finish");
   if (checked.valid) return {};
   kLog.E("CommandList invalid : {}", checked.command ? Text(*checked.command) : std::string());
@@ -334,8 +341,8 @@ void DocState::Notify(std::shared_ptr<storage::DocumentMetaEvent> event) {
   if (!plain) change = event->change == 2 ? 3 : event->change == 1 ? 2 : 0;
   document_->set_docs_meta(storage::ToDocsMeta(plain ? event->meta : event->changed_meta));
   if (CheckPointer() || !event_builder_) return;
-  if (auto changed = event_builder_->BuildMetaChangeEvent(
-          static_cast<DocsMetaChangeType>(change), document_)) {
+  if (auto changed = event_builder_->BuildMetaChangeEvent(static_cast<DocsMetaChangeType>(change),
+                                                          document_)) {
     Notify(std::move(changed));
   }
 }
