@@ -66,7 +66,7 @@ ErrorOr<void> DurableFile::WriteAt(int64_t offset, std::string_view bytes) const
 }
 
 ErrorOr<int64_t> DurableFile::Size() const {
-  struct stat status {};
+  struct stat status{};
   if (::fstat(descriptor_, &status) != 0) return LastSystemCallError();
   return static_cast<int64_t>(status.st_size);
 }

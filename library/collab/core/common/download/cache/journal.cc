@@ -98,6 +98,7 @@ ErrorOr<void> CacheJournal::LoadJournal() {
   entity_index_.clear();
   cache_entities_.clear();
   free_slots_.clear();
+  superseded_.clear();
 
   int64_t offset = 0;
   JournalHeader header;
@@ -114,7 +115,11 @@ ErrorOr<void> CacheJournal::LoadJournal() {
   std::string_view third_line = std::string_view(file).substr(offset, line_end - offset);
   if (third_line.ends_with('\r')) third_line.remove_suffix(1);
   if (!third_line.empty()) return InvalidJournalHeaderError();
-  return LoadAllEntities(file, static_cast<int64_t>(line_end) + 1);
+  RETURN_IF_ERROR(LoadAllEntities(file, static_cast<int64_t>(line_end) + 1));
+  for (const EntityList::iterator entity : std::exchange(superseded_, {})) {
+    RETURN_IF_ERROR(DiscardEntity(entity));
+  }
+  return {};
 }
 
 ErrorOr<void> CacheJournal::LoadAllEntities(std::string_view file, int64_t offset) {
@@ -154,8 +159,16 @@ void CacheJournal::AddCacheEntryUnsafe(const JournalEntity& entity) {
   const auto added = std::prev(cache_entities_.end());
   if (entity.header.state == kEntityStateDiscarded) {
     free_slots_.emplace(entity.header.pos, added);
+    return;
+  }
+  const auto [indexed, inserted] = entity_index_.try_emplace(entity.key, added);
+  if (inserted) return;
+  // Two live records of one key: a crash came between writing the new one and discarding the
+  // old. The one written last counts; the other is discarded once the load is done.
+  if (indexed->second->header.time > entity.header.time) {
+    superseded_.push_back(added);
   } else {
-    entity_index_[entity.key] = added;
+    superseded_.push_back(std::exchange(indexed->second, added));
   }
 }
 
@@ -280,7 +293,7 @@ ErrorOr<JournalEntity> CacheJournal::AddNewEntityInternal(const std::string& key
     kJournalLogger.E("Add new entity failed: {}", written.ToString());
     return written.error;
   }
-  AddCacheEntryUnsafe(entity);
+  cache_entities_.push_back(entity);
   return entity;
 }
 
@@ -288,7 +301,8 @@ ErrorOr<void> CacheJournal::Upsert(const std::string& key, const std::string& da
   const std::unique_lock lock(entities_mutex_);
   kJournalLogger.I("Upsert {}", key);
   if (!open_error_.ok()) return open_error_.Clone();
-  if (const auto indexed = entity_index_.find(key); indexed != entity_index_.end()) {
+  const auto indexed = entity_index_.find(key);
+  if (indexed != entity_index_.end()) {
     JournalEntity& entity = *indexed->second;
     const JournalEntity previous = entity;
     if (entity.Update(key, data)) {
@@ -296,26 +310,38 @@ ErrorOr<void> CacheJournal::Upsert(const std::string& key, const std::string& da
       if (!written.ok()) entity = previous;
       return written;
     }
-    if (ErrorOr<void> discarded = DiscardEntity(indexed->second); !discarded.ok()) {
-      kJournalLogger.E("discard entity failed. {}", discarded.ToString());
-      return discarded;
-    }
-    entity_index_.erase(indexed);
   }
+  // The new record is written before the old one is discarded, so that a crash between the two
+  // leaves the key with its old data or its new, never with none.
+  ASSIGN_OR_RETURN(const EntityList::iterator placed, PlaceNewEntity(key, data));
+  if (indexed == entity_index_.end()) {
+    entity_index_[key] = placed;
+    return {};
+  }
+  const EntityList::iterator old = std::exchange(indexed->second, placed);
+  if (ErrorOr<void> discarded = DiscardEntity(old); !discarded.ok()) {
+    kJournalLogger.E("discard entity failed. {}", discarded.ToString());
+    return discarded;
+  }
+  return {};
+}
+
+ErrorOr<CacheJournal::EntityList::iterator> CacheJournal::PlaceNewEntity(const std::string& key,
+                                                                         const std::string& data) {
   for (auto slot = free_slots_.begin(); slot != free_slots_.end(); ++slot) {
     JournalEntity& entity = *slot->second;
     const JournalEntity previous = entity;
     if (!entity.Update(key, data)) continue;
-    ErrorOr<void> written = SyncToFile(entity, false);
-    if (!written.ok()) {
+    if (ErrorOr<void> written = SyncToFile(entity, false); !written.ok()) {
       entity = previous;
-      return written;
+      return written.error;
     }
-    entity_index_[key] = slot->second;
+    const EntityList::iterator placed = slot->second;
     free_slots_.erase(slot);
-    return {};
+    return placed;
   }
-  return AddNewEntityInternal(key, data).error;
+  RETURN_IF_ERROR(AddNewEntityInternal(key, data));
+  return std::prev(cache_entities_.end());
 }
 
 ErrorOr<std::string> CacheJournal::Find(const std::string& key) const {

@@ -18,6 +18,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/logging/log.h"
@@ -81,6 +82,8 @@ class CacheJournal {
   ErrorOr<void> Rebuild() const;
   ErrorOr<void> SyncToFile(const JournalEntity& entity, bool head_only) const;
   ErrorOr<void> DiscardEntity(EntityList::iterator entity);
+  // Writes a new record into the first free slot that fits it, or at the end. Does not index it.
+  ErrorOr<EntityList::iterator> PlaceNewEntity(const std::string& key, const std::string& data);
   ErrorOr<JournalEntity> AddNewEntityInternal(const std::string& key, const std::string& data);
   void AddCacheEntryUnsafe(const JournalEntity& entity);
   nio::Path FolderFile(std::string_view name) const;
@@ -90,6 +93,8 @@ class CacheJournal {
   EntityList cache_entities_;
   // The discarded slots by position, so that a write takes the first one that fits.
   std::map<int64_t, EntityList::iterator> free_slots_;
+  // Live records of a key that a later record of the key replaces; only while loading.
+  std::vector<EntityList::iterator> superseded_;
   int discard_count_ = 0;
   mutable std::shared_mutex entities_mutex_;
   mutable std::mutex file_mutex_;

@@ -160,8 +160,8 @@ std::string JournalEntity::ToString(bool brief) const {
     return Format("pos:{} size:{} state:{} verify:{} time:{} key:{}", header.pos, header.size,
                   header.state, header.verify, header.time, key);
   }
-  return Format("pos:{} size:{} state:{} verify:{} time:{} key:{} data:{}", header.pos,
-                header.size, header.state, header.verify, header.time, key, data);
+  return Format("pos:{} size:{} state:{} verify:{} time:{} key:{} data:{}", header.pos, header.size,
+                header.state, header.verify, header.time, key, data);
 }
 
 }  // namespace brevane::docs::core::network::cache

@@ -138,9 +138,9 @@ TEST(JournalRecordTest, HeaderLines) {
     std::string text;
     bool valid;
   };
-  const Case cases[] = {{"brevane.docs\n1\n\n", true},    {"brevane.docs\r\n1\r\n", true},
-                        {"brevane.docs\n2\n\n", false},   {"brevane.docsX\n1\n\n", false},
-                        {"brevane.docs\n10\n\n", false},  {"", false}};
+  const Case cases[] = {{"brevane.docs\n1\n\n", true},   {"brevane.docs\r\n1\r\n", true},
+                        {"brevane.docs\n2\n\n", false},  {"brevane.docsX\n1\n\n", false},
+                        {"brevane.docs\n10\n\n", false}, {"", false}};
   for (const Case& c : cases) {
     JournalHeader header;
     int64_t offset = 0;

@@ -1,0 +1,144 @@
+// Kills a process that writes a cache at random points, and checks what the next start finds.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "bedrock/logging/log.h"
+#include "bedrock/nio/local/temporary_directory.h"
+#include "collab/core/common/download/cache/durable_file.h"
+#include "collab/core/common/download/cache/journal.h"
+
+namespace brevane::docs::core::network::cache {
+namespace {
+
+// Compacts at every start that finds a discarded record, so that kills land in compactions too.
+bool CompactOften(const std::list<JournalEntity>&, int discarded) { return discarded > 0; }
+
+// An entry's data: "<version>:<size>:" and padding, so that records outgrow their slots. Its file
+// is f<key>.<version>, written whole before the record.
+std::string FileOf(const std::string& folder, const std::string& key, const std::string& data) {
+  return folder + "/f" + key + "." + data.substr(0, data.find(':'));
+}
+int64_t SizeOf(const std::string& data) {
+  const size_t first = data.find(':');
+  return std::stoll(data.substr(first + 1, data.find(':', first + 1) - first - 1));
+}
+
+// Runs until killed, announcing each step on `out` before it begins ("B") and after it returned.
+[[noreturn]] void Writer(const std::string& folder, unsigned seed, int first_version, int out) {
+  std::mt19937 random(seed);
+  CacheJournal journal(folder, CompactOften);
+  for (int version = first_version;; ++version) {
+    const std::string key = std::to_string(random() % 12);
+    const bool remove = random() % 5 == 0;
+    const std::string data = std::to_string(version) + ":" + std::to_string(random() % 3000) + ":" +
+                             std::string(random() % 80, '.');
+    const std::string step = (remove ? "D " : "U ") + key + " " + data + "\n";
+    dprintf(out, "B %s", step.c_str());
+    if (remove) {
+      const ErrorOr<std::string> old = journal.Find(key);
+      if (!journal.Delete(key).ok()) _exit(2);
+      if (old.ok()) std::filesystem::remove(FileOf(folder, key, *old));
+    } else {
+      const std::string file = FileOf(folder, key, data);
+      std::ofstream(file, std::ios::binary) << std::string(SizeOf(data), 'x');
+      if (!SyncFile(nio::Path(file)).ok()) _exit(2);
+      const ErrorOr<std::string> old = journal.Find(key);
+      if (!journal.Upsert(key, data).ok()) _exit(2);
+      if (old.ok()) std::filesystem::remove(FileOf(folder, key, *old));
+    }
+    dprintf(out, "E %s", step.c_str());
+  }
+}
+
+TEST(JournalCrashTest, EveryReturnedUpdateSurvivesAKill) {
+  SetLogEnabled(false);
+  const auto folder_holder = nio::TemporaryDirectory::Create().Take();
+  const std::string folder = folder_holder.path().text();
+  std::mt19937 random(20261229);
+
+  // What the last returned step of each key left: its data, or nothing after a delete.
+  std::map<std::string, std::optional<std::string>> expected;
+  int steps = 0;
+  int rounds = 0;
+  while (steps < 500) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipe_ends[0]);
+      Writer(folder, random(), steps * 10 + rounds * 100000, pipe_ends[1]);
+    }
+    close(pipe_ends[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
+
+    std::string lines;
+    char chunk[4096];
+    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0;) lines.append(chunk, n);
+    close(pipe_ends[0]);
+
+    // The step that had begun and not returned may or may not have happened.
+    std::optional<std::pair<std::string, std::optional<std::string>>> in_flight;
+    for (size_t at = 0; at < lines.size();) {
+      const size_t end = lines.find('\n', at);
+      if (end == std::string::npos) break;
+      const std::string line = lines.substr(at, end - at);
+      at = end + 1;
+      const size_t key_end = line.find(' ', 4);
+      const std::string key = line.substr(4, key_end - 4);
+      std::optional<std::string> value;
+      if (line[2] == 'U') value = line.substr(key_end + 1);
+      if (line[0] == 'B') {
+        in_flight.emplace(key, value);
+      } else {
+        expected[key] = value;
+        in_flight.reset();
+        ++steps;
+      }
+    }
+
+    CacheJournal journal(folder, [](const std::list<JournalEntity>&, int) { return false; });
+    ASSERT_TRUE(journal.OpenError().ok()) << "round " << rounds;
+    for (const auto& [key, value] : expected) {
+      const ErrorOr<std::string> found = journal.Find(key);
+      const std::optional<std::string> actual =
+          found.ok() ? std::optional<std::string>(*found) : std::nullopt;
+      if (in_flight && in_flight->first == key && actual == in_flight->second) {
+        expected[key] = actual;
+        continue;
+      }
+      EXPECT_EQ(actual, value) << "key " << key << " round " << rounds;
+    }
+    if (in_flight && !expected.contains(in_flight->first)) {
+      const ErrorOr<std::string> found = journal.Find(in_flight->first);
+      if (found.ok()) expected[in_flight->first] = *found;
+    }
+    for (const JournalEntity& entity : journal.GetEntityList()) {
+      const std::string file = FileOf(folder, entity.key, entity.data);
+      ASSERT_TRUE(std::filesystem::exists(file)) << entity.ToString(false);
+      EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(file)), SizeOf(entity.data));
+    }
+    ++rounds;
+  }
+  EXPECT_GT(rounds, 3);
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::network::cache
