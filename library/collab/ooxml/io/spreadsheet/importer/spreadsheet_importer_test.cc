@@ -691,6 +691,45 @@ TEST_F(SpreadsheetImporterTest, ImportsFiltersWithTheRowsTheyHide) {
   }
 }
 
+TEST_F(SpreadsheetImporterTest, ResolvesFilterColoursAgainstTheWorkbooksTheme) {
+  // Row 2 is filled with accent 1 of the theme, row 3 has no fill; both are hidden. The colour
+  // condition names the same colour in RGB, so only row 3 was hidden by the filter.
+  const std::string content =
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row>)"
+      R"(<row r="2" hidden="1"><c r="A2" s="1"><v>2</v></c></row>)"
+      R"(<row r="3" hidden="1"><c r="A3"><v>3</v></c></row></sheetData>)"
+      R"(<autoFilter ref="A1:A3"><filterColumn colId="0"><colorFilter dxfId="0"/>)"
+      R"(</filterColumn></autoFilter>)";
+  const std::string theme =
+      R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="T">)"
+      R"(<a:themeElements><a:clrScheme name="T"><a:dk1><a:sysClr val="windowText" )"
+      R"(lastClr="000000"/></a:dk1><a:lt1><a:srgbClr val="FFFFFF"/></a:lt1><a:dk2>)"
+      R"(<a:srgbClr val="44546A"/></a:dk2><a:lt2><a:srgbClr val="E7E6E6"/></a:lt2><a:accent1>)"
+      R"(<a:srgbClr val="4472C4"/></a:accent1></a:clrScheme></a:themeElements></a:theme>)";
+  const std::string path = Write(Workbook{
+      .sheets = {{.name = "Data", .content = content}},
+      .styles = R"(<fills count="3"><fill><patternFill patternType="none"/></fill>)"
+                R"(<fill><patternFill patternType="gray125"/></fill><fill>)"
+                R"(<patternFill patternType="solid"><fgColor theme="4"/></patternFill></fill>)"
+                R"(</fills><cellXfs count="2"><xf/><xf fillId="2"/></cellXfs>)"
+                R"(<dxfs count="1"><dxf><fill><patternFill patternType="solid">)"
+                R"(<fgColor rgb="FF4472C4"/></patternFill></fill></dxf></dxfs>)",
+      .relationships = R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/)"
+                       R"(officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>)",
+      .parts = {{"xl/theme/theme1.xml", theme}}});
+  const Imported imported = Import(path);
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  const auto ranges = imported.Find<pb::AddWorkbookRangeMutationData>();
+  const pb::AddWorkbookRangeMutationData* filter = nullptr;
+  for (const auto& range : ranges) {
+    if (range->range_type() == model::STWorkbookRangeType_filter) filter = range.get();
+  }
+  ASSERT_NE(filter, nullptr);
+  const model::CTAutoFilter& own = filter->property().filter_property();
+  ASSERT_EQ(own.hidden_rows_size(), 1);
+  EXPECT_EQ(own.hidden_rows(0).value(), 2);
+}
+
 TEST_F(SpreadsheetImporterTest, ImportsTheValidationsOfThe2009Extension) {
   const std::string content =
       R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)"

@@ -1,12 +1,12 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/filter_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
-#include "bedrock/strings/ascii.h"
-#include "bedrock/text/format.h"
+#include "collab/core/sheet/color/color_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
 
@@ -14,37 +14,15 @@ namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kLog{"FilterManager"};
-constexpr std::string_view kNoColor = "00000000";
-constexpr std::string_view kBlack = "ff000000";
+
+// The filter of that type, made on first need.
+template <typename Filter>
+Filter& Made(std::shared_ptr<Filter>& filter) {
+  if (!filter) filter = std::make_shared<Filter>();
+  return *filter;
+}
 
 }  // namespace
-
-std::string ColorText(const model::CTColorSml& color) {
-  if (color.has_rgb()) {
-    std::string rgb = ToLowerAscii(color.rgb().value());
-    return rgb.size() == 6 ? "ff" + rgb : rgb;
-  }
-  if (color.has_indexed()) return Format("indexed {}", color.indexed().value());
-  if (color.has_theme()) return Format("theme {} {}", color.theme().value(), color.tint().value());
-  return std::string(color.auto_keyword().value() ? kBlack : kNoColor);
-}
-
-std::string GetFillColor(const model::CTFillSml& fill) {
-  if (!fill.has_pattern_fill()) return std::string(kNoColor);
-  const model::CTPatternFill& pattern = fill.pattern_fill();
-  switch (pattern.pattern_type()) {
-    case model::STPatternType_none:
-      return std::string(kNoColor);
-    case model::STPatternType_solid:
-      return ColorText(pattern.has_fg_color() ? pattern.fg_color() : pattern.bg_color());
-    default:
-      return ColorText(pattern.bg_color());
-  }
-}
-
-std::string GetFontColor(const model::CTFontSml& font) {
-  return font.has_color() ? ColorText(font.color()) : std::string(kBlack);
-}
 
 void FilterManager::InitFilterInfo(const model::CTAutoFilter& filter, const std::string& sheet_id) {
   const ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, filter.ref().value());
@@ -58,29 +36,33 @@ void FilterManager::InitFilterInfo(const model::CTAutoFilter& filter, const std:
     const int64_t col = range->rect.start.col + column.col_id().value();
     filtered_columns_.insert(col);
     if (column.has_filters()) {
-      has_text_filter_ = true;
-      StringSet& accepted = accepted_texts_[col];
-      for (const model::CTFilter& value : column.filters().filter()) {
-        accepted.emplace(value.val().value());
-      }
-      if (column.filters().blank().value()) blank_ = true;
+      Made(text_filter_).AppendCondition(static_cast<int>(col), column.filters());
     }
     if (column.has_color_filter()) {
-      has_color_filter_ = true;
       const model::CTColorFilter& color = column.color_filter();
-      ColorCondition condition{.font = color.has_cell_color() && !color.cell_color().value()};
+      core::sheet::ColorFilterInfo info{.type =
+                                            color.has_cell_color() && !color.cell_color().value()
+                                                ? core::sheet::ColorFilterInfo::kFont
+                                                : core::sheet::ColorFilterInfo::kFill};
       if (color.has_dxf_id()) {
         const model::CTDxf& dxf = styles.GetDxf(color.dxf_id().value());
         // A font colour condition names its colour in the format's font.
-        if (condition.font && dxf.has_font()) {
-          condition.color = GetFontColor(dxf.font());
+        if (info.type == core::sheet::ColorFilterInfo::kFont && dxf.has_font()) {
+          info.color = core::sheet::GetFontColor(dxf.font(), workbook_->color_scheme);
         } else if (dxf.has_fill()) {
-          condition.color = GetFillColor(dxf.fill());
+          info.color = core::sheet::GetFillColor(dxf.fill(), workbook_->color_scheme);
         }
       }
-      colors_.insert_or_assign(col, std::move(condition));
+      Made(color_filter_).AppendCondition(col, info);
     }
   }
+}
+
+bool FilterManager::HasBlankProperty() const {
+  const core::sheet::BaseFilter* filters[] = {text_filter_.get(), color_filter_.get()};
+  return std::ranges::any_of(filters, [](const core::sheet::BaseFilter* filter) {
+    return filter != nullptr && filter->HasBlankProperty();
+  });
 }
 
 std::optional<int64_t> FilterManager::RowInBlock(const model::CTRowSml& row) const {
@@ -131,26 +113,24 @@ std::string FilterManager::CellText(const model::CTCell& cell) const {
 
 bool FilterManager::DoFilter(int64_t column, const model::CTCell& cell) const {
   if (!filtered_columns_.contains(column)) return true;
-  if (has_text_filter_) {
-    const auto accepted = accepted_texts_.find(column);
-    if (accepted != accepted_texts_.end() && accepted->second.contains(CellText(cell))) {
-      return true;
+  if (text_filter_ && text_filter_->Check(column, CellText(cell))) return true;
+  if (!color_filter_) return false;
+  const std::optional<core::sheet::ColorFilterInfo> info =
+      color_filter_->GetColorFilterInfo(column);
+  if (!info) return false;
+  const XfManager& styles = workbook_->style_manager;
+  const model::CTXf& xf = styles.GetXf(cell.s().value());
+  std::string color;
+  if (info->type == core::sheet::ColorFilterInfo::kFont) {
+    if (xf.has_font_id()) {
+      color =
+          core::sheet::GetFontColor(styles.GetFont(xf.font_id().value()), workbook_->color_scheme);
     }
+  } else if (xf.has_fill_id()) {
+    color =
+        core::sheet::GetFillColor(styles.GetFill(xf.fill_id().value()), workbook_->color_scheme);
   }
-  if (has_color_filter_) {
-    const auto condition = colors_.find(column);
-    if (condition == colors_.end()) return false;
-    const XfManager& styles = workbook_->style_manager;
-    const model::CTXf& xf = styles.GetXf(cell.s().value());
-    std::string color;
-    if (condition->second.font) {
-      if (xf.has_font_id()) color = GetFontColor(styles.GetFont(xf.font_id().value()));
-    } else if (xf.has_fill_id()) {
-      color = GetFillColor(styles.GetFill(xf.fill_id().value()));
-    }
-    return color == condition->second.color;
-  }
-  return false;
+  return color == info->color;
 }
 
 void SetUpFilters(const model::CTWorksheet& worksheet, WorksheetCache& sheet) {

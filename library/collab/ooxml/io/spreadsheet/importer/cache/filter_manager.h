@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "bedrock/text/string_map.h"
+#include "collab/core/sheet/filter/filter_condition.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/worksheet_cache.h"
@@ -43,7 +43,7 @@ class FilterManager final : public SheetFilter {
   // when one condition accepts its stored text (shared strings read as their text) or its colour.
   bool DoFilter(int64_t column, const model::CTCell& cell) const;
   // Whether the text conditions accept blanks, or there is a colour condition.
-  bool HasBlankProperty() const { return blank_ || has_color_filter_; }
+  bool HasBlankProperty() const;
 
   // Null until InitFilterInfo has read a block.
   const std::optional<core::sheet::GridRange>& filter_range() const { return filter_range_; }
@@ -52,12 +52,6 @@ class FilterManager final : public SheetFilter {
   const std::unordered_set<int32_t>& hidden_rows() const { return hidden_rows_; }
 
  private:
-  // A colour that a column accepts: of the cell's fill, or of its font.
-  struct ColorCondition {
-    bool font = false;
-    std::string color;
-  };
-
   // The row's 0-based index when it lies in the block below the header row.
   std::optional<int64_t> RowInBlock(const model::CTRowSml& row) const;
   std::string CellText(const model::CTCell& cell) const;
@@ -67,25 +61,13 @@ class FilterManager final : public SheetFilter {
   std::optional<core::sheet::GridRange> filter_range_;
   std::unordered_set<int32_t> hidden_rows_;
   std::unordered_set<int64_t> filtered_columns_;
-  std::unordered_map<int64_t, StringSet> accepted_texts_;
-  bool has_text_filter_ = false;
-  bool blank_ = false;
-  std::unordered_map<int64_t, ColorCondition> colors_;
-  bool has_color_filter_ = false;
+  // Each made when a column first needs it.
+  std::shared_ptr<core::sheet::TextFilter> text_filter_;
+  std::shared_ptr<core::sheet::ColorFilter> color_filter_;
 };
 
 // Gives the worksheet's own auto filter and each table's a filter manager, which then sees the
 // cells as they are read. The tables' filters read their blocks without a sheet.
 void SetUpFilters(const model::CTWorksheet& worksheet, WorksheetCache& sheet);
-
-// A colour as 8 lower-case hexadecimal digits, alpha first, from its RGB text; other kinds of
-// colour (palette, theme) as a text of their own, so that equal colours compare equal. No colour
-// is all zero digits, and `auto` opaque black.
-std::string ColorText(const model::CTColorSml& color);
-// The colour of a fill's pattern: its foreground for a solid one (else its background), none for
-// none, else its background.
-std::string GetFillColor(const model::CTFillSml& fill);
-// The font's colour; opaque black when it names none.
-std::string GetFontColor(const model::CTFontSml& font);
 
 }  // namespace brevane::docs::ooxml::importer::sheet

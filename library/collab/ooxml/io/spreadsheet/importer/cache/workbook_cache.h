@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bedrock/text/string_map.h"
+#include "collab/core/sheet/color/color_util.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/comment_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/xf_manager.h"
@@ -81,6 +82,10 @@ class WorkbookCache {
   std::vector<std::string> sheet_ids_by_position;
   std::shared_ptr<const model::CTSst> shared_strings;
   XfManager style_manager;
+  // The theme's colour scheme, against which theme colours of styles resolve; read from the theme
+  // part, which comes before the worksheets. Empty while no theme part was read, and never another
+  // workbook's.
+  core::sheet::ColorScheme color_scheme;
   std::shared_ptr<const model::CTWorkbookPr> workbook_pr;
   std::shared_ptr<const model::CTCalcPr> calc_pr;
   // Every defined name of the workbook part, in file order.

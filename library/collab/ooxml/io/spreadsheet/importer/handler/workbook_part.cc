@@ -134,6 +134,11 @@ ErrorRef EndPersonListPart(const PartContextPtr& context, CTPersonListHandler& h
 }
 
 ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& handler) {
+  const model::CTOfficeStyleSheet& theme = *handler.message();
+  if (theme.theme_elements().has_clr_scheme()) {
+    GetOrCreateWorkbookExtra(*context)->workbook_cache->color_scheme =
+        core::sheet::ColorUtil::ParseColorScheme(theme.theme_elements().clr_scheme());
+  }
   return CommitCommand(handler.committer(), ToCmd(context, *handler.message()));
 }
 
