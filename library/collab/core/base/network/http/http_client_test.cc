@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bedrock/nio/buffer/buffer.h"
+#include "collab/core/base/network/testing/canned_server.h"
 
 namespace brevane::docs::core::network::http {
 namespace {
@@ -472,6 +473,26 @@ TEST_F(TlsFixture, RedirectFromHttpsToHttpIsRefused) {
   ErrorOr<HttpResponse> down = client.Get(Url(Format(
       "https://localhost:{}/redirect-to/http://127.0.0.1:{}/hello", secure.port(), plain.port())));
   EXPECT_EQ(down.code(), 17525) << down.ToString();
+}
+
+TEST(HttpClientRetryTest, IdempotentRequestGoesOnAFreshConnectionWhenAPooledOneFails) {
+  // Each connection answers its first request and drops the second unanswered, as a server does
+  // that closes an idle connection just as a request reaches it.
+  CannedServer server([](const CannedServer::Request& request) {
+    return request.index == 0 ? std::optional(CannedServer::Ok("text/plain", "fine"))
+                              : std::nullopt;
+  });
+  ASSERT_GT(server.port(), 0);
+  HttpClient client(FastOptions());  // no retries of its own
+  const Url url(server.UrlOf("/x"));
+  EXPECT_EQ(Body(client.Get(url)), "fine");
+  EXPECT_EQ(Body(client.Get(url)), "fine");  // the pooled connection fails; a new one answers
+  EXPECT_EQ(server.accepts(), 2);
+
+  // A POST may have reached the server: it is not sent again.
+  ErrorOr<HttpResponse> posted = client.Post(url, "data", "text/plain");
+  EXPECT_FALSE(posted.ok());
+  EXPECT_EQ(server.accepts(), 2);
 }
 
 TEST(HttpClientOptionsTest, Defaults) {

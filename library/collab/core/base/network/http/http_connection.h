@@ -48,7 +48,7 @@ class HttpConnectionImpl : public std::enable_shared_from_this<HttpConnectionImp
   // Before its keep-alive deadline, its stream open, drained and not closed by the peer.
   bool IsAlive() const;
   // Whether an exchange has already run on this connection.
-  bool reused() const { return exchanges_ > 1; }
+  bool reused() const { return exchanges_ > 0; }
 
   // Starts one exchange; the callback gets its result exactly once, on the io_context.
   void SendRequest(const HttpRequest& request, const ResponseCallback& callback);

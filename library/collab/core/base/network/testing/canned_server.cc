@@ -1,0 +1,100 @@
+#include "collab/core/base/network/testing/canned_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::core::network {
+
+CannedServer::CannedServer(Handler handler) : handler_(std::move(handler)) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener_, 64) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { Accept(); });
+}
+
+CannedServer::~CannedServer() {
+  stopping_ = true;
+  if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+  if (acceptor_.joinable()) acceptor_.join();
+  {
+    const std::lock_guard lock(mutex_);
+    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+  }
+  for (std::thread& thread : threads_) thread.join();
+  for (int fd : connections_) ::close(fd);
+  if (listener_ >= 0) ::close(listener_);
+}
+
+std::string CannedServer::UrlOf(std::string_view path) const {
+  return Format("http://127.0.0.1:{}{}", port_, path);
+}
+
+CannedServer::Reply CannedServer::Ok(std::string_view content_type, std::string_view body,
+                                     bool close) {
+  return {.bytes = Format("HTTP/1.1 200 OK\r\nContent-Type: {}\r\nContent-Length: {}\r\n{}\r\n{}",
+                          content_type, body.size(),
+                          close ? "Connection: close\r\n" : "Connection: keep-alive\r\n", body),
+          .close = close};
+}
+
+void CannedServer::Accept() {
+  for (;;) {
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) return;
+    const std::lock_guard lock(mutex_);
+    if (stopping_) {
+      ::close(fd);
+      return;
+    }
+    ++accepts_;
+    connections_.push_back(fd);
+    threads_.emplace_back([this, fd] { Serve(fd); });
+  }
+}
+
+void CannedServer::Serve(int fd) {
+  std::string pending;
+  char block[16384];
+  for (int index = 0; !stopping_; ++index) {
+    size_t end;
+    while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
+      const ssize_t n = ::recv(fd, block, sizeof(block), 0);
+      if (n <= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+        return;
+      }
+      pending.append(block, static_cast<size_t>(n));
+    }
+    const Request request{.head = pending.substr(0, end + 4), .index = index};
+    pending.erase(0, end + 4);
+    const std::optional<Reply> reply = handler_(request);
+    if (reply) {
+      for (size_t sent = 0; sent < reply->bytes.size();) {
+        const ssize_t n =
+            ::send(fd, reply->bytes.data() + sent, reply->bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+    }
+    if (!reply || reply->close) {
+      ::shutdown(fd, SHUT_RDWR);
+      return;
+    }
+  }
+}
+
+}  // namespace brevane::docs::core::network

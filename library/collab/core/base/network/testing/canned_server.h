@@ -1,0 +1,60 @@
+// A loopback HTTP/1.1 server on threads of its own, for tests of the network code: each request
+// head goes to a handler, whose reply is written back byte for byte.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace brevane::docs::core::network {
+
+class CannedServer {
+ public:
+  struct Request {
+    std::string head;  // the request line and headers, through the empty line
+    int index = 0;     // the number of earlier requests on the same connection
+  };
+  struct Reply {
+    std::string bytes;   // written as they stand: status line, headers and body
+    bool close = false;  // close the connection after writing
+  };
+  // Nothing: close the connection without an answer. Called on the connection's thread.
+  using Handler = std::function<std::optional<Reply>(const Request&)>;
+
+  // Listens on 127.0.0.1 at a port of the system's choice. Request bodies are not read.
+  explicit CannedServer(Handler handler);
+  // Closes every connection and joins every thread.
+  ~CannedServer();
+
+  CannedServer(const CannedServer&) = delete;
+  CannedServer& operator=(const CannedServer&) = delete;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port><path>"
+  std::string UrlOf(std::string_view path) const;
+  int accepts() const { return accepts_; }
+
+  // An answer with status 200, the given content type and body, and Content-Length.
+  static Reply Ok(std::string_view content_type, std::string_view body, bool close = false);
+
+ private:
+  void Accept();
+  void Serve(int fd);
+
+  Handler handler_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> accepts_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::mutex mutex_;
+  std::vector<int> connections_;
+  std::vector<std::thread> threads_;
+  std::thread acceptor_;
+};
+
+}  // namespace brevane::docs::core::network
