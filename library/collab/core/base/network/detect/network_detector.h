@@ -1,0 +1,65 @@
+// Finds out by active probing whether the internet can be reached, cannot be reached, or is
+// hidden behind a captive portal: a small image is fetched at a fixed interval, each result is
+// classified, and observers hear of every change of the verdict.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "collab/core/base/network/detect/network_status.h"
+
+namespace brevane::docs::core::network {
+
+class HttpDetectorImpl;
+
+struct DetectOptions {
+  int64_t interval_seconds = 10;  // from the end of one probe to the start of the next
+};
+
+using NetworkStatusObserver = std::function<void(NetworkStatus)>;
+
+// A handle; copies share one engine. Any thread may call any operation. Observers are called on
+// the engine's own thread, one at a time.
+class NetworkDetector {
+ public:
+  // Probes `probe_url` (a GET that a healthy network answers with an image). Nothing runs until
+  // an observer is added or Start() is called.
+  NetworkDetector(const std::string& probe_url, DetectOptions options);
+
+  // Registers `observer` and returns its id (1, 2, ...). Starts probing when it is not running.
+  // An observer added while a verdict is known is called once with it soon after.
+  int32_t AddObserver(NetworkStatusObserver observer);
+  // Probing stops when no observer is left. An id that is not registered changes nothing.
+  void RemoveObserver(int32_t id);
+
+  void Start();
+  void Stop();
+
+  // Takes `status` as the current verdict without notifying anyone: a later probe that reaches
+  // the same status is no change.
+  void ResetNetworkStatus(NetworkStatus status);
+  NetworkStatus GetNetworkStatus() const;
+
+ private:
+  std::shared_ptr<HttpDetectorImpl> impl_;
+};
+
+// The address that the process's default detector probes, unless SetDefaultProbeUrl came first.
+inline constexpr std::string_view kDefaultProbeUrl = "https://static.brevane.com/network/probe.gif";
+
+// Chooses what the default detector probes. Effective only before its first use.
+void SetDefaultProbeUrl(std::string url);
+
+// The process's detector, made on first use with a probe every 10 seconds; never destroyed.
+NetworkDetector GetDefaultNetworkDetector();
+
+// Whether a non-image answer is a captive portal's sign-in page: an HTML content type whose body
+// holds a meta refresh with single quotes and a one-digit delay, matched without regard to ASCII
+// case as the expression <meta\s+http-equiv='refresh'\s+content='\d;\s*url=\S+> would match it.
+// Linear in the body.
+bool IsCaptivePortal(std::string_view content_type, std::string_view body);
+
+}  // namespace brevane::docs::core::network
