@@ -30,11 +30,20 @@ enum class CustomNodeType : int32_t {
   kThreeDimension = 5,
 };
 
+// The kinds of dependency a formula cell holds: the numbers of the mutation schema's
+// DynamicDependencyType.
 enum class FormulaDependencyType : int32_t {
   kRange = 0,
   kGridStructure = 1,
   kArrayRoot = 2,
   kArrayBounds = 3,
+  kCfToRange = 4,
+  kDvToRange = 5,
+  kCfToGridStructure = 6,
+  kDvToGridStructure = 7,
+  kFormulaToDocumentStructure = 8,
+  kCfToDocumentStructure = 9,
+  kDvToDocumentStructure = 10,
 };
 
 // The formula part that causes a link (-1 for none) and the kind of dependency.
