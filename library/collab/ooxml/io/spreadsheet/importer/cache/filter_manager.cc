@@ -9,11 +9,20 @@
 #include "collab/core/sheet/color/color_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
+#include "collab/ooxml/observe/theme.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kLog{"FilterManager"};
+
+// The colours that theme colours of styles resolve against: the workbook's scheme, or the Office
+// theme's for a workbook without a theme part, since it is written and shown with that theme.
+const core::sheet::ColorScheme& ThemeColors(const WorkbookCache& workbook) {
+  static const core::sheet::ColorScheme* const office = new core::sheet::ColorScheme(
+      core::sheet::ColorUtil::ParseColorScheme(DefaultTheme().theme_elements().clr_scheme()));
+  return workbook.color_scheme.empty() ? *office : workbook.color_scheme;
+}
 
 // The filter of that type, made on first need.
 template <typename Filter>
@@ -48,9 +57,9 @@ void FilterManager::InitFilterInfo(const model::CTAutoFilter& filter, const std:
         const model::CTDxf& dxf = styles.GetDxf(color.dxf_id().value());
         // A font colour condition names its colour in the format's font.
         if (info.type == core::sheet::ColorFilterInfo::kFont && dxf.has_font()) {
-          info.color = core::sheet::GetFontColor(dxf.font(), workbook_->color_scheme);
+          info.color = core::sheet::GetFontColor(dxf.font(), ThemeColors(*workbook_));
         } else if (dxf.has_fill()) {
-          info.color = core::sheet::GetFillColor(dxf.fill(), workbook_->color_scheme);
+          info.color = core::sheet::GetFillColor(dxf.fill(), ThemeColors(*workbook_));
         }
       }
       Made(color_filter_).AppendCondition(col, info);
@@ -124,11 +133,11 @@ bool FilterManager::DoFilter(int64_t column, const model::CTCell& cell) const {
   if (info->type == core::sheet::ColorFilterInfo::kFont) {
     if (xf.has_font_id()) {
       color =
-          core::sheet::GetFontColor(styles.GetFont(xf.font_id().value()), workbook_->color_scheme);
+          core::sheet::GetFontColor(styles.GetFont(xf.font_id().value()), ThemeColors(*workbook_));
     }
   } else if (xf.has_fill_id()) {
     color =
-        core::sheet::GetFillColor(styles.GetFill(xf.fill_id().value()), workbook_->color_scheme);
+        core::sheet::GetFillColor(styles.GetFill(xf.fill_id().value()), ThemeColors(*workbook_));
   }
   return color == info->color;
 }

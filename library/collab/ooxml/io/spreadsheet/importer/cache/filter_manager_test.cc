@@ -133,25 +133,31 @@ TEST_F(FilterManagerTest, ResolvesThemeAndIndexedColoursBeforeComparing) {
              dxf { fill { pattern_fill { fg_color { theme { value: 4 } }
                                          pattern_type: STPatternType_solid } } } })"));
   workbook_->style_manager.SetStyle(styles);
-  workbook_->color_scheme = core::sheet::ColorUtil::ParseColorScheme(
-      Parse<model::CTColorScheme>(R"(accent1 { srgb_clr { val { value: "4472C4" } } })"));
-  // By the format's colour: the row of the cell filled so passes, the others are hidden.
-  const struct {
-    int dxf;
-    int shown_style;
-  } cases[] = {{0, 1}, {1, 2}, {2, 1}};
-  for (const auto& c : cases) {
-    const auto manager = Make(false, R"(ref { value: "A1:A9" }
-        filter_column { color_filter { dxf_id { value: )" +
-                                         std::to_string(c.dxf) + " } } }");
-    for (int style = 0; style < 3; ++style) {
-      Offer(*manager, 2 + style, true,
-            {R"(r { value: "A)" + std::to_string(2 + style) + R"(" } s { value: )" +
-             std::to_string(style) + R"( } v { value: "x" })"});
+  // The file's theme, and the Office theme for a workbook without a theme part: accent 1 is the
+  // same in both.
+  for (const bool has_theme : {true, false}) {
+    workbook_->color_scheme =
+        has_theme ? core::sheet::ColorUtil::ParseColorScheme(Parse<model::CTColorScheme>(
+                        R"(accent1 { srgb_clr { val { value: "4472C4" } } })"))
+                  : core::sheet::ColorScheme();
+    // By the format's colour: the row of the cell filled so passes, the others are hidden.
+    const struct {
+      int dxf;
+      int shown_style;
+    } cases[] = {{0, 1}, {1, 2}, {2, 1}};
+    for (const auto& c : cases) {
+      const auto manager = Make(false, R"(ref { value: "A1:A9" }
+          filter_column { color_filter { dxf_id { value: )" +
+                                           std::to_string(c.dxf) + " } } }");
+      for (int style = 0; style < 3; ++style) {
+        Offer(*manager, 2 + style, true,
+              {R"(r { value: "A)" + std::to_string(2 + style) + R"(" } s { value: )" +
+               std::to_string(style) + R"( } v { value: "x" })"});
+      }
+      std::unordered_set<int32_t> hidden = {1, 2, 3};
+      hidden.erase(1 + c.shown_style);
+      EXPECT_EQ(manager->hidden_rows(), hidden) << c.dxf << " " << has_theme;
     }
-    std::unordered_set<int32_t> hidden = {1, 2, 3};
-    hidden.erase(1 + c.shown_style);
-    EXPECT_EQ(manager->hidden_rows(), hidden) << c.dxf;
   }
 }
 

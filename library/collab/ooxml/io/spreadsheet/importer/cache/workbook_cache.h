@@ -83,8 +83,8 @@ class WorkbookCache {
   std::shared_ptr<const model::CTSst> shared_strings;
   XfManager style_manager;
   // The theme's colour scheme, against which theme colours of styles resolve; read from the theme
-  // part, which comes before the worksheets. Empty while no theme part was read, and never another
-  // workbook's.
+  // part, which comes before the worksheets. Empty while no theme part was read (the workbook is
+  // then written with the Office theme), and never another workbook's.
   core::sheet::ColorScheme color_scheme;
   std::shared_ptr<const model::CTWorkbookPr> workbook_pr;
   std::shared_ptr<const model::CTCalcPr> calc_pr;
