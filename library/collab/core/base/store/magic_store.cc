@@ -94,10 +94,14 @@ class MagicStoreService {
     Slot next_free;
   };
 
-  // Block b has kFirstBlockSize << b cells, so a table of fixed size reaches every slot.
+  // Block b has kFirstBlockSize << b cells, so a table of fixed size reaches every slot. Most
+  // stores stay small, so the pointers to the first blocks lie here and the rest in a table made
+  // when a store first outgrows them, which never moves either.
   static constexpr int kFirstBlockBits = 4;
   static constexpr uint32_t kFirstBlockSize = 1U << kFirstBlockBits;
   static constexpr size_t kBlockCount = 32 - kFirstBlockBits;
+  static constexpr size_t kNearBlockCount = 3;
+  using Blocks = std::unique_ptr<Cell[]>;
 
   static uint32_t BlockOf(Slot slot) {
     const uint32_t blocks_spanned = (static_cast<uint32_t>(slot) >> kFirstBlockBits) + 1;
@@ -107,15 +111,20 @@ class MagicStoreService {
   Cell& At(Slot slot) const {
     const uint32_t block = BlockOf(slot);
     const uint32_t first_slot = (kFirstBlockSize << block) - kFirstBlockSize;
-    return blocks_[block][static_cast<uint32_t>(slot) - first_slot];
+    const Blocks& cells =
+        block < kNearBlockCount ? near_blocks_[block] : far_blocks_[block - kNearBlockCount];
+    return cells[static_cast<uint32_t>(slot) - first_slot];
   }
 
   Slot TakeFreeSlot() {
     if (first_free_ != kNoSlot) return std::exchange(first_free_, At(first_free_).next_free);
     const uint32_t block = BlockOf(slot_count_);
-    if (!blocks_[block]) {
-      blocks_[block] = std::make_unique_for_overwrite<Cell[]>(kFirstBlockSize << block);
+    if (block >= kNearBlockCount && !far_blocks_) {
+      far_blocks_ = std::make_unique<Blocks[]>(kBlockCount - kNearBlockCount);
     }
+    Blocks& cells =
+        block < kNearBlockCount ? near_blocks_[block] : far_blocks_[block - kNearBlockCount];
+    if (!cells) cells = std::make_unique_for_overwrite<Cell[]>(kFirstBlockSize << block);
     return slot_count_++;
   }
 
@@ -142,7 +151,8 @@ class MagicStoreService {
   }
 
   std::mutex mutex_;
-  std::array<std::unique_ptr<Cell[]>, kBlockCount> blocks_;
+  std::array<Blocks, kNearBlockCount> near_blocks_;
+  std::unique_ptr<Blocks[]> far_blocks_;  // kBlockCount - kNearBlockCount of them.
   std::list<SlotMarks> users_;
   BasicMagicStore::Deleter deleter_ = nullptr;
   Slot slot_count_ = 0;
