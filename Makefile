@@ -30,6 +30,7 @@ bench: configure
 	/usr/bin/python3 -B bench/text_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/sheet_cells.py build/$(PRESET)/bin/sheet_cells_bench
 	/usr/bin/python3 -B bench/http_download.py build/$(PRESET)/bin/http_download_bench
+	/usr/bin/python3 -B bench/download_task.py build/$(PRESET)/bin/download_task_bench
 	/usr/bin/python3 -B bench/sheet_export.py build/$(PRESET)/bin/sheet_export_bench
 
 # Every fuzz target for FUZZ_SECONDS (default 900) each, one after another, each on a corpus of
