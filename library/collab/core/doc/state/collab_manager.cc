@@ -8,6 +8,8 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/doc/command/serializer/serializer.h"
 #include "collab/core/doc/state/command_dump.h"
+#include "collab/core/doc/state/command_text.h"
+#include "collab/core/doc/state/execute_manager.h"
 #include "collab/core/doc/transformer/transformer.h"
 
 namespace brevane::docs::core {
@@ -20,16 +22,6 @@ using LogicType = base::command::pb::CommandLogicType;
 const doc::Transformer& TheTransformer() {
   static const doc::Transformer transformer;
   return transformer;
-}
-
-std::string Json(const std::shared_ptr<Command>& command) {
-  if (!command) return "invalid cmd";
-  auto json = doc::DocSerializer().CommandWithMetaToJson(*command);
-  return json.ok() ? lexconv::ToU8String(*json) : std::string("invalid cmd");
-}
-
-std::string Text(const CommandList& commands) {
-  return lexconv::ToU8String(doc::CommandsToString(commands));
 }
 
 constexpr CollabState Compose(bool awaiting, bool temporary) {
@@ -152,7 +144,7 @@ ErrorOr<LocalTemporaryCommandResult> CollabManager::LocalTemporaryNormalCommandO
     const std::shared_ptr<Command>& command) {
   const auto found = FindShared(*command);
   if (found == temp_cmds_.end()) {
-    temp_cmds_.push_back(command->Copy());
+    temp_cmds_.push_back(ShareCommand(*command));
     return LocalTemporaryCommandResult{temp_cmds_};
   }
   const CommandList after(found + 1, temp_cmds_.cend());

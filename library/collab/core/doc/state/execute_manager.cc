@@ -8,6 +8,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/serializer/serializer.h"
+#include "collab/core/doc/state/command_text.h"
 #include "collab/core/doc/transformer/transformer.h"
 
 namespace brevane::docs::core {
@@ -17,14 +18,6 @@ constexpr Logger kLog{"ExecuteManager"};
 
 using LogicType = base::command::pb::CommandLogicType;
 namespace pb = doc::command::pb;
-
-std::string Text(const Command* command) {
-  return command ? lexconv::ToU8String(doc::CommandToString(*command)) : std::string("null");
-}
-std::string Text(const std::shared_ptr<Command>& command) { return Text(command.get()); }
-std::string Text(const CommandList& commands) {
-  return lexconv::ToU8String(doc::CommandsToString(commands));
-}
 
 bool IsEmpty(const std::shared_ptr<Command>& command) {
   return !command || command->mutations().empty();
@@ -46,6 +39,15 @@ const doc::Transformer& TheTransformer() {
 }
 
 }  // namespace
+
+std::shared_ptr<Command> ShareCommand(const Command& command) {
+  const auto* word = dynamic_cast<const doc::DocCommand*>(&command);
+  if (!word) return command.Copy();
+  auto copy = std::make_shared<doc::DocCommand>(word->type());
+  doc::CopyCommandHeader(*word, *copy);
+  copy->set_mutations(word->mutations());
+  return copy;
+}
 
 int GetLocalRev(const std::shared_ptr<Command>& command) {
   if (!command || !command->meta() || !command->meta()->has_local_transform_data()) return -1;
@@ -84,7 +86,7 @@ void ExecuteManager::PushRedo(std::shared_ptr<Command> command) {
 void ExecuteManager::SaveExecutedCommand(const std::shared_ptr<Command>& command, int revision) {
   kLog.D("SaveExecutedCommand: {} {}", revision, Text(command));
   const int local_rev = GetLocalRev(command);
-  execute_cmds_[revision] = command->Copy();
+  execute_cmds_[revision] = ShareCommand(*command);
   if (local_rev == -1) return;
   const int64_t cached = cached_cmd_revision_.load();
   const int32_t low = cached < local_rev ? static_cast<int32_t>(cached) : local_rev;

@@ -19,6 +19,10 @@ namespace brevane::docs::core {
 
 inline constexpr ErrorConst InvalidInputCmd{16015, "invalid input cmd"};
 
+// A copy of `command` that shares its mutation objects, which nothing changes in place once made:
+// its own type, id and metadata.
+std::shared_ptr<Command> ShareCommand(const Command& command);
+
 // The local revision the command was made against, or -1 when it carries none.
 int GetLocalRev(const std::shared_ptr<Command>& command);
 

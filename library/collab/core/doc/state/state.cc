@@ -128,9 +128,7 @@ void DocState::Notify(std::shared_ptr<Command> command) {
 ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
   constexpr StateStage kStage = StateStage::kExecuteLocalCmd;
   Stopwatch stopwatch;
-  if (ShouldLog(LogLevel::kInfo)) {
-    kLog.I("DocState::Execute: {}", command ? Text(*command) : std::string("null"));
-  }
+  kLog.I("DocState::Execute: {}", Text(command));
   if (ErrorRef error = CheckPointer()) {
     ReportExecuteState(Failure(kStage, ExecuteStage::kValidateCommand, error, 0));
     return error;
@@ -151,7 +149,7 @@ ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
     ReportExecuteState(Failure(kStage, ExecuteStage::kExecute, result.error, type));
     return std::move(result.error);
   }
-  auto [error, step] = CollabAndSave(before, command->Copy());
+  auto [error, step] = CollabAndSave(before, ShareCommand(*command));
   if (error) {
     ReportExecuteState(Failure(kStage, step, error, type));
     return std::move(error);
@@ -172,7 +170,7 @@ std::pair<ErrorRef, ExecuteStage> DocState::CollabAndSave(const std::shared_ptr<
     auto sent = collab_manager_->OnLocalNormalCommand(before, document_, command);
     if (!sent.ok()) return {std::move(sent.error), ExecuteStage::kCollab};
     if (sent->cmd) {
-      if (ShouldLog(LogLevel::kInfo)) kLog.I("SaveDocumentData: {}", Text(*sent->cmd));
+      kLog.I("SaveDocumentData: {}", Text(sent->cmd));
       SaveDocumentData(sent->cmd);
     }
     temps = std::move(sent->temp_cmds);
@@ -248,7 +246,7 @@ ErrorRef DocState::BatchUndoRedo(const CommandList& commands, CommandExecuteType
     auto result = DoUndoRedo(command, stage);
     if (!result.ok()) return std::move(result.error);
     if (!merged) {
-      merged = command->Copy();
+      merged = ShareCommand(*command);
     } else {
       MutationList mutations = merged->mutations();
       mutations.insert(mutations.end(), command->mutations().begin(), command->mutations().end());
@@ -278,7 +276,7 @@ ErrorOr<CommandExecuteResult> DocState::DoUndoRedo(const std::shared_ptr<Command
     }
     return result;
   }
-  auto [error, step] = CollabAndSave(before, undo ? command : command->Copy());
+  auto [error, step] = CollabAndSave(before, undo ? command : ShareCommand(*command));
   if (error) {
     // A temporary list not saved after a temporary command is not reported. A redone command
     // whose collaboration step fails is reported at Transform, or at SaveCommand when temporary.

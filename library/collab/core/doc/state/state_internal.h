@@ -11,6 +11,7 @@
 #include "collab/core/common/report/stopwatch.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/serializer/serializer.h"
+#include "collab/core/doc/state/command_text.h"
 #include "collab/core/doc/state/state.h"
 
 namespace brevane::docs::core::state_internal {
@@ -20,13 +21,6 @@ inline constexpr Logger kLog{"DocState"};
 inline int32_t WordType(const Command& command) {
   const auto* word = dynamic_cast<const doc::DocCommand*>(&command);
   return word ? static_cast<int32_t>(word->type()) : 0;
-}
-
-inline std::string Text(const Command& command) {
-  return lexconv::ToU8String(doc::CommandToString(command));
-}
-inline std::string Text(const CommandList& commands) {
-  return lexconv::ToU8String(doc::CommandsToString(commands));
 }
 
 inline ExecuteState Failure(StateStage state, ExecuteStage step, const ErrorRef& error,

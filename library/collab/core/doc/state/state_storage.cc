@@ -46,7 +46,7 @@ void ParseServerCollabs(CommandList& missed, CommandList& others,
 std::shared_ptr<Command> MergeMissChange(const CommandList& commands) {
   CHECK_NOT_FALSE(!commands.empty());
   if (commands.size() == 1) return commands.front();
-  std::shared_ptr<Command> merged = commands.front()->Copy();
+  std::shared_ptr<Command> merged = ShareCommand(*commands.front());
   MutationList mutations;
   for (const auto& command : commands) {
     mutations.insert(mutations.end(), command->mutations().begin(), command->mutations().end());
@@ -155,8 +155,8 @@ ErrorOr<std::vector<std::shared_ptr<DocsChangeEvent>>> DocState::TransformOpenAn
   for (size_t i = 0; i < commands.size(); ++i) {
     if (i == 0) {
       kLog.W("TransformOpenAndExecute: first cmd maybe kf {}", WordType(*commands[i]));
-    } else if (ShouldLog(LogLevel::kWarning)) {
-      kLog.W("TransformOpenAndExecute: {} {}", i, Text(*commands[i]));
+    } else {
+      kLog.W("TransformOpenAndExecute: {} {}", i, Text(commands[i]));
     }
     if (ErrorRef error = execute_manager_->ExecuteFromOpen(commands[i])) {
       ReportExecuteState(Failure(StateStage::kOpenServer, ExecuteStage::kExecute, error, 0));
@@ -309,7 +309,7 @@ ErrorRef DocState::ValidCommandList(const CommandList& commands, int32_t code,
       doc::DocCommandValidor().ValidateBaseLength(commands, mode);
   kLog.D("ValidCommandList finish");
   if (checked.valid) return {};
-  kLog.E("CommandList invalid : {}", checked.command ? Text(*checked.command) : std::string());
+  kLog.E("CommandList invalid : {}", Text(checked.command));
   return MakeError(code, checked.message);
 }
 
