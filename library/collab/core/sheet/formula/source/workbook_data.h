@@ -1,0 +1,161 @@
+// The formula engine's read-only window on a workbook: cell values with their types and number
+// formats, styles, hyperlinks, hidden and filtered rows, sheets, defined names and the workbook's
+// objects. Values calculated in the current run, held by the engine's value cache, override the
+// stored ones. Rows are displayed rows: under a sorted filter view they are mapped to the stored
+// rows first, except where an operation says otherwise. Nothing here changes the workbook.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "collab/core/sheet/formula/calculate/calc_value_cache.h"
+#include "collab/core/sheet/formula/calculate/calculate_result.h"
+#include "collab/core/sheet/formula/parser.h"
+#include "collab/core/sheet/grid/id_grid.h"
+#include "collab/core/sheet/workbook/workbook.h"
+
+namespace brevane::docs::core::sheet::formula {
+
+// The width of a cell's column; 101 when the column or the cell has none.
+struct CellStyle {
+  double width = 101;
+};
+
+struct CellNumberFormat {
+  FormulaNumberFormatType type = FormulaNumberFormatType::kFormatGeneral;
+  std::string pattern;  // the full number-format code
+};
+
+// A filter under evaluation: its range and the stored rows that it hides.
+struct FilterOverride {
+  std::shared_ptr<const WorkbookRange> range;
+  std::unordered_set<int32_t> hidden_rows;
+};
+
+using ResultPtr = std::shared_ptr<CalculateResultBase>;
+
+// The occupied cells of a rectangle of one worksheet, read as GetCellValue reads them: forward in
+// the view's order, or backward. The forward and the reverse walk are independent; the data source
+// must outlive the iterator, which is meant for use inside one calculation.
+class CellValueIterator {
+ public:
+  virtual ~CellValueIterator() = default;
+  // Restarts the forward walk; null when the rectangle holds no occupied cell.
+  virtual ResultPtr GetFirst() = 0;
+  // Steps forward; null at the end, and on every call after it.
+  virtual ResultPtr GetNext() = 0;
+  virtual bool IsEnd() const = 0;
+  // The same moves, answering the cell's address; row -1, column -1 and no sheet at the end.
+  virtual CellAddress GetFirstPosition() = 0;
+  virtual CellAddress GetNextPosition() = 0;
+  // The value of the last occupied cell before the reverse position, which stays; null when
+  // there is none. The reverse walk starts after the last occupied cell and is never restarted.
+  virtual ResultPtr GetReverseFirst() = 0;
+  // Moves the reverse position to that cell, then answers as GetReverseFirst.
+  virtual ResultPtr GetReverseNext() = 0;
+  virtual bool IsReverseEnd() const = 0;
+  // The forward position.
+  virtual CellAddress GetCellAddress() const = 0;
+  virtual int32_t GetRow() const = 0;
+  virtual int32_t GetCol() const = 0;
+};
+
+class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormulaDataSource {
+ public:
+  // `cache` is required and outlives the data source; the workbook is only read.
+  WorkbookData(std::shared_ptr<const Workbook> workbook, CalcValueCache* cache,
+               std::shared_ptr<const FilterOverride> filter_override = nullptr);
+
+  // ---- Sheets and workbook objects ----
+
+  // A sheet of any kind, or null.
+  std::shared_ptr<Sheet> GetSheetById(const std::string& id) const;
+  // Set only for a loaded grid sheet.
+  std::shared_ptr<Worksheet> GetWorksheetById(const std::string& id) const override;
+  bool IsSheetExist(const std::string& id) const;
+  bool IsSheetLoaded(const std::string& id) const;
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const;
+  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
+                                                     const std::string& second) override;
+  // Of every sheet, in sheet order.
+  std::vector<std::string> GetSheetNames() override;
+  // Grid sheets only.
+  std::optional<std::string> GetSheetNameBySheetId(const std::string& id) override;
+  // The first grid sheet of exactly that name, case included.
+  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override;
+  std::shared_ptr<const DefinedName> GetDefinedNameByName(const std::string& name) const override;
+  // 0 for a sheet that is missing or not a grid sheet.
+  int32_t GetRowCountBySheetId(const std::string& id) const;
+  int32_t GetColCountBySheetId(const std::string& id) const;
+  std::shared_ptr<const WorkbookRange> GetWorkbookRange(const std::string& id) const;
+  std::shared_ptr<const PivotTable> GetPivotTableItem(const std::string& id) const;
+  std::shared_ptr<const PivotCache> GetPivotTableCache(const std::string& id) const;
+  std::vector<std::shared_ptr<const ConditionalFormatting>> GetConditionFormatList(
+      const GridRange& range) const;
+  std::shared_ptr<const ConditionalFormatting> GetConditionalFormatting(
+      const std::string& sheet_id, const std::string& cf_id) const;
+  const DirtyRangeTrackers& GetDirtyRangeTrackers() const;
+
+  // ---- Array formulas, from the sheets' dependency managers (none before they are built) ----
+
+  std::optional<GridRange> GetArrayFormulaRange(int32_t row, int32_t col,
+                                                const std::string& sheet_id) const override;
+  std::vector<GridRange> GetNeedClearArrayFormulaRanges(const GridRange& range) const override;
+  std::vector<GridRange> GetNeedClearDynamicDeps(const GridRange& range) const override;
+  std::vector<GridRange> GetNeedClearGridStructureDeps(const GridRange& range) const override;
+
+  // ---- Cells ----
+
+  // Null without worksheet.
+  ResultPtr GetCellValue(int32_t row, int32_t col, const std::string& sheet_id) const;
+  // The stored cell type (model::STCellType); 0 for a missing or cleared cell.
+  int32_t GetCellType(int32_t row, int32_t col, const std::string& sheet_id) const;
+  // No value, the empty text, or cleared in this run.
+  bool IsCellEmpty(int32_t row, int32_t col, const std::string& sheet_id) const;
+  // On the stored row: a conditional-format result that shows, or a formula's cached result.
+  bool IsCellHasFormulaResult(int32_t row, int32_t col, const std::string& sheet_id,
+                              CustomNodeType type) const;
+  CellNumberFormat GetCellNumberFormat(int32_t row, int32_t col, const std::string& sheet_id) const;
+  CellStyle GetCellStyle(int32_t row, int32_t col, const std::string& sheet_id) const;
+  // The cell's hyperlink, else the links of its rich text's runs.
+  std::vector<std::string> GetCellHyperlinks(int32_t row, int32_t col,
+                                             const std::string& sheet_id) const;
+  // Hidden by the user, row or column; a filter's rows do not count.
+  bool IsCellHidden(int32_t row, int32_t col, const std::string& sheet_id) const;
+  bool IsCellFiltered(int32_t row, int32_t col, const std::string& sheet_id) const;
+  // On the stored row.
+  const model::CTDataValidation* GetDataValidation(int32_t row, int32_t col,
+                                                   const std::string& sheet_id) const;
+  // The range of the filter of the worksheet's active sorted view, header row included.
+  std::optional<GridRange> GetActiveFilterViewRange(const std::string& sheet_id) const;
+  int32_t ConvertViewRowToDataRow(const std::string& sheet_id, int32_t row, int32_t col) const;
+  int32_t ConvertDataRowToViewRow(const std::string& sheet_id, int32_t row, int32_t col) const;
+  // Over the rectangle of the two cells on the sheet of `from`; null without worksheet.
+  std::shared_ptr<CellValueIterator> GetCellValueIterator(const CellAddress& from,
+                                                          const CellAddress& to) const;
+
+  // The value of a cell of a worksheet of this workbook, `row` a displayed row.
+  ResultPtr GetCellValue(int32_t row, int32_t col, const Worksheet& worksheet) const;
+
+ private:
+  std::shared_ptr<const Workbook> workbook_;
+  std::shared_ptr<const FilterOverride> filter_override_;
+  CalcValueCache* calc_value_cache_;
+};
+
+// ---- Rows of a sorted filter view ----
+
+// Whether the cell lies in the sort range of the worksheet's active view, below its header row.
+bool IsRangeIntersectWithSortRange(const Worksheet& worksheet, int32_t row, int32_t col);
+int32_t TransformViewRowToDataRow(const Worksheet& worksheet, int32_t row, int32_t col);
+int32_t TransformDataRowToViewRow(const Worksheet& worksheet, int32_t row, int32_t col);
+
+// The model::STCellValueType of a cell's value: text 1 (also for no cell), number 2, boolean 3,
+// error 4; a formula cell by its cached result, 0 without one.
+int32_t GetCellValueType(const CellView& cell);
+
+}  // namespace brevane::docs::core::sheet::formula
