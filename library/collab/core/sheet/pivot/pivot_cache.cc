@@ -13,6 +13,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/calendar/excel_date.h"
 #include "collab/core/sheet/formula/error_code.h"
+#include "collab/core/sheet/formula/source/workbook_data.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
 #include "collab/core/sheet/numberformat/number_formatter.h"
 #include "collab/core/sheet/numberformat/number_text.h"
@@ -157,59 +158,32 @@ std::string FieldName(const SourceData* header, int64_t column, bool date1904) {
   return std::string();
 }
 
-SourceData ReadCell(const Worksheet& worksheet, int32_t row, int32_t col, bool with_format) {
+// A cell as the formula engine reads it: its value, or its formula's cached result, in the format
+// that it shows.
+SourceData ReadCell(const formula::WorkbookData& source, const Worksheet& worksheet, int32_t row,
+                    int32_t col, bool with_format) {
   SourceData data;
-  const CellView cell = worksheet.GetCellView(row, col);
-  if (!cell.has_value()) return data;
-  auto number = [&data](double value) {
-    data.kind = SourceData::Kind::kNumber;
-    data.number = value;
-  };
-  auto boolean = [&data](bool value) {
-    data.kind = SourceData::Kind::kBoolean;
-    data.boolean = value;
-  };
-  auto error = [&data](int32_t code) {
-    data.kind = SourceData::Kind::kError;
-    data.text = formula::GetErrorStr(static_cast<STErrorCode>(code));
-  };
-  switch (cell.type()) {
-    case model::STCellType_bool:
-      boolean(cell.GetBoolValue());
+  const formula::ResultPtr value = source.GetCellValue(row, col, worksheet);
+  if (value == nullptr) return data;
+  switch (value->type()) {
+    case formula::CalculateResultType::kResultString:
+      data.text = static_cast<const formula::StringResult&>(*value).value;
       break;
-    case model::STCellType_number:
-      number(cell.GetNumberValue());
+    case formula::CalculateResultType::kResultNumber:
+      data.kind = SourceData::Kind::kNumber;
+      data.number = static_cast<const formula::NumberResult&>(*value).value;
       break;
-    case model::STCellType_error:
-      error(cell.GetErrorValue());
+    case formula::CalculateResultType::kResultBoolean:
+      data.kind = SourceData::Kind::kBoolean;
+      data.boolean = static_cast<const formula::BooleanResult&>(*value).value;
       break;
-    case model::STCellType_string:
-    case model::STCellType_richString:
-      data.text = cell.GetStringValue();
-      break;
-    case model::STCellType_formula:
-      switch (cell.GetFormula().formula_result().type()) {
-        case model::STCellValueType_string:
-          data.text = cell.GetStringValue();
-          break;
-        case model::STCellValueType_number:
-          number(cell.GetNumberValue());
-          break;
-        case model::STCellValueType_bool:
-          boolean(cell.GetBoolValue());
-          break;
-        case model::STCellValueType_error:
-          error(cell.GetFormula().formula_result().value_id().value());
-          break;
-        default:
-          break;
-      }
-      break;
-    default:
+    case formula::CalculateResultType::kResultError:
+      data.kind = SourceData::Kind::kError;
+      data.text = formula::GetErrorStr(static_cast<const formula::ErrorResult&>(*value).error);
       break;
   }
   if (with_format) {
-    const std::string code = cell.GetNumFmtPattern();
+    const std::string& code = value->format.format_code;
     const FormatType type = ClassifyFormatCode(code);
     if (type != kGeneralFormat) {
       data.format_code = code;
@@ -218,6 +192,16 @@ SourceData ReadCell(const Worksheet& worksheet, int32_t row, int32_t col, bool w
   }
   return data;
 }
+
+// The data source of a walk: nothing is calculated, so its value cache stays empty.
+struct SourceReader {
+  explicit SourceReader(const Workbook& workbook)
+      : source(std::shared_ptr<const Workbook>(std::shared_ptr<const Workbook>(), &workbook),
+               &cache) {}
+
+  formula::CalcValueCache cache;
+  formula::WorkbookData source;
+};
 
 bool IsDateItem(const SourceData& data) {
   return data.kind == SourceData::Kind::kNumber &&
@@ -302,19 +286,21 @@ void WalkSourceRangeCell(
   const Rect sheet({0, 0}, {worksheet->row_count() - 1, worksheet->col_count() - 1});
   if (sheet.IsInvalid() || !sheet.Intersects(options.range.rect)) return;
   const Rect clipped = Intersect(sheet, options.range.rect);
+  const SourceReader reader(workbook);
   const auto r0 = static_cast<int32_t>(clipped.start.row);
   const auto r1 = static_cast<int32_t>(clipped.end.row);
   const auto c0 = static_cast<int32_t>(clipped.start.col);
   const auto c1 = static_cast<int32_t>(clipped.end.col);
   if (options.with_header) {
     for (int32_t c = c0; c <= c1; ++c) {
-      visit(0, c - c0, ReadCell(*worksheet, r0, c, options.with_format));
+      visit(0, c - c0, ReadCell(reader.source, *worksheet, r0, c, options.with_format));
     }
   }
   for (const int32_t offset : options.column_indexes) {
     if (offset < 0 || offset > c1 - c0) continue;
     for (int32_t r = r0 + 1; r <= r1; ++r) {
-      visit(r - r0, offset, ReadCell(*worksheet, r, c0 + offset, options.with_format));
+      visit(r - r0, offset,
+            ReadCell(reader.source, *worksheet, r, c0 + offset, options.with_format));
     }
   }
 }
@@ -326,7 +312,8 @@ SourceData GetSingleSourceData(const Workbook& workbook, int32_t row, int32_t co
       col >= worksheet->col_count()) {
     return {};
   }
-  return ReadCell(*worksheet, row, col, with_format);
+  const SourceReader reader(workbook);
+  return ReadCell(reader.source, *worksheet, row, col, with_format);
 }
 
 std::map<int32_t, std::map<int32_t, SourceData>> GetSourceDatas(

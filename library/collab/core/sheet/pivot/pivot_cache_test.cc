@@ -144,6 +144,23 @@ TEST_F(PivotCacheTest, NamesNumberHeadersAsTheirFormatShowsThem) {
   EXPECT_EQ(names()[0], "2027/3/16");
 }
 
+// Formula cells read as the formula engine reads them: the cached result, in the format that the
+// result carries when the cell's style names none.
+TEST_F(PivotCacheTest, ReadsFormulaResultsInTheirOwnFormat) {
+  model::CTCellFormulaZuds formula;
+  model::CTCellFormulaResult& result = *formula.mutable_formula_result();
+  result.set_type(model::STCellValueType_number);
+  result.mutable_value_id()->set_value(workbook_.mutable_value_store().numbers.Add(45000));
+  result.mutable_num_format_pattern()->set_value("yyyy-mm-dd");
+  sheet().SetCellData(
+      0, 0, {model::STCellType_formula, workbook_.mutable_value_store().formulas.Set(formula), 0});
+  const SourceData data = GetSingleSourceData(workbook_, 0, 0, "s1", true);
+  EXPECT_EQ(data.kind, SourceData::Kind::kNumber);
+  EXPECT_EQ(data.number, 45000);
+  EXPECT_EQ(data.format_code, "yyyy-mm-dd");
+  EXPECT_EQ(data.format_type, kDateFormat);
+}
+
 TEST(PivotCache, ClassifiesFormatCodesByTheirDateAndTimeParts) {
   const struct {
     const char* code;
