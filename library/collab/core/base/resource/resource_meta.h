@@ -21,7 +21,9 @@ enum class ResourceLocation : int32_t {
   kRemote = 2,   // At an http or https URL.
 };
 
-enum class ServiceType : int32_t { kEmbeddedObject = 0, kDefault = 1 };
+// Which service holds the bytes: that of attachments and embedded objects, the default one of
+// images, or that of audio recordings.
+enum class ServiceType : int32_t { kEmbeddedObject = 0, kDefault = 1, kAudio = 2 };
 
 enum class ResourceChangeType : int32_t { kNone = 0, kInsert = 1, kDelete = 2, kUpdate = 3 };
 

@@ -16,6 +16,7 @@
 #include "collab/core/base/designpattern/observer.h"
 #include "collab/core/base/docs/docs.h"
 #include "collab/core/base/event/docs_change_event.h"
+#include "collab/core/base/event/docs_event_builder.h"
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/default_style.pb.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
@@ -71,31 +72,6 @@ struct ExecuteState {
 };
 
 enum class CommandExecuteType : int32_t { kUndo = 1, kRedo = 2 };
-
-// Builds the change events that a document state announces. Each returns a new event, or null
-// for none; events that carry a document carry a clone of it.
-class DocsEventBuilder {
- public:
-  virtual ~DocsEventBuilder() = default;
-  // `local` for local edits, undo and redo; `revision` is the server revision or -1.
-  virtual std::shared_ptr<DocsChangeEvent> BuildContentChangeEvent(
-      const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
-      const std::shared_ptr<Docs>& docs, bool local, int revision) = 0;
-  // `has_local_resource`: the state still holds temporary commands.
-  virtual std::shared_ptr<DocsChangeEvent> BuildResourceChangeEvent(
-      const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
-      const std::shared_ptr<Docs>& docs, bool has_local_resource) = 0;
-  virtual std::shared_ptr<DocsChangeEvent> BuildInitialResourceEvent(
-      const std::shared_ptr<Docs>& docs, bool has_local_resource) = 0;
-  virtual std::shared_ptr<DocsChangeEvent> BuildIOEvent(DocsChangeEventType type,
-                                                        const std::shared_ptr<Docs>& docs) = 0;
-  // None for kNone.
-  virtual std::shared_ptr<DocsChangeEvent> BuildMetaChangeEvent(
-      DocsMetaChangeType change, const std::shared_ptr<Docs>& docs) = 0;
-  virtual std::shared_ptr<DocsChangeEvent> BuildDefaultStyleChangeEvent(
-      const std::shared_ptr<Docs>& docs) = 0;
-  virtual std::shared_ptr<DocsChangeEvent> BuildServerRevisionChangeEvent(int revision) = 0;
-};
 
 // One piece of a paste cut into pieces, its positions counted as if all earlier pieces were in.
 struct PasteCommands {

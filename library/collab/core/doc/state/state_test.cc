@@ -215,6 +215,33 @@ TEST_F(DocStateTest, ChangeEventsReachEveryRegisteredListener) {
   EXPECT_EQ(builder->mutation_counts, (std::vector<size_t>{1, 1}));
 }
 
+TEST_F(DocStateTest, TheImportLifecycleIsAnnounced) {
+  auto builder = std::make_shared<CountingBuilder>();
+  auto listener = std::make_shared<CountingListener>();
+  state_.SetDocsChangeEventBuilder(builder);
+  ASSERT_TRUE(state_.Regist(listener));
+  state_.MarkBeforeImport();
+  state_.Notify(doc::BuildCreateNewDocumentCommand());
+  state_.MarkPaginationImport();
+  EXPECT_TRUE(state_.ready_shown());
+  EXPECT_FALSE(state_.editable());
+  state_.MarkFinishImport();
+  EXPECT_TRUE(state_.editable());
+  // Shown once, then finished; the snapshot is the finished document's.
+  EXPECT_EQ(builder->io_events,
+            (std::vector<DocsChangeEventType>{DocsChangeEventType::kReadyShow,
+                                              DocsChangeEventType::kImportFinish}));
+  ASSERT_NE(state_.cloned_document(), nullptr);
+  EXPECT_EQ(state_.cloned_document()->type(), DocsType::kWord);
+
+  state_.MarkBeforeImport();
+  state_.MarkImportError(MakeError(14005, "broken"));
+  EXPECT_EQ(builder->io_events.back(), DocsChangeEventType::kImportFailed);
+  EXPECT_EQ(document_->length(), 0);
+  EXPECT_TRUE(state_.editable());
+  EXPECT_EQ(listener->heard, 3);
+}
+
 TEST(ExecuteManager, PopsBatchesBySharedIdNewestFirst) {
   auto with_id = [](std::string id, std::u16string text) {
     auto command = InsertText(std::move(text), 0);
