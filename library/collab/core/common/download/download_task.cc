@@ -7,7 +7,10 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/network/error/network_error.h"
 #include "collab/core/base/network/http/http_connection.h"
+#include "collab/core/base/network/service/connectivity_service.h"
+#include "collab/core/base/network/service/network_await.h"
 #include "collab/core/common/device/device_resource.h"
 #include "collab/core/common/download/cache/durable_file.h"
 
@@ -24,6 +27,15 @@ constexpr int kStateFinished = 2;
 // matches.
 std::string ValidatorOf(const HttpResource& resource) {
   return resource.etag.empty() ? resource.last_modify : resource.etag;
+}
+
+bool IsOutage(int32_t code) {
+  for (const ErrorConst& outage :
+       {HostNotFoundError, HostNotFoundNoAuthoritativeError, HostUnreachableError, NetworkDownError,
+        NetworkUnreachableError}) {
+    if (code == outage.code) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -384,10 +396,44 @@ void DownloadTask::ProcessFileAndNotify(const RequestMap& requests, const Resour
 
 void DownloadTask::OnTaskFailed(const ErrorOr<void>& error) {
   kTaskLogger.E("download failed. url={} {} ", url_resource_.url.url(), error.ToString());
+  bool wait = false;
+  {
+    const std::lock_guard lock(mutex_);
+    if (!network_waited_ && !stopped_.load() &&
+        (IsOutage(error.code()) || ConnectivityService::Global()->GetActualNetworkInfo().status ==
+                                       NetworkStatus::kUnavailable)) {
+      network_waited_ = true;
+      wait = true;
+    }
+  }
+  if (wait && RetryForWaitNetwork()) return;
   for (const auto& [id, request] : TakeRequests()) {
     request->NotifyDownloadResult(error.error);
   }
   OnTaskFinished(error);
+}
+
+bool DownloadTask::RetryForWaitNetwork() {
+  const std::chrono::nanoseconds timeout = GetNetworkWaitTimeout();
+  kTaskLogger.I("network wait timeout={}", timeout.count());
+  if (timeout < std::chrono::nanoseconds(1)) return false;
+  const std::weak_ptr<DownloadTask> weak = weak_from_this();
+  static_cast<void>(WaitUntilNetworkAvailable(
+      [weak](ErrorOr<void> result) {
+        const std::shared_ptr<DownloadTask> task = weak.lock();
+        if (!task) return;
+        if (result.ok()) {
+          kTaskLogger.I("network available, retry download {}", task->url_resource_.url.url());
+          task->Perform();
+        } else if (result.code() == TimedOutError.code) {
+          kTaskLogger.E("wait network available timeout.");
+          task->OnTaskFailed(NetworkDownError());
+        } else {
+          task->OnTaskFailed(result);
+        }
+      },
+      timeout));
+  return true;
 }
 
 void DownloadTask::OnTaskFinished(const ErrorOr<void>& result) {

@@ -30,6 +30,9 @@ inline constexpr ErrorConst CacheError{17705, "cache error"};
 inline constexpr ErrorConst VerifyResponseFailed{17706, "verify http response failed"};
 inline constexpr ErrorConst CacheFileOpenFailed{17707, "cache file open failed"};
 
+// A failure that looks like a network outage makes the task wait for the network once, for the
+// shortest network wait timeout of its requests, and start over.
+
 // A cache entry as the task sees it.
 struct ResourceCacheInfo {
   HttpResource resource;
@@ -91,6 +94,8 @@ class DownloadTask : public scheduler::PriorityTask,
   void OnTaskSucceed(ResourceCacheInfo info);
   void OnTaskFailed(const ErrorOr<void>& error);
   void OnTaskFinished(const ErrorOr<void>& result);
+  // Waits once for the network, then tries again; false when no request allows a wait.
+  bool RetryForWaitNetwork();
   void ProcessFileAndNotify(const RequestMap& requests, const ResourceCacheInfo& info);
   RequestMap CopyRequests();
   RequestMap TakeRequests();
@@ -107,6 +112,7 @@ class DownloadTask : public scheduler::PriorityTask,
   RequestMap requests_;
   const CompleteCallback complete_callback_;
   bool partial_retried_ = false;
+  bool network_waited_ = false;
   int priority_ = 0;
 };
 

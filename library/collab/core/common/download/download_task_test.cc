@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/network/service/connectivity_service.h"
 #include "collab/core/common/download/testing/download_server.h"
 
 namespace brevane::docs::core::network::download {
@@ -39,6 +41,7 @@ class DownloadTaskTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SetLogEnabled(false);
+    testing::UseLoopbackProbe();
     server_ = new testing::DownloadServer;
   }
   static void TearDownTestSuite() { delete server_; }
@@ -186,6 +189,43 @@ TEST_F(DownloadTaskTest, CancelledRequestsHearOnce) {
   const auto fresh = std::make_shared<DownloadTask>(resource, client_, cache_, nullptr);
   EXPECT_EQ(fresh->AddRequest(early, 1), 0);
   EXPECT_EQ(heard, 1);
+}
+
+TEST_F(DownloadTaskTest, WaitsOnceForTheNetworkAndStartsOver) {
+  const auto service = ConnectivityService::Global();
+  service->UpdateSystemNetworkInfo({NetworkStatus::kUnavailable, NetworkType::kWifi});
+
+  // With no time to wait, a failure while the network is down is final at once.
+  const UrlResource hurried = Resource("/reset/hurried/100000", "hurried");
+  std::promise<int> hurried_code;
+  const auto first = std::make_shared<DownloadTask>(hurried, client_, cache_, nullptr);
+  DownloadRequest impatient(hurried, [&](const UrlResource&, ErrorOr<DownloadResponse> result) {
+    hurried_code.set_value(result.code());
+  });
+  impatient.SetSavePath(folder_.path() / "hurried");
+  impatient.SetNetworkWaitTimeout(std::chrono::nanoseconds(0));
+  ASSERT_EQ(first->AddRequest(impatient, 1), 1);
+  first->OnStart();
+  auto hurried_result = hurried_code.get_future();
+  ASSERT_EQ(hurried_result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_NE(hurried_result.get(), 0);
+
+  // Otherwise the task waits; the loopback probe finds the network, and the download resumes.
+  const UrlResource resource = Resource("/reset/waited/100000", "waited");
+  std::promise<int> code;
+  const auto task = std::make_shared<DownloadTask>(resource, client_, cache_, nullptr);
+  DownloadRequest request(resource, [&](const UrlResource&, ErrorOr<DownloadResponse> result) {
+    code.set_value(result.code());
+  });
+  request.SetSavePath(folder_.path() / "waited");
+  ASSERT_EQ(task->AddRequest(request, 1), 1);
+  task->OnStart();
+  auto result = code.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(result.get(), 0);
+  EXPECT_TRUE(Saved("waited") == testing::Content("waited", 0, 100000));
+  EXPECT_EQ(Gets("waited"), 2);
+  service->UpdateSystemNetworkInfo({NetworkStatus::kAvailable, NetworkType::kWifi});
 }
 
 class MeteredDownloadTest : public DownloadTaskTest {

@@ -4,6 +4,7 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/base/async/dispatcher.h"
+#include "collab/core/base/network/service/connectivity_service.h"
 #include "collab/core/common/device/file_system.h"
 
 namespace brevane::docs::core::network::download {
@@ -32,7 +33,24 @@ Downloader::Downloader(const nio::Path& folder, std::shared_ptr<http::HttpClient
                                        [cache = file_cache_] { cache->CheckInit(0); }));
 }
 
-Downloader::~Downloader() { Quit(); }
+std::shared_ptr<Downloader> Downloader::Create(const nio::Path& folder,
+                                               std::shared_ptr<http::HttpClient> client,
+                                               int thread_count) {
+  auto downloader = std::make_shared<Downloader>(folder, std::move(client), thread_count);
+  const std::weak_ptr<Downloader> weak = downloader;
+  downloader->observer_id_ = ConnectivityService::Global()->AddObserver(
+      [weak](const NetworkInfo& previous, const NetworkInfo& current) {
+        if (const auto watching = weak.lock()) {
+          watching->OnNetworkStatus(previous.status, current.status);
+        }
+      });
+  return downloader;
+}
+
+Downloader::~Downloader() {
+  Quit();
+  if (observer_id_ != 0) ConnectivityService::Global()->RemoveObserver(observer_id_);
+}
 
 int Downloader::Commit(DownloadRequest request, int priority) {
   if (request.GetSavePath().empty()) {
@@ -129,7 +147,7 @@ std::shared_ptr<Downloader> DownloaderManager::GetDownloader(const nio::Path& fo
   const auto client = std::make_shared<http::HttpClient>(http::HttpClientOptions{
       .socket_options = {kDownloadTimeoutMs, kDownloadTimeoutMs, kDownloadTimeoutMs},
       .concurrency = thread_count + 1});
-  auto downloader = std::make_shared<Downloader>(folder, client, thread_count);
+  auto downloader = Downloader::Create(folder, client, thread_count);
   downloaders_[key] = downloader;
   return downloader;
 }

@@ -32,8 +32,14 @@ std::function<bool(const std::string&, const std::string&)> CreateHttpExpireIndi
 // Thread-safe; always owned by a shared pointer.
 class Downloader : public std::enable_shared_from_this<Downloader> {
  public:
-  // Opens the cache on the scheduler, first of all, as an urgent job.
+  // A downloader that watches the network: an outage drops its pooled connections.
+  static std::shared_ptr<Downloader> Create(const nio::Path& folder,
+                                            std::shared_ptr<http::HttpClient> client,
+                                            int thread_count);
+
+  // Opens the cache on the scheduler, first of all, as an urgent job. Watches nothing: see Create.
   Downloader(const nio::Path& folder, std::shared_ptr<http::HttpClient> client, int thread_count);
+  // Quits, and stops watching the network.
   ~Downloader();
 
   Downloader(const Downloader&) = delete;
@@ -60,6 +66,7 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   std::mutex mutex_;
   std::map<UrlResource, std::shared_ptr<DownloadTask>> tasks_;
   std::atomic<bool> quit_ = false;
+  int32_t observer_id_ = 0;
 };
 
 // One downloader per folder, made on first demand and kept until the process ends.

@@ -54,6 +54,7 @@ class DownloaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SetLogEnabled(false);
+    testing::UseLoopbackProbe();
     server_ = new testing::DownloadServer;
   }
   static void TearDownTestSuite() { delete server_; }
@@ -125,7 +126,7 @@ TEST_F(DownloaderTest, RefusesEmptySavePathsAndEverythingAfterQuit) {
   ASSERT_TRUE(outcomes_.Await(1));
   EXPECT_EQ(outcomes_.Code("empty"), InvalidArgumentError.code);
 
-  const auto own = std::make_shared<Downloader>(
+  const auto own = Downloader::Create(
       folder_.path() / "own", std::make_shared<http::HttpClient>(http::HttpClientOptions{}), 1);
   own->Quit();
   own->Quit();

@@ -34,6 +34,7 @@ class HttpResourceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SetLogEnabled(false);
+    testing::UseLoopbackProbe();
     server_ = new testing::DownloadServer;
   }
   static void TearDownTestSuite() { delete server_; }

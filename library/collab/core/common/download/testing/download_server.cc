@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "bedrock/text/format.h"
+#include "collab/core/base/network/detect/network_detector.h"
 #include "collab/core/base/network/http/http_client.h"
+#include "collab/core/base/network/testing/canned_server.h"
 
 namespace brevane::docs::core::network::download::testing {
 namespace {
@@ -159,6 +161,16 @@ std::string Content(const std::string& name, int version, size_t size) {
   std::string bytes;
   while (bytes.size() < size) bytes += unit;
   return bytes.substr(0, size);
+}
+
+void UseLoopbackProbe() {
+  static CannedServer* const probe = [] {
+    auto* server = new CannedServer(
+        [](const CannedServer::Request&) { return CannedServer::Ok("image/gif", "GIF89a"); });
+    SetDefaultProbeUrl(server->UrlOf("/probe.gif"));
+    return server;
+  }();
+  static_cast<void>(probe);
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -42,4 +42,9 @@ std::string Content(const std::string& name, int version, size_t size);
 
 std::string ReadWholeFile(const std::string& path);
 
+// Makes the process's network detector probe a loopback server that answers with an image, so
+// that no test reaches the internet and the detector finds the network available. Call it before
+// anything watches the network.
+void UseLoopbackProbe();
+
 }  // namespace brevane::docs::core::network::download::testing
