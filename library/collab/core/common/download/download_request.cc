@@ -34,14 +34,19 @@ ErrorOr<void> DownloadRequestImpl::AttachToTask(int id, const std::shared_ptr<vo
 }
 
 void DownloadRequestImpl::Cancel() {
-  const std::lock_guard lock(mutex_);
-  if (canceled_.load()) return;
-  kRequestLogger.I("download request cancel. id={} url={}", request_id_, url_resource_.url.url());
-  canceled_.store(true);
-  const std::shared_ptr<void> task = task_.lock();
-  if (task != nullptr && request_id_ != 0) {
-    static_cast<DownloadTask*>(task.get())->CancelRequest(request_id_);
+  std::shared_ptr<void> task;
+  int id = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    if (canceled_.load()) return;
+    kRequestLogger.I("download request cancel. id={} url={}", request_id_, url_resource_.url.url());
+    canceled_.store(true);
+    task = task_.lock();
+    id = request_id_;
   }
+  // Outside the lock, which AddRequest takes inside the task's: a request attached before it was
+  // cancelled is taken out of its task now, and one attached later is refused.
+  if (task != nullptr && id != 0) static_cast<DownloadTask*>(task.get())->CancelRequest(id);
 }
 
 std::shared_ptr<device::RegulatedFileSystem> DownloadRequestImpl::GetFileSystem() const {

@@ -42,7 +42,8 @@ class DownloadRequestImpl {
   // Fails with RequestCanceledError when the request was cancelled first.
   ErrorOr<void> AttachToTask(int id, const std::shared_ptr<void>& task);
   // Marks the request cancelled for good and takes it out of its task, which answers it with
-  // RequestCanceledError on this thread.
+  // RequestCanceledError on this thread. No lock of the request is held meanwhile, so the
+  // complete handler may call anything.
   void Cancel();
   // The request's own file system, else the process-wide one.
   std::shared_ptr<device::RegulatedFileSystem> GetFileSystem() const;

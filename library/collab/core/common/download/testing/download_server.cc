@@ -164,13 +164,13 @@ std::string Content(const std::string& name, int version, size_t size) {
 }
 
 void UseLoopbackProbe() {
-  static CannedServer* const probe = [] {
-    auto* server = new CannedServer(
-        [](const CannedServer::Request&) { return CannedServer::Ok("image/gif", "GIF89a"); });
-    SetDefaultProbeUrl(server->UrlOf("/probe.gif"));
-    return server;
+  static const CannedServer probe(
+      [](const CannedServer::Request&) { return CannedServer::Ok("image/gif", "GIF89a"); });
+  static const bool chosen = [] {
+    SetDefaultProbeUrl(probe.UrlOf("/probe.gif"));
+    return true;
   }();
-  static_cast<void>(probe);
+  static_cast<void>(chosen);
 }
 
 std::string ReadWholeFile(const std::string& path) {
