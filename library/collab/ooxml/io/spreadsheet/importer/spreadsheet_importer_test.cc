@@ -62,6 +62,7 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
       R"(<row r="1"><c r="A1"><v>1.5</v></c><c r="B1" t="s" s="1"><v>1</v></c>)"
       R"(<c r="C1" t="b"><v>1</v></c><c r="D1" t="inlineStr"><is><t>inline</t></is></c></row>)"
       R"(<row><c><f>A1*2</f><v>3</v></c><c t="e"><v>#N/A</v></c><c r="AD2" s="1"/></row>)"
+      R"(<row r="4"><c r="A4"><f>A1*3</f><v></v></c></row>)"
       R"(<row r="300"><c r="AB300"><v>7</v></c></row>)"
       R"(</sheetData><mergeCells><mergeCell ref="A1:B1"/><mergeCell ref="C3"/></mergeCells>)";
   const Imported result =
@@ -79,7 +80,7 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   const auto ranges = result.Find<pb::SetRangeMutationData>();
   ASSERT_EQ(ranges.size(), 1);
   const pb::SetRangeMutationData& cells = *ranges[0];
-  ASSERT_EQ(cells.cell_delta_at_positions_size(), 8);
+  ASSERT_EQ(cells.cell_delta_at_positions_size(), 9);
   const pb::CellDelta& number = cells.cell_delta_at_positions(0).cell_delta();
   EXPECT_EQ(number.type(), model::STCellType_number);
   ASSERT_EQ(cells.value_delta().numbers_size(), 1);
@@ -97,7 +98,7 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   EXPECT_EQ(formula.row_index(), 1);
   EXPECT_EQ(formula.col_index(), 0);
   EXPECT_EQ(formula.cell_delta().type(), model::STCellType_formula);
-  ASSERT_EQ(cells.value_delta().formula_calc_datas_size(), 1);
+  ASSERT_EQ(cells.value_delta().formula_calc_datas_size(), 2);
   EXPECT_EQ(cells.value_delta()
                 .formula_calc_datas(0)
                 .formula_model()
@@ -105,10 +106,15 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
                 .part_str()
                 .value(),
             "=A1*2");
+  ASSERT_EQ(cells.value_delta().formulas_size(), 2);
+  EXPECT_EQ(cells.value_delta().formulas(0).formula_result().type(), model::STCellValueType_number);
+  // An empty cached value is no result.
+  EXPECT_FALSE(cells.value_delta().formulas(1).has_formula_result());
   EXPECT_EQ(cells.cell_delta_at_positions(5).col_index(), 1);
   EXPECT_EQ(cells.cell_delta_at_positions(5).cell_delta().type(), model::STCellType_error);
   EXPECT_EQ(cells.cell_delta_at_positions(6).col_index(), 29);
-  EXPECT_EQ(cells.cell_delta_at_positions(7).row_index(), 299);
+  EXPECT_EQ(cells.cell_delta_at_positions(7).row_index(), 3);
+  EXPECT_EQ(cells.cell_delta_at_positions(8).row_index(), 299);
 
   // A one-cell merge is no merge.
   const auto merges = result.Find<pb::MergeCellsMutationData>();

@@ -283,6 +283,9 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
 
 void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
                            const std::string& value, CellDeltaBuilder& builder) {
+  // An empty value is no cached result, as writers that do not calculate leave it: reading it as
+  // 0 or FALSE would give every such formula a result it never had.
+  if (value.empty() && type != model::STCellType_formula) return;
   switch (type) {
     case model::STCellType_bool:
       builder.SetFormulaResult(ConvertBoolByCellValue(value));
