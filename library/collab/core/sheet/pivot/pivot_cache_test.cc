@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bedrock/text/format.h"
+#include "collab/core/sheet/formula/error_code.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -159,6 +160,17 @@ TEST_F(PivotCacheTest, ReadsFormulaResultsInTheirOwnFormat) {
   EXPECT_EQ(data.number, 45000);
   EXPECT_EQ(data.format_code, "yyyy-mm-dd");
   EXPECT_EQ(data.format_type, kDateFormat);
+}
+
+// Every error code that has a text reads as that text.
+TEST_F(PivotCacheTest, ReadsErrorCellsAsTheirTexts) {
+  for (int32_t code = 0; code <= 20; ++code) {
+    sheet().SetCellData(0, 0, {model::STCellType_error, code, 0});
+    const SourceData data = GetSingleSourceData(workbook_, 0, 0, "s1", false);
+    EXPECT_EQ(data.kind, SourceData::Kind::kError) << code;
+    const std::string text = formula::GetErrorStr(static_cast<STErrorCode>(code));
+    if (!text.empty()) EXPECT_EQ(data.text, text) << code;
+  }
 }
 
 TEST(PivotCache, ClassifiesFormatCodesByTheirDateAndTimeParts) {
