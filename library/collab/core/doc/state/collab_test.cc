@@ -18,6 +18,7 @@
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/state/collab_manager.h"
 #include "collab/core/doc/state/state.h"
+#include "collab/core/doc/state/testing/fake_server.h"
 #include "collab/core/doc/transformer/transformer.h"
 
 namespace brevane::docs::core {
@@ -27,142 +28,11 @@ using doc::testing::EditKinds;
 using doc::testing::NormalisedDump;
 using doc::testing::RandomEditor;
 
-// Keeps the commands to send and those sent, as a client's storage does.
-class ClientStorage final : public storage::DummyStorage {
- public:
-  void SaveDocumentData(std::shared_ptr<Command> command) override {
-    uncommitted.push_back(command->Copy());
-  }
-  ErrorOr<void> SaveTemporaryDocumentData(const CommandList& commands) override {
-    temporary = commands;
-    return {};
-  }
-  ErrorOr<CommandList> LoadUncommittedDocumentData() override { return uncommitted; }
-  ErrorOr<CommandList> LoadCommittingDocumentData() override { return committing; }
-  ErrorOr<void> SaveCollabResult(const ErrorOr<storage::CollabResult>& result) override {
-    if (!result.ok()) return {};
-    uncommitted = result->uncommitted_cmds;
-    committing = result->committing_cmds;
-    return {};
-  }
-
-  CommandList uncommitted;
-  CommandList committing;
-  CommandList temporary;
-};
-
-struct Client {
-  Client()
-      : storage(std::make_shared<ClientStorage>()),
-        state(std::make_shared<DocState>(document, std::make_shared<doc::DocumentCommandExecutor>(),
-                                         storage)) {}
-
-  std::shared_ptr<doc::Document> document = std::make_shared<doc::Document>();
-  std::shared_ptr<ClientStorage> storage;
-  std::shared_ptr<DocState> state;
-  int known = 0;  // the server revision this client has applied
-};
-
-CommandList Copies(CommandList::const_iterator from, CommandList::const_iterator to) {
-  CommandList copies;
-  for (; from != to; ++from) copies.push_back((*from)->Copy());
-  return copies;
-}
-
-// Orders commits: a command made against an older revision is carried past what the server
-// accepted since, with the submitter's text first where both insert at one place.
-class FakeServer {
- public:
-  FakeServer() {
-    auto create = doc::BuildCreateNewDocumentCommand();
-    doc::Document scratch;
-    EXPECT_TRUE(doc::DocumentCommandExecutor().ExecuteCommand(scratch, *create).ok());
-    log_.push_back(create);
-  }
-
-  ErrorRef Open(Client& client) {
-    auto event = std::make_shared<storage::EditDataEvent>();
-    event->type = storage::EditDataEventType::Open;
-    event->commands = Copies(log_.begin(), log_.end());
-    event->new_revision = static_cast<int32_t>(log_.size());
-    client.state->Notify(event);
-    client.known = event->new_revision;
-    return {};
-  }
-
-  // The client's pending commands become committed; it learns what it missed before them.
-  ErrorRef Submit(Client& client) {
-    ClientStorage& storage = *client.storage;
-    if (storage.uncommitted.empty()) return {};
-    storage.committing = std::move(storage.uncommitted);
-    storage.uncommitted.clear();
-    CommandList missed = Copies(log_.begin() + client.known, log_.end());
-    CommandList base = missed;
-    for (const auto& command : storage.committing) {
-      auto carried = transformer_.Transform(base, command->Copy(), false, false);
-      if (!carried.ok()) return std::move(carried.error);
-      base = carried->commands;
-      log_.push_back(carried->command);
-    }
-    auto event = Event(storage::EditDataEventType::AcceptedCommit, std::move(missed));
-    ErrorOr<void> outcome = Deliver(client, event);
-    storage.committing.clear();
-    return std::move(outcome.error);
-  }
-
-  // The changes of others that the client has not seen.
-  ErrorRef Update(Client& client) {
-    if (client.known == static_cast<int>(log_.size())) return {};
-    auto event = Event(storage::EditDataEventType::ServerChange,
-                       Copies(log_.begin() + client.known, log_.end()));
-    return std::move(Deliver(client, event).error);
-  }
-
-  // The accepted commands applied in order to a fresh document.
-  std::string Replay() const {
-    doc::Document document;
-    doc::DocumentCommandExecutor executor;
-    for (const auto& command : log_) {
-      auto copy = command->Copy();
-      auto result = executor.ExecuteCommand(document, *copy);
-      EXPECT_TRUE(result.ok()) << result.ToString();
-    }
-    return NormalisedDump(document);
-  }
-  std::u16string ReplayText() const {
-    doc::Document document;
-    doc::DocumentCommandExecutor executor;
-    for (const auto& command : log_) (void)executor.ExecuteCommand(document, *command->Copy());
-    return document.FullText();
-  }
-
- private:
-  std::shared_ptr<storage::EditDataEvent> Event(storage::EditDataEventType type,
-                                                CommandList missed) const {
-    auto event = std::make_shared<storage::EditDataEvent>();
-    event->type = type;
-    event->new_revision = static_cast<int32_t>(log_.size());
-    if (!missed.empty()) {
-      storage::ServerCollabResult result;
-      result.kind = 1;
-      result.commands = std::move(missed);
-      event->server_results.push_back(std::move(result));
-    }
-    event->result_promise = std::make_shared<std::promise<ErrorOr<void>>>();
-    return event;
-  }
-
-  ErrorOr<void> Deliver(Client& client, const std::shared_ptr<storage::EditDataEvent>& event) {
-    auto answer = event->result_promise->get_future();
-    client.state->Notify(event);
-    ErrorOr<void> outcome = answer.get();
-    if (outcome.ok()) client.known = event->new_revision;
-    return outcome;
-  }
-
-  doc::Transformer transformer_;
-  CommandList log_;
-};
+using testing::Client;
+using testing::ComposedText;
+using testing::FakeServer;
+using testing::RetypedText;
+using testing::TemporaryText;
 
 TEST(Collaboration, ClientsAndTheServerConvergeUnderRandomEditsUndoAndRedo) {
   SetLogEnabledLevel(LogLevel::kAssert);
@@ -174,42 +44,59 @@ TEST(Collaboration, ClientsAndTheServerConvergeUnderRandomEditsUndoAndRedo) {
     std::vector<Client> clients(3);
     std::vector<RandomEditor> editors;
     for (size_t i = 0; i < clients.size(); ++i) {
-      ASSERT_TRUE(server.Open(clients[i]).ok());
+      server.Open(clients[i]);
       ASSERT_TRUE(clients[i].state->editable());
       editors.emplace_back(seed * 10 + i, EditKinds::kConcurrent, "c" + std::to_string(i));
     }
     std::mt19937 random(seed);
-    for (int step = 0; step < 120; ++step) {
-      Client& client = clients[random() % clients.size()];
-      RandomEditor& editor = editors[&client - clients.data()];
-      switch (random() % 8) {
-        case 0:
-          ASSERT_TRUE(server.Submit(client).ok());
-          break;
-        case 1:
-          ASSERT_TRUE(server.Update(client).ok());
-          break;
-        case 2:
-          ASSERT_TRUE(client.state->Undo().ok());
-          break;
-        case 3:
-          ASSERT_TRUE(client.state->Redo().ok());
-          break;
-        default: {
-          ErrorRef error = client.state->Execute(editor.Next(*client.document, 1 + step % 3));
-          ASSERT_TRUE(error.ok()) << error->ToString();
-        }
+    // A client that composes text edits nothing else until it is done, as with an input method.
+    std::vector<std::string> composing(clients.size());
+    int compositions = 0;
+    for (int step = 0; step < 160; ++step) {
+      const size_t index = random() % clients.size();
+      Client& client = clients[index];
+      RandomEditor& editor = editors[index];
+      std::string& id = composing[index];
+      const unsigned action = random() % 10;
+      if (action == 0) {
+        ASSERT_TRUE(server.Submit(client).ok());
+      } else if (action == 1) {
+        ASSERT_TRUE(server.Update(client).ok());
+      } else if (!id.empty()) {
+        auto command = action < 5 ? ComposedText(*client.document, id, u"final")
+                                  : RetypedText(*client.document, id, u"tmpx");
+        ErrorRef error = client.state->Execute(command);
+        ASSERT_TRUE(error.ok()) << error->ToString();
+        if (action < 5) id.clear();
+      } else if (action == 2) {
+        ASSERT_TRUE(client.state->Undo().ok());
+      } else if (action == 3) {
+        ASSERT_TRUE(client.state->Redo().ok());
+      } else if (action == 4) {
+        id = "t" + std::to_string(index) + "-" + std::to_string(++compositions);
+        ErrorRef error = client.state->Execute(TemporaryText(id, 0, u"tmp"));
+        ASSERT_TRUE(error.ok()) << error->ToString();
+      } else {
+        ErrorRef error = client.state->Execute(editor.Next(*client.document, 1 + step % 3));
+        ASSERT_TRUE(error.ok()) << error->ToString();
       }
+    }
+    for (size_t index = 0; index < clients.size(); ++index) {
+      if (composing[index].empty()) continue;
+      Client& client = clients[index];
+      ASSERT_TRUE(
+          client.state->Execute(ComposedText(*client.document, composing[index], u"final")).ok());
     }
     for (Client& client : clients) ASSERT_TRUE(server.Submit(client).ok());
     for (Client& client : clients) ASSERT_TRUE(server.Update(client).ok());
-    const std::u16string text = server.ReplayText();
-    const std::string dump = server.Replay();
+    const auto replay = server.Replay();
+    const std::u16string text = replay->FullText();
+    const std::string dump = NormalisedDump(*replay);
     bool same = true;
     for (const Client& client : clients) {
       EXPECT_EQ(client.document->FullText(), text);
       EXPECT_TRUE(client.storage->uncommitted.empty());
-      EXPECT_FALSE(client.state->collab_manager().ShowsTemporaries());
+      EXPECT_TRUE(client.state->GetLocalCommands().empty());
       same = same && NormalisedDump(*client.document) == dump;
     }
     same_dumps += same ? 1 : 0;
@@ -219,6 +106,35 @@ TEST(Collaboration, ClientsAndTheServerConvergeUnderRandomEditsUndoAndRedo) {
   // of text that a concurrent edit brings to its place, and typed text takes the run properties
   // of what follows it, so whole documents converge only in some runs.
   std::cout << same_dumps << " of " << kSeeds << " runs end with equal documents\n";
+}
+
+std::shared_ptr<doc::DocCommand> Typed(int64_t at, std::u16string text) {
+  auto command = std::make_shared<doc::DocCommand>(doc::command::pb::DocInsertText);
+  command->AddMutation<doc::InsertTextMutation>(std::move(text), at);
+  return command;
+}
+
+TEST(Collaboration, UndoingAllLocalEditsKeepsTheServerEditBetween) {
+  SetLogEnabledLevel(LogLevel::kAssert);
+  FakeServer server;
+  Client mine;
+  Client theirs;
+  server.Open(mine);
+  server.Open(theirs);
+  const std::u16string start = mine.document->FullText();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(mine.state->Execute(Typed(1, u"ab")).ok());
+  ASSERT_TRUE(theirs.state->Execute(Typed(0, u"X")).ok());
+  ASSERT_TRUE(server.Submit(theirs).ok());
+  ASSERT_TRUE(server.Update(mine).ok());
+  ASSERT_TRUE(mine.state->Execute(Typed(3, u"cd")).ok());
+  while (mine.state->CanUndo()) ASSERT_TRUE(mine.state->Undo().ok());
+  EXPECT_EQ(mine.document->FullText(), u"X" + start);
+  // The undos go to the server like any edit.
+  ASSERT_TRUE(server.Submit(mine).ok());
+  ASSERT_TRUE(server.Update(theirs).ok());
+  EXPECT_EQ(theirs.document->FullText(), u"X" + start);
+  EXPECT_EQ(server.Replay()->FullText(), u"X" + start);
+  SetLogEnabledLevel(LogLevel::kVerbose);
 }
 
 }  // namespace

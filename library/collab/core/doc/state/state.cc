@@ -6,6 +6,7 @@
 
 #include "bedrock/intrinsic/check.h"
 #include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/common/style/doc_default_style.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/state/state_internal.h"
 #include "collab/core/doc/validate/document_validator.h"
@@ -118,8 +119,14 @@ ErrorRef DocState::CheckPointer() const {
 void DocState::Notify(std::shared_ptr<Command> command) {
   if (!command || !document_) return;
   ErrorRef error = CheckPointer();
-  if (error.ok()) error = ErrorOf(command_executor_->ExecuteCommand(*document_, *command));
-  if (error.ok()) return;
+  if (error.ok()) {
+    auto result = command_executor_->ExecuteCommand(*document_, *command);
+    if (result.ok()) {
+      NotifyCommand(command, result->change_diffs, false, -1);
+      return;
+    }
+    error = std::move(result.error);
+  }
   kLog.E("execute import command failed: {}", error->ToString());
   Notify(BuildDocsErrorEvent(error.Clone(), static_cast<storage::EditDataEventType>(4), -1));
   if (import_error_.ok()) import_error_ = std::move(error);
@@ -384,6 +391,11 @@ void DocState::NotifyIOEvent(DocsChangeEventType type, const ErrorRef& error) {
   Notify(std::move(event));
 }
 
+void DocState::set_cloned_document(std::shared_ptr<Docs> document) {
+  std::lock_guard lock(cloned_document_mutex_);
+  cloned_document_ = std::move(document);
+}
+
 std::shared_ptr<Docs> DocState::cloned_document() const {
   std::lock_guard lock(cloned_document_mutex_);
   return cloned_document_;
@@ -490,15 +502,34 @@ void DocState::InitDocsMeta(const DocsMeta& meta) {
   }
 }
 
-void DocState::SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) {
+// The word part of `style`, or an empty one.
+void DocState::ApplyDefaultStyle(const std::shared_ptr<style::DefaultStyle>& style) {
   auto* document = dynamic_cast<doc::Document*>(document_.get());
   if (!document) return;
   (void)document->set_default_style(style && style->has_doc() ? style->doc()
                                                               : style::DocDefaultStyle());
+}
+
+void DocState::SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) {
+  ApplyDefaultStyle(style);
   if (!event_builder_) return;
   if (auto event = event_builder_->BuildDefaultStyleChangeEvent(document_)) {
     Notify(std::move(event));
   }
+}
+
+void DocState::Init(std::shared_ptr<DocsEventBuilder> builder,
+                    std::shared_ptr<ChangeListener> listener) {
+  SetDocsChangeEventBuilder(std::move(builder));
+  (void)Regist(std::move(listener));
+  ApplyDefaultStyle(style::CreateDocDefaultStyle());
+  MarkBeforeImport();
+}
+
+std::u16string DocState::MetaToString(const std::shared_ptr<Command::Meta>& meta) {
+  if (!meta) return u"{serialized failed}";
+  auto json = doc::DocSerializer().MetaToJson(*meta);
+  return json.ok() ? std::move(*json) : std::u16string(u"{serialized failed}");
 }
 
 void DocState::PrintDebugInfo() const {

@@ -179,8 +179,11 @@ class DocState final : public State {
   void SetDocsChangeEventBuilder(std::shared_ptr<DocsEventBuilder> builder) {
     event_builder_ = std::move(builder);
   }
+  // Sets up change events and the built-in default style, and marks the start of an import.
+  void Init(std::shared_ptr<DocsEventBuilder> builder, std::shared_ptr<ChangeListener> listener);
   // The snapshot carried by the latest content change event; null before the first.
   std::shared_ptr<Docs> cloned_document() const;
+  void set_cloned_document(std::shared_ptr<Docs> document);
 
   ExecuteManager& execute_manager() { return *execute_manager_; }
   CollabManager& collab_manager() { return *collab_manager_; }
@@ -189,7 +192,10 @@ class DocState final : public State {
   void UpdateCachedCmdRevision(int64_t revision) {
     execute_manager_->UpdateCachedCmdRevision(revision);
   }
+  void ClearExecuteCmds() { execute_manager_->ClearExecutedCommands(); }
   void PrintDebugInfo() const;
+  // The meta record's JSON form; "{serialized failed}" when it cannot be serialised.
+  static std::u16string MetaToString(const std::shared_ptr<Command::Meta>& meta);
 
   std::shared_ptr<Docs> document() const override { return document_; }
   // Gives the document its identity and announces it.
@@ -251,6 +257,7 @@ class DocState final : public State {
   void NotifyServerRevisionChange(int revision);
   void NotifyIOEvent(DocsChangeEventType type, const ErrorRef& error);
   ErrorRef NotifyEditApplyError(ErrorRef error);
+  void ApplyDefaultStyle(const std::shared_ptr<style::DefaultStyle>& style);
   bool HasTemporaries() const { return !collab_manager_->temp_cmds().empty(); }
   std::shared_ptr<Docs> Snapshot(const Command& command) const;
 

@@ -239,7 +239,9 @@ TEST_F(DocStateTest, TheImportLifecycleIsAnnounced) {
   EXPECT_EQ(builder->io_events.back(), DocsChangeEventType::kImportFailed);
   EXPECT_EQ(document_->length(), 0);
   EXPECT_TRUE(state_.editable());
-  EXPECT_EQ(listener->heard, 3);
+  // The imported command's change, shown, finished, failed.
+  EXPECT_EQ(listener->heard, 4);
+  EXPECT_EQ(builder->mutation_counts.size(), 1u);
 }
 
 TEST(ExecuteManager, PopsBatchesBySharedIdNewestFirst) {
