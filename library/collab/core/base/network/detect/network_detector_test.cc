@@ -83,21 +83,24 @@ TEST(IsCaptivePortalTest, AgreesWithTheRegularExpression) {
   }
 }
 
-// Verdicts as observers receive them, with the number of probes served by then.
+// Verdicts as observers receive them, with the number of probes served by then. The record is
+// shared with the observers, which a detector may call after its last handle is gone.
 class Verdicts {
  public:
-  NetworkStatusObserver Observer(const CannedServer* server) {
-    return [this, server](NetworkStatus status) {
-      const std::lock_guard lock(mutex_);
-      seen_.push_back({status, server ? server->accepts() : 0});
-      threads_.emplace_back(GetThreadDesc());
-      changed_.notify_all();
+  using Counter = std::shared_ptr<std::atomic<size_t>>;
+
+  NetworkStatusObserver Observer(Counter probes = nullptr) {
+    return [state = state_, probes](NetworkStatus status) {
+      const std::lock_guard lock(state->mutex);
+      state->seen.push_back({status, probes ? static_cast<int>(probes->load()) : 0});
+      state->threads.emplace_back(GetThreadDesc());
+      state->changed.notify_all();
     };
   }
   // Waits until `count` verdicts exist; false after 10 s.
   bool WaitFor(size_t count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return seen_.size() >= count; });
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, 10s, [&] { return state_->seen.size() >= count; });
   }
   struct Seen {
     NetworkStatus status;
@@ -105,24 +108,29 @@ class Verdicts {
     bool operator==(const Seen&) const = default;
   };
   std::vector<Seen> seen() const {
-    const std::lock_guard lock(mutex_);
-    return seen_;
+    const std::lock_guard lock(state_->mutex);
+    return state_->seen;
   }
   std::vector<std::string> threads() const {
-    const std::lock_guard lock(mutex_);
-    return threads_;
+    const std::lock_guard lock(state_->mutex);
+    return state_->threads;
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Seen> seen_;
-  std::vector<std::string> threads_;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Seen> seen;
+    std::vector<std::string> threads;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// Answers the n-th probe (from 1) with script[n - 1], and the last entry ever after.
-std::unique_ptr<CannedServer> ScriptedServer(std::vector<Reply> script) {
-  auto served = std::make_shared<std::atomic<size_t>>(0);
+// Answers the n-th probe (from 1) with script[n - 1], and the last entry ever after; `served`
+// counts the probes.
+std::unique_ptr<CannedServer> ScriptedServer(std::vector<Reply> script,
+                                             Verdicts::Counter served = nullptr) {
+  if (served == nullptr) served = std::make_shared<std::atomic<size_t>>(0);
   return std::make_unique<CannedServer>(
       [script = std::move(script), served](const CannedServer::Request&) {
         const size_t n = (*served)++;
@@ -136,12 +144,13 @@ const Reply kPortal = CannedServer::Ok("text/html; charset=utf-8", kPortalPage, 
 
 TEST(NetworkDetectorTest, ClassifiesProbesAndCountsInconclusiveOnes) {
   // An image starts the count again; a captive portal does not.
+  const auto served = std::make_shared<std::atomic<size_t>>(0);
   const auto server =
-      ScriptedServer({kPlain, kPlain, kImage, kPlain, kPlain, kPortal, kPlain, kImage});
+      ScriptedServer({kPlain, kPlain, kImage, kPlain, kPlain, kPortal, kPlain, kImage}, served);
   ASSERT_GT(server->port(), 0);
-  NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 0});
   Verdicts verdicts;
-  detector.AddObserver(verdicts.Observer(server.get()));
+  NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 0});
+  detector.AddObserver(verdicts.Observer(served));
   ASSERT_TRUE(verdicts.WaitFor(4));
   detector.Stop();
   using enum NetworkStatus;
@@ -154,11 +163,11 @@ TEST(NetworkDetectorTest, ClassifiesProbesAndCountsInconclusiveOnes) {
 
 TEST(NetworkDetectorTest, LateObserverLearnsTheKnownVerdictOnce) {
   const auto server = ScriptedServer({kImage});
-  NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 60});
   Verdicts first, second;
-  const int32_t id = detector.AddObserver(first.Observer(nullptr));
+  NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 60});
+  const int32_t id = detector.AddObserver(first.Observer());
   ASSERT_TRUE(first.WaitFor(1));
-  EXPECT_EQ(detector.AddObserver(second.Observer(nullptr)), id + 1);
+  EXPECT_EQ(detector.AddObserver(second.Observer()), id + 1);
   ASSERT_TRUE(second.WaitFor(1));
   EXPECT_EQ(second.seen()[0].status, NetworkStatus::kAvailable);
   EXPECT_EQ(second.threads()[0].rfind("LoopThread@", 0), 0u);
@@ -168,10 +177,10 @@ TEST(NetworkDetectorTest, LateObserverLearnsTheKnownVerdictOnce) {
 
 TEST(NetworkDetectorTest, ResetStatusIsTheBaselineOfTheNextProbe) {
   const auto server = ScriptedServer({kPlain});
+  Verdicts verdicts;
   NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 0});
   detector.ResetNetworkStatus(NetworkStatus::kUnavailable);
-  Verdicts verdicts;
-  detector.AddObserver(verdicts.Observer(server.get()));
+  detector.AddObserver(verdicts.Observer());
   ASSERT_TRUE(verdicts.WaitFor(1));  // the known verdict, handed to the new observer
   while (server->accepts() < 6) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   detector.Stop();
@@ -180,10 +189,10 @@ TEST(NetworkDetectorTest, ResetStatusIsTheBaselineOfTheNextProbe) {
 
 TEST(NetworkDetectorTest, OfflineFailuresAndRefusals) {
   // A name that cannot resolve means offline after one probe; the next is a minute away.
+  Verdicts offline, later;
   NetworkDetector unresolvable("http://no-such-host.invalid/probe.gif",
                                DetectOptions{.interval_seconds = 60});
-  Verdicts offline;
-  unresolvable.AddObserver(offline.Observer(nullptr));
+  unresolvable.AddObserver(offline.Observer());
   ASSERT_TRUE(offline.WaitFor(1));
   EXPECT_EQ(offline.seen()[0].status, NetworkStatus::kUnavailable);
 
@@ -199,9 +208,8 @@ TEST(NetworkDetectorTest, OfflineFailuresAndRefusals) {
   }();
   NetworkDetector refused(Format("http://127.0.0.1:{}/probe.gif", port),
                           DetectOptions{.interval_seconds = 1});
-  Verdicts later;
   const auto start = std::chrono::steady_clock::now();
-  refused.AddObserver(later.Observer(nullptr));
+  refused.AddObserver(later.Observer());
   ASSERT_TRUE(later.WaitFor(1));
   EXPECT_EQ(later.seen()[0].status, NetworkStatus::kUnavailable);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);  // two intervals: three probes
@@ -209,6 +217,7 @@ TEST(NetworkDetectorTest, OfflineFailuresAndRefusals) {
 
 TEST(NetworkDetectorTest, StopAndStartLeaveOneChain) {
   const auto server = ScriptedServer({kImage});
+  Verdicts verdicts;
   NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 1});
   const auto wait_probes = [&](int count) {
     for (int spin = 0; server->accepts() < count && spin < 1000; ++spin) {
@@ -225,13 +234,12 @@ TEST(NetworkDetectorTest, StopAndStartLeaveOneChain) {
   EXPECT_EQ(server->accepts(), 3);
 
   // The last observer gone, probing stops; a new one starts an immediate probe.
-  Verdicts verdicts;
-  detector.RemoveObserver(detector.AddObserver(verdicts.Observer(nullptr)));
+  detector.RemoveObserver(detector.AddObserver(verdicts.Observer()));
   detector.RemoveObserver(12345);
   const int before = server->accepts();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(server->accepts(), before);
-  detector.AddObserver(verdicts.Observer(nullptr));
+  detector.AddObserver(verdicts.Observer());
   EXPECT_EQ(wait_probes(before + 1), before + 1);
   detector.Stop();
 }

@@ -42,12 +42,12 @@ class Heard {
 // A detector whose probes the test counts and that never reaches a verdict by itself: its
 // answers are inconclusive and a minute apart.
 struct ServiceTest : testing::Test {
+  Heard heard;  // outlives the notifications
   CannedServer server{[](const CannedServer::Request&) {
     return std::optional(CannedServer::Ok("text/plain", "", true));
   }};
   NetworkDetector detector{server.UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 60}};
   ConnectivityService service{detector};
-  Heard heard;
 
   int WaitProbes(int count) {
     for (int spin = 0; server.accepts() < count && spin < 500; ++spin) {
@@ -102,12 +102,13 @@ TEST_F(ServiceTest, ActualObserversDriveDetection) {
 class WaitTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static CannedServer* portal = new CannedServer([](const CannedServer::Request&) {
+    portal_ = new CannedServer([](const CannedServer::Request&) {
       return std::optional(CannedServer::Ok(
           "text/html", "<meta http-equiv='refresh' content='0; url=/login'>", true));
     });
-    SetDefaultProbeUrl(portal->UrlOf("/probe.gif"));
+    SetDefaultProbeUrl(portal_->UrlOf("/probe.gif"));
   }
+  static void TearDownTestSuite() { delete portal_; }
 
   struct Outcome {
     std::mutex mutex;
@@ -127,8 +128,10 @@ class WaitTest : public testing::Test {
     }
   };
 
+  static CannedServer* portal_;
   std::shared_ptr<ConnectivityService> global_ = ConnectivityService::Global();
 };
+CannedServer* WaitTest::portal_ = nullptr;
 
 TEST_F(WaitTest, AlreadyThereSucceedsWithoutSubscribing) {
   global_->UpdateSystemNetworkInfo({kAvailable, NetworkType::kWifi});
