@@ -12,6 +12,8 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bedrock/nio/buffer/buffer.h"
 #include "collab/core/base/network/testing/canned_server.h"
@@ -83,6 +85,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Connection", "keep-alive")
             self.end_headers()
             self.wfile.write(b"5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n")
+            return
+        if path.startswith("/chunked-big/"):
+            size = int(path[13:])
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "keep-alive")
+            self.end_headers()
+            sent = 0
+            while sent < size:
+                n = min(10000, size - sent)
+                self.wfile.write(b"%X;part=%d\r\n" % (n, sent) + b"c" * n + b"\r\n")
+                sent += n
+            self.wfile.write(b"0\r\nX-Trailer: 1\r\n\r\n")
             return
         if path.startswith("/redirect/"):
             n = int(path[10:])
@@ -367,6 +382,85 @@ TEST_F(HttpClientTest, KeepAliveReusesConnections) {
   }
 }
 
+// The whole body through the asynchronous reception, waited for here.
+std::string AsyncBody(const ErrorOr<HttpResponse>& response) {
+  if (!response.ok()) return "failed: " + response.ToString();
+  std::promise<std::string> body;
+  std::atomic<int> calls = 0;
+  (*response)->ReceiveBodyAsync([&](ErrorOr<std::string> received) {
+    ++calls;
+    body.set_value(received.ok() ? *received : Format("failed: {}", received.code()));
+  });
+  std::string text = body.get_future().get();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(calls.load(), 1);
+  return text;
+}
+
+TEST_F(HttpClientTest, AsynchronousBodies) {
+  struct Case {
+    std::string_view path;
+    std::string body;
+  };
+  const Case kCases[] = {
+      {"/hello", "hello"},
+      {"/chunked", "hello world"},
+      {"/chunked-big/300000", std::string(300000, 'c')},  // more than one delimited read holds
+      {"/close", "until the end"},
+      {"/big/1000000", std::string(1000000, 'x')},
+      {"/big/0", ""},
+      {"/close-mid-body", "failed: 17001"},
+      {"/negative-chunk", "failed: 17521"},
+      {"/huge-chunk", "failed: 17001"},
+  };
+  for (const Case& c : kCases) {
+    ErrorOr<HttpResponse> response = client_.Get(server_->UrlOf(c.path));
+    EXPECT_EQ(AsyncBody(response), c.body) << c.path;
+    if (c.body.starts_with("failed")) continue;
+    EXPECT_EQ(AsyncBody(response), c.body) << c.path << ": answered again from the text";
+  }
+  HttpRequest head(server_->UrlOf("/hello"), HttpMethod::kHead);
+  EXPECT_EQ(AsyncBody(client_.SendRequest(head)), "");
+
+  // Bodies received asynchronously leave their connections reusable.
+  auto accepts = [&] { return std::stoi(Body(client_.Get(server_->UrlOf("/accepts")))); };
+  const int before = accepts();
+  for (std::string_view path : {"/hello", "/chunked", "/chunked-big/70000", "/hello"}) {
+    EXPECT_FALSE(AsyncBody(client_.Get(server_->UrlOf(path))).starts_with("failed")) << path;
+  }
+  EXPECT_LE(accepts() - before, 1);
+}
+
+TEST_F(HttpClientTest, AsynchronousPiecesAndMixedReading) {
+  // Network reads of at most 512 KiB each, beside what came with the head.
+  ErrorOr<HttpResponse> big = client_.Get(server_->UrlOf("/big/1000000"));
+  ASSERT_TRUE(big.ok());
+  std::vector<long long> pieces;
+  nio::Buffer collected;
+  for (;;) {
+    std::promise<ErrorOr<long long>> piece;
+    (*big)->ReceiveBodyAsync(1 << 20, [&](ErrorOr<long long> got) { piece.set_value(got); });
+    ErrorOr<long long> got = piece.get_future().get();
+    ASSERT_TRUE(got.ok()) << got.ToString();
+    if (*got < 1) break;
+    pieces.push_back(*got);
+    (*big)->FlushToBuffer(collected, 1 << 20);
+  }
+  ASSERT_GE(pieces.size(), 2u);
+  for (long long piece : pieces) EXPECT_LE(piece, 524288);
+  EXPECT_EQ(collected.ReadUtf8(), std::string(1000000, 'x'));
+
+  // A blocking read leaves the next block in flight; an asynchronous reception takes over.
+  ErrorOr<HttpResponse> mixed = client_.Get(server_->UrlOf("/big/3000000"));
+  ASSERT_TRUE(mixed.ok());
+  nio::Buffer first;
+  ErrorOr<long long> read = (*mixed)->Read(first, 100000);
+  ASSERT_TRUE(read.ok());
+  ASSERT_GT(*read, 0);
+  EXPECT_LE(*read, 100000);
+  EXPECT_EQ(AsyncBody(mixed), std::string(3000000 - *read, 'x'));
+}
+
 TEST_F(HttpClientTest, AsynchronousRequestsAndCancel) {
   std::promise<int32_t> done;
   std::atomic<int> calls = 0;
@@ -493,6 +587,25 @@ TEST(HttpClientRetryTest, IdempotentRequestGoesOnAFreshConnectionWhenAPooledOneF
   ErrorOr<HttpResponse> posted = client.Post(url, "data", "text/plain");
   EXPECT_FALSE(posted.ok());
   EXPECT_EQ(server.accepts(), 2);
+}
+
+TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
+  // The head and part of the body, then nothing: each way of reading ends on the read time-out.
+  CannedServer server([](const CannedServer::Request&) {
+    return std::optional(
+        CannedServer::Reply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nsome"});
+  });
+  HttpClient client(FastOptions());
+  const Url url(server.UrlOf("/stall"));
+  ErrorOr<HttpResponse> blocking = client.Get(url);
+  ASSERT_TRUE(blocking.ok()) << blocking.ToString();
+  const auto start = std::chrono::steady_clock::now();
+  nio::Buffer buffer;
+  ErrorOr<long long> read = MakeOKWith(1LL);
+  while (read.ok() && *read > 0) read = (*blocking)->Read(buffer, 1 << 19);
+  EXPECT_EQ(read.code(), 17505) << read.ToString();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(AsyncBody(client.Get(url)), "failed: 17505");
 }
 
 TEST(HttpClientOptionsTest, Defaults) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "collab/core/base/network/http/http_connection.h"
 
@@ -71,8 +72,37 @@ bool HttpResponseImpl::HttpContentCompleted() const {
 size_t HttpResponseImpl::Buffered() const { return stream_->GetReceiveBuffer()->size(); }
 
 ErrorOr<long long> HttpResponseImpl::Read(nio::Buffer buffer, long long max) {
+  // Waiting for each arrival of bytes on the io_context's threads costs more in waking threads
+  // than the copy; over plain TCP the caller's thread takes a Content-Length body straight from
+  // the socket, whose own buffer goes on receiving while the caller has the block.
+  if (mode_ == BodyMode::kContentLength && stream_->ReadsDirectly() && Buffered() == 0 &&
+      remaining_size_ > 0 && max > 0) {
+    if (http_context_) http_context_->CheckDeadlock();
+    return ReadDirectly(buffer, max);
+  }
   RETURN_IF_ERROR(ReceiveBody(max));
   return MakeOKWith(FlushToBuffer(buffer, max));
+}
+
+ErrorOr<long long> HttpResponseImpl::ReadDirectly(nio::Buffer buffer, long long max) {
+  const long long wanted = std::min({max, remaining_size_, kBlockSize});
+  std::vector<std::span<char>> regions;
+  for (const nio::ByteSink& sink : buffer.GetByteSinks(wanted)) {
+    regions.emplace_back(sink.data, static_cast<size_t>(sink.size));
+  }
+  if (regions.empty()) return MakeOKWith(0LL);
+  ErrorOr<size_t> read = stream_->ReadSome(regions);
+  if (!read.ok()) {
+    kLogger.I("Response read body failed, error={})", read.ToString());
+    return read.error.Clone();
+  }
+  const auto n = static_cast<long long>(*read);
+  buffer.Commit(n);
+  remaining_size_ -= n;
+  received_size_ += n;
+  if (data_usage_recorder_) data_usage_recorder_->RecordReadDataBuffer(n);
+  if (remaining_size_ == 0) UpdateReuse();
+  return MakeOKWith(n);
 }
 
 ErrorOr<long long> HttpResponseImpl::ReceiveBody(long long max) {

@@ -1,9 +1,11 @@
 // The response side of one exchange: the head as received and parsed, and the body read from the
-// connection's stream with a Content-Length, in chunks, or up to the end of the stream. The body
-// passes through a buffer of bounded size; each byte is copied once, into the caller's buffer.
+// connection's stream with a Content-Length, in chunks, or up to the end of the stream, blocking
+// or asynchronously. The body passes through buffers of bounded size; each byte is copied once,
+// into the caller's buffer.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/device/device.h"
+#include "collab/core/base/network/fsm/fsm_impl.h"
 #include "collab/core/base/network/http/http_records.h"
 #include "collab/core/base/network/http/http_response_head.h"
 #include "collab/core/base/network/http/socket_stream.h"
@@ -18,6 +21,31 @@
 namespace brevane::docs::core::network::http {
 
 class HttpConnectionImpl;
+
+// The states of a whole-body reception.
+enum class RecvStatus : int32_t {
+  kReady = 0,       // before the first piece, and between two pieces
+  kFetching = 1,    // one piece is being made available and moved into the buffer
+  kDelivering = 2,  // the outcome is handed to the caller
+  kDone = 3,        // reaching it closes the machine
+};
+
+struct RecvRequestEvent {
+  std::function<void(ErrorOr<std::string>)> callback;
+  std::shared_ptr<nio::Buffer> buffer;  // collects the body
+};
+
+struct RecvResultEvent {
+  std::function<void(ErrorOr<std::string>)> callback;
+  std::shared_ptr<nio::Buffer> buffer;
+  ErrorOr<long long> result;  // a failure, or a count below 1: the body is complete
+};
+
+using RecvMachine = fsm::StateMachine<RecvStatus, void, RecvRequestEvent, RecvResultEvent>;
+
+// A piece's outcome: a count of at least 1 when body bytes wait to be moved out with
+// FlushToBuffer, below 1 when the body is complete, or a failure.
+using PieceCallback = std::function<void(ErrorOr<long long>)>;
 
 class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
  public:
@@ -48,7 +76,8 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   // The body has been read whole, keep-alive was asked and nothing follows it on the stream.
   bool Reusable() const;
 
-  // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body.
+  // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body. Over plain
+  // TCP, a Content-Length body goes from the socket straight into `buffer`.
   ErrorOr<long long> Read(nio::Buffer buffer, long long max);
   // Blocking: the receive step of Read, without moving bytes.
   ErrorOr<long long> ReceiveBody(long long max);
@@ -58,6 +87,23 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   nio::Source GetContentSource();
   // Blocking: the whole body, cached.
   ErrorOr<std::string> ReceiveBodyAsString();
+
+  // Asynchronous reception. Callbacks run on a thread of the HTTP context's io_context, never
+  // inside the call, at most once; an empty one is never called. One reception at a time: the
+  // next call only after the previous one has called back. The response must be owned by a
+  // shared pointer, and must have an HTTP context.
+  //
+  // One piece of at most `size` bytes of the body, whatever its framing.
+  void ReceiveBodyAsync(long long size, const PieceCallback& callback);
+  void ReceiveContentLengthBodyAsync(long long size, const PieceCallback& callback);
+  void ReceiveChunkedBodyAsync(long long size, const PieceCallback& callback);
+  // Finishes a chunked piece once data has been read or found buffered: passes a read failure
+  // on, reports the rest of the current chunk, or reads the lines that end a chunk and start the
+  // next one (or end the body, trailers included).
+  void HandleChunkedBodyReadResult(const ErrorOr<unsigned long>& read_result,
+                                   const PieceCallback& callback);
+  // The whole body as one text, exactly once; answered from the cache once it has been read.
+  void ReceiveBodyAsync(const std::function<void(ErrorOr<std::string>)>& callback);
 
   std::string DumpHeader() const { return head_.DumpHeader(); }
   void DumpHeader(std::stringstream& out) const { out << DumpHeader(); }
@@ -75,11 +121,22 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   enum class BodyMode { kNone, kContentLength, kChunked, kUntilClose };
 
   ErrorOr<long long> ReceiveContentLengthBody(long long max);
+  // Reads straight from the network into the caller's buffer: the receive buffer is empty and
+  // the transport allows it.
+  ErrorOr<long long> ReadDirectly(nio::Buffer buffer, long long max);
   ErrorOr<long long> ReceiveChunkedBody(long long max);
   ErrorOr<long long> ReceiveUntilCloseBody(long long max);
   // Reads the next line ending in CR LF and consumes it, returning it without its CR LF.
   ErrorOr<std::string> ReadLine();
   size_t Buffered() const;
+  // Runs `job` on the HTTP context's io_context.
+  void Post(std::function<void()> job);
+  void ReceiveUntilCloseBodyAsync(long long size, const PieceCallback& callback);
+  // The body bytes of a chunk: reported at once when some are buffered, else read first.
+  void ReceiveChunkDataAsync(long long size, const PieceCallback& callback);
+  void ReadLineAsync(std::function<void(ErrorOr<std::string>)> callback);
+  void ReadChunkSizeAsync(long long size, const PieceCallback& callback);
+  void ReadTrailersAsync(const PieceCallback& callback);
   // The connection may be reused: no redirect, keep-alive asked, and no stray bytes behind it.
   void UpdateReuse();
 

@@ -1,6 +1,8 @@
 #include "collab/core/base/network/http/socket_stream.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <asio/connect.hpp>
@@ -9,6 +11,7 @@
 #include <asio/write.hpp>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/limits/limits.h"
 #include "collab/core/base/network/error/network_error.h"
@@ -380,7 +383,62 @@ ErrorOr<size_t> GenericStream::ReadUntil(const std::string& delimiter) {
   return BlockingRead(delimiter);
 }
 
-ErrorOr<size_t> GenericStream::ReadUntil(size_t size) { return BlockingRead(size); }
+ErrorOr<size_t> GenericStream::ReadUntil(size_t size) {
+  // A read that hops to the io_context's threads and back for every arrival of bytes spends
+  // more time waking threads than copying; the caller's thread waits on the socket itself.
+  if (ReadsDirectly()) return DirectRead(size);
+  return BlockingRead(size);
+}
+
+ErrorOr<size_t> GenericStream::DirectRead(size_t size) {
+  for (size_t left = size; left > 0;) {
+    asio::mutable_buffer into = buffer_->prepare(std::min(left, limits::kMaxHttpReadBlock));
+    const std::span<char> region(static_cast<char*>(into.data()), into.size());
+    ErrorOr<size_t> read = ReadSome({&region, 1});
+    RETURN_IF_ERROR(read);
+    buffer_->commit(*read);
+    left -= *read;
+  }
+  return MakeOKWith(size);
+}
+
+ErrorOr<size_t> GenericStream::ReadSome(std::span<const std::span<char>> into) {
+  if (!ReadsDirectly() || state() != SocketStatus::kConnected || closed_) {
+    return SocketCloseError();
+  }
+  std::vector<iovec> regions;
+  regions.reserve(into.size());
+  for (std::span<char> region : into) regions.push_back({region.data(), region.size()});
+  msghdr message{};
+  message.msg_iov = regions.data();
+  message.msg_iovlen = regions.size();
+  const int fd = LowestLayer().native_handle();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.read_timeout_ms);
+  for (;;) {
+    const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT);
+    if (n > 0) return MakeOKWith(static_cast<size_t>(n));
+    std::error_code error =
+        n == 0 ? asio::error::eof : std::error_code(errno, std::system_category());
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+      const int ready = wait.count() > 0 ? ::poll(&readable, 1, static_cast<int>(wait.count())) : 0;
+      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
+      if (ready == 0) {
+        logger().I("read direct timeout");
+        MarkClosed();
+        return SocketReadTimeoutError();
+      }
+      error = std::error_code(errno, std::system_category());
+    }
+    logger().I("read direct failed:{}", error.message());
+    ErrorRef failure = ReadFailure(error);
+    MarkClosed();
+    return failure;
+  }
+}
 
 TcpSocket::TcpSocket(asio::io_context& io, const std::string& host, int port, SocketOptions options)
     : GenericStream(io, host, port, options), socket_(io) {}

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/logging/log.h"
@@ -61,6 +63,11 @@ class ProtocolLayer {
   // Blocking forms; never on a thread of the stream's io_context.
   virtual ErrorOr<size_t> ReadUntil(const std::string& delimiter) = 0;
   virtual ErrorOr<size_t> ReadUntil(size_t size) = 0;
+  // Whether ReadSome works: the transport adds no framing of its own (plain TCP).
+  virtual bool ReadsDirectly() const = 0;
+  // Blocking: at least one byte from the network straight into the regions of `into`, filled in
+  // order, bypassing the receive buffer, which must be empty. The end of the stream fails.
+  virtual ErrorOr<size_t> ReadSome(std::span<const std::span<char>> into) = 0;
 };
 
 enum class SocketStatus : int32_t {
@@ -138,6 +145,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   void ReadUntilAsync(size_t size, const IoCallback& callback) override;
   ErrorOr<size_t> ReadUntil(const std::string& delimiter) override;
   ErrorOr<size_t> ReadUntil(size_t size) override;
+  ErrorOr<size_t> ReadSome(std::span<const std::span<char>> into) override;
 
   const std::string& host() const { return host_; }
   int port() const { return port_; }
@@ -188,6 +196,8 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   bool MarkClosed();
   template <typename Form>
   ErrorOr<size_t> BlockingRead(const Form& what);
+  // Exactly `size` more bytes from the socket into the receive buffer, waiting on the socket here.
+  ErrorOr<size_t> DirectRead(size_t size);
 
   asio::io_context& io_;
   const std::string host_;
@@ -218,6 +228,7 @@ class TcpSocket final : public GenericStream {
                       const TransferCallback& callback) override;
   void ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) override;
   bool IdleBytesMeanClosed() const override { return true; }
+  bool ReadsDirectly() const override { return true; }
 
  private:
   asio::ip::tcp::socket socket_;
@@ -237,6 +248,7 @@ class SslSocket final : public GenericStream {
                       const TransferCallback& callback) override;
   void ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) override;
   bool IdleBytesMeanClosed() const override { return false; }
+  bool ReadsDirectly() const override { return false; }
 
  private:
   std::string tls_host_;
