@@ -131,6 +131,9 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   size_t Buffered() const;
   // Runs `job` on the HTTP context's io_context.
   void Post(std::function<void()> job);
+  // A stream callback that hands the result on to `then` outside the stream's machine, so that
+  // what follows (returning the connection to its pool) runs under no lock of the stream.
+  IoCallback OffStream(std::function<void(const ErrorOr<size_t>&)> then);
   void ReceiveUntilCloseBodyAsync(long long size, const PieceCallback& callback);
   // The body bytes of a chunk: reported at once when some are buffered, else read first.
   void ReceiveChunkDataAsync(long long size, const PieceCallback& callback);

@@ -23,6 +23,12 @@ void HttpResponseImpl::Post(std::function<void()> job) {
   asio::post(*http_context_->GetIoContext(), std::move(job));
 }
 
+IoCallback HttpResponseImpl::OffStream(std::function<void(const ErrorOr<size_t>&)> then) {
+  return [self = shared_from_this(), then = std::move(then)](const ErrorOr<size_t>& read) {
+    self->Post([then, read] { then(read); });
+  };
+}
+
 void HttpResponseImpl::ReceiveBodyAsync(long long size, const PieceCallback& callback) {
   if (!callback) return;
   switch (mode_) {
@@ -45,11 +51,12 @@ void HttpResponseImpl::ReceiveContentLengthBodyAsync(long long size,
       remaining_size_, head_.content_length, buffered);
   if (remaining_size_ > 0 && buffered < remaining_size_) {
     const long long n = std::min({remaining_size_ - buffered, kBlockSize, std::max(size, 1LL)});
-    return stream_->ReadUntilAsync(static_cast<size_t>(n), [callback](const ErrorOr<size_t>& read) {
-      if (!callback) return;
-      if (!read.ok()) return callback(read.error.Clone());
-      callback(MakeOKWith(static_cast<long long>(*read)));
-    });
+    return stream_->ReadUntilAsync(static_cast<size_t>(n),
+                                   OffStream([callback](const ErrorOr<size_t>& read) {
+                                     if (!callback) return;
+                                     if (!read.ok()) return callback(read.error.Clone());
+                                     callback(MakeOKWith(static_cast<long long>(*read)));
+                                   }));
   }
   kLogger.I("Response body has exhausted.");
   Post([callback, remaining = remaining_size_] {
@@ -64,13 +71,16 @@ void HttpResponseImpl::ReceiveUntilCloseBodyAsync(long long size, const PieceCal
   }
   std::shared_ptr<HttpResponseImpl> self = shared_from_this();
   const long long n = std::min(std::max(size, 1LL), kBlockSize);
-  stream_->ReadUntilAsync(static_cast<size_t>(n), [self, callback](const ErrorOr<size_t>& read) {
-    if (read.ok()) return callback(MakeOKWith(static_cast<long long>(*read)));
-    if (!self->stream_->AtEnd()) return callback(read.error.Clone());
-    // The end of the stream is the end of the body, after what came before it.
-    self->ended_ = true;
-    callback(MakeOKWith(static_cast<long long>(self->Buffered())));
-  });
+  stream_->ReadUntilAsync(static_cast<size_t>(n),
+                          OffStream([self, callback](const ErrorOr<size_t>& read) {
+                            if (read.ok())
+                              return callback(MakeOKWith(static_cast<long long>(*read)));
+                            if (!self->stream_->AtEnd()) return callback(read.error.Clone());
+                            // The end of the stream is the end of the body, after what came before
+                            // it.
+                            self->ended_ = true;
+                            callback(MakeOKWith(static_cast<long long>(self->Buffered())));
+                          }));
 }
 
 void HttpResponseImpl::ReceiveChunkedBodyAsync(long long size, const PieceCallback& callback) {
@@ -94,9 +104,10 @@ void HttpResponseImpl::ReceiveChunkDataAsync(long long size, const PieceCallback
     });
   }
   const long long n = std::min({remaining_size_, kBlockSize, std::max(size, 1LL)});
-  stream_->ReadUntilAsync(static_cast<size_t>(n), [self, callback](const ErrorOr<size_t>& read) {
-    self->HandleChunkedBodyReadResult(read, callback);
-  });
+  stream_->ReadUntilAsync(static_cast<size_t>(n),
+                          OffStream([self, callback](const ErrorOr<size_t>& read) {
+                            self->HandleChunkedBodyReadResult(read, callback);
+                          }));
 }
 
 void HttpResponseImpl::HandleChunkedBodyReadResult(const ErrorOr<unsigned long>& read_result,
@@ -115,16 +126,17 @@ void HttpResponseImpl::HandleChunkedBodyReadResult(const ErrorOr<unsigned long>&
 
 void HttpResponseImpl::ReadLineAsync(std::function<void(ErrorOr<std::string>)> callback) {
   std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  stream_->ReadUntilAsync(std::string(kCRLF), [self, callback](const ErrorOr<size_t>& read) {
-    if (!read.ok()) {
-      kLogger.E("Response read chunked body failed, error={})", read.ToString());
-      return callback(read.error.Clone());
-    }
-    std::shared_ptr<asio::streambuf> buffer = self->stream_->GetReceiveBuffer();
-    std::string line(static_cast<const char*>(buffer->data().data()), *read - kCRLF.size());
-    buffer->consume(*read);
-    callback(std::move(line));
-  });
+  stream_->ReadUntilAsync(
+      std::string(kCRLF), OffStream([self, callback](const ErrorOr<size_t>& read) {
+        if (!read.ok()) {
+          kLogger.E("Response read chunked body failed, error={})", read.ToString());
+          return callback(read.error.Clone());
+        }
+        std::shared_ptr<asio::streambuf> buffer = self->stream_->GetReceiveBuffer();
+        std::string line(static_cast<const char*>(buffer->data().data()), *read - kCRLF.size());
+        buffer->consume(*read);
+        callback(std::move(line));
+      }));
 }
 
 void HttpResponseImpl::ReadChunkSizeAsync(long long size, const PieceCallback& callback) {

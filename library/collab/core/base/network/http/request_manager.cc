@@ -2,6 +2,7 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/post.hpp>
+#include <optional>
 
 #include "bedrock/intrinsic/thread_desc.h"
 #include "bedrock/logging/log.h"
@@ -117,22 +118,25 @@ void RequestTask::DoSendRequest(std::shared_ptr<ConnectionPool> pool, bool fresh
 
 void RequestTask::HandleResponse(std::shared_ptr<ConnectionPool> pool, bool reused_connection,
                                  const ErrorOr<HttpResponse>& result) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (status_ == TaskStatus::kFinished) return;
   if (!result.ok()) {
     kLogger.I("http task failed({}), retry({})", result.ToString(), retry_count_);
     // A pooled connection that the server closed meanwhile fails an exchange that never reached
     // it: an idempotent request gets one more try on a new connection, beyond its retries.
+    std::optional<bool> retry_fresh;
     if (reused_connection && !fresh_retry_used_ && result.val == nullptr &&
         IsIdempotent(request_.method) && result.code() != UrlInvalidError.code) {
       fresh_retry_used_ = true;
-      return DoSendRequest(std::move(pool), true);
-    }
-    if (retry_count_ > 0 && result.code() != UrlInvalidError.code) {
+      retry_fresh = true;
+    } else if (retry_count_ > 0 && result.code() != UrlInvalidError.code) {
       --retry_count_;
-      return DoSendRequest(std::move(pool), false);
+      retry_fresh = false;
     }
-    return Finish(result);
+    if (!retry_fresh) return Finish(result);
+    // The next attempt starts outside the lock, which its exchange's callback takes.
+    lock.unlock();
+    return DoSendRequest(std::move(pool), *retry_fresh);
   }
   (*result)->SetHttpContext(context_);
   Finish(result);
