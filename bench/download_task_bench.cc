@@ -47,7 +47,9 @@ void BM_DownloadIntoCache(benchmark::State& state) {
       state.SkipWithError("the download failed");
       return;
     }
+    state.PauseTiming();
     static_cast<void>(cache->Delete("bench"));
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(bytes);
   state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());

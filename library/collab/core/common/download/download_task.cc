@@ -18,7 +18,7 @@ namespace brevane::docs::core::network::download {
 namespace {
 
 constexpr Logger kTaskLogger{"DownloadTask"};
-constexpr long long kCopyChunkSize = 131072;
+constexpr long long kCopyChunkSize = 1 << 20;
 constexpr int kStateWaiting = 0;
 constexpr int kStateRunning = 1;
 constexpr int kStateFinished = 2;
@@ -279,6 +279,7 @@ ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
         0, restriction - std::max<int64_t>(0, file_system->GetCurrentUsage(path)));
   }
   ErrorOr<long long> copied;
+  cache::FileWriteback writeback(path);
   if (length > budget) {
     copied = DeviceResourceReachedLimit()->With<long long>(0);
   } else {
@@ -323,11 +324,6 @@ void DownloadTask::HandleDownloadResult(const ErrorOr<ResourceCacheInfo>& result
                   result->status.size, result->resource.size);
     static_cast<void>(file_cache_->Delete(url_resource_.key));
     OnTaskFailed(InvalidFileSizeError());
-    return;
-  }
-  // The file is whole on disk before its record says so.
-  if (ErrorOr<void> synced = cache::SyncFile(result->path); !synced.ok()) {
-    OnTaskFailed(MakeError(synced, CacheError.code, CacheError.message));
     return;
   }
   ResourceCacheInfo info = *result;

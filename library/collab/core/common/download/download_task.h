@@ -41,7 +41,7 @@ struct ResourceCacheInfo {
 };
 std::string ToString(const ResourceCacheInfo& info);
 
-// Copies `source` into `sink` in chunks of at most 128 KiB until the source ends, asking
+// Copies `source` into `sink` in chunks of at most 1 MiB until the source ends, asking
 // `progress` with the count so far before each chunk (false cancels), and refusing to write more
 // than `budget` bytes (DeviceResourceReachedLimit). A failure carries the count written.
 ErrorOr<long long> WriteToSink(nio::Source source, nio::RandomAccessSink sink,

@@ -78,6 +78,34 @@ ErrorOr<void> DurableFile::Truncate(int64_t size) const {
 
 ErrorOr<void> DurableFile::Sync() const { return SyncDescriptor(descriptor_); }
 
+FileWriteback::FileWriteback(const nio::Path& path)
+    : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+FileWriteback::~FileWriteback() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+void FileWriteback::Advance(int64_t size) {
+  // Large enough that the disk writes long runs, small enough that little is left for Sync.
+  constexpr int64_t kStep = 8 << 20;
+  if (descriptor_ < 0 || size - started_ < kStep) return;
+#ifdef __linux__
+  ::sync_file_range(descriptor_, started_, size - started_, SYNC_FILE_RANGE_WRITE);
+  // The step before is on its way: wait for it, so that dirty pages stay few and Sync is short.
+  if (waited_ < started_) {
+    ::sync_file_range(
+        descriptor_, waited_, started_ - waited_,
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    waited_ = started_;
+  }
+#endif
+  started_ = size;
+}
+
+ErrorOr<void> FileWriteback::Sync() const {
+  return descriptor_ >= 0 ? SyncDescriptor(descriptor_) : SyncFile(path_);
+}
+
 ErrorOr<void> SyncFile(const nio::Path& path) { return SyncPath(path, O_RDONLY); }
 
 ErrorOr<void> SyncFolder(const nio::Path& folder) {

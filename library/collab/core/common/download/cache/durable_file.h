@@ -33,6 +33,29 @@ class DurableFile {
   int descriptor_ = -1;
 };
 
+// Puts a file that is being written on stable storage as it grows, so that the Sync at its end has
+// little left to wait for. Where the system cannot start writeback early, only Sync acts.
+class FileWriteback {
+ public:
+  // A file that cannot be opened makes every call but Sync do nothing.
+  explicit FileWriteback(const nio::Path& path);
+  FileWriteback(const FileWriteback&) = delete;
+  FileWriteback& operator=(const FileWriteback&) = delete;
+  ~FileWriteback();
+
+  // The file now holds `size` bytes: starts writing back what has not been started yet, once
+  // enough has gathered.
+  void Advance(int64_t size);
+  // Waits until the whole file is on stable storage.
+  ErrorOr<void> Sync() const;
+
+ private:
+  const nio::Path path_;
+  int descriptor_ = -1;
+  int64_t started_ = 0;  // writeback has been started before this offset
+  int64_t waited_ = 0;   // and has finished before this one
+};
+
 // Waits until what was written to the file at `path` through any descriptor is on stable storage.
 ErrorOr<void> SyncFile(const nio::Path& path);
 
