@@ -197,6 +197,55 @@ TEST_F(ExecutorTest, TheUndoCommandRestoresTheText) {
   EXPECT_EQ(document_.FullText(), u"hello world\r");
 }
 
+// Undoing an edit and redoing it, each through the reverse that the executor records, puts the
+// ranges where the edit left them.
+TEST(ExecutorUndoTest, ARedoPutsTheRangesWhereTheEditLeftThem) {
+  struct Case {
+    Int64Range range;
+    Int64Range deleted;
+  };
+  const Case cases[] = {
+      {{8, 18}, {5, 10}},   // The start moves into the deletion.
+      {{8, 18}, {15, 25}},  // The end does.
+      {{8, 18}, {5, 25}},   // The range goes with the text.
+      {{8, 18}, {10, 12}},  // The range shrinks.
+      {{8, 8}, {5, 10}},   {{0, 18}, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    Document document;
+    DocumentCommandExecutor executor;
+    DocCommand seed;
+    seed.AddMutation<InsertTextMutation>(u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ\r", 0);
+    model::CTMarkupRange comment;
+    comment.mutable_id()->set_value("c");
+    seed.AddMutation<InsertRangeMutation>(c.range.start, c.range.end, comment);
+    model::CTBookmark bookmark;
+    bookmark.mutable_id()->set_value("b");
+    seed.AddMutation<InsertRangeMutation>(c.range.start, c.range.end, bookmark);
+    ASSERT_TRUE(executor.ExecuteCommand(document, seed).ok());
+    const auto ranges = [&] {
+      return std::pair(document.comment_ranges().FindRange("c"),
+                       document.bookmarks().FindRange("b"));
+    };
+    const auto before = ranges();
+
+    DocCommand edit;
+    edit.AddMutation<DeleteTextMutation>(c.deleted.start, c.deleted.end);
+    auto done = executor.ExecuteCommandWithUndo(document, edit);
+    ASSERT_TRUE(done.ok()) << done.ToString();
+    const auto after = ranges();
+    auto undone = executor.ExecuteCommandWithUndo(document, *done->undo_command);
+    ASSERT_TRUE(undone.ok()) << undone.ToString();
+    EXPECT_EQ(ranges(), before) << c.range.start << "," << c.deleted.start;
+    auto redone = executor.ExecuteCommandWithUndo(document, *undone->undo_command);
+    ASSERT_TRUE(redone.ok()) << redone.ToString();
+    EXPECT_EQ(ranges(), after) << c.range.start << "," << c.deleted.start;
+    // And once more round.
+    ASSERT_TRUE(executor.ExecuteCommand(document, *redone->undo_command).ok());
+    EXPECT_EQ(ranges(), before) << c.range.start << "," << c.deleted.start;
+  }
+}
+
 TEST_F(ExecutorTest, StopsWhenTimeRunsOut) {
   const TimeWatcher spent(std::chrono::milliseconds(0));
   DocCommand command;

@@ -159,19 +159,6 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
   RevertDeletedRanges(document.permission_ranges(), start, end, base_before, out);
 }
 
-// The first range message that the mutation carries, in the order of BREVANE_RANGE_KINDS, gives
-// the reverse; without one there is none.
-template <typename Reverse>
-void ReverseRange(const RangeMutation& change, MutationList& out) {
-#define BREVANE_ROW(kind, field, Message, accessor, ...)                                    \
-  if (const model::Message* range = change.accessor()) {                                    \
-    out.push_back(std::make_shared<Reverse>(change.start_idx(), change.end_idx(), *range)); \
-    return;                                                                                 \
-  }
-  BREVANE_RANGE_KINDS(BREVANE_ROW)
-#undef BREVANE_ROW
-}
-
 // An id that its list holds already is not inserted again, so there is nothing to take away.
 void ReverseInsertRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
                                 bool, MutationList& out) {
@@ -187,9 +174,25 @@ void ReverseInsertRangeMutation(const std::shared_ptr<Mutation>& mutation, const
 #undef BREVANE_ROW
 }
 
-void ReverseDeleteRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document&, bool,
-                                MutationList& out) {
-  ReverseRange<InsertRangeMutation>(static_cast<const RangeMutation&>(*mutation), out);
+// The range goes back where it is now. The positions that the deletion carries need not be those:
+// a deletion by id that follows a restored text, as in the undo of a text deletion, carries where
+// the range was without the text.
+void ReverseDeleteRangeMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
+                                bool, MutationList& out) {
+  const auto& deletion = static_cast<const RangeMutation&>(*mutation);
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)                                    \
+  if (const model::Message* range = deletion.accessor()) {                                        \
+    const Int64Range now = document.list().FindRange(range->id().value());                        \
+    if (now.IsValid()) {                                                                          \
+      out.push_back(std::make_shared<InsertRangeMutation>(now.start, now.end, *range));           \
+      return;                                                                                     \
+    }                                                                                             \
+    out.push_back(                                                                                \
+        std::make_shared<InsertRangeMutation>(deletion.start_idx(), deletion.end_idx(), *range)); \
+    return;                                                                                       \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
 }
 
 }  // namespace brevane::docs::core::doc::apply
