@@ -78,7 +78,7 @@ TEST_F(DocStateTest, UndoAllRestoresTheStartAndRedoAllTheEnd) {
       ErrorRef error = state.Execute(editor.Next(*document, 1 + edit % 4));
       ASSERT_TRUE(error.ok()) << seed << " " << error->ToString();
     }
-    const std::u16string end_text = document->FullText();
+    const std::string end = NormalisedDump(*document);
     int undone = 0;
     while (state.CanUndo()) {
       ErrorRef error = state.Undo();
@@ -91,9 +91,7 @@ TEST_F(DocStateTest, UndoAllRestoresTheStartAndRedoAllTheEnd) {
     ASSERT_TRUE(state.Redo().ok());
     EXPECT_EQ(NormalisedDump(*document), start) << seed;
     while (state.CanRedo()) ASSERT_TRUE(state.Redo().ok());
-    // The executor's reverse of a reverse may leave a range collapsed that the edit had spanning
-    // text, so the redone document is held to the text.
-    EXPECT_EQ(document->FullText(), end_text) << seed;
+    EXPECT_EQ(NormalisedDump(*document), end) << seed;
     EXPECT_EQ(state.execute_manager().undo_stack().size(), size_t{kEdits + 1});
   }
 }

@@ -203,13 +203,23 @@ TEST(ExecutorUndoTest, ARedoPutsTheRangesWhereTheEditLeftThem) {
   struct Case {
     Int64Range range;
     Int64Range deleted;
+    std::u16string_view inserted_at_start = u"";
+    Int64Range deleted_first = {0, 0};
   };
   const Case cases[] = {
       {{8, 18}, {5, 10}},   // The start moves into the deletion.
       {{8, 18}, {15, 25}},  // The end does.
       {{8, 18}, {5, 25}},   // The range goes with the text.
       {{8, 18}, {10, 12}},  // The range shrinks.
-      {{8, 8}, {5, 10}},   {{0, 18}, {0, 10}},
+      {{8, 8}, {5, 10}},
+      {{0, 18}, {0, 10}},
+      {{0, 10}, {0, 10}},  // Left empty at the start.
+      {{3, 10}, {0, 10}},
+      {{0, 0}, {0, 10}},
+      {{0, 0}, {0, 0}},
+      // Emptied at the start, then text put in front: the undo deletes that text from 0.
+      {{5, 37}, {0, 37}, u"abc"},
+      {{15, 37}, {0, 33}, u"abc", {8, 12}},
   };
   for (const Case& c : cases) {
     Document document;
@@ -230,7 +240,13 @@ TEST(ExecutorUndoTest, ARedoPutsTheRangesWhereTheEditLeftThem) {
     const auto before = ranges();
 
     DocCommand edit;
+    if (!c.deleted_first.empty()) {
+      edit.AddMutation<DeleteTextMutation>(c.deleted_first.start, c.deleted_first.end);
+    }
     edit.AddMutation<DeleteTextMutation>(c.deleted.start, c.deleted.end);
+    if (!c.inserted_at_start.empty()) {
+      edit.AddMutation<InsertTextMutation>(std::u16string(c.inserted_at_start), 0);
+    }
     auto done = executor.ExecuteCommandWithUndo(document, edit);
     ASSERT_TRUE(done.ok()) << done.ToString();
     const auto after = ranges();

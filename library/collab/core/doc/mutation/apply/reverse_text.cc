@@ -104,7 +104,7 @@ void RevertDeletedRanges(const List& list, int64_t start, int64_t end, int64_t b
 }
 
 // The empty ranges at 0 of `list`. Deleting text from 0 removes them, so the deletion that undoes
-// an insertion at 0 has to put them back.
+// an insertion at 0 has to put them back, and so has the undo of a deletion from 0.
 template <typename List>
 void RestoreEmptyRangesAtStart(const List& list, int64_t base_len, MutationList& out) {
   const auto entry = list.FindExact(0);
@@ -157,6 +157,12 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
   RevertDeletedRanges(document.revision_ranges(), start, end, base_before, out);
   RevertDeletedRanges(document.quote_ranges(), start, end, base_before, out);
   RevertDeletedRanges(document.permission_ranges(), start, end, base_before, out);
+  if (start != 0) return;
+  // Deleting text from 0 removes the empty ranges there too.
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...) \
+  RestoreEmptyRangesAtStart(document.list(), base_before, out);
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
 }
 
 // An id that its list holds already is not inserted again, so there is nothing to take away.
