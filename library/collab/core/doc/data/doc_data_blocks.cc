@@ -186,21 +186,11 @@ DocRange DocDataImpl::FindMentionRange(const std::string& id) const {
   if (id.empty()) return DocRange::InvalidDocRange();
   const std::u16string wanted = lexconv::ToU16String(id);
   if (wanted.empty()) return DocRange::InvalidDocRange();  // Not UTF-8: no field names it.
-  const auto& fields = document_->fields();
-  for (auto entry = fields.begin(); entry;) {
-    const Int64Range field = document_->FindFieldRange(entry.position() - 1);
-    if (!field.IsValid()) {
-      ++entry;
-      continue;
-    }
+  const Int64Range found = FindOuterField([&](Int64Range field) {
     const std::u16string text = document_->SubText(field.start, field.length());
-    if (lexconv::UtfConv<char>(std::u16string_view(text)) && HoldsMention(text, wanted)) {
-      return GetDocRange(field);
-    }
-    // Past the field and the fields nested in it.
-    entry = fields.FindUpper(field.end);
-  }
-  return DocRange::InvalidDocRange();
+    return lexconv::UtfConv<char>(std::u16string_view(text)) && HoldsMention(text, wanted);
+  });
+  return found.IsValid() ? GetDocRange(found) : DocRange::InvalidDocRange();
 }
 
 Int64Range DocDataImpl::FindDrawingRange(const std::string& id) const {

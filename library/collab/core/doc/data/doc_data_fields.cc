@@ -226,10 +226,7 @@ HyperLinkResult DocDataImpl::CheckAndGetHyperLink(const DocRange& range) const {
   return CheckAndGetHyperLink(forward.anchor);
 }
 
-Int64Range DocDataImpl::FindFieldRangeWithAnchorId(const std::string& id) const {
-  if (id.empty()) return kInvalidInt64Range;
-  const std::u16string wanted = lexconv::ToU16String(id);
-  if (wanted.empty()) return kInvalidInt64Range;  // Not UTF-8: no field carries it.
+Int64Range DocDataImpl::FindOuterField(const std::function<bool(Int64Range)>& matches) const {
   const auto& fields = document_->fields();
   for (auto entry = fields.begin(); entry;) {
     const Int64Range field = document_->FindFieldRange(entry.position() - 1);
@@ -237,11 +234,19 @@ Int64Range DocDataImpl::FindFieldRangeWithAnchorId(const std::string& id) const 
       ++entry;
       continue;
     }
-    if (FieldAnchorId(*document_, field) == wanted) return field;
+    if (matches(field)) return field;
     // Past the field and the fields nested in it.
     entry = fields.FindUpper(field.end);
   }
   return kInvalidInt64Range;
+}
+
+Int64Range DocDataImpl::FindFieldRangeWithAnchorId(const std::string& id) const {
+  if (id.empty()) return kInvalidInt64Range;
+  const std::u16string wanted = lexconv::ToU16String(id);
+  if (wanted.empty()) return kInvalidInt64Range;  // Not UTF-8: no field carries it.
+  return FindOuterField(
+      [&](Int64Range field) { return FieldAnchorId(*document_, field) == wanted; });
 }
 
 }  // namespace brevane::docs::core

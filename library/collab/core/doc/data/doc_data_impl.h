@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ class DocDataImpl : public DocData {
   DocTextComment ResolveTextComment(const std::shared_ptr<CommentNode>& node) const;
 
  private:
+  // The first field in text order whose range `matches` accepts, each field tested before those
+  // nested in it, which are passed over; kInvalidInt64Range for none.
+  Int64Range FindOuterField(const std::function<bool(Int64Range)>& matches) const;
   // The text-box story's properties stored with the end mark of the story that holds the range;
   // null outside a text box.
   const model::CTTextBoxStoryPr* TextBoxStoryProperty(const DocRange& range) const;
