@@ -149,7 +149,8 @@ int64_t RegulatedWritableDevice::GetCurrentUsage() const {
 
 std::shared_ptr<RegulatedWritableDevice> RegulatedFileSystem::FindDevice(
     const nio::Path& path) const {
-  return locator_ ? locator_->GetDevice(path) : nullptr;
+  const std::shared_ptr<Locator> locator = locator_.load();
+  return locator ? locator->GetDevice(path) : nullptr;
 }
 
 ErrorOr<nio::Sink> RegulatedFileSystem::GetRegulatedSink(const nio::Path& path,
@@ -177,7 +178,7 @@ ErrorOr<size_t> RegulatedFileSystem::Remove(const nio::Path& path,
 
 ErrorOr<size_t> RegulatedFileSystem::Move(const nio::Path& from, const nio::Path& to,
                                           const nio::MoveOptions& options) const {
-  if (locator_ == nullptr) return GetLocalFileSystem().Move(from, to, options);
+  if (locator_.load() == nullptr) return GetLocalFileSystem().Move(from, to, options);
   const auto from_device = FindDevice(from);
   const auto to_device = FindDevice(to);
   kLogger.D("Move has from fs:{}, has to fs:{}", from_device != nullptr, to_device != nullptr);

@@ -1,6 +1,7 @@
 // The local file system with disk usage metered and restricted per device.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,9 @@ class RegulatedFileSystem {
   explicit RegulatedFileSystem(std::shared_ptr<Locator> locator = nullptr)
       : locator_(std::move(locator)) {}
 
+  // Replaces the locator: later operations find their devices through it.
+  void SetLocator(std::shared_ptr<Locator> locator) { locator_.store(std::move(locator)); }
+
   ErrorOr<nio::Sink> GetRegulatedSink(const nio::Path& path,
                                       const nio::WriteOptions& options) const;
   ErrorOr<nio::RandomAccessSink> GetRegulatedRandomAccessSink(
@@ -94,7 +98,7 @@ class RegulatedFileSystem {
  private:
   std::shared_ptr<RegulatedWritableDevice> FindDevice(const nio::Path& path) const;
 
-  const std::shared_ptr<Locator> locator_;
+  std::atomic<std::shared_ptr<Locator>> locator_;
 };
 
 // The process-wide instance, which has no locator.

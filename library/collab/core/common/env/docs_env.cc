@@ -44,12 +44,8 @@ std::shared_ptr<DocsEnv> DocsEnv::Global() {
 
 std::shared_ptr<HttpClient> DocsEnv::CreateNewHttpClient(network::http::HttpClientOptions options,
                                                          bool override_policy) {
-  std::shared_ptr<device::RegulatedRequestManager> regulated;
-  if (device_resources_) {
-    regulated = std::dynamic_pointer_cast<device::RegulatedRequestManager>(
-        device_resources_->GetDeviceResource(DeviceResourceKind::kNetwork, GetGlobalNetworkID(),
-                                             override_policy));
-  }
+  const auto regulated = std::dynamic_pointer_cast<device::RegulatedRequestManager>(
+      GetDeviceResource(DeviceResourceKind::kNetwork, GetGlobalNetworkID(), override_policy));
   auto client = std::make_shared<HttpClient>(options);
 
   // No pooled connection of the old network is used on the new one.

@@ -98,6 +98,12 @@ class DocsEnv : public std::enable_shared_from_this<DocsEnv> {
   void SetDeviceResourceProvider(std::shared_ptr<DeviceResourceProvider> provider) {
     device_resources_ = std::move(provider);
   }
+  // The provider's resource, with `override_policy` as a present choice; null without a provider.
+  std::shared_ptr<DeviceResource> GetDeviceResource(DeviceResourceKind kind, const std::string& id,
+                                                    bool override_policy) const {
+    return device_resources_ ? device_resources_->GetDeviceResource(kind, id, override_policy)
+                             : nullptr;
+  }
 
   DocsGlobalSetting setting;
 
