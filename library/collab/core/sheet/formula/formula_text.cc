@@ -147,21 +147,13 @@ class Writer {
     return text;
   }
 
-  // Bytes that can stand on either side of the ":" inside one range or sheet-span token.
-  static bool MayJoinAcrossColon(char c) {
-    return IsAsciiAlnum(c) || c == '$' || c == '_' || c == '.' || c == '\'' || c == '?' ||
-           c == '!' || static_cast<unsigned char>(c) >= 0x80;
-  }
-
   // "left:right" for the range operator. Where the scanner would read a token across the colon
   // (a name before a cell, "SW:C1" as the columns SW:C and the number 1, or "x:Sheet2!A1" as a
   // span of sheets), a space after the colon keeps the operands apart; the operator absorbs it.
   static std::string RangeOperatorText(const std::string& left, const std::string& right) {
+    // The scanner decides: an unquoted sheet name may hold bytes of any kind ("x:\x04!A1").
     std::string text = left + ":" + right;
-    if (left.empty() || right.empty() || !MayJoinAcrossColon(left.back()) ||
-        !MayJoinAcrossColon(right.front())) {
-      return text;
-    }
+    if (left.empty() || right.empty()) return text;
     for (const ScannedToken& token : ScanTokens(text)) {
       const size_t start = static_cast<size_t>(token.text.data() - text.data());
       if (start < left.size()) continue;

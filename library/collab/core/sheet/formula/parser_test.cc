@@ -354,6 +354,8 @@ TEST_F(ParserTest, TextRoundTrip) {
       {"SW :C1", "SW: C1"},
       {"rate: Sheet2!A1", nullptr},
       {"rate: 'My Sheet'!A1", nullptr},
+      // An unknown sheet name of any bytes, here a control character, joins across it too.
+      {"C: \x04!G1", nullptr},
       {"A1:INDEX(A:A,2)", nullptr},
       {"INDEX(A:A,2):B$3", nullptr},
   };
