@@ -106,8 +106,7 @@ FieldResult DocDataImpl::CheckAndGetField(int64_t pos) const {
       continue;
     }
     const NodeRef node = GetDocNode(at);
-    // A node that does not hold its own position is a hole in the walk, as no node is.
-    if (!node || !node->GetDataRange().Contains(at)) return field;
+    if (!node) return field;
     const Int64Range span = node->GetDataRange();
     if (IsRunField(node, RunNode::RunType::kFieldSeparator)) {
       field.separator_nodes.push_back(node);

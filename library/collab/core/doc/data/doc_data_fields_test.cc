@@ -146,6 +146,8 @@ TEST(FieldQueriesTest, AnchorIdsAndMentionsFindTheOutermostField) {
   // The id must be followed by a blank.
   EXPECT_EQ(data->FindFieldRangeWithAnchorId("a2"), kInvalidInt64Range);
   EXPECT_EQ(data->FindFieldRangeWithAnchorId(""), kInvalidInt64Range);
+  // Not UTF-8: it names no field, not the first one that carries no id.
+  EXPECT_EQ(data->FindFieldRangeWithAnchorId("\xff"), kInvalidInt64Range);
   // A mention nested in another field gives the outer field.
   EXPECT_EQ(data->FindMentionRange("m1").GetDataRange(), field_at(u"B"));
   EXPECT_TRUE(data->FindMentionRange("m2").IsInvalid());

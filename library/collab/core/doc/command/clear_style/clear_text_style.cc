@@ -16,18 +16,12 @@ namespace {
 
 constexpr std::string_view kHyperlinkStyleName = "Hyperlink";
 
-// The patch that takes `current` back to the inherited formatting alone. The flag of an entry that
-// stands on a place-holder character stays: clearing it would make a structural mark text or a
-// paragraph.
+// The patch that takes `current` back to the inherited formatting alone. The lists keep the flag
+// of an entry that stands on a place-holder character.
 template <typename T>
 T ClearingPatch(const T& current) {
-  T wanted;
-  if (current.is_placeholder()) {
-    wanted.set_is_placeholder(true);
-    wanted.set_is_placeholder_i(current.is_placeholder_i());
-  }
   T patch;
-  protoutil::FillRevertMessage(&patch, wanted, current);
+  protoutil::FillRevertMessage(&patch, T(), current);
   return patch;
 }
 

@@ -16,7 +16,7 @@ namespace brevane::docs::core::doc {
 // properties of the marks of paragraphs it clears whole. The displayed text of the hyperlinks that
 // it touches takes the "Hyperlink" character style again; the style is defined first where the
 // document lacks it. Every mutation uses positions of the unchanged document; none moves text.
-// Entries that describe place-holder characters keep that flag. Never null: a span outside the
+// Entries that describe place-holder characters stay so. Never null: a span outside the
 // document's lists, or something other than a word document, gives fewer mutations or none.
 std::unique_ptr<DocCommand> BuildClearTextStyleCommand(const std::shared_ptr<const Docs>& docs,
                                                        int64_t start, int64_t end);
