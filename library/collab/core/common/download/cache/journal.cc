@@ -99,7 +99,19 @@ ErrorOr<void> CacheJournal::LoadJournal() {
   cache_entities_.clear();
   free_slots_.clear();
   superseded_.clear();
+  return InitCacheRecord(file);
+}
 
+ErrorOr<void> CacheJournal::InitCacheRecord(std::string_view file) {
+  ASSIGN_OR_RETURN(const int64_t records, LoadHeader(file));
+  RETURN_IF_ERROR(LoadAllEntities(file, records));
+  for (const EntityList::iterator entity : std::exchange(superseded_, {})) {
+    RETURN_IF_ERROR(DiscardEntity(entity));
+  }
+  return {};
+}
+
+ErrorOr<int64_t> CacheJournal::LoadHeader(std::string_view file) const {
   int64_t offset = 0;
   JournalHeader header;
   header.Deserialize(file, offset);
@@ -110,16 +122,13 @@ ErrorOr<void> CacheJournal::LoadJournal() {
     if (offset != std::ssize(file)) return InvalidJournalHeaderError();
     ASSIGN_OR_RETURN(const DurableFile journal, DurableFile::Open(journal_path_, false));
     RETURN_IF_ERROR(journal.WriteAt(offset, "\n"));
-    return journal.Sync();
+    RETURN_IF_ERROR(journal.Sync());
+    return offset + 1;
   }
-  std::string_view third_line = std::string_view(file).substr(offset, line_end - offset);
+  std::string_view third_line = file.substr(offset, line_end - offset);
   if (third_line.ends_with('\r')) third_line.remove_suffix(1);
   if (!third_line.empty()) return InvalidJournalHeaderError();
-  RETURN_IF_ERROR(LoadAllEntities(file, static_cast<int64_t>(line_end) + 1));
-  for (const EntityList::iterator entity : std::exchange(superseded_, {})) {
-    RETURN_IF_ERROR(DiscardEntity(entity));
-  }
-  return {};
+  return static_cast<int64_t>(line_end) + 1;
 }
 
 ErrorOr<void> CacheJournal::LoadAllEntities(std::string_view file, int64_t offset) {
@@ -344,14 +353,19 @@ ErrorOr<CacheJournal::EntityList::iterator> CacheJournal::PlaceNewEntity(const s
   return std::prev(cache_entities_.end());
 }
 
-ErrorOr<std::string> CacheJournal::Find(const std::string& key) const {
-  const std::shared_lock lock(entities_mutex_);
-  if (!open_error_.ok()) return open_error_.Clone();
+ErrorOr<JournalEntity> CacheJournal::FindInternal(const std::string& key) const {
   const auto indexed = entity_index_.find(key);
   if (indexed == entity_index_.end() || indexed->second->header.state == kEntityStateDiscarded) {
     return NotFoundError();
   }
-  return indexed->second->data;
+  return *indexed->second;
+}
+
+ErrorOr<std::string> CacheJournal::Find(const std::string& key) const {
+  const std::shared_lock lock(entities_mutex_);
+  if (!open_error_.ok()) return open_error_.Clone();
+  ASSIGN_OR_RETURN(JournalEntity entity, FindInternal(key));
+  return std::move(entity.data);
 }
 
 ErrorOr<void> CacheJournal::Delete(const std::string& key) {

@@ -77,6 +77,10 @@ class CacheJournal {
   void Init();
   void HandleBackupFile() const;
   ErrorOr<void> LoadJournal();
+  // The header, then the records of the whole file.
+  ErrorOr<void> InitCacheRecord(std::string_view file);
+  // Where the records begin.
+  ErrorOr<int64_t> LoadHeader(std::string_view file) const;
   ErrorOr<void> CreateJournal() const;
   ErrorOr<void> LoadAllEntities(std::string_view file, int64_t offset);
   ErrorOr<void> Rebuild() const;
@@ -86,6 +90,8 @@ class CacheJournal {
   ErrorOr<EntityList::iterator> PlaceNewEntity(const std::string& key, const std::string& data);
   ErrorOr<JournalEntity> AddNewEntityInternal(const std::string& key, const std::string& data);
   void AddCacheEntryUnsafe(const JournalEntity& entity);
+  // The live record of `key`, or NotFoundError. Takes no lock.
+  ErrorOr<JournalEntity> FindInternal(const std::string& key) const;
   nio::Path FolderFile(std::string_view name) const;
 
   const nio::Path journal_path_;
