@@ -285,14 +285,17 @@ ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
   } else {
     const std::shared_ptr<DownloadTask> self = shared_from_this();
     copied = WriteToSink((*response)->GetContentSource(), *sink,
-                         [self, base, length](long long written) {
+                         [self, base, length, &writeback](long long written) {
                            if (self->state_.load() == kStateFinished) return false;
+                           writeback.Advance(base + written);
                            self->OnTaskProgress(base + length, base + written);
                            return true;
                          },
                          budget);
   }
   if (copied.ok()) copied = sink->Close().error;
+  // The file is whole on disk before its record says so.
+  if (copied.ok()) copied = writeback.Sync().error;
   if (!copied.ok()) {
     kTaskLogger.E("receive response failed. {}", copied.ToString());
     return copied.error;

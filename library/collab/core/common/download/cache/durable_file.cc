@@ -91,13 +91,6 @@ void FileWriteback::Advance(int64_t size) {
   if (descriptor_ < 0 || size - started_ < kStep) return;
 #ifdef __linux__
   ::sync_file_range(descriptor_, started_, size - started_, SYNC_FILE_RANGE_WRITE);
-  // The step before is on its way: wait for it, so that dirty pages stay few and Sync is short.
-  if (waited_ < started_) {
-    ::sync_file_range(
-        descriptor_, waited_, started_ - waited_,
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    waited_ = started_;
-  }
 #endif
   started_ = size;
 }

@@ -53,7 +53,6 @@ class FileWriteback {
   const nio::Path path_;
   int descriptor_ = -1;
   int64_t started_ = 0;  // writeback has been started before this offset
-  int64_t waited_ = 0;   // and has finished before this one
 };
 
 // Waits until what was written to the file at `path` through any descriptor is on stable storage.
