@@ -163,8 +163,27 @@ class Writer {
     return left + ": " + right;
   }
 
+  // "left+right" for a binary sign. Where the scanner would read the sign into the token before it
+  // (a name that ends in an exponent, "8e+0.8"), a space before the sign keeps them apart.
+  static std::string SignOperatorText(const std::string& left, const std::string& op,
+                                      const std::string& right) {
+    std::string text = left + op + right;
+    // Only a token that ends in an exponent letter reads on into a sign.
+    if (left.back() != 'e' && left.back() != 'E') return text;
+    for (const ScannedToken& token : ScanTokens(text)) {
+      const size_t start = static_cast<size_t>(token.text.data() - text.data());
+      if (start < left.size() && start + token.text.size() <= left.size()) continue;
+      if (start == left.size()) return text;
+      break;
+    }
+    return left + " " + op + right;
+  }
+
   static std::string OperatorText(const std::string& op, std::span<const std::string> operands) {
     if (op == kOPColon && operands.size() == 2) return RangeOperatorText(operands[0], operands[1]);
+    if ((op == kOPAdd || op == kOPSub) && operands.size() == 2 && !operands[0].empty()) {
+      return SignOperatorText(operands[0], op, operands[1]);
+    }
     if (op == kOPBrackets) return "(" + Join(operands, "") + ")";
     if (op == kOPCombineRef) return "(" + Join(operands, ",") + ")";
     if (operands.size() == 1) {

@@ -356,6 +356,9 @@ TEST_F(ParserTest, TextRoundTrip) {
       {"rate: 'My Sheet'!A1", nullptr},
       // An unknown sheet name of any bytes, here a control character, joins across it too.
       {"C: \x04!G1", nullptr},
+      // A sign keeps a space where a name ending in an exponent letter would read it in.
+      {"8e+.8", "8e +0.8"},
+      {"rate-x1e-2", nullptr},
       {"A1:INDEX(A:A,2)", nullptr},
       {"INDEX(A:A,2):B$3", nullptr},
   };
