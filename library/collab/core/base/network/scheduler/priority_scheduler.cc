@@ -2,6 +2,7 @@
 
 #include <list>
 #include <utility>
+#include <vector>
 
 #include "bedrock/intrinsic/thread_desc.h"
 #include "bedrock/logging/log.h"
@@ -240,14 +241,19 @@ void PriorityScheduler::Quit() {
   if (!quit_.compare_exchange_strong(expected, true)) return;
   kLogger.I("scheduler {} quit", name_);
   std::list<TaskRef> stopped;
+  std::vector<TaskRef> forgotten;
   {
     const std::lock_guard lock(mutex_);
     stopped = waiting_.TakeAll();
-    executing_.clear();
-    urgent_executing_.clear();
+    for (auto* lane : {&executing_, &urgent_executing_}) {
+      for (auto& [key, task] : *lane) forgotten.push_back(std::move(task));
+      lane->clear();
+    }
     urgent_in_pool_ = 0;
   }
   wake_.notify_all();
+  // A forgotten task's completion has nothing left to free; its hook would only keep it alive.
+  for (const TaskRef& task : forgotten) task->DropCompletionHook();
   for (const TaskRef& task : stopped) {
     bool was_stopped = false;
     if (!task->stopped_.compare_exchange_strong(was_stopped, true)) continue;

@@ -111,7 +111,8 @@ class PriorityScheduler : public std::enable_shared_from_this<PriorityScheduler>
   bool UrgentPerform(const TaskRef& task);
 
   // Stops accepting, stops the queued tasks (lowest priority first) and lets the threads end.
-  // Tasks in flight are forgotten, not stopped. Only the first call does anything.
+  // Tasks in flight are forgotten, not stopped: their completion reaches the scheduler no more.
+  // Only the first call does anything.
   void Quit();
 
   // Tasks in flight on the pool, and on both lanes together.
