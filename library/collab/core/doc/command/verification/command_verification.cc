@@ -23,13 +23,14 @@ const mutation::pb::MutationData* DataOf(const Mutation& mutation) {
   return word ? &word->data() : nullptr;
 }
 
-// How a text mutation changes the length of the text; 0 for the others.
-int32_t TextMutationChange(const mutation::pb::MutationData& data) {
+// How a text mutation changes the length of the text; 0 for the others. In 64 bits: the positions
+// of a command from elsewhere may be anything.
+int64_t TextMutationChange(const mutation::pb::MutationData& data) {
   switch (data.type()) {
     case mutation::pb::is:
-      return static_cast<int32_t>(lexconv::ToU16String(data.text().value()).size());
+      return static_cast<int64_t>(lexconv::ToU16String(data.text().value()).size());
     case mutation::pb::ds:
-      return data.begin_index().value() - data.end_index().value();
+      return int64_t{data.begin_index().value()} - data.end_index().value();
     default:
       return 0;
   }
@@ -38,7 +39,7 @@ int32_t TextMutationChange(const mutation::pb::MutationData& data) {
 }  // namespace
 
 CommandsValidatorResult ValidateCommandList(const CommandList& commands,
-                                            CommandsValidatorResult result, int32_t length) {
+                                            CommandsValidatorResult result, int64_t length) {
   for (const std::shared_ptr<Command>& command : commands) {
     if (!command) continue;
     for (const auto& mutation : command->mutations()) {
@@ -73,7 +74,7 @@ CommandsValidatorResult DocCommandValidor::ValidateBaseLength(const CommandList&
   if (commands.size() == 1) return result;
   const auto* keyframe = dynamic_cast<const DocCommand*>(&first);
   if (!keyframe || keyframe->type() != command::pb::DocKeyframe) return result;
-  int32_t length = 0;
+  int64_t length = 0;
   for (const auto& mutation : first.mutations()) {
     if (const mutation::pb::MutationData* data = mutation ? DataOf(*mutation) : nullptr) {
       length += TextMutationChange(*data);

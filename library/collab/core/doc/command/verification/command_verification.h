@@ -79,7 +79,7 @@ class DocCommandValidor final : public CommandValidator {
 // Walks `commands` from a text of `length` units; the first mismatch makes `result` invalid with
 // "base_len not equal: {running length} != {base length}".
 CommandsValidatorResult ValidateCommandList(const CommandList& commands,
-                                            CommandsValidatorResult result, int32_t length);
+                                            CommandsValidatorResult result, int64_t length);
 
 // Refuses a command that modifies a property of a kind its feature set forbids (math and content
 // controls). The document is not consulted.
