@@ -90,10 +90,15 @@ TEST_F(SocketStreamTest, FailuresCloseTheStreamForGood) {
   EXPECT_EQ(stream_->ReadUntil(size_t{1}).code(), SocketCloseError.code);
 
   Connect();
-  std::thread flood([&] { asio::write(peer_, asio::buffer(std::string(100000, 'h'))); });
+  // The bytes past the limit wait in the socket buffers; the writer ends before its socket is
+  // closed, which it must not see from another thread.
+  std::thread flood([&] {
+    asio::error_code ignored;
+    asio::write(peer_, asio::buffer(std::string(100000, 'h')), ignored);
+  });
   EXPECT_EQ(stream_->ReadUntil(std::string("\r\n\r\n")).code(), SocketReadLimitError.code);
-  peer_.close();
   flood.join();
+  peer_.close();
 
   Connect();
   peer_.close();
