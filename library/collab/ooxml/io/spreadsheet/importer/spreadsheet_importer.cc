@@ -6,7 +6,9 @@
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/pivot_table_cache.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/spreadsheet_factory.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -106,6 +108,10 @@ PartStrategyList SpreadsheetStrategy::CommonStrategyProvider(const PartPtr& part
                                          nullptr, xmlns_resolver(), nullptr)};
 }
 
+std::shared_ptr<SpreadsheetCommitter> SpreadsheetStrategy::CreateCommitter() const {
+  return committers_.CreateCommitter(reltype::kOfficeDocument, config().slice_option);
+}
+
 std::shared_ptr<XmlnsResolver> SpreadsheetStrategy::CreateXmlnsResolver() {
   return std::make_shared<xmlns::SheetXmlnsResolver>();
 }
@@ -153,6 +159,30 @@ ErrorRef SpreadsheetProcessor::ResolveSamePartsPriorities(std::vector<PartPtr>& 
     for (Ordered& entry : ordered) worksheets.push_back(std::move(entry.part));
   }
   parts.insert(parts.end(), worksheets.begin(), worksheets.end());
+  return {};
+}
+
+ErrorRef SpreadsheetProcessor::AfterProcess(const std::shared_ptr<PackageStrategy>& strategy) {
+  const std::shared_ptr<WorkbookExtra> extra =
+      package_context()->GetExtra<WorkbookExtra>(ExtraType::kImportWorkbook);
+  const auto* sheets = dynamic_cast<const SpreadsheetStrategy*>(strategy.get());
+  if (!extra || extra->workbook_cache->pending_pivot_tables.empty() || sheets == nullptr) {
+    return {};
+  }
+  std::vector<std::pair<std::string, core::MutationList>> pivots =
+      PivotTableCache::PendingToCommands(*extra->workbook_cache,
+                                         package_context()->global_id_resolver());
+  if (pivots.empty()) return {};
+  const std::shared_ptr<SpreadsheetCommitter> committer = sheets->CreateCommitter();
+  for (auto& [sheet_id, mutations] : pivots) {
+    auto command = std::make_shared<core::sheet::SheetImportCommand>();
+    command->sheet_id = sheet_id;
+    command->set_mutations(std::move(mutations));
+    committer->Commit(std::move(command));
+  }
+  if (committer->slice_option().mode == core::ImportMode::kSliced) {
+    committer->Commit(core::ImportEvent{core::ImportEventType::kSlice});
+  }
   return {};
 }
 

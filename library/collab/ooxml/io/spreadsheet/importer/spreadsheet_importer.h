@@ -59,6 +59,8 @@ class SpreadsheetStrategy final : public PackageStrategy {
 
   // One part strategy with a committer and a factory of its own.
   PartStrategyList CommonStrategyProvider(const PartPtr& part) override;
+  // A committer for what the import makes once every part has been read.
+  std::shared_ptr<SpreadsheetCommitter> CreateCommitter() const;
 
  protected:
   std::shared_ptr<XmlnsResolver> CreateXmlnsResolver() override;
@@ -70,12 +72,14 @@ class SpreadsheetStrategy final : public PackageStrategy {
 // The worksheets of a group of parts come last, the visible and very hidden ones in the workbook's
 // order, then the hidden ones; threaded comments come before the legacy comments. Hyperlink
 // targets, custom XML, chart sheets, dialog sheets, pivot cache records, VML drawings and the core
-// properties are not read. A workbook of more worksheets than the limit fails with 14031.
+// properties are not read. A workbook of more worksheets than the limit fails with 14031. Once
+// every part is read, the pivot tables whose sources name tables of later worksheets are made.
 class SpreadsheetProcessor final : public processor::PackageProcessor {
  public:
   using PackageProcessor::PackageProcessor;
 
  protected:
+  ErrorRef AfterProcess(const std::shared_ptr<PackageStrategy>& strategy) override;
   ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
                                       const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;

@@ -739,8 +739,9 @@ TEST_F(SpreadsheetImporterTest, ResolvesFilterColoursAgainstTheWorkbooksTheme) {
 TEST_F(SpreadsheetImporterTest, ImportsTheValidationsOfThe2009Extension) {
   const std::string content =
       R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)"
-      R"(<dataValidations count="1"><dataValidation type="whole" sqref="A1">)"
-      R"(<formula1>1</formula1></dataValidation></dataValidations>)"
+      R"(<dataValidations count="2"><dataValidation type="whole" sqref="A1">)"
+      R"(<formula1>1</formula1></dataValidation><dataValidation type="list" sqref="C1">)"
+      R"(<formula1>Choices</formula1></dataValidation></dataValidations>)"
       R"(<extLst><ext uri="{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}" )"
       R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
       R"(xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main">)"
@@ -750,7 +751,9 @@ TEST_F(SpreadsheetImporterTest, ImportsTheValidationsOfThe2009Extension) {
       R"(<x14:formula1><xm:f>Lists!$B$1</xm:f></x14:formula1><xm:sqref>A1</xm:sqref>)"
       R"(</x14:dataValidation></x14:dataValidations></ext></extLst>)";
   const Imported imported =
-      Import(Workbook{.sheets = {{.name = "Data", .content = content}, {.name = "Lists"}}});
+      Import(Workbook{.sheets = {{.name = "Data", .content = content}, {.name = "Lists"}},
+                      .workbook = R"(<definedNames><definedName name="Choices">Lists!$C$1:$C$3)"
+                                  R"(</definedName></definedNames>)"});
   ASSERT_TRUE(imported.error.ok()) << imported.error;
   std::vector<std::string> rules;
   for (const auto& cells : imported.Find<pb::SetCellMutationData>()) {
@@ -760,8 +763,10 @@ TEST_F(SpreadsheetImporterTest, ImportsTheValidationsOfThe2009Extension) {
                                   rule.allow_blank().value()));
     }
   }
-  // The worksheet's own rule of A1 comes first and stays.
-  EXPECT_EQ(rules, (std::vector<std::string>{"A1 2 1 false", "B2:B4 4 Lists!$A$1:$A$3 true"}));
+  // The worksheet's own rule of A1 comes first and stays; a list over a defined name keeps the
+  // name, which the workbook keeps.
+  EXPECT_EQ(rules, (std::vector<std::string>{"A1 2 1 false", "C1 4 Choices false",
+                                             "B2:B4 4 Lists!$A$1:$A$3 true"}));
 }
 
 // Two pivot tables over one cache (one read after it, one before it in another sheet's order does
@@ -866,6 +871,108 @@ TEST_F(SpreadsheetImporterTest, ImportsPivotTablesWithTheirSourcesAndCaches) {
     }
   }
   EXPECT_EQ(rows, (std::set<int32_t>{3, 4, 8, 9, 10, 11}));
+}
+
+// The report comes first and its pivot's source is a table of the sheet after it; a second pivot
+// names a table that no sheet holds.
+TEST_F(SpreadsheetImporterTest, MakesAPivotTableOverATableOfALaterSheet) {
+  constexpr char kRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const auto cache = [](const std::string& name) {
+    return R"(<pivotCacheDefinition xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+           R"(<cacheSource type="worksheet"><worksheetSource name=")" +
+           name +
+           R"("/></cacheSource><cacheFields count="2"><cacheField name="k"><sharedItems/>)"
+           R"(</cacheField><cacheField name="v"><sharedItems/></cacheField></cacheFields>)"
+           R"(</pivotCacheDefinition>)";
+  };
+  const auto pivot = [](const std::string& cache_id, const std::string& ref) {
+    return R"(<pivotTableDefinition xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+           R"(name="p)" +
+           cache_id + R"(" cacheId=")" + cache_id + R"("><location ref=")" + ref +
+           R"(" firstHeaderRow="1" firstDataRow="1" firstDataCol="1"/><pivotFields count="2">)"
+           R"(<pivotField axis="axisRow"/><pivotField dataField="1"/></pivotFields>)"
+           R"(</pivotTableDefinition>)";
+  };
+  const auto rels = [&](const std::string& type, const std::string& target) {
+    return R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+           R"(<Relationship Id="rId1" Type=")" +
+           std::string(kRel) + "/" + type + R"(" Target=")" + target + R"("/></Relationships>)";
+  };
+  std::string data;
+  for (int row = 1; row <= 5; ++row) {
+    data += fmt::format(
+        R"(<row r="{0}"><c r="C{0}"><v>{0}</v></c><c r="D{0}"><v>{0}</v></c></row>)", row);
+  }
+  const std::string table =
+      R"(<table xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" id="1" )"
+      R"(name="Sales" displayName="Sales" ref="C1:D5"><autoFilter ref="C1:D5"/>)"
+      R"(<tableColumns count="2"><tableColumn id="1" name="k"/><tableColumn id="2" name="v"/>)"
+      R"(</tableColumns></table>)";
+  const Workbook workbook{
+      .sheets = {{.name = "Report",
+                  .content = R"(<sheetData><row r="1"><c r="A1"><v>7</v></c></row>)"
+                             R"(<row r="8"><c r="A8"><v>8</v></c></row></sheetData>)",
+                  .relationships = fmt::format(
+                      R"(<Relationship Id="rId1" Type="{0}/pivotTable" )"
+                      R"(Target="../pivotTables/pivotTable1.xml"/><Relationship Id="rId2" )"
+                      R"(Type="{0}/pivotTable" Target="../pivotTables/pivotTable2.xml"/>)",
+                      kRel)},
+                 {.name = "Data",
+                  .content = "<sheetData>" + data +
+                             R"(</sheetData><tableParts count="1"><tablePart r:id="rId1"/>)"
+                             R"(</tableParts>)",
+                  .relationships = fmt::format(R"(<Relationship Id="rId1" Type="{}/table" )"
+                                               R"(Target="../tables/table1.xml"/>)",
+                                               kRel)}},
+      .workbook = R"(<pivotCaches><pivotCache cacheId="1" r:id="rId8"/>)"
+                  R"(<pivotCache cacheId="2" r:id="rId9"/></pivotCaches>)",
+      .relationships = fmt::format(
+          R"(<Relationship Id="rId8" Type="{0}/pivotCacheDefinition" )"
+          R"(Target="pivotCache/pivotCacheDefinition1.xml"/><Relationship Id="rId9" )"
+          R"(Type="{0}/pivotCacheDefinition" Target="pivotCache/pivotCacheDefinition2.xml"/>)",
+          kRel),
+      .parts = {{"xl/tables/table1.xml", table},
+                {"xl/pivotCache/pivotCacheDefinition1.xml", cache("Sales")},
+                {"xl/pivotCache/pivotCacheDefinition2.xml", cache("Nowhere")},
+                {"xl/pivotTables/pivotTable1.xml", pivot("1", "A1:B3")},
+                {"xl/pivotTables/_rels/pivotTable1.xml.rels",
+                 rels("pivotCacheDefinition", "../pivotCache/pivotCacheDefinition1.xml")},
+                {"xl/pivotTables/pivotTable2.xml", pivot("2", "A8:B9")},
+                {"xl/pivotTables/_rels/pivotTable2.xml.rels",
+                 rels("pivotCacheDefinition", "../pivotCache/pivotCacheDefinition2.xml")}}};
+  const std::string path = Write(workbook);
+  for (const SliceOption option :
+       {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 2}}) {
+    const Imported imported = Import(path, option);
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    const auto pivots = imported.Find<pb::AddPivotTableMutationData>();
+    ASSERT_EQ(pivots.size(), 1);
+    EXPECT_EQ(pivots[0]->table().range().start_row_index(), 0);
+    const std::string source = pivots[0]
+                                   ->cache()
+                                   .cache_definition()
+                                   .cache_source()
+                                   .worksheet_source()
+                                   .workbook_range_id()
+                                   .value();
+    const pb::AddWorkbookRangeMutationData* range = nullptr;
+    const auto ranges = imported.Find<pb::AddWorkbookRangeMutationData>();
+    for (const auto& added : ranges) {
+      if (added->id().value() == source) range = added.get();
+    }
+    ASSERT_NE(range, nullptr);
+    EXPECT_NE(range->grid_range_data().sheet_id(), pivots[0]->table().range().sheet_id());
+    EXPECT_EQ(range->grid_range_data().start_col_index(), 2);
+    EXPECT_EQ(range->grid_range_data().end_row_index(), 4);
+    EXPECT_EQ(range->grid_range_data().end_col_index(), 3);
+    // Both reports keep their cells: the switch that clears them is off.
+    std::set<int32_t> rows;
+    for (const auto& cells : imported.Find<pb::SetRangeMutationData>()) {
+      if (cells->grid_range_data().sheet_id() != pivots[0]->table().range().sheet_id()) continue;
+      for (const auto& cell : cells->cell_delta_at_positions()) rows.insert(cell.row_index());
+    }
+    EXPECT_EQ(rows, (std::set<int32_t>{0, 7}));
+  }
 }
 
 TEST_F(SpreadsheetImporterTest, FailsWithoutAWorksheet) {

@@ -15,6 +15,23 @@ namespace {
 
 constexpr Logger kLog{"PivotTableCache"};
 
+// Whether the source of the cache is a bare name that neither a defined name nor a table read so
+// far answers: a table of a worksheet still to come may.
+bool SourceMayFollow(const WorkbookCache& workbook, const std::string& cache_id) {
+  const std::shared_ptr<model::CTPivotCacheDefinition> cache =
+      workbook.GetCacheDefinitionByCoCacheId(cache_id);
+  if (cache == nullptr) return false;
+  const model::CTWorksheetSource& source = cache->cache_source().worksheet_source();
+  if ((source.has_sheet() && source.has_ref()) || !source.has_name()) return false;
+  const std::string& name = source.name().value();
+  if (name.empty() || name.find('!') != std::string::npos) return false;
+  if (const auto defined = workbook.defined_name_ranges.find(name);
+      defined != workbook.defined_name_ranges.end() && !defined->second.ranges.empty()) {
+    return false;
+  }
+  return workbook.FindTableRange(name) == nullptr;
+}
+
 }  // namespace
 
 void PivotTableCache::AddTableDefinition(
@@ -89,8 +106,14 @@ ErrorOr<core::MutationList> PivotTableCache::GenerateOnePivotTable(const std::st
                                                                    GlobalIDResolver& ids) const {
   const auto found = tables_.find(table_id);
   if (found == tables_.end()) return kPivotCacheNotFoundError();
-  const Entry& entry = found->second;
-  std::string cache_id = entry.cache_id;
+  return MakePivotTable(table_id, found->second.cache_id, found->second.definition, sheet_id,
+                        workbook, ids);
+}
+
+ErrorOr<core::MutationList> PivotTableCache::MakePivotTable(
+    const std::string& table_id, std::string cache_id,
+    const std::shared_ptr<model::CTPivotTableDefinition>& definition, const std::string& sheet_id,
+    WorkbookCache& workbook, GlobalIDResolver& ids) {
   const std::shared_ptr<model::CTPivotCacheDefinition> cache =
       workbook.GetCacheDefinitionByCoCacheId(cache_id);
   if (cache == nullptr) return kPivotCacheNotFoundError();
@@ -100,7 +123,7 @@ ErrorOr<core::MutationList> PivotTableCache::GenerateOnePivotTable(const std::st
     return std::move(source.error);
   }
   ASSIGN_OR_RETURN(const core::sheet::GridRange location,
-                   RefToGridRange(sheet_id, entry.definition->location().ref().value()));
+                   RefToGridRange(sheet_id, definition->location().ref().value()));
   if (!workbook.used_pivot_cache_ids.insert(cache_id).second) {
     const std::string key = workbook.pivot_cache_ids.find(cache_id)->second;
     cache_id = ids.GenerateIoUniqueId();
@@ -111,13 +134,13 @@ ErrorOr<core::MutationList> PivotTableCache::GenerateOnePivotTable(const std::st
   core::MutationList mutations;
   mutations.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(
       range_id, *source, model::STWorkbookRangeType_pivot));
-  entry.definition->mutable_zu_location_exclude_filter()->set_value(true);
+  definition->mutable_zu_location_exclude_filter()->set_value(true);
   // Each table's cache names the range made for it: tables that share a definition get copies.
   auto own = std::make_shared<model::CTPivotCacheDefinition>(*cache);
   own->mutable_cache_source()->mutable_worksheet_source()->mutable_workbook_range_id()->set_value(
       range_id);
   mutations.push_back(std::make_shared<core::sheet::AddPivotTableMutation>(
-      core::sheet::PivotTable(table_id, cache_id, location, entry.definition),
+      core::sheet::PivotTable(table_id, cache_id, location, definition),
       core::sheet::PivotCache{.id = cache_id, .definition = std::move(own)}));
   return mutations;
 }
@@ -140,6 +163,15 @@ core::MutationList PivotTableCache::CacheToCommand(
              entry.definition->location().ref().value());
       continue;
     }
+    if (SourceMayFollow(workbook, entry.cache_id)) {
+      kLog.I("pivot table {} waits for the table that its source names", id);
+      areas.push_back(area);
+      workbook.pending_pivot_tables.push_back({.table_id = id,
+                                               .sheet_id = sheet_id,
+                                               .cache_id = entry.cache_id,
+                                               .definition = entry.definition});
+      continue;
+    }
     ErrorOr<core::MutationList> table = GenerateOnePivotTable(id, sheet_id, workbook, ids);
     if (!table.ok()) {
       kLog.W("pivot table {} is left out: {}", id, table.error->ToString());
@@ -151,6 +183,28 @@ core::MutationList PivotTableCache::CacheToCommand(
       mutations.push_back(std::move(mutation));
   }
   return mutations;
+}
+
+std::vector<std::pair<std::string, core::MutationList>> PivotTableCache::PendingToCommands(
+    WorkbookCache& workbook, GlobalIDResolver& ids) {
+  std::vector<std::pair<std::string, core::MutationList>> commands;
+  std::vector<WorkbookCache::PendingPivotTable> pending;
+  pending.swap(workbook.pending_pivot_tables);
+  for (const WorkbookCache::PendingPivotTable& table : pending) {
+    ErrorOr<core::MutationList> made = MakePivotTable(
+        table.table_id, table.cache_id, table.definition, table.sheet_id, workbook, ids);
+    if (!made.ok()) {
+      kLog.W("pivot table {} is left out: {}", table.table_id, made.error->ToString());
+      continue;
+    }
+    if (commands.empty() || commands.back().first != table.sheet_id) {
+      commands.emplace_back(table.sheet_id, core::MutationList());
+    }
+    for (std::shared_ptr<core::Mutation>& mutation : *made) {
+      commands.back().second.push_back(std::move(mutation));
+    }
+  }
+  return commands;
 }
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
@@ -47,16 +48,27 @@ class PivotTableCache {
                                                     const std::string& sheet_id,
                                                     WorkbookCache& workbook,
                                                     GlobalIDResolver& ids) const;
+  static ErrorOr<core::MutationList> MakePivotTable(
+      const std::string& table_id, std::string cache_id,
+      const std::shared_ptr<model::CTPivotTableDefinition>& definition, const std::string& sheet_id,
+      WorkbookCache& workbook, GlobalIDResolver& ids);
 
   // The mutations of every table in the order their parts were read. A table that cannot be made,
   // whose area meets that of a table made before it or leaves `sheet_area` is logged and left
-  // out, and so is a table whose cache definition fails to resolve. A cache id that an earlier
-  // table of the import took gets a new id of its own, so that every table adds its cache. The
-  // location of each table made is appended to `made`.
+  // out, and so is a table whose cache definition fails to resolve. A table whose source names a
+  // table that no worksheet read so far holds keeps its area and waits in the workbook's pending
+  // tables. A cache id that an earlier table of the import took gets a new id of its own, so that
+  // every table adds its cache. The location of each table made is appended to `made`.
   core::MutationList CacheToCommand(const std::string& sheet_id,
                                     const core::sheet::Rect& sheet_area, WorkbookCache& workbook,
                                     GlobalIDResolver& ids,
                                     std::vector<core::sheet::GridRange>& made) const;
+
+  // The mutations of the workbook's pending tables, now that every worksheet has been read, by
+  // sheet in the order they were put off; each table that still cannot be made is logged and left
+  // out, its cells kept. The pending list is emptied.
+  static std::vector<std::pair<std::string, core::MutationList>> PendingToCommands(
+      WorkbookCache& workbook, GlobalIDResolver& ids);
 
   // The areas that the tables with a location take, page fields included, on no sheet.
   std::vector<core::sheet::Rect> Areas() const;

@@ -129,6 +129,17 @@ class WorkbookCache {
   // The cache ids that pivot mutations of this import have added.
   StringSet used_pivot_cache_ids;
 
+  // A pivot table whose source names a table that no worksheet read so far holds: it is made
+  // once every worksheet has been read, as the table may lie on a later one.
+  struct PendingPivotTable {
+    std::string table_id;
+    std::string sheet_id;
+    std::string cache_id;
+    std::shared_ptr<model::CTPivotTableDefinition> definition;
+  };
+  // In the order the worksheets and their pivot parts were read.
+  std::vector<PendingPivotTable> pending_pivot_tables;
+
  private:
   StringMap<core::sheet::GridRange> table_ranges_;
 };

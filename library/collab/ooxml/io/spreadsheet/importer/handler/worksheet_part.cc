@@ -42,16 +42,6 @@ class ElementSliceCommitter final : public SliceCommitter {
   int64_t end_row_ = 0;
 };
 
-// A list validation whose source is exactly a defined name gets the name's first range instead.
-std::string FindDfNameValue(const WorkbookCache& workbook, const std::string& text) {
-  const auto found = workbook.defined_name_ranges.find(text);
-  if (found == workbook.defined_name_ranges.end() || found->second.ranges.empty()) return text;
-  const core::sheet::GridRange& range = found->second.ranges.front();
-  const std::optional<std::string> name = workbook.FindSheetNameBySheetId(range.sheet_id);
-  if (!name) return text;
-  return SheetReference(*name, range.rect).ToLongReference(false);
-}
-
 // The validations of the 2009 worksheet extension (lists on other sheets, mostly) in the form of
 // the worksheet's own.
 google::protobuf::RepeatedPtrField<model::CTDataValidation> ExtensionDataValidations(
@@ -71,9 +61,10 @@ google::protobuf::RepeatedPtrField<model::CTDataValidation> ExtensionDataValidat
   return validations;
 }
 
-// Each validation narrowed to each range of its `sqref`; the first validation of a range wins.
+// Each validation narrowed to each range of its `sqref`; the first validation of a range wins. A
+// list whose source is a defined name keeps the name, which the workbook keeps as a named range.
 void CollectDataValidations(
-    const WorkbookCache& workbook, WorksheetCache& sheet,
+    WorksheetCache& sheet,
     const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
   for (const model::CTDataValidation& validation : validations) {
     if (validation.type() == model::STDataValidationTypeExt_PBDEFAULT) continue;
@@ -86,14 +77,6 @@ void CollectDataValidations(
       if (sheet.data_validations.contains(*range)) continue;
       model::CTDataValidation rule = validation;
       rule.mutable_sqref()->set_value(std::string(piece));
-      if (rule.type() == model::STDataValidationTypeExt_list) {
-        if (rule.has_formula1()) {
-          rule.mutable_formula1()->set_value(FindDfNameValue(workbook, rule.formula1().value()));
-        }
-        if (rule.has_formula2()) {
-          rule.mutable_formula2()->set_value(FindDfNameValue(workbook, rule.formula2().value()));
-        }
-      }
       const core::sheet::Location& first = range->rect.start;
       *rule.mutable_formula_model1() = String2FormulaModelForImporter(
           rule.formula1().value(), static_cast<int32_t>(first.row), static_cast<int32_t>(first.col),
@@ -126,8 +109,8 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   RETURN_IF_ERROR(RebuildWorkSheetGridRange(workbook, sheet, worksheet));
   SetUpFilters(worksheet, sheet);
   sheet.data_validations.clear();
-  CollectDataValidations(workbook, sheet, worksheet.data_validations().data_validation());
-  CollectDataValidations(workbook, sheet, ExtensionDataValidations(worksheet.ext_lst()));
+  CollectDataValidations(sheet, worksheet.data_validations().data_validation());
+  CollectDataValidations(sheet, ExtensionDataValidations(worksheet.ext_lst()));
   sheet.ProcessExtLst(worksheet.ext_lst());
   if (worksheet.custom_sheet_views().custom_sheet_view_size() > 0) {
     sheet.custom_view_manager = std::make_shared<CustomSheetViewManager>();
