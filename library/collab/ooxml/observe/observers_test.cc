@@ -564,6 +564,17 @@ TEST(SheetObserversTest, UnescapesWithoutLosingText) {
     EXPECT_EQ(GetReplaceUnicodeString(in), out) << in;
   }
   EXPECT_EQ(GetReplaceUnicodeString("a_x0000_b"), std::string("a\0b", 3));
+  // What XML cannot hold goes out escaped, and text that reads as an escape stays text.
+  for (const auto& [text, written] : std::vector<std::pair<std::string, std::string>>{
+           {std::string("a\0b\x1F", 4), "a_x0000_b_x001F_"},
+           {"\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD", "_xFFFE_|_xFFFF_|\xEF\xBF\xBD"},
+           {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+           {"_x000D_ _xD83D_ _x12_", "_x005F_x000D_ _xD83D_ _x12_"},
+           {"_xD83D__xDE00_", "_x005F_xD83D__xDE00_"},
+           {"\xF0\x9F\x98\x80 plain", "\xF0\x9F\x98\x80 plain"}}) {
+    EXPECT_EQ(EscapeSheetText(text), written) << written;
+    EXPECT_EQ(GetReplaceUnicodeString(EscapeSheetText(text)), text) << written;
+  }
 
   ExportFixture fixture;
   auto item = MakeNode("x:si");

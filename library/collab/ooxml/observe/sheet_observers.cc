@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/sheet_text.h"
 #include "collab/ooxml/observe/support.h"
@@ -96,6 +97,40 @@ std::string GetReplaceUnicodeString(const std::string& text) {
   return out;
 }
 
+std::string EscapeSheetText(std::string_view text) {
+  const auto needs_escape = [&](size_t i) -> std::optional<char16_t> {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return byte;
+    if (byte == 0xEF && text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size()) {
+      const auto last = static_cast<unsigned char>(text[i + 2]);
+      if (last == 0xBE) return u'\uFFFE';
+      if (last == 0xBF) return u'\uFFFF';
+    }
+    if (byte != '_') return std::nullopt;
+    // An escape of a lone surrogate reads back as written; any other escape would be read.
+    const std::optional<char16_t> read = EscapeAt(text, i);
+    if (!read) return std::nullopt;
+    if (!IsHighSurrogate(*read) && !IsLowSurrogate(*read)) return u'_';
+    const std::optional<char16_t> low = EscapeAt(text, i + kEscapeSize);
+    if (IsHighSurrogate(*read) && low && IsLowSurrogate(*low)) return u'_';
+    return std::nullopt;
+  };
+  std::string out;
+  size_t done = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::optional<char16_t> unit = needs_escape(i);
+    if (!unit) continue;
+    out.append(text, done, i - done);
+    out += Format("_x{:04X}_", static_cast<uint32_t>(*unit));
+    // U+FFFE and U+FFFF take three bytes; an escaped "_" only itself.
+    done = i + (*unit >= 0xFFFE ? 3 : 1);
+    i = done - 1;
+  }
+  if (done == 0) return std::string(text);
+  out.append(text, done, std::string_view::npos);
+  return out;
+}
+
 void HandleXmlSpaceWithTElement(const TreeNodePtr& element, std::string_view prefix) {
   if (!element) return;
   const std::string text_name = std::string(prefix).append(kTElement);
@@ -125,13 +160,27 @@ bool ImportRichText(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&,
   return false;
 }
 
+// The texts of `element` and of its runs, escaped.
+void EscapeTexts(const TreeNodePtr& element, std::string_view text_name,
+                 std::string_view run_name) {
+  for (const TreeNodePtr& child : element->children) {
+    if (child->name == text_name) {
+      child->text = EscapeSheetText(child->text);
+    } else if (child->name == run_name) {
+      EscapeTexts(child, text_name, run_name);
+    }
+  }
+}
+
 bool ExportRichText(const std::shared_ptr<ExportContext>&, bool&, const model::CTRst&,
                     TreeNodePtr& node) {
   if (!node) return false;
   const size_t colon = node->name.find(':');
-  HandleXmlSpaceWithTElement(node, colon == std::string::npos
-                                       ? std::string_view()
-                                       : std::string_view(node->name).substr(0, colon + 1));
+  const std::string_view prefix = colon == std::string::npos
+                                      ? std::string_view()
+                                      : std::string_view(node->name).substr(0, colon + 1);
+  EscapeTexts(node, std::string(prefix).append(kTElement), std::string(prefix).append(kRElement));
+  HandleXmlSpaceWithTElement(node, prefix);
   return false;
 }
 

@@ -17,6 +17,12 @@ inline constexpr std::string_view kFieldProperty = "field";
 // not overlap. An escape of a surrogate without its partner is kept as written.
 std::string GetReplaceUnicodeString(const std::string& text);
 
+// The reverse of GetReplaceUnicodeString: `text` (UTF-8) with the characters that XML cannot hold
+// (control characters but tab, line feed and carriage return; U+FFFE and U+FFFF) written as
+// escapes, and the "_" of each text that would be read as an escape written as "_x005F_". The
+// escape of a lone surrogate, which reading keeps as written, stays as it is.
+std::string EscapeSheetText(std::string_view text);
+
 // Marks the text elements among the children of `element`, and those of its runs, that begin or end
 // with a space or a line feed to keep their blanks. `prefix` is that of `element` with its colon.
 void HandleXmlSpaceWithTElement(const TreeNodePtr& element, std::string_view prefix);

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/workbook_part.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
+#include "bedrock/strings/split.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
@@ -46,6 +48,51 @@ std::string LongRef(const CellRect& rect) {
     return Format("${}:${}", rect.first_row + 1, rect.last_row + 1);
   }
   return AbsoluteRef(rect);
+}
+
+// `written`, an absolute reference from LongRef, with the dollars of `stored` where `stored` is one
+// block: in a defined name, a relative corner follows the cell that uses the name, so it must stay
+// relative. Each corner takes the anchors of the stored corner at its place (a lone stored corner
+// serves both).
+std::string KeepAnchors(std::string_view stored, const std::string& written) {
+  if (stored.find_first_of(",()") != std::string_view::npos) return written;
+  if (const size_t bang = stored.rfind('!'); bang != std::string_view::npos) {
+    stored.remove_prefix(bang + 1);
+  }
+  struct Anchors {
+    bool column = false;
+    bool row = false;
+  };
+  std::vector<Anchors> corners;
+  for (const std::string_view corner : BasicStrSplit(stored, ":")) {
+    const bool plain = !corner.empty() && std::ranges::all_of(corner, [](char c) {
+      return c == '$' || std::isalnum(static_cast<unsigned char>(c)) != 0;
+    });
+    if (!plain) return written;
+    Anchors anchors;
+    for (size_t i = 0; i < corner.size(); ++i) {
+      if (corner[i] != '$') continue;
+      if (i + 1 >= corner.size()) return written;
+      (std::isdigit(static_cast<unsigned char>(corner[i + 1])) ? anchors.row : anchors.column) =
+          true;
+    }
+    corners.push_back(anchors);
+  }
+  if (corners.empty() || corners.size() > 2) return written;
+  std::string result;
+  result.reserve(written.size());
+  size_t corner = 0;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const char c = written[i];
+    if (c == ':') corner = std::min<size_t>(corner + 1, corners.size() - 1);
+    if (c == '$' && i + 1 < written.size()) {
+      const bool row = std::isdigit(static_cast<unsigned char>(written[i + 1])) != 0;
+      const Anchors& anchors = corners[corner];
+      if (!(row ? anchors.row : anchors.column)) continue;
+    }
+    result.push_back(c);
+  }
+  return result;
 }
 
 void AddViewName(const std::string& text, const std::string& key, std::string_view suffix,
@@ -200,7 +247,8 @@ void ExportDefineNames(
         continue;
       }
       // Whole rows and columns as "$1:$2", the form that the file's own names use.
-      copy.mutable_character_data()->set_value(CombineNameAndRef(*sheet, LongRef(*name->rect)));
+      copy.mutable_character_data()->set_value(CombineNameAndRef(
+          *sheet, KeepAnchors(name->record->character_data().value(), LongRef(*name->rect))));
     } else if (copy.character_data().value().empty()) {
       LogPrint(LogLevel::kWarning, kTag, "named range without reference, id:{}", name->id);
       continue;

@@ -157,6 +157,36 @@ TEST(WorkbookPart, DefinedNamesComeOnceInTheOrderOfScopeAndName) {
   EXPECT_EQ(written, expected);
 }
 
+TEST(WorkbookPart, DefinedNamesKeepTheRelativeCornersOfTheirText) {
+  struct Case {
+    std::string stored;
+    CellRect rect;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"'SHEET ONE'!G1:H10", CellRect{0, 6, 9, 7}, "'S'!G1:H10"},
+      {"Data!$G1:H$10", CellRect{0, 6, 9, 7}, "'S'!$G1:H$10"},
+      // The block moved since it was read: the anchors stay.
+      {"Data!B2", CellRect{4, 1, 4, 1}, "'S'!B5"},
+      {"Data!$A$1", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
+      {"Data!3:5", CellRect{2, 0, 4, kSheetEnd}, "'S'!3:5"},
+      {"Data!$B:$D", CellRect{0, 1, kSheetEnd, 3}, "'S'!$B:$D"},
+      {"Data!A1,Data!B2", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
+      {"OFFSET(Data!A1,0,0)", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
+      {"Data!#REF!", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
+  };
+  for (const Case& c : cases) {
+    const model::CTDefinedName record = Name("Sales", {}, c.stored);
+    const std::vector<NamedRangeSource> names = {{"n1", &record, "s1", c.rect}};
+    model::CTWorkbook workbook;
+    ExportDefineNames(
+        names, [](const std::string&) -> std::optional<std::u16string> { return u"S"; }, workbook);
+    ASSERT_EQ(workbook.defined_names().defined_name_size(), 1) << c.stored;
+    EXPECT_EQ(workbook.defined_names().defined_name(0).character_data().value(), c.expected)
+        << c.stored;
+  }
+}
+
 TEST(WorkbookPart, TellsTheNamesThatAWrittenCustomViewMakes) {
   const StringSet written = {"{11111111-2222-3333-4444-555555555555}"};
   EXPECT_TRUE(IsWrittenCustomViewName("Z_11111111_2222_3333_4444_555555555555_.wvu.Rows", written));

@@ -96,7 +96,11 @@ model::CTSheetView ExportSheetView(const model::CTSheetView& view) {
 }
 
 std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_column_max) {
-  return CellToRef(std::max<int64_t>(last_row, 0), std::max(last_column, largest_column_max));
+  const int64_t row = std::max<int64_t>(last_row, 0);
+  const int64_t column = std::max<int64_t>({last_column, largest_column_max, 0});
+  // The used range runs from A1; a lone bottom-right cell would tell readers that it is all.
+  if (row == 0 && column == 0) return "A1";
+  return RectToRef(0, 0, row, column);
 }
 
 double ColumnWidthFromPixels(double pixels) {

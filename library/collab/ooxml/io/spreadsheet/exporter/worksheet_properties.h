@@ -27,8 +27,8 @@ model::CTSheetFormatPr ExportSheetFormatPr(const model::CTSheetFormatPr& propert
 // whose frozen pane's top-left cell agrees with its splits.
 model::CTSheetView ExportSheetView(const model::CTSheetView& view);
 
-// The bottom-right cell of the used range: the last row and column written (zero-based) and the
-// largest `max` of the column runs.
+// The used range, from A1 to the bottom-right cell given by the last row and column written
+// (zero-based) and the largest `max` of the column runs; A1 alone for an empty sheet.
 std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_column_max);
 
 // The file width of a column `pixels` wide, for a maximum digit width of 7 pixels.

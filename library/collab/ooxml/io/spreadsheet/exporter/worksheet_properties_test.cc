@@ -68,8 +68,9 @@ TEST(WorksheetProperties, FormatAndDimension) {
   model::CTSheetFormatPr tall;
   tall.mutable_default_row_height()->set_value(20);
   EXPECT_EQ(ExportSheetFormatPr(tall).default_row_height().value(), 20);
-  EXPECT_EQ(DimensionRef(6, 2, 5), "F7");
-  EXPECT_EQ(DimensionRef(9, 3, 0), "D10");
+  EXPECT_EQ(DimensionRef(6, 2, 5), "A1:F7");
+  EXPECT_EQ(DimensionRef(9, 3, 0), "A1:D10");
+  EXPECT_EQ(DimensionRef(1048575, 0, 16383), "A1:XFD1048576");
   EXPECT_EQ(DimensionRef(0, 0, 0), "A1");
 }
 
