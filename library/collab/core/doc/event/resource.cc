@@ -108,13 +108,23 @@ ErrorOr<ResourceMeta> BuildAudioResourceMeta(const HyperLinkResult& hyperlink) {
   return meta;
 }
 
-ErrorOr<ResourceMeta> BuildEmbeddedObjectResourceMeta(const std::string& link,
-                                                      const std::string& prog_id) {
+namespace {
+
+// An attachment known by its link, held by the attachment service.
+ResourceMeta AttachmentRecord(const std::string& link) {
   ResourceMeta meta;
   meta.type = DocsResourceType::kAttachment;
   meta.url = link;
   meta.id = link;
   meta.service_type = ServiceType::kEmbeddedObject;
+  return meta;
+}
+
+}  // namespace
+
+ErrorOr<ResourceMeta> BuildEmbeddedObjectResourceMeta(const std::string& link,
+                                                      const std::string& prog_id) {
+  ResourceMeta meta = AttachmentRecord(link);
   if (IsZipUrl(link)) {
     meta.location = ResourceLocation::kPackage;
     meta.ext = GetResourceExtension(link);
@@ -127,13 +137,9 @@ ErrorOr<ResourceMeta> BuildEmbeddedObjectResourceMeta(const std::string& link,
 
 ErrorOr<ResourceMeta> BuildRemoteAttachmentMeta(const std::string& link,
                                                 const std::string& extension) {
-  ResourceMeta meta;
-  meta.type = DocsResourceType::kAttachment;
-  meta.url = link;
-  meta.id = link;
+  ResourceMeta meta = AttachmentRecord(link);
   meta.location = ResourceLocation::kRemote;
   meta.ext = extension.empty() || extension.front() == '.' ? extension : "." + extension;
-  meta.service_type = ServiceType::kEmbeddedObject;
   return meta;
 }
 

@@ -272,8 +272,9 @@ class DocState final : public State {
       const std::vector<storage::ServerCollabResult>& results, int revision);
   ErrorOr<storage::CollabResult> ExecuteFromAccepted(
       const std::vector<storage::ServerCollabResult>& results, int revision);
-  // Loads the storage's unaccepted commands and sets the collaboration state from them.
-  ErrorRef LoadUnaccepted(CommandList& committing, CommandList& uncommitted);
+  // Loads the storage's unaccepted commands and sets the collaboration state from them; a failure
+  // is reported at `stage`.
+  ErrorRef LoadUnaccepted(CommandList& committing, CommandList& uncommitted, StateStage stage);
   // The missed changes merged, carried past everything local and executed; `revision` announced.
   ErrorOr<ServerChangeCommandResult> ApplyMissed(const CommandList& missed,
                                                  const CommandList& committing,

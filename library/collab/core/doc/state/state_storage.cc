@@ -194,13 +194,18 @@ ErrorOr<std::vector<std::shared_ptr<DocsChangeEvent>>> DocState::TransformOpenAn
   return events;
 }
 
-ErrorRef DocState::LoadUnaccepted(CommandList& committing, CommandList& uncommitted) {
-  auto loaded = storage_->LoadCommittingDocumentData();
-  if (!loaded.ok()) return std::move(loaded.error);
-  committing = *loaded;
-  loaded = storage_->LoadUncommittedDocumentData();
-  if (!loaded.ok()) return std::move(loaded.error);
-  uncommitted = *loaded;
+ErrorRef DocState::LoadUnaccepted(CommandList& committing, CommandList& uncommitted,
+                                  StateStage stage) {
+  for (auto [list, load] :
+       {std::pair{&committing, &storage::Storage::LoadCommittingDocumentData},
+        std::pair{&uncommitted, &storage::Storage::LoadUncommittedDocumentData}}) {
+    auto loaded = ((*storage_).*load)();
+    if (!loaded.ok()) {
+      ReportExecuteState(Failure(stage, ExecuteStage::kLoadCommand, loaded.error, 0));
+      return std::move(loaded.error);
+    }
+    *list = *loaded;
+  }
   // A state that drifted is set right by every server event.
   const bool awaiting = !committing.empty() || !uncommitted.empty();
   kLog.D("ExecuteFromServerChange: no_unaccepted_cmds {}, no_temp_cmds {}", !awaiting,
@@ -248,10 +253,7 @@ ErrorOr<storage::CollabResult> DocState::ExecuteFromServerChange(
   }
   CommandList committing;
   CommandList uncommitted;
-  if (ErrorRef error = LoadUnaccepted(committing, uncommitted)) {
-    ReportExecuteState(Failure(kStage, ExecuteStage::kLoadCommand, error, 0));
-    return error;
-  }
+  if (ErrorRef error = LoadUnaccepted(committing, uncommitted, kStage)) return error;
   storage::CollabResult collab{results, uncommitted, committing};
   // No missed change means no change.
   if (missed.empty()) {
@@ -275,10 +277,7 @@ ErrorOr<storage::CollabResult> DocState::ExecuteFromAccepted(
   ParseServerCollabs(missed, others, results);
   CommandList committing;
   CommandList uncommitted;
-  if (ErrorRef error = LoadUnaccepted(committing, uncommitted)) {
-    ReportExecuteState(Failure(kStage, ExecuteStage::kLoadCommand, error, 0));
-    return error;
-  }
+  if (ErrorRef error = LoadUnaccepted(committing, uncommitted, kStage)) return error;
   kLog.D("ExecuteFromAccepted: no_unaccepted_cmds {}, no_temp_cmds {}, rev {}",
          committing.empty() && uncommitted.empty(), !HasTemporaries(), revision);
   if (missed.empty()) {

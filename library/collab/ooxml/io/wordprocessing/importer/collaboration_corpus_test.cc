@@ -31,15 +31,7 @@ using core_doc::testing::RandomEditor;
 constexpr int kEveryNth = 10;  // of the corpus, in name order
 
 std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(BREVANE_SHARED_DIR) + "/corpus/docx")) {
-    if (entry.path().extension() == ".docx") files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  std::vector<std::string> chosen;
-  for (size_t i = 0; i < files.size(); i += kEveryNth) chosen.push_back(files[i]);
-  return chosen;
+  return testing::DocxFilesIn(std::string(BREVANE_SHARED_DIR) + "/corpus/docx", kEveryNth);
 }
 
 class StateOnCorpus : public ::testing::Test, public testing::WordImportTest {

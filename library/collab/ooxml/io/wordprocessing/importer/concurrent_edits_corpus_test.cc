@@ -26,15 +26,7 @@ constexpr int kEveryNth = 8;  // of the corpus, in name order
 constexpr int kRoundsPerDocument = 3;
 
 std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(BREVANE_SHARED_DIR) + "/corpus/docx")) {
-    if (entry.path().extension() == ".docx") files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  std::vector<std::string> chosen;
-  for (size_t i = 0; i < files.size(); i += kEveryNth) chosen.push_back(files[i]);
-  return chosen;
+  return testing::DocxFilesIn(std::string(BREVANE_SHARED_DIR) + "/corpus/docx", kEveryNth);
 }
 
 struct Outcome {

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/doc_default_style.h"
@@ -129,6 +132,17 @@ std::vector<model::CTRPrWml> RunProperties(const core::doc::Document& document, 
     properties.push_back(run ? run.value() : model::CTRPrWml());
   }
   return properties;
+}
+
+std::vector<std::string> DocxFilesIn(const std::string& folder, size_t every_nth) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".docx") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> chosen;
+  for (size_t i = 0; i < files.size(); i += every_nth) chosen.push_back(files[i]);
+  return chosen;
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc::testing

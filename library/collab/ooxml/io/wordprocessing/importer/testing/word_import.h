@@ -64,6 +64,9 @@ std::u16string MainText(const core::doc::Document& document);
 
 namespace brevane::docs::ooxml::importer::doc::testing {
 
+// The .docx files of `folder` in name order, every `every_nth` of them from the first.
+std::vector<std::string> DocxFilesIn(const std::string& folder, size_t every_nth = 1);
+
 // The run properties of each character of [start, end).
 std::vector<model::CTRPrWml> RunProperties(const core::doc::Document& document, int64_t start,
                                            int64_t end);
