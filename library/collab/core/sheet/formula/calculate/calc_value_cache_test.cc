@@ -300,7 +300,7 @@ class FakeCustom : public BaseCustomNodeResultCalculator {
  public:
   void AfterSingleNodeCalculated(const ArrayFormulaResult&, std::shared_ptr<FormulaData> data,
                                  const NodeOptionInfo&) override {
-    cells.push_back(data->cell);
+    cells.push_back(data->address);
   }
   MutationList AfterAllNodesCalculated() override { return MutationList(cells.size()); }
   ConstFormulaModelPtr GetNodeFormulaModel(int32_t, int32_t, const std::string&,
@@ -323,7 +323,7 @@ TEST(CalculatorContainers, FirstRegistrationStaysAndResultsGather) {
   EXPECT_EQ(registered, 2);
   custom.NotifyResultCalculatorAfterSingleNodeCalculated(
       CustomNodeType::kDataValidation, ArrayFormulaResult(),
-      std::make_shared<FormulaData>(FormulaData{.cell = {2, 3, "s1"}}), NodeOptionInfo());
+      std::make_shared<FormulaData>(FormulaData{.address = {2, 3, "s1"}}), NodeOptionInfo());
   custom.NotifyResultCalculatorAfterSingleNodeCalculated(
       CustomNodeType::kPivotTable, ArrayFormulaResult(), std::make_shared<FormulaData>(),
       NodeOptionInfo());

@@ -31,15 +31,22 @@ enum class ObserverNodeType : int32_t {
 using ConstFormulaModelPtr = std::shared_ptr<const model::CTFormulaModel>;
 using MutationList = std::vector<std::shared_ptr<core::Mutation>>;
 
-// The formula data of a calculated graph node: its cell and its formula.
+// The record of a calculated graph node that the result calculators receive.
 struct FormulaData {
-  CellAddress cell;
+  // The node's formula model; valid while the workbook is not changed.
   ConstFormulaModelPtr formula_model;
+  // Its text, as the data source prints it for the node.
+  std::string formula;
+  // The node's anchor cell, its stored row; -1, -1 until set.
+  CellAddress address{.row = -1, .col = -1};
+  // For the result calculators' own use; the data source leaves it empty.
+  std::shared_ptr<const void> extra;
 };
 
 // The options of a calculated node.
 struct NodeOptionInfo {
-  CustomNodeOption option;
+  // The rule of a conditional-format or validation node.
+  std::optional<std::string> rule_id;
 };
 
 class BaseCustomNodeResultCalculator {
@@ -118,6 +125,19 @@ class ObserverCalculatorContainer
                                                                BaseFormulaNodeInfoPtr info) const;
   // Both lists of every calculator, each appended in the map's order.
   std::pair<MutationList, MutationList> NotifyResultCalculatorAfterAllNodesCalculated() const;
+};
+
+// What a calculation run tells its host: every calculated node, the external data it found no
+// result for, and its progress. The run calls them on its own thread.
+class FormulaCalculateHooks {
+ public:
+  virtual ~FormulaCalculateHooks() = default;
+  virtual void AfterCalculateSingleNode(ArrayFormulaResult& result,
+                                        std::shared_ptr<FormulaData> node,
+                                        const NodeOptionInfo& info, CustomNodeType type) = 0;
+  virtual void AddMissingExternalData(std::shared_ptr<FormulaExternalDataSource> source,
+                                      const GridRange& range) = 0;
+  virtual void OnProgressUpdated(int32_t done, int32_t total) = 0;
 };
 
 }  // namespace brevane::docs::core::sheet::formula

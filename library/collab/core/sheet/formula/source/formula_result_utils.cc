@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "bedrock/intrinsic/check.h"
@@ -66,10 +67,27 @@ model::STCellExtType GetCellExtType(int32_t ext_data_type) {
                                         : model::STCellExtType_PBDEFAULT;
 }
 
+std::vector<GridRange> SortedRanges(std::vector<GridRange> ranges) {
+  const auto key = [](const GridRange& range) {
+    return std::tie(range.sheet_id, range.rect.start.row, range.rect.start.col, range.rect.end.row,
+                    range.rect.end.col);
+  };
+  std::sort(ranges.begin(), ranges.end(),
+            [&key](const GridRange& a, const GridRange& b) { return key(a) < key(b); });
+  return ranges;
+}
+
 std::vector<MutationPtr> GenerateSetRangeMutation(const CalcValueCache::Results& results) {
+  // Sheets in id order, so that one cache always gives the same mutations.
+  std::vector<const CalcValueCache::Results::value_type*> sheets;
+  sheets.reserve(results.size());
+  for (const auto& sheet : results) sheets.push_back(&sheet);
+  std::sort(sheets.begin(), sheets.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   std::vector<MutationPtr> mutations;
   mutations.reserve(results.size());
-  for (const auto& [sheet_id, rows] : results) {
+  for (const auto* sheet : sheets) {
+    const auto& [sheet_id, rows] = *sheet;
     auto values = std::make_shared<ValueStore>();
     auto styles = std::make_shared<XfStore>();
     auto positions = std::make_unique<SetRangeMutation::Positions>();
@@ -122,11 +140,19 @@ MutationPtr GenerateAddExternalDataForCellMutation(
 
 std::vector<MutationPtr> GenerateAddExternalDataForCellMutation(
     const CalcValueCache::ExternalSources& sources) {
+  // Sources by their identifying text and ranges in order, so that one cache always gives the
+  // same mutations.
+  std::vector<std::pair<std::string, const CalcValueCache::ExternalSources::value_type*>> ordered;
+  ordered.reserve(sources.size());
+  for (const auto& entry : sources) ordered.emplace_back(entry.first->IdentifyingText(), &entry);
+  std::sort(ordered.begin(), ordered.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<MutationPtr> mutations;
   mutations.reserve(sources.size());
-  for (const auto& [source, ranges] : sources) {
+  for (const auto& [text, entry] : ordered) {
+    const auto& [source, ranges] = *entry;
     mutations.push_back(GenerateAddExternalDataForCellMutation(
-        source, std::vector<GridRange>(ranges.begin(), ranges.end())));
+        source, SortedRanges(std::vector<GridRange>(ranges.begin(), ranges.end()))));
   }
   return mutations;
 }

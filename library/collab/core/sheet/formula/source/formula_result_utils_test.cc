@@ -42,6 +42,8 @@ TEST(FormulaResultUtilsTest, OneSetRangePerSheetOverTheBoundingBox) {
 
   const std::vector<MutationPtr> mutations = GenerateSetRangeMutation(results);
   ASSERT_EQ(mutations.size(), 2);
+  // Sheets in id order, whatever the map's order.
+  EXPECT_EQ(dynamic_cast<const SetRangeMutation&>(*mutations[1]).sheet_id(), "s2");
   for (const MutationPtr& mutation : mutations) {
     const auto& set = dynamic_cast<const SetRangeMutation&>(*mutation);
     if (set.sheet_id() == "s2") {
@@ -81,11 +83,19 @@ TEST(FormulaResultUtilsTest, OneExternalDataMutationPerSource) {
   source->text = "hello";
   sources[source].insert(GridRange("s1", {0, 0}, {0, 0}));
   sources[source].insert(GridRange("s1", {3, 3}, {3, 3}));
+  auto other = std::make_shared<FormulaExternalDataSource>(*source);
+  other->text = "bye";
+  sources[other].insert(GridRange("s1", {1, 1}, {1, 1}));
   const std::vector<MutationPtr> mutations = GenerateAddExternalDataForCellMutation(sources);
-  ASSERT_EQ(mutations.size(), 1);
-  const auto* add = dynamic_cast<const AddExternalDataSourceForCellMutation*>(mutations[0].get());
-  ASSERT_NE(add, nullptr);
-  EXPECT_FALSE(add->IsInvalid());
+  ASSERT_EQ(mutations.size(), 2);
+  // Sources by their identifying texts, ranges in order.
+  const auto& first = dynamic_cast<const AddExternalDataSourceForCellMutation&>(*mutations[0]);
+  const auto& second = dynamic_cast<const AddExternalDataSourceForCellMutation&>(*mutations[1]);
+  EXPECT_LT(other->IdentifyingText(), source->IdentifyingText());
+  EXPECT_EQ(first.ranges(), std::vector<GridRange>{GridRange("s1", {1, 1}, {1, 1})});
+  EXPECT_EQ(second.ranges(), (std::vector<GridRange>{GridRange("s1", {0, 0}, {0, 0}),
+                                                     GridRange("s1", {3, 3}, {3, 3})}));
+  EXPECT_FALSE(first.IsInvalid());
 }
 
 }  // namespace

@@ -55,10 +55,12 @@ double RoundToDecimals(double value, int32_t decimals) {
 }  // namespace
 
 WorkbookData::WorkbookData(std::shared_ptr<const Workbook> workbook, CalcValueCache* cache,
-                           std::shared_ptr<const FilterOverride> filter_override)
+                           std::shared_ptr<const FilterOverride> filter_override,
+                           FormulaCollaborators collaborators)
     : workbook_(std::move(workbook)),
       filter_override_(std::move(filter_override)),
-      calc_value_cache_(cache) {}
+      calc_value_cache_(cache),
+      collaborators_(collaborators) {}
 
 // ---- Sheets and workbook objects ----
 
@@ -101,6 +103,10 @@ std::vector<std::string> WorkbookData::GetSheetNames() {
 }
 
 std::optional<std::string> WorkbookData::GetSheetNameBySheetId(const std::string& id) {
+  return GridSheetName(id);
+}
+
+std::optional<std::string> WorkbookData::GridSheetName(const std::string& id) const {
   const std::shared_ptr<Sheet> sheet = GetSheetById(id);
   if (sheet == nullptr || sheet->type() != model::STSheetType_grid) return std::nullopt;
   return ToUtf8(sheet->name());

@@ -5,8 +5,13 @@
 // rows first, except where an operation says otherwise. Nothing here changes the workbook.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -14,8 +19,11 @@
 
 #include "collab/core/sheet/formula/calculate/calc_value_cache.h"
 #include "collab/core/sheet/formula/calculate/calculate_result.h"
+#include "collab/core/sheet/formula/calculate/result_calculator_container.h"
+#include "collab/core/sheet/formula/graph/graph_store.h"
 #include "collab/core/sheet/formula/parser.h"
 #include "collab/core/sheet/grid/id_grid.h"
+#include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -37,6 +45,29 @@ struct FilterOverride {
 };
 
 using ResultPtr = std::shared_ptr<CalculateResultBase>;
+
+// The dirty-range types that the result synchronizer clears whenever a calculation is done.
+inline constexpr std::array<const char*, 4> must_clear_dirty_types = {
+    kDirtyRangeForUserModify, kDirtyRangeForStructuralChange, kDirtyRangeForTransitiveExploration,
+    kDirtyRangeForClear};
+
+// The graphs that the calculation of one sheet's formulas of one kind walks; not owned, valid
+// while the workbook's formula support is.
+struct GraphStoreData {
+  const GraphStore* graph_store = nullptr;  // the sheet's manager of that kind
+  const GraphStore* dynamic_graph_store = nullptr;
+  const GraphStore* pivot_table_graph_store = nullptr;
+  const GraphStore* three_dimension_graph_store = nullptr;
+};
+
+// The engine's collaborators of the formula services. None is owned; each may be null.
+struct FormulaCollaborators {
+  // Graph nodes whose range is here are not calculated.
+  const absl::flat_hash_set<GridRange, GridRangeHash>* no_calculate_ranges = nullptr;
+  const CustomNodeCalculatorContainer* custom_node_calculators = nullptr;
+  // Needed whenever the workbook has pivot tables.
+  const ObserverCalculatorContainer* observer_calculators = nullptr;
+};
 
 // The occupied cells of a rectangle of one worksheet, read as GetCellValue reads them: forward in
 // the view's order, or backward. The forward and the reverse walk are independent; the data source
@@ -67,8 +98,11 @@ class CellValueIterator {
 class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormulaDataSource {
  public:
   // `cache` is required and outlives the data source; the workbook is only read.
+  // The graph services answer from the workbook's formula support, as GetFormulaSupport builds it
+  // beforehand; without one they find no graphs, no pivot anchors and no array formulas.
   WorkbookData(std::shared_ptr<const Workbook> workbook, CalcValueCache* cache,
-               std::shared_ptr<const FilterOverride> filter_override = nullptr);
+               std::shared_ptr<const FilterOverride> filter_override = nullptr,
+               FormulaCollaborators collaborators = {});
 
   // ---- Sheets and workbook objects ----
 
@@ -141,11 +175,53 @@ class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormu
   // The value of a cell of a worksheet of this workbook, `row` a displayed row.
   ResultPtr GetCellValue(int32_t row, int32_t col, const Worksheet& worksheet) const;
 
+  // ---- Formulas and graphs (rows are stored rows unless said otherwise) ----
+
+  // The model behind a cell: a pivot table's anchor asks the pivot observer, a custom node its
+  // kind's calculator (when one is registered), anything else the cell's own formula. Null
+  // without worksheet or model.
+  ConstFormulaModelPtr GetCellFormulaModel(int32_t row, int32_t col, const std::string& sheet_id,
+                                           const std::optional<CustomNodeOption>& option) const;
+  // The model, text and anchor of the node at the range's first cell; `id` names a custom node.
+  // A conditional format's text is anchored at the whole range, any other at its first cell as
+  // displayed; with `is_view_row` the range's start row is a displayed row. Null without model.
+  std::shared_ptr<FormulaData> GetFormulaData(const GridRange& range, CustomNodeType type,
+                                              const std::optional<std::string>& id,
+                                              bool is_view_row) const;
+  std::shared_ptr<FormulaData> GetFormulaData(const CellAddress& address, CustomNodeType type,
+                                              const std::optional<std::string>& id,
+                                              bool is_view_row) const;
+  // By sheet id, for each loaded grid sheet: the graphs of formulas of `type`, which is one of
+  // kFormula, kDataValidation and kConditionalFormat (any other aborts).
+  absl::flat_hash_map<std::string, GraphStoreData> GetGraphStoreDataMap(CustomNodeType type) const;
+  // The cells of formulas of `type` that read a range a structural change made dirty, each once;
+  // empty for a type other than the three above.
+  GridRangeSet GetStructureChangeDirtyRanges(CustomNodeType type) const;
+  bool IsNodeNeedCalculateHook(const SegmentNodePtr& node) const;
+  // True only for a conditional format of an existing rule whose type is not an expression.
+  bool ShouldBatchCalculateSortedRange(CustomNodeType type, const GridRange& range,
+                                       const NodeOptionInfo& info);
+  // Records that the range reads the source, then answers the source's stored result when it
+  // holds a block of values; an error result for a source that the workbook cannot hold. Safe to
+  // call from several threads at once.
+  std::optional<FormulaExternalDataResult> GetExternalData(
+      const std::shared_ptr<FormulaExternalDataSource>& source, const GridRange& range);
+
  private:
+  std::optional<std::string> GridSheetName(const std::string& id) const;
+
   std::shared_ptr<const Workbook> workbook_;
   std::shared_ptr<const FilterOverride> filter_override_;
   CalcValueCache* calc_value_cache_;
+  FormulaCollaborators collaborators_;
+  std::mutex external_data_mutex_;
 };
+
+// The pivot table graph's node anchored at the cell: the first node met there, when it starts at
+// the cell. Null otherwise, and without formula support.
+SegmentNodePtr CheckAndGetPivotTableAnchorNodeInfo(const std::shared_ptr<const Workbook>& workbook,
+                                                   int32_t row, int32_t col,
+                                                   const std::string& sheet_id);
 
 // ---- Rows of a sorted filter view ----
 
