@@ -87,7 +87,7 @@ void HttpDetectorImpl::EndChain() {
 }
 
 void HttpDetectorImpl::Execute(bool at_once, uint64_t chain) {
-  if (!running_) return;
+  if (!running_ || probe_url_.url().empty()) return;
   const std::chrono::nanoseconds delay =
       at_once ? std::chrono::nanoseconds(0) : std::chrono::seconds(options_.interval_seconds);
   loop_thread_.PostAfter(delay, [weak = weak_from_this(), chain] {

@@ -54,7 +54,7 @@ bool MetaRefreshAt(std::string_view text, size_t at) {
 
 std::mutex default_url_mutex;
 std::string& DefaultProbeUrl() {
-  static std::string* url = new std::string(kDefaultProbeUrl);
+  static std::string* url = new std::string();
   return *url;
 }
 

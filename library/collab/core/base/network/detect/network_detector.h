@@ -25,8 +25,8 @@ using NetworkStatusObserver = std::function<void(NetworkStatus)>;
 // the engine's own thread, one at a time.
 class NetworkDetector {
  public:
-  // Probes `probe_url` (a GET that a healthy network answers with an image). Nothing runs until
-  // an observer is added or Start() is called.
+  // Probes `probe_url` (a GET that a healthy network answers with an image); an empty one is never
+  // probed. Nothing runs until an observer is added or Start() is called.
   NetworkDetector(const std::string& probe_url, DetectOptions options);
 
   // Registers `observer` and returns its id (1, 2, ...). Starts probing when it is not running.
@@ -47,10 +47,11 @@ class NetworkDetector {
   std::shared_ptr<HttpDetectorImpl> impl_;
 };
 
-// The address that the process's default detector probes, unless SetDefaultProbeUrl came first.
-inline constexpr std::string_view kDefaultProbeUrl = "https://static.brevane.com/network/probe.gif";
-
-// Chooses what the default detector probes. Effective only before its first use.
+// What the process's default detector probes: an HTTPS URL of a small image on an endpoint that
+// the deployment trusts to be reachable. None is built in, so that nothing is sent to a host the
+// deployment did not choose; until one is set the default detector probes nothing and never
+// reaches a verdict, and the actual network view follows the host's reports alone. Effective only
+// before the default detector's first use.
 void SetDefaultProbeUrl(std::string url);
 
 // The process's detector, made on first use with a probe every 10 seconds; never destroyed.

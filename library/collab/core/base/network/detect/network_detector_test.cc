@@ -12,6 +12,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bedrock/intrinsic/thread_desc.h"
@@ -213,6 +214,16 @@ TEST(NetworkDetectorTest, OfflineFailuresAndRefusals) {
   ASSERT_TRUE(later.WaitFor(1));
   EXPECT_EQ(later.seen()[0].status, NetworkStatus::kUnavailable);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);  // two intervals: three probes
+}
+
+TEST(NetworkDetectorTest, AnEmptyProbeUrlProbesNothing) {
+  Verdicts verdicts;
+  NetworkDetector detector("", DetectOptions{.interval_seconds = 0});
+  detector.AddObserver(verdicts.Observer());
+  detector.Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(verdicts.seen().empty());
+  EXPECT_EQ(detector.GetNetworkStatus(), NetworkStatus::kUnknown);
 }
 
 TEST(NetworkDetectorTest, StopAndStartLeaveOneChain) {
