@@ -10,14 +10,27 @@
 
 namespace brevane::docs::core::sheet {
 
+namespace {
+
+ErrorRef NoApplier(int32_t kind) {
+  return MakeError(mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT,
+                   Format("no applier for sheet mutation kind {}", kind));
+}
+
+}  // namespace
+
+ErrorRef CheckMutation(const Workbook& workbook, const Mutation& mutation,
+                       const SheetPermission* permission) {
+  const MutationApplier* applier = GetMutationApplier(mutation.Type());
+  if (applier == nullptr) return NoApplier(mutation.Type());
+  return applier->Check(workbook, mutation, permission);
+}
+
 ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const ExecuteOptions& options,
                        const SheetPermission* permission) {
   const int32_t kind = mutation.Type();
   const MutationApplier* applier = GetMutationApplier(kind);
-  if (applier == nullptr) {
-    return MakeError(mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT,
-                     Format("no applier for sheet mutation kind {}", kind));
-  }
+  if (applier == nullptr) return NoApplier(kind);
   if (options.check_mutations) RETURN_IF_ERROR(applier->Check(workbook, mutation, permission));
   applier->ApplyInWorkbook(workbook, mutation);
 

@@ -20,4 +20,9 @@ class Workbook;
 ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const ExecuteOptions& options,
                        const SheetPermission* permission = nullptr);
 
+// The check of ApplyMutation alone: 12002 for a kind without an applier, else the check's error.
+// Changes nothing.
+ErrorRef CheckMutation(const Workbook& workbook, const Mutation& mutation,
+                       const SheetPermission* permission = nullptr);
+
 }  // namespace brevane::docs::core::sheet

@@ -29,8 +29,7 @@ bool ReverseInternal(Message* reverse_message, const Message& model_message,
     const auto& field = pair.target;
     switch (pair.kind) {
       case Kind::kList:
-        if (field.op != nullptr)
-          reverse.MutableOp<custom::ArrayOp>(field).set_op_type(custom::Set);
+        if (field.op != nullptr) reverse.MutableOp<custom::ArrayOp>(field).set_op_type(custom::Set);
         reverse.AppendAll(pair, model);
         wrote = true;
         continue;
@@ -50,8 +49,8 @@ bool ReverseInternal(Message* reverse_message, const Message& model_message,
       // Merging adds to a message, so a message comes back field by field, also one that the
       // delta clears: what the delta set inside it and the model lacks needs its tag.
       if (is_message) {
-        wrote |= ReverseInternal(reverse.MutableChild(field), model.Child(field),
-                                 delta.Child(field));
+        wrote |=
+            ReverseInternal(reverse.MutableChild(field), model.Child(field), delta.Child(field));
       } else {
         reverse.CopyValue(pair, model);
         wrote = true;

@@ -87,8 +87,7 @@ TEST(SheetReverse, UndoesRandomDeltas) {
 
 TEST(SheetReverse, RefusesMessagesOfTwoTypes) {
   model::CTRowSml reverse;
-  EXPECT_DEATH(SheetReverse(&reverse, model::CTRowSml(), model::CTCol()),
-               "different types");
+  EXPECT_DEATH(SheetReverse(&reverse, model::CTRowSml(), model::CTCol()), "different types");
 }
 
 // Two changes of one property, rewritten against each other, end in the same state either way.
@@ -105,7 +104,8 @@ TEST(SheetTransform, ConvergesOnOneValue) {
   model::CTCol b;
   SheetMerge(&b, other);
   SheetMerge(&b, own_after);
-  EXPECT_TRUE(MessageDifferencer::Equals(a, b)) << a.ShortDebugString() << " / " << b.ShortDebugString();
+  EXPECT_TRUE(MessageDifferencer::Equals(a, b))
+      << a.ShortDebugString() << " / " << b.ShortDebugString();
   EXPECT_EQ(a.width().value(), 10);
 }
 

@@ -1,5 +1,7 @@
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -7,6 +9,7 @@
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/command/diff/change_builder.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/mutation/sheet_kinds.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
@@ -42,24 +45,48 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommand(Docs& docs
 
 ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommand(
     Workbook& workbook, SheetCommand& command, const SheetPermission* permission) {
+  return Execute(workbook, command, permission, /*with_undo=*/false);
+}
+
+ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommandWithUndo(Docs& docs,
+                                                                              Command& command) {
+  return ExecuteCommandWithUndo(static_cast<Workbook&>(docs), static_cast<SheetCommand&>(command),
+                                nullptr);
+}
+
+ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommandWithUndo(
+    Workbook& workbook, SheetCommand& command, const SheetPermission* permission) {
+  return Execute(workbook, command, permission, /*with_undo=*/true);
+}
+
+ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::Execute(Workbook& workbook,
+                                                               SheetCommand& command,
+                                                               const SheetPermission* permission,
+                                                               bool with_undo) {
   if (options().check_mutations) RETURN_IF_ERROR(CheckOneSheetKind(workbook, command));
   std::optional<Workbook> saved;
   if (options().rollback_enabled) saved.emplace(workbook);
   ChangeBuilder builder(collect_change_diff_);
   builder.set_command_type(command.type());
   builder.set_command_operate_type(command.operate_type());
-  if (ErrorRef error = ApplyMutations(workbook, command, permission, &builder)) {
+  std::vector<std::shared_ptr<Mutation>> undo;
+  if (ErrorRef error =
+          ApplyMutations(workbook, command, permission, &builder, with_undo ? &undo : nullptr)) {
     if (saved) workbook = std::move(*saved);
     return error;
   }
   CommandExecuteResult result;
   result.mutation_count = command.mutations().size();
   result.change_diffs.push_back(builder.change_diff());
+  if (!undo.empty()) {
+    auto undo_command = std::make_shared<SheetCommand>(
+        command.type(),
+        command.operate_type() == command::pb::Undo ? command::pb::Redo : command::pb::Undo);
+    undo_command->mutations() = std::move(undo);
+    undo_command->set_meta(command.meta());
+    result.undo_command = std::move(undo_command);
+  }
   return result;
-}
-
-ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::ExecuteCommandWithUndo(Docs&, Command&) {
-  return NotSupportedError("sheet commands cannot be undone yet");
 }
 
 ErrorRef WorkbookCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) {
@@ -72,14 +99,24 @@ ErrorRef WorkbookCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, C
   return error;
 }
 
-ErrorRef WorkbookCommandExecutor::ApplyMutations(Workbook& workbook, SheetCommand& command,
-                                                 const SheetPermission* permission,
-                                                 ChangeBuilder* builder) const {
+ErrorRef WorkbookCommandExecutor::ApplyMutations(
+    Workbook& workbook, SheetCommand& command, const SheetPermission* permission,
+    ChangeBuilder* builder, std::vector<std::shared_ptr<Mutation>>* undo) const {
   // Borrowed for the call: the collectors go with the builder.
   const std::shared_ptr<Workbook> borrowed(std::shared_ptr<Workbook>(), &workbook);
+  ExecuteOptions checked = options();
+  if (undo != nullptr) checked.check_mutations = false;
   for (const std::shared_ptr<Mutation>& mutation : command.mutations()) {
+    if (undo != nullptr) {
+      // Checked first, so that the reverse reads only what the applier accepts.
+      if (options().check_mutations)
+        RETURN_IF_ERROR(CheckMutation(workbook, *mutation, permission));
+      std::vector<std::shared_ptr<Mutation>> reverse = ReverseMutation(mutation, borrowed);
+      undo->insert(undo->begin(), std::make_move_iterator(reverse.begin()),
+                   std::make_move_iterator(reverse.end()));
+    }
     if (builder != nullptr) builder->BeforeApply(mutation, borrowed);
-    RETURN_IF_ERROR(ApplyMutation(workbook, *mutation, options(), permission));
+    RETURN_IF_ERROR(ApplyMutation(workbook, *mutation, checked, permission));
     if (builder != nullptr) builder->AfterApply();
   }
   return nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/command_executor.h"
 
@@ -30,9 +33,14 @@ class WorkbookCommandExecutor : public CommandExecutor {
   ErrorOr<CommandExecuteResult> ExecuteCommand(Workbook& workbook, SheetCommand& command,
                                                const SheetPermission* permission);
 
-  // Fails with NotSupportedError and changes nothing: the reverses of sheet mutations are not
-  // built yet, and an undo command without them would undo nothing.
+  // The same, and the result holds the command that undoes this one: the reverses of its
+  // mutations, each computed on the workbook just before the mutation (after its check, so that a
+  // reverse only sees a mutation that will apply), the last mutation's first. Its operate type is
+  // Redo for an Undo command and Undo otherwise; it has the command's type and metadata. No undo
+  // command when nothing is to be undone, nor when the command fails.
   ErrorOr<CommandExecuteResult> ExecuteCommandWithUndo(Docs& docs, Command& command) override;
+  ErrorOr<CommandExecuteResult> ExecuteCommandWithUndo(Workbook& workbook, SheetCommand& command,
+                                                       const SheetPermission* permission);
 
   // With it on, a command that succeeds answers the SheetChangeDiff of what it changed as its one
   // change diff; off (the default), a diff that names only the command's type and operate type.
@@ -44,8 +52,12 @@ class WorkbookCommandExecutor : public CommandExecutor {
   ErrorRef TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) override;
 
  private:
+  ErrorOr<CommandExecuteResult> Execute(Workbook& workbook, SheetCommand& command,
+                                        const SheetPermission* permission, bool with_undo);
+  // With `undo`, gathers the reverses there, the last mutation's first.
   ErrorRef ApplyMutations(Workbook& workbook, SheetCommand& command,
-                          const SheetPermission* permission, ChangeBuilder* builder) const;
+                          const SheetPermission* permission, ChangeBuilder* builder,
+                          std::vector<std::shared_ptr<Mutation>>* undo = nullptr) const;
 
   bool collect_change_diff_ = false;
 };

@@ -180,6 +180,11 @@ class CellDeltaBuilder {
   void SetBorder(const model::CTBorderSml& border) { xf_.SetBorder(border); }
   void SetAlignment(const model::CTCellAlignment& alignment) { xf_.SetAlignment(alignment); }
   void SetNumFmtPattern(const std::string& pattern) { xf_.SetNumFmtPattern(pattern); }
+  void ClearFill() { xf_.ClearFill(); }
+  void ClearFont() { xf_.ClearFont(); }
+  void ClearBorder() { xf_.ClearBorder(); }
+  void ClearAlignment() { xf_.ClearAlignment(); }
+  void ClearNumFmtPattern() { xf_.ClearNumFmtPattern(); }
   void ClearXf() { clear_xf_ = true; }
 
   void SetDataBarFormat(const model::CTDataBarFormat& data_bar) {
@@ -195,6 +200,8 @@ class CellDeltaBuilder {
     cf_result_.xf().SetNumFmtPattern(pattern);
   }
   void ClearCfResult() { clear_cf_result_ = true; }
+  // The conditional-format part itself, for what the setters above do not reach.
+  CfResultBuilder& cf_result() { return cf_result_; }
 
   bool IsEmpty() const;
   // Interns what the cell holds. A rich text or a number beyond 128 is added again at every call.

@@ -1,0 +1,346 @@
+// Commands executed with undo, judged by a fingerprint of the workbook taken before each one:
+// the undo command gives it back, and the undo of the undo gives the state after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/mutation_kinds.h"
+#include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
+#include "collab/core/sheet/mutation/reverse/workbook_range_reverses.h"
+#include "collab/core/sheet/protoutil/merge_sheet.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+constexpr char kSheet[] = "sheet1";
+
+// Runs of equal properties, as states: a tag or an operation that a patch left behind says
+// nothing, and neighbours that read alike are one run.
+template <typename Runs>
+void PrintRuns(const Runs& runs, std::string& out) {
+  std::string open;
+  int64_t first = 0;
+  int64_t end = 0;
+  auto close = [&] {
+    if (!open.empty())
+      out += std::to_string(first) + "-" + std::to_string(end - 1) + " " + open + "\n";
+  };
+  for (int64_t i = 0;;) {
+    const int64_t same = runs.CountSame(i);
+    if (same == 0) break;
+    std::string text;
+    if (const auto* property = runs.Find(i)) {
+      std::remove_cvref_t<decltype(*property)> state;
+      protoutil::SheetMerge(&state, *property);
+      text = state.ShortDebugString();
+    }
+    if (text != open || i != end) {
+      close();
+      open = text;
+      first = i;
+    }
+    end = i + same;
+    i += same;
+  }
+  close();
+}
+
+// A cell that holds nothing, though it may have a record: the blank value and format, and side
+// records that say nothing.
+bool IsBlank(const CellView& view) {
+  if (view.cell_data() != nullptr && !(*view.cell_data() == CellData::Empty())) return false;
+  if (view.support_data() != nullptr && !view.support_data()->IsEmpty()) return false;
+  if (const auto& tx = view.tx_data();
+      tx != nullptr && (tx->ext_type != 0 || !tx->ext_value.empty() || !tx->author.empty())) {
+    return false;
+  }
+  if (view.data_validation() != nullptr && view.data_validation()->data_validation_id != -1) {
+    return false;
+  }
+  return view.cf_result() == nullptr;
+}
+
+// What a user sees of the workbook: sheets, counts, views, properties, merges, cells (values and
+// styles resolved into fresh tables, so ids do not matter) and workbook ranges.
+std::string Fingerprint(const Workbook& workbook) {
+  std::string out;
+  const SheetManager& sheets = workbook.sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::shared_ptr<Worksheet> sheet = sheets.GetWorksheetByIndex(i);
+    if (sheet == nullptr) continue;
+    out += sheet->id() + " " + std::to_string(sheet->row_count()) + "x" +
+           std::to_string(sheet->col_count()) + " " + sheet->sheet_view().ShortDebugString() + "\n";
+    // Merges form a set: their order says nothing.
+    std::vector<std::string> merges;
+    for (const GridRange& merged : sheet->merge_manager().merged_grids()) {
+      merges.push_back("merge " + ToGridRangeData(merged).ShortDebugString() + "\n");
+    }
+    std::sort(merges.begin(), merges.end());
+    for (const std::string& merge : merges) out += merge;
+    PrintRuns(sheet->dimension().rows(), out);
+    PrintRuns(sheet->dimension().cols(), out);
+    auto values = std::make_shared<ValueStore>();
+    auto styles = std::make_shared<XfStore>();
+    const CellView blank(nullptr, nullptr, nullptr, nullptr, nullptr, &sheet->value_store(),
+                         &sheet->xf_store());
+    const std::string nothing =
+        GenerateCellDelta({blank, sheet->value_store(), sheet->xf_store()},
+                          std::make_shared<ValueStore>(), std::make_shared<XfStore>())
+            ->ShortDebugString();
+    const Rect all{{0, 0}, {kOpenBound, kOpenBound}};
+    for (const Location& cell : StoredCells(*sheet, all)) {
+      const CellView view = sheet->GetCellView(cell);
+      const SourceCell source{view, sheet->value_store(), sheet->xf_store()};
+      // A blank cell written with nothing reads as no cell; it never adds to the tables.
+      if (IsBlank(view) ||
+          GenerateCellDelta(source, std::make_shared<ValueStore>(), std::make_shared<XfStore>())
+                  ->ShortDebugString() == nothing) {
+        continue;
+      }
+      out += std::to_string(cell.row) + "," + std::to_string(cell.col) + " " +
+             GenerateCellDelta(source, values, styles)->ShortDebugString() + "\n";
+    }
+    const CellDeltaBuilder tables(values, styles);
+    out += tables.GenerateValueDelta()->ShortDebugString() + "\n" +
+           tables.GenerateXfDelta()->ShortDebugString() + "\n";
+  }
+  for (const auto& range : WorkbookRangesById(workbook)) {
+    out += "range " + range->id() + " " + ToGridRangeData(range->range()).ShortDebugString() + " " +
+           std::to_string(range->type()) + "\n";
+  }
+  return out;
+}
+
+// Random commands of the kinds that can be undone, over a small sheet.
+class Commands {
+ public:
+  Commands(uint32_t seed, int32_t rows, int32_t cols) : random_(seed), rows_(rows), cols_(cols) {}
+
+  SheetCommand Next(const Workbook& workbook) {
+    SheetCommand command(command::pb::SetFormat);
+    const int mutations = 1 + Pick(3);
+    for (int i = 0; i < mutations; ++i) command.mutations().push_back(Mutation(workbook));
+    return command;
+  }
+
+ private:
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+
+  Rect Block() {
+    const int64_t row = Pick(rows_);
+    const int64_t col = Pick(cols_);
+    Rect rect{{row, col}, {row + Pick(4), col + Pick(3)}};
+    if (Chance(10)) rect = {{0, col}, {kOpenBound, col + Pick(2)}};
+    if (Chance(cols_ > 1000 ? 40 : 5)) rect = {{row, 0}, {row, kOpenBound}};
+    return rect;
+  }
+
+  // One cell's change, over the builder's tables.
+  void Change(CellDeltaBuilder& cell) {
+    switch (Pick(9)) {
+      case 0:
+        cell.SetNumberValue(Pick(3) == 0 ? 0.5 * Pick(1000) : Pick(200));
+        break;
+      case 1:
+        cell.SetStringValue(std::string(1, static_cast<char>('a' + Pick(4))));
+        break;
+      case 2:
+        cell.SetBoolValue(Chance(50));
+        break;
+      case 3:
+        cell.ClearValue();
+        break;
+      case 4: {
+        model::CTFontSml font;
+        font.mutable_b()->set_value(Chance(50));
+        if (Chance(50)) font.mutable_sz()->set_value(8 + Pick(10));
+        cell.SetFont(font);
+        break;
+      }
+      case 5: {
+        model::CTFillSml fill;
+        fill.mutable_pattern_fill()->set_pattern_type(model::STPatternType_solid);
+        cell.SetFill(fill);
+        break;
+      }
+      case 6:
+        cell.SetNumFmtPattern(Chance(50) ? "0.00" : "General");
+        break;
+      case 7: {
+        model::CTHyperlinkSml link;
+        link.mutable_location()->set_value("A" + std::to_string(1 + Pick(9)));
+        cell.SetHyperlink(link);
+        break;
+      }
+      default:
+        cell.ClearXf();
+        break;
+    }
+  }
+
+  std::shared_ptr<core::Mutation> Mutation(const Workbook& workbook) {
+    auto values = std::make_shared<ValueStore>();
+    auto styles = std::make_shared<XfStore>();
+    const int kind = Pick(11);
+    if (kind <= 2) {
+      CellDeltaBuilder cell(values, styles);
+      Change(cell);
+      if (Chance(30)) Change(cell);
+      return std::make_shared<SetCellMutation>(GridRange(kSheet, Block()), cell.GenerateCellDelta(),
+                                               cell.GenerateXfDelta(), cell.GenerateValueDelta());
+    }
+    if (kind <= 4) {
+      auto positions = std::make_unique<SetRangeMutation::Positions>();
+      for (int i = 1 + Pick(5); i > 0; --i) {
+        CellDeltaBuilder cell(values, styles);
+        Change(cell);
+        CellDeltaAtPosition& position = *positions->Add();
+        position.set_row_index(Pick(rows_));
+        position.set_col_index(Pick(cols_));
+        position.set_allocated_cell_delta(cell.GenerateCellDelta().release());
+      }
+      const CellDeltaBuilder tables(values, styles);
+      return std::make_shared<SetRangeMutation>(GridRange(kSheet, {{0, 0}, {rows_ - 1, cols_ - 1}}),
+                                                std::move(positions), tables.GenerateXfDelta(),
+                                                tables.GenerateValueDelta());
+    }
+    const auto type = Chance(50) ? model::STDimensionType_row : model::STDimensionType_col;
+    const int edge = type == model::STDimensionType_row ? rows_ : cols_;
+    if (kind == 5)
+      return std::make_shared<InsertDimensionMutation>(Pick(edge), 1 + Pick(3), kSheet, type);
+    if (kind == 6)
+      return std::make_shared<DeleteDimensionMutation>(Pick(edge - 4), 1 + Pick(3), kSheet, type);
+    if (kind == 7) {
+      auto info = std::make_shared<DimensionInfo>();
+      info->set_type(type);
+      const int first = Pick(edge - 3);
+      info->mutable_range()->set_start_index(first);
+      info->mutable_range()->set_end_index(first + Pick(3));
+      if (type == model::STDimensionType_row) {
+        if (Chance(70)) info->mutable_row()->mutable_ht()->set_value(10 + Pick(30));
+        if (Chance(40)) info->mutable_row()->mutable_hidden()->set_value(Chance(50));
+      } else {
+        if (Chance(70)) info->mutable_col()->mutable_width()->set_value(5 + Pick(20));
+        if (Chance(40)) info->mutable_col()->set_hidden_i(true);
+      }
+      return std::make_shared<SetDimensionPropertiesMutation>(
+          kSheet, std::vector<std::shared_ptr<DimensionInfo>>{info});
+    }
+    if (kind == 8) {
+      const int64_t row = Pick(rows_ - 2);
+      const int64_t col = Pick(cols_ - 2);
+      return std::make_shared<MergeCellsMutation>(
+          ToGridRangeData(GridRange(kSheet, {{row, col}, {row + 1, col + Pick(2)}})));
+    }
+    if (kind == 9) {
+      const auto sheet = workbook.sheet_manager().GetWorksheetById(kSheet);
+      const auto& merged = sheet->merge_manager().merged_grids();
+      if (!merged.empty()) {
+        return std::make_shared<UnmergeCellsMutation>(
+            ToGridRangeData(merged[Pick(static_cast<int>(merged.size()))]));
+      }
+    }
+    const std::string id = "range" + std::to_string(Pick(3));
+    const GridRange range(kSheet, Block());
+    if (workbook.workbook_range_manager().Get(id) == nullptr) {
+      return std::make_shared<AddWorkbookRangeMutation>(id, range,
+                                                        model::STWorkbookRangeType_chart);
+    }
+    if (Chance(50)) return std::make_shared<RemoveWorkbookRangeMutation>(id);
+    return std::make_shared<UpdateWorkbookRangeMutation>(id, range,
+                                                         model::STWorkbookRangeType_chart);
+  }
+
+  std::mt19937 random_;
+  const int32_t rows_;
+  const int32_t cols_;
+};
+
+std::string Bytes(const Command& command) {
+  return static_cast<const SheetCommand&>(command).GenerateData()->SerializeAsString();
+}
+
+void RunRandomCommands(uint32_t seed, int steps, int32_t rows, int32_t cols) {
+  Workbook workbook;
+  WorkbookCommandExecutor executor;
+  SheetCommand insert(command::pb::SetFormat);
+  insert.AddMutation<InsertSheetMutation>(kSheet, 0, u"Sheet1", rows, cols,
+                                          model::STSheetType_grid);
+  ASSERT_TRUE(executor.ExecuteCommand(workbook, insert).ok());
+
+  Commands commands(seed, rows, cols);
+  int undone = 0;
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE(step);
+    const std::string before = Fingerprint(workbook);
+    const Workbook copy = workbook;
+    SheetCommand command = commands.Next(workbook);
+    const std::string sent = Bytes(command);
+    ErrorOr<CommandExecuteResult> done =
+        executor.ExecuteCommandWithUndo(workbook, command, nullptr);
+    if (!done.ok()) {
+      ASSERT_EQ(Fingerprint(workbook), before) << done.ToString();
+      continue;
+    }
+    const std::string after = Fingerprint(workbook);
+    const std::shared_ptr<Command> undo = done->undo_command;
+    if (undo == nullptr) {
+      ASSERT_EQ(after, before) << sent;
+      continue;
+    }
+    // The same command on the same workbook gives the same undo, byte for byte.
+    Workbook again = copy;
+    ErrorOr<SheetCommand> repeated = SheetCommand::FromMessage(*command.GenerateData());
+    ASSERT_TRUE(repeated.ok());
+    ErrorOr<CommandExecuteResult> twin = executor.ExecuteCommandWithUndo(again, *repeated, nullptr);
+    ASSERT_TRUE(twin.ok() && twin->undo_command != nullptr);
+    ASSERT_EQ(Bytes(*twin->undo_command), Bytes(*undo));
+
+    auto& undo_command = static_cast<SheetCommand&>(*undo);
+    EXPECT_EQ(undo_command.operate_type(), command::pb::Undo);
+    ErrorOr<CommandExecuteResult> undid =
+        executor.ExecuteCommandWithUndo(workbook, undo_command, nullptr);
+    ASSERT_TRUE(undid.ok()) << undid.ToString() << "\n"
+                            << undo_command.GenerateData()->ShortDebugString();
+    ASSERT_EQ(Fingerprint(workbook), before)
+        << command.GenerateData()->ShortDebugString() << "\nundo "
+        << undo_command.GenerateData()->ShortDebugString();
+    ++undone;
+    // Nothing to redo only when the command changed nothing that shows.
+    if (undid->undo_command == nullptr) {
+      ASSERT_EQ(after, before) << command.GenerateData()->ShortDebugString();
+      continue;
+    }
+    auto& redo = static_cast<SheetCommand&>(*undid->undo_command);
+    EXPECT_EQ(redo.operate_type(), command::pb::Redo);
+    ASSERT_TRUE(executor.ExecuteCommand(workbook, redo).ok());
+    ASSERT_EQ(Fingerprint(workbook), after) << command.GenerateData()->ShortDebugString()
+                                            << "\nredo " << redo.GenerateData()->ShortDebugString();
+  }
+  EXPECT_GT(undone, steps / 4);
+}
+
+TEST(WorkbookCommandExecutor, UndoesAndRedoesRandomCommands) {
+  for (const uint32_t seed : {7u, 11u, 23u}) {
+    SCOPED_TRACE(seed);
+    RunRandomCommands(seed, 300, 40, 12);
+  }
+}
+
+// Rows wider than a reverse lists cell by cell: blank cells share one change over the block.
+TEST(WorkbookCommandExecutor, UndoesEditsOfWholeWideRows) { RunRandomCommands(5, 20, 8, 4200); }
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,565 @@
+#include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
+
+#include <google/protobuf/util/message_differencer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "collab/core/sheet/protoutil/reverse_sheet.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+using google::protobuf::util::MessageDifferencer;
+
+enum class Mode { kGenerate, kReverse, kCopy };
+
+// Bits of the slot mask.
+constexpr int32_t kValueMask = 0x2;
+constexpr int32_t kStyleMask = 0x4;
+constexpr int32_t kAuthorMask = 0x8;
+constexpr int32_t kHyperlinkMask = 0x10;
+constexpr int32_t kIgnoredErrorMask = 0x20;
+constexpr int32_t kCfResultMask = 0x40;
+constexpr int32_t kDvResultMask = 0x80;
+constexpr int32_t kExtendedMask = 0x100;
+constexpr int32_t kDvRuleMask = 0x400;
+
+// Bits of the clear slots.
+constexpr int32_t kClearHyperlink = 1;
+constexpr int32_t kClearXf = 2;
+constexpr int32_t kClearExtended = 4;
+constexpr int32_t kClearDataValidation = 8;
+constexpr int32_t kClearFormula = 1;
+constexpr int32_t kClearRichString = 2;
+constexpr int32_t kClearMention = 4;
+constexpr int32_t kClearNumberFormats = 1;
+
+template <typename T>
+std::optional<T> At(const google::protobuf::RepeatedPtrField<T>& list, int32_t index) {
+  if (index < 0 || index >= list.size()) return std::nullopt;
+  return list[index];
+}
+
+class Converter : public CellDeltaBuilder {
+ public:
+  Converter(const SourceCell& cell, Mode mode, std::shared_ptr<ValueStore> value_store,
+            std::shared_ptr<XfStore> style_store, int32_t mask)
+      : CellDeltaBuilder(std::move(value_store), std::move(style_store)),
+        cell_(cell),
+        view_(cell.view),
+        mode_(mode),
+        mask_(mask) {}
+
+  void set_forward(const CellDeltaWithStore* forward) { forward_ = forward; }
+  void set_clear_slots(const ClearSlots& slots) { clear_ = slots; }
+
+  // The slots whose need test answers yes.
+  uint32_t NeededSlots() const {
+    uint32_t slots = 0;
+    for (size_t i = 0; i < kSlots.size(); ++i) {
+      if ((this->*kSlots[i].need)()) slots |= 1u << i;
+    }
+    return slots;
+  }
+
+  std::unique_ptr<CellDelta> Convert(uint32_t forced) {
+    for (size_t i = 0; i < kSlots.size(); ++i) {
+      if (mode_ == Mode::kReverse && (forced & (1u << i)) == 0 && !(this->*kSlots[i].need)()) {
+        continue;
+      }
+      // A forced style is written whole, not against the forward change.
+      whole_style_ = (forced & (1u << i)) != 0;
+      (this->*kSlots[i].set)();
+    }
+    return IsEmpty() ? nullptr : GenerateCellDelta();
+  }
+
+ private:
+  struct Slot {
+    bool (Converter::*need)() const;
+    void (Converter::*set)();
+  };
+  // The nine parts in the order they are written, each with its need test and setter.
+  static const std::array<Slot, 9> kSlots;
+
+  const CellDelta& D() const { return forward_->delta; }
+  const CellData* Data() const { return view_.cell_data(); }
+  bool Copying(int32_t slots, int32_t bit) const { return mode_ == Mode::kCopy && (slots & bit); }
+
+  // ---- Need tests ----
+
+  bool HasValue() const {
+    const CellData* data = Data();
+    return data != nullptr && !(data->type == model::STCellType_string && data->value_id == 0);
+  }
+
+  bool NeedValue() const {
+    const CellDelta& d = D();
+    if (!d.value_id_i() && d.type() == 0 && !d.has_value_id()) return false;
+    if (Data() == nullptr) return !d.value_id_i();
+    if (d.value_id_i()) return HasValue();
+    if (!HasValue()) return true;
+    const CellData& data = *Data();
+    if (d.type() != data.type) return true;
+    const int32_t v = d.value_id().value();
+    switch (data.type) {
+      case model::STCellType_bool:
+      case model::STCellType_error:
+        return v != data.value_id;
+      case model::STCellType_number: {
+        double forward = v;
+        if (v >= NumberStore::kFirstStoredId) {
+          const auto number = At(forward_->values->numbers(), v - NumberStore::kFirstStoredId);
+          if (!number) return true;
+          forward = number->value();
+        } else if (v < 0) {
+          return true;
+        }
+        const double current = view_.GetNumberValue();
+        return std::isnan(forward) || std::isnan(current) || forward != current;
+      }
+      case model::STCellType_string: {
+        const auto text = At(forward_->values->strings(), v);
+        return !text || text->value() != view_.GetStringValue();
+      }
+      case model::STCellType_formula:
+      case model::STCellType_richString:
+        return d.has_value_id();
+      default:
+        return false;
+    }
+  }
+
+  bool NeedXf() const { return D().xf_id_i() || D().has_xf_id(); }
+
+  bool NeedHyperlink() const {
+    const CellDelta& d = D();
+    if (!d.hyperlink_i() && !d.has_hyperlink()) return false;
+    const auto& support = view_.support_data();
+    const bool has_link = support != nullptr && support->hyperlink.has_value();
+    if (d.has_hyperlink()) {
+      return !has_link || !MessageDifferencer::Equals(d.hyperlink(), *support->hyperlink);
+    }
+    return has_link;
+  }
+
+  bool NeedIgnoredErrors() const {
+    const CellDelta& d = D();
+    if (!d.ignored_error_type_i() && d.ignored_error_type_size() == 0) return false;
+    static const std::set<model::STIgnoredErrorType> kNone;
+    const auto& support = view_.support_data();
+    const auto& set = support != nullptr ? support->ignored_errors : kNone;
+    if (d.ignored_error_type_i() && set.empty()) return false;
+    if (set.size() != static_cast<size_t>(d.ignored_error_type_size())) return true;
+    if (set.empty()) return false;
+    for (const int type : d.ignored_error_type()) {
+      if (!set.contains(static_cast<model::STIgnoredErrorType>(type))) return true;
+    }
+    return false;
+  }
+
+  bool NeedExtendedValue() const {
+    const CellDelta& d = D();
+    if (!d.extended_value_i() && d.extended_type() == 0 && !d.has_extended_value()) return false;
+    const auto& tx = view_.tx_data();
+    const bool empty = tx == nullptr || (tx->ext_type == 0 && tx->ext_value.empty());
+    return !(d.extended_value_i() && empty);
+  }
+
+  bool NeedAuthor() const {
+    const CellDelta& d = D();
+    if (!d.author_i() && !d.has_author()) return false;
+    const std::string author = view_.tx_data() != nullptr ? view_.tx_data()->author : "";
+    if (d.has_author()) return author.empty() || d.author().value() != author;
+    return !author.empty();
+  }
+
+  bool NeedCfResult() const {
+    const CellDelta& d = D();
+    const bool has = d.has_conditional_formatting_result();
+    if (!d.conditional_formatting_result_i() && !has) return false;
+    const auto& result = view_.cf_result();
+    if (result == nullptr) return has;
+    return !has || !MessageDifferencer::Equals(d.conditional_formatting_result(), *result);
+  }
+
+  bool NeedDvResult() const {
+    const CellDelta& d = D();
+    const bool has = d.has_data_validation_result();
+    if (!d.data_validation_result_i() && !has) return false;
+    const auto& validation = view_.data_validation();
+    if (validation == nullptr) return has;
+    return !has || d.data_validation_result().value() != validation->validation_result;
+  }
+
+  bool NeedDvRule() const {
+    const CellDelta& d = D();
+    const bool has = d.has_data_validation_id();
+    if (!d.data_validation_id_i() && !has) return false;
+    const auto& validation = view_.data_validation();
+    if (validation == nullptr) return has;
+    if (!has) return true;
+    // The two rules live in two tables: compare what they say.
+    const auto forward = At(forward_->values->data_validations(), d.data_validation_id().value());
+    return !forward || !MessageDifferencer::Equals(*forward, view_.GetDataValidationRule());
+  }
+
+  // ---- Setters ----
+
+  void SetValueDelta() {
+    if ((mask_ & kValueMask) == 0) return;
+    if (!HasValue()) return ClearValue();
+    const CellData& data = *Data();
+    switch (data.type) {
+      case model::STCellType_bool:
+        return SetBoolValue(data.value_id == 1);
+      case model::STCellType_number:
+        return SetNumberValue(view_.GetNumberValue());
+      case model::STCellType_error:
+        return SetErrorValue(static_cast<STErrorCode>(data.value_id));
+      case model::STCellType_string:
+        return SetStringValue(view_.GetStringValue());
+      case model::STCellType_formula:
+        return SetFormulaDelta();
+      case model::STCellType_richString:
+        return SetRichStringDelta();
+      default:
+        return;
+    }
+  }
+
+  void SetFormulaDelta() {
+    const bool plain = Copying(clear_.value, kClearFormula);
+    const model::CTCellFormulaZuds& record = view_.GetFormula();
+    const model::CTCellFormulaResult& result = record.formula_result();
+    if (!plain) {
+      SetFormulaResultNumFmtPattern(result.num_format_pattern().value());
+      if (const model::CTFormulaCalcData* calc = view_.GetFormulaCalcData()) {
+        SetFormulaCalcData(*calc);
+      }
+    }
+    switch (result.type()) {
+      case model::STCellValueType_string: {
+        const std::string text = cell_.values.GetString(result.value_id().value());
+        return plain ? SetStringValue(text) : SetFormulaResult(text);
+      }
+      case model::STCellValueType_number: {
+        const double number = view_.GetNumberValue();
+        return plain ? SetNumberValue(number) : SetFormulaResult(number);
+      }
+      case model::STCellValueType_bool: {
+        const bool value = result.value_id().value() == 1;
+        return plain ? SetBoolValue(value) : SetFormulaResult(value);
+      }
+      case model::STCellValueType_error: {
+        const auto code = static_cast<STErrorCode>(result.value_id().value());
+        return plain ? SetErrorValue(code) : SetFormulaResult(code);
+      }
+      default:
+        return;
+    }
+  }
+
+  void SetRichStringDelta() {
+    const bool no_links = Copying(clear_.cell_data, kClearHyperlink);
+    const bool no_rich = Copying(clear_.value, kClearRichString);
+    const bool no_mentions = Copying(clear_.value, kClearMention);
+    const model::CTRst& text = view_.GetRichString();
+    if (!no_links && !no_rich && !no_mentions) return SetRichString(text);
+    if (text.r_size() == 0) return SetStringValue(view_.GetStringValue());
+    model::CTRst filtered = text;
+    bool any_kind = false;
+    for (model::CTRElt& run : *filtered.mutable_r()) {
+      model::STREltType kind = model::STREltType_PBDEFAULT;
+      switch (run.type()) {
+        case model::STREltType_hyperlink:
+          kind = !no_links  ? model::STREltType_hyperlink
+                 : !no_rich ? model::STREltType_richText
+                            : model::STREltType_PBDEFAULT;
+          break;
+        case model::STREltType_mention:
+          kind = no_mentions ? model::STREltType_PBDEFAULT : model::STREltType_mention;
+          break;
+        case model::STREltType_richText:
+          kind = no_rich ? model::STREltType_PBDEFAULT : model::STREltType_richText;
+          break;
+        default:
+          break;
+      }
+      run.set_type(kind);
+      if (no_mentions) run.clear_mention();
+      if (no_links) run.clear_hyperlink();
+      any_kind |= kind != model::STREltType_PBDEFAULT;
+    }
+    if (!any_kind) return SetStringValue(view_.GetStringValue());
+    SetRichString(filtered);
+  }
+
+  void SetXfDelta() {
+    if ((mask_ & kStyleMask) == 0 || Copying(clear_.cell_data, kClearXf)) return;
+    if (Data() != nullptr && Data()->xf_id < 0) return ClearXf();
+    SetPart(
+        view_.GetFill(), &model::CTXf::has_fill_id, &model::CTXf::fill_id_i,
+        [](const model::CTXf& xf) { return xf.fill_id().value(); },
+        [](const XfDelta& styles) -> const auto& { return styles.fills(); },
+        &CellDeltaBuilder::SetFill, &CellDeltaBuilder::ClearFill);
+    SetPart(
+        view_.GetFont(), &model::CTXf::has_font_id, &model::CTXf::font_id_i,
+        [](const model::CTXf& xf) { return xf.font_id().value(); },
+        [](const XfDelta& styles) -> const auto& { return styles.fonts(); },
+        &CellDeltaBuilder::SetFont, &CellDeltaBuilder::ClearFont);
+    SetPart(
+        view_.GetBorder(), &model::CTXf::has_border_id, &model::CTXf::border_id_i,
+        [](const model::CTXf& xf) { return xf.border_id().value(); },
+        [](const XfDelta& styles) -> const auto& { return styles.borders(); },
+        &CellDeltaBuilder::SetBorder, &CellDeltaBuilder::ClearBorder);
+    SetAlignmentDelta();
+    SetNumFmtDelta();
+  }
+
+  bool AgainstForward() const { return mode_ == Mode::kReverse && !whole_style_; }
+
+  // The forward delta's format, when it has a readable one.
+  const model::CTXf* ForwardXf() const {
+    if (D().xf_id_i()) return nullptr;
+    const int32_t id = D().xf_id().value();
+    if (id < 0 || id >= forward_->styles->xfs_size()) return nullptr;
+    return &forward_->styles->xfs(id);
+  }
+
+  // One of fill, font and border. In reverse mode the part is restored against the forward
+  // change of it, and left alone when there is nothing to restore.
+  template <typename Part, typename IdOf, typename ListOf, typename Setter, typename Clearer>
+  void SetPart(const std::shared_ptr<Part>& current, bool (model::CTXf::*has_id)() const,
+               bool (model::CTXf::*id_cleared)() const, IdOf id_of, ListOf list_of, Setter set,
+               Clearer clear) {
+    if (current == nullptr) return (this->*clear)();
+    if (!AgainstForward() || D().xf_id_i()) return (this->*set)(*current);
+    const model::CTXf* xf = ForwardXf();
+    if (xf == nullptr) return;
+    if ((xf->*id_cleared)()) return (this->*set)(*current);
+    if (!(xf->*has_id)()) return;
+    const auto& list = list_of(*forward_->styles);
+    const int32_t id = id_of(*xf);
+    if (id < 0 || id >= list.size()) return;
+    Part reverse;
+    if (protoutil::SheetReverse(&reverse, *current, list[id])) (this->*set)(reverse);
+  }
+
+  // The alignment of the cell's format, if it has one.
+  std::optional<model::CTCellAlignment> CurrentAlignment() const {
+    const CellData* data = Data();
+    if (data == nullptr || data->xf_id <= 0 || !cell_.styles.XfExist(data->xf_id)) return {};
+    const model::CTXf& xf = cell_.styles.GetXf(data->xf_id);
+    if (!xf.has_alignment()) return {};
+    return xf.alignment();
+  }
+
+  void SetAlignmentDelta() {
+    const std::optional<model::CTCellAlignment> current = CurrentAlignment();
+    if (!current) return ClearAlignment();
+    if (!AgainstForward() || D().xf_id_i()) return SetAlignment(*current);
+    const model::CTXf* xf = ForwardXf();
+    if (xf == nullptr) return;
+    if (xf->alignment_i()) return SetAlignment(*current);
+    model::CTCellAlignment reverse;
+    if (protoutil::SheetReverse(&reverse, *current, xf->alignment())) SetAlignment(reverse);
+  }
+
+  void SetNumFmtDelta() {
+    if (Copying(clear_.xf, kClearNumberFormats)) return;
+    const std::string pattern = view_.GetNumFmtPattern();
+    if (pattern.empty()) return ClearNumFmtPattern();
+    SetNumFmtPattern(pattern);
+  }
+
+  void SetHyperlinkDelta() {
+    if ((mask_ & kHyperlinkMask) == 0 || Copying(clear_.cell_data, kClearHyperlink)) return;
+    const auto& support = view_.support_data();
+    if (support != nullptr && support->hyperlink) return SetHyperlink(*support->hyperlink);
+    ClearHyperlink();
+  }
+
+  void SetIgnoredErrorTypeDelta() {
+    if ((mask_ & kIgnoredErrorMask) == 0) return;
+    const auto& support = view_.support_data();
+    if (support == nullptr || support->ignored_errors.empty()) return ClearIgnoredErrorType();
+    for (const model::STIgnoredErrorType type : support->ignored_errors) SetIgnoredErrorType(type);
+  }
+
+  void SetExtendedValueDelta() {
+    if ((mask_ & kExtendedMask) == 0 || Copying(clear_.cell_data, kClearExtended)) return;
+    const auto& tx = view_.tx_data();
+    if (tx == nullptr || (tx->ext_type == 0 && tx->ext_value.empty())) return ClearExtendedValue();
+    SetExtendedType(tx->ext_type);
+    SetExtendedValue(tx->ext_value);
+    if ((mask_ & kValueMask) != 0) return;
+    if (tx->ext_type == model::STCellExtType_star) SetNumberValue(0);
+    if (tx->ext_type == model::STCellExtType_checkbox) SetBoolValue(false);
+  }
+
+  void SetAuthorDelta() {
+    if ((mask_ & kAuthorMask) == 0) return;
+    const auto& tx = view_.tx_data();
+    if (tx != nullptr && !tx->author.empty()) return SetAuthor(tx->author);
+    ClearAuthor();
+  }
+
+  void SetCfResultDelta() {
+    if ((mask_ & kCfResultMask) == 0) return;
+    const auto& result = view_.cf_result();
+    if (result == nullptr) return ClearCfResult();
+    CfResultBuilder& cf = cf_result();
+    if (result->has_data_bar_format() && !result->data_bar_format_i()) {
+      cf.SetDataBarFormat(result->data_bar_format());
+    } else {
+      cf.ClearDataBarFormat();
+    }
+    if (!result->has_xf_id() || result->xf_id_i()) return cf.ClearXf();
+    const XfStore& styles = cell_.styles;
+    if (!styles.XfExist(result->xf_id().value())) return;
+    const model::CTXf& xf = styles.GetXf(result->xf_id().value());
+    XfDeltaBuilder& format = cf.xf();
+    if (xf.fill_id_i()) {
+      format.ClearFill();
+    } else if (const int32_t id = xf.fill_id().value(); id >= 0 && styles.FillExist(id)) {
+      format.SetFill(styles.GetFill(id));
+    }
+    if (xf.font_id_i()) {
+      format.ClearFont();
+    } else if (const int32_t id = xf.font_id().value(); id >= 0 && styles.FontExist(id)) {
+      format.SetFont(styles.GetFont(id));
+    }
+    if (xf.border_id_i()) {
+      format.ClearBorder();
+    } else if (const int32_t id = xf.border_id().value(); id >= 0 && styles.BorderExist(id)) {
+      format.SetBorder(styles.GetBorder(id));
+    }
+    if (xf.alignment_i()) {
+      format.ClearAlignment();
+    } else {
+      format.SetAlignment(xf.alignment());
+    }
+    if (xf.num_fmt_id_i()) {
+      format.ClearNumFmtPattern();
+    } else if (xf.num_fmt_id().value() >= 0) {
+      format.SetNumFmtPattern(
+          styles.GetNumberFormat(xf.num_fmt_id().value()).format_code().value());
+    }
+  }
+
+  void SetDvResultDelta() {
+    if ((mask_ & (kDvResultMask | kDvRuleMask)) == 0 ||
+        Copying(clear_.cell_data, kClearDataValidation)) {
+      return;
+    }
+    const auto& validation = view_.data_validation();
+    if (validation == nullptr) return ClearDvResult();
+    SetDvResult(validation->validation_result);
+  }
+
+  void SetDvRuleDelta() {
+    if ((mask_ & kDvRuleMask) == 0 || Copying(clear_.cell_data, kClearDataValidation)) return;
+    if (view_.data_validation() == nullptr) return ClearDvRule();
+    SetDvRule(view_.GetDataValidationRule());
+  }
+
+  const SourceCell& cell_;
+  const CellView& view_;
+  const Mode mode_;
+  const int32_t mask_;
+  const CellDeltaWithStore* forward_ = nullptr;
+  ClearSlots clear_;
+  bool whole_style_ = false;
+};
+
+const std::array<Converter::Slot, 9> Converter::kSlots = {{
+    {&Converter::NeedValue, &Converter::SetValueDelta},
+    {&Converter::NeedXf, &Converter::SetXfDelta},
+    {&Converter::NeedHyperlink, &Converter::SetHyperlinkDelta},
+    {&Converter::NeedIgnoredErrors, &Converter::SetIgnoredErrorTypeDelta},
+    {&Converter::NeedExtendedValue, &Converter::SetExtendedValueDelta},
+    {&Converter::NeedAuthor, &Converter::SetAuthorDelta},
+    {&Converter::NeedCfResult, &Converter::SetCfResultDelta},
+    {&Converter::NeedDvResult, &Converter::SetDvResultDelta},
+    {&Converter::NeedDvRule, &Converter::SetDvRuleDelta},
+}};
+
+}  // namespace
+
+std::vector<Location> StoredCells(const Worksheet& sheet, const Rect& rect) {
+  std::vector<Location> cells;
+  auto collect = [&](const auto& view) {
+    for (auto cell = view.begin(); !cell.at_end(); ++cell)
+      cells.push_back({cell.row(), cell.col()});
+  };
+  constexpr DimensionFirst kRows = DimensionFirst::kRow;
+  collect(sheet.cell_data_grid().NewCellDataGridView(kRows, rect));
+  collect(sheet.support_data_grid().NewGridView(kRows, rect));
+  collect(sheet.data_validation_grid().NewGridView(kRows, rect));
+  collect(sheet.cf_result_grid().NewGridView(kRows, rect));
+  collect(sheet.tx_data_grid().NewGridView(kRows, rect));
+  std::sort(cells.begin(), cells.end(), [](const Location& a, const Location& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  return cells;
+}
+
+std::unique_ptr<CellDelta> GenerateCellDelta(const SourceCell& cell,
+                                             std::shared_ptr<ValueStore> value_store,
+                                             std::shared_ptr<XfStore> style_store,
+                                             int32_t slot_mask) {
+  Converter converter(cell, Mode::kGenerate, std::move(value_store), std::move(style_store),
+                      slot_mask);
+  return converter.Convert(0);
+}
+
+std::unique_ptr<CellDelta> GenerateReverseCellDelta(const SourceCell& cell,
+                                                    const CellDeltaWithStore& forward,
+                                                    std::shared_ptr<ValueStore> value_store,
+                                                    std::shared_ptr<XfStore> style_store,
+                                                    uint32_t forced) {
+  Converter converter(cell, Mode::kReverse, std::move(value_store), std::move(style_store),
+                      kAllCellSlots);
+  converter.set_forward(&forward);
+  return converter.Convert(forced);
+}
+
+uint32_t ReverseCellSlots(const SourceCell& cell, const CellDeltaWithStore& forward) {
+  Converter converter(cell, Mode::kReverse, nullptr, nullptr, kAllCellSlots);
+  converter.set_forward(&forward);
+  return converter.NeededSlots();
+}
+
+std::unique_ptr<CellDelta> GenerateCopyCellDelta(const SourceCell& cell,
+                                                 const ClearSlots& clear_slots,
+                                                 std::shared_ptr<ValueStore> value_store,
+                                                 std::shared_ptr<XfStore> style_store) {
+  Converter converter(cell, Mode::kCopy, std::move(value_store), std::move(style_store),
+                      kAllCellSlots);
+  converter.set_clear_slots(clear_slots);
+  return converter.Convert(0);
+}
+
+std::unique_ptr<CellDelta> GenerateClearCellDelta() {
+  CellDeltaBuilder builder(std::make_shared<ValueStore>(), std::make_shared<XfStore>());
+  builder.ClearValue();
+  builder.ClearDvResult();
+  builder.ClearDvRule();
+  builder.ClearHyperlink();
+  builder.ClearIgnoredErrorType();
+  builder.ClearExtendedValue();
+  builder.ClearAuthor();
+  builder.ClearXf();
+  builder.ClearCfResult();
+  return builder.GenerateCellDelta();
+}
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,62 @@
+// The undo of sheet mutations. For a mutation about to be applied, its reverse is the list of
+// mutations that, applied after it in list order, bring the workbook back to where it stood. Each
+// kind has at most one reverse function, found through one table of all kinds; a kind without one
+// is undone by no mutation.
+//
+// A reverse function reads the workbook before the mutation and never changes it. It reports no
+// errors: what it cannot find (a sheet, a drawing, a range) gives an empty list, and a mutation
+// whose content breaks its kind's rules or does not fit its tables gets none, so that no reverse
+// ever reads through an id it has not tested. The reverse restores the present state of what the
+// mutation changes, not the inverse of its fields. The same workbook and mutation give the same
+// list.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "collab/core/base/command/mutation.h"
+#include "collab/core/sheet/mutation/pb/common_type.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+class Workbook;
+
+using Mutations = std::vector<std::shared_ptr<Mutation>>;
+using ReverseFunction = Mutations (*)(const std::shared_ptr<Mutation>& mutation,
+                                      const std::shared_ptr<Workbook>& workbook);
+
+// The reverse function of a kind, or null for a kind that has none (or no kind at all).
+ReverseFunction FindReverseFunction(int32_t kind);
+
+// The mutations that undo `mutation` on `workbook`, in the order to apply them; empty for a kind
+// without a reverse. `mutation` is not null.
+Mutations ReverseMutation(const std::shared_ptr<Mutation>& mutation,
+                          const std::shared_ptr<Workbook>& workbook);
+
+// ---- The reverse functions, by the kinds they undo ----
+
+Mutations ReverseSetCellMutation(const std::shared_ptr<Mutation>& mutation,
+                                 const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseSetRangeMutation(const std::shared_ptr<Mutation>& mutation,
+                                  const std::shared_ptr<Workbook>& workbook);
+
+Mutations ReverseInsertDimensionMutation(const std::shared_ptr<Mutation>& mutation,
+                                         const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseDeleteDimensionMutation(const std::shared_ptr<Mutation>& mutation,
+                                         const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseSetDimensionPropertiesMutation(const std::shared_ptr<Mutation>& mutation,
+                                                const std::shared_ptr<Workbook>& workbook);
+
+Mutations ReverseMergeCellsMutation(const std::shared_ptr<Mutation>& mutation,
+                                    const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUnmergeCellsMutation(const std::shared_ptr<Mutation>& mutation,
+                                      const std::shared_ptr<Workbook>& workbook);
+
+Mutations ReverseAddWorkbookRangeMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateWorkbookRangeMutation(const std::shared_ptr<Mutation>& mutation,
+                                             const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveWorkbookRangeMutation(const std::shared_ptr<Mutation>& mutation,
+                                             const std::shared_ptr<Workbook>& workbook);
+
+}  // namespace brevane::docs::core::sheet

@@ -1,0 +1,241 @@
+#include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/mutation_kinds.h"
+#include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+const ExecuteOptions kChecked{.check_mutations = true};
+constexpr char kSheet[] = "sheet1";
+
+template <typename Message>
+Message Parse(const std::string& text) {
+  Message message;
+  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
+  return message;
+}
+
+// One worksheet of `rows` by 10 columns.
+class Reverses : public testing::Test {
+ protected:
+  void MakeSheet(int32_t rows) {
+    workbook_ = std::make_shared<Workbook>();
+    Apply(std::make_shared<InsertSheetMutation>(kSheet, 0, u"Sheet1", rows, 10,
+                                                model::STSheetType_grid));
+  }
+  void SetUp() override { MakeSheet(20); }
+
+  void Apply(const std::shared_ptr<Mutation>& mutation) {
+    const ErrorRef error = ApplyMutation(*workbook_, *mutation, kChecked);
+    ASSERT_TRUE(error.ok()) << error->ToString();
+  }
+  void Apply(const Mutations& mutations) {
+    for (const auto& mutation : mutations) Apply(mutation);
+  }
+  Worksheet& sheet() { return *workbook_->sheet_manager().GetWorksheetById(kSheet); }
+
+  // A set-cell mutation from its text form.
+  static std::shared_ptr<Mutation> SetCell(const std::string& text) {
+    return std::make_shared<SetCellMutation>(Parse<mutation::pb::SetCellMutationData>(text));
+  }
+  void SetNumber(int row, int col, int number) {
+    Apply(SetCell("grid_range_data { sheet_id: 'sheet1' start_row_index: " + std::to_string(row) +
+                  " start_col_index: " + std::to_string(col) + " end_row_index: " +
+                  std::to_string(row) + " end_col_index: " + std::to_string(col) +
+                  " } cell_delta { type: STCellType_number value_id { value: " +
+                  std::to_string(number) + " } }"));
+  }
+
+  std::shared_ptr<Workbook> workbook_;
+};
+
+// Every kind has its row in the table of reverses; those built answer for their kinds.
+TEST_F(Reverses, FindsEachKindsReverse) {
+  EXPECT_EQ(FindReverseFunction(mutation::pb::Type_set_cell), ReverseSetCellMutation);
+  EXPECT_EQ(FindReverseFunction(mutation::pb::Type_delete_dimension),
+            ReverseDeleteDimensionMutation);
+  EXPECT_EQ(FindReverseFunction(mutation::pb::Type_remove_workbook_range),
+            ReverseRemoveWorkbookRangeMutation);
+  for (const int32_t kind : {0, 46, 101, -1, 100000}) {
+    EXPECT_EQ(FindReverseFunction(kind), nullptr) << kind;
+  }
+  const auto dirty =
+      std::make_shared<SetDirtyRangesMutation>(mutation::pb::SetDirtyRangesMutationData());
+  EXPECT_TRUE(ReverseMutation(dirty, workbook_).empty());
+}
+
+TEST_F(Reverses, RestoreOnlyTheCellsThatChange) {
+  for (const auto& [row, col] : {std::pair{0, 0}, {0, 1}, {1, 0}}) SetNumber(row, col, 5);
+  SetNumber(1, 1, 6);
+  const std::string block =
+      "grid_range_data { sheet_id: 'sheet1' end_row_index: 1 end_col_index: 1 } ";
+  // Writing 5 again changes only the cell that holds 6.
+  Mutations reverse = ReverseMutation(
+      SetCell(block + "cell_delta { type: STCellType_number value_id { value: 5 } }"), workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& range = static_cast<const SetRangeMutation&>(*reverse[0]);
+  EXPECT_EQ(range.range().rect, Rect({0, 0}, {1, 1}));
+  ASSERT_EQ(range.positions().size(), 1);
+  EXPECT_EQ(range.positions()[0].row_index(), 1);
+  EXPECT_EQ(range.positions()[0].col_index(), 1);
+  EXPECT_EQ(range.positions()[0].cell_delta().value_id().value(), 6);
+
+  // A style always needs restoring; a number that every cell holds does not.
+  reverse = ReverseMutation(
+      SetCell(block + "cell_delta { xf_id { value: 0 } } xf_delta { xfs {} }"), workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  EXPECT_EQ(static_cast<const SetRangeMutation&>(*reverse[0]).positions().size(), 4);
+  Apply(SetCell(block + "cell_delta { type: STCellType_number value_id { value: 7 } }"));
+  EXPECT_TRUE(ReverseMutation(
+                  SetCell(block + "cell_delta { type: STCellType_number value_id { value: 7 } }"),
+                  workbook_)
+                  .empty());
+
+  // A set-range reverse keeps each listed cell, twice if listed twice, and skips one without a
+  // delta.
+  const auto twice = std::make_shared<SetRangeMutation>(Parse<mutation::pb::SetRangeMutationData>(
+      block +
+      "cell_delta_at_positions { cell_delta { type: STCellType_number value_id { value: 1 } } } "
+      "cell_delta_at_positions { cell_delta { type: STCellType_number value_id { value: 2 } } } "
+      "cell_delta_at_positions { row_index: 1 }"));
+  reverse = ReverseMutation(twice, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& listed = static_cast<const SetRangeMutation&>(*reverse[0]);
+  ASSERT_EQ(listed.positions().size(), 2);
+  EXPECT_EQ(listed.positions()[1].cell_delta().value_id().value(), 7);
+}
+
+// What a check refuses gets no reverse, and nothing is read through an id out of its table.
+TEST_F(Reverses, GiveNothingForMutationsThatCannotApply) {
+  const char* kHostile[] = {
+      "grid_range_data { sheet_id: 'nowhere' } cell_delta { type: STCellType_bool }",
+      "grid_range_data { sheet_id: 'sheet1' start_row_index: -5 end_row_index: 1 } "
+      "cell_delta { type: STCellType_bool }",
+      "grid_range_data { sheet_id: 'sheet1' } cell_delta { type: STCellType_string value_id { "
+      "value: 99 } }",
+      "grid_range_data { sheet_id: 'sheet1' } cell_delta { type: STCellType_number value_id { "
+      "value: 2000000000 } }",
+      "grid_range_data { sheet_id: 'sheet1' } cell_delta { xf_id { value: 3 } }",
+      "grid_range_data { sheet_id: 'sheet1' } cell_delta { xf_id { value: 0 } } xf_delta { xfs { "
+      "fill_id { value: -4 } } }",
+      "grid_range_data { sheet_id: 'sheet1' }",
+  };
+  for (const char* text : kHostile)
+    EXPECT_TRUE(ReverseMutation(SetCell(text), workbook_).empty()) << text;
+  const auto negative =
+      std::make_shared<SetRangeMutation>(Parse<mutation::pb::SetRangeMutationData>(
+          "grid_range_data { sheet_id: 'sheet1' } cell_delta_at_positions { row_index: -1 "
+          "cell_delta { type: STCellType_bool } }"));
+  EXPECT_TRUE(ReverseMutation(negative, workbook_).empty());
+  for (const auto& [index, count] : {std::pair{-1, 1}, {0, 0}, {3, -2}}) {
+    const auto insert =
+        std::make_shared<InsertDimensionMutation>(index, count, kSheet, model::STDimensionType_row);
+    EXPECT_TRUE(ReverseMutation(insert, workbook_).empty());
+    const auto remove =
+        std::make_shared<DeleteDimensionMutation>(index, count, kSheet, model::STDimensionType_row);
+    EXPECT_TRUE(ReverseMutation(remove, workbook_).empty());
+  }
+}
+
+// Formatting whole columns of a full-height sheet costs what the sheet holds: one set-cell over
+// the block for the empty cells, and the stored cells listed.
+TEST_F(Reverses, FormatWholeColumnsByWhatTheSheetHolds) {
+  MakeSheet(1048576);
+  SetNumber(1000, 2, 9);
+  const auto bold = SetCell(
+      "grid_range_data { sheet_id: 'sheet1' start_col_index: 1 end_row_index: 2147483647 "
+      "end_col_index: 3 } cell_delta { xf_id { value: 0 } } "
+      "xf_delta { xfs { font_id { value: 0 } } fonts { b { value: true } } }");
+  const Mutations reverse = ReverseMutation(bold, workbook_);
+  ASSERT_EQ(reverse.size(), 2u);
+  EXPECT_EQ(reverse[0]->Type(), mutation::pb::Type_set_cell);
+  EXPECT_EQ(static_cast<const SetRangeMutation&>(*reverse[1]).positions().size(), 1);
+  Apply(bold);
+  ASSERT_NE(sheet().GetCellView(70000, 1).GetFont(), nullptr);
+  Apply(reverse);
+  EXPECT_EQ(sheet().GetCellView(70000, 1).GetFont(), nullptr);
+  EXPECT_EQ(sheet().GetCellView(1000, 2).GetFont(), nullptr);
+  EXPECT_EQ(sheet().GetCellView(1000, 2).GetNumberValue(), 9);
+}
+
+TEST_F(Reverses, DeletionComesBackWithItsCellsAndShapes) {
+  SetNumber(5, 0, 1);
+  SetNumber(6, 3, 2);
+  SetNumber(9, 9, 3);
+  auto deletion =
+      std::make_shared<DeleteDimensionMutation>(5, 2, kSheet, model::STDimensionType_row);
+  Mutations reverse = ReverseMutation(deletion, workbook_);
+  ASSERT_EQ(reverse.size(), 2u);
+  EXPECT_EQ(reverse[0]->Type(), mutation::pb::Type_insert_dimension);
+  const auto& cells = static_cast<const SetRangeMutation&>(*reverse[1]);
+  EXPECT_EQ(cells.range().rect, Rect({5, 0}, {6, 9}));
+  ASSERT_EQ(cells.positions().size(), 2);
+  EXPECT_EQ(cells.positions()[0].row_index(), 5);
+  EXPECT_EQ(cells.positions()[1].col_index(), 3);
+
+  // The frozen boundary among the deleted rows: the split counts frozen rows.
+  model::CTSheetView view;
+  view.mutable_pane()->set_state(model::STPaneState_frozen);
+  view.mutable_pane()->mutable_y_split()->set_value(3);
+  Apply(std::make_shared<SetSheetMetadataMutation>(kSheet, view));
+  for (const auto& [index, count, restored] :
+       {std::tuple{2, 1, true}, {3, 2, false}, {0, 1, false}}) {
+    deletion =
+        std::make_shared<DeleteDimensionMutation>(index, count, kSheet, model::STDimensionType_row);
+    reverse = ReverseMutation(deletion, workbook_);
+    bool has_view = false;
+    for (const auto& mutation : reverse)
+      has_view |= mutation->Type() == mutation::pb::Type_set_sheet_metadata;
+    EXPECT_EQ(has_view, restored) << index << " " << count;
+  }
+}
+
+TEST_F(Reverses, InsertionSetsBackWhatItStretches) {
+  Apply(std::make_shared<MergeCellsMutation>(ToGridRangeData(GridRange(kSheet, {3, 0}, {7, 1}))));
+  for (const auto& [index, merged] : {std::pair{4, true}, {3, false}, {8, false}}) {
+    const Mutations reverse = ReverseMutation(
+        std::make_shared<InsertDimensionMutation>(index, 2, kSheet, model::STDimensionType_row),
+        workbook_);
+    ASSERT_FALSE(reverse.empty());
+    EXPECT_EQ(reverse[0]->Type(), mutation::pb::Type_delete_dimension);
+    EXPECT_EQ(reverse.size(), merged ? 2u : 1u) << index;
+  }
+}
+
+// Properties are restored by runs: a change to whole columns of rows is one info per run.
+TEST_F(Reverses, RestorePropertiesByRuns) {
+  const auto tall = [](int first, int last) {
+    return std::make_shared<SetDimensionPropertiesMutation>(
+        Parse<mutation::pb::SetDimensionPropertiesMutationData>(
+            "sheet_id { value: 'sheet1' } dimensions { type: STDimensionType_row range { "
+            "start_index: " +
+            std::to_string(first) + " end_index: " + std::to_string(last) +
+            " } row { ht { value: 30 } } }"));
+  };
+  Apply(tall(2, 4));
+  const auto everything = tall(0, 2147483646);
+  const Mutations reverse = ReverseMutation(everything, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& infos = static_cast<const SetDimensionPropertiesMutation&>(*reverse[0]).dimensions();
+  ASSERT_EQ(infos.size(), 3);
+  EXPECT_EQ(infos[0].range().end_index(), 1);
+  EXPECT_TRUE(infos[0].row().ht_i());
+  EXPECT_EQ(infos[1].row().ht().value(), 30);
+  EXPECT_EQ(infos[2].range().start_index(), 5);
+  EXPECT_EQ(infos[2].range().end_index(), 2147483646);
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
