@@ -32,6 +32,7 @@ extern const MutationApplier kSetSheetDimensionCountApplier;
 // Workbook settings.
 extern const MutationApplier kSetThemeMetadataApplier;
 extern const MutationApplier kSetWorkbookPropertiesApplier;
+extern const MutationApplier kSetDirtyRangesApplier;
 
 // Ranges and rows and columns.
 extern const MutationApplier kMergeCellsApplier;

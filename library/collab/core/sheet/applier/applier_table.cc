@@ -41,6 +41,7 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kRemoveWorkbookRangeApplier,
              &kSetThemeMetadataApplier,
              &kSetWorkbookPropertiesApplier,
+             &kSetDirtyRangesApplier,
              &kAddCustomSheetViewApplier,
              &kUpdateCustomSheetViewApplier,
              &kRemoveCustomSheetViewApplier,

@@ -216,6 +216,16 @@ TEST(Appliers, KeepAWorkbookVisibleAndWithinItsSheets) {
                             {})
                   .ok());
   EXPECT_EQ(two.sheet_manager().GetSheetById("sheet1")->state(), model::STSheetState_veryHidden);
+
+  // Nor can the last visible sheet be deleted; a hidden one can.
+  auto remove = [](const std::string& id, int index) {
+    return Read(R"(type: Type_delete_sheet delete_sheet { id { value: ")" + id +
+                R"(" } index { value: )" + std::to_string(index) + " } }");
+  };
+  EXPECT_EQ(ApplyMutation(two, *remove("sheet2", 1), {}).code(),
+            mutation::pb::SHEET_ERROR_MUT_SHEET_LEASTED);
+  EXPECT_TRUE(ApplyMutation(two, *remove("sheet1", 0), {}).ok());
+  EXPECT_EQ(two.sheet_manager().size(), 1u);
 }
 
 // The cells that a set-range changes are marked for the formula engine as few ranges that cover
@@ -951,13 +961,40 @@ TEST(Appliers, KeepPivotTablesWithTheirCaches) {
   EXPECT_NE(pivots.GetCache("c2"), nullptr);
 }
 
+// A set-dirty-ranges mutation replaces the sets of the range types it names, in the tracker of
+// its evaluation type alone; the first of two entries of one type wins.
+TEST(Appliers, ReplaceTheDirtyRangesOfTheTypesTheyName) {
+  Workbook workbook;
+  DirtyRangeTrackers& trackers = workbook.mutable_dirty_range_trackers();
+  const std::vector<GridRange> kept = {GridRange("s1", {0, 0}, {0, 0})};
+  trackers.data_validation_tracker.AddDirtyRanges("KEPT", kept);
+  trackers.data_validation_tracker.AddDirtyRanges("USER_MODIFIED", kept);
+  trackers.formula_tracker.AddDirtyRanges("USER_MODIFIED", kept);
+  const auto dirty = Read(R"(type: Type_set_dirty_ranges set_dirty_ranges {
+      evaluation_type: EvaluationType_data_validation
+      manipulated_ranges { range_type: "USER_MODIFIED"
+        ranges { sheet_id: "s1" start_row_index: 2 end_row_index: 3 }
+        ranges { sheet_id: "nowhere" } }
+      manipulated_ranges { range_type: "USER_MODIFIED" ranges { sheet_id: "s9" } }
+      manipulated_ranges { range_type: "CLEAR" } })");
+  ASSERT_TRUE(ApplyMutation(workbook, *dirty, {}).ok());
+  const auto& validations = trackers.data_validation_tracker.dirty_ranges();
+  EXPECT_EQ(validations.at("USER_MODIFIED").size(), 2u);
+  EXPECT_EQ(validations.at("KEPT").size(), 1u);
+  EXPECT_TRUE(!validations.contains("CLEAR") || validations.at("CLEAR").empty());
+  EXPECT_EQ(trackers.formula_tracker.dirty_ranges().at("USER_MODIFIED").size(), 1u);
+  EXPECT_EQ(
+      ApplyMutation(workbook, *Read("type: Type_set_dirty_ranges set_dirty_ranges {}"), {}).code(),
+      mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT);
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);
   EXPECT_EQ(GetMutationApplier(-1), nullptr);
   for (const int32_t kind :
-       {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16, 17, 18,  19,  20,  21,
-        22, 30, 31, 32, 34, 35, 36, 40, 41, 42, 43, 44, 45, 101, 102, 103, 104}) {
+       {1,  3,  4,  5,  6,  8,  9,  10, 13, 14, 15, 16, 17, 18,  19,  20,  21, 22,
+        30, 31, 32, 34, 35, 36, 40, 41, 42, 43, 44, 45, 46, 101, 102, 103, 104}) {
     const MutationApplier* applier = GetMutationApplier(kind);
     ASSERT_NE(applier, nullptr) << kind;
     EXPECT_EQ(applier->kind, kind);

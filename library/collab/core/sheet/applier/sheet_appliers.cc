@@ -123,6 +123,16 @@ ErrorRef CheckDeleteSheetContent(const Workbook& workbook, const DeleteSheetMuta
   const std::shared_ptr<Sheet> at = sheets.GetSheetByIndex(static_cast<size_t>(change.index()));
   if (at == nullptr || at->id() != change.id()) return MutInvalidSheetIndexError();
   if (sheets.size() == 1) return MutSheetLeastedError();
+  // A workbook keeps a visible sheet: spreadsheet applications repair one whose sheets are all
+  // hidden.
+  if (!at->hidden()) {
+    bool other_visible = false;
+    for (size_t i = 0; i < sheets.size() && !other_visible; ++i) {
+      const std::shared_ptr<Sheet> other = sheets.GetSheetByIndex(i);
+      other_visible = other != at && !other->hidden();
+    }
+    if (!other_visible) return MutSheetLeastedError();
+  }
   return nullptr;
 }
 

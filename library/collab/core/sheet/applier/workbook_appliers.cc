@@ -4,7 +4,9 @@
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
+#include "collab/core/sheet/mutation/object/dirty_ranges_mutation.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
+#include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
@@ -39,7 +41,28 @@ void SetWorkbookProperties(Workbook& workbook, const Mutation& mutation) {
   }
 }
 
+// Replaces the sets of the range types the mutation names, in one tracker; no sheet is looked up
+// and no right is tested.
+ErrorRef CheckSetDirtyRanges(const Workbook&, const Mutation& mutation, const SheetPermission*) {
+  return AsSheetMutation(mutation).IsInvalid() ? MutInvalidArgumentError() : nullptr;
+}
+
+void SetDirtyRanges(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetDirtyRangesMutation>(mutation);
+  DirtyRangeTracker& tracker =
+      workbook.mutable_dirty_range_trackers().ByEvaluationType(change.evaluation_type());
+  for (const auto& [range_type, ranges] : change.ranges())
+    tracker.SetDirtyRanges(range_type, ranges);
+}
+
 }  // namespace
+
+const MutationApplier kSetDirtyRangesApplier{
+    .name = "SetDirtyRangesApplier",
+    .kind = mutation::pb::Type_set_dirty_ranges,
+    .check = CheckSetDirtyRanges,
+    .apply_in_workbook = SetDirtyRanges,
+};
 
 const MutationApplier kSetThemeMetadataApplier{
     .name = "SetThemeMetadataApplier",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/store/dimension.h"
