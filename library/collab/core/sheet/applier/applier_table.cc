@@ -31,6 +31,7 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kInsertDimensionApplier,
              &kDeleteDimensionApplier,
              &kMapRangeApplier,
+             &kReorderRangeApplier,
              &kSetSheetDimensionCountApplier,
              &kSetCellApplier,
              &kSetRangeApplier,

@@ -457,4 +457,65 @@ ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mu
   return FlushCellAndValidation(*managers);
 }
 
+ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,
+                             std::span<const Rect> written) {
+  if (written.empty()) return nullptr;
+  ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+  if (!support.ok()) return std::move(support.error);
+  WorksheetFormulaManagers* managers = (*support)->ForSheet(worksheet.id());
+  if (managers == nullptr) return nullptr;
+  const std::string& sheet_id = worksheet.id();
+  for (const Rect& rect : written) {
+    RETURN_IF_ERROR(managers->cell.Remove(rect, sheet_id));
+    RETURN_IF_ERROR(managers->data_validation.Remove(sheet_id, GridRange(sheet_id, rect)));
+  }
+  RETURN_IF_ERROR(managers->cell.Flush());
+  RETURN_IF_ERROR(managers->data_validation.Flush());
+
+  const ValueStore& values = worksheet.value_store();
+  bool read_elsewhere = false;
+  absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> formulas;
+  absl::flat_hash_map<int32_t, BaseFormulaNodeInfoPtr> rules;
+  for (const Rect& rect : written) {
+    const auto cells = worksheet.cell_data_grid().NewCellDataGridView(DimensionFirst::kRow, rect);
+    for (auto cell = cells.begin(); !cell.at_end(); ++cell) {
+      const auto row = static_cast<int32_t>(cell.row());
+      const auto col = static_cast<int32_t>(cell.col());
+      const model::CTFormulaModel* model = GetFormulaModel(worksheet, row, col);
+      if (model == nullptr) continue;
+      const CellData& data = *worksheet.cell_data_grid().store().Get(cell.id());
+      const int32_t calc = values.formulas.Get(data.value_id).formula_calc_data_id().value();
+      BaseFormulaNodeInfoPtr& info = formulas[calc];
+      if (info == nullptr) {
+        info = formula::MakeFormulaNodeInfo(*model);
+        read_elsewhere |= IsThreeDimensionFormulaModel(*model);
+        for (const auto& [id, other] : (*support)->sheets()) {
+          if (id != sheet_id && IsFormulaModelAffectSheet(*model, id, SheetsAmong(*other))) {
+            read_elsewhere = true;
+          }
+        }
+      }
+      // A formula over a run of sheets belongs to the cross-sheet manager.
+      if (IsThreeDimensionFormulaModel(*model)) continue;
+      RETURN_IF_ERROR(managers->cell.Update(row, col, info, sheet_id));
+    }
+    const auto validations =
+        worksheet.data_validation_grid().NewGridView(DimensionFirst::kRow, rect);
+    for (auto cell = validations.begin(); !cell.at_end(); ++cell) {
+      const int32_t id = worksheet.data_validation_grid().Get(cell.id())->data_validation_id;
+      if (id < 0 || static_cast<size_t>(id) >= values.data_validations.size()) continue;
+      const model::CTDataValidation& rule = values.data_validations.Get(id);
+      if (!rule.has_formula_model1() || IsStaticFormulaModel(rule.formula_model1())) continue;
+      BaseFormulaNodeInfoPtr& info = rules[id];
+      if (info == nullptr) info = formula::MakeDataValidationNodeInfo(rule);
+      RETURN_IF_ERROR(managers->data_validation.Update(sheet_id, static_cast<int32_t>(cell.row()),
+                                                       static_cast<int32_t>(cell.col()), info));
+    }
+  }
+  RETURN_IF_ERROR(managers->cell.Flush());
+  RETURN_IF_ERROR(managers->data_validation.Flush());
+  if (read_elsewhere) workbook.set_formula_support(nullptr);
+  return nullptr;
+}
+
 }  // namespace brevane::docs::core::sheet

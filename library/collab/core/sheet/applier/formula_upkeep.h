@@ -70,6 +70,16 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
                                   const Worksheet& worksheet);
 
+// Makes the worksheet's cell and validation formula managers hold, for the blocks `written`,
+// exactly the nodes of the formulas and validation formulas that their cells now hold, after cells
+// were moved or pasted into them. Only stored cells are walked, and the managers' cost follows the
+// blocks' areas, so callers pass the blocks they wrote rather than a whole range. When a formula
+// of the blocks reads another sheet or a run of sheets, other managers hold it too: the workbook's
+// support is then dropped, to be built again from the cells on next use. Stops at the first
+// manager that fails.
+ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,
+                             std::span<const Rect> written);
+
 // Points the formula cell at a record whose calculation data carries `model`; its result and
 // formula properties stay. A cell that holds no formula with calculation data is left alone.
 // `written` maps a cell's old formula record to its new one, so that the cells of one block that

@@ -311,4 +311,23 @@ std::vector<std::shared_ptr<const WorkbookRange>> Worksheet::GetWorkbookRange(
   return found;
 }
 
+std::vector<Location> Worksheet::StoredCellsIn(const Rect& rect) const {
+  std::vector<Location> cells;
+  auto collect = [&cells](const auto& view) {
+    for (auto cell = view.begin(); !cell.at_end(); ++cell)
+      cells.push_back({cell.row(), cell.col()});
+  };
+  constexpr DimensionFirst kRows = DimensionFirst::kRow;
+  collect(cells_->NewCellDataGridView(kRows, rect));
+  collect(support_data_->NewGridView(kRows, rect));
+  collect(data_validations_->NewGridView(kRows, rect));
+  collect(cf_results_->NewGridView(kRows, rect));
+  collect(tx_data_->NewGridView(kRows, rect));
+  std::sort(cells.begin(), cells.end(), [](const Location& a, const Location& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  return cells;
+}
+
 }  // namespace brevane::docs::core::sheet

@@ -156,6 +156,11 @@ class Worksheet final : public Sheet {
   // The same over the stored value record; valid until the next value written on this sheet.
   UnsafeCellView GetUnsafeCellView(int32_t row, int32_t col) const;
 
+  // The cells of `rect` that hold a value record or side data (a hyperlink, ignored errors, text
+  // data, a validation or a conditional-format result), row by row and each once. The walk follows
+  // the blocks that the grids hold, not the area.
+  std::vector<Location> StoredCellsIn(const Rect& rect) const;
+
   // The smallest block that holds every cell written or cleared in the value grid and the four
   // store-backed side grids; Rect::Empty() for a sheet where nothing was written.
   Rect GetUsedRange() const;

@@ -1,5 +1,7 @@
 // Commands executed with undo, judged by a fingerprint of the workbook taken before each one:
 // the undo command gives it back, and the undo of the undo gives the state after.
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +101,7 @@ std::string Fingerprint(const Workbook& workbook) {
                           std::make_shared<ValueStore>(), std::make_shared<XfStore>())
             ->ShortDebugString();
     const Rect all{{0, 0}, {kOpenBound, kOpenBound}};
-    for (const Location& cell : StoredCells(*sheet, all)) {
+    for (const Location& cell : sheet->StoredCellsIn(all)) {
       const CellView view = sheet->GetCellView(cell);
       const SourceCell source{view, sheet->value_store(), sheet->xf_store()};
       // A blank cell written with nothing reads as no cell; it never adds to the tables.
@@ -190,10 +192,32 @@ class Commands {
     }
   }
 
+  // A rotation of a few rows (columns) of a block.
+  std::shared_ptr<core::Mutation> Reorder() {
+    const bool rows = Chance(50);
+    const int edge = rows ? rows_ : cols_;
+    const int first = Pick(edge - 4);
+    const int count = 2 + Pick(3);
+    Rect block = Block();
+    (rows ? block.start.row : block.start.col) = first;
+    (rows ? block.end.row : block.end.col) = first + count - 1;
+    Permutation permutation;
+    permutation.mutable_bounding()->mutable_start()->set_value(first);
+    permutation.mutable_bounding()->mutable_end()->set_value(first + count - 1);
+    const int shift = 1 + Pick(count - 1);
+    for (int i = 0; i < count; ++i) {
+      (*permutation.mutable_mapping())[first + i] = first + (i + shift) % count;
+    }
+    return std::make_shared<ReorderRangeMutation>(
+        ToGridRangeData(GridRange(kSheet, block)),
+        rows ? model::STDimensionType_row : model::STDimensionType_col, permutation);
+  }
+
   std::shared_ptr<core::Mutation> Mutation(const Workbook& workbook) {
     auto values = std::make_shared<ValueStore>();
     auto styles = std::make_shared<XfStore>();
-    const int kind = Pick(11);
+    const int kind = Pick(12);
+    if (kind == 11) return Reorder();
     if (kind <= 2) {
       CellDeltaBuilder cell(values, styles);
       Change(cell);
@@ -268,8 +292,14 @@ class Commands {
   const int32_t cols_;
 };
 
+// The stored form, with maps in key order.
 std::string Bytes(const Command& command) {
-  return static_cast<const SheetCommand&>(command).GenerateData()->SerializeAsString();
+  std::string bytes;
+  google::protobuf::io::StringOutputStream stream(&bytes);
+  google::protobuf::io::CodedOutputStream coded(&stream);
+  coded.SetSerializationDeterministic(true);
+  static_cast<const SheetCommand&>(command).GenerateData()->SerializeToCodedStream(&coded);
+  return bytes;
 }
 
 void RunRandomCommands(uint32_t seed, int steps, int32_t rows, int32_t cols) {

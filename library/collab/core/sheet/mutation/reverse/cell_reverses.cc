@@ -93,7 +93,7 @@ Mutations ReverseSetCellMutation(const std::shared_ptr<Mutation>& mutation,
         std::make_shared<SetCellMutation>(GridRange(range.sheet_id, rect), std::move(blank_delta),
                                           tables.GenerateXfDelta(), tables.GenerateValueDelta()));
   }
-  for (const Location& cell : StoredCells(*sheet, rect)) {
+  for (const Location& cell : sheet->StoredCellsIn(rect)) {
     AppendReverse(*sheet, cell.row, cell.col, forward, stores, *positions, blank_slots);
   }
   return MakeSetRange(range, std::move(positions), stores, std::move(mutations));

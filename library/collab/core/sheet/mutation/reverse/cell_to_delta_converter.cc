@@ -2,7 +2,6 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -10,7 +9,6 @@
 #include <utility>
 
 #include "collab/core/sheet/protoutil/reverse_sheet.h"
-#include "collab/core/sheet/worksheet/worksheet.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -492,25 +490,6 @@ const std::array<Converter::Slot, 9> Converter::kSlots = {{
 }};
 
 }  // namespace
-
-std::vector<Location> StoredCells(const Worksheet& sheet, const Rect& rect) {
-  std::vector<Location> cells;
-  auto collect = [&](const auto& view) {
-    for (auto cell = view.begin(); !cell.at_end(); ++cell)
-      cells.push_back({cell.row(), cell.col()});
-  };
-  constexpr DimensionFirst kRows = DimensionFirst::kRow;
-  collect(sheet.cell_data_grid().NewCellDataGridView(kRows, rect));
-  collect(sheet.support_data_grid().NewGridView(kRows, rect));
-  collect(sheet.data_validation_grid().NewGridView(kRows, rect));
-  collect(sheet.cf_result_grid().NewGridView(kRows, rect));
-  collect(sheet.tx_data_grid().NewGridView(kRows, rect));
-  std::sort(cells.begin(), cells.end(), [](const Location& a, const Location& b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
-  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-  return cells;
-}
 
 std::unique_ptr<CellDelta> GenerateCellDelta(const SourceCell& cell,
                                              std::shared_ptr<ValueStore> value_store,

@@ -7,14 +7,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/worksheet/cell_view.h"
 
 namespace brevane::docs::core::sheet {
-
-class Worksheet;
 
 // A forward delta with the tables its ids index. The tables belong to the mutation, which outlives
 // the conversion. Its ids must lie inside them (IsCellDeltaInvalid false).
@@ -43,10 +40,6 @@ struct SourceCell {
   const ValueStore& values;
   const XfStore& styles;
 };
-
-// The cells of `rect` that hold a value record or side data, row by row and each once. The walk
-// follows the blocks the grids hold, not the area.
-std::vector<Location> StoredCells(const Worksheet& sheet, const Rect& rect);
 
 // Generate mode: every part of the cell that `slot_mask` selects. Null when nothing is selected.
 std::unique_ptr<CellDelta> GenerateCellDelta(const SourceCell& cell,

@@ -158,7 +158,7 @@ std::shared_ptr<SetRangeMutation> GenerateSetRangeMutation(const DeleteDimension
   auto values = std::make_shared<ValueStore>();
   auto styles = std::make_shared<XfStore>();
   auto positions = std::make_unique<SetRangeMutation::Positions>();
-  for (const Location& cell : StoredCells(sheet, deleted)) {
+  for (const Location& cell : sheet.StoredCellsIn(deleted)) {
     const CellView view = sheet.GetCellView(cell);
     std::unique_ptr<CellDelta> delta =
         GenerateCellDelta({view, sheet.value_store(), sheet.xf_store()}, values, styles);

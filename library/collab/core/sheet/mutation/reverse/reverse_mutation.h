@@ -59,4 +59,61 @@ Mutations ReverseUpdateWorkbookRangeMutation(const std::shared_ptr<Mutation>& mu
 Mutations ReverseRemoveWorkbookRangeMutation(const std::shared_ptr<Mutation>& mutation,
                                              const std::shared_ptr<Workbook>& workbook);
 
+Mutations ReverseInsertSheetMutation(const std::shared_ptr<Mutation>& mutation,
+                                     const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseMoveSheetMutation(const std::shared_ptr<Mutation>& mutation,
+                                   const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseSetSheetMetadataMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseReorderRangeMutation(const std::shared_ptr<Mutation>& mutation,
+                                      const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseAddDrawingMutation(const std::shared_ptr<Mutation>& mutation,
+                                    const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateDrawingMutation(const std::shared_ptr<Mutation>& mutation,
+                                       const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveDrawingMutation(const std::shared_ptr<Mutation>& mutation,
+                                       const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseAddFilterMutation(const std::shared_ptr<Mutation>& mutation,
+                                   const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveFilterMutation(const std::shared_ptr<Mutation>& mutation,
+                                      const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseSetThemeMetadataMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseSetWorkbookPropertiesMutation(const std::shared_ptr<Mutation>& mutation,
+                                               const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseMapRangeMutation(const std::shared_ptr<Mutation>& mutation,
+                                  const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseAddPivotTableMutation(const std::shared_ptr<Mutation>& mutation,
+                                       const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdatePivotTableMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemovePivotTableMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+
+Mutations ReverseAddCommentMutation(const std::shared_ptr<Mutation>& mutation,
+                                    const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateCommentMutation(const std::shared_ptr<Mutation>& mutation,
+                                       const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveCommentMutation(const std::shared_ptr<Mutation>& mutation,
+                                       const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseAddConditionalFormattingMutation(const std::shared_ptr<Mutation>& mutation,
+                                                  const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateConditionalFormattingMutation(const std::shared_ptr<Mutation>& mutation,
+                                                     const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveConditionalFormattingMutation(const std::shared_ptr<Mutation>& mutation,
+                                                     const std::shared_ptr<Workbook>& workbook);
+
+Mutations ReverseAddTableMutation(const std::shared_ptr<Mutation>& mutation,
+                                  const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateTableMutation(const std::shared_ptr<Mutation>& mutation,
+                                     const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveTableMutation(const std::shared_ptr<Mutation>& mutation,
+                                     const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseAddTableStyleMutation(const std::shared_ptr<Mutation>& mutation,
+                                       const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateTableStyleMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveTableStyleMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook);
+
 }  // namespace brevane::docs::core::sheet

@@ -1,0 +1,65 @@
+// The undo of sheet insertion, moves and metadata.
+#include <memory>
+#include <string>
+
+#include "bedrock/lexconv/utf.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+
+Mutations ReverseInsertSheetMutation(const std::shared_ptr<Mutation>& mutation,
+                                     const std::shared_ptr<Workbook>&) {
+  const auto& insert = static_cast<const InsertSheetMutation&>(*mutation);
+  if (insert.IsInvalid()) return {};
+  return {std::make_shared<DeleteSheetMutation>(insert.id(), insert.index())};
+}
+
+Mutations ReverseMoveSheetMutation(const std::shared_ptr<Mutation>& mutation,
+                                   const std::shared_ptr<Workbook>&) {
+  const auto& move = static_cast<const MoveSheetMutation&>(*mutation);
+  if (move.IsInvalid()) return {};
+  return {std::make_shared<MoveSheetMutation>(move.des_index(), move.src_index())};
+}
+
+// Each part that the mutation carries, as the sheet holds it now.
+Mutations ReverseSetSheetMetadataMutation(const std::shared_ptr<Mutation>& mutation,
+                                          const std::shared_ptr<Workbook>& workbook) {
+  const auto& change = static_cast<const SetSheetMetadataMutation&>(*mutation);
+  const std::shared_ptr<Sheet> sheet = workbook->sheet_manager().GetSheetById(change.id());
+  if (sheet == nullptr) return {};
+  const std::shared_ptr<Worksheet> worksheet =
+      workbook->sheet_manager().GetWorksheetById(change.id());
+  mutation::pb::SetSheetMetadataMutationData data;
+  data.mutable_id()->set_value(change.id());
+  if (!change.name().empty()) {
+    data.mutable_name()->set_value(lexconv::UtfConv<char>(sheet->name()).value_or(""));
+  }
+  if (change.sheet_properties() != nullptr) {
+    model::CTSheetPr& properties = *data.mutable_sheet_properties();
+    if (worksheet != nullptr) {
+      properties = worksheet->sheet_pr();
+    } else {
+      properties.set_state(sheet->hidden() ? model::STSheetState_hidden
+                                           : model::STSheetState_visible);
+      if (sheet->tab_color()) *properties.mutable_tab_color() = *sheet->tab_color();
+    }
+  }
+  if (change.sheet_view() != nullptr && worksheet != nullptr) {
+    *data.mutable_sheet_view() = worksheet->sheet_view();
+  }
+  if (change.sheet_format_pr() != nullptr && worksheet != nullptr) {
+    *data.mutable_sheet_format_pr() =
+        worksheet->sheet_format_pr().value_or(model::CTSheetFormatPr());
+  }
+  // An id alone restores nothing, and the applier refuses it: no undo is needed.
+  if (!data.has_name() && !data.has_sheet_properties() && !data.has_sheet_view() &&
+      !data.has_sheet_format_pr()) {
+    return {};
+  }
+  return {std::make_shared<SetSheetMetadataMutation>(data)};
+}
+
+}  // namespace brevane::docs::core::sheet
