@@ -32,6 +32,7 @@ bench: configure
 	/usr/bin/python3 -B bench/http_download.py build/$(PRESET)/bin/http_download_bench
 	/usr/bin/python3 -B bench/download_task.py build/$(PRESET)/bin/download_task_bench
 	/usr/bin/python3 -B bench/sheet_export.py build/$(PRESET)/bin/sheet_export_bench
+	/usr/bin/python3 -B bench/sheet_undo.py build/$(PRESET)/bin/sheet_undo_bench
 
 # Every fuzz target for FUZZ_SECONDS (default 900) each, one after another, each on a corpus of
 # its own under build/fuzz/corpus; a finding stops the run and leaves its input in build/fuzz.

@@ -6,6 +6,7 @@
 // The whole change runs in the changed sheet's step, so that every formula is rewritten from the
 // coordinates it had before the change, and the managers then hear of the change once.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/object/pivot_table.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -86,6 +88,26 @@ ErrorRef CheckDelete(const Workbook& workbook, const Mutation& mutation,
   });
 }
 
+// Pivot tables of the sheet move with their cells. One whose anchor is deleted stays where it is.
+template <typename Change>
+void MovePivotTables(Workbook& workbook, const Change& change) {
+  PivotTableManager& pivots = workbook.mutable_pivot_table_manager();
+  std::vector<std::shared_ptr<const PivotTable>> moved;
+  for (const auto& [id, table] : pivots.tables()) {
+    if (table->location.sheet_id != change.sheet_id()) continue;
+    GridRange location = table->location;
+    if constexpr (kInsert<Change>) {
+      location.Insert(change.index(), change.count(), change.dimension_type());
+    } else {
+      location.Delete(change.index(), change.count(), change.dimension_type());
+    }
+    if (location.IsInvalid() || location == table->location) continue;
+    moved.push_back(std::make_shared<const PivotTable>(table->id, table->cache_id, location,
+                                                       table->definition, table->error));
+  }
+  for (std::shared_ptr<const PivotTable>& table : moved) pivots.SetTable(std::move(table));
+}
+
 template <typename Change>
 void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<Change>(mutation);
@@ -110,6 +132,7 @@ void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
     workbook.mutable_table_manager().DeleteDimension(id, index, count, type);
     dirty.Delete(id, type, index, count);
   }
+  MovePivotTables(workbook, change);
   dirty.formula_tracker.AddStructuralChange(id);
   // An insertion dirties the new lines; a deletion the two lines that took the deleted ones' place.
   const int64_t last = kInsert<Change> ? int64_t{index} + count - 1 : int64_t{index} + 1;
@@ -238,11 +261,9 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
     if (managers == nullptr) continue;
     ErrorRef failed = RewriteCellFormulas(change, *reader, *managers);
     if (!failed) failed = RewriteValidationFormulas(change, *reader, *managers);
-    // A deletion goes on when the formulas of the changed sheet could not follow.
-    if (failed && (kInsert<Change> || id == change.sheet_id())) {
-      if (kInsert<Change>) return failed;
-      break;
-    }
+    // Formulas that could not follow would point at the wrong cells: the mutation fails, and the
+    // executor restores the workbook.
+    if (failed) return failed;
   }
   if constexpr (kInsert<Change>) {
     worksheet.mutable_conditional_formatting_manager().InsertDimension(

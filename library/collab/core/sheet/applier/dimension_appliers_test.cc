@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/object/pivot_table.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -178,6 +180,25 @@ TEST_F(DimensionAppliers, RefuseWhatTheSheetCannotTake) {
         << c.insert << " " << c.index << " " << c.count << ": " << outcome;
     if (c.outcome.empty()) EXPECT_EQ(outcome, "");
   }
+}
+
+// Pivot tables move with the rows and columns of their sheet; one whose anchor is deleted stays.
+TEST_F(DimensionAppliers, MovePivotTablesWithTheirLines) {
+  PivotTableManager& pivots = workbook_.mutable_pivot_table_manager();
+  pivots.SetTable(
+      std::make_shared<const PivotTable>("p1", "c1", GridRange("sheet1", {4, 2}, {4, 2}), nullptr));
+  pivots.SetTable(
+      std::make_shared<const PivotTable>("p2", "c1", GridRange("sheet2", {4, 2}, {4, 2}), nullptr));
+  ASSERT_TRUE(
+      ApplyMutation(workbook_, InsertDimensionMutation(1, 3, "sheet1", kRows), kChecked).ok());
+  EXPECT_EQ(pivots.GetTable("p1")->location.rect, Rect({7, 2}, {7, 2}));
+  EXPECT_EQ(pivots.GetTable("p2")->location.rect, Rect({4, 2}, {4, 2}));
+  ASSERT_TRUE(
+      ApplyMutation(workbook_, DeleteDimensionMutation(0, 2, "sheet1", kCols), kChecked).ok());
+  EXPECT_EQ(pivots.GetTable("p1")->location.rect, Rect({7, 0}, {7, 0}));
+  ASSERT_TRUE(
+      ApplyMutation(workbook_, DeleteDimensionMutation(7, 1, "sheet1", kRows), kChecked).ok());
+  EXPECT_EQ(pivots.GetTable("p1")->location.rect, Rect({7, 0}, {7, 0}));
 }
 
 }  // namespace

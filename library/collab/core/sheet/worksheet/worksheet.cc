@@ -313,9 +313,12 @@ std::vector<std::shared_ptr<const WorkbookRange>> Worksheet::GetWorkbookRange(
 
 std::vector<Location> Worksheet::StoredCellsIn(const Rect& rect) const {
   std::vector<Location> cells;
-  auto collect = [&cells](const auto& view) {
+  int sources = 0;
+  auto collect = [&](const auto& view) {
+    const size_t before = cells.size();
     for (auto cell = view.begin(); !cell.at_end(); ++cell)
       cells.push_back({cell.row(), cell.col()});
+    sources += cells.size() > before;
   };
   constexpr DimensionFirst kRows = DimensionFirst::kRow;
   collect(cells_->NewCellDataGridView(kRows, rect));
@@ -323,6 +326,8 @@ std::vector<Location> Worksheet::StoredCellsIn(const Rect& rect) const {
   collect(data_validations_->NewGridView(kRows, rect));
   collect(cf_results_->NewGridView(kRows, rect));
   collect(tx_data_->NewGridView(kRows, rect));
+  // Each view walks row by row: cells of one grid alone are in order already.
+  if (sources <= 1) return cells;
   std::sort(cells.begin(), cells.end(), [](const Location& a, const Location& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
   });

@@ -33,6 +33,8 @@ struct ClearSlots {
 // Every part of a cell: value, style, author, hyperlink, ignored errors, conditional-format result,
 // validation result and rule, extended value.
 inline constexpr int32_t kAllCellSlots = 4095;
+// The format part alone: fill, font, border, alignment and number format.
+inline constexpr int32_t kStyleSlot = 0x4;
 
 // The cell as it is seen: its view and the stores that the view's ids name.
 struct SourceCell {

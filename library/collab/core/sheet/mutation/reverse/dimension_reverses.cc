@@ -5,6 +5,8 @@
 // stored ones: whole rows and columns cost what the sheet holds.
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -158,11 +160,22 @@ std::shared_ptr<SetRangeMutation> GenerateSetRangeMutation(const DeleteDimension
   auto values = std::make_shared<ValueStore>();
   auto styles = std::make_shared<XfStore>();
   auto positions = std::make_unique<SetRangeMutation::Positions>();
+  // Cells of one format share its entry: the format is built once per format, not per cell.
+  absl::flat_hash_map<int32_t, CellDelta> formats;
   for (const Location& cell : sheet.StoredCellsIn(deleted)) {
     const CellView view = sheet.GetCellView(cell);
+    const SourceCell source{view, sheet.value_store(), sheet.xf_store()};
+    const int32_t xf_id = view.cell_data() == nullptr ? 0 : view.cell_data()->xf_id;
+    auto format = formats.find(xf_id);
+    if (format == formats.end()) {
+      std::unique_ptr<CellDelta> style = GenerateCellDelta(source, values, styles, kStyleSlot);
+      format = formats.emplace(xf_id, style == nullptr ? CellDelta() : std::move(*style)).first;
+    }
     std::unique_ptr<CellDelta> delta =
-        GenerateCellDelta({view, sheet.value_store(), sheet.xf_store()}, values, styles);
-    if (delta == nullptr) continue;
+        GenerateCellDelta(source, values, styles, kAllCellSlots & ~kStyleSlot);
+    if (delta == nullptr) delta = std::make_unique<CellDelta>();
+    delta->MergeFrom(format->second);
+    if (delta->ByteSizeLong() == 0) continue;
     CellDeltaAtPosition& position = *positions->Add();
     position.set_row_index(static_cast<int32_t>(cell.row));
     position.set_col_index(static_cast<int32_t>(cell.col));
