@@ -237,5 +237,59 @@ TEST_F(Reverses, RestorePropertiesByRuns) {
   EXPECT_EQ(infos[2].range().end_index(), 2147483646);
 }
 
+// Reverses made from the mutation alone invert it exactly.
+TEST_F(Reverses, InvertMappingsAndReorders) {
+  const auto reorder =
+      std::make_shared<ReorderRangeMutation>(Parse<mutation::pb::ReorderRangeMutationData>(
+          "range { sheet_id: 'sheet1' start_row_index: 3 end_row_index: 5 end_col_index: 2 } "
+          "dimension_type: STDimensionType_row permutation { bounding { start { value: 3 } end { "
+          "value: 5 } } mapping { key: 3 value: 4 } mapping { key: 4 value: 5 } mapping { key: 5 "
+          "value: 3 } }"));
+  Mutations reverse = ReverseMutation(reorder, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& back = static_cast<const ReorderRangeMutation&>(*reverse[0]).permutation();
+  EXPECT_EQ(back.mapping().at(4), 3);
+  EXPECT_EQ(back.mapping().at(5), 4);
+  EXPECT_EQ(back.mapping().at(3), 5);
+  EXPECT_EQ(back.bounding().start().value(), 3);
+
+  const auto map = std::make_shared<MapRangeMutation>(Parse<mutation::pb::MapRangeMutationData>(
+      "src_sheet_id { value: 'a' } dest_sheet_id { value: 'b' } rows { from { start_index: 2 "
+      "end_index: 4 } to: 10 }"));
+  reverse = ReverseMutation(map, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& inverted = static_cast<const MapRangeMutation&>(*reverse[0]);
+  EXPECT_EQ(inverted.src_sheet_id(), "b");
+  ASSERT_EQ(inverted.rows().size(), 1);
+  EXPECT_EQ(inverted.rows()[0].from().start_index(), 10);
+  EXPECT_EQ(inverted.rows()[0].from().end_index(), 12);
+  EXPECT_EQ(inverted.rows()[0].to(), 2);
+
+  // Metadata that names nothing to restore gives no undo.
+  EXPECT_TRUE(ReverseMutation(
+                  std::make_shared<SetSheetMetadataMutation>(
+                      Parse<mutation::pb::SetSheetMetadataMutationData>("id { value: 'sheet1' }")),
+                  workbook_)
+                  .empty());
+}
+
+// Comment groups come back as they are: their anchor and archived state.
+TEST_F(Reverses, RestoreCommentGroups) {
+  Apply(std::make_shared<AddCommentMutation>("g1", kSheet, 1, 2, true));
+  const auto remove = std::make_shared<RemoveCommentMutation>("g1", kSheet);
+  const Mutations reverse = ReverseMutation(remove, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  Apply(remove);
+  EXPECT_EQ(workbook_->comment_manager().GetCommentGroup("g1"), nullptr);
+  Apply(reverse);
+  const auto group = workbook_->comment_manager().GetCommentGroup("g1");
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->is_archived);
+  EXPECT_EQ(group->row_index, 1);
+  EXPECT_EQ(group->col_index, 2);
+  EXPECT_TRUE(
+      ReverseMutation(std::make_shared<RemoveCommentMutation>("none", kSheet), workbook_).empty());
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet
