@@ -115,6 +115,9 @@ std::shared_ptr<DocsChangeEvent> DocumentEventBuilder::BuildResourceChangeEvent(
     case command::pb::DocModifyImage:
       event = HandleUpdateImageCommand(command, diffs, docs);
       break;
+    case command::pb::DocInsertField:
+      event = HandleInsertFieldCommand(command, diffs, docs);
+      break;
     default:
       return nullptr;
   }
@@ -164,6 +167,45 @@ std::shared_ptr<DocsChangeEvent> DocumentEventBuilder::HandleUpdateImageCommand(
   meta.service_type = ServiceType::kDefault;
   event->resources = {std::move(meta)};
   event->resource_change_type = ResourceChangeType::kUpdate;
+  return event;
+}
+
+std::shared_ptr<DocsChangeEvent> DocumentEventBuilder::HandleInsertFieldCommand(
+    const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
+    const std::shared_ptr<Docs>& docs) {
+  const auto* word = dynamic_cast<const DocCommand*>(command.get());
+  if (!word || word->type() != command::pb::DocInsertField) return nullptr;
+  auto event = std::static_pointer_cast<DocumentChangeEvent>(
+      BuildContentChangeEvent(command, diffs, docs, true, -1));
+  const std::shared_ptr<DocumentChangeRangeList> sorted = event->diffs(DiffType::kSortedDiffs);
+  if (!sorted) {
+    kLog.D("HandleInsertFieldCommand content diff is empty");
+    return nullptr;
+  }
+  auto document = std::dynamic_pointer_cast<Document>(docs);
+  const DocDataRef data = document ? DocDataWith(DocumentRef(document)) : nullptr;
+  std::vector<ResourceMeta> resources;
+  for (const auto& inserted : *sorted) {
+    if (inserted->type != mutation::pb::is || !data) continue;
+    const Int64Range range = inserted->range;
+    if (range.start < 0 || range.start > range.end) continue;
+    // The first audio link whose field mark lies in the range.
+    for (auto mark = document->fields().FindUpper(range.start);
+         mark && mark.position() <= range.end; ++mark) {
+      const HyperLinkResult link =
+          data->CheckAndGetHyperLink(data->GetDocAnchor(mark.position() - 1));
+      if (!link.valid || link.kind != HyperLinkKind::kAudio) continue;
+      if (auto meta = BuildAudioResourceMeta(link); meta.ok()) resources.push_back(*meta);
+      break;
+    }
+  }
+  if (resources.empty()) {
+    kLog.D("HandleInsertFieldCommand resources is empty");
+    return nullptr;
+  }
+  event->type = DocsChangeEventType::kResourceChange;
+  event->resources = std::move(resources);
+  event->resource_change_type = ResourceChangeType::kInsert;
   return event;
 }
 

@@ -70,8 +70,8 @@ class DocumentEventBuilder final : public DocsEventBuilder {
                                                            const ChangeDiffList& diffs,
                                                            const std::shared_ptr<Docs>& docs,
                                                            bool local, int revision) override;
-  // For an inserted image and a replaced image, of a command marked as temporary data or of logic
-  // type Resource.
+  // For an inserted image, a replaced image and an inserted field with an audio link, of a command
+  // marked as temporary data or of logic type Resource.
   std::shared_ptr<DocsChangeEvent> BuildResourceChangeEvent(const std::shared_ptr<Command>& command,
                                                             const ChangeDiffList& diffs,
                                                             const std::shared_ptr<Docs>& docs,
@@ -91,6 +91,10 @@ class DocumentEventBuilder final : public DocsEventBuilder {
                                                             const ChangeDiffList& diffs,
                                                             const std::shared_ptr<Docs>& docs);
   std::shared_ptr<DocsChangeEvent> HandleUpdateImageCommand(const std::shared_ptr<Command>& command,
+                                                            const ChangeDiffList& diffs,
+                                                            const std::shared_ptr<Docs>& docs);
+  // The first audio link in each inserted range, in range order.
+  std::shared_ptr<DocsChangeEvent> HandleInsertFieldCommand(const std::shared_ptr<Command>& command,
                                                             const ChangeDiffList& diffs,
                                                             const std::shared_ptr<Docs>& docs);
 };

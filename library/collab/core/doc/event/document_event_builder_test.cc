@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "collab/core/doc/change/doc_change_diff.h"
+#include "collab/core/doc/data/testing/word_picture.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/event/resource.h"
 #include "collab/core/doc/mutation/modify_setting_mutation.h"
@@ -167,6 +169,31 @@ TEST(ResourceRecords, AudioLinks) {
             "BuildAudioResourceMeta failed with empty anchor id");
   anchorless.params.erase(u"\\zuaci");
   EXPECT_EQ(BuildAudioResourceMeta(anchorless).code(), 11008);
+}
+
+TEST(ResourceRecords, AudioLinksOfADocumentAndOfAnInsertedField) {
+  const auto document = testing::DrawWordDocument(
+      "{HYPERLINK u audio \\zuaci a1 \\zued abc~x}{PAGE~1}"
+      "{HYPERLINK u audio \\zuaci a2 \\zued abc {HYPERLINK u audio \\zuaci a3 \\zued abc~y}~z}|#");
+  const auto resources = GetAudioResources(document);
+  ASSERT_EQ(resources.size(), 2u);
+  EXPECT_EQ(resources[0].id, "a1");
+  EXPECT_EQ(resources[1].id, "a2");
+  EXPECT_TRUE(GetAudioResources(nullptr).empty());
+
+  auto field = std::make_shared<DocCommand>(command::pb::DocInsertField);
+  field->set_command_logic_type(cpb::Resource);
+  DocumentEventBuilder builder;
+  // Two inserted ranges, each with audio links: the first link of each.
+  const ChangeDiffList diffs = {
+      MakeChangeDiff(ChangeType::kInsert, {-1, -1}, {0, 30}),
+      MakeChangeDiff(ChangeType::kInsert, {-1, -1}, {49, document->length()})};
+  auto event = builder.BuildResourceChangeEvent(field, diffs, document, false);
+  ASSERT_NE(event, nullptr);
+  ASSERT_EQ(event->resources.size(), 2u);
+  EXPECT_EQ(event->resources[0].id, "a1");
+  EXPECT_EQ(event->resources[1].id, "a2");
+  EXPECT_EQ(builder.BuildResourceChangeEvent(field, {}, document, false), nullptr);
 }
 
 TEST(ResourceRecords, AttachmentsAndEmbeddedObjects) {

@@ -61,6 +61,27 @@ std::vector<ResourceMeta> GetDrawingResources(const std::shared_ptr<doc::Documen
   return resources;
 }
 
+std::vector<ResourceMeta> GetAudioResources(const std::shared_ptr<doc::Document>& document) {
+  std::vector<ResourceMeta> resources;
+  if (!document) return resources;
+  const DocDataRef data = DocDataWith(DocumentRef(document));
+  const auto& marks = document->fields();
+  for (auto entry = marks.FindUpper(0); entry;) {
+    const FieldResult field = data->CheckAndGetField(entry.position() - 1);
+    if (field.range.start < 0 || field.range.start > field.range.end) {
+      ++entry;
+      continue;
+    }
+    const HyperLinkResult hyperlink = data->CheckAndGetHyperLink(field);
+    if (hyperlink.valid && hyperlink.kind == HyperLinkKind::kAudio) {
+      if (auto meta = BuildAudioResourceMeta(hyperlink); meta.ok()) resources.push_back(*meta);
+    }
+    // Past the field's own separator and end and the fields nested in it.
+    entry = marks.FindUpper(field.range.end);
+  }
+  return resources;
+}
+
 ErrorOr<ResourceMeta> BuildAudioResourceMeta(const HyperLinkResult& hyperlink) {
   if (!hyperlink.valid || hyperlink.kind != HyperLinkKind::kAudio) {
     return Refuse(kInvalidAudioLink, "BuildAudioResourceMeta failed with invalid audio hyper link");

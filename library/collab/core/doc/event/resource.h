@@ -22,6 +22,10 @@ inline constexpr char kAudioFileSize[] = "fileSize";
 // reference is of no known form, adds nothing.
 std::vector<ResourceMeta> GetDrawingResources(const std::shared_ptr<doc::Document>& document);
 
+// One record per audio hyperlink field, in position order; the fields inside a found field are
+// not visited. Empty for a null document.
+std::vector<ResourceMeta> GetAudioResources(const std::shared_ptr<doc::Document>& document);
+
 // The record of an audio hyperlink: 21012 for a link that is not valid audio, 11008 for a missing
 // or empty anchor id (\zuaci), missing recording data (\zued) or data that does not unescape.
 // Data that is not JSON still gives a record, of the attachment service and without url.
