@@ -39,6 +39,23 @@ for s in w:
     print(s.title, [(c.coordinate, c.value) for row in s.iter_rows() for c in row if c.value])
 """
 
+WRITE_NOTES = r"""
+import openpyxl, sys
+from openpyxl.comments import Comment
+w = openpyxl.Workbook()
+s = w.active
+s["A1"] = 1
+s["A1"].comment = Comment("first note", "Ann")
+s["C3"].comment = Comment("second note", "Bob")
+w.save(sys.argv[1])
+"""
+
+READ_NOTES = r"""
+import openpyxl, sys
+s = openpyxl.load_workbook(sys.argv[1]).active
+print("\n".join(f"{c.coordinate} {c.comment.text}" for row in s.iter_rows() for c in row if c.comment))
+"""
+
 
 class SheetSlideCommandsTest(unittest.TestCase):
     def setUp(self):
@@ -133,6 +150,12 @@ class SheetSlideCommandsTest(unittest.TestCase):
         self.assertEqual(self.job(SHEET, W2W, src_path=self.workbook, dst_path=target)["retCode"], 0)
         self.assertEqual(program.judge(READ_WORKBOOK, target),
                          program.judge(READ_WORKBOOK, self.workbook))
+        # The notes, which live beside the model, come through too.
+        noted = self.folder / "noted.xlsx"
+        program.judge(WRITE_NOTES, noted)
+        target = self.folder / "w2w noted.xlsx"
+        self.assertEqual(self.job(SHEET, W2W, src_path=noted, dst_path=target)["retCode"], 0)
+        self.assertEqual(program.judge(READ_NOTES, target), "A1 first note\nC3 second note\n")
         target = self.folder / "w2w.pptx"
         self.assertEqual(self.job(SLIDE, W2W, src_path=self.deck, dst_path=target)["retCode"], 0)
         self.assertEqual(pptx.paragraphs(target, "ppt/slides/slide2.xml"), ["second"])

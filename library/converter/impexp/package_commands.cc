@@ -84,6 +84,15 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
   context->resource_manager = imported->resource_manager;
+  // A workbook's comment threads live beside its model, not in it: those the import read are the
+  // ones to write.
+  if (imported->collectors != nullptr) {
+    if (const auto found = imported->collectors->find(ooxml::CollectorType::kSheetComment);
+        found != imported->collectors->end()) {
+      context->collectors = std::make_shared<ooxml::CollectorTable>();
+      context->collectors->insert(*found);
+    }
+  }
   // The export may read the copies that the import made of the package's media, and nothing else
   // of the folder that holds them.
   ooxml::exporter::ExportConfig export_config;
