@@ -97,8 +97,6 @@ TEST_F(DocsEnvTest, FoldersDescriptionsAndDownloaders) {
   const auto fonts = env.GetAppDownloader("fonts", false);
   EXPECT_EQ(fonts->GetPath().text(), (env.GetDownloadCacheFolder() / "fonts").text());
   EXPECT_EQ(env.GetDownloader((root.path() / "download_cache" / "fonts").text(), true), fonts);
-  cache->Quit();
-  fonts->Quit();
 
   env.setting.app_name = "docs";
   env.setting.version_code = "7";
