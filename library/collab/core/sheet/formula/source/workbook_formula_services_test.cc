@@ -96,6 +96,30 @@ TEST_F(WorkbookFormulaServicesTest, FormulaDataPrintsNamesAndAnchors) {
             nullptr);
 }
 
+TEST_F(WorkbookFormulaServicesTest, FormulaDataUnderASortedViewPrintsTheDisplayedRow) {
+  SetFormula("sheet1", 8, 0, "=B9");
+  Worksheet& sheet = *workbook_->sheet_manager().GetWorksheetById("sheet1");
+  workbook_->mutable_workbook_range_manager().Set(std::make_shared<WorkbookRange>(
+      "f1", GridRange("sheet1", Rect({4, 0}, {8, 1})), model::STWorkbookRangeType_filter));
+  model::CTCustomSheetView view;
+  view.mutable_filter_id()->set_value("f1");
+  CustomSheetViewManager& views = sheet.mutable_custom_sheet_view_manager();
+  views.Add("v1", CustomSheetView(view));
+  views.set_active_view_id("v1");
+  views.ResetSort({{5, 8}, {8, 5}});  // displayed row 5 shows stored row 8
+  WorkbookData source(workbook_, &cache_);
+  for (const auto& [row, is_view_row] : {std::pair{5, true}, std::pair{8, false}}) {
+    const auto data = source.GetFormulaData(CellAddress{row, 0, "sheet1"}, CustomNodeType::kFormula,
+                                            {}, is_view_row);
+    ASSERT_NE(data, nullptr) << row;
+    EXPECT_EQ(data->formula, "=B6") << row;
+    EXPECT_EQ(data->address, (CellAddress{8, 0, "sheet1"})) << row;
+  }
+  // Displayed row 8 shows stored row 5, which holds no formula.
+  EXPECT_EQ(source.GetFormulaData(CellAddress{8, 0, "sheet1"}, CustomNodeType::kFormula, {}, true),
+            nullptr);
+}
+
 TEST_F(WorkbookFormulaServicesTest, PivotAnchorsAreTheFirstCellOfATablesNode) {
   WorkbookData before(workbook_, &cache_);
   EXPECT_EQ(CheckAndGetPivotTableAnchorNodeInfo(workbook_, 5, 5, "sheet1"), nullptr);  // no table
