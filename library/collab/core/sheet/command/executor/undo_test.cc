@@ -14,6 +14,7 @@
 
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
@@ -117,6 +118,15 @@ std::string Fingerprint(const Workbook& workbook) {
     out += tables.GenerateValueDelta()->ShortDebugString() + "\n" +
            tables.GenerateXfDelta()->ShortDebugString() + "\n";
   }
+  // Comment groups, and each sheet's name, properties and view, as the model file writes them.
+  SheetCommand parts(command::pb::Keyframe);
+  SerializeAddCommentMutation(workbook, parts);
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    if (const auto sheet = sheets.GetWorksheetByIndex(i)) {
+      SerializeSetSheetMetadataMutation(*sheet, parts);
+    }
+  }
+  out += parts.GenerateData()->ShortDebugString() + "\n";
   for (const auto& range : WorkbookRangesById(workbook)) {
     out += "range " + range->id() + " " + ToGridRangeData(range->range()).ShortDebugString() + " " +
            std::to_string(range->type()) + "\n";
@@ -192,6 +202,17 @@ class Commands {
     }
   }
 
+  // A comment group added at a cell, archived, moved or removed.
+  std::shared_ptr<core::Mutation> Comment(const Workbook& workbook) {
+    const std::string id = "group" + std::to_string(Pick(3));
+    if (workbook.comment_manager().GetCommentGroup(id) == nullptr) {
+      return std::make_shared<AddCommentMutation>(id, kSheet, Pick(rows_), Pick(cols_), Chance(20));
+    }
+    if (Chance(40)) return std::make_shared<RemoveCommentMutation>(id, kSheet);
+    if (Chance(50)) return std::make_shared<UpdateCommentMutation>(id, Chance(50));
+    return std::make_shared<UpdateCommentMutation>(id, kSheet, Pick(rows_), Pick(cols_));
+  }
+
   // A rotation of a few rows (columns) of a block.
   std::shared_ptr<core::Mutation> Reorder() {
     const bool rows = Chance(50);
@@ -216,8 +237,18 @@ class Commands {
   std::shared_ptr<core::Mutation> Mutation(const Workbook& workbook) {
     auto values = std::make_shared<ValueStore>();
     auto styles = std::make_shared<XfStore>();
-    const int kind = Pick(12);
+    const int kind = Pick(14);
     if (kind == 11) return Reorder();
+    if (kind == 12) return Comment(workbook);
+    if (kind == 13) {
+      model::CTSheetView view;
+      if (Chance(70)) {
+        view.mutable_pane()->set_state(model::STPaneState_frozen);
+        view.mutable_pane()->mutable_y_split()->set_value(Pick(5));
+      }
+      if (Chance(30)) view.mutable_show_grid_lines()->set_value(Chance(50));
+      return std::make_shared<SetSheetMetadataMutation>(kSheet, view);
+    }
     if (kind <= 2) {
       CellDeltaBuilder cell(values, styles);
       Change(cell);

@@ -35,6 +35,12 @@ ConditionalFormattingManager::Formatting FormattingOf(const Workbook& workbook,
 
 }  // namespace
 
+std::shared_ptr<Mutation> GenerateAddCommentMutation(const std::string& group_id,
+                                                     const CommentGroup& group) {
+  return std::make_shared<AddCommentMutation>(
+      GroupData<mutation::pb::AddCommentMutationData>(group_id, group));
+}
+
 Mutations ReverseAddCommentMutation(const std::shared_ptr<Mutation>& mutation,
                                     const std::shared_ptr<Workbook>&) {
   const auto& add = static_cast<const AddCommentMutation&>(*mutation);
@@ -56,8 +62,7 @@ Mutations ReverseRemoveCommentMutation(const std::shared_ptr<Mutation>& mutation
   const auto& remove = static_cast<const RemoveCommentMutation&>(*mutation);
   const auto group = workbook->comment_manager().GetCommentGroup(remove.group_id());
   if (group == nullptr) return {};
-  return {std::make_shared<AddCommentMutation>(
-      GroupData<mutation::pb::AddCommentMutationData>(remove.group_id(), *group))};
+  return {GenerateAddCommentMutation(remove.group_id(), *group)};
 }
 
 Mutations ReverseAddConditionalFormattingMutation(const std::shared_ptr<Mutation>& mutation,

@@ -283,6 +283,27 @@ Mutations GenerateUpdateDrawingMutations(const DeleteDimensionMutation& deletion
   return mutations;
 }
 
+// The comment groups anchored in the deleted lines, which the deletion removes, by group id.
+Mutations GenerateAddCommentMutations(const DeleteDimensionMutation& deletion,
+                                      const Workbook& workbook) {
+  Mutations mutations;
+  const model::STDimensionType type = deletion.dimension_type();
+  if (!IsRowsOrCols(type)) return mutations;
+  std::vector<std::pair<std::string, std::shared_ptr<const CommentGroup>>> deleted;
+  for (const auto& [id, group] : workbook.comment_manager().comment_groups()) {
+    const int64_t at = IsRows(type) ? group->row_index : group->col_index;
+    if (group->sheet_id == deletion.sheet_id() &&
+        Meets(at, at, deletion.index(), deletion.count())) {
+      deleted.emplace_back(id, group);
+    }
+  }
+  std::sort(deleted.begin(), deleted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, group] : deleted)
+    mutations.push_back(GenerateAddCommentMutation(id, *group));
+  return mutations;
+}
+
 }  // namespace
 
 bool IsIntersectGridRange(const std::string& sheet_id, model::STDimensionType type, int64_t index,
@@ -309,6 +330,7 @@ Mutations ReverseDeleteDimensionMutation(const std::shared_ptr<Mutation>& mutati
   for (auto& one : GenerateUpdateWorkbookRangeMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateMergeCellsMutations(deletion, *sheet)) append(one);
   for (auto& one : GenerateUpdateDrawingMutations(deletion, *workbook)) append(one);
+  for (auto& one : GenerateAddCommentMutations(deletion, *workbook)) append(one);
   return mutations;
 }
 

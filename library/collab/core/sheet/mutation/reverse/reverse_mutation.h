@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collab/core/base/command/mutation.h"
@@ -20,6 +21,7 @@
 namespace brevane::docs::core::sheet {
 
 class Workbook;
+struct CommentGroup;
 
 using Mutations = std::vector<std::shared_ptr<Mutation>>;
 using ReverseFunction = Mutations (*)(const std::shared_ptr<Mutation>& mutation,
@@ -32,6 +34,10 @@ ReverseFunction FindReverseFunction(int32_t kind);
 // without a reverse. `mutation` is not null.
 Mutations ReverseMutation(const std::shared_ptr<Mutation>& mutation,
                           const std::shared_ptr<Workbook>& workbook);
+
+// The mutation that adds the comment group as it is now.
+std::shared_ptr<Mutation> GenerateAddCommentMutation(const std::string& group_id,
+                                                     const CommentGroup& group);
 
 // ---- The reverse functions, by the kinds they undo ----
 
