@@ -1,5 +1,7 @@
 // Applying the set-range commands of 1,000,000 cells (200,000 rows by 5 columns of texts, numbers
-// and one style), as an import does, with the executor's rollback on and off.
+// and one style), as an import does, with the executor's rollback on and off; and serialising the
+// workbook they make into the bytes of a model file. bench/sheet_apply.py times openpyxl writing
+// the same cells to an .xlsx beside the latter.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "converter/sheet/base/doc_utils.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -79,6 +82,23 @@ void BM_ApplySetRanges(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kRows} * kCols);
 }
 BENCHMARK(BM_ApplySetRanges)->Arg(0)->Arg(1)->ArgName("rollback")->Unit(benchmark::kMillisecond);
+
+void BM_SerializeModelFile(benchmark::State& state) {
+  auto workbook = std::make_shared<Workbook>();
+  WorkbookCommandExecutor executor;
+  for (const auto& block : MakeCommands()) {
+    if (!executor.ExecuteCommand(*workbook, *block).ok()) state.SkipWithError("refused");
+  }
+  for (auto _ : state) {
+    ErrorOr<converter::pb::FileData> file = converter::sheet::DocToCmds(workbook);
+    if (!file.ok()) state.SkipWithError("not serialised");
+    std::string bytes;
+    file->SerializeToString(&bytes);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{kRows} * kCols);
+}
+BENCHMARK(BM_SerializeModelFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brevane::docs::core::sheet
