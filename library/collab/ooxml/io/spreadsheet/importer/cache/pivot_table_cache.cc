@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/object/conditional_formatting.h"
@@ -15,8 +16,9 @@ namespace {
 
 constexpr Logger kLog{"PivotTableCache"};
 
-// Whether the source of the cache is a bare name that neither a defined name nor a table read so
-// far answers: a table of a worksheet still to come may.
+// Whether the source of the cache is a bare name that is no defined name and that no table read so
+// far answers: a table of a worksheet still to come may, as tables and defined names share one
+// set of names.
 bool SourceMayFollow(const WorkbookCache& workbook, const std::string& cache_id) {
   const std::shared_ptr<model::CTPivotCacheDefinition> cache =
       workbook.GetCacheDefinitionByCoCacheId(cache_id);
@@ -25,11 +27,11 @@ bool SourceMayFollow(const WorkbookCache& workbook, const std::string& cache_id)
   if ((source.has_sheet() && source.has_ref()) || !source.has_name()) return false;
   const std::string& name = source.name().value();
   if (name.empty() || name.find('!') != std::string::npos) return false;
-  if (const auto defined = workbook.defined_name_ranges.find(name);
-      defined != workbook.defined_name_ranges.end() && !defined->second.ranges.empty()) {
-    return false;
-  }
-  return workbook.FindTableRange(name) == nullptr;
+  const bool defined =
+      std::ranges::any_of(workbook.defined_names, [&name](const model::CTDefinedName& entry) {
+        return EqualsIgnoreCase(entry.name().value(), name);
+      });
+  return !defined && workbook.FindTableRange(name) == nullptr;
 }
 
 }  // namespace
