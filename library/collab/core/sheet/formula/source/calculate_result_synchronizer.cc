@@ -5,6 +5,7 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/formula/source/formula_result_utils.h"
 #include "collab/core/sheet/formula/source/workbook_data.h"
 #include "collab/core/sheet/mutation/object/dirty_ranges_mutation.h"
@@ -64,6 +65,11 @@ MutationList CalculateResultSynchronizer::ApplyMutationInSheet(const MutationLis
     if (error) {
       kLog.E("a calculated mutation failed and is left out: {}", error->ToString());
       *workbook_ = before;
+      // The assignment drops the formula support, which the pivot-anchor checks read; build it
+      // again from the restored content.
+      if (ErrorOr<FormulaSupport*> support = GetFormulaSupport(*workbook_); !support.ok()) {
+        kLog.E("the formula support could not be built again: {}", support.ToString());
+      }
       failures_.push_back({.mutation = mutation, .error = std::move(error)});
       continue;
     }

@@ -181,6 +181,8 @@ TEST_F(CalculateResultSynchronizerTest, AMutationThatFailsIsLeftOutAndReported) 
   ASSERT_EQ(sync.failures().size(), 1u);
   EXPECT_EQ(sync.failures()[0].mutation, failing);
   EXPECT_EQ(sync.failures()[0].error.code(), 12002);
+  // The workbook put back keeps the formula support that the pivot-anchor checks read.
+  EXPECT_NE(workbook_->formula_support(), nullptr);
 
   const auto [first, second] = sync.GenerateFormulaResultCommandAndClear();
   ASSERT_NE(first, nullptr);
