@@ -122,4 +122,11 @@ Mutations ReverseUpdateTableStyleMutation(const std::shared_ptr<Mutation>& mutat
 Mutations ReverseRemoveTableStyleMutation(const std::shared_ptr<Mutation>& mutation,
                                           const std::shared_ptr<Workbook>& workbook);
 
+Mutations ReverseAddCustomSheetViewMutation(const std::shared_ptr<Mutation>& mutation,
+                                            const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseUpdateCustomSheetViewMutation(const std::shared_ptr<Mutation>& mutation,
+                                               const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseRemoveCustomSheetViewMutation(const std::shared_ptr<Mutation>& mutation,
+                                               const std::shared_ptr<Workbook>& workbook);
+
 }  // namespace brevane::docs::core::sheet

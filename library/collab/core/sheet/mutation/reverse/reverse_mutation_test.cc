@@ -11,6 +11,7 @@
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
+#include "collab/core/sheet/object/sheet_view.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -289,6 +290,35 @@ TEST_F(Reverses, RestoreCommentGroups) {
   EXPECT_EQ(group->col_index, 2);
   EXPECT_TRUE(
       ReverseMutation(std::make_shared<RemoveCommentMutation>("none", kSheet), workbook_).empty());
+}
+
+// A removed custom view comes back with its record and its row properties.
+TEST_F(Reverses, RestoreCustomSheetViews) {
+  constexpr char kGuid[] = "{00000000-0000-0000-0000-000000000001}";
+  model::CTCustomSheetView record;
+  record.mutable_guid()->set_value(kGuid);
+  record.mutable_name()->set_value("Mine");
+  record.mutable_creator_id()->set_value("user1");
+  record.mutable_pane()->mutable_y_split()->set_value(2);
+  auto info = std::make_shared<DimensionInfo>(Parse<DimensionInfo>(
+      "type: STDimensionType_row range { start_index: 1 end_index: 3 } row { ht { value: 40 } }"));
+  const auto add = std::make_shared<AddCustomSheetViewMutation>(
+      kSheet, record, std::vector<std::shared_ptr<DimensionInfo>>{info});
+  ASSERT_EQ(ReverseMutation(add, workbook_).size(), 1u);
+  Apply(add);
+  const auto remove = std::make_shared<RemoveCustomSheetViewMutation>(kSheet, kGuid);
+  const Mutations reverse = ReverseMutation(remove, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  Apply(remove);
+  EXPECT_EQ(sheet().custom_sheet_view_manager().Get(kGuid), nullptr);
+  Apply(reverse);
+  const CustomSheetView* view = sheet().custom_sheet_view_manager().Get(kGuid);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->view_data.pane().y_split().value(), 2);
+  for (int row = 0; row <= 4; ++row) {
+    const auto height = view->dimension.GetRowProperty(row);
+    EXPECT_EQ(height != nullptr && height->ht().value() == 40, row >= 1 && row <= 3) << row;
+  }
 }
 
 }  // namespace
