@@ -47,6 +47,9 @@ TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
       {"<p>a<br>b</p>", u"a\u000Bb\r\u000F"},
       {"<h2>Title</h2><blockquote>quoted</blockquote>", u"Title\rquoted\r\u000F"},
       {"<ul><li>one</li><li>two</li></ul>", u"one\rtwo\r\u000F"},
+      // An empty item is an empty numbered paragraph; text beside the items is kept.
+      {"<ul><li>a</li><li></li><li>b</li></ul>", u"a\r\rb\r\u000F"},
+      {"<ul>x<li></li>y</ul>", u"x\ry\r\u000F"},
       {"<p><span>a</span><sub>2</sub><q>q</q></p>", u"a2q\r\u000F"},
       {"<p><a href=\"HTTP://x.org/a%20b\">link</a></p>",
        u"\u0013HYPERLINK \"HTTP://x.org/a b\"\u0014link\u0015\r\u000F"},
@@ -63,6 +66,26 @@ TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
     const WordImportTest::Result result = Import(c.body);
     ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
     EXPECT_EQ(MainText(*result.document), c.text) << c.body;
+  }
+}
+
+TEST_F(HtmlHandlersTest, ListsNestedBeyondTheTreeDepthKeepEveryItem) {
+  // Past the depth of the tree, items and lists hang side by side from one list.
+  constexpr int kDepth = 300;
+  for (const std::string_view close : {"", "</li></ul>"}) {
+    std::string body;
+    for (int i = 0; i < kDepth; ++i) body += "<ul><li>x";
+    for (int i = 0; i < kDepth; ++i) body += close;
+    const WordImportTest::Result result = Import(body);
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    // The item at the depth gives its text to the list it hangs from and stays empty.
+    std::u16string text = MainText(*result.document);
+    const auto empty = text.find(u"\r\r");
+    ASSERT_NE(empty, std::u16string::npos) << close;
+    text.erase(empty, 1);
+    std::u16string expected;
+    for (int i = 0; i < kDepth; ++i) expected += u"x\r";
+    EXPECT_EQ(text, expected + u"\u000F") << close;
   }
 }
 

@@ -112,6 +112,9 @@ ErrorRef LiHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   list_style_ = GetNodeStyle(node, kListStyleType);
   const HtmlNodePtr parent = node->parent.lock();
   in_list_ = parent != nullptr && IsList(*parent);
+  // An item of a list numbers a paragraph mark of its own: an empty item is an empty numbered
+  // paragraph, as browsers show a bare marker, and never numbers text that is not its own.
+  if (in_list_ && !has_block_child_) need_paragraph_ = true;
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/buffered_source.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/ooxml/io/html/tree/html_tag_nesting.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -164,8 +165,12 @@ void HtmlParser::DoParseTextNode(const GumboNode* node) {
       return;
     }
   }
+  EmitText(node->v.text.text);
+}
+
+void HtmlParser::EmitText(std::string_view text) {
   auto start = MakeEvent(kStart, std::string(kHtmlText));
-  start->text = node->v.text.text;
+  start->text = text;
   Emit(std::move(start));
   Emit(MakeEvent(kEnd, std::string(kHtmlText)));
 }
@@ -193,22 +198,33 @@ void HtmlParser::HandleChildElementCommon(const GumboNode* node, unsigned first,
 }
 
 bool HtmlParser::HandleChildElementOfLi(const GumboNode* node, size_t depth) {
+  // The item's paragraph is its first child; a nested list among the others ends it there.
   const GumboVector& children = node->v.element.children;
-  bool handled = false;
-  if (children.length > 0) {
-    HandleInlineElement(ChildAt(node, 0));
-    for (unsigned i = 1; i < children.length; ++i) {
-      const GumboNode* child = ChildAt(node, i);
-      if (child->type != GUMBO_NODE_ELEMENT) continue;
-      const std::string name = NameOf(child);
-      if (name != "ul" && name != "ol") continue;
-      Emit(MakeEvent(kEnd, "li"));
-      handled = true;
-      break;
+  if (children.length == 0) return false;
+  bool nested = false;
+  for (unsigned i = 1; i < children.length && !nested; ++i) {
+    const GumboNode* child = ChildAt(node, i);
+    if (child->type != GUMBO_NODE_ELEMENT) continue;
+    const std::string name = NameOf(child);
+    nested = name == "ul" || name == "ol";
+  }
+  const GumboNode* first = ChildAt(node, 0);
+  if (nested && first->type == GUMBO_NODE_TEXT) {
+    // The line end before the nested list closes the paragraph and shows nothing.
+    std::string_view text = first->v.text.text;
+    while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
+    EmitText(text);
+  } else {
+    HandleInlineElement(first);
+    // A loose task item's box stays a word apart from the paragraph that follows it.
+    if (IsElement(first) && first->v.element.tag == GUMBO_TAG_INPUT && children.length > 1 &&
+        ChildAt(node, 1)->type == GUMBO_NODE_WHITESPACE) {
+      EmitText(" ");
     }
   }
+  if (nested) Emit(MakeEvent(kEnd, "li"));
   HandleChildElementCommon(node, 1, depth);
-  return handled;
+  return nested;
 }
 
 void HtmlParser::HandleChildElementOfTr(const GumboNode* node, size_t depth) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bedrock/error/error.h"
 #include "bedrock/nio/device/device.h"
@@ -44,6 +45,7 @@ class HtmlParser {
   void DoParseDocumentNode(const GumboDocument& document, size_t depth);
   void DoParseElementNode(const GumboNode* node, const core::css::CssAttr& extra, size_t depth);
   void DoParseTextNode(const GumboNode* node);
+  void EmitText(std::string_view text);
   // Returns whether the element's end was emitted already.
   bool HandleChildElement(const std::string& name, const GumboNode* node, size_t depth);
   void HandleChildElementCommon(const GumboNode* node, unsigned first, size_t depth);

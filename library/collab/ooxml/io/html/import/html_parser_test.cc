@@ -55,6 +55,14 @@ TEST(HtmlParserTest, ShapesTheEventStream) {
       {"<ul><li><p>a</p><ul><li>b</li></ul></li></ul>",
        {"+ul", "+li", "'a'", "-li", "+ul", "+li", "'b'", "-li", "-ul", "-ul"}},
       {"<li><b>x</b> y</li>", {"+li", "'x'", "' y'", "-li"}},
+      // A tight item's text ends at its nested list, without the line end before it.
+      {"<ul><li>a \n<ul><li>b</li></ul></li></ul>",
+       {"+ul", "+li", "'a'", "-li", "+ul", "+li", "'b'", "-li", "-ul", "-ul"}},
+      // The box of a loose task item is a word apart from its paragraph.
+      {"<ul><li><input type=checkbox checked> \n<p>done</p></li></ul>",
+       {"+ul", "+li", "+input", "-input", "' '", "+p", "'done'", "-p", "-li", "-ul"}},
+      {"<ul><li><input type=checkbox> todo</li></ul>",
+       {"+ul", "+li", "+input", "-input", "' todo'", "-li", "-ul"}},
       {"<!-- note --><p> </p><p> a </p>", {"+p", "-p", "+p", "' a '", "-p"}},
   };
   for (const Case& c : cases) EXPECT_EQ(BodyEvents(c.body), c.events) << c.body;
