@@ -126,6 +126,17 @@ model::STHighlightColor HtmlColorToHighlightColor(std::string_view text) {
   return nearest;
 }
 
+core::css::RGB HighlightColorToRGB(model::STHighlightColor color) {
+  for (const Highlight& row : kHighlights) {
+    if (row.color == color) return {.red = row.red, .green = row.green, .blue = row.blue};
+  }
+  return {.alpha = 0};  // "transparent".
+}
+
+std::string HighlightColorToHtmlColor(model::STHighlightColor color) {
+  return HighlightColorToRGB(color).ToRGBColor("");
+}
+
 std::string RGBToSTColor(const core::css::RGB& rgb) {
   if (rgb.invalid || rgb.alpha == 0) return "auto";
   return rgb.ToHexColorWithOutAlpha(false, "auto");

@@ -48,5 +48,9 @@ std::string RGBToSTColor(const core::css::RGB& rgb);
 // The highlight nearest to a CSS colour by a weighted distance, of equal ones the last of Word's
 // sixteen; none for a transparent colour. A text that is no colour counts as black.
 model::STHighlightColor HtmlColorToHighlightColor(std::string_view text);
+// The colour of a highlight; transparent black for none and the unset value.
+core::css::RGB HighlightColorToRGB(model::STHighlightColor color);
+// The same as "rgb(r,g,b,a)": "rgb(255,0,0,255)" for red.
+std::string HighlightColorToHtmlColor(model::STHighlightColor color);
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -40,12 +40,35 @@ TEST(HtmlCssBorderTest, Shorthands) {
 
 TEST(HtmlCssBorderTest, NearestHighlight) {
   const std::pair<std::string_view, model::STHighlightColor> kCases[] = {
-      {"#ff0000", model::STHighlightColor_red},      {"#fe0101", model::STHighlightColor_red},
-      {"yellow", model::STHighlightColor_yellow},    {"#d0d0d0", model::STHighlightColor_lightGray},
-      {"transparent", model::STHighlightColor_none}, {"nonsense", model::STHighlightColor_black},
+      {"#ff0000", model::STHighlightColor_red},
+      {"#fe0101", model::STHighlightColor_red},
+      {"yellow", model::STHighlightColor_yellow},
+      {"#d0d0d0", model::STHighlightColor_lightGray},
+      {"transparent", model::STHighlightColor_none},
+      {"nonsense", model::STHighlightColor_black},
+      {"#FFFF00", model::STHighlightColor_yellow},
+      {"#008000", model::STHighlightColor_green},
+      {"#ffa500", model::STHighlightColor_darkYellow},
+      {"#f0f0f0", model::STHighlightColor_white},
+      // As far from green as from dark green: the larger value wins.
+      {"#007200", model::STHighlightColor_darkGreen},
+      {"", model::STHighlightColor_black},
   };
   for (const auto& [text, color] : kCases)
     EXPECT_EQ(HtmlColorToHighlightColor(text), color) << text;
+}
+
+TEST(HtmlCssBorderTest, ColoursOfHighlights) {
+  EXPECT_EQ(HighlightColorToHtmlColor(model::STHighlightColor_red), "rgb(255,0,0,255)");
+  EXPECT_EQ(HighlightColorToHtmlColor(model::STHighlightColor_darkYellow), "rgb(246,190,0,255)");
+  EXPECT_EQ(HighlightColorToHtmlColor(model::STHighlightColor_none), "rgb(0,0,0,0)");
+  EXPECT_EQ(HighlightColorToHtmlColor(model::STHighlightColor_PBDEFAULT), "rgb(0,0,0,0)");
+  // Each highlight is its own nearest colour.
+  for (int value = model::STHighlightColor_black; value <= model::STHighlightColor_lightGray;
+       ++value) {
+    const auto color = static_cast<model::STHighlightColor>(value);
+    EXPECT_EQ(HtmlColorToHighlightColor(HighlightColorToHtmlColor(color)), color) << value;
+  }
 }
 
 TEST(HtmlCssBorderTest, TheFirstNamePresentDecides) {

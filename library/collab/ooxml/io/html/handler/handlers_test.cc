@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,21 @@ TEST_F(HtmlHandlersTest, ListsNestedBeyondTheTreeDepthKeepEveryItem) {
     std::u16string expected;
     for (int i = 0; i < kDepth; ++i) expected += u"x\r";
     EXPECT_EQ(text, expected + u"\u000F") << close;
+  }
+}
+
+TEST_F(HtmlHandlersTest, TablesNestedBeyondTheTreeDepthKeepTheirText) {
+  // Past the depth of the tree, the cells' text stands in the deepest cell that the tree holds.
+  constexpr int kDepth = 200;
+  for (const std::string_view close : {"", "</td></tr></table>"}) {
+    std::string body;
+    for (int i = 0; i < kDepth; ++i) body += "<table><tr><td>x";
+    for (int i = 0; i < kDepth; ++i) body += close;
+    const WordImportTest::Result result = Import(body);
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    const std::u16string text = MainText(*result.document);
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'x'), kDepth) << close;
+    EXPECT_GT(std::count(text.begin(), text.end(), u'\u001A'), 1) << close;
   }
 }
 

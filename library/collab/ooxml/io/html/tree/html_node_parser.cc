@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,33 @@ using Value = std::shared_ptr<css::CssPropertyValue>;
 
 bool IsElementNamed(const GumboNode* node, GumboTag tag) {
   return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+// The parts of a table, which mean nothing outside the table, row or group around them.
+bool IsTablePart(const GumboNode* node) {
+  if (node->type != GUMBO_NODE_ELEMENT) return false;
+  switch (node->v.element.tag) {
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether content hung from the node would stand where a table holds only its parts.
+bool HoldsOnlyTableParts(const HtmlDomNode& node) {
+  static const auto* kTags = new std::unordered_set<std::string_view>{"table", "colgroup", "thead",
+                                                                      "tbody", "tfoot",    "tr"};
+  return kTags->contains(node.tag_name);
 }
 
 std::string RemoveAll(std::string text, std::string_view marker) {
@@ -223,6 +251,7 @@ std::optional<bool> EvaluateConditionalComment(std::string_view text,
 struct HtmlNodeParser::Build {
   struct Frame {
     const GumboNode* source;
+    // Null for a part of a table that the depth limit leaves out.
     std::shared_ptr<HtmlDomNode> node;
     // Where the children hang: the node, or the element at the depth limit.
     std::shared_ptr<HtmlDomNode> children_parent;
@@ -418,7 +447,7 @@ struct HtmlNodeParser::Build {
       const GumboVector& children = *selector::ChildrenOf(frame.source);
       if (frame.next_child == children.length) {
         if (frame.source->type != GUMBO_NODE_DOCUMENT) {
-          ExpandAtRules(*frame.node);
+          if (frame.node != nullptr) ExpandAtRules(*frame.node);
           ancestors.Pop(frame.source);
         }
         if (skipping && skip_owner == frame.source) skipping = false;
@@ -426,12 +455,25 @@ struct HtmlNodeParser::Build {
         continue;
       }
       const GumboNode* child = selector::ChildAt(children, frame.next_child++);
+      const size_t depth = frame.depth + 1;
+      if (depth >= limits::kMaxHtmlDepth && IsTablePart(child)) {
+        // Past the depth the parts of a table are not made, as a row or cell hanging beside its
+        // table would make no table; their content hangs on outside the table.
+        std::shared_ptr<HtmlDomNode> hang = frame.children_parent;
+        while (HoldsOnlyTableParts(*hang)) {
+          std::shared_ptr<HtmlDomNode> up = hang->parent.lock();
+          if (up == nullptr) break;
+          hang = std::move(up);
+        }
+        ancestors.Push(child);
+        stack.push_back({child, nullptr, std::move(hang), depth});
+        continue;
+      }
       std::shared_ptr<HtmlDomNode> node = MakeChild(child, frame);
       if (node == nullptr) continue;
       AppendHtmlDomChild(frame.children_parent, node);
       node->prev_flow_element = GeneratePrevBrotherElement(node);
       if (selector::ChildrenOf(child) == nullptr || node->tag_name == kHtmlTextTag) continue;
-      const size_t depth = frame.depth + 1;
       std::shared_ptr<HtmlDomNode> children_parent =
           depth < limits::kMaxHtmlDepth ? node : frame.children_parent;
       ancestors.Push(child);
