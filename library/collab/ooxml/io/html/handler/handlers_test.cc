@@ -14,18 +14,19 @@
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
+using testing::Describe;
 using testing::MainText;
 using testing::WordImportTest;
 
 class HtmlHandlersTest : public ::testing::Test {
  protected:
-  WordImportTest::Result Import(std::string_view body) {
+  WordImportTest::Result Import(std::string_view body, SliceOption option = {}) {
     const std::string path = dir_.path().text() + "/page" + std::to_string(++count_) + ".html";
     const std::string page =
         "<html><head><meta charset=utf-8></head><body>" + std::string(body) + "</body></html>";
     EXPECT_TRUE(nio::WriteFileAtomically(nio::Path(path), page).ok());
     HtmlNodeDocImporter importer;
-    return WordImportTest::Import(importer, path);
+    return WordImportTest::Import(importer, path, option);
   }
 
   nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
@@ -103,6 +104,21 @@ TEST_F(HtmlHandlersTest, TablesNestedBeyondTheTreeDepthKeepTheirText) {
     EXPECT_EQ(std::count(text.begin(), text.end(), u'x'), kDepth) << close;
     EXPECT_GT(std::count(text.begin(), text.end(), u'\u001A'), 1) << close;
   }
+}
+
+TEST_F(HtmlHandlersTest, ASlicedImportGivesTheSameDocument) {
+  std::string body;
+  for (int i = 0; i < 120; ++i) {
+    body += "<p>paragraph <b>" + std::to_string(i) + "</b></p><ol><li>item</li></ol>";
+  }
+  body += "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table><p>end</p>";
+  const WordImportTest::Result whole = Import(body);
+  ASSERT_TRUE(whole.error.ok()) << whole.error->ToString();
+  const WordImportTest::Result sliced = Import(body, {.mode = core::ImportMode::kSliced, .size = 50});
+  ASSERT_TRUE(sliced.error.ok()) << sliced.error->ToString();
+  EXPECT_GT(std::count(sliced.events.begin(), sliced.events.end(), 3), 3);
+  EXPECT_EQ(sliced.events.back(), 4);
+  EXPECT_EQ(Describe(*sliced.document), Describe(*whole.document));
 }
 
 TEST_F(HtmlHandlersTest, KeepsSharedStylesFromTheCssOfOneElement) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 namespace brevane::docs::ooxml::importer::markdown {
 namespace {
 
+using doc::testing::Describe;
 using doc::testing::MainText;
 using doc::testing::WordImportTest;
 
@@ -38,11 +40,11 @@ TEST(RenderMarkdownTest, AttachesTheGitHubExtensionsAndOmitsRawHtml) {
 
 class MarkdownImporterTest : public ::testing::Test {
  protected:
-  WordImportTest::Result Import(std::string_view content) {
+  WordImportTest::Result Import(std::string_view content, SliceOption option = {}) {
     const std::string path = dir_.path().text() + "/notes" + std::to_string(++count_) + ".md";
     EXPECT_TRUE(nio::WriteFileAtomically(nio::Path(path), content).ok());
     MarkdownImporter importer;
-    return WordImportTest::Import(importer, path);
+    return WordImportTest::Import(importer, path, option);
   }
 
   nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
@@ -92,6 +94,20 @@ TEST_F(MarkdownImporterTest, FailsForAMissingFile) {
   const WordImportTest::Result result =
       WordImportTest::Import(importer, dir_.path().text() + "/missing.md");
   EXPECT_EQ(result.error.code(), kMarkdownFileNotExistError.code);
+}
+
+TEST_F(MarkdownImporterTest, ASlicedImportGivesTheSameDocument) {
+  std::string markdown;
+  for (int i = 0; i < 120; ++i) markdown += "Paragraph **" + std::to_string(i) + "**\n\n- item\n\n";
+  markdown += "| a | b |\n|---|---|\n| 1 | 2 |\n";
+  const WordImportTest::Result whole = Import(markdown);
+  ASSERT_TRUE(whole.error.ok()) << whole.error->ToString();
+  const WordImportTest::Result sliced =
+      Import(markdown, {.mode = core::ImportMode::kSliced, .size = 50});
+  ASSERT_TRUE(sliced.error.ok()) << sliced.error->ToString();
+  EXPECT_GT(std::count(sliced.events.begin(), sliced.events.end(), 3), 3);
+  EXPECT_EQ(sliced.events.back(), 4);
+  EXPECT_EQ(Describe(*sliced.document), Describe(*whole.document));
 }
 
 }  // namespace

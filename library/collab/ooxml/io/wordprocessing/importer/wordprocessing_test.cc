@@ -38,6 +38,8 @@ TEST_F(WordprocessingImporterTest, ImportsOneParagraph) {
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
+using testing::Describe;
+
 std::string ManyParagraphs(int count) {
   std::string body;
   for (int i = 0; i < count; ++i) {
@@ -47,20 +49,6 @@ std::string ManyParagraphs(int count) {
       body += "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"1\"/></w:sectPr></w:pPr></w:p>";
   }
   return body + "<w:sectPr><w:pgSz w:w=\"2\"/></w:sectPr>";
-}
-
-std::string Describe(const core::doc::Document& document) {
-  std::string text;
-  for (const char16_t unit : document.FullText()) text += fmt::format("{:x} ", int(unit));
-  for (const auto& [key, run] : document.runs())
-    text += fmt::format("r{}{} ", key, run.ShortDebugString());
-  for (const auto& [key, section] : document.sections()) {
-    text += fmt::format("s{}{} ", key, section.ShortDebugString());
-  }
-  for (const auto& [key, paragraph] : document.paragraphs()) {
-    text += fmt::format("p{}{} ", key, paragraph.ShortDebugString());
-  }
-  return text;
 }
 
 TEST_F(WordprocessingImporterTest, SlicesGiveTheSameDocument) {

@@ -113,6 +113,20 @@ WordImportTest::Result WordImportTest::Import(Importer& importer, const std::str
   return {document, std::move(error), events->events};
 }
 
+std::string Describe(const core::doc::Document& document) {
+  std::string text;
+  for (const char16_t unit : document.FullText()) text += fmt::format("{:x} ", int(unit));
+  for (const auto& [key, run] : document.runs())
+    text += fmt::format("r{}{} ", key, run.ShortDebugString());
+  for (const auto& [key, section] : document.sections()) {
+    text += fmt::format("s{}{} ", key, section.ShortDebugString());
+  }
+  for (const auto& [key, paragraph] : document.paragraphs()) {
+    text += fmt::format("p{}{} ", key, paragraph.ShortDebugString());
+  }
+  return text;
+}
+
 std::u16string MainText(const core::doc::Document& document) {
   const int64_t end = document.FindStoryEndPos(model::STStoryType_mainDocument);
   std::u16string text = document.SubText(0, end);

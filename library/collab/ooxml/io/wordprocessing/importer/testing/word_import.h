@@ -59,6 +59,8 @@ class WordImportTest {
 
 // The text of the main story, without its story break.
 std::u16string MainText(const core::doc::Document& document);
+// The text, runs, sections and paragraphs of a document as one text, to compare two imports.
+std::string Describe(const core::doc::Document& document);
 
 }  // namespace brevane::docs::ooxml::importer::doc::testing
 
