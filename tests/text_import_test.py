@@ -91,6 +91,13 @@ italic = [i.get_text() for i in soup.find_all(["i", "em"])]
 print(repr((tables, len(soup.find_all("li")), bold, italic)))
 """
 
+# How often a letter stands in the text runs of a .docx, table cells included.
+COUNT_TEXT = """
+import re, sys, zipfile
+xml = zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode()
+print(sum(t.count(sys.argv[2]) for t in re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", xml)))
+"""
+
 TABLE_PAGE = """<html><body><p>Before <b>bold</b> and <i>italic</i>.</p>
 <table border="1"><tr><th>h1</th><th>h2</th></tr><tr><td>a</td><td>b</td></tr>
 <tr><td>c</td><td>d</td></tr></table>
@@ -178,6 +185,29 @@ class TextImportTest(unittest.TestCase):
                     response, paragraphs = self.round_trip(source)
                     self.assertEqual(response["retCode"], 0, response)
                     self.assertEqual(paragraphs, [" ".join(line.split()) for line in lines])
+
+    def test_nested_and_empty_blocks_keep_every_text(self):
+        depth = 300
+        forms = [("<ul><li>x", ""), ("<ul><li>x", "</li></ul>"), ("<ol><li>x", ""),
+                 ("<table><tr><td>x", ""), ("<table><tr><td>x", "</td></tr></table>"),
+                 ("<div><table><tr><td><ul><li>x", "")]
+        pages = [(opening * depth + closing * depth, depth) for opening, closing in forms]
+        # Empty items and tables beside text.
+        pages += [("<ul>x<li></li>x</ul>", 2), ("<table><tr><td>x<table></table>x</td></tr></table>", 2)]
+        for body, count in pages:
+            with self.subTest(body=body[:60]):
+                source = self.folder / "page.html"
+                source.write_text(f"<html><body>{body}</body></html>")
+                model = self.folder / "model.json"
+                flags = {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                         "dst_path": model, "out_type": JSON}
+                response = program.respond(flags)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                exported = self.folder / "out.docx"
+                flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model,
+                         "dst_path": exported}
+                self.assertEqual(program.respond(flags)["retCode"], 0)
+                self.assertEqual(int(program.judge(COUNT_TEXT, exported, "x")), count)
 
     def test_an_empty_file_is_an_empty_document(self):
         for name in ["empty.txt", "empty.md"]:

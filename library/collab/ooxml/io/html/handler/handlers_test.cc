@@ -114,7 +114,8 @@ TEST_F(HtmlHandlersTest, ASlicedImportGivesTheSameDocument) {
   body += "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table><p>end</p>";
   const WordImportTest::Result whole = Import(body);
   ASSERT_TRUE(whole.error.ok()) << whole.error->ToString();
-  const WordImportTest::Result sliced = Import(body, {.mode = core::ImportMode::kSliced, .size = 50});
+  const WordImportTest::Result sliced =
+      Import(body, {.mode = core::ImportMode::kSliced, .size = 50});
   ASSERT_TRUE(sliced.error.ok()) << sliced.error->ToString();
   EXPECT_GT(std::count(sliced.events.begin(), sliced.events.end(), 3), 3);
   EXPECT_EQ(sliced.events.back(), 4);

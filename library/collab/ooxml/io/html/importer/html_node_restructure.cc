@@ -32,8 +32,10 @@ NodeFacts FactsOf(const HtmlNodePtr& node, const FactsMap& facts) {
     own.content = own.content || !child->text.empty() || below.content;
     children_simple = children_simple && below.simple;
   }
-  own.simple =
-      !IsInlineBarrier(node->tag_name) && !(IsBlockNode(*node) && own.content) && children_simple;
+  // A table is a block even when it holds nothing: its marks end the text before it.
+  own.simple = !IsInlineBarrier(node->tag_name) &&
+               !(IsBlockNode(*node) && (own.content || node->tag_name == kTable)) &&
+               children_simple;
   return own;
 }
 
