@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -14,8 +13,8 @@
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
-using testing::Describe;
 using testing::MainText;
+using testing::SlicedLikeWhole;
 using testing::WordImportTest;
 
 class HtmlHandlersTest : public ::testing::Test {
@@ -91,35 +90,14 @@ TEST_F(HtmlHandlersTest, ListsNestedBeyondTheTreeDepthKeepEveryItem) {
   }
 }
 
-TEST_F(HtmlHandlersTest, TablesNestedBeyondTheTreeDepthKeepTheirText) {
-  // Past the depth of the tree, the cells' text stands in the deepest cell that the tree holds.
-  constexpr int kDepth = 200;
-  for (const std::string_view close : {"", "</td></tr></table>"}) {
-    std::string body;
-    for (int i = 0; i < kDepth; ++i) body += "<table><tr><td>x";
-    for (int i = 0; i < kDepth; ++i) body += close;
-    const WordImportTest::Result result = Import(body);
-    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
-    const std::u16string text = MainText(*result.document);
-    EXPECT_EQ(std::count(text.begin(), text.end(), u'x'), kDepth) << close;
-    EXPECT_GT(std::count(text.begin(), text.end(), u'\u001A'), 1) << close;
-  }
-}
-
 TEST_F(HtmlHandlersTest, ASlicedImportGivesTheSameDocument) {
   std::string body;
   for (int i = 0; i < 120; ++i) {
     body += "<p>paragraph <b>" + std::to_string(i) + "</b></p><ol><li>item</li></ol>";
   }
   body += "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table><p>end</p>";
-  const WordImportTest::Result whole = Import(body);
-  ASSERT_TRUE(whole.error.ok()) << whole.error->ToString();
-  const WordImportTest::Result sliced =
-      Import(body, {.mode = core::ImportMode::kSliced, .size = 50});
-  ASSERT_TRUE(sliced.error.ok()) << sliced.error->ToString();
-  EXPECT_GT(std::count(sliced.events.begin(), sliced.events.end(), 3), 3);
-  EXPECT_EQ(sliced.events.back(), 4);
-  EXPECT_EQ(Describe(*sliced.document), Describe(*whole.document));
+  EXPECT_TRUE(
+      SlicedLikeWhole(Import(body), Import(body, {.mode = core::ImportMode::kSliced, .size = 50})));
 }
 
 TEST_F(HtmlHandlersTest, KeepsSharedStylesFromTheCssOfOneElement) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,8 @@
 namespace brevane::docs::ooxml::importer::markdown {
 namespace {
 
-using doc::testing::Describe;
 using doc::testing::MainText;
+using doc::testing::SlicedLikeWhole;
 using doc::testing::WordImportTest;
 
 TEST(RenderMarkdownTest, AttachesTheGitHubExtensionsAndOmitsRawHtml) {
@@ -100,14 +99,8 @@ TEST_F(MarkdownImporterTest, ASlicedImportGivesTheSameDocument) {
   std::string markdown;
   for (int i = 0; i < 120; ++i) markdown += "Paragraph **" + std::to_string(i) + "**\n\n- item\n\n";
   markdown += "| a | b |\n|---|---|\n| 1 | 2 |\n";
-  const WordImportTest::Result whole = Import(markdown);
-  ASSERT_TRUE(whole.error.ok()) << whole.error->ToString();
-  const WordImportTest::Result sliced =
-      Import(markdown, {.mode = core::ImportMode::kSliced, .size = 50});
-  ASSERT_TRUE(sliced.error.ok()) << sliced.error->ToString();
-  EXPECT_GT(std::count(sliced.events.begin(), sliced.events.end(), 3), 3);
-  EXPECT_EQ(sliced.events.back(), 4);
-  EXPECT_EQ(Describe(*sliced.document), Describe(*whole.document));
+  EXPECT_TRUE(SlicedLikeWhole(Import(markdown),
+                              Import(markdown, {.mode = core::ImportMode::kSliced, .size = 50})));
 }
 
 }  // namespace

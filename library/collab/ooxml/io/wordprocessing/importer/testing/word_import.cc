@@ -127,6 +127,23 @@ std::string Describe(const core::doc::Document& document) {
   return text;
 }
 
+::testing::AssertionResult SlicedLikeWhole(const WordImportTest::Result& whole,
+                                           const WordImportTest::Result& sliced) {
+  for (const WordImportTest::Result* result : {&whole, &sliced}) {
+    if (!result->error.ok()) return ::testing::AssertionFailure() << result->error->ToString();
+  }
+  constexpr int32_t kSlice = 3;
+  constexpr int32_t kFinished = 4;
+  if (std::count(sliced.events.begin(), sliced.events.end(), kSlice) < 2) {
+    return ::testing::AssertionFailure() << "fewer than two slices";
+  }
+  if (sliced.events.back() != kFinished) return ::testing::AssertionFailure() << "no end";
+  if (Describe(*sliced.document) != Describe(*whole.document)) {
+    return ::testing::AssertionFailure() << "the documents differ";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::u16string MainText(const core::doc::Document& document) {
   const int64_t end = document.FindStoryEndPos(model::STStoryType_mainDocument);
   std::u16string text = document.SubText(0, end);

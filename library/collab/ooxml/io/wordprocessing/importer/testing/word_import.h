@@ -2,6 +2,8 @@
 // them into a document through the whole road.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +63,10 @@ class WordImportTest {
 std::u16string MainText(const core::doc::Document& document);
 // The text, runs, sections and paragraphs of a document as one text, to compare two imports.
 std::string Describe(const core::doc::Document& document);
+// Success when both imports succeeded, `sliced` came in several slices and ended, and it gave the
+// document of `whole`.
+::testing::AssertionResult SlicedLikeWhole(const WordImportTest::Result& whole,
+                                           const WordImportTest::Result& sliced);
 
 }  // namespace brevane::docs::ooxml::importer::doc::testing
 
