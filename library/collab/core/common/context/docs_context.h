@@ -58,6 +58,10 @@ class DocsContext : public DocumentLifecycle, public std::enable_shared_from_thi
   bool ExtraConfigOn(std::string_view key) const {
     return FindExtraConfig(std::string(key)) == "1";
   }
+  // Whether local edits may run while an import still fills the document.
+  bool SliceImportEditable() const { return ExtraConfigOn(kDocSliceImportEditableConfig); }
+  // Whether validation on open may repair what it finds.
+  bool DataFixEnable() const { return ExtraConfigOn(kDocDataFixConfig); }
 
   const std::shared_ptr<DocsReporter>& GetReporter() const { return reporter_; }
   void SetResourceManager(std::shared_ptr<resource::DocsResourceManager> manager) {

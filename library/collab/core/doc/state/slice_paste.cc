@@ -114,7 +114,7 @@ ErrorRef DocState::DoOnePiecePasteRequest(SlicePasteContext& context) {
 ErrorRef DocState::CheckPasteSlice(const std::shared_ptr<Command>& command) {
   if (ErrorRef error = CheckPointer()) return error;
   if (!command || command->mutations().empty()) return {};
-  if (!editable_ || pending_fix_command_) return kBlockEdit();
+  if (!AcceptsLocalEdits()) return kBlockEdit();
   auto executable = execute_manager_->TransformToExecutableCommand(command);
   if (!executable.ok()) return std::move(executable.error);
   // The trial runs on a copy, so that the piece keeps its own command.

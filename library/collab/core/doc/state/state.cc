@@ -141,7 +141,7 @@ ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
     return error;
   }
   if (!command || command->mutations().empty()) return {};
-  if (!editable_ || pending_fix_command_) return kBlockEdit();
+  if (!AcceptsLocalEdits()) return kBlockEdit();
   const int32_t type = WordType(*command);
   auto executable = execute_manager_->TransformToExecutableCommand(std::move(command));
   if (!executable.ok()) {
@@ -345,6 +345,29 @@ void DocState::ReportExecuteState(const ExecuteState& state) const {
   kLog.I("ReportExecuteState, state stage {}, execute stage {}, code {}, msg {}",
          DescribeStateStage(state.state_stage), DescribeExecuteStage(state.execute_stage),
          state.code, state.msg);
+  if (!docs_context_) return;
+  if (const auto& reporter = docs_context_->GetReporter())
+    reporter->Report(BuildReportEvent(state));
+}
+
+ReportEvent DocState::BuildReportEvent(const ExecuteState& state) const {
+  ReportEvent event;
+  event.tag = "DocState";
+  event.name = std::string(DescribeStateStage(state.state_stage));
+  event.time = std::chrono::system_clock::now();
+  event.cost = std::chrono::nanoseconds(state.cost);
+  SetReportError(state.code, state.msg, event);
+  event.params["execute_stage"] = std::string(DescribeExecuteStage(state.execute_stage));
+  if (state.command_type != 0) event.params["command_type"] = std::to_string(state.command_type);
+  if (collab_manager_) {
+    event.params["temp_cmd_size"] = std::to_string(collab_manager_->temp_cmds().size());
+  }
+  return event;
+}
+
+void DocState::ReportOpenDocStage(OpenDocStage stage) const {
+  if (!docs_context_) return;
+  if (const auto& reporter = docs_context_->GetReporter()) reporter->ReportOpenDocEvent(stage);
 }
 
 void DocState::NotifyCommand(const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
@@ -546,6 +569,7 @@ void DocState::MarkBeforeImport() {
 }
 
 void DocState::OnReadyShow() {
+  if (!ready_shown_) ReportOpenDocStage(OpenDocStage::kStorageNotifyDocumentData);
   if (!event_builder_) return;
   if (auto event = event_builder_->BuildInitialResourceEvent(document_, HasTemporaries())) {
     Notify(std::move(event));
@@ -556,6 +580,7 @@ void DocState::OnReadyShow() {
 void DocState::OnImportFinish() { NotifyIOEvent(DocsChangeEventType::kImportFinish, nullptr); }
 
 void DocState::MarkPaginationImport() {
+  if (!ready_shown_) ReportOpenDocStage(OpenDocStage::kStateValidateStart);
   // The first page is validated only for someone who will be shown it; the end of the import
   // validates the whole document in any case.
   if (event_builder_ && ValidateImportData()) return;

@@ -17,6 +17,8 @@
 #include "collab/core/base/docs/docs.h"
 #include "collab/core/base/event/docs_change_event.h"
 #include "collab/core/base/event/docs_event_builder.h"
+#include "collab/core/common/context/docs_context.h"
+#include "collab/core/common/report/reporter.h"
 #include "collab/core/common/storage/storage.h"
 #include "collab/core/common/style/default_style.pb.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
@@ -179,6 +181,9 @@ class DocState final : public State {
   void SetDocsChangeEventBuilder(std::shared_ptr<DocsEventBuilder> builder) {
     event_builder_ = std::move(builder);
   }
+  // The runtime context: its reporter receives the execute states and the open stages, its
+  // configuration allows edits during an import and repairs on open.
+  void SetDocsContext(std::shared_ptr<DocsContext> context) { docs_context_ = std::move(context); }
   // Sets up change events and the built-in default style, and marks the start of an import.
   void Init(std::shared_ptr<DocsEventBuilder> builder, std::shared_ptr<ChangeListener> listener);
   // The snapshot carried by the latest content change event; null before the first.
@@ -251,6 +256,15 @@ class DocState final : public State {
   void SaveDocumentData(std::shared_ptr<Command> command);
   ErrorOr<void> SaveTemporaryDocumentData(const CommandList& commands);
   void ReportExecuteState(const ExecuteState& state) const;
+  ReportEvent BuildReportEvent(const ExecuteState& state) const;
+  // Sends an open-document stage to the context's reporter, when there is one.
+  void ReportOpenDocStage(OpenDocStage stage) const;
+  // Local edits are accepted: no import runs or the context allows edits during one, and no fix
+  // is pending.
+  bool AcceptsLocalEdits() const {
+    return (editable_ || (docs_context_ && docs_context_->SliceImportEditable())) &&
+           !pending_fix_command_;
+  }
   void NotifyCommand(const std::shared_ptr<Command>& command, const ChangeDiffList& diffs,
                      bool local, int revision);
   void NotifyResourceCommand(const std::shared_ptr<Command>& command, const ChangeDiffList& diffs);
@@ -300,6 +314,7 @@ class DocState final : public State {
   std::shared_ptr<ExecuteManager> execute_manager_;
   std::shared_ptr<CollabManager> collab_manager_;
   std::shared_ptr<DocsEventBuilder> event_builder_;
+  std::shared_ptr<DocsContext> docs_context_;
   mutable std::mutex listeners_mutex_;
   std::vector<std::shared_ptr<ChangeListener>> change_listeners_;
   std::vector<std::shared_ptr<ErrorListener>> error_listeners_;

@@ -212,6 +212,60 @@ TEST_F(DocStateFlows, HostileServerEventsLeaveTheDocumentAsItWas) {
   EXPECT_EQ(errors_->codes.back(), 16009);
 }
 
+TEST_F(DocStateFlows, TheRuntimeContextHearsReportsAndMayAllowEditsDuringAnImport) {
+  const auto context_with = [](std::string editable) {
+    DocsRuntimeParam param;
+    param.extra_configs = {{std::string(kDocSliceImportEditableConfig), std::move(editable)}};
+    return std::make_shared<DocsContext>(std::make_shared<DocsEnv>(), param);
+  };
+  auto context = context_with("1");
+  std::vector<ReportEvent> reports;
+  context->GetReporter()->SetDelegate([&](const ReportEvent& event) { reports.push_back(event); });
+  state_.SetDocsContext(context);
+
+  state_.MarkBeforeImport();
+  ASSERT_TRUE(state_.Execute(Command_(pb::DocInsertText, {Ins(0, u"q")})).ok());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].tag, "DocState");
+  EXPECT_EQ(reports[0].name, DescribeStateStage(StateStage::kExecuteLocalCmd));
+  EXPECT_EQ(reports[0].result, ReportResult::kSuccess);
+  EXPECT_EQ(reports[0].params, (ReportParams{{"error_code", "0"},
+                                             {"error_message", ""},
+                                             {"execute_stage", "End"},
+                                             {"command_type", std::to_string(pb::DocInsertText)},
+                                             {"temp_cmd_size", "0"}}))
+      << reports[0].params.size();
+  // A failure carries its code and no command type when it has none.
+  ASSERT_NE(state_.Execute(Command_(pb::DocInsertText, {Del(900, 905)})).code(), 0);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].result, ReportResult::kFailure);
+  EXPECT_NE(reports[1].params.at("error_code"), "0");
+
+  // Only "1" allows it.
+  state_.SetDocsContext(context_with("true"));
+  EXPECT_EQ(state_.Execute(Command_(pb::DocInsertText, {Ins(0, u"q")})).code(), 16022);
+  state_.MarkFinishImport();
+
+  // An open tells the reporter when it received the data and when validation starts.
+  state_.SetDocsContext(context);
+  context->GetReporter()->ReportOpenDocEvent(OpenDocStage::kOpenDocStart);
+  auto open = std::make_shared<storage::EditDataEvent>();
+  open->type = storage::EditDataEventType::Open;
+  open->commands = {doc::BuildCreateNewDocumentCommand(),
+                    Command_(pb::DocInsertText, {Ins(0, u"opened")})};
+  state_.Notify(open);
+  EXPECT_TRUE(errors_->codes.empty());
+  EXPECT_EQ(document_->SubText(0, 6), u"opened");
+  reports.clear();
+  context->GetReporter()->ReportOpenDocEvent(OpenDocStage::kDispatchFirstPageDisplayEvent);
+  ASSERT_FALSE(reports.empty());
+  for (OpenDocStage stage :
+       {OpenDocStage::kStateReceiveInitDocumentEvent, OpenDocStage::kStateValidateStart}) {
+    EXPECT_TRUE(reports[0].params.contains(std::string(GetOpenDocStageName(stage))))
+        << GetOpenDocStageName(stage);
+  }
+}
+
 TEST_F(DocStateFlows, AFixIsExecutedOnlyForItsIdAndNoLongerBlocksOnceDone) {
   EXPECT_EQ(state_.FixDocument("nope").code(), 22);
   EXPECT_TRUE(state_.Execute(Command_(pb::DocInsertText, {Ins(0, u"q")})).ok());

@@ -97,6 +97,7 @@ void DocState::HandleOpen(const storage::EditDataEvent& event) {
     Notify(BuildDocsErrorEvent(kBlockEdit(), EditDataEventType::Open, -1));
     return;
   }
+  ReportOpenDocStage(OpenDocStage::kStateReceiveInitDocumentEvent);
   if (auto checked = CheckAndNotifyUnsupportedFeatures(event.commands); !checked.ok()) {
     ReportExecuteState(
         Failure(StateStage::kOpenServer, ExecuteStage::kValidateCommand, checked.error, 0));
@@ -135,9 +136,15 @@ ErrorRef DocState::ExecuteFromOpen(const CommandList& commands, const CommandLis
   auto events = TransformOpenAndExecute(commands, temp_commands);
   options.rollback_enabled = rollback;
   if (!events.ok()) return std::move(events.error);
-  // There is no document context to allow repairs on open, so validation only finds.
-  kLog.I("ValidateDocsData mode {}, temp cmd empty {}", 0, temp_commands.empty());
-  if (ErrorRef error = ValidateDocsData(doc::FixedMode::kNoFix)) {
+  ReportOpenDocStage(OpenDocStage::kStateValidateStart);
+  // Repairs on open only when the context allows them and no temporary edit sits on the data.
+  const doc::FixedMode mode =
+      docs_context_ && docs_context_->DataFixEnable() && temp_commands.empty()
+          ? doc::FixedMode::kFix
+          : doc::FixedMode::kNoFix;
+  kLog.I("ValidateDocsData mode {}, temp cmd empty {}", static_cast<int>(mode),
+         temp_commands.empty());
+  if (ErrorRef error = ValidateDocsData(mode)) {
     return fail(ExecuteStage::kValidateDocument, std::move(error));
   }
   document_->AfterOpenSet();
