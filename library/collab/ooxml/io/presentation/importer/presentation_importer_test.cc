@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -517,6 +518,83 @@ TEST_F(PresentationImportTest, ReadsNotesAndAnnouncesTheirSlideAfterThem) {
   // Slide 2 at once, slide 1 after its notes.
   EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 3, 4}));
   Kinds(*recorder);
+}
+
+// Notes parts that are broken, doubled or bound to another slide: still exactly one completion
+// event for each listed slide, and the end after them all.
+TEST_F(PresentationImportTest, EverySlideIsAnnouncedOnceWhateverItsNotes) {
+  const auto rels = [](std::string_view rows) {
+    return "<Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+           std::string(rows) + "</Relationships>";
+  };
+  const auto rel = [](std::string_view id, std::string_view type, std::string_view target) {
+    return "<Relationship Id=\"" + std::string(id) +
+           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+           std::string(type) + "\" Target=\"" + std::string(target) + "\"/>";
+  };
+  const std::string notes =
+      "<p:notes xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
+      "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+      "<p:grpSpPr/>" +
+      TextBox(2, "<a:p><a:r><a:t>say this</a:t></a:r></a:p>") + "</p:spTree></p:cSld></p:notes>";
+  const auto notes_of = [&](int slide) {
+    return rels(rel("rId1", "slide", "../slides/slide" + std::to_string(slide) + ".xml"));
+  };
+  struct Case {
+    const char* name;
+    // For each of the two slides, the notes relationships it adds.
+    std::string slide1, slide2;
+    // The notes parts: name, content, relationships.
+    std::vector<std::tuple<std::string, std::string, std::string>> parts;
+  };
+  const Case kCases[] = {
+      {"BrokenNotes",
+       rel("rId9", "notesSlide", "../notesSlides/notesSlide1.xml"),
+       "",
+       {{"notesSlide1",
+         "<p:notes xmlns:p=\"http://schemas.openxmlformats.org/presentationml/"
+         "2006/main\"><p:cSld><p:spTree>",
+         notes_of(1)}}},
+      {"NotesOfAnotherSlide",
+       rel("rId9", "notesSlide", "../notesSlides/notesSlide1.xml"),
+       "",
+       {{"notesSlide1", notes, notes_of(2)}}},
+      {"TwoSlidesShareNotes",
+       rel("rId9", "notesSlide", "../notesSlides/notesSlide1.xml"),
+       rel("rId9", "notesSlide", "../notesSlides/notesSlide1.xml"),
+       {{"notesSlide1", notes, notes_of(1)}}},
+      {"TwoNotesForOneSlide",
+       rel("rId8", "notesSlide", "../notesSlides/notesSlide1.xml") +
+           rel("rId9", "notesSlide", "../notesSlides/notesSlide2.xml"),
+       "",
+       {{"notesSlide1", notes, notes_of(1)}, {"notesSlide2", notes, notes_of(1)}}},
+      {"NotesWithoutTheirSlide",
+       rel("rId9", "notesSlide", "../notesSlides/notesSlide1.xml"),
+       "",
+       {{"notesSlide1", notes, rels("")}}},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    Files files = Deck(2);
+    for (const auto& [slide, added] : {std::pair{1, &test.slide1}, std::pair{2, &test.slide2}}) {
+      if (added->empty()) continue;
+      Replace(FileOf(files, "ppt/slides/_rels/slide" + std::to_string(slide) + ".xml.rels"),
+              "<Relationship ", *added + "<Relationship ");
+    }
+    for (const auto& [name, content, relationships] : test.parts) {
+      FileOf(files, "ppt/notesSlides/" + name + ".xml") = content;
+      FileOf(files, "ppt/notesSlides/_rels/" + name + ".xml.rels") = relationships;
+    }
+    const auto recorder = Import(files);
+    Kinds(*recorder);
+    int announced = 0;
+    for (int event : recorder->events) announced += event == 2 || event == 3;
+    EXPECT_EQ(announced, 2);
+    ASSERT_FALSE(recorder->events.empty());
+    EXPECT_EQ(recorder->events.back(), 4);
+  }
 }
 
 // Damaged decks import what is left, every mutation valid, and never lose a slide's event.
