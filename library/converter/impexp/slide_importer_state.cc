@@ -60,11 +60,11 @@ void SlideImporterState::Publish() {
   auto resources = ooxml::FindCollector<ooxml::slide::SlideResourceCollector>(
       collectors_, ooxml::CollectorType::kSlideResource);
   if (resources == nullptr) return;
-  for (const std::string& page : presentation_->page_manager()->page_ids()) {
-    if (published_resources_.contains(page)) continue;
-    if (const std::vector<std::string>* used = resources->FindPageResources(page)) {
-      published_resources_.emplace(page, *used);
-    }
+  // Only the pages recorded since the last time, so that a deck costs its pages once.
+  const std::vector<std::string>& recorded = resources->recorded_pages();
+  for (; published_pages_ < recorded.size(); ++published_pages_) {
+    const std::string& page = recorded[published_pages_];
+    published_resources_.try_emplace(page, *resources->FindPageResources(page));
   }
 }
 

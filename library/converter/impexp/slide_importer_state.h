@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,7 @@ class SlideImporterState final : public ooxml::importer::CommandListener,
   std::shared_ptr<ooxml::CollectorTable> collectors_;
   int64_t published_total_ = -1;
   StringMap<std::vector<std::string>> published_resources_;
+  size_t published_pages_ = 0;  // Of the resource collector's recorded pages.
   std::shared_ptr<ImportEventHandler> event_handler_;
   std::atomic<uint64_t> slice_count_{0};
   std::shared_ptr<core::slide::Presentation> presentation_;

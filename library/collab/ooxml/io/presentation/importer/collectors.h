@@ -38,16 +38,22 @@ class SlideResourceCollector final : public BaseCollector {
 
   // The first list recorded for a page stays.
   void AddPageResource(std::string_view page_id, std::vector<std::string> resource_ids) {
-    pages_.try_emplace(std::string(page_id), std::move(resource_ids));
+    if (pages_.try_emplace(std::string(page_id), std::move(resource_ids)).second) {
+      recorded_.emplace_back(page_id);
+    }
   }
   // Null for a page that is not recorded.
   const std::vector<std::string>* FindPageResources(std::string_view page_id) const {
     const auto found = pages_.find(page_id);
     return found == pages_.end() ? nullptr : &found->second;
   }
+  // The pages recorded, in the order of their first record: a reader that remembers how many it
+  // has seen takes only the new ones.
+  const std::vector<std::string>& recorded_pages() const { return recorded_; }
 
  private:
   StringMap<std::vector<std::string>> pages_;
+  std::vector<std::string> recorded_;
 };
 
 }  // namespace brevane::docs::ooxml::slide
