@@ -7,13 +7,17 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import zipfile
 
 import pptx
 import program
-from program import IMPORT, JSON
+from program import BYTES, EXPORT, IMPORT, JSON
 
 SHEET, SLIDE = 1, 4
 PYTHON = "/usr/bin/python3"
+PICTURE = bytes.fromhex(  # a 1 x 1 PNG, whole, which LibreOffice keeps as it is in a .ppt
+    "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8cf"
+    "c0000003010100c9fe92ef0000000049454e44ae426082")
 
 WRITE_WORKBOOK = r"""
 import openpyxl, sys
@@ -48,7 +52,9 @@ class LegacyImportTest(unittest.TestCase):
         workbook = cls.sources / "book.xlsx"
         subprocess.run([PYTHON, "-W", "ignore", "-c", WRITE_WORKBOOK, workbook], check=True)
         deck = pptx.write(cls.sources / "deck.pptx", [[pptx.text_box([["Legacy slide"]])]])
-        for package, extension in ((workbook, "xls"), (deck, "ppt")):
+        pictured = pptx.write(cls.sources / "pictured.pptx", [[pptx.picture("rIdM1")]],
+                              media=[("image1.png", PICTURE)])
+        for package, extension in ((workbook, "xls"), (deck, "ppt"), (pictured, "ppt")):
             subprocess.run(
                 ["soffice", f"-env:UserInstallation=file://{cls.sources}/profile", "--headless",
                  "--convert-to", extension, "--outdir", cls.sources, package],
@@ -84,6 +90,22 @@ class LegacyImportTest(unittest.TestCase):
                 answer, model = self.import_legacy(doc_type, source)
                 self.assertEqual(answer["retCode"], 0, answer)
                 self.assertTrue(model_holds(model, text), text)
+
+    def test_a_legacy_presentation_keeps_its_pictures_byte_for_byte(self):
+        work = self.folder / "resources"
+        flags = {"doc_type": SLIDE, "tmp_path": work, "img_uri_pattern": work,
+                 "att_uri_pattern": work}
+        model, package = self.folder / "deck.pb", self.folder / "deck.pptx"
+        answer = program.respond({**flags, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "src_path": self.sources / "pictured.ppt", "dst_path": model})
+        self.assertEqual(answer["retCode"], 0, answer)
+        answer = program.respond({**flags, "cmd_type": EXPORT, "src_path": model,
+                                  "dst_path": package})
+        self.assertEqual(answer["retCode"], 0, answer)
+        with zipfile.ZipFile(package) as archive:
+            pictures = [archive.read(n) for n in archive.namelist()
+                        if n.endswith(".png") and "/media/" in n]
+        self.assertEqual(pictures, [PICTURE])
 
     def test_without_the_converter_a_legacy_file_answers_14034(self):
         for doc_type, source, _ in self.cases:
