@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "bedrock/logging/log.h"
@@ -21,15 +20,6 @@ namespace {
 namespace docs = brevane::docs;
 using docs::api::doc::pb::Revision;
 
-// Reads the model file as the program does: JSON when it starts with a brace, bytes otherwise.
-docs::ErrorRef Parse(std::string_view file, Revision& revision) {
-  const size_t first = file.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && file[first] == '{') {
-    return docs::converter::JsonToPb(file, true, revision);
-  }
-  return docs::converter::BytesToPb(std::span(file.data(), file.size()), revision);
-}
-
 }  // namespace
 
 // The logs of millions of inputs would cost more than their conversion.
@@ -41,7 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const google::protobuf::LogSilencer silencer;
   Revision revision;
-  if (Parse(std::string_view(reinterpret_cast<const char*>(data), size), revision)) return 0;
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  if (docs::converter::ModelContentToPb(content, true, revision)) return 0;
   docs::ErrorOr<docs::core::doc::Document> made = docs::converter::word::CmdsToDoc(revision);
   if (!made.ok()) return 0;
   const auto document = std::make_shared<docs::core::doc::Document>(std::move(*made));

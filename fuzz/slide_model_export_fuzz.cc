@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string_view>
 #include <tuple>
 
@@ -23,15 +22,6 @@ namespace {
 namespace docs = brevane::docs;
 using docs::converter::pb::SlideFileData;
 
-// Reads the model file as the program does: JSON when it starts with a brace, bytes otherwise.
-docs::ErrorRef Parse(std::string_view file, SlideFileData& model) {
-  const size_t first = file.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && file[first] == '{') {
-    return docs::converter::JsonToPb(file, true, model);
-  }
-  return docs::converter::BytesToPb(std::span(file.data(), file.size()), model);
-}
-
 }  // namespace
 
 // The logs of millions of inputs would cost more than their conversion.
@@ -43,7 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const google::protobuf::LogSilencer silencer;
   SlideFileData model;
-  if (Parse(std::string_view(reinterpret_cast<const char*>(data), size), model)) return 0;
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  if (docs::converter::ModelContentToPb(content, true, model)) return 0;
   docs::ErrorOr<docs::core::slide::Presentation> made = docs::converter::slide::CmdsToDoc(model);
   if (!made.ok()) return 0;
   const auto directory = docs::nio::TemporaryDirectory::Create();

@@ -186,6 +186,15 @@ ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
   return JsonToPb(text, ignore_unknown, message);
 }
 
+ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,
+                          google::protobuf::Message& message) {
+  const size_t first = content.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && content[first] == '{') {
+    return JsonToPb(content, ignore_unknown, message);
+  }
+  return BytesToPb(std::span(content.data(), content.size()), message);
+}
+
 ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
                         google::protobuf::Message& message) {
   ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);

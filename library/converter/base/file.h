@@ -45,6 +45,11 @@ ErrorRef JsonToPb(std::string_view text, bool ignore_unknown, google::protobuf::
 // 1003.
 ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& message);
 
+// The content of a model file: JSON when its first byte other than white space is "{", else
+// bytes; as JsonToPb or BytesToPb.
+ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,
+                          google::protobuf::Message& message);
+
 // 1005 when unreadable, 1085 when empty, else as JsonToPb.
 ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
                             google::protobuf::Message& message);
