@@ -142,11 +142,12 @@ std::shared_ptr<Downloader> DownloaderManager::GetDownloader(const nio::Path& fo
     kDownloadManagerLogger.E("ensure downloader directory failed. dir={} res={}", key,
                              made.ToString());
   }
-  // No host registers a metered request manager here, so the policy flag has nothing to apply to.
-  static_cast<void>(policy_flag);
-  const auto client = std::make_shared<http::HttpClient>(http::HttpClientOptions{
+  const http::HttpClientOptions options{
       .socket_options = {kDownloadTimeoutMs, kDownloadTimeoutMs, kDownloadTimeoutMs},
-      .concurrency = thread_count + 1});
+      .concurrency = thread_count + 1,
+      .retry_count = 0};
+  const auto client = client_maker_ ? client_maker_(options, policy_flag)
+                                    : std::make_shared<http::HttpClient>(options);
   auto downloader = Downloader::Create(folder, client, thread_count);
   downloaders_[key] = downloader;
   return downloader;
@@ -157,10 +158,19 @@ std::shared_ptr<Downloader> DownloaderManager::FindDownloaderUnsafe(const std::s
   return found == downloaders_.end() ? nullptr : found->second;
 }
 
+void DownloaderManager::SetHttpClientMaker(HttpClientMaker maker) {
+  const std::lock_guard lock(mutex_);
+  client_maker_ = std::move(maker);
+}
+
+DownloaderManager& GetDownloaderManager() {
+  static DownloaderManager* const manager = new DownloaderManager;
+  return *manager;
+}
+
 std::shared_ptr<Downloader> GetDownloaderFromManager(const nio::Path& folder, bool policy_flag,
                                                      int thread_count) {
-  static DownloaderManager* const manager = new DownloaderManager;
-  return manager->GetDownloader(folder, thread_count, policy_flag);
+  return GetDownloaderManager().GetDownloader(folder, thread_count, policy_flag);
 }
 
 }  // namespace brevane::docs::core::network::download

@@ -69,6 +69,10 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   int32_t observer_id_ = 0;
 };
 
+// Makes the HTTP client of a new downloader from its options and the policy flag.
+using HttpClientMaker = std::function<std::shared_ptr<http::HttpClient>(
+    const http::HttpClientOptions& options, bool policy_flag)>;
+
 // One downloader per folder, made on first demand and kept until the process ends.
 class DownloaderManager {
  public:
@@ -76,15 +80,22 @@ class DownloaderManager {
                                             bool policy_flag);
   // For a caller that holds `mutex_`.
   std::shared_ptr<Downloader> FindDownloaderUnsafe(const std::string& key) const;
+  // The maker of the clients of downloaders made later; without one, a plain client that meters
+  // nothing.
+  void SetHttpClientMaker(HttpClientMaker maker);
 
  private:
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Downloader>> downloaders_;
+  HttpClientMaker client_maker_;
 };
 
 // The process-wide manager's downloader of `folder`, made with its folder, HTTP client and threads
 // when missing. Later calls for the same folder text get the same downloader, whatever they pass.
 std::shared_ptr<Downloader> GetDownloaderFromManager(const nio::Path& folder, bool policy_flag,
                                                      int thread_count);
+// The process-wide manager. The environment installs its client maker there, which the download
+// layer cannot call itself, as the environment is built on it.
+DownloaderManager& GetDownloaderManager();
 
 }  // namespace brevane::docs::core::network::download

@@ -38,7 +38,15 @@ std::string DescribeDevice(const DeviceInfo& device) {
 }
 
 std::shared_ptr<DocsEnv> DocsEnv::Global() {
-  static const auto* env = new std::shared_ptr<DocsEnv>(std::make_shared<DocsEnv>());
+  static const auto* env = [] {
+    auto* made = new std::shared_ptr<DocsEnv>(std::make_shared<DocsEnv>());
+    // Downloaders get their clients from here, metered and watching the network like any other.
+    network::download::GetDownloaderManager().SetHttpClientMaker(
+        [](const network::http::HttpClientOptions& options, bool policy_flag) {
+          return Global()->CreateNewHttpClient(options, policy_flag);
+        });
+    return made;
+  }();
   return *env;
 }
 
@@ -86,6 +94,8 @@ std::shared_ptr<HttpClient> DocsEnv::GetCommonHttpClient(bool override_policy) {
 
 std::shared_ptr<network::download::Downloader> DocsEnv::GetDownloader(const std::string& folder,
                                                                       bool override_policy) {
+  // Installs the environment's client maker before the first downloader is made.
+  static_cast<void>(Global());
   return network::download::GetDownloaderFromManager(
       nio::Path(nio::GetLocalPathPrinciple(), folder), override_policy, kDownloaderThreads);
 }

@@ -138,5 +138,20 @@ TEST_F(DocsEnvTest, RegulatedRequestManagerWrapsTheClientsOwn) {
   EXPECT_EQ(Fetch(*client), "served");  // through the meter to the client's own manager
 }
 
+// A downloader's client is the environment's, so the host's meter sees its requests too.
+TEST_F(DocsEnvTest, DownloadersGetTheEnvironmentsClients) {
+  const nio::TemporaryDirectory root = nio::TemporaryDirectory::Create().Take();
+  const auto provider = std::make_shared<Provider>();
+  const std::shared_ptr<DocsEnv> env = DocsEnv::Global();
+  env->SetDeviceResourceProvider(provider);
+  const auto downloader = env->GetDownloader((root.path() / "metered").text(), true);
+  env->SetDeviceResourceProvider(nullptr);
+  ASSERT_NE(downloader, nullptr);
+  EXPECT_EQ(provider->asked.kind, DeviceResourceKind::kNetwork);
+  EXPECT_EQ(provider->asked.id, "Global");
+  EXPECT_EQ(provider->asked.override_policy, std::optional(true));
+  EXPECT_NE(provider->manager->GetManager(), nullptr);
+}
+
 }  // namespace
 }  // namespace brevane::docs::core
