@@ -120,7 +120,7 @@ std::string DocsContext::ToString() const {
       "disable_local_storage:{},device_info:{},app_info:{},",
       param_.uid, param_.domain, document, GetLocalDataSourcePath().text(),
       GetResourceCacheFolder().text(), param_.disable_local_storage ? "true" : "false",
-      DescribeDevice(env_->setting.device_info), DescribeApplication(env_->setting));
+      env_->setting.device_info.ToString(), DescribeApplication(env_->setting));
 }
 
 }  // namespace brevane::docs::core

@@ -33,8 +33,8 @@ std::string DescribeApplication(const DocsGlobalSetting& setting) {
                 setting.version_code, setting.version_name, setting.channel);
 }
 
-std::string DescribeDevice(const DeviceInfo& device) {
-  return Format("platform:{},device_model:{}", device.platform, device.device_model);
+std::string DeviceInfo::ToString() const {
+  return Format("platform:{},device_model:{}", platform, device_model);
 }
 
 std::shared_ptr<DocsEnv> DocsEnv::Global() {

@@ -19,6 +19,9 @@ namespace brevane::docs::core {
 struct DeviceInfo {
   std::string platform;
   std::string device_model;
+
+  // "platform:{},device_model:{}".
+  std::string ToString() const;
 };
 
 // Filled by the embedding application before use; read, never written, by this system.
@@ -33,9 +36,8 @@ struct DocsGlobalSetting {
   std::string local_data_root;  // the local document data ("documentData") lies below
 };
 
-// "app_name:{},version_code:{},version_name:{},channel:{}" and "platform:{},device_model:{}".
+// "app_name:{},version_code:{},version_name:{},channel:{}".
 std::string DescribeApplication(const DocsGlobalSetting& setting);
-std::string DescribeDevice(const DeviceInfo& device);
 
 enum class DeviceResourceKind : int32_t {
   kNetwork = 1,  // answered with a device::RegulatedRequestManager

@@ -105,7 +105,7 @@ TEST_F(DocsEnvTest, FoldersDescriptionsAndDownloaders) {
   env.setting.device_info = {.platform = "linux", .device_model = "server"};
   EXPECT_EQ(DescribeApplication(env.setting),
             "app_name:docs,version_code:7,version_name:1.2,channel:beta");
-  EXPECT_EQ(DescribeDevice(env.setting.device_info), "platform:linux,device_model:server");
+  EXPECT_EQ(env.setting.device_info.ToString(), "platform:linux,device_model:server");
 }
 
 // Hands out one metering request manager for the network under "Global".

@@ -285,7 +285,7 @@ class TransBuilder {
     transition_.on_exit = std::move(callback);
     return *this;
   }
-  TransBuilder& SetTimeout(std::chrono::nanoseconds duration, StateCallback<StateT> handler) {
+  TransBuilder& SetTimeoutGuard(std::chrono::nanoseconds duration, StateCallback<StateT> handler) {
     transition_.timeout = {duration, std::move(handler)};
     return *this;
   }

@@ -87,14 +87,14 @@ TEST_F(FsmTest, TimeoutFiresOnlyInItsState) {
   int fired_b = 0;
   int fired_c = 0;
   TransBuilder(*machine_, S::kB)
-      .SetTimeout(std::chrono::milliseconds(1),
-                  [&](auto& context) {
-                    ++fired_b;
-                    context.ChangeState(S::kC);
-                  })
+      .SetTimeoutGuard(std::chrono::milliseconds(1),
+                       [&](auto& context) {
+                         ++fired_b;
+                         context.ChangeState(S::kC);
+                       })
       .Build();
   TransBuilder(*machine_, S::kC)
-      .SetTimeout(std::chrono::hours(1), [&](auto&) { ++fired_c; })
+      .SetTimeoutGuard(std::chrono::hours(1), [&](auto&) { ++fired_c; })
       .AddAction<Go>(S::kA)
       .Build();
   machine_->ChangeAndTrigger(S::kB, Note{});

@@ -61,24 +61,24 @@ void GenericStream::DescribeStates() {
   Builder(*this, S::kResolving)
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .SetOnEnter([this](auto&) { ResolveAsync(); })
-      .SetTimeout(Millis(options_.connect_timeout_ms),
-                  [this](auto&) { HandleResolveResult({DnsResolveTimeoutError()}); })
+      .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
+                       [this](auto&) { HandleResolveResult({DnsResolveTimeoutError()}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ResolveResultEvent>(&GenericStream::HandleResolveResult)
       .Build();
   Builder(*this, S::kConnecting)
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .SetOnEnter([this](auto&) { DoConnect(); })
-      .SetTimeout(Millis(options_.connect_timeout_ms),
-                  [this](auto&) { HandleConnectResult({ConnectTimeoutError()}); })
+      .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
+                       [this](auto&) { HandleConnectResult({ConnectTimeoutError()}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ConnectResultEvent>(&GenericStream::HandleConnectResult)
       .Build();
   Builder(*this, S::kHandShaking)
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .SetOnEnter([this](auto&) { DoHandShake(); })
-      .SetTimeout(Millis(options_.connect_timeout_ms),
-                  [this](auto&) { HandleHandShakeResult({SSLHandShakeTimeoutError()}); })
+      .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
+                       [this](auto&) { HandleHandShakeResult({SSLHandShakeTimeoutError()}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<HandShakeResultEvent>(&GenericStream::HandleHandShakeResult)
       .Build();
@@ -92,7 +92,7 @@ void GenericStream::DescribeStates() {
       .Build();
   Builder(*this, S::kWriting)
       .SetOnExit([this](auto&) { write_callback_ = nullptr; })
-      .SetTimeout(
+      .SetTimeoutGuard(
           Millis(options_.write_timeout_ms),
           [this](auto&) { HandleWriteResult({SocketWriteTimeoutError(), write_callback_}); })
       .AddAction<CloseEvent>(S::kClosed)
@@ -102,8 +102,9 @@ void GenericStream::DescribeStates() {
       .Build();
   Builder(*this, S::kReading)
       .SetOnExit([this](auto&) { read_callback_ = nullptr; })
-      .SetTimeout(Millis(options_.read_timeout_ms),
-                  [this](auto&) { HandleReadResult({SocketReadTimeoutError(), read_callback_}); })
+      .SetTimeoutGuard(
+          Millis(options_.read_timeout_ms),
+          [this](auto&) { HandleReadResult({SocketReadTimeoutError(), read_callback_}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ReadRequestEvent>(&GenericStream::DoReadAsync)
       .AddMemberAction<ReadResultEvent>(&GenericStream::HandleReadResult)
