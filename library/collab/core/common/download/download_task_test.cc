@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bedrock/json/json.h"
-#include "bedrock/logging/log.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/network/service/connectivity_service.h"
@@ -37,15 +36,8 @@ struct Outcome {
   HttpResource resource;
 };
 
-class DownloadTaskTest : public ::testing::Test {
+class DownloadTaskTest : public testing::ServedTest {
  protected:
-  static void SetUpTestSuite() {
-    SetLogEnabled(false);
-    testing::UseLoopbackProbe();
-    server_ = new testing::DownloadServer;
-  }
-  static void TearDownTestSuite() { delete server_; }
-
   DownloadTaskTest() : folder_(nio::TemporaryDirectory::Create().Take()) {}
 
   void SetUp() override {
@@ -95,7 +87,6 @@ class DownloadTaskTest : public ::testing::Test {
     return testing::ReadWholeFile((folder_.path() / name).text());
   }
 
-  inline static testing::DownloadServer* server_ = nullptr;
   nio::TemporaryDirectory folder_;
   std::shared_ptr<http::HttpClient> client_ = std::make_shared<http::HttpClient>(
       http::HttpClientOptions{.socket_options = {5000, 5000, 5000}, .concurrency = 2});

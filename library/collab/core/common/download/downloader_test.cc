@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/core/common/download/testing/download_server.h"
@@ -50,15 +49,8 @@ class Outcomes {
   int heard_ = 0;
 };
 
-class DownloaderTest : public ::testing::Test {
+class DownloaderTest : public testing::ServedTest {
  protected:
-  static void SetUpTestSuite() {
-    SetLogEnabled(false);
-    testing::UseLoopbackProbe();
-    server_ = new testing::DownloadServer;
-  }
-  static void TearDownTestSuite() { delete server_; }
-
   DownloaderTest() : folder_(nio::TemporaryDirectory::Create().Take()) {}
 
   void SetUp() override { ASSERT_GT(server_->port(), 0); }
@@ -71,7 +63,6 @@ class DownloaderTest : public ::testing::Test {
     return request;
   }
 
-  inline static testing::DownloadServer* server_ = nullptr;
   nio::TemporaryDirectory folder_;
   Outcomes outcomes_;
   std::shared_ptr<Downloader> downloader_ =

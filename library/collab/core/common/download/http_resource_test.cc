@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/network/http/http_client.h"
 #include "collab/core/common/download/testing/download_server.h"
@@ -30,15 +29,8 @@ std::string Escape(std::string_view text) {
   return escaped;
 }
 
-class HttpResourceTest : public ::testing::Test {
+class HttpResourceTest : public testing::ServedTest {
  protected:
-  static void SetUpTestSuite() {
-    SetLogEnabled(false);
-    testing::UseLoopbackProbe();
-    server_ = new testing::DownloadServer;
-  }
-  static void TearDownTestSuite() { delete server_; }
-
   // The record of an answer with these headers.
   static HttpResource From(const std::vector<std::pair<std::string, std::string>>& headers,
                            int status = 200) {
@@ -53,7 +45,6 @@ class HttpResourceTest : public ::testing::Test {
     return record;
   }
 
-  inline static testing::DownloadServer* server_ = nullptr;
   inline static const std::shared_ptr<http::HttpClient> client_ =
       std::make_shared<http::HttpClient>(http::HttpClientOptions{});
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/network/detect/network_detector.h"
 #include "collab/core/base/network/http/http_client.h"
@@ -178,6 +179,17 @@ std::string ReadWholeFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void ServedTest::SetUpTestSuite() {
+  SetLogEnabled(false);
+  UseLoopbackProbe();
+  server_ = new DownloadServer;
+}
+
+void ServedTest::TearDownTestSuite() {
+  delete server_;
+  server_ = nullptr;
 }
 
 }  // namespace brevane::docs::core::network::download::testing

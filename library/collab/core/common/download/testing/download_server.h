@@ -1,6 +1,7 @@
 // A loopback HTTP server for the downloader's tests, run by the system's Python.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -46,5 +47,14 @@ std::string ReadWholeFile(const std::string& path);
 // that no test reaches the internet and the detector finds the network available. Call it before
 // anything watches the network.
 void UseLoopbackProbe();
+
+// A test suite with one server for all its tests, quiet logs and the loopback probe.
+class ServedTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+  inline static DownloadServer* server_ = nullptr;
+};
 
 }  // namespace brevane::docs::core::network::download::testing
