@@ -160,13 +160,14 @@ class StateMachine
     });
   }
 
-  // Posts a change to `state` followed by the event's dispatch there.
+  // Posts a change to `state` followed by the event's dispatch there; an event that state does
+  // not take is dropped unheard.
   template <typename EventT>
-  void ChangeAndTrigger(StateT state, EventT event, EventDroppedHandler dropped = {}) {
-    Post([state, event = std::move(event), dropped = std::move(dropped)](StateMachine& machine) {
+  void ChangeAndTrigger(StateT state, EventT event) {
+    Post([state, event = std::move(event)](StateMachine& machine) {
       std::lock_guard lock(machine.mutex_);
       machine.ChangeState(state);
-      machine.TriggerImpl(Event(event), dropped);
+      machine.TriggerImpl(Event(event), {});
     });
   }
 
