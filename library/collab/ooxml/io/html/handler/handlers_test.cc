@@ -44,6 +44,7 @@ TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
       {"<p>x&nbsp;y\u200Bz</p>", u"x\u00A0yz\r\u000F"},
       // Blanks between inline content separate words; between blocks they lay out the source.
       {"<p><b>a</b> <i>b</i></p>\n<p>a<b> </b>b</p>", u"a b\ra b\r\u000F"},
+      {"<p>a<font color=red>\n</font>b <font>c</font> <tt>d</tt></p>", u"a b c d\r\u000F"},
       {"<pre>line 1\nline 2</pre>", u"line 1\u000Bline 2\r\u000F"},
       {"<p>a<br>b</p>", u"a\u000Bb\r\u000F"},
       {"<h2>Title</h2><blockquote>quoted</blockquote>", u"Title\rquoted\r\u000F"},

@@ -390,10 +390,14 @@ struct HtmlNodeParser::Build {
   static bool SeparatesInlineContent(const GumboNode* node) {
     const GumboNode* parent = node->parent;
     if (parent == nullptr || parent->type != GUMBO_NODE_ELEMENT) return false;
+    // Beside the inline elements, the older phrasing ones that office programs still write.
+    static const auto* kPhrasing = new std::unordered_set<std::string_view>{
+        "font", "tt", "big", "strike", "del", "ins", "nobr", "label"};
     const auto is_inline = [](const GumboNode* sibling) {
-      return sibling->type == GUMBO_NODE_TEXT ||
-             (sibling->type == GUMBO_NODE_ELEMENT &&
-              IsInlineElement(gumbo_normalized_tagname(sibling->v.element.tag)));
+      if (sibling->type == GUMBO_NODE_TEXT) return true;
+      if (sibling->type != GUMBO_NODE_ELEMENT) return false;
+      const std::string_view name = gumbo_normalized_tagname(sibling->v.element.tag);
+      return IsInlineElement(name) || kPhrasing->contains(name);
     };
     const GumboVector& siblings = parent->v.element.children;
     if (siblings.length == 1) return is_inline(parent);
