@@ -3,7 +3,9 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "collab/core/sheet/command/diff/change_builder.h"
 #include "collab/core/sheet/command/diff/merge_change_diffs.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -105,6 +109,96 @@ TEST_F(DiffCollectorTest, ACommandRecordsItsCellsWhereTheyEndUp) {
             "【Command】ct:MergeCells ot:Local\n"
             "【RangeDiff】sheet1 {|r:[(0,0),(1,1)],s:000000000000010000000000(|m_u)}, \n"
             "【MergeUnmergeDiff】sheet1 {|r:[(0,0),(1,1)],t:m} \n");
+}
+
+// Each stored cell of the sheet as it reads, values and styles resolved, so that ids do not matter.
+std::map<std::pair<int64_t, int64_t>, std::string> Cells(const Worksheet& sheet) {
+  std::map<std::pair<int64_t, int64_t>, std::string> cells;
+  for (const Location& at : sheet.StoredCellsIn({{0, 0}, {kOpenBound, kOpenBound}})) {
+    auto values = std::make_shared<ValueStore>();
+    auto styles = std::make_shared<XfStore>();
+    const CellView view = sheet.GetCellView(at);
+    std::string text =
+        GenerateCellDelta({view, sheet.value_store(), sheet.xf_store()}, values, styles)
+            ->ShortDebugString();
+    const CellDeltaBuilder tables(values, styles);
+    text += tables.GenerateValueDelta()->ShortDebugString() +
+            tables.GenerateXfDelta()->ShortDebugString();
+    cells[{at.row, at.col}] = text;
+  }
+  return cells;
+}
+
+// Random edits, checked cell by cell: every cell that reads otherwise after a command lies in one
+// of the ranges that the command's diff records for the sheet.
+TEST_F(DiffCollectorTest, RangesCoverEveryCellThatChanged) {
+  ASSERT_NE(Run(kInsertSheet), nullptr);
+  std::mt19937 random(17);
+  const auto pick = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  int changing = 0;
+  for (int step = 0; step < 150; ++step) {
+    SCOPED_TRACE(step);
+    const std::shared_ptr<Worksheet> sheet = workbook_->sheet_manager().GetWorksheetById("sheet1");
+    const auto before = Cells(*sheet);
+    SheetCommand command(command::pb::SetFormat);
+    for (int i = 1 + pick(3); i > 0; --i) {
+      const int64_t row = pick(30);
+      const int64_t col = pick(8);
+      const Rect block{{row, col}, {row + pick(3), col + pick(3)}};
+      auto values = std::make_shared<ValueStore>();
+      auto styles = std::make_shared<XfStore>();
+      CellDeltaBuilder cell(values, styles);
+      switch (pick(4)) {
+        case 0:
+          cell.SetNumberValue(pick(50));
+          break;
+        case 1:
+          cell.SetStringValue(std::string(1, static_cast<char>('a' + pick(3))));
+          break;
+        case 2: {
+          model::CTFontSml font;
+          font.mutable_b()->set_value(pick(2) == 0);
+          cell.SetFont(font);
+          break;
+        }
+        default:
+          cell.ClearValue();
+          break;
+      }
+      command.mutations().push_back(
+          std::make_shared<SetCellMutation>(GridRange("sheet1", block), cell.GenerateCellDelta(),
+                                            cell.GenerateXfDelta(), cell.GenerateValueDelta()));
+    }
+    executor_.set_collect_change_diff(true);
+    const ErrorOr<CommandExecuteResult> result = executor_.ExecuteCommand(*workbook_, command);
+    ASSERT_TRUE(result.ok()) << result.ToString();
+    ASSERT_EQ(result->change_diffs.size(), 1u);
+    const auto diff = std::dynamic_pointer_cast<SheetChangeDiff>(result->change_diffs[0]);
+    ASSERT_NE(diff, nullptr);
+    const auto after = Cells(*workbook_->sheet_manager().GetWorksheetById("sheet1"));
+    std::vector<std::pair<int64_t, int64_t>> changed;
+    for (const auto& [at, text] : after) {
+      const auto it = before.find(at);
+      if (it == before.end() || it->second != text) changed.push_back(at);
+    }
+    for (const auto& [at, text] : before) {
+      if (!after.contains(at)) changed.push_back(at);
+    }
+    changing += changed.empty() ? 0 : 1;
+    const auto ranges = diff->range_diffs.find("sheet1");
+    for (const auto& [row, col] : changed) {
+      const GridRange cell("sheet1", Location{row, col}, Location{row, col});
+      bool covered = false;
+      if (ranges != diff->range_diffs.end()) {
+        for (const RangeDiff& range : ranges->second)
+          covered = covered || range.range.Contains(cell);
+      }
+      EXPECT_TRUE(covered) << row << "," << col;
+    }
+  }
+  EXPECT_GT(changing, 100);
 }
 
 TEST_F(DiffCollectorTest, ObjectsAreReportedWithTheCellsTheyLeaveAndTake) {
