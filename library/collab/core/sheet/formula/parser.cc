@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "bedrock/lexconv/number.h"
@@ -284,6 +287,10 @@ class Grammar {
       case T_CELL_COL:
       case T_CELL_LINE:
       case T_CELL_SINGLE:
+        if (token.code == T_CELL_SINGLE && IsNameShaped(token.text)) {
+          NewVariable(token.text);
+          return {};
+        }
         return References(token);
       default:
         break;
@@ -304,8 +311,11 @@ class Grammar {
       case T_BOOL:
         return std::make_unique<BoolLiteralNode>(
             lexconv::FromBasicString<bool>(Trim(token.text)).GetOr(false));
-      case T_NUMBER:
-        return std::make_unique<NumberLiteralNode>(NumberOf(token.text));
+      case T_NUMBER: {
+        const std::optional<double> number = NumberOf(token.text);
+        if (!number) return nullptr;
+        return std::make_unique<NumberLiteralNode>(*number);
+      }
       case T_ERROR:
         return std::make_unique<ErrorLiteralNode>(ErrorValueOf(token.text));
       default:
@@ -313,10 +323,17 @@ class Grammar {
     }
   }
 
-  // A number past the range of a double reads as 0.
-  static double NumberOf(std::string_view text) {
-    ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(Trim(text));
-    return number.ok() ? *number : 0;
+  // Nothing for a number past the range of a double (1E400), so that the formula fails to parse
+  // and is kept as written; one too small for a double (1E-400) reads as 0.
+  static std::optional<double> NumberOf(std::string_view text) {
+    text = Trim(text);
+    ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(text);
+    if (number.ok()) return *number;
+    // The scanner let only a decimal number through, so the failure is one of range: strtod tells
+    // overflow (an infinity) from underflow.
+    const std::string copy(text);
+    if (!std::isfinite(std::strtod(copy.c_str(), nullptr))) return std::nullopt;
+    return 0.0;
   }
 
   static FormulaError ErrorValueOf(std::string_view text) {
@@ -417,6 +434,15 @@ class Grammar {
     }
     nodes_.push_back(std::move(array));
     return {};
+  }
+
+  // A token shaped like a cell but past the edge of the sheet (XFE1, A1048577): a defined name
+  // may be spelled so.
+  static bool IsNameShaped(std::string_view token) {
+    token = Trim(token);
+    if (token.find('$') != std::string_view::npos) return false;
+    const std::optional<CellText> cell = ReadCell(token);
+    return !cell || cell->row > kLastRow || cell->col > kLastCol;
   }
 
   void NewVariable(std::string_view token) {
@@ -783,9 +809,9 @@ class Grammar {
     return is_static;
   }
 
-  // The kind of argument `position` of a row, kParamValue for a function without one.
-  static ParamType ParamKind(const std::optional<FunctionConfigData>& row, int position) {
-    return row ? GetFunctionParamConfig(*row, position) & 0xFFFF : kParamValue;
+  // The kind of argument `position` of a row.
+  static ParamType ParamKind(const FunctionConfigData& row, int position) {
+    return GetFunctionParamConfig(row, position) & 0xFFFF;
   }
   static bool ReturnsArrayOrReference(const std::optional<FunctionConfigData>& row) {
     return row && (row->return_type & (kParamArray | kParamReference)) != 0;
@@ -798,16 +824,18 @@ class Grammar {
   // an array, passed to a parameter that takes one value, gets an "@" after it; inside an argument
   // that takes arrays or references, the "@" that this inserted earlier go again (all of them for
   // a force-array function, otherwise those that do not apply to a reference). An "@" that the
-  // text wrote stays.
+  // text wrote stays, and so do the arguments of a function without a row (a user function): what
+  // its parameters take is not known.
   void VerticalLogic(std::string_view name, int count) {
     if (parser_.parse_type_ != ParseType::kCell || static_cast<int>(nodes_.size()) < count) return;
     const std::optional<FunctionConfigData> row = GetFunctionConfig(name);
+    if (!row) return;
     const bool force_array = IsForceArrayFunction(name);
     std::vector<std::pair<int, bool>> tasks;  // (index, insert) when true, (index, delete) when not
     int root = static_cast<int>(nodes_.size()) - 1;
     for (int position = count; position >= 1 && root >= 0; --position) {
       const int before = GetNextRpnNodeIdx(nodes_, root);
-      const ParamType kind = ParamKind(row, position);
+      const ParamType kind = ParamKind(*row, position);
       const BaseNode& node = *nodes_[root];
       bool yields_many =
           node.type() == NodeType::kCellRange || node.type() == NodeType::kArrayLiteral;

@@ -124,7 +124,9 @@ TEST_F(ParserTest, NodeLists) {
       {"Sheet1!#REF!", "err:5"},
       {"#DIV/0!", "err:2"},
       {"\"a\"\"b\"&\"\"", "str:a\"b str: o:&|2"},
-      {"1E400+1.5E3", "num:0.000000 num:1500.000000 o:+|2"},
+      {"1E-400+1.5E3", "num:0.000000 num:1500.000000 o:+|2"},
+      {"1E400+1", "failed"},
+      {"{1,1E400}", "failed"},
       {"@A1:A3", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1"},
       {"rate*other", "var:rate var:other o:*|2"},
       {"A1%%", "cell:id-Sheet1-0-0 o:%|1 o:%|1"},
@@ -172,6 +174,11 @@ TEST_F(ParserTest, CellFormulasIntersectImplicitly) {
       {"A1:A3 B2:C2",
        "range:id-Sheet1-0-0:id-Sheet1-2-0 range:id-Sheet1-1-1:id-Sheet1-1-2 o: |2 o:@|1"},
       {"SUMPRODUCT(@A1:A3)", "range:id-Sheet1-0-0:id-Sheet1-2-0 o:@|1 f:SUMPRODUCT|1"},
+      // A function without a row keeps its arguments as written.
+      {"MYFN(A1:A3,ABS(B1:B3))",
+       "range:id-Sheet1-0-0:id-Sheet1-2-0 range:id-Sheet1-0-1:id-Sheet1-2-1 o:@|1 f:ABS|1 "
+       "f:MYFN|2"},
+      {"ABS(MYFN(A1:A3))", "range:id-Sheet1-0-0:id-Sheet1-2-0 f:MYFN|1 f:ABS|1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.formula, ParseType::kCell), c.nodes) << c.formula;
   EXPECT_EQ(Parse("A1:A3"), "range:id-Sheet1-0-0:id-Sheet1-2-0");
@@ -259,7 +266,9 @@ TEST_F(ParserTest, References) {
        "range:id-Sheet3-0-0:id-Sheet3-1-1,"},
       {"Nosuch!A1", "invalid_ref:Nosuch!-A1"},
       {"XFD1048576", "cell:id-Sheet1-1048575-16383"},
-      {"XFE1+A1048577+AAAAAAAAAAAAAAAAAAAA1", "err:7 err:7 o:+|2 err:7 o:+|2"},
+      {"XFE1+A1048577+AAAAAAAAAAAAAAAAAAAA1+A4294967297",
+       "var:XFE1 var:A1048577 o:+|2 var:AAAAAAAAAAAAAAAAAAAA1 o:+|2 var:A4294967297 o:+|2"},
+      {"$XFE$1+Sheet1!XFE1", "err:7 err:7 o:+|2"},
       {"ABCD:ABCE", "err:7"},
       {"1048577:1048578", "err:7"},
       {"SUM('Sheet?'!A1)", "arr:cell:id-Sheet2-0-0,cell:id-Sheet3-0-0, f:SUM|1"},
@@ -299,8 +308,8 @@ TEST_F(ParserTest, WildcardRunsSkipTheFormulasSheet) {
 
 TEST_F(ParserTest, Limits) {
   parser_.set_limit_formula_length(true);
-  EXPECT_NE(Parse("1" + std::string(16383, '0')), "failed");
-  EXPECT_EQ(Parse("1" + std::string(16384, '0')), "failed");
+  EXPECT_NE(Parse("0." + std::string(16382, '0')), "failed");
+  EXPECT_EQ(Parse("0." + std::string(16383, '0')), "failed");
   // Nesting past the limit fails cleanly instead of running out of stack.
   parser_.set_limit_formula_length(false);
   EXPECT_EQ(Parse(std::string(100000, '(') + "1" + std::string(100000, ')')), "failed");
