@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "bedrock/lexconv/number.h"
-#include "bedrock/lexconv/utf.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/core/sheet/formula/rpn.h"
+#include "collab/core/sheet/formula/wildcard.h"
 #include "collab/core/sheet/grid/location.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -42,36 +42,6 @@ std::string Undouble(std::string_view text, char quote) {
     if (text[i] == quote && i + 1 < text.size() && text[i + 1] == quote) ++i;
   }
   return out;
-}
-
-// A wildcard pattern: "*" any run of characters, "?" one character, anything else itself. Matched
-// on code points where both are valid UTF-8, else on bytes.
-bool MatchesWildcard(std::u32string_view pattern, std::u32string_view name) {
-  size_t p = 0;
-  size_t n = 0;
-  size_t star = std::u32string_view::npos;
-  size_t resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == U'*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::u32string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == U'*') ++p;
-  return p == pattern.size();
-}
-
-std::u32string CodePoints(const std::string& text) {
-  if (std::optional<std::u32string> points = lexconv::UtfConv<char32_t>(text)) return *points;
-  return std::u32string(text.begin(), text.end());
 }
 
 struct CellText {
@@ -625,7 +595,10 @@ class Grammar {
     SupportedParseDataSource& source = *parser_.data_source_;
     const SheetSection names = GetSheetSection(prefix);
     if (names.start_sheet.empty() || names.start_sheet != names.end_sheet) return {};
-    const std::u32string pattern = CodePoints(names.start_sheet);
+    const std::optional<WildcardPattern> pattern =
+        WildcardPattern::Compile(names.start_sheet, /*case_sensitive=*/true,
+                                 /*tilde_escapes=*/false);
+    if (!pattern) return {};
     const std::optional<std::string> current = source.GetSheetNameBySheetId(parser_.sheet_id_);
     if (!current) return {};
     std::vector<SheetSection> sections;
@@ -635,7 +608,7 @@ class Grammar {
       open = {};
     };
     for (const std::string& name : source.GetSheetNames()) {
-      if (name == *current || !MatchesWildcard(pattern, CodePoints(name))) {
+      if (name == *current || !pattern->Matches(Decode(name))) {
         close();
         continue;
       }

@@ -273,6 +273,11 @@ TEST_F(ParserTest, References) {
       {"1048577:1048578", "err:7"},
       {"SUM('Sheet?'!A1)", "arr:cell:id-Sheet2-0-0,cell:id-Sheet3-0-0, f:SUM|1"},
       {"SUM('S*'!A1,1)", "arr:cell:id-Sheet2-0-0,cell:id-Sheet3-0-0, num:1.000000 f:SUM|2"},
+      // Beside "*" and "?", every character of a sheet pattern stands for itself.
+      {"SUM('[Q1*'!A1)", "invalid_ref:'[Q1*'!-A1 f:SUM|1"},
+      {"SUM('S.*'!A1)", "invalid_ref:'S.*'!-A1 f:SUM|1"},
+      {"SUM('Sheet+?'!A1)", "invalid_ref:'Sheet+?'!-A1 f:SUM|1"},
+      {"SUM('~Sheet?'!A1)", "invalid_ref:'~Sheet?'!-A1 f:SUM|1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.formula), c.nodes) << c.formula;
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "collab/core/sheet/formula/error_code.h"
+#include "collab/core/sheet/formula/wildcard.h"
 
 namespace brevane::docs::core::sheet::formula {
 
@@ -60,26 +61,6 @@ enum ComparableItemType : int32_t {
 };
 
 enum MatchMode : int32_t { kExactOrNextSmaller = 2, kExactOrNextLarger = 3 };
-
-// A compiled wildcard pattern: literal code points, one-character and any-run pieces.
-class WildcardPattern {
- public:
-  // Nothing for an empty pattern, text that is no UTF-8, or one without wildcards or escapes.
-  static std::optional<WildcardPattern> Compile(std::string_view pattern, bool case_sensitive);
-
-  // The whole text fits.
-  bool Matches(std::u32string_view text) const;
-  // The start of the leftmost place where some part of the text fits, or -1.
-  int64_t Search(std::u32string_view text) const;
-
- private:
-  enum class Piece : char32_t { kOne = 0xFFFFFFFE, kRun = 0xFFFFFFFF };
-  // Whether text[from..] starts with a fit, and where its shortest fit ends.
-  bool MatchFrom(std::u32string_view text, size_t from, bool whole) const;
-
-  std::u32string pieces_;  // code points, or the two Piece values
-  bool case_sensitive_ = false;
-};
 
 struct ExcelComparableItem {
   ComparableItemType type = kItemBlank;
