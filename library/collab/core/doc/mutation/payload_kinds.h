@@ -12,8 +12,8 @@
 //   of the deleted text (kNone: it does not).
 #define BREVANE_POINT_PROPERTIES(X) \
   BREVANE_POINT_PROPERTIES_BY_MESSAGE(X) \
-  X(footnoteRef,     footnoteref,     CTFtnEdnRef,      footnoteref_property,     footnote_refs,     SetFootnoteRefProperty,     kNone, kNone  ) \
-  X(endnoteRef,      endnoteref,      CTFtnEdnRef,      endnoteref_property,      endnote_refs,      SetEndnoteRefProperty,      kNone, kNone  )
+  X(footnoteRef,     footnoteref,     CTFtnEdnRef,      footnoteref_property,     footnote_refs,     SetFootnoteRefProperty,     kNone, kMerge ) \
+  X(endnoteRef,      endnoteref,      CTFtnEdnRef,      endnoteref_property,      endnote_refs,      SetEndnoteRefProperty,      kNone, kMerge )
 
 // Those of them that the type of their message identifies.
 #define BREVANE_POINT_PROPERTIES_BY_MESSAGE(X) \
@@ -33,9 +33,9 @@
   X(commentRef,      commentref,      CTMarkup,         comment_property,         comments,          SetCommentProperty,         kNone, kMerge ) \
   X(field,           field,           CTFldChar,        field_property,           fields,            SetFieldProperty,           kDiff, kMerge ) \
   X(embeddedObject,  embeddedobject,  CTObject,         embedded_object_property, embedded_objects,  SetEmbeddedObjectProperty,  kDiff, kMerge ) \
-  X(picture,         picture,         CTPictureWml,     picture_property,         pictures,          SetPictureProperty,         kNone, kNone  ) \
-  X(math,            math,            CTOMathPr,        math_property,            mathes,            SetMathProperty,            kNone, kNone  ) \
-  X(sdt,             sdt,             EGSdtPr,          sdt_property,             sdts,              SetSdtProperty,             kNone, kNone  )
+  X(picture,         picture,         CTPictureWml,     picture_property,         pictures,          SetPictureProperty,         kNone, kMerge ) \
+  X(math,            math,            CTOMathPr,        math_property,            mathes,            SetMathProperty,            kNone, kMerge ) \
+  X(sdt,             sdt,             EGSdtPr,          sdt_property,             sdts,              SetSdtProperty,             kNone, kMerge )
 
 // Ranges of the text that go by an id.
 // X(RangeType, PropertySet field, message, mutation's accessor, Document's list, Document's setter)

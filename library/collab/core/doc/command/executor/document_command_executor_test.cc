@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "collab/core/doc/document/document.h"
@@ -259,6 +260,56 @@ TEST(ExecutorUndoTest, ARedoPutsTheRangesWhereTheEditLeftThem) {
     // And once more round.
     ASSERT_TRUE(executor.ExecuteCommand(document, *redone->undo_command).ok());
     EXPECT_EQ(ranges(), before) << c.range.start << "," << c.deleted.start;
+  }
+}
+
+// The entries of the characters that a deletion takes come back with its undo, whatever their
+// kind, and empty ranges at 0 come back in their order.
+TEST(ExecutorUndoTest, UndoingADeletionPutsBackEveryEntryOfItsCharacters) {
+  Document document;
+  DocumentCommandExecutor executor;
+  DocCommand seed;
+  seed.AddMutation<InsertTextMutation>(u"0123456789\r", 0);
+  model::CTFtnEdnRef note;
+  note.mutable_id()->set_value("n1");
+  seed.AddMutation<ModifyPropertyMutation>(3, propertylist::FtnEdnType::kFootnote, note);
+  seed.AddMutation<ModifyPropertyMutation>(4, propertylist::FtnEdnType::kEndnote, note);
+  model::CTPictureWml picture;
+  picture.add_shape();
+  seed.AddMutation<ModifyPropertyMutation>(5, picture);
+  seed.AddMutation<ModifyPropertyMutation>(6, model::CTOMathPr());
+  seed.AddMutation<ModifyPropertyMutation>(7, model::EGSdtPr());
+  for (const char* id : {"c12", "c7"}) {
+    model::CTMarkupRange comment;
+    comment.mutable_id()->set_value(id);
+    seed.AddMutation<InsertRangeMutation>(0, 0, comment);
+  }
+  ASSERT_TRUE(executor.ExecuteCommand(document, seed).ok());
+  const auto state = [&] {
+    std::string text;
+    for (int64_t key = 1; key <= document.length(); ++key) {
+      text += document.footnote_refs().Find(key) ? "f" : "";
+      text += document.endnote_refs().Find(key) ? "e" : "";
+      text += document.pictures().Find(key) ? "p" : "";
+      text += document.mathes().Find(key) ? "m" : "";
+      text += document.sdts().Find(key) ? "s" : "";
+    }
+    if (const auto at_start = document.comment_ranges().FindExact(0)) {
+      for (const auto& point : at_start.value().points) text += " " + point.value->id().value();
+    }
+    return text;
+  };
+  const std::string before = state();
+  ASSERT_EQ(before.substr(0, 5), "fepms");
+
+  for (const auto& [start, end, inserted] : {std::tuple{2, 8, u""}, std::tuple{0, 0, u"xyz"}}) {
+    DocCommand edit;
+    if (end > start) edit.AddMutation<DeleteTextMutation>(start, end);
+    if (*inserted) edit.AddMutation<InsertTextMutation>(inserted, 0);
+    auto done = executor.ExecuteCommandWithUndo(document, edit);
+    ASSERT_TRUE(done.ok()) << done.ToString();
+    ASSERT_TRUE(executor.ExecuteCommand(document, *done->undo_command).ok());
+    EXPECT_EQ(state(), before) << start;
   }
 }
 

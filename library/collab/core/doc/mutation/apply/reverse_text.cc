@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,22 @@ void RestoreRuns(const Document& document, int64_t start, int64_t end, int64_t b
   }
 }
 
+// The mutation that puts back the entry `value` of the kind `kKind` at `key`. Footnote and
+// endnote references share their message, so their kind is told by the list.
+template <pb::ModifyType kKind, typename Message>
+std::shared_ptr<ModifyPropertyMutation> MakeEntry(int64_t key, const Message& value,
+                                                  pb::ModifyMode mode) {
+  if constexpr (std::is_same_v<Message, model::CTFtnEdnRef>) {
+    return std::make_shared<ModifyPropertyMutation>(key,
+                                                    kKind == pb::footnoteRef
+                                                        ? propertylist::FtnEdnType::kFootnote
+                                                        : propertylist::FtnEdnType::kEndnote,
+                                                    value, mode);
+  } else {
+    return std::make_shared<ModifyPropertyMutation>(key, value, mode);
+  }
+}
+
 // The entries keyed from `first` to `last`, both included, of the lists that a deletion's undo
 // restores: by key, and at one key in the order of BREVANE_POINT_PROPERTIES.
 void RestoreEntries(const Document& document, int64_t first, int64_t last, int64_t base_len,
@@ -58,14 +75,13 @@ void RestoreEntries(const Document& document, int64_t first, int64_t last, int64
   constexpr int kNone = -1;
   constexpr int kMerge = pb::merge;
   constexpr int kInsert = pb::insert;
-#define BREVANE_ROW(kind, field, Message, accessor, list, Setter, undo, restore)             \
-  if constexpr (restore != kNone) {                                                          \
-    collect(document.list(), [](int64_t key, const model::Message& value) {                  \
-      return std::make_shared<ModifyPropertyMutation>(key, value,                            \
-                                                      static_cast<pb::ModifyMode>(restore)); \
-    });                                                                                      \
+#define BREVANE_ROW(kind, field, Message, accessor, list, Setter, undo, restore)    \
+  if constexpr (restore != kNone) {                                                 \
+    collect(document.list(), [](int64_t key, const model::Message& value) {         \
+      return MakeEntry<pb::kind>(key, value, static_cast<pb::ModifyMode>(restore)); \
+    });                                                                             \
   }
-  BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
+  BREVANE_POINT_PROPERTIES(BREVANE_ROW)
 #undef BREVANE_ROW
   std::ranges::stable_sort(entries, [](const RestoredEntry& a, const RestoredEntry& b) {
     return a.key < b.key || (a.key == b.key && a.row < b.row);

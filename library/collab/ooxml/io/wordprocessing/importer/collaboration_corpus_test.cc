@@ -69,11 +69,8 @@ TEST_F(StateOnCorpus, UndoAllRestoresTheStartAndRedoAllTheEnd) {
     while (state.CanRedo()) ASSERT_TRUE(state.Redo().ok());
     EXPECT_TRUE(document->FullText() == end);
   }
-  // The text always comes back. The reverses of some mutations do not put back every property
-  // entry that the edit took: a footnote reference or a picture whose character was deleted, a
-  // collapsed bookmark at the edge of deleted text.
   std::cout << restored << " of " << documents << " documents restored in whole by undo-all\n";
-  EXPECT_GT(restored * 4, documents * 3);
+  EXPECT_EQ(restored, documents);
   EXPECT_GT(documents, 5);
 }
 
