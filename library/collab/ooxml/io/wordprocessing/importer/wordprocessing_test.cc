@@ -12,6 +12,7 @@
 
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+#include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -347,6 +348,31 @@ TEST_F(WordprocessingImporterTest, DropsTheStoryThatABrokenPartLeavesOpen) {
     EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"") << tail;
     EXPECT_EQ(StoryText(document, model::STStoryType_footnoteContent), u"") << tail;
   }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+TEST_F(WordprocessingImporterTest, AnAttachedTemplateOutsideThePackageKeepsItsLink) {
+  constexpr std::string_view kLink = "file:///C:\\Templates\\Letter%20Head.dotx";
+  testing::Files files = PackageFiles(
+      {.document_xml = DocumentXml("<w:p/>"),
+       .parts = {{"word/settings.xml", std::string(reltype::kSettings),
+                  R"(<w:settings xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/)"
+                  R"(2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                  R"(relationships"><w:attachedTemplate r:id="rId1"/></w:settings>)"}}});
+  files.emplace_back(
+      "word/_rels/settings.xml.rels",
+      fmt::format(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/)"
+                  R"(relationships"><Relationship Id="rId1" Type="{}" Target="{}" )"
+                  R"(TargetMode="External"/></Relationships>)",
+                  reltype::kAttachedTemplate, kLink));
+  const Result result = Import(WriteFiles(files));
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  EXPECT_EQ(result.document->settings().attached_template().id().value(), kLink);
 }
 
 }  // namespace

@@ -123,12 +123,19 @@ constexpr std::string_view kDefaultSettings = R"pb(
 void RelateTemplate(PartContext& part, model::CTSettings& settings,
                     RelationshipSet& relationships) {
   if (!settings.has_attached_template()) return;
-  const std::string old = settings.attached_template().id().value();
+  const std::string& old = settings.attached_template().id().value();
   const auto& assets = part.package_context()->asset_manager;
-  const std::string location = assets ? assets->GetExternalFileLocation(old) : old;
-  std::string id = part.CreatePartRelationshipID(reltype::kAttachedTemplate, location);
-  settings.mutable_attached_template()->mutable_id()->set_value(id);
-  relationships.insert({std::string(reltype::kAttachedTemplate), std::move(id), location, true});
+  std::string location = assets ? assets->GetExternalFileLocation(old) : std::string();
+  // The import keeps the link itself; the resources know only what they were told of.
+  if (location.empty()) location = old;
+  std::string id = location.empty() ? std::string()
+                                    : part.Relate(relationships, reltype::kAttachedTemplate,
+                                                  location, /*external=*/true);
+  if (id.empty()) {
+    settings.clear_attached_template();
+    return;
+  }
+  settings.mutable_attached_template()->mutable_id()->set_value(std::move(id));
 }
 
 }  // namespace

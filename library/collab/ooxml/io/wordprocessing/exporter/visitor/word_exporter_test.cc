@@ -438,3 +438,27 @@ print("word/charts/chart1.xml" in names, len(book), list(z.read(book[0])) == lis
 
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::doc
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+TEST_F(WordExporterTest, AnAttachedTemplateStaysALinkOutsideThePackage) {
+  DocBuilder builder;
+  builder.Paragraph(u"Text");
+  const auto document = builder.Build();
+  model::CTSettings settings;
+  settings.mutable_attached_template()->mutable_id()->set_value(
+      "file:///C:\\Templates\\Letter%20Head.dotx");
+  ASSERT_TRUE(document->set_settings(settings).ok());
+  const std::string path = Export(document);
+  EXPECT_EQ(Read(path, R"(import re, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+rid = re.search(r"<w:attachedTemplate r:id=\"([^\"]+)\"", z.read("word/settings.xml").decode())
+rels = z.read("word/_rels/settings.xml.rels").decode()
+rel = re.search(r"<Relationship Id=\"%s\"[^>]*>" % rid.group(1), rels).group(0)
+print(re.search(r"Target=\"([^\"]+)\"", rel).group(1), "TargetMode=\"External\"" in rel))"),
+            "file:///C:\\Templates\\Letter%20Head.dotx True\n");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::doc

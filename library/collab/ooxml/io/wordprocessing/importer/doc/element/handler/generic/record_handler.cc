@@ -236,8 +236,12 @@ std::optional<std::string> RuleText(Conversion conversion, std::string_view text
     case Conversion::kStyleId:
       if (!context) return std::string(text);
       return context->ElementReferenceGlobalID(reltype::kStyles, text, "");
-    case Conversion::kPartId:
-      return context ? context->PartReferenceGlobalID(text) : std::string(text);
+    case Conversion::kPartId: {
+      if (!context) return std::string(text);
+      // A linked file has no package-wide id that would outlive this package.
+      const PartPtr target = context->FindReferencePart(text);
+      return target && target->external ? target->location : context->PartReferenceGlobalID(text);
+    }
     case Conversion::kHexColor: {
       std::string color(text);
       (void)rio::AddEnumPrefixToValue(model::STHexColorAuto_descriptor()->name(), color);

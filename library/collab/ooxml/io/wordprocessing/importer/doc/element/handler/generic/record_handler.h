@@ -41,7 +41,8 @@ enum class Conversion : uint8_t {
   kPercent,             // A number or a percentage, rounded (ConvertPercent).
   kLongHex,             // Eight hexadecimal digits, padded in front.
   kStyleId,             // A style id, made the package-wide id of that style.
-  kPartId,              // A relationship id, made the package-wide id of its target part.
+  kPartId,              // A relationship id, made the package-wide id of its target part, or the
+                        // target itself when that lies outside the package.
   kHexColor,            // A colour as written; "auto" as the model names it.
 };
 
