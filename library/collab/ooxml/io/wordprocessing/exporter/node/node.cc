@@ -150,15 +150,13 @@ const RunRevisionIndex& NodeSource::run_revisions() const {
   return *run_revisions_;
 }
 
-bool NodeSource::IsFieldInstruction(int64_t position) const {
-  const core::Int64Range field = document_->FindFieldRange(position);
-  if (!field.IsValid() || field.length() < 2) return false;
-  auto [separator, added] = field_separators_.try_emplace(field.start, field.end - 1);
+int64_t NodeSource::FieldSeparator(int64_t start, int64_t end) const {
+  auto [separator, added] = field_separators_.try_emplace(start, end - 1);
   if (added) {
     // The separator of this field, not of one nested in its instruction.
-    const std::u16string text = document_->SubText(field.start, field.length());
-    for (int64_t p = field.start + 1; p < field.end - 1; ++p) {
-      const char16_t unit = text[static_cast<size_t>(p - field.start)];
+    const std::u16string text = document_->SubText(start, end - start);
+    for (int64_t p = start + 1; p < end - 1; ++p) {
+      const char16_t unit = text[static_cast<size_t>(p - start)];
       if (unit == PlaceHolder::kFieldSeparate) {
         separator->second = p;
         break;
@@ -169,7 +167,40 @@ bool NodeSource::IsFieldInstruction(int64_t position) const {
       }
     }
   }
-  return position < separator->second;
+  return separator->second;
+}
+
+bool NodeSource::InInstruction(int64_t start) const {
+  if (const auto known = in_instruction_.find(start); known != in_instruction_.end()) {
+    return known->second;
+  }
+  // The innermost field around the character before, passing over the fields that end right
+  // there, is the one around this field; those passed over lie beside it and share the answer.
+  std::vector<int64_t> beside;
+  bool inside = false;
+  for (int64_t q = start - 1; q >= 0;) {
+    const core::Int64Range around = document_->FindFieldRange(q);
+    if (!around.IsValid() || around.length() < 2 || around.start > q) break;
+    if (around.end > start) {
+      inside = start < FieldSeparator(around.start, around.end) || InInstruction(around.start);
+      break;
+    }
+    if (const auto known = in_instruction_.find(around.start); known != in_instruction_.end()) {
+      inside = known->second;
+      break;
+    }
+    beside.push_back(around.start);
+    q = around.start - 1;
+  }
+  for (const int64_t other : beside) in_instruction_.emplace(other, inside);
+  in_instruction_.emplace(start, inside);
+  return inside;
+}
+
+bool NodeSource::IsFieldInstruction(int64_t position) const {
+  const core::Int64Range field = document_->FindFieldRange(position);
+  if (!field.IsValid() || field.length() < 2) return false;
+  return position < FieldSeparator(field.start, field.end) || InInstruction(field.start);
 }
 
 const model::CTParaRPr& NodeSource::MarkProperties(const model::CTParaRPr& own,

@@ -65,8 +65,9 @@ class NodeSource {
   const DocumentPtr& shared_document() const { return document_; }
   const RunRevisionIndex& run_revisions() const;
 
-  // Whether the text at `position` belongs to the instruction of the innermost field around it,
-  // from its begin mark to its separator, rather than to its result.
+  // Whether the text at `position` belongs to the instruction of a field around it, from its
+  // begin mark to its separator, rather than to its result. The result of a field nested in
+  // another's instruction is part of that instruction.
   bool IsFieldInstruction(int64_t position) const;
 
   // The paragraph mark's properties `own` with the mark's run properties `mark` copied in by
@@ -78,7 +79,13 @@ class NodeSource {
  private:
   DocumentPtr document_;
   mutable std::unique_ptr<RunRevisionIndex> run_revisions_;
+  // Where the field that begins at `start` and ends at `end` is separated.
+  int64_t FieldSeparator(int64_t start, int64_t end) const;
+  // Whether the field that begins at `start` lies in the instruction of a field around it.
+  bool InInstruction(int64_t start) const;
+
   mutable std::unordered_map<int64_t, int64_t> field_separators_;  // By the field's start.
+  mutable std::unordered_map<int64_t, bool> in_instruction_;       // By the field's start.
   // By the stored forms of both, the first one's length in front.
   mutable std::unordered_map<std::string, model::CTParaRPr> mark_properties_;
 };

@@ -147,6 +147,52 @@ TEST(NodeTest, ValidatesFieldsAndSubStoryText) {
   EXPECT_EQ(error->message, "[9] | substory end not matched");
 }
 
+TEST(NodeTest, NestedResultsInAnInstructionBelongToIt) {
+  DocBuilder builder;
+  int32_t depth = 0;
+  const auto mark = [&](char16_t unit, model::STFldCharType type) {
+    const int64_t at = builder.Mark(unit);
+    model::CTFldChar field;
+    field.set_fld_char_type(type);
+    field.mutable_nesting_level()->set_value(depth);
+    builder.Later([=](core::doc::Document& d) { (void)d.SetFieldProperty(at + 1, field); });
+  };
+  const auto field = [&](auto&& instruction, auto&& result) {
+    ++depth;
+    mark(PlaceHolder::kFieldBegin, model::STFldCharType_begin);
+    instruction();
+    mark(PlaceHolder::kFieldSeparate, model::STFldCharType_separate);
+    result();
+    mark(PlaceHolder::kFieldEnd, model::STFldCharType_end);
+    --depth;
+  };
+  const auto text = [&](std::u16string_view run) { return [&builder, run] { builder.Run(run); }; };
+  field(
+      [&] {
+        builder.Run(u"tc ");                // 1
+        field(text(u"seq A"), text(u"A"));  // 4: result at 11
+        builder.Run(u"-");                  // 13
+        field(text(u"x"), text(u"1"));      // 14: result at 17
+        field(text(u"y"), text(u"2"));      // 19: side by side, result at 22
+      },
+      [&] {
+        builder.Run(u"r");              // 25
+        field(text(u"z"), text(u"3"));  // 26: instruction at 27, result at 29
+      });
+  builder.EndParagraph();
+  const NodeSource source(builder.Build());
+  std::string kinds;
+  for (int64_t p : {1, 5, 11, 13, 15, 17, 20, 22, 25, 27, 29}) {
+    kinds += source.IsFieldInstruction(p) ? 'i' : 'r';
+  }
+  EXPECT_EQ(kinds, "iiiiiiiirir");
+  // Asked in any order.
+  const NodeSource again(source.shared_document());
+  EXPECT_TRUE(again.IsFieldInstruction(22));
+  EXPECT_FALSE(again.IsFieldInstruction(29));
+  EXPECT_TRUE(again.IsFieldInstruction(17));
+}
+
 TEST(NodeTest, TaskListsBecomeBulletLists) {
   model::CTNumbering numbering;
   model::CTNum& num = (*numbering.mutable_num())["1"];
