@@ -51,9 +51,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Keep-Alive", "timeout=30")
         for name, value in headers:
             self.send_header(name, value)
-        self.end_headers()
+        # Head and body in one write, so that the body does not wait for the client's delayed
+        # acknowledgement of the head.
+        self._headers_buffer.append(b"\r\n")
         if self.command != "HEAD":
-            self.wfile.write(body)
+            self._headers_buffer.append(body)
+        self.flush_headers()
 
     def do_HEAD(self):
         self.do_GET()
@@ -365,12 +368,14 @@ TEST_F(HttpClientTest, RedirectDropsCredentialsAcrossOrigins) {
 TEST_F(HttpClientTest, KeepAliveReusesConnections) {
   auto accepts = [&] { return std::stoi(Body(client_.Get(server_->UrlOf("/accepts")))); };
   int before = accepts();
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(Body(client_.Get(server_->UrlOf("/hello"))), "hello");
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Body(client_.Get(server_->UrlOf("/hello"))), "hello");
   EXPECT_LE(accepts() - before, 2);
 
   // A connection whose body was left unread is not reused, nor one that sent more than its
   // length: the request after it needs a connection of its own.
   for (std::string_view path : {"/big/1000000", "/longer-body", "/hello"}) {
+    // One pooled connection, which the spoilt answer then comes on.
+    client_.ClearConnectionPool();
     before = accepts();
     ErrorOr<HttpResponse> spoilt = client_.Get(server_->UrlOf(path));
     ASSERT_TRUE(spoilt.ok()) << path;
