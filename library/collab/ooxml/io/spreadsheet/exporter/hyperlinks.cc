@@ -43,6 +43,10 @@ std::optional<std::string> ExternalTarget(const model::CTHyperlinkSml& link) {
       if (parsed.scheme.empty()) return Trimmed(Format("mailto:{}", parsed.authority));
       return Trimmed(parsed.GetAdjustUrl());
     default:
+      // A link read from a file still carries its relationship id: its target goes back as the
+      // file wrote it, since a relative file name such as "book.xlsx" reads as a host and would
+      // otherwise gain "http://". Only an address typed in the editor is adjusted.
+      if (link.has_id()) return url;
       return Trimmed(parsed.GetAdjustUrl());
   }
 }

@@ -74,6 +74,15 @@ TEST_F(HyperlinksTest, OtherLinksBecomeRelationships) {
     EXPECT_EQ(Export({.own = &link}), (std::vector<std::string>{"B3  rId1"}));
     EXPECT_EQ(relationships_, (std::vector<std::string>{target}));
   }
+  // A link read from a file keeps its target as written, relative and file paths included.
+  for (const std::string written :
+       {"foo.xlsx", "subdir\\blank.xlsx", "C:\\Data\\x.xlsx", " ../up.xlsx#Sheet1!A1"}) {
+    model::CTHyperlinkSml imported = Link(written, model::STSheetHyperlinkType_normal);
+    imported.mutable_id()->set_value("rId7");
+    relationships_.clear();
+    EXPECT_EQ(Export({.own = &imported}), (std::vector<std::string>{"B3  rId1"}));
+    EXPECT_EQ(relationships_, (std::vector<std::string>{written}));
+  }
   const model::CTHyperlinkSml drive = Link("DRIVE://doc", model::STSheetHyperlinkType_normal);
   EXPECT_TRUE(Export({.own = &drive}).empty());
 }

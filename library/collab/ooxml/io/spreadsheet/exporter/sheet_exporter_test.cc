@@ -182,10 +182,18 @@ TEST_F(SpreadSheetExporterTest, LinksLeaveOrStayInTheWorkbook) {
   in.mutable_url()->set_value("sheet1");
   in.set_type(model::STSheetHyperlinkType_worksheet);
   sheet.SetHyperlink(1, 0, in);
+  // A relative file link read from a workbook goes back as it was written.
+  SetString(sheet, 2, 0, "file");
+  model::CTHyperlinkSml file;
+  file.mutable_url()->set_value("subdir\\book.xlsx");
+  file.mutable_id()->set_value("rId3");
+  file.set_type(model::STSheetHyperlinkType_normal);
+  sheet.SetHyperlink(2, 0, file);
   ASSERT_TRUE(Export().ok());
   EXPECT_EQ(Read("s = w.active\n"
-                 "print(s[\"A1\"].hyperlink.target, s[\"A2\"].hyperlink.location)"),
-            "http://example.com/page 'Data'!A1\n");
+                 "print(s[\"A1\"].hyperlink.target, s[\"A2\"].hyperlink.location,\n"
+                 "      s[\"A3\"].hyperlink.target)"),
+            "http://example.com/page 'Data'!A1 subdir\\book.xlsx\n");
 }
 
 TEST_F(SpreadSheetExporterTest, AWorkbookWithoutVisibleSheetsFails) {

@@ -341,6 +341,8 @@ TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
     const model::CTHyperlinkSml& web = *found[0].second;
     EXPECT_EQ(web.type(), model::STSheetHyperlinkType_normal);
     EXPECT_EQ(web.url().value(), "https://example.com/a");
+    // The relationship id stays: it marks a target to be written back as it stands.
+    EXPECT_EQ(web.id().value(), "rIdWeb");
     EXPECT_EQ(web.tooltip().value(), "tip");
     EXPECT_EQ(found[1].second->type(), model::STSheetHyperlinkType_email);
     EXPECT_EQ(found[1].second->url().value(), "ann@example.com?subject=Hi");
