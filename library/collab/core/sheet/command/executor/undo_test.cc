@@ -403,5 +403,46 @@ TEST(WorkbookCommandExecutor, UndoesAndRedoesRandomCommands) {
 // Rows wider than a reverse lists cell by cell: blank cells share one change over the block.
 TEST(WorkbookCommandExecutor, UndoesEditsOfWholeWideRows) { RunRandomCommands(5, 20, 8, 4200); }
 
+// A sheet deleted after many edits comes back whole, at its place, and the redo deletes it again.
+TEST(WorkbookCommandExecutor, UndoesTheDeletionOfAnEditedSheet) {
+  Workbook workbook;
+  WorkbookCommandExecutor executor;
+  for (const auto& [id, name] :
+       {std::pair{"sheet0", u"First"}, {kSheet, u"Sheet1"}, {"sheet2", u"Last"}}) {
+    SheetCommand insert(command::pb::SetFormat);
+    insert.AddMutation<InsertSheetMutation>(id,
+                                            static_cast<int32_t>(workbook.sheet_manager().size()),
+                                            name, 40, 12, model::STSheetType_grid);
+    ASSERT_TRUE(executor.ExecuteCommand(workbook, insert).ok()) << id;
+  }
+  Commands commands(3, 40, 12);
+  for (int step = 0; step < 200; ++step) {
+    SheetCommand command = commands.Next(workbook);
+    (void)executor.ExecuteCommand(workbook, command);
+  }
+  SheetCommand named(command::pb::SetFormat);
+  model::CTDefinedName record;
+  record.mutable_name()->set_value("Total");
+  named.AddMutation<AddWorkbookRangeMutation>("name0", GridRange(kSheet, {{1, 1}, {3, 3}}), record);
+  ASSERT_TRUE(executor.ExecuteCommand(workbook, named).ok());
+  const std::string before = Fingerprint(workbook);
+
+  SheetCommand deletion(command::pb::SetFormat);
+  deletion.AddMutation<DeleteSheetMutation>(kSheet, 1);
+  ErrorOr<CommandExecuteResult> done = executor.ExecuteCommandWithUndo(workbook, deletion, nullptr);
+  ASSERT_TRUE(done.ok() && done->undo_command != nullptr) << done.ToString();
+  const std::string after = Fingerprint(workbook);
+  ASSERT_NE(after, before);
+  auto& undo = static_cast<SheetCommand&>(*done->undo_command);
+  EXPECT_EQ(undo.mutations().front()->Type(), mutation::pb::Type_insert_sheet);
+  ErrorOr<CommandExecuteResult> undid = executor.ExecuteCommandWithUndo(workbook, undo, nullptr);
+  ASSERT_TRUE(undid.ok()) << undid.ToString() << "\n" << undo.GenerateData()->ShortDebugString();
+  EXPECT_EQ(Fingerprint(workbook), before);
+  ASSERT_NE(undid->undo_command, nullptr);
+  ASSERT_TRUE(
+      executor.ExecuteCommand(workbook, static_cast<SheetCommand&>(*undid->undo_command)).ok());
+  EXPECT_EQ(Fingerprint(workbook), after);
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet

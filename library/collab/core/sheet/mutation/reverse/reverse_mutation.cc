@@ -23,7 +23,7 @@ struct ReverseRow {
 // back: applied with undo, they are applied and leave nothing to undo.
 constexpr ReverseRow kReverses[] = {
     {Type::Type_insert_sheet, ReverseInsertSheetMutation},
-    {Type::Type_delete_sheet, nullptr},
+    {Type::Type_delete_sheet, ReverseDeleteSheetMutation},
     {Type::Type_move_sheet, ReverseMoveSheetMutation},
     {Type::Type_set_sheet_metadata, ReverseSetSheetMetadataMutation},
     {Type::Type_merge_cells, ReverseMergeCellsMutation},

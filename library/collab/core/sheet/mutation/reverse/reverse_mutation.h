@@ -67,6 +67,9 @@ Mutations ReverseRemoveWorkbookRangeMutation(const std::shared_ptr<Mutation>& mu
 
 Mutations ReverseInsertSheetMutation(const std::shared_ptr<Mutation>& mutation,
                                      const std::shared_ptr<Workbook>& workbook);
+// A loaded grid worksheet comes back at the deletion's position, then gets its content again.
+Mutations ReverseDeleteSheetMutation(const std::shared_ptr<Mutation>& mutation,
+                                     const std::shared_ptr<Workbook>& workbook);
 Mutations ReverseMoveSheetMutation(const std::shared_ptr<Mutation>& mutation,
                                    const std::shared_ptr<Workbook>& workbook);
 Mutations ReverseSetSheetMetadataMutation(const std::shared_ptr<Mutation>& mutation,

@@ -5,6 +5,7 @@
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
+#include "collab/core/sheet/mutation/reverse/sheet_to_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -15,6 +16,26 @@ Mutations ReverseInsertSheetMutation(const std::shared_ptr<Mutation>& mutation,
   const auto& insert = static_cast<const InsertSheetMutation&>(*mutation);
   if (insert.IsInvalid()) return {};
   return {std::make_shared<DeleteSheetMutation>(insert.id(), insert.index())};
+}
+
+Mutations ReverseDeleteSheetMutation(const std::shared_ptr<Mutation>& mutation,
+                                     const std::shared_ptr<Workbook>& workbook) {
+  const auto& deletion = static_cast<const DeleteSheetMutation&>(*mutation);
+  if (deletion.IsInvalid()) return {};
+  const std::shared_ptr<Sheet> sheet = workbook->sheet_manager().GetSheetById(deletion.id());
+  if (sheet == nullptr || sheet->type() != model::STSheetType_grid || !sheet->HasLoaded()) {
+    return {};
+  }
+  std::shared_ptr<Worksheet> worksheet = workbook->sheet_manager().GetWorksheetById(deletion.id());
+  if (worksheet == nullptr) return {};
+  Mutations reverse{std::make_shared<InsertSheetMutation>(
+      deletion.id(), deletion.index(), sheet->name(), static_cast<int32_t>(worksheet->row_count()),
+      static_cast<int32_t>(worksheet->col_count()), sheet->hidden(), model::STSheetType_grid,
+      sheet->tab_color())};
+  Mutations content = ConvertSheetToMutations(workbook, std::move(worksheet));
+  reverse.insert(reverse.end(), std::make_move_iterator(content.begin()),
+                 std::make_move_iterator(content.end()));
+  return reverse;
 }
 
 Mutations ReverseMoveSheetMutation(const std::shared_ptr<Mutation>& mutation,
