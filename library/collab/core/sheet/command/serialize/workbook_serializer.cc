@@ -75,17 +75,6 @@ std::shared_ptr<AddWorkbookRangeMutation> GetAddWorkbookRangeMutation(const Work
   }
 }
 
-// The entries of a map from id, in the order of their ids.
-template <typename Map>
-std::vector<const typename Map::value_type*> ById(const Map& map) {
-  std::vector<const typename Map::value_type*> entries;
-  entries.reserve(map.size());
-  for (const auto& entry : map) entries.push_back(&entry);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
-  return entries;
-}
-
 }  // namespace
 
 void SerializeInsertSheetMutation(const Workbook& workbook, SheetCommand& command) {
@@ -129,7 +118,7 @@ void SerializeWorkbookRangeMutation(const Workbook& workbook, SheetCommand& comm
 }
 
 void SerializeAddCommentMutation(const Workbook& workbook, SheetCommand& command) {
-  for (const auto* entry : ById(workbook.comment_manager().comment_groups())) {
+  for (const auto* entry : EntriesById(workbook.comment_manager().comment_groups())) {
     const auto& [id, group] = *entry;
     if (group->type() == 0) {
       command.AddMutation<AddCommentMutation>(id, group->is_archived);
@@ -171,7 +160,7 @@ void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command
 
 void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command) {
   const PivotTableManager& pivots = workbook.pivot_table_manager();
-  for (const auto* entry : ById(pivots.tables())) {
+  for (const auto* entry : EntriesById(pivots.tables())) {
     const PivotTable& table = *entry->second;
     // A table without its cache cannot be made again: it is left out.
     if (const auto cache = pivots.GetCache(table.cache_id)) {
@@ -181,20 +170,20 @@ void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& comm
 }
 
 void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command) {
-  for (const auto* entry : ById(workbook.table_manager().tables())) {
+  for (const auto* entry : EntriesById(workbook.table_manager().tables())) {
     command.AddMutation<AddTableMutation>(*entry->second);
   }
 }
 
 void SerializeAddTableStyleMutation(const Workbook& workbook, SheetCommand& command) {
-  for (const auto* entry : ById(workbook.table_style_manager().styles())) {
+  for (const auto* entry : EntriesById(workbook.table_style_manager().styles())) {
     command.AddMutation<AddTableStyleMutation>(entry->first, *entry->second);
   }
 }
 
 void SerializeAddExternalDataSourceForCellMutation(const Workbook& workbook,
                                                    SheetCommand& command) {
-  for (const auto* entry : ById(workbook.external_data_manager().entries())) {
+  for (const auto* entry : EntriesById(workbook.external_data_manager().entries())) {
     const ExternalData& data = entry->second;
     if (data.data_source == nullptr || data.referenced_ranges.empty()) continue;
     std::vector<GridRange> ranges(data.referenced_ranges.begin(), data.referenced_ranges.end());

@@ -7,6 +7,7 @@
 // workbook order SerializeSheet (a sheet that is not a worksheet gets nothing), then the cells.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,17 @@ class Drawing;
 class DrawingManager;
 class Workbook;
 class Worksheet;
+
+// The entries of a map from id, in the order of their ids.
+template <typename Map>
+std::vector<const typename Map::value_type*> EntriesById(const Map& map) {
+  std::vector<const typename Map::value_type*> entries;
+  entries.reserve(map.size());
+  for (const auto& entry : map) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  return entries;
+}
 
 // What the caller leaves out of the model file.
 struct SerializeOptions {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -31,11 +32,7 @@ void AppendReverse(const Worksheet& sheet, int64_t row, int64_t col,
   const SourceCell cell{view, sheet.value_store(), sheet.xf_store()};
   std::unique_ptr<CellDelta> delta =
       GenerateReverseCellDelta(cell, forward, stores.values, stores.styles, forced);
-  if (delta == nullptr) return;
-  CellDeltaAtPosition& position = *positions.Add();
-  position.set_row_index(static_cast<int32_t>(row));
-  position.set_col_index(static_cast<int32_t>(col));
-  position.set_allocated_cell_delta(delta.release());
+  AppendCellDelta(positions, row, col, std::move(delta));
 }
 
 Mutations MakeSetRange(const GridRange& range, std::unique_ptr<SetRangeMutation::Positions> cells,

@@ -541,4 +541,13 @@ std::unique_ptr<CellDelta> GenerateClearCellDelta() {
   return builder.GenerateCellDelta();
 }
 
+void AppendCellDelta(SetRangeMutation::Positions& positions, int64_t row, int64_t col,
+                     std::unique_ptr<CellDelta> delta) {
+  if (delta == nullptr) return;
+  CellDeltaAtPosition& position = *positions.Add();
+  position.set_row_index(static_cast<int32_t>(row));
+  position.set_col_index(static_cast<int32_t>(col));
+  position.set_allocated_cell_delta(delta.release());
+}
+
 }  // namespace brevane::docs::core::sheet

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/worksheet/cell_view.h"
 
 namespace brevane::docs::core::sheet {
@@ -65,5 +66,9 @@ std::unique_ptr<CellDelta> GenerateCopyCellDelta(const SourceCell& cell,
                                                  std::shared_ptr<XfStore> style_store);
 // The delta that clears every part of a cell; never null.
 std::unique_ptr<CellDelta> GenerateClearCellDelta();
+
+// Lists `delta` for the cell at (row, col); a null delta lists nothing.
+void AppendCellDelta(SetRangeMutation::Positions& positions, int64_t row, int64_t col,
+                     std::unique_ptr<CellDelta> delta);
 
 }  // namespace brevane::docs::core::sheet

@@ -176,10 +176,7 @@ std::shared_ptr<SetRangeMutation> GenerateSetRangeMutation(const DeleteDimension
     if (delta == nullptr) delta = std::make_unique<CellDelta>();
     delta->MergeFrom(format->second);
     if (delta->ByteSizeLong() == 0) continue;
-    CellDeltaAtPosition& position = *positions->Add();
-    position.set_row_index(static_cast<int32_t>(cell.row));
-    position.set_col_index(static_cast<int32_t>(cell.col));
-    position.set_allocated_cell_delta(delta.release());
+    AppendCellDelta(*positions, cell.row, cell.col, std::move(delta));
   }
   if (positions->empty()) return nullptr;
   const CellDeltaBuilder tables(values, styles);

@@ -24,17 +24,6 @@
 namespace brevane::docs::core::sheet {
 namespace {
 
-// The entries of a map keyed by id, in the order of their ids.
-template <typename Map>
-std::vector<const typename Map::value_type*> ById(const Map& map) {
-  std::vector<const typename Map::value_type*> entries;
-  entries.reserve(map.size());
-  for (const auto& entry : map) entries.push_back(&entry);
-  std::sort(entries.begin(), entries.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
-  return entries;
-}
-
 void Append(Mutations& to, Mutations&& from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
@@ -167,7 +156,7 @@ Mutations SheetToMutationsConverter::GeneratePivotTableRelatedMutations() const 
   const PivotTableManager& pivots = workbook_->pivot_table_manager();
   const std::string& sheet_id = worksheet_->id();
   Mutations mutations;
-  for (const auto* entry : ById(pivots.tables())) {
+  for (const auto* entry : EntriesById(pivots.tables())) {
     const PivotTable& table = *entry->second;
     const auto cache = pivots.GetCache(table.cache_id);
     if (cache == nullptr) continue;
@@ -207,7 +196,7 @@ Mutations SheetToMutationsConverter::GenerateCustomSheetViewRelatedMutations() c
 
 Mutations SheetToMutationsConverter::GenerateCommentMutations() const {
   Mutations mutations;
-  for (const auto* entry : ById(workbook_->comment_manager().comment_groups())) {
+  for (const auto* entry : EntriesById(workbook_->comment_manager().comment_groups())) {
     if (entry->second->sheet_id != worksheet_->id()) continue;
     mutations.push_back(GenerateAddCommentMutation(entry->first, *entry->second));
   }
@@ -220,7 +209,7 @@ Mutations SheetToMutationsConverter::GenerateTableRelatedMutations() const {
   };
   absl::flat_hash_set<std::string> kept_styles;
   std::vector<const Table*> tables;
-  for (const auto* entry : ById(workbook_->table_manager().tables())) {
+  for (const auto* entry : EntriesById(workbook_->table_manager().tables())) {
     const Table& table = *entry->second;
     if (table.range.sheet_id == worksheet_->id()) {
       tables.push_back(&table);
@@ -259,12 +248,8 @@ std::shared_ptr<SetRangeMutation> BuildSetRangeMutation(std::shared_ptr<const Wo
   for (const Location& cell : worksheet->StoredCellsIn(rect)) {
     const CellView view = worksheet->GetCellView(cell);
     const SourceCell source{view, worksheet->value_store(), worksheet->xf_store()};
-    std::unique_ptr<CellDelta> delta = GenerateCellDelta(source, values, styles, kAllCellSlots);
-    if (delta == nullptr) continue;
-    CellDeltaAtPosition& position = *positions->Add();
-    position.set_row_index(static_cast<int32_t>(cell.row));
-    position.set_col_index(static_cast<int32_t>(cell.col));
-    position.set_allocated_cell_delta(delta.release());
+    AppendCellDelta(*positions, cell.row, cell.col,
+                    GenerateCellDelta(source, values, styles, kAllCellSlots));
   }
   if (positions->empty()) return nullptr;
   const CellDeltaBuilder tables(values, styles);
