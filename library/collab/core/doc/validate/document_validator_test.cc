@@ -92,6 +92,23 @@ TEST(DocumentValidatorTest, FeatureSetNoneValidatesNothing) {
             std::string::npos);
 }
 
+// The paragraph mark at `pos` becomes a page break, which ends no paragraph.
+void BreakParagraphEnd(Fixture& f, int64_t pos) {
+  ASSERT_TRUE(f.document.ReplaceText(pos, 1, u"\r", u"\x0c").ok());
+}
+// The paragraph whose mark is at `key` - 1 becomes a place-holder paragraph, which holds no text.
+void MarkParagraphPlaceholder(Fixture& f, int64_t key) {
+  model::CTPPr paragraph;
+  paragraph.set_is_placeholder(true);
+  f.document.paragraphs().Insert(key, paragraph);
+}
+// Text at the end of the document, behind its last run.
+void AppendTextWithoutRun(Fixture& f) {
+  const int64_t end = f.document.length();
+  f.InsertText(end, u"x");
+  f.document.runs().Remove(f.document.runs().FindExact(end + 1));
+}
+
 // One planted fault per case, and the code it must give.
 struct Planted {
   std::string name;
@@ -131,6 +148,19 @@ TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
        24050},
       {"drawing without properties", [](Fixture& f) { f.InsertMark(0, PH::kDrawingAnchor); },
        24024},
+      {"drawing whose properties give no form",
+       [](Fixture& f) {
+         f.InsertMark(0, PH::kDrawingAnchor);
+         f.document.drawings().Insert(1, model::CTDrawingWml());
+       },
+       24025},
+      {"field separator without its field character",
+       [](Fixture& f) {
+         // The begin and end marks pair and hold the separator, which has no entry of its own.
+         testing::InsertPicture(f.document, "{ab}", 0);
+         f.InsertMark(2, PH::kFieldSeparate);
+       },
+       24033},
       {"sub-story mark in the main story", [](Fixture& f) { f.InsertMark(0, PH::kSubStoryBegin); },
        24071},
       {"stories out of order",
@@ -178,6 +208,52 @@ TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
        24074},
       {"story without its break",
        [](Fixture& f) { f.document.stories().Insert(2, model::CTStoryPr()); }, 24070},
+      {"text behind the last run", AppendTextWithoutRun, 24000},
+      {"text behind the last run, by its changed range", AppendTextWithoutRun, 24001,
+       ValidateMode::kPartial},
+      // The preloaded paragraphs stand at the last one, as no paragraph mark moved them.
+      {"text whose paragraph ends in a page break",
+       [](Fixture& f) {
+         f.InsertText(0, u"ab");
+         BreakParagraphEnd(f, 2);
+       },
+       24003},
+      {"text whose paragraph ends in a page break, by its changed range",
+       [](Fixture& f) {
+         f.InsertText(0, u"ab");
+         BreakParagraphEnd(f, 2);
+       },
+       24004, ValidateMode::kPartial},
+      {"paragraph mark of a place-holder paragraph, by its changed range",
+       [](Fixture& f) {
+         f.InsertText(0, u"ab");
+         MarkParagraphPlaceholder(f, 3);
+       },
+       24010, ValidateMode::kPartial},
+      {"drawing in a place-holder paragraph",
+       [](Fixture& f) {
+         f.InsertMark(0, PH::kDrawingAnchor);
+         MarkParagraphPlaceholder(f, 2);
+       },
+       24021},
+      {"drawing whose paragraph ends in a page break",
+       [](Fixture& f) {
+         f.InsertMark(0, PH::kDrawingAnchor);
+         BreakParagraphEnd(f, 1);
+       },
+       24022},
+      {"field in a place-holder paragraph",
+       [](Fixture& f) {
+         testing::InsertPicture(f.document, "{ab}", 0);
+         MarkParagraphPlaceholder(f, 5);
+       },
+       24031},
+      {"field whose paragraph ends in a page break",
+       [](Fixture& f) {
+         testing::InsertPicture(f.document, "{ab}", 0);
+         BreakParagraphEnd(f, 4);
+       },
+       24032},
   };
   for (const Planted& c : cases) {
     Fixture fixture;
