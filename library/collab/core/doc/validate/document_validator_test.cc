@@ -189,6 +189,21 @@ TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
          f.document.table_rows().Insert(6, row);
        },
        24042},
+      {"cell properties of a table mark that are no place-holder",
+       [](Fixture& f) {
+         testing::InsertPicture(f.document, "<a|,;>", 0);
+         model::CTTcPr cell;
+         cell.set_is_placeholder(false);
+         f.document.table_cols().Insert(6, cell);
+       },
+       24043},
+      {"drawing behind the last run",
+       [](Fixture& f) {
+         const int64_t end = f.document.length();
+         f.InsertMark(end, PH::kDrawingAnchor);
+         f.document.runs().Remove(f.document.runs().FindExact(end + 1));
+       },
+       24020},
       {"empty cell that is no vertical merge",
        [](Fixture& f) { testing::InsertPicture(f.document, "<,;>", 0); }, 24052},
       {"sub-story mark after ordinary text",
