@@ -5,52 +5,20 @@ Usage: download_task.py BENCH_PROGRAM
 """
 import json
 import os
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
+from loopback_body import serve_body
+
 SIZE = 1000 * 1000 * 1000
-BLOCK = b"x" * (1 << 20)
 RUNS = 2
-
-
-def serve(listener):
-    while True:
-        connection, _ = listener.accept()
-        threading.Thread(target=answer, args=(connection,), daemon=True).start()
-
-
-def answer(connection):
-    with connection:
-        pending = b""
-        while True:
-            while b"\r\n\r\n" not in pending:
-                data = connection.recv(65536)
-                if not data:
-                    return
-                pending += data
-            pending = pending[pending.index(b"\r\n\r\n") + 4:]
-            connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n"
-                               b"Cache-Control: max-age=600\r\n"
-                               b"Connection: keep-alive\r\n\r\n" % SIZE)
-            left = SIZE
-            view = memoryview(BLOCK)
-            while left > 0:
-                n = min(left, len(BLOCK))
-                connection.sendall(view[:n])
-                left -= n
 
 
 def main():
     program = sys.argv[1]
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    threading.Thread(target=serve, args=(listener,), daemon=True).start()
-    url = "http://127.0.0.1:%d/body" % listener.getsockname()[1]
+    url = serve_body(SIZE, b"Cache-Control: max-age=600\r\n")
 
     with tempfile.TemporaryDirectory(dir=".") as folder:
         target = os.path.join(folder, "body")

@@ -5,50 +5,19 @@ Usage: http_download.py BENCH_PROGRAM
 """
 import json
 import os
-import socket
 import subprocess
 import sys
-import threading
 import time
 
+from loopback_body import serve_body
+
 SIZE = 200 * 1000 * 1000
-BLOCK = b"x" * (1 << 20)
 RUNS = 3
-
-
-def serve(listener):
-    while True:
-        connection, _ = listener.accept()
-        threading.Thread(target=answer, args=(connection,), daemon=True).start()
-
-
-def answer(connection):
-    with connection:
-        pending = b""
-        while True:
-            while b"\r\n\r\n" not in pending:
-                data = connection.recv(65536)
-                if not data:
-                    return
-                pending += data
-            pending = pending[pending.index(b"\r\n\r\n") + 4:]
-            connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n"
-                               b"Connection: keep-alive\r\n\r\n" % SIZE)
-            left = SIZE
-            view = memoryview(BLOCK)
-            while left > 0:
-                n = min(left, len(BLOCK))
-                connection.sendall(view[:n])
-                left -= n
 
 
 def main():
     program = sys.argv[1]
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    threading.Thread(target=serve, args=(listener,), daemon=True).start()
-    url = "http://127.0.0.1:%d/body" % listener.getsockname()[1]
+    url = serve_body(SIZE)
 
     curl = []
     for _ in range(RUNS):
