@@ -63,13 +63,13 @@ bool IsColor(std::string_view word) {
 
 // A border's width in eighths of a point, one point when it has none, held to the 96 that Word
 // draws at most.
-int32_t BorderSize(std::string_view width) {
+int32_t BorderSize(std::string_view width, PlainBorderWidth plain) {
   constexpr double kMaxEighths = 96;
   double points = 0;
   if (const std::optional<double> px = NamedWidthInPx(width)) {
     points = *px * 0.75;
   } else if (const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(width);
-             number.ok() && !width.empty()) {
+             number.ok() && !width.empty() && plain == PlainBorderWidth::kPoints) {
     points = *number;
   } else {
     points = static_cast<double>(core::measure::UniverseMeasureToTwips(width)) / 20;
@@ -142,7 +142,7 @@ std::string RGBToSTColor(const core::css::RGB& rgb) {
   return rgb.ToHexColorWithOutAlpha(false, "auto");
 }
 
-bool SetBorder(model::CTBorderWml* border, std::string_view text) {
+bool SetBorder(model::CTBorderWml* border, std::string_view text, PlainBorderWidth plain) {
   std::string_view color;
   std::string_view style;
   std::string_view width;
@@ -171,7 +171,7 @@ bool SetBorder(model::CTBorderWml* border, std::string_view text) {
     rgb.Parse(color);
     border->mutable_color()->set_value(RGBToSTColor(rgb));
   }
-  border->mutable_sz()->set_value(BorderSize(width));
+  border->mutable_sz()->set_value(BorderSize(width, plain));
   return true;
 }
 

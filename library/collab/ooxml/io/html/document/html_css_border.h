@@ -18,8 +18,13 @@ namespace brevane::docs::ooxml::importer::doc {
 // a style and a width. "none" and "hidden" give no border; "solid" gives a single line; the width
 // is a length, a plain number of points, or thin, medium or thick (1, 3 and 5 px). Without a style
 // the border is single, without a width 1 point wide, and without a colour it keeps its colour.
-// Always true.
-bool SetBorder(model::CTBorderWml* border, std::string_view text);
+// Widths are held to the 12 points that Word draws at most. Always true.
+enum class PlainBorderWidth {
+  kPoints,  // "1" is one point, as Word-saved pages mean it.
+  kTwips,   // "1" is one twip, as a bare length reads elsewhere.
+};
+bool SetBorder(model::CTBorderWml* border, std::string_view text,
+               PlainBorderWidth plain = PlainBorderWidth::kPoints);
 // Applies the first of `names` that `properties` holds. False when none is there.
 bool TryToSetBorder(model::CTBorderWml* border, const CssPropertyMap& properties,
                     std::initializer_list<std::string_view> names);

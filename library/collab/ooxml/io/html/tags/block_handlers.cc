@@ -14,6 +14,7 @@
 #include "collab/ooxml/io/html/document/css_paragraph_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
+#include "collab/ooxml/io/html/tags/css_setter.h"
 #include "collab/ooxml/io/html/tags/structure_handlers.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -28,80 +29,6 @@ const std::string* Find(const core::css::CssAttr& css, const std::string& name) 
   const auto found = css.attrs.find(name);
   return found == css.attrs.end() ? nullptr : &found->second;
 }
-
-// A value of Word's grid lines ("0.5gd") times 100.
-std::optional<int32_t> GridHundredths(const std::string& text) {
-  if (!text.ends_with("gd")) return std::nullopt;
-  const ErrorOr<double> number =
-      lexconv::ParseStrIntoFp<double>(std::string_view(text).substr(0, text.size() - 2));
-  if (!number.ok() || !std::isfinite(*number)) return std::nullopt;
-  return static_cast<int32_t>(std::clamp(*number * 100, -1e6, 1e6));
-}
-
-using ParagraphRow = void (*)(model::CTPPrGeneral& ppr, const std::string& value);
-
-// The paragraph's own declarations, in the order of application.
-constexpr std::pair<const char*, ParagraphRow> kParagraphRows[] = {
-    {"mso-para-margin-top",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       if (auto lines = GridHundredths(value)) {
-         ppr.mutable_spacing()->mutable_before_lines()->set_value(*lines);
-       }
-     }},
-    {"mso-para-margin-bottom",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       if (auto lines = GridHundredths(value)) {
-         ppr.mutable_spacing()->mutable_after_lines()->set_value(*lines);
-       }
-     }},
-    {"margin-top",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetMarginTop(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"margin-bottom",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetMarginBottom(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"margin-left",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetMarginLeft(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"margin-right",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetMarginRight(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"mso-border-bottom-alt",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetBorder(ppr.mutable_p_bdr()->mutable_bottom(), value);
-     }},
-    {"mso-line-height-rule",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetMsoLineHeightRule(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"layout-grid-mode",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetLayoutGridMode(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"mso-para-margin-left",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       if (auto chars = GridHundredths(value))
-         ppr.mutable_ind()->mutable_left_chars()->set_value(*chars);
-     }},
-    {"mso-para-margin-right",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       if (auto chars = GridHundredths(value)) {
-         ppr.mutable_ind()->mutable_right_chars()->set_value(*chars);
-       }
-     }},
-    {"mso-char-indent-count",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetMsoCharIndentCount(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-    {"text-indent",
-     [](model::CTPPrGeneral& ppr, const std::string& value) {
-       doc::SetTextIndent(&ppr, doc::MakeCssPropertyValue(value));
-     }},
-};
 
 }  // namespace
 
@@ -155,27 +82,16 @@ bool PHandler::ApplyStyles(model::CTStyleWml& style, core::css::CssAttr& attribu
     attributes.Emplace("margin-top", "0.5em");
     attributes.Emplace("margin-bottom", "0.5em");
   }
-  model::CTPPrGeneral& ppr = *style.mutable_p_pr();
-  bool applied = false;
-  for (const auto& [name, apply] : kParagraphRows) {
-    if (const std::string* value = Find(attributes, name)) {
-      apply(ppr, *value);
+  bool applied = ApplyStyleRows(ParagraphRows(), attributes, style);
+  // Inside a block quote its indent replaces the paragraph's own left margin.
+  if (const std::string* quote = Find(attributes, "blockquote")) {
+    if (const ErrorOr<double> twips = lexconv::ParseStrIntoFp<double>(*quote); twips.ok()) {
+      SetParaBlockQuote(*twips, style);
       applied = true;
     }
   }
-  if (const std::string* quote = Find(attributes, "blockquote")) {
-    applied = doc::SetBlockQuote(&ppr, doc::MakeCssPropertyValue(*quote)) || applied;
-  }
-  if (const std::string* line = Find(attributes, "line-height")) {
-    applied = doc::SetSpacingLine(&ppr, doc::MakeCssPropertyValue(*line)) || applied;
-  }
-  const std::string* align = Find(attributes, "text-align");
-  if (align == nullptr || align->empty()) align = Find(attributes, "align");
-  if (align != nullptr) {
-    const std::string* justify = Find(attributes, "text-justify");
-    ppr.mutable_jc()->set_val(CssTextAlignConvertToDocxJc(*align, justify ? *justify : ""));
-    applied = true;
-  }
+  applied = SetParaSpacingLine(attributes, style) || applied;
+  applied = SetParaAlign(attributes, style) || applied;
   return applied;
 }
 

@@ -11,6 +11,7 @@
 #include "collab/core/base/css/css_units.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
+#include "collab/ooxml/io/html/tags/css_setter.h"
 
 namespace brevane::docs::ooxml::importer::html {
 namespace {
@@ -46,27 +47,6 @@ const std::string* Find(const core::css::CssAttr& css, const std::string& name) 
 double Twips(const std::string& text) {
   return static_cast<double>(
       std::clamp<int64_t>(core::css::EmOrPxToTwips(text), 0, limits::kMaxHtmlLengthTwips));
-}
-
-// One side of a cell from its own declaration, else from the shorthand of all sides; "none"
-// draws nothing.
-void SetOneBorder(const core::css::CssAttr& css, model::CTBorderWml* side, const char* name,
-                  const char* fallback) {
-  const std::string* value = Find(css, name);
-  if (value == nullptr || value->empty()) value = Find(css, fallback);
-  if (value == nullptr || value->empty()) return;
-  doc::SetBorder(side, *value);
-}
-
-void SetCellBorders(const core::css::CssAttr& css, model::CTTcBorders& borders) {
-  SetOneBorder(css, borders.mutable_top(), "border-top", "border");
-  SetOneBorder(css, borders.mutable_left(), "border-left", "border");
-  SetOneBorder(css, borders.mutable_right(), "border-right", "border");
-  SetOneBorder(css, borders.mutable_bottom(), "border-bottom", "border");
-  SetOneBorder(css, borders.mutable_bottom(), "mso-border-bottom-alt", "mso-border-alt");
-  SetOneBorder(css, borders.mutable_top(), "mso-border-top-alt", "mso-border-alt");
-  SetOneBorder(css, borders.mutable_left(), "mso-border-left-alt", "mso-border-alt");
-  SetOneBorder(css, borders.mutable_right(), "mso-border-right-alt", "mso-border-alt");
 }
 
 // The thin grey grid of a Markdown table.
@@ -191,7 +171,7 @@ ErrorRef CellHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
       side->set_val(model::STBorder_single);
     }
   } else {
-    SetCellBorders(css, borders);
+    HandleZudocsTableBorder(css, &borders);
     if (context->from_markdown) {
       SetMarkdownBorders(borders);
       properties.mutable_shd()->mutable_fill()->set_value("ffffff");
@@ -276,7 +256,7 @@ ErrorRef NullCellHandler::OnProcessStartTag(ContextPtr context, EventPtr event) 
     properties.mutable_nesting_level()->set_value(*level);
   }
   properties.mutable_tc_w()->set_type(model::STTblWidth_dxa);
-  SetCellBorders(event->attributes, *properties.mutable_tc_borders());
+  HandleZudocsTableBorder(event->attributes, properties.mutable_tc_borders());
   if (const std::string* width = Find(event->attributes, "width")) {
     properties.mutable_tc_w()->mutable_w()->set_value(Twips(*width));
   }

@@ -34,8 +34,4 @@ class TextHandler : public HtmlHandler {
 // space.
 bool IsValidCharacter(char16_t c);
 
-// Calls `setter` with the number of `key`'s value when that reads as one.
-bool ApplyCss(const core::css::CssAttr& css, const std::string& key, model::CTStyleWml& style,
-              void (*setter)(double number, model::CTStyleWml& style));
-
 }  // namespace brevane::docs::ooxml::importer::html
