@@ -66,6 +66,8 @@ class ExecuteManager {
   const CommandList& undo_stack() const { return undo_stack_; }
   const CommandList& redo_stack() const { return redo_stack_; }
 
+  void set_executor(std::shared_ptr<CommandExecutor> executor) { executor_ = std::move(executor); }
+
   void SaveExecutedCommand(const std::shared_ptr<Command>& command, int revision);
   ErrorOr<CommandExecuteResult> ExecuteFromInternal(const std::shared_ptr<Command>& command);
   std::map<int, std::shared_ptr<const Command>> executed_commands() const;

@@ -68,6 +68,21 @@ DocState::DocState(std::shared_ptr<Docs> docs,
       execute_manager_(std::make_shared<ExecuteManager>(document_, command_executor_)),
       collab_manager_(std::make_shared<CollabManager>(document_)) {
   kLog.D("DocState Init");
+  BindCommandExecutor();
+}
+
+DocState::~DocState() {
+  Destroy();
+  kLog.D("Release doc state");
+}
+
+void DocState::SetCommandExecutor(std::shared_ptr<doc::DocumentCommandExecutor> executor) {
+  command_executor_ = std::move(executor);
+  execute_manager_->set_executor(command_executor_);
+  BindCommandExecutor();
+}
+
+void DocState::BindCommandExecutor() {
   if (!command_executor_) return;
   // The executor validates what each command changed against its own feature set.
   command_executor_->set_range_validator(
@@ -76,6 +91,25 @@ DocState::DocState(std::shared_ptr<Docs> docs,
         return doc::ValidateDocumentRanges(document, diffs, executor->feature_set_type(),
                                            executor->feature_set(), executor->validate_option());
       });
+}
+
+void DocState::Destroy() {
+  const std::unique_lock lock(commands_mutex_);
+  commands_.clear();
+}
+
+void DocState::ClearCommands(int revision) {
+  const std::unique_lock lock(commands_mutex_);
+  ClearCommandsBefore(commands_, revision);
+}
+
+void ClearCommandsBefore(std::map<int, std::shared_ptr<Command>>& commands, int revision) {
+  if (revision <= 0 || commands.empty() || commands.rbegin()->first < revision) {
+    commands.clear();
+    return;
+  }
+  const auto kept = commands.find(revision);
+  if (kept != commands.end()) commands.erase(commands.begin(), kept);
 }
 
 FeatureSetType DocState::GetFeatureSetType() const {

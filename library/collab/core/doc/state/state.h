@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,6 +138,7 @@ class DocState final : public State {
 
   DocState(std::shared_ptr<Docs> docs, std::shared_ptr<doc::DocumentCommandExecutor> executor,
            std::shared_ptr<storage::Storage> storage = nullptr);
+  ~DocState() override;
 
   // Executes one imported command. A command that fails leaves the document as it was, and the
   // failure is kept: import_error() answers the first.
@@ -178,6 +181,14 @@ class DocState final : public State {
   bool Regist(std::shared_ptr<ErrorListener> listener) override;
   void UnRegist(const std::shared_ptr<ErrorListener>& listener) override;
   void Notify(std::shared_ptr<DocsErrorEvent> event) override;
+  // The executor of every later command, in the execute manager too; it validates what each
+  // command changed against its own feature set.
+  void SetCommandExecutor(std::shared_ptr<doc::DocumentCommandExecutor> executor);
+  // Empties the commands kept by revision, as destruction does.
+  void Destroy();
+  // Drops the kept commands before `revision` when that is kept, or all of them when `revision` is
+  // not above 0 or lies behind every kept one; otherwise keeps them all.
+  void ClearCommands(int revision);
   void SetDocsChangeEventBuilder(std::shared_ptr<DocsEventBuilder> builder) {
     event_builder_ = std::move(builder);
   }
@@ -308,6 +319,8 @@ class DocState final : public State {
   ErrorRef DoOnePiecePasteRequest(SlicePasteContext& context);
   ErrorRef DoValidatedSlicePasteRequest(std::vector<PasteCommands>& validated);
 
+  void BindCommandExecutor();
+
   std::shared_ptr<Docs> document_;
   std::shared_ptr<doc::DocumentCommandExecutor> command_executor_;
   std::shared_ptr<storage::Storage> storage_;
@@ -318,6 +331,9 @@ class DocState final : public State {
   mutable std::mutex listeners_mutex_;
   std::vector<std::shared_ptr<ChangeListener>> change_listeners_;
   std::vector<std::shared_ptr<ErrorListener>> error_listeners_;
+  // Commands by revision, for hosts that keep them here; nothing in the state fills it.
+  std::shared_mutex commands_mutex_;
+  std::map<int, std::shared_ptr<Command>> commands_;
   mutable std::mutex cloned_document_mutex_;
   std::shared_ptr<Docs> cloned_document_;
   std::shared_ptr<Command> pending_fix_command_;
@@ -328,6 +344,9 @@ class DocState final : public State {
   bool open_check_enabled_ = true;
   ErrorRef import_error_;
 };
+
+// The rule of DocState::ClearCommands on a map of commands by revision.
+void ClearCommandsBefore(std::map<int, std::shared_ptr<Command>>& commands, int revision);
 
 // Stamps the document's local revision on `command`, and base lengths from its text length on
 // every mutation without one. Nothing is stamped while the document has no revision (-1).

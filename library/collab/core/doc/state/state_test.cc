@@ -242,6 +242,39 @@ TEST_F(DocStateTest, TheImportLifecycleIsAnnounced) {
   EXPECT_EQ(builder->mutation_counts.size(), 1u);
 }
 
+TEST(DocStateExecutor, AReplacedExecutorRunsEveryLaterCommand) {
+  auto document = std::make_shared<doc::Document>();
+  DocState state(document, nullptr, std::make_shared<storage::DummyStorage>());
+  EXPECT_EQ(state.Execute(doc::BuildCreateNewDocumentCommand()).code(), 16001);
+  state.SetCommandExecutor(std::make_shared<doc::DocumentCommandExecutor>());
+  EXPECT_EQ(state.GetFeatureSetType(), FeatureSetType::kFullFeatureSet);
+  const std::u16string empty = document->FullText();
+  ASSERT_TRUE(state.Execute(InsertText(u"ab", 0)).ok());
+  ASSERT_TRUE(state.Undo().ok());
+  EXPECT_EQ(document->FullText(), empty);
+  ASSERT_TRUE(state.Redo().ok());
+  EXPECT_EQ(document->FullText(), u"ab" + empty);
+}
+
+TEST(DocStateCommands, ClearingKeepsTheRevisionNamedAndWhatFollows) {
+  const auto keys = [](std::initializer_list<int> revisions, int cleared) {
+    std::map<int, std::shared_ptr<Command>> commands;
+    for (int revision : revisions) commands[revision] = nullptr;
+    ClearCommandsBefore(commands, cleared);
+    std::vector<int> left;
+    for (const auto& [revision, command] : commands) left.push_back(revision);
+    return left;
+  };
+  EXPECT_EQ(keys({3, 5, 7}, 0), std::vector<int>{});
+  EXPECT_EQ(keys({3, 5, 7}, -1), std::vector<int>{});
+  EXPECT_EQ(keys({3, 5, 7}, 5), (std::vector<int>{5, 7}));
+  EXPECT_EQ(keys({3, 5, 7}, 3), (std::vector<int>{3, 5, 7}));
+  EXPECT_EQ(keys({3, 5, 7}, 4), (std::vector<int>{3, 5, 7}));
+  EXPECT_EQ(keys({3, 5, 7}, 2), (std::vector<int>{3, 5, 7}));
+  EXPECT_EQ(keys({3, 5, 7}, 9), std::vector<int>{});
+  EXPECT_EQ(keys({}, 4), std::vector<int>{});
+}
+
 TEST(ExecuteManager, PopsBatchesBySharedIdNewestFirst) {
   auto with_id = [](std::string id, std::u16string text) {
     auto command = InsertText(std::move(text), 0);
