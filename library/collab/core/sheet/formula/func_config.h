@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevane::docs::core::sheet::formula {
 
@@ -91,6 +92,11 @@ inline constexpr std::string_view kTemplateForFastCombineSearch = "FASTCOMBINESE
 // What a call of an internal function becomes.
 inline constexpr std::string_view kFunctionalIllegalFunction = "ILLEGALFUNCTION";
 
+// The future-function prefixes that files store in front of the names of functions that came after
+// the first edition of the file format; "_xlfn._xlws." is for the worksheet-array functions.
+inline constexpr std::string_view kFormulaPrefixXlfn = "_xlfn.";
+inline constexpr std::string_view kFormulaPrefixXlfnXlws = "_xlfn._xlws.";
+
 // A copy of the row of `name`, or nothing.
 std::optional<FunctionConfigData> GetFunctionConfig(std::string_view name);
 // The kind of the 1-based argument `position`; kReturnTypePosition gives the result kind. Past the
@@ -99,6 +105,12 @@ std::optional<FunctionConfigData> GetFunctionConfig(std::string_view name);
 ParamType GetFunctionParamConfig(const FunctionConfigData& row, int position);
 // The same by name: kParamValue for a name without a row. Aborts for a position below 1.
 ParamType GetFunctionParamConfig(std::string_view name, int position);
+
+// The prefix that files store in front of `name`: kFormulaPrefixXlfn, kFormulaPrefixXlfnXlws, or
+// empty for a name stored as it is or without a row.
+std::string_view GetFunctionFilePrefix(std::string_view name);
+// Every name that has a row, operators and internal pseudo-functions included, sorted.
+std::vector<std::string_view> GetFunctionNames();
 
 // The function name of an operator text ("OP_ADD" for "+"); empty for a text without one ("++").
 std::string GetOperateFunctionName(std::string_view op);

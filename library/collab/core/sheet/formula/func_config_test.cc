@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace brevane::docs::core::sheet::formula {
@@ -57,6 +59,27 @@ TEST(FuncConfigTest, NamesAndSets) {
                            "LAZYFUNCTIONVALUECOLLECTOR", "FASTCOMBINESEARCH"}) {
     EXPECT_TRUE(GetFunctionConfig(name).has_value()) << name;
   }
+}
+
+TEST(FuncConfigTest, RowsAreWellFormedAndCarryTheirFilePrefix) {
+  const std::vector<std::string_view> names = GetFunctionNames();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  size_t prefixed = 0;
+  for (std::string_view name : names) {
+    const FunctionConfigData row = *GetFunctionConfig(name);
+    const auto end = std::find(row.param_types.begin(), row.param_types.end(), 0u);
+    EXPECT_TRUE(std::all_of(end, row.param_types.end(), [](ParamType kind) { return kind == 0; }))
+        << name;
+    EXPECT_LE(row.repeat_count, end - row.param_types.begin()) << name;
+    EXPECT_EQ(name.find("_xl"), std::string_view::npos) << name;
+    if (!GetFunctionFilePrefix(name).empty()) ++prefixed;
+  }
+  EXPECT_EQ(prefixed, 149u);
+  EXPECT_EQ(GetFunctionFilePrefix("SORT"), kFormulaPrefixXlfnXlws);
+  EXPECT_EQ(GetFunctionFilePrefix("QUARTILE.INC"), kFormulaPrefixXlfn);
+  EXPECT_EQ(GetFunctionFilePrefix("QUARTILE"), "");
+  EXPECT_EQ(GetFunctionFilePrefix("NOSUCH"), "");
+  EXPECT_EQ(GetFunctionParamConfig("ODDFPRICE", 9), kParamValue);
 }
 
 }  // namespace

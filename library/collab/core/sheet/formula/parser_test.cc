@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collab/core/sheet/formula/formula_text.h"
+#include "collab/core/sheet/formula/func_config.h"
 #include "collab/core/sheet/formula/rpn.h"
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 
@@ -182,6 +183,34 @@ TEST_F(ParserTest, CellFormulasIntersectImplicitly) {
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.formula, ParseType::kCell), c.nodes) << c.formula;
   EXPECT_EQ(Parse("A1:A3"), "range:id-Sheet1-0-0:id-Sheet1-2-0");
+}
+
+// For every function of the table and every parameter that takes ranges or arrays (the declared
+// ones and a round of the repeat group), a call with a range there and numbers elsewhere keeps the
+// range as written, while a value parameter intersects it.
+TEST_F(ParserTest, RangeParametersOfEveryFunctionTakeTheRangeAsWritten) {
+  const std::string range = "range:id-Sheet1-0-0:id-Sheet1-2-0";
+  int checked = 0;
+  for (std::string_view name : GetFunctionNames()) {
+    if (name.starts_with("OP_") || IsInternalFunction(name)) continue;
+    const FunctionConfigData row = *GetFunctionConfig(name);
+    const int declared = static_cast<int>(
+        std::find(row.param_types.begin(), row.param_types.end(), 0u) - row.param_types.begin());
+    if (declared == 0 || (row.param_types[0] & 0xFFFF) == 0) continue;
+    for (int position = 1; position <= declared + row.repeat_count; ++position) {
+      const ParamType kind = GetFunctionParamConfig(row, position) & 0xFFFF;
+      if (kind == 0) continue;
+      std::string call = std::string(name) + "(";
+      for (int i = 1; i <= position; ++i) call += i == position ? "A1:A3" : "1,";
+      call += ")";
+      const std::string nodes = Parse(call, ParseType::kCell);
+      ASSERT_NE(nodes, "failed") << call;
+      const bool intersected = nodes.find(range + " o:@|1") != std::string::npos;
+      EXPECT_EQ(intersected, kind == kParamValue) << call << ": " << nodes;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST_F(ParserTest, StaticExpressionsAreMarked) {

@@ -6,17 +6,19 @@
 #include <string_view>
 
 #include "bedrock/text/string_map.h"
+#include "collab/core/sheet/formula/func_config.h"
 
 namespace brevane::docs::ooxml {
 
-inline constexpr std::string_view kFormulaPrefixXlfn = "_xlfn.";
-inline constexpr std::string_view kFormulaPrefixXlfnXlws = "_xlfn._xlws.";
+using core::sheet::formula::kFormulaPrefixXlfn;
+using core::sheet::formula::kFormulaPrefixXlfnXlws;
 
 }  // namespace brevane::docs::ooxml
 
 namespace brevane::docs::ooxml::exporter::sheet {
 
-// The prefix of each function name, upper case as written in formulas. Built once.
+// The prefix of each function name that files store with one, upper case as written in formulas:
+// a view of the function table. Built once.
 const StringMap<std::string_view>& FormulaPrefixMap();
 
 // Puts the prefix before every call of a function of the map: a name followed by "(" that neither

@@ -8,6 +8,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
+#include "collab/core/sheet/formula/func_config.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -15,8 +16,11 @@ namespace {
 
 constexpr Logger kRefLog{"RefToGridRange"};
 
-// The prefixes that files put before the names of functions of later versions, longest first.
-constexpr std::array<std::string_view, 3> kFunctionPrefixes = {"_xlfn._xlws.", "_xlfn.", "_xludf."};
+// The prefixes that files put before the names of functions of later versions and of user-defined
+// functions, longest first.
+constexpr std::array<std::string_view, 3> kFunctionPrefixes = {
+    core::sheet::formula::kFormulaPrefixXlfnXlws, core::sheet::formula::kFormulaPrefixXlfn,
+    "_xludf."};
 
 bool IsNameChar(char c) { return IsAsciiAlnum(c) || c == '_' || c == '.'; }
 
