@@ -1,5 +1,6 @@
 // Wildcard patterns: "*" any run of characters, "?" one character, "~" before a character for that
-// character. They are matched by hand on code points, in time bounded by text length times
+// character. Without case they compare code points by Unicode simple case folding. They are
+// matched by hand on code points, in time bounded by text length times
 // pattern length and in memory linear in both, since criteria, cell texts and sheet names come
 // from files.
 #pragma once
@@ -11,9 +12,15 @@
 
 namespace brevane::docs::core::sheet::formula {
 
-// `c` with A-Z folded to a-z unless `case_sensitive`.
+// The simple case folding of Unicode for a code point past ASCII: "É" gives "é", "Σ" and "ς" give
+// "σ", the Kelvin sign gives "k". One code point always gives one.
+char32_t FoldNonAscii(char32_t c);
+
+// `c` case-folded unless `case_sensitive`, so that texts that differ only in case compare equal.
 inline char32_t Fold(char32_t c, bool case_sensitive) {
-  return !case_sensitive && c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+  if (case_sensitive) return c;
+  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+  return FoldNonAscii(c);
 }
 
 // The code points of UTF-8 text; empty for text that is no UTF-8.

@@ -32,13 +32,13 @@ bool ApproxEqual(double a, double b) {
 }
 
 bool TextsEqual(std::string_view a, std::string_view b, bool case_sensitive) {
-  if (case_sensitive) return a == b;
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(static_cast<unsigned char>(a[i]), false) !=
-        Fold(static_cast<unsigned char>(b[i]), false)) {
-      return false;
-    }
+  if (case_sensitive || a == b) return a == b;
+  const std::u32string x = Decode(a);
+  const std::u32string y = Decode(b);
+  // Text that is no UTF-8 decodes to nothing and equals only itself.
+  if (x.empty() || x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (Fold(x[i], false) != Fold(y[i], false)) return false;
   }
   return true;
 }
@@ -79,6 +79,10 @@ int LocaleCompare(std::string_view a, std::string_view b, bool case_sensitive) {
   if (a == b) return kCompareEqual;
   const std::u32string x = Decode(a);
   const std::u32string y = Decode(b);
+  // Text that is no UTF-8 decodes to nothing; such text is ordered by its bytes.
+  if ((x.empty() && !a.empty()) || (y.empty() && !b.empty())) {
+    return a < b ? kCompareLess : kCompareGreater;
+  }
   const size_t common = std::min(x.size(), y.size());
   for (size_t i = 0; i < common; ++i) {
     const char32_t l = Fold(x[i], case_sensitive);

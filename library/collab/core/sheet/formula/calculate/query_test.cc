@@ -77,6 +77,24 @@ TEST(Query, WildcardsMatchAndSearchByHand) {
   EXPECT_EQ(WildcardSearch(text, pattern, false), -1);
 }
 
+// Without case, letters beyond ASCII fold as well: matching, searching, ordering and equality
+// agree on what differs only in case.
+TEST(Query, CaseFoldsBeyondAscii) {
+  EXPECT_TRUE(WildcardMatch("\u00c9CLAIR", "\u00e9c*", false));
+  EXPECT_FALSE(WildcardMatch("\u00c9CLAIR", "\u00e9c*", true));
+  EXPECT_TRUE(WildcardMatch("\u039f\u0394\u039f\u03a3", "?\u03b4\u03bf\u03c2", false));
+  EXPECT_TRUE(WildcardMatch("\u0416\u0443\u043a", "\u0436?\u041a", false));
+  EXPECT_EQ(WildcardSearch("xx\u00dcber", "\u00fc*r", false), 2);
+  EXPECT_EQ(NormalSearch("\u0391\u0392\u0393\u0394", "\u03b3\u03b4", false), 2);
+  EXPECT_EQ(NormalSearch("\u0391\u0392\u0393\u0394", "\u03b3\u03b4", true), -1);
+  EXPECT_EQ(LocaleCompare("\u00c4rger", "\u00e4rger", false), kCompareEqual);
+  EXPECT_EQ(LocaleCompare("\u00c4rger", "\u00e4rger", true), kCompareLess);
+  EXPECT_TRUE(QueryItemMatch(Text("\u00c9T\u00c9"), Criterion("\u00e9t\u00e9")));
+  EXPECT_FALSE(QueryItemMatch(Text("\u00c9T\u00c9"), Criterion("<>\u00e9t\u00e9")));
+  // Two different texts that are no UTF-8 are not equal.
+  EXPECT_FALSE(QueryItemMatch(Text("\xff\xfe"), Criterion("\xfe\xff")));
+}
+
 TEST(Query, LookUpSearches) {
   auto over = [](std::vector<double> values) {
     return [values](int i) -> std::optional<ExcelComparableItem> { return Number(values[i]); };
