@@ -35,6 +35,7 @@ std::string_view Trim(std::string_view text) {
 
 // Every doubled `quote` made single, left to right.
 std::string Undouble(std::string_view text, char quote) {
+  if (text.find(quote) == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

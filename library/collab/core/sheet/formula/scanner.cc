@@ -1,5 +1,7 @@
 #include "collab/core/sheet/formula/scanner.h"
 
+#include <absl/container/inlined_vector.h>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -13,6 +15,15 @@ constexpr std::string_view kOperatorChars = "%&)*,@^{}(+-/=:;<>#.";
 constexpr std::string_view kBoolTexts[] = {"TRUE", "FALSE", "true", "false"};
 constexpr std::string_view kErrorTexts[] = {
     "#DIV/0!", "#ERROR!", "#GETTING_DATA", "#N/A", "#NAME?", "#NULL!", "#NUM!", "#REF!", "#VALUE!"};
+
+// Whether each byte may stand in a name: all but NUL, the space, the two quotes and kNotNameBytes.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  table.fill(true);
+  for (char c : kNotNameBytes) table[static_cast<unsigned char>(c)] = false;
+  for (char c : {'\0', ' ', '"', '\''}) table[static_cast<unsigned char>(c)] = false;
+  return table;
+}();
 
 // Matchers take the text and a start and answer the length of their longest match, 0 for none.
 class Matcher {
@@ -30,10 +41,7 @@ class Matcher {
   static bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   bool IsNameByte(size_t i) const {
-    if (!Has(i)) return false;
-    const char c = text_[i];
-    return c != '\0' && c != ' ' && c != '"' && c != '\'' &&
-           kNotNameBytes.find(c) == std::string_view::npos;
+    return Has(i) && kNameBytes[static_cast<unsigned char>(text_[i])];
   }
 
   size_t Spaces(size_t i) const {
@@ -62,7 +70,8 @@ class Matcher {
   }
 
   size_t Literal(size_t i, std::string_view word) const {
-    return text_.substr(std::min(i, text_.size())).starts_with(word) ? word.size() : 0;
+    if (!Has(i) || text_[i] != word[0]) return 0;
+    return text_.substr(i).starts_with(word) ? word.size() : 0;
   }
 
   // Digits, digits "." digits, or "." digits; then an optional exponent.
@@ -138,7 +147,8 @@ class Matcher {
   }
 
   // Where a sheet part starting at `i` may end, longest last.
-  void SheetPartEnds(size_t i, std::vector<size_t>& ends) const {
+  using Ends = absl::InlinedVector<size_t, 4>;
+  void SheetPartEnds(size_t i, Ends& ends) const {
     ends.clear();
     const bool quote = At(i) == '\'' && Has(i);
     // An optional apostrophe, name bytes or ":", an optional apostrophe.
@@ -163,8 +173,8 @@ class Matcher {
 
   size_t Sheet(size_t i) const {
     size_t longest = 0;
-    std::vector<size_t> first;
-    std::vector<size_t> second;
+    Ends first;
+    Ends second;
     SheetPartEnds(i, first);
     for (size_t end : first) {
       if (At(end) == '!' && Has(end)) longest = std::max(longest, end + 1 - i);
