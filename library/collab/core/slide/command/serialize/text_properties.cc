@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
@@ -27,32 +28,54 @@ void AppendParagraphProperties(Entries& out, const TextBody& body, int64_t pos, 
        .mutable_paragraph_properties() = entry.value();
 }
 
+bool IsMark(char16_t c) {
+  return c == PlaceHolder::kParagraphReturn || c == PlaceHolder::kFieldBegin ||
+         c == PlaceHolder::kFieldEnd;
+}
+
+// A placeholder stands for one mark, and the replay refuses one that spans more. Text typed in
+// front of a mark joins the mark's span, and a placeholder set where no run ends before its mark
+// takes the positions in front of it: that text goes out as a plain run of the same properties,
+// and the walk comes back for the mark, as it does when the two are entries of their own.
 void AppendRunProperties(Entries& out, const TextBody& body, int64_t pos, int64_t* next) {
   const auto entry = body.runs()->FindUpper(pos);
   if (!entry) return;
-  *next = entry.position();
-  *Emit(out, pos, *next - pos, mutation::pb::TextPropertyType_RUN).mutable_run_properties() =
-      entry.value();
+  const int64_t key = entry.position();
+  const model::CTTextCharacterProperties& value = entry.value();
+  if (!body.runs()->IsPlaceholder(value) || key - pos == 1) {
+    *next = key;
+    *Emit(out, pos, key - pos, mutation::pb::TextPropertyType_RUN).mutable_run_properties() = value;
+    return;
+  }
+  const std::u16string& text = body.text();
+  const int64_t mark = key - 1;
+  const bool ends_in_mark = mark < static_cast<int64_t>(text.size()) && IsMark(text[mark]);
+  *next = ends_in_mark ? mark : key;
+  model::CTTextCharacterProperties& run =
+      *Emit(out, pos, *next - pos, mutation::pb::TextPropertyType_RUN).mutable_run_properties();
+  run = value;
+  run.clear_is_placeholder();
 }
 
-// A field's begin entry with the span up to its end entry. A field whose end entry is missing is
-// closed at its U+0015; without one there is no field to describe, and only its text is kept.
+// The next field's begin entry with the span up to its U+0015, after whose U+0015 the walk consults
+// the list again. The span is read from the text, not from the field's end entry: text typed or
+// deleted just after a field moves that entry off its mark, a span to it would not end on the mark,
+// which the replay refuses with the whole text, and the entry would move where the walk meets the
+// next field. Entries other than begin entries say nothing of their own. Without a U+0015 there is
+// no field to describe, and only its text is kept.
 void AppendFieldProperties(Entries& out, const TextBody& body, int64_t pos, int64_t* next) {
-  const auto entry = body.fields()->FindUpper(pos);
+  auto entry = body.fields()->FindUpper(pos);
+  while (entry && entry.value().fld_type() != model::STFldType_begin) entry = entry.Successor();
   if (!entry) return;
-  *next = entry.position();
-  if (entry.value().fld_type() != model::STFldType_begin) return;
-  const int64_t begin = *next;
+  const int64_t begin = entry.position();
+  *next = begin;
   const int64_t index = begin < 2 ? 0 : begin - 1;
-  int64_t end = 0;
-  if (const auto closing = entry.Successor()) {
-    end = closing.position();
-  } else {
-    const size_t mark = body.text().find(PlaceHolder::kFieldEnd, static_cast<size_t>(index));
-    if (mark == std::u16string::npos) return;
-    end = static_cast<int64_t>(mark) + 2;
-  }
+  const size_t mark = body.text().find(PlaceHolder::kFieldEnd, static_cast<size_t>(index));
+  if (mark == std::u16string::npos) return;
+  const int64_t end = static_cast<int64_t>(mark) + 2;
   if (end <= begin) return;
+  // A field that follows at once has its begin entry where this one's end entry would be.
+  *next = end - 1;
   *Emit(out, index, end - begin, mutation::pb::TextPropertyType_FIELD).mutable_field_properties() =
       entry.value();
 }
