@@ -109,6 +109,105 @@ void AppendTextWithoutRun(Fixture& f) {
   f.document.runs().Remove(f.document.runs().FindExact(end + 1));
 }
 
+// The entry of a paragraph mark that ends a paragraph.
+void EndsParagraph(DocCommand& command, int64_t key) {
+  command.AddMutation<ModifyPropertyMutation>(key, propertylist::DefaultPpr());
+}
+// The position of the break that ends the story of `type`.
+int64_t StoryBreakOf(const Document& document, model::STStoryType type) {
+  for (auto story = document.stories().begin(); story; ++story) {
+    if (story.value().story_type() == type) return story.position() - 1;
+  }
+  return -1;
+}
+// A sub-story holding the paragraph "x", inserted before the break of the story of `type`, with
+// place-holder paragraphs on its marks; `story` adds each mark's story entry.
+void InsertSubStory(Fixture& f, model::STStoryType type,
+                    const std::function<void(DocCommand&, int64_t key, bool begin)>& story) {
+  const int64_t pos = StoryBreakOf(f.document, type);
+  const auto mark = [&story](bool begin) {
+    return [&story, begin](DocCommand& command, int64_t key) {
+      command.AddMutation<ModifyPropertyMutation>(key, propertylist::DefaultPlaceholderPpr());
+      story(command, key, begin);
+    };
+  };
+  f.InsertMark(pos, PH::kSubStoryBegin, mark(true));
+  f.InsertText(pos + 1, u"x");
+  f.InsertMark(pos + 2, PH::kParagraphReturn, EndsParagraph);
+  f.InsertMark(pos + 3, PH::kSubStoryEnd, mark(false));
+}
+// What a comment needs besides its reference.
+struct CommentParts {
+  bool range = true;
+  bool story = true;
+};
+// Where AddComment puts the reference to stand behind every story.
+constexpr int64_t kAtEnd = -1;
+// Comment "7" on the first two characters: its story first, then its reference at `at`.
+void AddComment(Fixture& f, int64_t at, CommentParts parts = {}) {
+  if (parts.story) {
+    InsertSubStory(f, model::STStoryType_commentContent,
+                   [](DocCommand& command, int64_t key, bool begin) {
+                     model::CTCommentStoryPr story;
+                     story.mutable_is_begin()->set_value(begin);
+                     story.mutable_id()->set_value("7");
+                     story.mutable_ref_id()->set_value("7");
+                     command.AddMutation<ModifyPropertyMutation>(key, story);
+                   });
+  }
+  if (at == kAtEnd) at = f.document.length();
+  f.InsertMark(at, PH::kCommentReference, [](DocCommand& command, int64_t key) {
+    model::CTMarkup markup;
+    markup.mutable_id()->set_value("7");
+    command.AddMutation<ModifyPropertyMutation>(key, markup);
+  });
+  if (!parts.range) return;
+  model::CTMarkupRange range;
+  range.mutable_id()->set_value("7");
+  f.document.SetCommentRangeProperty(0, 2, range);
+}
+// "ab" and a comment on it, whose reference follows it.
+void CommentOnText(Fixture& f, CommentParts parts = {}) {
+  f.InsertText(0, u"ab");
+  AddComment(f, 2, parts);
+}
+// A text box at 0 whose story "tb1" is a light block; its size is given when `sized`.
+void AddLightBlock(Fixture& f, bool sized) {
+  InsertSubStory(f, model::STStoryType_textboxContent,
+                 [](DocCommand& command, int64_t key, bool begin) {
+                   model::CTTextBoxStoryPr story;
+                   story.mutable_is_begin()->set_value(begin);
+                   story.mutable_id()->set_value("tb1");
+                   story.mutable_is_light_block()->set_value(true);
+                   command.AddMutation<ModifyPropertyMutation>(key, story);
+                 });
+  f.InsertMark(0, PH::kDrawingAnchor, [sized](DocCommand& command, int64_t key) {
+    model::CTDrawingWml drawing;
+    model::CTInline& form = *drawing.mutable_inline_keyword();
+    auto& wsp = *form.mutable_graphic()->mutable_graphic_data()->mutable_wsp();
+    wsp.mutable_txbx()->mutable_content_id()->set_value("tb1");
+    if (sized) {
+      form.mutable_extent()->mutable_cx()->set_value(914400);
+      form.mutable_extent()->mutable_cy()->set_value(914400);
+      auto& ext = *wsp.mutable_sp_pr()->mutable_xfrm()->mutable_ext();
+      ext.mutable_cx()->set_value(914400);
+      ext.mutable_cy()->set_value(914400);
+    }
+    command.AddMutation<ModifyPropertyMutation>(key, drawing);
+  });
+}
+
+TEST(DocumentValidatorTest, SoundCommentsAndLightBlocksPass) {
+  // The sound forms of the comment and light-block fixtures below, which plant one fault each.
+  Fixture fixture;
+  CommentOnText(fixture);
+  AddLightBlock(fixture, true);
+  for (const ValidateMode mode : {ValidateMode::kPartial, ValidateMode::kEntire}) {
+    const ValidateResult result = fixture.Validate(mode);
+    EXPECT_EQ(result.result.code(), 0) << result.result->ToString();
+  }
+}
+
 // One planted fault per case, and the code it must give.
 struct Planted {
   std::string name;
@@ -263,6 +362,50 @@ TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
          MarkParagraphPlaceholder(f, 5);
        },
        24031},
+      {"comment reference whose comment has no story",
+       [](Fixture& f) { CommentOnText(f, {.story = false}); }, 24061},
+      {"comment reference behind the last run",
+       [](Fixture& f) {
+         f.InsertText(0, u"ab");
+         AddComment(f, kAtEnd);
+         f.document.runs().Remove(f.document.runs().FindExact(f.document.length()));
+       },
+       24062},
+      {"comment reference in a place-holder paragraph",
+       [](Fixture& f) {
+         CommentOnText(f);
+         MarkParagraphPlaceholder(f, 4);
+       },
+       24063},
+      {"comment reference whose paragraph ends in a page break",
+       [](Fixture& f) {
+         CommentOnText(f);
+         BreakParagraphEnd(f, 3);
+       },
+       24064},
+      {"light-block text box without its size", [](Fixture& f) { AddLightBlock(f, false); }, 24023},
+      {"paragraph in a story but in none of its sub-stories",
+       [](Fixture& f) {
+         // Behind the main story's three marks, in the header story.
+         f.InsertText(3, u"x");
+         f.InsertMark(4, PH::kParagraphReturn, EndsParagraph);
+       },
+       24012},
+      {"table in a story but in none of its sub-stories",
+       [](Fixture& f) { testing::InsertPicture(f.document, "<a|,;>", 3); }, 24044},
+      {"table start mark without its properties inside a table",
+       [](Fixture& f) {
+         // The stray mark has no entry, so the table marks still pair, and it lies in their table.
+         testing::InsertPicture(f.document, "<a|,;>", 0);
+         f.InsertMark(3, PH::kTableStart);
+       },
+       24041},
+      {"cell break without its properties inside a cell",
+       [](Fixture& f) {
+         testing::InsertPicture(f.document, "<a|,;>", 0);
+         f.InsertMark(3, PH::kTableCellBreak);
+       },
+       24051},
       {"field whose paragraph ends in a page break",
        [](Fixture& f) {
          testing::InsertPicture(f.document, "{ab}", 0);
@@ -296,8 +439,17 @@ TEST(DocumentValidatorTest, FixModeRepairsWhatItCan) {
         f.document.runs().Insert(1, model::CTRPrWml());
         f.InsertMark(0, PH::kParagraphReturn);
       },
-      // A comment reference whose comment is gone.
+      // A comment reference whose comment is gone, and one whose comment has lost its story.
       [](Fixture& f) { f.InsertMark(0, PH::kCommentReference); },
+      [](Fixture& f) { CommentOnText(f, {.story = false}); },
+      // A paragraph mark inside text that ends no paragraph: its text joins the next paragraph.
+      [](Fixture& f) {
+        f.InsertText(0, u"ab");
+        f.InsertMark(2, PH::kParagraphReturn);
+        f.InsertText(3, u"cd");
+      },
+      // A light-block text box without its size.
+      [](Fixture& f) { AddLightBlock(f, false); },
   };
   for (const auto& plant : faults) {
     Fixture fixture;
@@ -313,6 +465,18 @@ TEST(DocumentValidatorTest, FixModeRepairsWhatItCan) {
     const ValidateResult after = fixture.Validate(ValidateMode::kEntire);
     EXPECT_EQ(after.result.code(), 0) << after.result->ToString();
   }
+}
+
+TEST(DocumentValidatorTest, FixModeRefusesWhatItCannotRepair) {
+  // Deleting the last paragraph mark of the main story, which ends no paragraph, would leave its
+  // text in the section's mark: the walk reports the text as invalid instead of asking for a fix.
+  Fixture fixture;
+  fixture.InsertText(0, u"ab");
+  fixture.document.paragraphs().Remove(fixture.document.paragraphs().FindExact(3));
+  const ValidateResult found =
+      fixture.Validate(ValidateMode::kEntire, FixedMode::kFix, GetDefaultUnsupportedList());
+  EXPECT_EQ(found.level, ValidateErrorLevel::kInvalidData);
+  EXPECT_EQ(found.result.code(), 16021) << found.result->ToString();
 }
 
 TEST(DocumentValidatorTest, ForbiddenFeaturesAreUnsupported) {
