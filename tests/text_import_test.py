@@ -190,7 +190,9 @@ class TextImportTest(unittest.TestCase):
         depth = 300
         forms = [("<ul><li>x", ""), ("<ul><li>x", "</li></ul>"), ("<ol><li>x", ""),
                  ("<table><tr><td>x", ""), ("<table><tr><td>x", "</td></tr></table>"),
-                 ("<div><table><tr><td><ul><li>x", "")]
+                 ("<div><table><tr><td><ul><li>x", ""),
+                 # Text before a table in a block of a list item.
+                 ("<div><table><tr><td><ul><li><blockquote>x", ""), ("<ul><li><div>x<table><tr><td>", "")]
         pages = [(opening * depth + closing * depth, depth) for opening, closing in forms]
         # Empty items and tables beside text.
         pages += [("<ul>x<li></li>x</ul>", 2), ("<table><tr><td>x<table></table>x</td></tr></table>", 2)]

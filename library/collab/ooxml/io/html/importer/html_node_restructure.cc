@@ -137,25 +137,26 @@ bool IsMixNodes(const HtmlNodeList& nodes) {
 
 void ParagraphingMixNodes(HtmlNodeList& nodes) {
   // Children first: a node's children are wrapped once their own children are, and its facts are
-  // taken from the wrapped list. Nothing at or below a list is wrapped.
+  // taken from the wrapped list. A list and its items keep their children as they are, for the
+  // list handlers number an item's own text; the blocks inside an item are wrapped as elsewhere.
   struct Frame {
     HtmlNodePtr node;
-    bool wrap = true;
     size_t next_child = 0;
   };
   FactsMap facts;
   std::vector<Frame> stack;
   for (const HtmlNodePtr& root : nodes) {
-    stack.push_back({root, !IsListTag(root->tag_name)});
+    stack.push_back({root});
     while (!stack.empty()) {
       Frame& frame = stack.back();
       if (frame.next_child < frame.node->children.size()) {
         HtmlNodePtr child = frame.node->children[frame.next_child++];
-        const bool wrap = frame.wrap && !IsListTag(child->tag_name);
-        stack.push_back({std::move(child), wrap});
+        stack.push_back({std::move(child)});
         continue;
       }
-      if (frame.wrap) WrapMixedList(frame.node->children, facts);
+      if (!IsListTag(frame.node->tag_name) && frame.node->tag_name != "li") {
+        WrapMixedList(frame.node->children, facts);
+      }
       facts[frame.node.get()] = FactsOf(frame.node, facts);
       stack.pop_back();
     }

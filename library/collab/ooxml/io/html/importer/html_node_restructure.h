@@ -16,9 +16,9 @@ namespace brevane::docs::ooxml::importer::doc {
 bool IsSimpleInlineNode(const HtmlNodePtr& node);
 // The list holds simple inline nodes and others.
 bool IsMixNodes(const HtmlNodeList& nodes);
-// Below every node but lists, bottom-up: where a list of siblings is mixed, each run of nodes that
-// are not blocks moves into a new "p" that takes the run's place and a copy of the parent's
-// attributes and CSS.
+// Below every node but lists and their items, bottom-up: where a list of siblings is mixed, each
+// run of nodes that are not blocks moves into a new "p" that takes the run's place and a copy of
+// the parent's attributes and CSS.
 void ParagraphingMixNodes(HtmlNodeList& nodes);
 // Drops the nodes named `name` from the list and, with `recursive`, from below the others.
 // Links between the nodes that stay are left as they were.

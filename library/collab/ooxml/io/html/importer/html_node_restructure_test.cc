@@ -51,13 +51,16 @@ HtmlNodePtr Body(std::string_view html, bool delayer = false, bool plain = false
 
 TEST(HtmlNodeRestructureTest, BodiesListsAndLinksBeforeTheWalk) {
   const std::pair<std::string_view, std::string_view> kCases[] = {
-      // Inline runs beside blocks become paragraphs; lists are never wrapped inside.
+      // Inline runs beside blocks become paragraphs; lists and their items are not wrapped.
       {"x<p>y</p>", "body(p('x') p('y'))"},
       {"<span>a</span><div>b</div><span>c</span><em>d</em>",
        "body(p(span('a')) div('b') p(span('c') em('d')))"},
       {"a<div></div>", "body('a' div)"},
       {"<div>a<p>b</p></div>", "body(div(p('a') p('b')))"},
       {"<ul><li>a<div>b</div>c</li></ul><p>z</p>", "body(ul(li('a' 'c') div('b')) p('z'))"},
+      // Within the blocks of an item, inline runs beside blocks become paragraphs too.
+      {"<ul><li><div>a<table><tr><td>b</td></tr></table>c</div></li></ul>",
+       "body(ul(li div(p('a') table(tbody(tr(td('b')))) p('c'))))"},
       // Scripts go at any depth.
       {"<p>a<script>x</script><script>y</script><span><script>z</script>b</span></p>",
        "body(p('a' span('b')))"},
