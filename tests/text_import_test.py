@@ -196,6 +196,9 @@ class TextImportTest(unittest.TestCase):
         pages = [(opening * depth + closing * depth, depth) for opening, closing in forms]
         # Empty items and tables beside text.
         pages += [("<ul>x<li></li>x</ul>", 2), ("<table><tr><td>x<table></table>x</td></tr></table>", 2)]
+        # A link around a table, as documentation pages put one around a picture.
+        pages += [('<p>x</p><a href="u"><center><table><tr><td>x<img src="p.gif"></td></tr></table>'
+                   "</center></a>", 2)]
         for body, count in pages:
             with self.subTest(body=body[:60]):
                 source = self.folder / "page.html"

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/strings/ascii.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
@@ -36,6 +37,20 @@ model::CTFldChar HyperlinkConvert(model::STFldCharType type) {
   return field_char;
 }
 
+// Whether a table stands anywhere below `node`. Linear in its subtree.
+bool HoldsTable(const HtmlNodePtr& node) {
+  std::vector<const HtmlDomNode*> pending = {node.get()};
+  while (!pending.empty()) {
+    const HtmlDomNode* below = pending.back();
+    pending.pop_back();
+    for (const HtmlNodePtr& child : below->children) {
+      if (child->tag_name == "table") return true;
+      pending.push_back(child.get());
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
@@ -54,6 +69,11 @@ std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
 
 ErrorRef AHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                   const HtmlNodePtr& node) {
+  // A field cannot enclose a table: a link around one leaves its content as it is.
+  if (HoldsTable(node)) {
+    is_link_ = false;
+    return {};
+  }
   if (const auto href = node->attributes.find("href"); href != node->attributes.end()) {
     std::optional<model::CTHyperlinkWml> link = HyperlinkOfTarget(href->second);
     if (!link) {
