@@ -153,7 +153,7 @@ class Grammar {
   std::vector<BaseNodePtr> TakeNodes() {
     std::vector<BaseNodePtr> nodes;
     nodes.reserve(nodes_.size());
-    for (std::unique_ptr<BaseNode>& node : nodes_) nodes.push_back(std::move(node));
+    for (BaseNodePtr& node : nodes_) nodes.push_back(std::move(node));
     nodes_.clear();
     return nodes;
   }
@@ -207,7 +207,7 @@ class Grammar {
 
   template <typename Node, typename... Args>
   Node* Put(Args&&... args) {
-    auto node = std::make_unique<Node>(std::forward<Args>(args)...);
+    auto node = std::make_shared<Node>(std::forward<Args>(args)...);
     Node* raw = node.get();
     nodes_.push_back(std::move(node));
     return raw;
@@ -266,29 +266,29 @@ class Grammar {
       default:
         break;
     }
-    std::unique_ptr<BaseNode> constant = Constant(token);
+    BaseNodePtr constant = Constant(token);
     if (constant == nullptr) return Fail();
     nodes_.push_back(std::move(constant));
     return {};
   }
 
   // A string, boolean, number or error constant; null for any other token.
-  static std::unique_ptr<BaseNode> Constant(const ScannedToken& token) {
+  static BaseNodePtr Constant(const ScannedToken& token) {
     switch (token.code) {
       case T_STRING: {
         const std::string_view text = Trim(token.text);
-        return std::make_unique<StringLiteralNode>(Undouble(text.substr(1, text.size() - 2), '"'));
+        return std::make_shared<StringLiteralNode>(Undouble(text.substr(1, text.size() - 2), '"'));
       }
       case T_BOOL:
-        return std::make_unique<BoolLiteralNode>(
+        return std::make_shared<BoolLiteralNode>(
             lexconv::FromBasicString<bool>(Trim(token.text)).GetOr(false));
       case T_NUMBER: {
         const std::optional<double> number = NumberOf(token.text);
         if (!number) return nullptr;
-        return std::make_unique<NumberLiteralNode>(*number);
+        return std::make_shared<NumberLiteralNode>(*number);
       }
       case T_ERROR:
-        return std::make_unique<ErrorLiteralNode>(ErrorValueOf(token.text));
+        return std::make_shared<ErrorLiteralNode>(ErrorValueOf(token.text));
       default:
         return nullptr;
     }
@@ -376,7 +376,7 @@ class Grammar {
 
   // "{" rows separated by ";", of constants separated by "," "}". A short row leaves gaps.
   Value ArrayConstant() {
-    auto array = std::make_unique<ArrayLiteralNode>(0, 0);
+    auto array = std::make_shared<ArrayLiteralNode>(0, 0);
     std::vector<BaseNodePtr> row;
     while (true) {
       ScannedToken token = Next();
@@ -389,7 +389,7 @@ class Grammar {
         token = Next();
         if (token.code != T_ERROR) return Fail();
       }
-      std::unique_ptr<BaseNode> element = Constant(token);
+      BaseNodePtr element = Constant(token);
       if (element == nullptr) return Fail();
       if (sign != 0) {
         auto& number = static_cast<NumberLiteralNode&>(*element);
@@ -464,7 +464,7 @@ class Grammar {
       return {.is_ref = true};
     }
     for (const std::vector<std::string>& ids : sections) {
-      std::unique_ptr<BaseNode> node;
+      BaseNodePtr node;
       if (ids.size() == 1) {
         node = SingleSheet(token.code, ref, ids[0], !ids[0].empty());
       } else {
@@ -476,16 +476,16 @@ class Grammar {
   }
 
   // The reference on one sheet, or the "#NAME?" error when it lies past the edge of the sheet.
-  std::unique_ptr<BaseNode> SingleSheet(int32_t code, std::string_view ref,
-                                        const std::string& sheet_id, bool has_sheet) {
+  BaseNodePtr SingleSheet(int32_t code, std::string_view ref, const std::string& sheet_id,
+                          bool has_sheet) {
     const std::string& sheet = has_sheet ? sheet_id : parser_.sheet_id_;
     if (code == T_CELL_SINGLE) {
       const std::optional<CellText> cell = ReadCell(ref);
       if (!cell || cell->row > kLastRow || cell->col > kLastCol) return NameError();
-      return std::make_unique<CellNode>(cell->row, cell->col, cell->row_relative,
+      return std::make_shared<CellNode>(cell->row, cell->col, cell->row_relative,
                                         cell->col_relative, sheet, has_sheet);
     }
-    auto range = std::make_unique<CellRangeNode>();
+    auto range = std::make_shared<CellRangeNode>();
     range->sheet_id = sheet;
     range->has_sheet = has_sheet;
     const auto [first, second] = SplitPair(ref);
@@ -546,17 +546,16 @@ class Grammar {
     range.is_col_end_relative = end_relative;
   }
 
-  static std::unique_ptr<BaseNode> NameError() {
-    return std::make_unique<ErrorLiteralNode>(GetFormulaError("#NAME?"));
+  static BaseNodePtr NameError() {
+    return std::make_shared<ErrorLiteralNode>(GetFormulaError("#NAME?"));
   }
 
   // One reference node per sheet of the span, in span order; one "#NAME?" for all of them when
   // the reference lies past the edge of the sheet.
-  std::unique_ptr<BaseNode> SheetSpan(int32_t code, std::string_view ref,
-                                      const std::vector<std::string>& ids) {
-    auto span = std::make_unique<ArrayNode>(true);
+  BaseNodePtr SheetSpan(int32_t code, std::string_view ref, const std::vector<std::string>& ids) {
+    auto span = std::make_shared<ArrayNode>(true);
     for (const std::string& id : ids) {
-      std::unique_ptr<BaseNode> node = SingleSheet(code, ref, id, true);
+      BaseNodePtr node = SingleSheet(code, ref, id, true);
       if (node->type() == NodeType::kErrorLiteral) return node;
       parser_.three_dimension_sheet_ids_.insert(id);
       span->PushBack(std::move(node));
@@ -751,12 +750,12 @@ class Grammar {
         static_cast<const NumberLiteralNode&>(dividend).value != 0) {
       return false;
     }
-    std::vector<std::unique_ptr<BaseNode>> arguments;
+    std::vector<BaseNodePtr> arguments;
     arguments.reserve(collected.size());
     for (int index : collected) arguments.push_back(std::move(nodes_[index]));
     nodes_.erase(nodes_.begin() + f, nodes_.end());
     const auto count = static_cast<int32_t>(arguments.size());
-    for (std::unique_ptr<BaseNode>& argument : arguments) nodes_.push_back(std::move(argument));
+    for (BaseNodePtr& argument : arguments) nodes_.push_back(std::move(argument));
     Put<FunctionNode>(std::string(kFastCombineSearch), count);
     return true;
   }
@@ -830,7 +829,7 @@ class Grammar {
     std::sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) { return a > b; });
     for (const auto& [index, insert] : tasks) {
       if (insert) {
-        auto at = std::make_unique<OperatorLiteralNode>(std::string(kOPAt), 1);
+        auto at = std::make_shared<OperatorLiteralNode>(std::string(kOPAt), 1);
         inserted_at_.push_back(at.get());
         nodes_.insert(nodes_.begin() + index + 1, std::move(at));
         continue;
@@ -880,7 +879,7 @@ class Grammar {
   std::vector<BaseNode*> inserted_at_;  // the "@" that VerticalLogic put into nodes_
   std::vector<ScannedToken> tokens_;
   size_t next_ = 0;
-  std::vector<std::unique_ptr<BaseNode>> nodes_;
+  std::vector<BaseNodePtr> nodes_;
   int32_t depth_ = 0;
   bool failed_ = false;
 };

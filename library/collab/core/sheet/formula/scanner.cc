@@ -263,25 +263,39 @@ ScannedToken ScanToken(const Matcher& m, std::string_view formula, size_t& pos) 
         length = n;
       }
     };
-    take(T_STRING, m.String(i));
-    take(T_FUNCTION, m.Function(i));
+    // Each rule is tried only where its first byte (after the spaces it takes) can begin it; a
+    // rule skipped so would have matched nothing.
+    const char first = m.At(i);
+    const char lead = m.At(i + m.Spaces(i));
+    const bool cell_start = first == '$' || Matcher::IsLetter(first);
+    if (lead == '"') take(T_STRING, m.String(i));
+    if (Matcher::IsLetter(lead) || lead == '_') take(T_FUNCTION, m.Function(i));
     take(T_SHEET, m.Sheet(i));
-    take(T_CELL_RANGE, m.Pair(i, [&m](size_t j) { return m.Cell(j); }));
-    take(T_CELL_COL, m.Pair(i, [&m](size_t j) {
-      return m.Dollar(j, [&m](size_t k) { return m.Letters(k); });
-    }));
-    take(T_CELL_LINE, m.Pair(i, [&m](size_t j) {
-      return m.Dollar(j, [&m](size_t k) { return m.RowNumber(k); });
-    }));
-    take(T_CELL_SINGLE, m.Cell(i));
-    take(T_NUMBER, m.Spaced(i, [&m](size_t j) { return m.Num(j); }));
-    take(T_BOOL, m.OneOf(i, kBoolTexts));
-    take(T_ERROR, m.OneOf(i, kErrorTexts));
+    if (cell_start) {
+      take(T_CELL_RANGE, m.Pair(i, [&m](size_t j) { return m.Cell(j); }));
+      take(T_CELL_COL, m.Pair(i, [&m](size_t j) {
+        return m.Dollar(j, [&m](size_t k) { return m.Letters(k); });
+      }));
+    }
+    if (first == '$' || Matcher::IsDigit(first)) {
+      take(T_CELL_LINE, m.Pair(i, [&m](size_t j) {
+        return m.Dollar(j, [&m](size_t k) { return m.RowNumber(k); });
+      }));
+    }
+    if (cell_start) take(T_CELL_SINGLE, m.Cell(i));
+    if (Matcher::IsDigit(lead) || lead == '.') {
+      take(T_NUMBER, m.Spaced(i, [&m](size_t j) { return m.Num(j); }));
+    }
+    if (lead == 'T' || lead == 'F' || lead == 't' || lead == 'f')
+      take(T_BOOL, m.OneOf(i, kBoolTexts));
+    if (lead == '#') take(T_ERROR, m.OneOf(i, kErrorTexts));
     take(T_VARIABLE, m.Variable(i));
     take(T_SPACE, m.Spaces(i));
-    take(T_GTE, m.Spaced(i, [&m](size_t j) { return m.Literal(j, ">="); }));
-    take(T_LTE, m.Spaced(i, [&m](size_t j) { return m.Literal(j, "<="); }));
-    take(T_NEQ, m.Spaced(i, [&m](size_t j) { return m.Literal(j, "<>"); }));
+    if (lead == '>' || lead == '<') {
+      take(T_GTE, m.Spaced(i, [&m](size_t j) { return m.Literal(j, ">="); }));
+      take(T_LTE, m.Spaced(i, [&m](size_t j) { return m.Literal(j, "<="); }));
+      take(T_NEQ, m.Spaced(i, [&m](size_t j) { return m.Literal(j, "<>"); }));
+    }
     const size_t op = m.OperatorChar(i);
     if (op > length) {
       code = formula[i + m.Spaces(i)];
