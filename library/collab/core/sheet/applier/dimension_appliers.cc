@@ -142,18 +142,14 @@ void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
                                           : MakeColOfGridRange(id, index, last)});
 }
 
-// Rewrites the cell formulas that `managers` holds and that the change concerns: the copies go to
-// the manager, and those of the worksheet's own cells into the cells.
+// The blocks of cell formulas that `managers` holds and that the change concerns, each with its
+// own rewritten copy of the model.
 template <typename Change>
-ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
-                             WorksheetFormulaManagers& managers) {
-  struct Rewritten {
-    GridRange range;
-    model::CTFormulaModel model;
-  };
+ErrorOr<std::vector<UpdatedFormulaRangeNode>> UpdatedNodes(const Change& change,
+                                                           WorksheetFormulaManagers& managers) {
   const formula::DimensionKind kind = KindOf(change.dimension_type());
   const std::string changed = change.sheet_id();
-  std::vector<Rewritten> rewritten;
+  std::vector<UpdatedFormulaRangeNode> rewritten;
   for (const formula_model::FormulaRangeNode& node :
        managers.cell.GetInDegreeCellFormulaRangeNodes()) {
     if (node.formula_model == nullptr) continue;
@@ -185,7 +181,34 @@ ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
       }
     }
   }
-  for (const Rewritten& block : rewritten) {
+  return rewritten;
+}
+
+template <typename Change>
+ErrorOr<std::unordered_map<std::string, GridRange>> UpdatedRanges(Workbook& workbook,
+                                                                  const Worksheet& worksheet,
+                                                                  const Change& change) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  std::unordered_map<std::string, GridRange> ranges;
+  WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
+  if (managers == nullptr) return ranges;
+  ASSIGN_OR_RETURN(const std::vector<UpdatedFormulaRangeNode> nodes,
+                   UpdatedNodes(change, *managers));
+  for (const UpdatedFormulaRangeNode& node : nodes) {
+    const auto [held, fresh] = ranges.try_emplace(node.range.sheet_id, node.range);
+    if (!fresh) held->second.CombineRange(node.range);
+  }
+  return ranges;
+}
+
+// Rewrites the cell formulas that `managers` holds and that the change concerns: the copies go to
+// the manager, and those of the worksheet's own cells into the cells.
+template <typename Change>
+ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
+                             WorksheetFormulaManagers& managers) {
+  ASSIGN_OR_RETURN(const std::vector<UpdatedFormulaRangeNode> rewritten,
+                   UpdatedNodes(change, managers));
+  for (const UpdatedFormulaRangeNode& block : rewritten) {
     if (block.range.sheet_id == worksheet.id()) {
       std::unordered_map<int32_t, int32_t> written;
       for (int64_t row = block.range.rect.start.row; row <= block.range.rect.end.row; ++row) {
@@ -279,6 +302,16 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
 }
 
 }  // namespace
+
+ErrorOr<std::unordered_map<std::string, GridRange>> GetUpdatedCellRanges(
+    Workbook& workbook, const Worksheet& worksheet, const InsertDimensionMutation& mutation) {
+  return UpdatedRanges(workbook, worksheet, mutation);
+}
+
+ErrorOr<std::unordered_map<std::string, GridRange>> GetUpdatedCellRanges(
+    Workbook& workbook, const Worksheet& worksheet, const DeleteDimensionMutation& mutation) {
+  return UpdatedRanges(workbook, worksheet, mutation);
+}
 
 const MutationApplier kInsertDimensionApplier{
     .name = "InsertDimensionApplier",

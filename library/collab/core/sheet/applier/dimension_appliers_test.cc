@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/cell_delta.h"
+#include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
@@ -139,6 +141,47 @@ TEST_F(DimensionAppliers, FormulasFollowInsertedAndDeletedRowsAndColumns) {
   EXPECT_EQ(Text("sheet1", 0, 3), "#REF!*2");
   EXPECT_EQ(workbook_.sheet_manager().GetSheetById("sheet1")->row_count(), 19);
   ExpectManagersMatchContent();
+}
+
+// Asked before the change, per sheet: the bounding rectangle of the cells that the change would
+// rewrite, and nothing for a formula that reads only cells before the changed lines.
+TEST_F(DimensionAppliers, TellTheCellsWhoseFormulasTheyRewrite) {
+  SetFormula("sheet1", 0, 0, "$B$10");       // A1
+  SetFormula("sheet1", 1, 0, "$B$10");       // A2
+  SetFormula("sheet1", 4, 2, "B12");         // C5
+  SetFormula("sheet1", 5, 2, "B13");         // C6
+  SetFormula("sheet1", 3, 4, "B1");          // E4, both before the lines
+  SetFormula("sheet2", 3, 3, "Sheet1!B20");  // D4
+  SetFormula("sheet2", 6, 6, "A1");          // G7, another sheet
+  const std::shared_ptr<Worksheet> sheet = workbook_.sheet_manager().GetWorksheetById("sheet1");
+  const auto listed = [](const auto& ranges) {
+    std::vector<std::string> text;
+    for (const auto& [id, range] : ranges) {
+      text.push_back(id + " " + range.sheet_id + " " + std::to_string(range.rect.start.row) + ":" +
+                     std::to_string(range.rect.start.col) + "-" +
+                     std::to_string(range.rect.end.row) + ":" + std::to_string(range.rect.end.col));
+    }
+    std::sort(text.begin(), text.end());
+    return text;
+  };
+  const ErrorOr<std::unordered_map<std::string, GridRange>> inserted =
+      GetUpdatedCellRanges(workbook_, *sheet, InsertDimensionMutation(5, 2, "sheet1", kRows));
+  ASSERT_TRUE(inserted.ok()) << inserted.ToString();
+  // C6 and what it reads move together.
+  EXPECT_EQ(listed(*inserted),
+            (std::vector<std::string>{"sheet1 sheet1 0:0-4:2", "sheet2 sheet2 3:3-3:3"}));
+  const ErrorOr<std::unordered_map<std::string, GridRange>> deleted =
+      GetUpdatedCellRanges(workbook_, *sheet, DeleteDimensionMutation(5, 2, "sheet1", kRows));
+  ASSERT_TRUE(deleted.ok()) << deleted.ToString();
+  // C6 goes with the lines, and is told too.
+  EXPECT_EQ(listed(*deleted),
+            (std::vector<std::string>{"sheet1 sheet1 0:0-5:2", "sheet2 sheet2 3:3-3:3"}));
+  // Nothing reads the columns past the formulas' references.
+  const ErrorOr<std::unordered_map<std::string, GridRange>> none =
+      GetUpdatedCellRanges(workbook_, *sheet, InsertDimensionMutation(8, 1, "sheet1", kCols));
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(Text("sheet1", 0, 0), "$B$10");
 }
 
 TEST_F(DimensionAppliers, MarkTheChangedLinesDirty) {

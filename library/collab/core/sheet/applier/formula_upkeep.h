@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "bedrock/error/error.h"
+#include "bedrock/error/error_or.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 
 namespace brevane::docs::core::sheet {
@@ -87,6 +89,16 @@ ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,
 void UpdateFormulaInCell(Worksheet& worksheet, int32_t row, int32_t col,
                          const model::CTFormulaModel& model,
                          std::unordered_map<int32_t, int32_t>& written);
+
+// ---- Row and column changes ----
+
+// Per sheet id, the bounding rectangle of the cells whose formulas the insertion or deletion of
+// rows or columns of `worksheet` rewrites, asked before the change. Fails as the rewrite would:
+// with the error of cutting a block of formulas into the pieces that the change treats alike.
+ErrorOr<std::unordered_map<std::string, GridRange>> GetUpdatedCellRanges(
+    Workbook& workbook, const Worksheet& worksheet, const InsertDimensionMutation& mutation);
+ErrorOr<std::unordered_map<std::string, GridRange>> GetUpdatedCellRanges(
+    Workbook& workbook, const Worksheet& worksheet, const DeleteDimensionMutation& mutation);
 
 // ---- Sheet deletion ----
 //

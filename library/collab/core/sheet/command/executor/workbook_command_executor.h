@@ -29,7 +29,11 @@ class WorkbookCommandExecutor : public CommandExecutor {
  public:
   // `docs` must be a Workbook and `command` a SheetCommand.
   ErrorOr<CommandExecuteResult> ExecuteCommand(Docs& docs, Command& command) override;
-  // `permission` may be null: then no right is tested.
+  // `permission` may be null: then no right is tested. With options().check_mutations and a
+  // permission that lists workbook ranges, a set-range whose range lies inside the cells whose
+  // formulas an earlier row, column or grid-sheet deletion of the same command rewrote (as they
+  // were before that mutation) is applied without the permission: it carries the rewritten
+  // formulas, which follow the structure and not the user's hand.
   ErrorOr<CommandExecuteResult> ExecuteCommand(Workbook& workbook, SheetCommand& command,
                                                const SheetPermission* permission);
 

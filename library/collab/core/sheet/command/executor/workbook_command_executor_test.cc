@@ -6,8 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
+#include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -141,6 +147,113 @@ TEST(WorkbookCommandExecutor, TriesASliceWithoutKeepingIt) {
   SheetCommand again = Command(kInsertSheet);
   EXPECT_EQ(executor.TryExecuteSlicePasteWithRollback(workbook, again).code(),
             mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_ID_ERROR);
+}
+
+// ---- Range rights after structural changes ----
+
+void SetFormula(Workbook& workbook, const std::string& sheet, int row, int col,
+                const std::string& text) {
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  mutation::pb::SetRangeMutationData data;
+  ToGridRangeData(GridRange(sheet, {row, col}, {row, col}), data.mutable_grid_range_data());
+  auto* entry = data.add_cell_delta_at_positions();
+  entry->set_row_index(row);
+  entry->set_col_index(col);
+  entry->mutable_cell_delta()->set_type(model::STCellType_formula);
+  entry->mutable_cell_delta()->mutable_value_id()->set_value(0);
+  ValueDelta& values = *data.mutable_value_delta();
+  values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
+  *values.add_formula_calc_datas()->mutable_formula_model() =
+      formula_model::String2FormulaModel(text, row, col, sheet, &source, formula::ParseType::kCell);
+  const ErrorRef error = ApplyMutation(workbook, SetRangeMutation(data), {});
+  ASSERT_TRUE(error.ok()) << error->ToString();
+}
+
+std::string InsertSheet(const std::string& id, int index) {
+  return "mutations { type: Type_insert_sheet insert_sheet { id { value: '" + id +
+         "' } index { value: " + std::to_string(index) + " } name { value: 'S" + id +
+         "' } sheet_type: STSheetType_grid row_count { value: 20 } col_count { value: 10 } } }";
+}
+
+std::string Rows(const char* kind, int index, int count) {
+  return std::string("mutations { type: Type_") + kind + "_dimension " + kind +
+         "_dimension { sheet_id { value: 'sheet1' } dimension_type: STDimensionType_row index { "
+         "value: " +
+         std::to_string(index) + " } count { value: " + std::to_string(count) + " } } }";
+}
+
+// A text into every cell of the rectangle, with an unused validation when asked.
+std::string Write(const std::string& sheet, int first_row, int last_row, int col,
+                  bool validation = false) {
+  std::string text =
+      "mutations { type: Type_set_range set_range { grid_range_data { sheet_id: '" + sheet +
+      "' start_row_index: " + std::to_string(first_row) +
+      " end_row_index: " + std::to_string(last_row) + " start_col_index: " + std::to_string(col) +
+      " end_col_index: " + std::to_string(col) + " } value_delta { strings { value: 'x' } " +
+      (validation ? "data_validations {} " : "") + "} ";
+  for (int row = first_row; row <= last_row; ++row) {
+    text += "cell_delta_at_positions { row_index: " + std::to_string(row) +
+            " col_index: " + std::to_string(col) +
+            " cell_delta { type: STCellType_string value_id { value: 0 } } } ";
+  }
+  return text + "} }";
+}
+
+// Sheet1's A6:A9 and Sheet2's A1 read Sheet1!$B$3, Sheet1's C1 reads Sheet2. The user may not edit
+// Sheet1's A6:B10 and C1, nor Sheet2's A1. A set-range that writes only cells whose formulas an
+// earlier row change or sheet deletion of its command rewrote (where they were before it) is
+// applied without those rights; every other one is checked against them.
+TEST(WorkbookCommandExecutor, ExemptsOnlyTheCellsThatAStructuralChangeRewrote) {
+  const int kRefused = mutation::pb::SHEET_ERROR_CANNOT_EDIT_RANGE;
+  struct Case {
+    const char* name;
+    std::string command;
+    int code;
+  };
+  const Case cases[] = {
+      {"inside the rewritten cells", Rows("insert", 2, 1) + Write("sheet1", 6, 7, 0), 0},
+      {"the rewritten cells of another sheet", Rows("insert", 2, 1) + Write("sheet2", 0, 0, 0), 0},
+      {"after a row deletion", Rows("delete", 1, 1) + Write("sheet1", 5, 8, 0), 0},
+      {"after a sheet deletion",
+       "mutations { type: Type_delete_sheet delete_sheet { id { value: "
+       "'sheet2' } index { value: 1 } } }" +
+           Write("sheet1", 0, 0, 2),
+       0},
+      {"reaching past them", Rows("insert", 2, 1) + Write("sheet1", 6, 9, 0), kRefused},
+      {"outside them", Rows("insert", 2, 1) + Write("sheet1", 9, 9, 0), kRefused},
+      {"outside them, carrying a validation", Rows("insert", 2, 1) + Write("sheet1", 9, 9, 0, true),
+       kRefused},
+      {"before the change", Write("sheet1", 6, 7, 0) + Rows("insert", 2, 1), kRefused},
+      {"without a change", Write("sheet1", 6, 7, 0), kRefused},
+      {"unprotected cells", Rows("insert", 2, 1) + Write("sheet1", 0, 0, 0), 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    auto workbook = std::make_shared<Workbook>();
+    WorkbookCommandExecutor executor;
+    SheetCommand sheets = Command(InsertSheet("sheet1", 0) + InsertSheet("sheet2", 1));
+    ASSERT_TRUE(executor.ExecuteCommand(*workbook, sheets).ok());
+    for (int row = 5; row <= 8; ++row) SetFormula(*workbook, "sheet1", row, 0, "=$B$3");
+    SetFormula(*workbook, "sheet2", 0, 0, "=Ssheet1!$B$3");
+    SetFormula(*workbook, "sheet1", 0, 2, "=Ssheet2!$A$5");
+    WorkbookRangeManager& ranges = workbook->mutable_workbook_range_manager();
+    const GridRange locked[] = {GridRange("sheet1", {5, 0}, {9, 1}),
+                                GridRange("sheet1", {0, 2}, {0, 2}),
+                                GridRange("sheet2", {0, 0}, {0, 0})};
+    permission::pb::PermissionInfo info;
+    info.set_file_permission(1 << permission::pb::FilePermissionSlot_viewonly |
+                             1 << permission::pb::FilePermissionSlot_editable);
+    for (const GridRange& range : locked) {
+      const std::string id = "p" + std::to_string(info.uneditable_range_ids_size());
+      ranges.Set(std::make_shared<ProtectedRange>(id, range, model::CTProtectedRangePr()));
+      info.add_uneditable_range_ids(id);
+    }
+    const SheetPermission permission(info, workbook);
+
+    SheetCommand command = Command(test.command);
+    EXPECT_EQ(executor.ExecuteCommand(*workbook, command, &permission).code(), test.code);
+  }
 }
 
 }  // namespace
