@@ -1,5 +1,6 @@
 """Every word file, workbook and presentation of the corpus imported twice, in two processes: the
-model files are the same bytes but for the random ids that an import makes."""
+model files are the same bytes but for the random ids that an import makes, and those of a workbook
+are the same bytes."""
 
 import base64
 import binascii
@@ -20,8 +21,8 @@ WORKERS = 3
 
 # A random id: six digits and lower-case letters, standing alone in a JSON text or, inside the
 # serialised messages that a model file holds, as a text field of its own (after its length, 6) or
-# after the "/" that ends a resource's location; or a UUID (a hyperlink's id), standing alone or as
-# a text field of its own (after its length, 36). What follows it may be a field's tag, any byte.
+# after the "/" that ends a resource's location; or a UUID, standing alone or as a text field of its
+# own (after its length, 36). What follows it may be a field's tag, any byte.
 UUID = r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
 RANDOM_ID = re.compile(r"[0-9a-z]{6}|" + UUID)
 RANDOM_ID_IN_BYTES = re.compile(rb"((?<=[/\x06])[0-9a-z]{6}|(?<=\$)" + UUID.encode() + rb")")
@@ -87,7 +88,11 @@ class ModelIdsCorpusTest(unittest.TestCase):
         first, second = models
         if first is None or second is None:
             return first is second or f"{source.name}: only one import wrote a model"
-        if first == second or same_model(json.loads(first), json.loads(second), Ids()):
+        if first == second:
+            return True
+        if doc_type == KINDS["xlsx"]:
+            return f"{source.name}: the two models of a workbook differ"
+        if same_model(json.loads(first), json.loads(second), Ids()):
             return True
         return f"{source.name}: the models differ beyond their random ids"
 

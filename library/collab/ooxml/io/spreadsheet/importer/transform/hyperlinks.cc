@@ -1,12 +1,14 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/hyperlinks.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "bedrock/logging/log.h"
-#include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/base/crypt/digest.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
@@ -97,6 +99,35 @@ std::optional<std::string> RelationshipTarget(const PartContext& part, std::stri
   return text;
 }
 
+// The link id of the link at `index` among the sheet's links, in the form of a version-4 UUID in
+// upper case. It is drawn from the sheet id, the position and what the link says, so that one file
+// always gives the same ids; two links of a workbook differ in sheet or position, so their ids
+// differ but for a collision of 122 bits of a digest.
+std::string LinkId(std::string_view sheet_id, size_t index, const model::CTHyperlinkSml& link) {
+  const std::string position = std::to_string(index);
+  std::string name(sheet_id);
+  for (const std::string_view part :
+       {std::string_view(position), std::string_view(link.ref().value()),
+        std::string_view(link.id().value()), std::string_view(link.location().value()),
+        std::string_view(link.display().value()), std::string_view(link.tooltip().value())}) {
+    name.push_back('\0');
+    name.append(part);
+  }
+  core::crypt::Bytes digest =
+      core::crypt::SHA1(std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+  digest[6] = 0x40 | (digest[6] & 0x0F);  // version 4
+  digest[8] = 0x80 | (digest[8] & 0x3F);  // variant 10
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string uuid;
+  uuid.reserve(36);
+  for (size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) uuid.push_back('-');
+    uuid.push_back(kHex[digest[i] >> 4]);
+    uuid.push_back(kHex[digest[i] & 0x0F]);
+  }
+  return uuid;
+}
+
 }  // namespace
 
 void FillUrlHyperlink(model::CTHyperlinkSml& link, std::string_view target) {
@@ -117,7 +148,9 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
                                                    const WorkbookCache& workbook,
                                                    const WorksheetCache& sheet) {
   core::MutationList mutations;
-  for (const model::CTHyperlinkSml& original : worksheet.hyperlinks().hyperlink()) {
+  const auto& links = worksheet.hyperlinks().hyperlink();
+  for (int index = 0; index < links.size(); ++index) {
+    const model::CTHyperlinkSml& original = links[index];
     const ErrorOr<GridRange> parsed = RefToGridRange(sheet.sheet_info.id, original.ref().value());
     if (!parsed.ok()) continue;
     const std::optional<GridRange> range = ClipToWorksheet(sheet, *parsed);
@@ -137,7 +170,7 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
     } else {
       ImportLocationLink(mutations, link, workbook, sheet);
     }
-    link.mutable_link_id()->set_value(core::uniqueid::GenerateUuid());
+    link.mutable_link_id()->set_value(LinkId(sheet.sheet_info.id, index, original));
     core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
     builder.SetHyperlink(link);
     mutations.push_back(MakeSetCell(*range, builder));

@@ -13,10 +13,12 @@
 namespace brevane::docs::ooxml::importer::sheet {
 
 // One set-cell mutation per hyperlink over its range clipped to the worksheet range, in document
-// order, each link with a fresh link id. A link to a place in the workbook (a cell range of a
-// known sheet, or a defined name) is preceded by the linked workbook range that it then names by
-// id. A link whose range does not parse or lies outside the worksheet range, or whose relationship
-// leads nowhere or to an empty target, is left out. Never fails.
+// order, each link with a link id of the form of a version-4 UUID that the sheet id, the link's
+// position and its content decide, so that one file always gives the same ids. A link to a place
+// in the workbook (a cell range of a known sheet, or a defined name) is preceded by the linked
+// workbook range that it then names by id. A link whose range does not parse or lies outside the
+// worksheet range, or whose relationship leads nowhere or to an empty target, is left out. Never
+// fails.
 ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
                                                    const model::CTWorksheet& worksheet,
                                                    const WorkbookCache& workbook,
