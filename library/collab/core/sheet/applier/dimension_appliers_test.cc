@@ -10,6 +10,7 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
+#include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
@@ -34,34 +35,15 @@ class DimensionAppliers : public testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 2; ++i) {
-      mutation::pb::InsertSheetMutationData data;
-      data.mutable_id()->set_value("sheet" + std::to_string(i + 1));
-      data.mutable_index()->set_value(i);
-      data.mutable_name()->set_value("Sheet" + std::to_string(i + 1));
-      data.set_sheet_type(model::STSheetType_grid);
-      data.mutable_row_count()->set_value(20);
-      data.mutable_col_count()->set_value(10);
-      const ErrorRef error = ApplyMutation(workbook_, InsertSheetMutation(data), kChecked);
+      const std::string number = std::to_string(i + 1);
+      const ErrorRef error =
+          InsertGridSheet(workbook_, "sheet" + number, i, "Sheet" + number, 20, 10);
       ASSERT_TRUE(error.ok()) << error->ToString();
     }
   }
 
   void SetFormula(const std::string& sheet, int row, int col, const std::string& text) {
-    auto parse = workbook_.defined_name_parse_data_source();
-    formula::ParseDataSourceOf source(parse);
-    const model::CTFormulaModel model = formula_model::String2FormulaModel(
-        text, row, col, sheet, &source, formula::ParseType::kCell);
-    mutation::pb::SetRangeMutationData data;
-    ToGridRangeData(GridRange(sheet, {row, col}, {row, col}), data.mutable_grid_range_data());
-    auto* entry = data.add_cell_delta_at_positions();
-    entry->set_row_index(row);
-    entry->set_col_index(col);
-    entry->mutable_cell_delta()->set_type(model::STCellType_formula);
-    entry->mutable_cell_delta()->mutable_value_id()->set_value(0);
-    ValueDelta& values = *data.mutable_value_delta();
-    values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
-    *values.add_formula_calc_datas()->mutable_formula_model() = model;
-    ASSERT_TRUE(ApplyMutation(workbook_, SetRangeMutation(data), kChecked).ok());
+    ASSERT_TRUE(SetFormulaCell(workbook_, sheet, row, col, text).ok());
   }
 
   // The cell's formula text, or "-" for a cell without one.

@@ -6,11 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
-#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
-#include "collab/core/sheet/mutation/base/grid_ranges.h"
-#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
@@ -153,20 +150,7 @@ TEST(WorkbookCommandExecutor, TriesASliceWithoutKeepingIt) {
 
 void SetFormula(Workbook& workbook, const std::string& sheet, int row, int col,
                 const std::string& text) {
-  auto parse = workbook.defined_name_parse_data_source();
-  formula::ParseDataSourceOf source(parse);
-  mutation::pb::SetRangeMutationData data;
-  ToGridRangeData(GridRange(sheet, {row, col}, {row, col}), data.mutable_grid_range_data());
-  auto* entry = data.add_cell_delta_at_positions();
-  entry->set_row_index(row);
-  entry->set_col_index(col);
-  entry->mutable_cell_delta()->set_type(model::STCellType_formula);
-  entry->mutable_cell_delta()->mutable_value_id()->set_value(0);
-  ValueDelta& values = *data.mutable_value_delta();
-  values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
-  *values.add_formula_calc_datas()->mutable_formula_model() =
-      formula_model::String2FormulaModel(text, row, col, sheet, &source, formula::ParseType::kCell);
-  const ErrorRef error = ApplyMutation(workbook, SetRangeMutation(data), {});
+  const ErrorRef error = SetFormulaCell(workbook, sheet, row, col, text);
   ASSERT_TRUE(error.ok()) << error->ToString();
 }
 
