@@ -77,6 +77,9 @@ struct ValueStore {
   PbStore<model::CTCellFormulaZuds> formulas;
   PbStore<model::CTFormulaCalcData> formula_calc_datas;
   PbStore<model::CTDataValidation> data_validations;
+  // While set, the formula engine reads every number as a pseudo-random integer instead of the
+  // stored one, so that a calculation can run over a workbook without its figures. Off as built.
+  bool mask_numbers = false;
 };
 
 // The role of a cell inside a pivot table.

@@ -270,7 +270,7 @@ bool CalcValueCache::IsRangeEmptyInSheet(const GridRange& range,
       const CellAndCustomNodeValueResult* held = Find(row, col, worksheet->id());
       if (held != nullptr && held->content_removed) return true;
       const std::optional<GridRange> owner =
-          array_formula_data_source_->GetArrayFormulaRange(row, col, worksheet->id());
+          array_formula_data_source_->GetArrayFormulaResultRange(row, col, worksheet->id());
       if (!owner || (previous_spill && *owner == *previous_spill)) return true;
     }
     free = false;

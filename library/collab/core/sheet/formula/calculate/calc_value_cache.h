@@ -100,8 +100,8 @@ class SupportedArrayFormulaDataSource {
   virtual std::vector<GridRange> GetNeedClearGridStructureDeps(const GridRange& range) const = 0;
   // The spill range of the array formula whose root covers the cell, from the sheet's dynamic
   // dependencies; none when the cell belongs to no array formula.
-  virtual std::optional<GridRange> GetArrayFormulaRange(int32_t row, int32_t col,
-                                                        const std::string& sheet_id) const = 0;
+  virtual std::optional<GridRange> GetArrayFormulaResultRange(
+      int32_t row, int32_t col, const std::string& sheet_id) const = 0;
 
  protected:
   ~SupportedArrayFormulaDataSource() = default;

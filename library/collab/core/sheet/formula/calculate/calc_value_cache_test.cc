@@ -52,8 +52,8 @@ class CacheTest : public testing::Test, public SupportedArrayFormulaDataSource {
   std::vector<GridRange> GetNeedClearGridStructureDeps(const GridRange&) const override {
     return structure_;
   }
-  std::optional<GridRange> GetArrayFormulaRange(int32_t, int32_t,
-                                                const std::string&) const override {
+  std::optional<GridRange> GetArrayFormulaResultRange(int32_t, int32_t,
+                                                      const std::string&) const override {
     return owner_;
   }
 

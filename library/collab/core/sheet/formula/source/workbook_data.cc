@@ -1,6 +1,7 @@
 #include "collab/core/sheet/formula/source/workbook_data.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "bedrock/lexconv/utf.h"
@@ -45,6 +46,9 @@ bool RoundsToDisplayedPrecision(const Workbook& workbook) {
   const model::CTCalcPr& calc = workbook.calc_pr();
   return calc.has_full_precision() && !calc.full_precision().value();
 }
+
+// A masked number: the next value of the process's pseudo-random sequence.
+double MaskedNumber() { return static_cast<double>(std::rand() % 2147483647); }
 
 double RoundToDecimals(double value, int32_t decimals) {
   const double scale = std::pow(10.0, decimals);
@@ -170,8 +174,8 @@ const DirtyRangeTrackers& WorkbookData::GetDirtyRangeTrackers() const {
 
 // ---- Array formulas ----
 
-std::optional<GridRange> WorkbookData::GetArrayFormulaRange(int32_t row, int32_t col,
-                                                            const std::string& sheet_id) const {
+std::optional<GridRange> WorkbookData::GetArrayFormulaResultRange(
+    int32_t row, int32_t col, const std::string& sheet_id) const {
   if (GetWorksheetById(sheet_id) == nullptr) return std::nullopt;
   WorksheetFormulaManagers* managers = ManagersOf(*workbook_, sheet_id);
   if (managers == nullptr) return std::nullopt;
@@ -220,7 +224,7 @@ ResultPtr WorkbookData::GetCellValue(int32_t row, int32_t col, const Worksheet& 
       result = std::make_shared<StringResult>(cell.GetStringValue());
       break;
     case model::STCellValueType_number: {
-      double value = cell.GetNumberValue();
+      double value = workbook_->value_store().mask_numbers ? MaskedNumber() : cell.GetNumberValue();
       if (RoundsToDisplayedPrecision(*workbook_)) {
         if (const std::optional<int32_t> decimals = GetDotLen(format.pattern)) {
           value = RoundToDecimals(value, *decimals);

@@ -95,7 +95,81 @@ class CellValueIterator {
   virtual int32_t GetCol() const = 0;
 };
 
-class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormulaDataSource {
+// ---- What a calculation reads ----
+//
+// The formula functions' questions to a workbook, in three groups. Rows are displayed rows unless
+// an operation of WorkbookData says otherwise; WorkbookData answers them all.
+
+// Cells' values, types, number formats and styles, and the sheets by name.
+class CalculationBasicDataGetterApi {
+ public:
+  virtual ~CalculationBasicDataGetterApi() = default;
+  virtual bool IsCellEmpty(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+  virtual ResultPtr GetCellValue(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+  virtual std::shared_ptr<CellValueIterator> GetCellValueIterator(const CellAddress& from,
+                                                                  const CellAddress& to) const = 0;
+  virtual CellNumberFormat GetCellNumberFormat(int32_t row, int32_t col,
+                                               const std::string& sheet_id) const = 0;
+  virtual int32_t GetCellType(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+  virtual CellStyle GetCellStyle(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+  virtual std::optional<std::string> GetSheetNameBySheetId(const std::string& id) = 0;
+  virtual std::optional<std::string> GetSheetIdBySheetName(const std::string& name) = 0;
+  virtual int32_t GetRowCountBySheetId(const std::string& id) const = 0;
+  virtual int32_t GetColCountBySheetId(const std::string& id) const = 0;
+};
+
+// Links, array formula ranges, external data, and hidden and filtered cells.
+class CalculationEnhancedDataGetterApi {
+ public:
+  virtual ~CalculationEnhancedDataGetterApi() = default;
+  virtual std::vector<std::string> GetCellHyperlinks(int32_t row, int32_t col,
+                                                     const std::string& sheet_id) const = 0;
+  virtual std::optional<GridRange> GetArrayFormulaResultRange(
+      int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+  virtual std::optional<FormulaExternalDataResult> GetExternalData(
+      const std::shared_ptr<FormulaExternalDataSource>& source, const GridRange& range) = 0;
+  virtual bool IsCellHidden(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+  virtual bool IsCellFiltered(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
+};
+
+// Formulas: their models and data, results, sorted views and dirty ranges.
+class CalculationFormulaDataGetterApi {
+ public:
+  virtual ~CalculationFormulaDataGetterApi() = default;
+  virtual int32_t ConvertDataRowToViewRow(const std::string& sheet_id, int32_t row,
+                                          int32_t col) const = 0;
+  virtual ConstFormulaModelPtr GetCellFormulaModel(
+      int32_t row, int32_t col, const std::string& sheet_id,
+      const std::optional<CustomNodeOption>& option) const = 0;
+  virtual bool IsCellHasFormulaResult(int32_t row, int32_t col, const std::string& sheet_id,
+                                      CustomNodeType type) const = 0;
+  virtual std::shared_ptr<FormulaData> GetFormulaData(const CellAddress& address,
+                                                      CustomNodeType type,
+                                                      const std::optional<std::string>& id,
+                                                      bool is_view_row) const = 0;
+  virtual std::shared_ptr<FormulaData> GetFormulaData(const GridRange& range, CustomNodeType type,
+                                                      const std::optional<std::string>& id,
+                                                      bool is_view_row) const = 0;
+  virtual std::optional<GridRange> GetActiveFilterViewRange(const std::string& sheet_id) const = 0;
+  virtual bool ShouldBatchCalculateSortedRange(CustomNodeType type, const GridRange& range,
+                                               const NodeOptionInfo& info) = 0;
+  virtual const DirtyRangeTrackers& GetDirtyRangeTrackers() const = 0;
+  virtual GridRangeSet GetStructureChangeDirtyRanges(CustomNodeType type) const = 0;
+};
+
+// Everything a calculation reads: what the parser reads and the three groups above.
+class SupportedCalculateDataSource : public SupportedParseDataSource,
+                                     public CalculationBasicDataGetterApi,
+                                     public CalculationEnhancedDataGetterApi,
+                                     public CalculationFormulaDataGetterApi {
+ public:
+  // The parser and the basic group ask the same.
+  using SupportedParseDataSource::GetSheetIdBySheetName;
+  using SupportedParseDataSource::GetSheetNameBySheetId;
+};
+
+class WorkbookData final : public SupportedCalculateDataSource,
+                           public SupportedArrayFormulaDataSource {
  public:
   // `cache` is required and outlives the data source; the workbook is only read.
   // The graph services answer from the workbook's formula support, as GetFormulaSupport builds it
@@ -123,8 +197,8 @@ class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormu
   std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override;
   std::shared_ptr<const DefinedName> GetDefinedNameByName(const std::string& name) const override;
   // 0 for a sheet that is missing or not a grid sheet.
-  int32_t GetRowCountBySheetId(const std::string& id) const;
-  int32_t GetColCountBySheetId(const std::string& id) const;
+  int32_t GetRowCountBySheetId(const std::string& id) const override;
+  int32_t GetColCountBySheetId(const std::string& id) const override;
   std::shared_ptr<const WorkbookRange> GetWorkbookRange(const std::string& id) const;
   std::shared_ptr<const PivotTable> GetPivotTableItem(const std::string& id) const;
   std::shared_ptr<const PivotCache> GetPivotTableCache(const std::string& id) const;
@@ -132,12 +206,12 @@ class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormu
       const GridRange& range) const;
   std::shared_ptr<const ConditionalFormatting> GetConditionalFormatting(
       const std::string& sheet_id, const std::string& cf_id) const;
-  const DirtyRangeTrackers& GetDirtyRangeTrackers() const;
+  const DirtyRangeTrackers& GetDirtyRangeTrackers() const override;
 
   // ---- Array formulas, from the sheets' dependency managers (none before they are built) ----
 
-  std::optional<GridRange> GetArrayFormulaRange(int32_t row, int32_t col,
-                                                const std::string& sheet_id) const override;
+  std::optional<GridRange> GetArrayFormulaResultRange(int32_t row, int32_t col,
+                                                      const std::string& sheet_id) const override;
   std::vector<GridRange> GetNeedClearArrayFormulaRanges(const GridRange& range) const override;
   std::vector<GridRange> GetNeedClearDynamicDeps(const GridRange& range) const override;
   std::vector<GridRange> GetNeedClearGridStructureDeps(const GridRange& range) const override;
@@ -145,32 +219,34 @@ class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormu
   // ---- Cells ----
 
   // Null without worksheet.
-  ResultPtr GetCellValue(int32_t row, int32_t col, const std::string& sheet_id) const;
+  ResultPtr GetCellValue(int32_t row, int32_t col, const std::string& sheet_id) const override;
   // The stored cell type (model::STCellType); 0 for a missing or cleared cell.
-  int32_t GetCellType(int32_t row, int32_t col, const std::string& sheet_id) const;
+  int32_t GetCellType(int32_t row, int32_t col, const std::string& sheet_id) const override;
   // No value, the empty text, or cleared in this run.
-  bool IsCellEmpty(int32_t row, int32_t col, const std::string& sheet_id) const;
+  bool IsCellEmpty(int32_t row, int32_t col, const std::string& sheet_id) const override;
   // On the stored row: a conditional-format result that shows, or a formula's cached result.
   bool IsCellHasFormulaResult(int32_t row, int32_t col, const std::string& sheet_id,
-                              CustomNodeType type) const;
-  CellNumberFormat GetCellNumberFormat(int32_t row, int32_t col, const std::string& sheet_id) const;
-  CellStyle GetCellStyle(int32_t row, int32_t col, const std::string& sheet_id) const;
+                              CustomNodeType type) const override;
+  CellNumberFormat GetCellNumberFormat(int32_t row, int32_t col,
+                                       const std::string& sheet_id) const override;
+  CellStyle GetCellStyle(int32_t row, int32_t col, const std::string& sheet_id) const override;
   // The cell's hyperlink, else the links of its rich text's runs.
   std::vector<std::string> GetCellHyperlinks(int32_t row, int32_t col,
-                                             const std::string& sheet_id) const;
+                                             const std::string& sheet_id) const override;
   // Hidden by the user, row or column; a filter's rows do not count.
-  bool IsCellHidden(int32_t row, int32_t col, const std::string& sheet_id) const;
-  bool IsCellFiltered(int32_t row, int32_t col, const std::string& sheet_id) const;
+  bool IsCellHidden(int32_t row, int32_t col, const std::string& sheet_id) const override;
+  bool IsCellFiltered(int32_t row, int32_t col, const std::string& sheet_id) const override;
   // On the stored row.
   const model::CTDataValidation* GetDataValidation(int32_t row, int32_t col,
                                                    const std::string& sheet_id) const;
   // The range of the filter of the worksheet's active sorted view, header row included.
-  std::optional<GridRange> GetActiveFilterViewRange(const std::string& sheet_id) const;
+  std::optional<GridRange> GetActiveFilterViewRange(const std::string& sheet_id) const override;
   int32_t ConvertViewRowToDataRow(const std::string& sheet_id, int32_t row, int32_t col) const;
-  int32_t ConvertDataRowToViewRow(const std::string& sheet_id, int32_t row, int32_t col) const;
+  int32_t ConvertDataRowToViewRow(const std::string& sheet_id, int32_t row,
+                                  int32_t col) const override;
   // Over the rectangle of the two cells on the sheet of `from`; null without worksheet.
   std::shared_ptr<CellValueIterator> GetCellValueIterator(const CellAddress& from,
-                                                          const CellAddress& to) const;
+                                                          const CellAddress& to) const override;
 
   // The value of a cell of a worksheet of this workbook, `row` a displayed row.
   ResultPtr GetCellValue(int32_t row, int32_t col, const Worksheet& worksheet) const;
@@ -180,32 +256,33 @@ class WorkbookData : public SupportedParseDataSource, public SupportedArrayFormu
   // The model behind a cell: a pivot table's anchor asks the pivot observer, a custom node its
   // kind's calculator (when one is registered), anything else the cell's own formula. Null
   // without worksheet or model.
-  ConstFormulaModelPtr GetCellFormulaModel(int32_t row, int32_t col, const std::string& sheet_id,
-                                           const std::optional<CustomNodeOption>& option) const;
+  ConstFormulaModelPtr GetCellFormulaModel(
+      int32_t row, int32_t col, const std::string& sheet_id,
+      const std::optional<CustomNodeOption>& option) const override;
   // The model, text and anchor of the node at the range's first cell; `id` names a custom node.
   // A conditional format's text is anchored at the whole range, any other at its first cell as
   // displayed; with `is_view_row` the range's start row is a displayed row. Null without model.
   std::shared_ptr<FormulaData> GetFormulaData(const GridRange& range, CustomNodeType type,
                                               const std::optional<std::string>& id,
-                                              bool is_view_row) const;
+                                              bool is_view_row) const override;
   std::shared_ptr<FormulaData> GetFormulaData(const CellAddress& address, CustomNodeType type,
                                               const std::optional<std::string>& id,
-                                              bool is_view_row) const;
+                                              bool is_view_row) const override;
   // By sheet id, for each loaded grid sheet: the graphs of formulas of `type`, which is one of
   // kFormula, kDataValidation and kConditionalFormat (any other aborts).
   absl::flat_hash_map<std::string, GraphStoreData> GetGraphStoreDataMap(CustomNodeType type) const;
   // The cells of formulas of `type` that read a range a structural change made dirty, each once;
   // empty for a type other than the three above.
-  GridRangeSet GetStructureChangeDirtyRanges(CustomNodeType type) const;
+  GridRangeSet GetStructureChangeDirtyRanges(CustomNodeType type) const override;
   bool IsNodeNeedCalculateHook(const SegmentNodePtr& node) const;
   // True only for a conditional format of an existing rule whose type is not an expression.
   bool ShouldBatchCalculateSortedRange(CustomNodeType type, const GridRange& range,
-                                       const NodeOptionInfo& info);
+                                       const NodeOptionInfo& info) override;
   // Records that the range reads the source, then answers the source's stored result when it
   // holds a block of values; an error result for a source that the workbook cannot hold. Safe to
   // call from several threads at once.
   std::optional<FormulaExternalDataResult> GetExternalData(
-      const std::shared_ptr<FormulaExternalDataSource>& source, const GridRange& range);
+      const std::shared_ptr<FormulaExternalDataSource>& source, const GridRange& range) override;
 
  private:
   std::optional<std::string> GridSheetName(const std::string& id) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,43 @@ TEST_F(WorkbookDataTest, NumbersRoundToTheirFormatOnlyWithoutFullPrecision) {
     if (c.full_precision) calc.mutable_full_precision()->set_value(*c.full_precision);
     EXPECT_EQ(Debug(source.GetCellValue(2, 0, "s1")), c.value);
   }
+}
+
+// Masked, every number read is the next value of the process's pseudo-random sequence; other
+// values and the stored number stay.
+TEST_F(WorkbookDataTest, MaskedNumbersReadAsPseudoRandomIntegers) {
+  Number(0, 0, 12.5);
+  Text(0, 1, "kept");
+  const WorkbookData source = Source();
+  store().mask_numbers = true;
+  std::srand(7);
+  const int first = std::rand() % 2147483647;
+  const int second = std::rand() % 2147483647;
+  std::srand(7);
+  EXPECT_EQ(Debug(source.GetCellValue(0, 0, "s1")), "Number:" + std::to_string(first));
+  EXPECT_EQ(Debug(source.GetCellValue(0, 0, "s1")), "Number:" + std::to_string(second));
+  EXPECT_EQ(Debug(source.GetCellValue(0, 1, "s1")), "String:kept");
+  store().mask_numbers = false;
+  EXPECT_EQ(Debug(source.GetCellValue(0, 0, "s1")), "Number:12.5");
+}
+
+// A calculation that holds only one of the interfaces gets the same answers.
+TEST_F(WorkbookDataTest, AnswersThroughTheCalculationsInterfaces) {
+  Number(0, 0, 3);
+  WorkbookData source = Source();
+  SupportedCalculateDataSource& calculate = source;
+  CalculationBasicDataGetterApi& basic = calculate;
+  CalculationEnhancedDataGetterApi& enhanced = calculate;
+  CalculationFormulaDataGetterApi& formulas = calculate;
+  SupportedParseDataSource& parse = calculate;
+  EXPECT_EQ(Debug(basic.GetCellValue(0, 0, "s1")), "Number:3");
+  EXPECT_EQ(basic.GetSheetNameBySheetId("s2"), "data");
+  EXPECT_EQ(calculate.GetSheetIdBySheetName("Data"), "s1");
+  EXPECT_EQ(parse.GetSheetNames().size(), 3u);
+  EXPECT_FALSE(enhanced.IsCellFiltered(0, 0, "s1"));
+  EXPECT_EQ(enhanced.GetArrayFormulaResultRange(0, 0, "s1"), std::nullopt);
+  EXPECT_EQ(formulas.ConvertDataRowToViewRow("s1", 4, 0), 4);
+  EXPECT_EQ(formulas.GetCellFormulaModel(0, 0, "s1", std::nullopt), nullptr);
 }
 
 TEST_F(WorkbookDataTest, SheetsByNameAndIndex) {

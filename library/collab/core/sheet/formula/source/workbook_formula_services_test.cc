@@ -200,10 +200,10 @@ TEST_F(WorkbookFormulaServicesTest, ArrayFormulasComeFromTheSheetsDynamicDepende
   const GridRange spill("sheet1", {1, 1}, {3, 2});
   WorkbookData source(workbook_, &cache_);
   Support().ForSheet("sheet1")->dynamic.AddArrayRootDependency(root, spill);
-  EXPECT_EQ(source.GetArrayFormulaRange(2, 2, "sheet1"), spill);
-  EXPECT_EQ(source.GetArrayFormulaRange(5, 5, "sheet1"), std::nullopt);
+  EXPECT_EQ(source.GetArrayFormulaResultRange(2, 2, "sheet1"), spill);
+  EXPECT_EQ(source.GetArrayFormulaResultRange(5, 5, "sheet1"), std::nullopt);
   EXPECT_EQ(source.GetNeedClearArrayFormulaRanges(root), std::vector<GridRange>{spill});
-  EXPECT_EQ(source.GetArrayFormulaRange(2, 2, "nowhere"), std::nullopt);
+  EXPECT_EQ(source.GetArrayFormulaResultRange(2, 2, "nowhere"), std::nullopt);
 }
 
 TEST_F(WorkbookFormulaServicesTest, CalculationDecisions) {
