@@ -61,8 +61,9 @@ void ImportDocument(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void ValidateDocument(benchmark::State& state, core::FeatureSetType type) {
-  const std::shared_ptr<core::doc::Document> document = Imported(state.range(0)).Import();
+// Validates `document` as a whole in every iteration; range(0) items each time.
+void Validate(benchmark::State& state, const std::shared_ptr<core::doc::Document>& document,
+              core::FeatureSetType type) {
   for (auto _ : state) {
     const core::doc::ValidateResult result =
         core::doc::ValidateDocs(document, type, std::nullopt, core::doc::FixedMode::kNoFix);
@@ -71,6 +72,51 @@ void ValidateDocument(benchmark::State& state, core::FeatureSetType type) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void ValidateDocument(benchmark::State& state, core::FeatureSetType type) {
+  Validate(state, Imported(state.range(0)).Import(), type);
+}
+
+// Paragraphs of one comment each, whose range holds the paragraph's text.
+std::string CommentedBody(int64_t comments) {
+  std::string body;
+  for (int64_t i = 0; i < comments; ++i) {
+    body += fmt::format(
+        "<w:p><w:commentRangeStart w:id=\"{0}\"/><w:r><w:t>text {0}</w:t></w:r>"
+        "<w:commentRangeEnd w:id=\"{0}\"/><w:r><w:commentReference w:id=\"{0}\"/></w:r></w:p>",
+        i);
+  }
+  return body + "<w:sectPr/>";
+}
+// The comments part of CommentedBody: one paragraph per comment.
+std::string CommentsXml(int64_t comments) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:comments "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+  for (int64_t i = 0; i < comments; ++i) {
+    xml += fmt::format(
+        "<w:comment w:id=\"{0}\" w:author=\"a\"><w:p><w:r><w:t>note {0}</w:t></w:r></w:p>"
+        "</w:comment>",
+        i);
+  }
+  return xml + "</w:comments>";
+}
+// Each comment reference asks for its comment's story: that must not walk all the stories.
+void ValidateComments(benchmark::State& state) {
+  testing::WordImportTest fixture;
+  const std::string path = fixture.Write(
+      {.document_xml = testing::DocumentXml(CommentedBody(state.range(0))),
+       .parts = {{"word/comments.xml",
+                  "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments",
+                  CommentsXml(state.range(0))}}});
+  const auto document = fixture.Import(path).document;
+  if (!document) {
+    state.SkipWithError("import failed");
+    return;
+  }
+  Validate(state, document, core::FeatureSetType::kFullFeatureSet);
+}
+
+BENCHMARK(ValidateComments)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportDocument)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ValidateDocument, partial, core::FeatureSetType::kFullFeatureSet)
     ->Arg(50000)

@@ -146,7 +146,7 @@ void CommentValidator::ValidateStructure() {
                         Format("CommentRefValidator cannot find comment range. {}", p));
     return;
   }
-  if (missing_range || node.GetCommentStoryNodes().empty()) {
+  if (missing_range || !HasCommentStory(node)) {
     if (fix) {
       RemoveCommentRef();
     } else {
@@ -163,6 +163,19 @@ void CommentValidator::ValidateStructure() {
       static_cast<int32_t>(CommentValidateErrorCode::kParagraphEnd),
       "CommentRefValidator check p end failed. {}",
   });
+}
+
+bool CommentValidator::HasCommentStory(const CommentRefNode& reference) {
+  const ErrorOr<std::string> id = reference.GetCommentRefId();
+  if (!id.ok()) return false;
+  if (indexed_ != &context()) {
+    indexed_ = &context();
+    story_ref_ids_.clear();
+    ForEachCommentStory(document(), [this](const std::string& ref_id, Int64Range /*range*/) {
+      story_ref_ids_.insert(ref_id);
+    });
+  }
+  return story_ref_ids_.contains(*id);
 }
 
 void CommentValidator::RemoveCommentRef() {

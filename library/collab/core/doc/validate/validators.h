@@ -7,9 +7,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "bedrock/error/error.h"
 #include "collab/core/doc/validate/validator_context.h"
+#include "collab/core/doc/wrapper/nodes/reference_nodes.h"
 
 namespace brevane::docs::core::doc {
 
@@ -195,6 +197,12 @@ class CommentValidator final : public DocValidator {
  private:
   void ValidateStructure() override;
   void RemoveCommentRef();
+  // Whether some comment sub-story answers the reference, as its GetCommentStoryNodes would. The
+  // sub-stories are walked once per validation call, not once per reference.
+  bool HasCommentStory(const CommentRefNode& reference);
+
+  const ValidatorContext* indexed_ = nullptr;  // The call whose sub-stories story_ref_ids_ holds.
+  std::unordered_set<std::string> story_ref_ids_;
 };
 
 class TableValidator final : public DocValidator {

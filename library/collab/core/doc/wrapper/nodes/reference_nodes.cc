@@ -31,20 +31,25 @@ ErrorOr<std::string> CommentRefNode::GetCommentRefId() const {
   return markup->id().value();
 }
 
+void ForEachCommentStory(
+    const doc::Document& document,
+    const std::function<void(const std::string& ref_id, Int64Range range)>& visit) {
+  const auto& stories = document.comment_contents();
+  for (auto begin = stories.begin(); begin; ++begin) {
+    const auto close = begin.Successor();
+    if (!close) break;
+    visit(close.value().ref_id().value(), Int64Range{begin.position() - 1, close.position()});
+    begin = close;
+  }
+}
+
 std::vector<std::shared_ptr<CommentNode>> CommentRefNode::GetCommentStoryNodes() const {
   std::vector<std::shared_ptr<CommentNode>> nodes;
   const ErrorOr<std::string> id = GetCommentRefId();
   if (!id.ok()) return nodes;
-  const auto& stories = document_->comment_contents();
-  for (auto begin = stories.begin(); begin; ++begin) {
-    const auto close = begin.Successor();
-    if (!close) break;
-    if (close.value().ref_id().value() == *id) {
-      nodes.push_back(std::make_shared<CommentNode>(
-          document_, Int64Range{begin.position() - 1, close.position()}));
-    }
-    begin = close;
-  }
+  ForEachCommentStory(*document_, [&](const std::string& ref_id, Int64Range range) {
+    if (ref_id == *id) nodes.push_back(std::make_shared<CommentNode>(document_, range));
+  });
   return nodes;
 }
 

@@ -2,6 +2,7 @@
 // what they refer to.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 namespace brevane::docs::core {
 
 inline constexpr ErrorConst kInvalidCommentPropertyError{11007, "invalid comment property"};
+
+// Calls visit(ref_id, range) for each comment sub-story in text order: the `ref_id` of its end mark
+// and its range from its begin mark to its end mark. One walk of the comment sub-story list.
+void ForEachCommentStory(
+    const doc::Document& document,
+    const std::function<void(const std::string& ref_id, Int64Range range)>& visit);
 
 // A leaf over one reference character; its parent is the run that holds it.
 class ReferenceNode : public DocNode {
@@ -33,7 +40,8 @@ class CommentRefNode final : public ReferenceNode {
   Int64Range GetCommentRange() const;
   // Fails with 11007 without a comment entry.
   ErrorOr<std::string> GetCommentRefId() const;
-  // The comment's sub-stories in text order.
+  // The comment's sub-stories in text order. Walks every comment sub-story: a caller that asks for
+  // many references walks ForEachCommentStory once instead.
   std::vector<std::shared_ptr<CommentNode>> GetCommentStoryNodes() const;
   std::shared_ptr<CommentNode> GetCommentStoryNode() const;
   // The runs between the comment's start (or end) and the reference; -1 when the comment begins
