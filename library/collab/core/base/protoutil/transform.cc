@@ -115,12 +115,9 @@ class Transformer {
   }
 
   void TransformMap(const FieldPair& pair) {
-    if (!target_.HasOp(pair.target)) {
-      // A change that states no operation updates by key, as merging reads it, so the entries
-      // that both update meet as those of two stated updates do.
-      if (other_.GetMapOp(pair.other).op_type() == custom::map::Update) TransformUpdateOfMap(pair);
-      return;
-    }
+    // A change that states no operation updates by key, as merging reads it, so it meets the
+    // other's operation as a stated update does: otherwise a replacement of the whole map would
+    // win on one side and give way on the other.
     const custom::map::MapOp& own = target_.GetMapOp(pair.target);
     const custom::map::MapOp& theirs = other_.GetMapOp(pair.other);
     const custom::map::MapOpType type = own.op_type();

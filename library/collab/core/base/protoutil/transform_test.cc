@@ -43,7 +43,6 @@ TEST(TransformTest, TheTargetYieldsOnlyWithoutPriority) {
       {ListOp("Modify", 2), "numbers_op {op_type: Delete}", ListOp("Modify", 2)},
       {"numbers: 5", ListOp("Insert", 0), "numbers: 5"},
       {"named_map_op {op_type: Set}", "named_map_op {op_type: Set}", ""},
-      {"named {key: 'a'}", "named_map_op {op_type: Set}", "named {key: 'a'}"},
       {"named {key: 'a' value {size {value: 1}}} named {key: 'b' value {size {value: 1}}}",
        "named {key: 'a' value {size {value: 2}}}",
        "named {key: 'a' value {size {value: 2}}} named {key: 'b' value {size {value: 1}}}"},
@@ -58,6 +57,20 @@ TEST(TransformTest, TheTargetYieldsOnlyWithoutPriority) {
 
 TEST(TransformTest, SetDropsAnAppendWhateverThePriority) {
   EXPECT_EQ(Text(Covered(Parse("numbers: 5"), Parse(ListOp("Set", 0)), true)), "");
+}
+
+// An update that states no operation meets a replacement or a deletion of the map as a stated one.
+TEST(TransformTest, AMapUpdateGivesWayToASetWhateverThePriority) {
+  for (const std::string update : {"", " named_map_op {op_type: Update}"}) {
+    SCOPED_TRACE(update);
+    const Node target = Parse("named {key: 'a'} named {key: 'b'}" + update);
+    for (const bool priority : {false, true}) {
+      EXPECT_EQ(Text(Covered(target, Parse("named_map_op {op_type: Set}"), priority)), "");
+      EXPECT_EQ(Text(Covered(target, Parse("named_map_op {op_type: Delete op_key {value: 'a'}}"),
+                             priority)),
+                Text(Parse("named {key: 'b'}" + update)));
+    }
+  }
 }
 
 TEST(TransformTest, AnUnsetMessageWithoutATagIsNoChange) {

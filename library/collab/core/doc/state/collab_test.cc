@@ -15,6 +15,7 @@
 #include "collab/core/doc/command/testing/normalised_dump.h"
 #include "collab/core/doc/command/testing/random_edits.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/state/collab_manager.h"
 #include "collab/core/doc/state/state.h"
@@ -102,9 +103,11 @@ TEST(Collaboration, ClientsAndTheServerConvergeUnderRandomEditsUndoAndRedo) {
     same_dumps += same ? 1 : 0;
   }
   SetLogEnabledLevel(LogLevel::kVerbose);
-  // The text always converges. Beyond it, the transformer leaves a collapsed range on either side
-  // of text that a concurrent edit brings to its place, and typed text takes the run properties
-  // of what follows it, so whole documents converge only in some runs.
+  // The text always converges. Beyond it, the document's own rules for runs and ranges at the
+  // edges of concurrent text depend on the order of edits (see the concurrent edits of corpus
+  // documents), and a deletion from position 0 takes the collapsed ranges there, so temporary
+  // text typed at the start and then committed loses them on the client that typed it alone. So
+  // whole documents converge only in some runs.
   std::cout << same_dumps << " of " << kSeeds << " runs end with equal documents\n";
 }
 
@@ -112,6 +115,34 @@ std::shared_ptr<doc::DocCommand> Typed(int64_t at, std::u16string text) {
   auto command = std::make_shared<doc::DocCommand>(doc::command::pb::DocInsertText);
   command->AddMutation<doc::InsertTextMutation>(std::move(text), at);
   return command;
+}
+
+std::shared_ptr<doc::DocCommand> StyleNamed(const std::string& style, const std::string& name) {
+  model::CTStyles styles;
+  (*styles.mutable_style())[style].mutable_name()->mutable_val()->set_value(name);
+  auto command = std::make_shared<doc::DocCommand>(doc::command::pb::DocModifyText);
+  command->AddMutation<doc::ModifySettingMutation>(std::move(styles));
+  return command;
+}
+
+// The undo of a style change restores the whole list of styles, which a concurrent change of one
+// style must meet in the same way on the server and on the client that made it.
+TEST(Collaboration, AnUndoneStyleChangeMeetsAConcurrentOneAlikeEverywhere) {
+  SetLogEnabledLevel(LogLevel::kAssert);
+  FakeServer server;
+  Client mine;
+  Client theirs;
+  server.Open(mine);
+  server.Open(theirs);
+  ASSERT_TRUE(theirs.state->Execute(StyleNamed("s0", "theirs")).ok());
+  ASSERT_TRUE(mine.state->Execute(StyleNamed("s0", "mine")).ok());
+  ASSERT_TRUE(mine.state->Undo().ok());
+  for (Client* client : {&mine, &theirs}) ASSERT_TRUE(server.Submit(*client).ok());
+  for (Client* client : {&mine, &theirs}) ASSERT_TRUE(server.Update(*client).ok());
+  const std::string replay = NormalisedDump(*server.Replay());
+  EXPECT_EQ(NormalisedDump(*mine.document), replay);
+  EXPECT_EQ(NormalisedDump(*theirs.document), replay);
+  SetLogEnabledLevel(LogLevel::kVerbose);
 }
 
 TEST(Collaboration, UndoingAllLocalEditsKeepsTheServerEditBetween) {

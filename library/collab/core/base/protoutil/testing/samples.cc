@@ -74,6 +74,10 @@ void RandomNodes::PatchMap(const Node& state, int depth, Node* patch) {
       entry.clear_numbers();
     }
   }
+  // An update need not state its operation: merging reads a missing one as an update.
+  if (op->op_type() == custom::map::Update && !op->has_op_key() && Below(2)) {
+    patch->clear_named_map_op();
+  }
 }
 
 }  // namespace brevane::docs::core::protoutil::sample

@@ -136,11 +136,13 @@ TEST_F(ConcurrentEdits, ConvergeOnCorpusDocuments) {
   }
   EXPECT_GT(documents, 10);
   // The text always converges. Beyond it, the document itself depends on the order of edits in
-  // ways that no transformation sees: typed text takes the run properties of what follows it,
-  // which may be the other side's text; a deletion removes a collapsed range strictly inside it
-  // but keeps one at its ends, so one deletion and the same one cut in two differ; and where a
-  // deletion brings an insertion and a range's end to one place, the order decides on which side
-  // of the end the text lands.
+  // ways that no transformation sees: typed text joins the run it lands in or behind, but never a
+  // placeholder run, so between two placeholders it gets a run of its own, which a concurrent
+  // change of the runs around it covers in one order and not in the other; where a deletion
+  // brings typed text to the end of a run, the order decides which run it joins; and a deletion
+  // keeps a range that starts at its start but drops one that lies inside it, so one deletion and
+  // the same one cut short by the other side's differ. Without deletions and run changes every
+  // round converges.
   EXPECT_LE(diverged * 10, rounds) << diverged << " of " << rounds << " rounds diverged";
 }
 
