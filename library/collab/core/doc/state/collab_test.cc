@@ -125,15 +125,24 @@ std::shared_ptr<doc::DocCommand> StyleNamed(const std::string& style, const std:
   return command;
 }
 
-// The undo of a style change restores the whole list of styles, which a concurrent change of one
-// style must meet in the same way on the server and on the client that made it.
-TEST(Collaboration, AnUndoneStyleChangeMeetsAConcurrentOneAlikeEverywhere) {
-  SetLogEnabledLevel(LogLevel::kAssert);
+// Two clients of one server, quiet.
+class TwoClients : public ::testing::Test {
+ protected:
+  TwoClients() {
+    SetLogEnabledLevel(LogLevel::kAssert);
+    server.Open(mine);
+    server.Open(theirs);
+  }
+  ~TwoClients() override { SetLogEnabledLevel(LogLevel::kVerbose); }
+
   FakeServer server;
   Client mine;
   Client theirs;
-  server.Open(mine);
-  server.Open(theirs);
+};
+
+// The undo of a style change restores the whole list of styles, which a concurrent change of one
+// style must meet in the same way on the server and on the client that made it.
+TEST_F(TwoClients, AnUndoneStyleChangeMeetsAConcurrentOneAlikeEverywhere) {
   ASSERT_TRUE(theirs.state->Execute(StyleNamed("s0", "theirs")).ok());
   ASSERT_TRUE(mine.state->Execute(StyleNamed("s0", "mine")).ok());
   ASSERT_TRUE(mine.state->Undo().ok());
@@ -142,16 +151,9 @@ TEST(Collaboration, AnUndoneStyleChangeMeetsAConcurrentOneAlikeEverywhere) {
   const std::string replay = NormalisedDump(*server.Replay());
   EXPECT_EQ(NormalisedDump(*mine.document), replay);
   EXPECT_EQ(NormalisedDump(*theirs.document), replay);
-  SetLogEnabledLevel(LogLevel::kVerbose);
 }
 
-TEST(Collaboration, UndoingAllLocalEditsKeepsTheServerEditBetween) {
-  SetLogEnabledLevel(LogLevel::kAssert);
-  FakeServer server;
-  Client mine;
-  Client theirs;
-  server.Open(mine);
-  server.Open(theirs);
+TEST_F(TwoClients, UndoingAllLocalEditsKeepsTheServerEditBetween) {
   const std::u16string start = mine.document->FullText();
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(mine.state->Execute(Typed(1, u"ab")).ok());
   ASSERT_TRUE(theirs.state->Execute(Typed(0, u"X")).ok());
@@ -165,7 +167,6 @@ TEST(Collaboration, UndoingAllLocalEditsKeepsTheServerEditBetween) {
   ASSERT_TRUE(server.Update(theirs).ok());
   EXPECT_EQ(theirs.document->FullText(), u"X" + start);
   EXPECT_EQ(server.Replay()->FullText(), u"X" + start);
-  SetLogEnabledLevel(LogLevel::kVerbose);
 }
 
 }  // namespace
