@@ -199,6 +199,8 @@ class TextImportTest(unittest.TestCase):
         # A link around a table, as documentation pages put one around a picture.
         pages += [('<p>x</p><a href="u"><center><table><tr><td>x<img src="p.gif"></td></tr></table>'
                    "</center></a>", 2)]
+        # Text in a block without a handler of its own, before a table.
+        pages += [("<center>x</center><table><tr><td>x</td></tr></table>", 2), ("<table><form>x", 1)]
         for body, count in pages:
             with self.subTest(body=body[:60]):
                 source = self.folder / "page.html"
