@@ -22,6 +22,8 @@ void MoveAfter(const HtmlNodePtr& anchor, const HtmlNodePtr& moved, size_t place
 
 void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
   NodeRemoveByName(body->children, "script", true);
+  // Column groups hold no content, and the walk would take one for the table's content.
+  NodeRemoveByName(body->children, "colgroup", true);
   ParagraphingMixNodes(body->children);
   if (context_ != nullptr && context_->table_delayering) TableDelayering(body);
 }
