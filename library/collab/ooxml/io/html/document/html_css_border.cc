@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/measure/measure.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
@@ -59,6 +60,13 @@ bool IsColor(std::string_view word) {
   core::css::RGB rgb;
   rgb.Parse(word);
   return !rgb.invalid;
+}
+
+// Whether the width is a length of zero ("0", "0px"): such a border draws nothing.
+bool IsZeroWidth(std::string_view width) {
+  while (!width.empty() && IsAsciiAlpha(width.back())) width.remove_suffix(1);
+  const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(width);
+  return !width.empty() && number.ok() && *number == 0;
 }
 
 // A border's width in eighths of a point, one point when it has none, held to the 96 that Word
@@ -162,7 +170,8 @@ bool SetBorder(model::CTBorderWml* border, std::string_view text, PlainBorderWid
   }
   const model::STBorder type = style.empty() ? model::STBorder_single : BorderTypes().at(style);
   border->set_val(type);
-  if (type == model::STBorder_none) {
+  if (type == model::STBorder_none || IsZeroWidth(width)) {
+    border->set_val(model::STBorder_none);
     border->mutable_sz()->set_value(0);
     return true;
   }

@@ -15,10 +15,10 @@
 namespace brevane::docs::ooxml::importer::doc {
 
 // Fills a border from a shorthand such as "1px solid #ccc": its words, in any order, are a colour,
-// a style and a width. "none" and "hidden" give no border; "solid" gives a single line; the width
-// is a length, a plain number of points, or thin, medium or thick (1, 3 and 5 px). Without a style
-// the border is single, without a width 1 point wide, and without a colour it keeps its colour.
-// Widths are held to the 12 points that Word draws at most. Always true.
+// a style and a width. "none", "hidden" and a width of zero give no border; "solid" gives a single
+// line; the width is a length, a plain number of points, or thin, medium or thick (1, 3 and 5 px).
+// Without a style the border is single, without a width 1 point wide, and without a colour it keeps
+// its colour. Widths are held to the 12 points that Word draws at most. Always true.
 enum class PlainBorderWidth {
   kPoints,  // "1" is one point, as Word-saved pages mean it.
   kTwips,   // "1" is one twip, as a bare length reads elsewhere.

@@ -28,6 +28,10 @@ TEST(HtmlCssBorderTest, Shorthands) {
       {"1e30px solid", model::STBorder_single, 96, ""},
       {"-2px solid", model::STBorder_single, 8, ""},
       {"transparent 1pt", model::STBorder_single, 8, "auto"},
+      // A width of zero, as the attribute border="0" gives, draws nothing.
+      {"0", model::STBorder_none, 0, ""},
+      {"0px solid red", model::STBorder_none, 0, ""},
+      {"wide solid", model::STBorder_single, 8, ""},
   };
   for (const Case& test : kCases) {
     model::CTBorderWml border;
