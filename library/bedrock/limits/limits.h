@@ -117,6 +117,15 @@ inline constexpr int32_t kMaxDrawingAnchors = 2000;
 // and a formula of 16 KiB can nest eight thousand levels; Office allows 64 levels of calls.
 inline constexpr int32_t kMaxFormulaNesting = 1024;
 
+// The bytes of one formula text, after its "=" and the spaces around it. Office writes at most
+// 8,192 characters; a longer text is refused by the parser and kept as written, with no
+// dependencies, so that a hostile cell cannot make the parse and its node list grow with it.
+inline constexpr size_t kMaxFormulaBytes = 16'384;
+
+// The code points of a string literal in a formula: Office's limit for the text of a cell. A
+// longer literal makes its node invalid.
+inline constexpr size_t kMaxFormulaStringLength = 32'767;
+
 // ---- Network ----
 
 // A response head, and any other line read up to a delimiter (a chunk-size line). Without a bound a

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "collab/core/sheet/formula/error_code.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/grid/range_rtree.h"
@@ -60,7 +61,7 @@ struct CalculateFormat {
 };
 
 // The longest valid text of a string literal, in code points.
-inline constexpr size_t kMaxStringLiteralLength = 32767;
+inline constexpr size_t kMaxStringLiteralLength = limits::kMaxFormulaStringLength;
 
 class BaseNode {
  public:

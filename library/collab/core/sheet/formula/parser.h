@@ -15,6 +15,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/error/error_or.h"
+#include "bedrock/limits/limits.h"
 #include "collab/core/sheet/formula/ast_node.h"
 #include "collab/core/sheet/formula/scanner.h"
 #include "collab/core/sheet/workbook/defined_name.h"
@@ -70,7 +71,7 @@ enum class ParseType : int32_t { kCell = 0, kOther = 1 };
 inline constexpr ErrorConst kCannotParseFormula{12502, "parse failed"};
 
 // The longest formula text, in bytes after FixFormulaStr.
-inline constexpr size_t kMaxFormulaLength = 16384;
+inline constexpr size_t kMaxFormulaLength = limits::kMaxFormulaBytes;
 
 // The text that Parse scans: one leading "=" dropped, then white space at both ends.
 std::string FixFormulaStr(const std::string& formula);
