@@ -12,6 +12,8 @@ using google::protobuf::Message;
 using Kind = FieldPair::Kind;
 
 // `cleared` tells that the patch removes the whole of `old_message`, through a tag further up.
+// The revert starts empty, so only the tags that it sets are written, and whether the patch
+// removes a field is read only for the fields whose revert depends on it.
 void FillRevert(Message* revert_message, const Message& old_message, const Message& patch_message,
                 bool cleared) {
   FieldWriter revert(revert_message);
@@ -23,25 +25,27 @@ void FillRevert(Message* revert_message, const Message& old_message, const Messa
     const PatchField& field = pair.target;
     const FieldPair from_old{
         .kind = pair.kind, .target = field, .other = field, .same_message_type = true};
-    const bool field_cleared = cleared || patch.ShouldClear(pair.other);
+    const auto field_cleared = [&] { return cleared || patch.ShouldClear(pair.other); };
     switch (pair.kind) {
       case Kind::kScalar:
         revert.CopyValue(from_old, old);
         break;
       case Kind::kEnum:
-        revert.SetTag(field, !old.Has(field));
+        if (!old.Has(field)) revert.SetTag(field, true);
         revert.CopyValue(from_old, old);
         break;
       case Kind::kMessage:
-        revert.SetTag(field, !old.Has(field));
-        if (!old.Has(field)) break;
+        if (!old.Has(field)) {
+          revert.SetTag(field, true);
+          break;
+        }
         FillRevert(revert.MutableChild(field), old.Child(field), patch.Child(pair.other),
-                   field_cleared);
+                   field_cleared());
         break;
       case Kind::kList:
         if (field.op != nullptr) revert.MutableOp<custom::ArrayOp>(field).set_op_type(custom::Set);
         // Without Set the elements are appended, which would double a list that is still there.
-        if (field.op != nullptr || field_cleared) revert.AppendAll(from_old, old);
+        if (field.op != nullptr || field_cleared()) revert.AppendAll(from_old, old);
         break;
       case Kind::kMap:
         if (field.op != nullptr)
