@@ -6,49 +6,45 @@
 
 namespace brevane::docs::core::slide {
 
-TextBody::TextBody()
-    : runs_(std::make_shared<propertylist::Run>()),
-      paragraphs_(std::make_shared<ParagraphList>()),
-      fields_(std::make_shared<FieldList>()),
-      body_properties_(std::make_shared<model::CTTextBodyProperties>()) {}
+TextBody::TextBody() : body_properties_(std::make_shared<model::CTTextBodyProperties>()) {}
 
 void TextBody::InsertText(const std::u16string& text, int index) {
   if (index < 0 || static_cast<size_t>(index) > text_.size() || text.empty()) return;
   const auto length = static_cast<int64_t>(text.size());
-  runs_->InsertSpace(int64_t{index} + 1, length);
-  paragraphs_->InsertSpace(int64_t{index} + 1, length);
-  fields_->InsertSpace(int64_t{index} + 1, length);
+  if (runs_) runs_->InsertSpace(int64_t{index} + 1, length);
+  if (paragraphs_) paragraphs_->InsertSpace(int64_t{index} + 1, length);
+  if (fields_) fields_->InsertSpace(int64_t{index} + 1, length);
   text_.insert(static_cast<size_t>(index), text);
 }
 
 void TextBody::DeleteText(int index, int count) {
   if (index < 0 || static_cast<size_t>(index) > text_.size() || count <= 0) return;
-  runs_->Delete(index, count);
-  paragraphs_->Delete(index, count);
-  fields_->Delete(index, count);
+  if (runs_) runs_->Delete(index, count);
+  if (paragraphs_) paragraphs_->Delete(index, count);
+  if (fields_) fields_->Delete(index, count);
   text_.erase(static_cast<size_t>(index), static_cast<size_t>(count));
 }
 
 void TextBody::SetText(const std::u16string& text) {
-  runs_ = std::make_shared<propertylist::Run>();
-  paragraphs_ = std::make_shared<ParagraphList>();
-  fields_ = std::make_shared<FieldList>();
+  runs_.reset();
+  paragraphs_.reset();
+  fields_.reset();
   text_ = text;
 }
 
 void TextBody::SetRunProperties(
     int index, int count, const std::shared_ptr<model::CTTextCharacterProperties>& properties) {
-  if (properties) runs_->Modify(int64_t{index} + count, *properties);
+  if (properties) Own(runs_).Modify(int64_t{index} + count, *properties);
 }
 
 void TextBody::SetParagraphProperties(
     int index, int count, const std::shared_ptr<model::CTTextParagraphProperties>& properties) {
-  if (properties) paragraphs_->Modify(int64_t{index} + count, *properties);
+  if (properties) Own(paragraphs_).Modify(int64_t{index} + count, *properties);
 }
 
 void TextBody::SetFieldProperties(int index, int count,
                                   const std::shared_ptr<model::CTTextFieldDmlA>& properties) {
-  if (properties) fields_->Modify(int64_t{index} + count, *properties);
+  if (properties) Own(fields_).Modify(int64_t{index} + count, *properties);
 }
 
 void TextBody::SetTextBodyProperties(const std::shared_ptr<model::CTTextBodyProperties>& properties,

@@ -18,7 +18,8 @@ using FieldList = core::propertylist::PropertyList<model::CTTextFieldDmlA>;
 // unit is keyed one past it. The text body checks nothing: the text mutations check before they
 // call. A position outside the text changes nothing.
 //
-// A copy has its own text and shares its lists and messages with its source.
+// A copy has its own text and shares its lists and messages with its source; a list that the
+// source had not made yet each makes for itself.
 class TextBody {
  public:
   TextBody();
@@ -26,9 +27,11 @@ class TextBody {
   TextBody& operator=(const TextBody& other) = default;
 
   const std::u16string& text() const { return text_; }
-  const std::shared_ptr<propertylist::Run>& runs() const { return runs_; }
-  const std::shared_ptr<ParagraphList>& paragraphs() const { return paragraphs_; }
-  const std::shared_ptr<FieldList>& fields() const { return fields_; }
+  // Never null. A body makes a list of its own with its first entry; until then it reads one empty
+  // list that every body shares, as most bodies leave one list or more empty.
+  const std::shared_ptr<propertylist::Run>& runs() const { return Read(runs_); }
+  const std::shared_ptr<ParagraphList>& paragraphs() const { return Read(paragraphs_); }
+  const std::shared_ptr<FieldList>& fields() const { return Read(fields_); }
   const std::shared_ptr<model::CTTextBodyProperties>& body_properties() const {
     return body_properties_;
   }
@@ -58,6 +61,18 @@ class TextBody {
   void SetTextListStyle(const std::shared_ptr<model::CTTextListStyle>& style, bool clear);
 
  private:
+  template <typename List>
+  static const std::shared_ptr<List>& Read(const std::shared_ptr<List>& list) {
+    // Made once and never destroyed, so that no body outlives it at exit.
+    static const auto* const empty = new std::shared_ptr<List>(std::make_shared<List>());
+    return list ? list : *empty;
+  }
+  template <typename List>
+  static List& Own(std::shared_ptr<List>& list) {
+    if (!list) list = std::make_shared<List>();
+    return *list;
+  }
+
   std::u16string text_;
   std::shared_ptr<propertylist::Run> runs_;
   std::shared_ptr<ParagraphList> paragraphs_;

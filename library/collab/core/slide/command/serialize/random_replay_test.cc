@@ -680,49 +680,14 @@ std::string FirstDifference(const std::string& left, const std::string& right) {
 
 // ---- Serialising and replaying ----
 
-// The presentation's own command, then the content of each slide and of its notes page.
-std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation& presentation) {
-  std::vector<std::unique_ptr<command::pb::Command>> out;
-  const SerializeShapesOptions options;
-  SlideCommand frame(command::pb::Keyframe);
-  SerializeSetPresentationPropertiesMutation(presentation, frame);
-  SerializeSetSlideSizeMutation(presentation, frame);
-  SerializeSetNotesSizeMutation(presentation, frame);
-  SerializeResourceMapMutation(presentation, frame);
-  SerializeAddThemeMutation(presentation, frame);
-  SerializeMasterAndLayoutMutation(presentation, options, frame);
-  SerializeNotesMasterMutation(presentation, options, frame);
-  SerializeAddSlideAndNotesMutation(presentation, frame);
-  SerializeSectionsMutation(presentation, frame);
-  out.push_back(frame.Data());
-  const PageManager& pages = *presentation.page_manager();
-  for (const std::string& id : pages.slide_ids()) {
-    for (const std::string& page : {id, pages.GetNotesIdBySlideId(id)}) {
-      if (page.empty()) continue;
-      SlideCommand content(command::pb::Keyframe);
-      SerializePageMutation(pages.GetPageById(page), options, content);
-      out.push_back(content.Data());
-    }
-  }
-  return out;
-}
-
 std::shared_ptr<Presentation> BuildDeck() {
   ErrorOr<Presentation> deck = testing::BuildDeck();
   EXPECT_TRUE(deck.ok()) << deck.ToString();
   return deck.val;
 }
 
-std::shared_ptr<Presentation> Replay(
-    const std::vector<std::unique_ptr<command::pb::Command>>& commands) {
-  SerializedMissingData record;
-  for (const auto& stored : commands) {
-    record.presentation_commands.push_back(std::make_shared<SlideCommand>(*stored));
-  }
-  auto presentation = std::make_shared<Presentation>();
-  RebuildEntirePresentation(presentation, record);
-  return presentation;
-}
+using testing::Replay;
+using testing::Serialize;
 
 // Typing in front of a paragraph mark or just after a field, deleting there, and two fields side
 // by side leave run and field entries off the marks that the replay checks against; the text

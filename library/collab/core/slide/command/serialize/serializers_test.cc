@@ -29,43 +29,8 @@ std::shared_ptr<Presentation> BuildDeck() {
   return deck.val;
 }
 
-// The presentation's own command, then each slide's content.
-std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation& presentation) {
-  std::vector<std::unique_ptr<command::pb::Command>> out;
-  const SerializeShapesOptions options;
-  SlideCommand frame(command::pb::Keyframe);
-  SerializeSetPresentationPropertiesMutation(presentation, frame);
-  SerializeSetSlideSizeMutation(presentation, frame);
-  SerializeSetNotesSizeMutation(presentation, frame);
-  SerializeResourceMapMutation(presentation, frame);
-  SerializeAddThemeMutation(presentation, frame);
-  SerializeMasterAndLayoutMutation(presentation, options, frame);
-  SerializeNotesMasterMutation(presentation, options, frame);
-  SerializeAddSlideAndNotesMutation(presentation, frame);
-  SerializeSectionsMutation(presentation, frame);
-  out.push_back(frame.Data());
-  const auto slides = presentation.page_manager()->slides();
-  for (const auto& slide : *slides) {
-    SlideCommand page(command::pb::Keyframe);
-    SerializePageMutation(slide, options, page);
-    out.push_back(page.Data());
-  }
-  return out;
-}
-
-// The commands replayed as the rebuild of a stored presentation replays them.
-std::shared_ptr<Presentation> Replay(
-    const std::vector<std::unique_ptr<command::pb::Command>>& commands) {
-  SerializedMissingData record;
-  for (const auto& stored : commands) {
-    auto command = std::make_shared<SlideCommand>(*stored);
-    EXPECT_EQ(command->skipped_entries(), 0);
-    record.presentation_commands.push_back(std::move(command));
-  }
-  auto presentation = std::make_shared<Presentation>();
-  RebuildEntirePresentation(presentation, record);
-  return presentation;
-}
+using testing::Replay;
+using testing::Serialize;
 
 TEST(SerializersTest, ReplayingTheCommandsGivesTheSameCommands) {
   const auto first = Serialize(*BuildDeck());

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
+#include "collab/core/slide/command/serialize/serializers.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
+#include "collab/core/slide/rebuild/presentation_rebuild.h"
 #include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::core::slide::testing {
@@ -184,6 +186,43 @@ ErrorOr<Presentation> BuildDeck() {
   RETURN_IF_ERROR(result);
   if (result->refused_count > 0) return result->first_refusal.Clone();
   return MakeOKWithShared(std::move(presentation));
+}
+
+std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation& presentation) {
+  std::vector<std::unique_ptr<command::pb::Command>> out;
+  const SerializeShapesOptions options;
+  SlideCommand frame(command::pb::Keyframe);
+  SerializeSetPresentationPropertiesMutation(presentation, frame);
+  SerializeSetSlideSizeMutation(presentation, frame);
+  SerializeSetNotesSizeMutation(presentation, frame);
+  SerializeResourceMapMutation(presentation, frame);
+  SerializeAddThemeMutation(presentation, frame);
+  SerializeMasterAndLayoutMutation(presentation, options, frame);
+  SerializeNotesMasterMutation(presentation, options, frame);
+  SerializeAddSlideAndNotesMutation(presentation, frame);
+  SerializeSectionsMutation(presentation, frame);
+  out.push_back(frame.Data());
+  const PageManager& pages = *presentation.page_manager();
+  for (const std::string& id : pages.slide_ids()) {
+    for (const std::string& page : {id, pages.GetNotesIdBySlideId(id)}) {
+      if (page.empty()) continue;
+      SlideCommand content(command::pb::Keyframe);
+      SerializePageMutation(pages.GetPageById(page), options, content);
+      out.push_back(content.Data());
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<Presentation> Replay(
+    const std::vector<std::unique_ptr<command::pb::Command>>& commands) {
+  SerializedMissingData record;
+  for (const auto& stored : commands) {
+    record.presentation_commands.push_back(std::make_shared<SlideCommand>(*stored));
+  }
+  auto presentation = std::make_shared<Presentation>();
+  RebuildEntirePresentation(presentation, record);
+  return presentation;
 }
 
 }  // namespace brevane::docs::core::slide::testing

@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
+#include "collab/core/slide/command/pb/command.pb.h"
 #include "collab/core/slide/presentation/presentation.h"
 
 namespace brevane::docs::core::slide::testing {
@@ -30,5 +32,13 @@ ErrorOr<Presentation> BuildDeck();
 // An entrance effect of `type` on `shape`, lasting 500 ms.
 std::shared_ptr<model::EGTimeNodeChoice> Effect(const std::string& shape,
                                                 model::STTLTimeNodeType type);
+
+// The presentation as a model file stores it: the presentation's own command, then the content of
+// each slide and of its notes page, in slide order.
+std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation& presentation);
+
+// The commands replayed as the rebuild of a stored presentation replays them, without checks.
+std::shared_ptr<Presentation> Replay(
+    const std::vector<std::unique_ptr<command::pb::Command>>& commands);
 
 }  // namespace brevane::docs::core::slide::testing
