@@ -107,14 +107,24 @@ TEST_F(ImportExportConverterTest, AFailedJobAnswersItsFailureAndOtherJobsAreNeve
     EXPECT_NE(chunk->ret_code, 0);
     EXPECT_EQ(chunk->total, 0);
   }
+  // A word job on the deck has no import context while it runs, and fails: no answer is a chunk.
   std::shared_ptr<Opts> opts = Options(1);
   opts->docs_type = 1;
   opts->opts_print_switch = 1;
   ImportExportConverter converter(opts);
-  std::shared_ptr<ChunkData> chunk = converter.GetChunks(0, 1);
-  EXPECT_EQ(chunk->ret_code, pb::kSlideChunkPageEmptyError);
-  EXPECT_EQ(chunk->ret_msg.rfind("GetTotalPage impexp ctx not init", 0), 0u) << chunk->ret_msg;
-  EXPECT_NE(chunk->ret_msg.find("docs_type=1"), std::string::npos) << chunk->ret_msg;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    std::shared_ptr<ChunkData> chunk = converter.GetChunks(0, 1);
+    EXPECT_NE(chunk->ret_msg.find("docs_type=1"), std::string::npos) << chunk->ret_msg;
+    EXPECT_TRUE(chunk->chunk_data.empty());
+    if (chunk->ret_code != pb::kSlideChunkPageEmptyError) {
+      EXPECT_NE(chunk->ret_code, 0);
+      break;
+    }
+    EXPECT_EQ(chunk->ret_msg.rfind("GetTotalPage impexp ctx not init", 0), 0u) << chunk->ret_msg;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the word job never ended";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 TEST_F(ImportExportConverterTest, ADestroyedConverterWaitsForItsImport) {
