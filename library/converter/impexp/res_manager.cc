@@ -170,7 +170,11 @@ ErrorRef ResourceManager::InitFs(const Opts& opts, const std::string& converted_
   }
   ErrorOr<nio::FileSystem> fs = nio::zip::CreateZipFileSystem(config);
   RETURN_IF_ERROR(fs);
-  fs_ = std::move(fs).Take();
+  return InitFs(opts, std::move(fs).Take());
+}
+
+ErrorRef ResourceManager::InitFs(const Opts& opts, nio::FileSystem package) {
+  fs_ = std::move(package);
   ErrorOr<std::string> dir =
       CreateTempDir(opts.tmp_path.empty() ? ParentOf(opts.src_path) : opts.tmp_path);
   RETURN_IF_ERROR(dir);

@@ -75,6 +75,9 @@ class ResourceManager {
   // source the package it was converted into, and makes the folder for copies: `tmp_path`, or the
   // source's folder. Call it once.
   ErrorRef InitFs(const Opts& opts, const std::string& converted_package = {});
+  // The same over `package`, the job's package that its import has open already, which the
+  // manager then shares: nothing is opened or decrypted a second time.
+  ErrorRef InitFs(const Opts& opts, nio::FileSystem package);
 
   // Copies the resource out of the package, to GetLocalResourcePath(url), and returns that path.
   ErrorOr<std::string> GetResource(std::string_view url);

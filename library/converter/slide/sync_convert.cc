@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,9 +86,12 @@ SlideSyncImportEventHandler::SlideSyncImportEventHandler(std::shared_ptr<DocCont
 ErrorRef SlideSyncImportEventHandler::ProcessResource() {
   if (resources_ == nullptr) {
     resources_ = std::make_shared<ResourceManager>();
-    if (ErrorRef failed = resources_->InitFs(*ctx->opts)) {
-      return MakeError(pb::kResourceManagerInitError, failed->ToString());
-    }
+    // The first chunk waits on this: the package that the import reads serves, rather than the
+    // source opened, or decrypted, once more.
+    const std::optional<nio::FileSystem> package = ImportedPackage(*ctx);
+    ErrorRef failed =
+        package ? resources_->InitFs(*ctx->opts, *package) : resources_->InitFs(*ctx->opts);
+    if (failed) return MakeError(pb::kResourceManagerInitError, failed->ToString());
   }
   return ProcessResourceMapping(*ctx, *resources_);
 }

@@ -62,4 +62,13 @@ PageResources CollectedPageResources(const DocContext& ctx) {
   };
 }
 
+std::optional<nio::FileSystem> ImportedPackage(const DocContext& ctx) {
+  auto collector = ctx.impexp_ctx == nullptr
+                       ? nullptr
+                       : ooxml::FindCollector<ooxml::slide::FileSystemCollector>(
+                             ctx.impexp_ctx->collectors, ooxml::CollectorType::kFileSystem);
+  if (collector == nullptr) return std::nullopt;
+  return collector->file_system;
+}
+
 }  // namespace brevane::docs::converter::slide

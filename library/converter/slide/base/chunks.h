@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
+#include "bedrock/nio/filesystem/file_system.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "converter/base/context.h"
 #include "converter/base/resource_names.h"
@@ -34,5 +36,8 @@ std::vector<std::string> ChunkResourceIds(const PageResources& resources,
                                           const UniqueFilter& filter);
 // Those that the import's resource collector records; none when it keeps no such collector.
 PageResources CollectedPageResources(const DocContext& ctx);
+
+// The package that the job's presentation import has open, while its collector table holds it.
+std::optional<nio::FileSystem> ImportedPackage(const DocContext& ctx);
 
 }  // namespace brevane::docs::converter::slide
