@@ -116,6 +116,31 @@ void ValidateComments(benchmark::State& state) {
   Validate(state, document, core::FeatureSetType::kFullFeatureSet);
 }
 
+// A table of `rows` rows, each of two cells that hold a small table.
+std::string NestedTables(int64_t rows) {
+  const std::string inner =
+      "<w:tbl><w:tblPr/><w:tr><w:tc><w:p><w:r><w:t>in</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+      "<w:p/>";
+  std::string body = "<w:tbl><w:tblPr/>";
+  for (int64_t i = 0; i < rows; ++i) {
+    body += "<w:tr><w:tc>" + inner + "</w:tc><w:tc>" + inner + "</w:tc></w:tr>";
+  }
+  return body + "</w:tbl><w:p/><w:sectPr/>";
+}
+// Each nested table asks for the cell that holds it: that must not cut every row into cells.
+void ValidateNestedTables(benchmark::State& state) {
+  testing::WordImportTest fixture;
+  const std::string path =
+      fixture.Write({.document_xml = testing::DocumentXml(NestedTables(state.range(0)))});
+  const auto document = fixture.Import(path).document;
+  if (!document) {
+    state.SkipWithError("import failed");
+    return;
+  }
+  Validate(state, document, core::FeatureSetType::kFullFeatureSet);
+}
+
+BENCHMARK(ValidateNestedTables)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateComments)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportDocument)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ValidateDocument, partial, core::FeatureSetType::kFullFeatureSet)

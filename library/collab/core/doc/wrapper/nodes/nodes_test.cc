@@ -62,6 +62,27 @@ TEST(NodesTest, TablesCutIntoRowsCellsAndParagraphs) {
   EXPECT_EQ(paragraphs[0]->ShortDebugString(), "Paragraph,[11,13)");
 }
 
+TEST(NodesTest, ANestedTableNamesTheCellThatHoldsIt) {
+  // Tables in the second cell of each row of a three-row table, and one in the first cell.
+  const auto document = std::make_shared<doc::Document>(
+      doc::testing::MakeDocument("<a|,<x|,;>|,;<y|,;>|,b|,;c|,<z|,;>|,;>|"));
+  const NodeList rows = TableNode(document, {0, 38}).GetChildren();
+  ASSERT_EQ(rows.size(), 3u);
+  int nested = 0;
+  for (const NodeRef& row : rows) {
+    for (const NodeRef& cell : row->GetChildren()) {
+      for (const NodeRef& child : cell->GetChildren()) {
+        if (child->GetType() != DocNodeType::kTable) continue;
+        ++nested;
+        const NodeRef parent = child->GetParent();
+        ASSERT_NE(parent, nullptr) << child->ShortDebugString();
+        EXPECT_EQ(parent->GetDataRange(), cell->GetDataRange()) << child->ShortDebugString();
+      }
+    }
+  }
+  EXPECT_EQ(nested, 3);
+}
+
 TEST(NodesTest, ASectionTakesOnlyTheMissingKindFromTheFirstSection) {
   // Two sections, then a header story of two headers, a footer story of one footer, and the
   // other stories empty.

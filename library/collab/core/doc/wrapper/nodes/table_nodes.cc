@@ -1,5 +1,7 @@
 #include "collab/core/doc/wrapper/nodes/table_nodes.h"
 
+#include <algorithm>
+
 #include "bedrock/intrinsic/check.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/wrapper/nodes/merge_styles.h"
@@ -101,8 +103,16 @@ NodeRef TableNode::GetParent() const {
   const doc::Document& doc = *document_;
   const Int64Range outer = doc.FindTableRange(range_.end);
   if (outer.IsValid() && ContainsRange(outer, range_)) {
-    for (const NodeRef& row : TableNode(document_, outer).GetChildren()) {
-      for (const NodeRef& cell : row->GetChildren()) {
+    // The rows tile the outer table and its cells lie inside them: only the first row that ends
+    // at or after this table can hold it, and only that row is cut into cells, so that the nested
+    // tables of a long table do not each cut all of its rows.
+    const std::vector<Int64Range> rows = ResolveTableRowRanges(document_, outer);
+    const auto row =
+        std::ranges::lower_bound(rows, range_.end, {}, [](Int64Range r) { return r.end; });
+    if (row != rows.end()) {
+      Int64Range cells = *row;  // Without the row-level content-control starts, as GetChildren.
+      while (IsSdtStartOfLevel(doc, cells.start, model::STSdtType_row)) ++cells.start;
+      for (const NodeRef& cell : TableRowNode(document_, cells).GetChildren()) {
         if (ContainsRange(cell->GetDataRange(), range_)) return cell;
       }
     }
