@@ -201,6 +201,8 @@ class TextImportTest(unittest.TestCase):
                    "</center></a>", 2)]
         # Text in a block without a handler of its own, before a table.
         pages += [("<center>x</center><table><tr><td>x</td></tr></table>", 2), ("<table><form>x", 1)]
+        # An anchor without a target before a table.
+        pages += [('<a name="n"></a><table border="1"><tr><td>x</td></tr></table>', 1)]
         for body, count in pages:
             with self.subTest(body=body[:60]):
                 source = self.folder / "page.html"

@@ -69,19 +69,19 @@ std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
 
 ErrorRef AHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                   const HtmlNodePtr& node) {
-  // A field cannot enclose a table: a link around one leaves its content as it is.
-  if (HoldsTable(node)) {
+  // A field cannot enclose a table: a link around one leaves its content as it is. So does an
+  // anchor without a target, which would be a field that leads nowhere.
+  const auto href = node->attributes.find("href");
+  if (href == node->attributes.end() || HoldsTable(node)) {
     is_link_ = false;
     return {};
   }
-  if (const auto href = node->attributes.find("href"); href != node->attributes.end()) {
-    std::optional<model::CTHyperlinkWml> link = HyperlinkOfTarget(href->second);
-    if (!link) {
-      is_link_ = false;
-      return {};
-    }
-    hyperlink_ = *std::move(link);
+  std::optional<model::CTHyperlinkWml> link = HyperlinkOfTarget(href->second);
+  if (!link) {
+    is_link_ = false;
+    return {};
   }
+  hyperlink_ = *std::move(link);
   if (context != nullptr && context->style_manager != nullptr) {
     const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
         std::string(kHyperLinkStyle), model::STStyleType_character);
