@@ -108,10 +108,13 @@ ErrorRef CheckGridRangeInSheet(const GridRange& range, const Sheet& sheet) {
     return MakeDetailedError(SheetError::SHEET_ERROR_MUT_SHEET_TYPE_INVALID,
                              ErrorDetail::kNotWorksheet, range.sheet_id + " is not worksheet");
   }
-  if (range.IsRow() || range.IsCol() || range.IsAll()) return nullptr;
   const int64_t row_count = sheet.row_count();
   const int64_t col_count = sheet.col_count();
-  if (range.rect.end.row < row_count && range.rect.end.col < col_count) return nullptr;
+  // An open end reaches the sheet's last line; the other axis still ends inside the counts.
+  if ((range.IsCol() || range.rect.end.row < row_count) &&
+      (range.IsRow() || range.rect.end.col < col_count)) {
+    return nullptr;
+  }
   return MakeDetailedError(
       SheetError::SHEET_ERROR_MUT_OUT_OF_RANGE, ErrorDetail::kRangeOutOfSheet,
       "operate out of range, sheet id: " + range.sheet_id +

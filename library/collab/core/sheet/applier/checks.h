@@ -78,8 +78,8 @@ ErrorRef CheckRangeEditPermission(const std::string& sheet_id, const SheetPermis
 }
 
 // A malformed range is 12002; a sheet that is not a worksheet 12048; a range past the sheet's
-// counts 12004. Ranges of whole rows or columns are not compared with the counts. `sheet` is not
-// null.
+// counts 12004. The open end of whole rows or columns is not compared with the counts; their other
+// end is. `sheet` is not null.
 ErrorRef CheckGridRangeInSheet(const GridRange& range, const Sheet& sheet);
 // One cell: a negative row or column is 12002, one past the counts 12004.
 ErrorRef CheckRowColInSheet(int64_t row, int64_t col, const Sheet& sheet);
