@@ -42,6 +42,7 @@ extern const MutationApplier kInsertDimensionApplier;
 extern const MutationApplier kDeleteDimensionApplier;
 extern const MutationApplier kMapRangeApplier;
 extern const MutationApplier kReorderRangeApplier;
+extern const MutationApplier kCopyPasteApplier;
 extern const MutationApplier kAddWorkbookRangeApplier;
 extern const MutationApplier kUpdateWorkbookRangeApplier;
 extern const MutationApplier kRemoveWorkbookRangeApplier;

@@ -32,6 +32,7 @@ const std::array<const MutationApplier*, kSlots>& Appliers() {
              &kDeleteDimensionApplier,
              &kMapRangeApplier,
              &kReorderRangeApplier,
+             &kCopyPasteApplier,
              &kSetSheetDimensionCountApplier,
              &kSetCellApplier,
              &kSetRangeApplier,

@@ -234,10 +234,46 @@ class Commands {
         rows ? model::STDimensionType_row : model::STDimensionType_col, permutation);
   }
 
+  // One or two blocks pasted elsewhere on the sheet, overlapping or not, some parts left out.
+  std::shared_ptr<core::Mutation> Paste() {
+    std::vector<PasteMapping> mappings;
+    for (int i = Chance(20) ? 2 : 1; i > 0; --i) {
+      Rect source = Block();
+      Rect destination = source;
+      if (source.end.row == kOpenBound) {
+        source.end.row = destination.end.row = rows_ - 1;
+        destination.start.col = destination.end.col = Pick(cols_);
+        source.end.col = source.start.col;
+      } else if (source.end.col == kOpenBound) {
+        source.end.col = destination.end.col = cols_ - 1;
+        destination.start.row = destination.end.row = Pick(rows_);
+        source.end.row = source.start.row;
+      } else {
+        const int64_t row = Pick(rows_ - 4);
+        const int64_t col = Pick(cols_ - 3);
+        destination = {
+            {row, col},
+            {row + source.end.row - source.start.row, col + source.end.col - source.start.col}};
+      }
+      PasteMapping& mapping = mappings.emplace_back();
+      *mapping.mutable_source() = ToGridRangeData(GridRange(kSheet, source));
+      *mapping.mutable_destination() = ToGridRangeData(GridRange(kSheet, destination));
+    }
+    auto bits = [&](int count) {
+      int value = 0;
+      for (int bit = 0; bit < count; ++bit) value |= Chance(25) ? 1 << bit : 0;
+      return value;
+    };
+    const int cell_data = bits(4);
+    const int value = bits(3);
+    return std::make_shared<CopyPasteMutation>(mappings, cell_data, value, bits(2));
+  }
+
   std::shared_ptr<core::Mutation> Mutation(const Workbook& workbook) {
     auto values = std::make_shared<ValueStore>();
     auto styles = std::make_shared<XfStore>();
-    const int kind = Pick(14);
+    const int kind = Pick(15);
+    if (kind == 14) return Paste();
     if (kind == 11) return Reorder();
     if (kind == 12) return Comment(workbook);
     if (kind == 13) {
@@ -286,8 +322,19 @@ class Commands {
       if (type == model::STDimensionType_row) {
         if (Chance(70)) info->mutable_row()->mutable_ht()->set_value(10 + Pick(30));
         if (Chance(40)) info->mutable_row()->mutable_hidden()->set_value(Chance(50));
+        if (Chance(20)) {
+          info->mutable_row()->mutable_default_style()->mutable_font()->mutable_b()->set_value(
+              true);
+        }
       } else {
         if (Chance(70)) info->mutable_col()->mutable_width()->set_value(5 + Pick(20));
+        if (Chance(20)) {
+          info->mutable_col()
+              ->mutable_default_style()
+              ->mutable_fill()
+              ->mutable_pattern_fill()
+              ->set_pattern_type(model::STPatternType_solid);
+        }
         if (Chance(40)) info->mutable_col()->set_hidden_i(true);
       }
       return std::make_shared<SetDimensionPropertiesMutation>(

@@ -50,7 +50,7 @@ constexpr ReverseRow kReverses[] = {
     {Type::Type_add_workbook_range, ReverseAddWorkbookRangeMutation},
     {Type::Type_update_workbook_range, ReverseUpdateWorkbookRangeMutation},
     {Type::Type_remove_workbook_range, ReverseRemoveWorkbookRangeMutation},
-    {Type::Type_copy_paste, nullptr},
+    {Type::Type_copy_paste, ReverseCopyPasteMutation},
     {Type::Type_add_comment, ReverseAddCommentMutation},
     {Type::Type_update_comment, ReverseUpdateCommentMutation},
     {Type::Type_remove_comment, ReverseRemoveCommentMutation},

@@ -45,6 +45,8 @@ Mutations ReverseSetCellMutation(const std::shared_ptr<Mutation>& mutation,
                                  const std::shared_ptr<Workbook>& workbook);
 Mutations ReverseSetRangeMutation(const std::shared_ptr<Mutation>& mutation,
                                   const std::shared_ptr<Workbook>& workbook);
+Mutations ReverseCopyPasteMutation(const std::shared_ptr<Mutation>& mutation,
+                                   const std::shared_ptr<Workbook>& workbook);
 
 Mutations ReverseInsertDimensionMutation(const std::shared_ptr<Mutation>& mutation,
                                          const std::shared_ptr<Workbook>& workbook);
