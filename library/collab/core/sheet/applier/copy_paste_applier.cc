@@ -107,22 +107,6 @@ model::CTRst ClearRst(const model::CTRst& rich, bool keep_mentions, bool keep_li
   return cleared;
 }
 
-// The cell type that a formula's last result takes when only values are pasted.
-std::optional<model::STCellType> CellTypeOfResult(model::STCellValueType type) {
-  switch (type) {
-    case model::STCellValueType_string:
-      return model::STCellType_string;
-    case model::STCellValueType_number:
-      return model::STCellType_number;
-    case model::STCellValueType_bool:
-      return model::STCellType_bool;
-    case model::STCellValueType_error:
-      return model::STCellType_error;
-    default:
-      return std::nullopt;
-  }
-}
-
 class Paste {
  public:
   Paste(Worksheet& sheet, const CopyPasteMutation& change)
@@ -269,10 +253,11 @@ class Paste {
         values.formulas.Exists(source.value_id)
             ? &values.formulas.Get(source.value_id).formula_result()
             : nullptr;
-    const std::optional<model::STCellType> type =
-        result != nullptr ? CellTypeOfResult(result->type()) : std::nullopt;
-    target.type = type.value_or(model::STCellType_string);
-    target.value_id = type ? result->value_id().value() : 0;
+    const model::STCellType type =
+        result != nullptr ? ConvertToSTCellType(result->type()) : model::STCellType_PBDEFAULT;
+    const bool typed = type != model::STCellType_PBDEFAULT;
+    target.type = typed ? type : model::STCellType_string;
+    target.value_id = typed ? result->value_id().value() : 0;
   }
 
   Worksheet& sheet_;

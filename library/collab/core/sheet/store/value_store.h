@@ -82,6 +82,22 @@ struct ValueStore {
   bool mask_numbers = false;
 };
 
+// The cell type that holds a formula result of `type`; PBDEFAULT for a result without a type.
+inline model::STCellType ConvertToSTCellType(model::STCellValueType type) {
+  switch (type) {
+    case model::STCellValueType_string:
+      return model::STCellType_string;
+    case model::STCellValueType_number:
+      return model::STCellType_number;
+    case model::STCellValueType_bool:
+      return model::STCellType_bool;
+    case model::STCellValueType_error:
+      return model::STCellType_error;
+    default:
+      return model::STCellType_PBDEFAULT;
+  }
+}
+
 // The role of a cell inside a pivot table.
 struct PivotTableCellData {
   int32_t pivot_cell_type = 0;  // 0 none to 18, numbered as mutation::pb::PivotCellType.

@@ -323,3 +323,67 @@ TEST_F(Reverses, RestoreCustomSheetViews) {
 
 }  // namespace
 }  // namespace brevane::docs::core::sheet
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+std::shared_ptr<Mutation> Paste(const std::vector<std::pair<Rect, Rect>>& blocks, int cell_data = 0,
+                                int xf = 0) {
+  std::vector<PasteMapping> mappings;
+  for (const auto& [source, destination] : blocks) {
+    PasteMapping& mapping = mappings.emplace_back();
+    *mapping.mutable_source() = ToGridRangeData(GridRange(kSheet, source));
+    *mapping.mutable_destination() = ToGridRangeData(GridRange(kSheet, destination));
+  }
+  return std::make_shared<CopyPasteMutation>(mappings, cell_data, 0, xf);
+}
+
+TEST_F(Reverses, RestoreWhatAPasteChanges) {
+  SetNumber(0, 0, 5);
+  SetNumber(0, 1, 5);
+  const Rect a{{0, 0}, {0, 0}};
+  const Rect b{{0, 1}, {0, 1}};
+  // The same number with the format left out changes nothing; with the format it is restored.
+  EXPECT_TRUE(ReverseMutation(Paste({{a, b}}, 2), workbook_).empty());
+  Mutations reverse = ReverseMutation(Paste({{a, b}}), workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& styled = static_cast<const SetRangeMutation&>(*reverse[0]);
+  ASSERT_EQ(styled.positions().size(), 1);
+  EXPECT_FALSE(styled.positions()[0].cell_delta().has_value_id());
+  EXPECT_TRUE(styled.positions()[0].cell_delta().xf_id_i());
+
+  // Of two mappings only the second changes a cell: an empty cell pasted over a value.
+  SetNumber(3, 3, 8);
+  reverse = ReverseMutation(Paste({{a, b}, {{{9, 9}, {9, 9}}, {{3, 3}, {3, 3}}}}, 2), workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  const auto& restored = static_cast<const SetRangeMutation&>(*reverse[0]);
+  EXPECT_EQ(restored.range().rect, Rect({3, 3}, {3, 3}));
+  ASSERT_EQ(restored.positions().size(), 1);
+  EXPECT_EQ(restored.positions()[0].cell_delta().value_id().value(), 8);
+
+  // Blocks of two sizes, or at negative rows, apply nowhere.
+  EXPECT_TRUE(ReverseMutation(Paste({{a, {{0, 1}, {1, 1}}}}), workbook_).empty());
+  EXPECT_TRUE(ReverseMutation(Paste({{{{-1, 0}, {0, 0}}, {{1, 0}, {2, 0}}}}), workbook_).empty());
+}
+
+// Whole columns of the widest sheet cost what they hold, and the undo gives the cells back.
+TEST_F(Reverses, PasteWholeColumnsByWhatTheSheetHolds) {
+  MakeSheet(static_cast<int32_t>(kSheetRows));
+  SetNumber(7, 0, 70);
+  SetNumber(kSheetRows - 1, 2, 9);
+  const Rect source{{0, 0}, {kSheetRows - 1, 1}};
+  const Rect destination{{0, 2}, {kSheetRows - 1, 3}};
+  const std::shared_ptr<Mutation> paste = Paste({{source, destination}});
+  const Mutations reverse = ReverseMutation(paste, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  EXPECT_EQ(static_cast<const SetRangeMutation&>(*reverse[0]).positions().size(), 2);
+  Apply(paste);
+  EXPECT_EQ(sheet().GetCellDataPtrOrNull(7, 2)->value_id, 70);
+  EXPECT_EQ(sheet().GetCellDataPtrOrNull(kSheetRows - 1, 2), nullptr);
+  Apply(reverse);
+  EXPECT_EQ(sheet().GetCellDataPtrOrNull(7, 2), nullptr);
+  EXPECT_EQ(sheet().GetCellDataPtrOrNull(kSheetRows - 1, 2)->value_id, 9);
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet

@@ -108,21 +108,6 @@ std::string ZuDocsSheetErrorToString(int32_t error_code) {
   return "#VALUE!";
 }
 
-model::STCellType ConvertToSTCellType(model::STCellValueType type) {
-  switch (type) {
-    case model::STCellValueType_string:
-      return model::STCellType_string;
-    case model::STCellValueType_number:
-      return model::STCellType_number;
-    case model::STCellValueType_bool:
-      return model::STCellType_bool;
-    case model::STCellValueType_error:
-      return model::STCellType_error;
-    default:
-      return model::STCellType_PBDEFAULT;
-  }
-}
-
 double ColWidthToPx(double width) {
   constexpr double kPadding = 18;  // ⌊128 / 7⌋
   constexpr double kDigitWidth = 7;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "collab/core/sheet/store/value_store.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 #include "collab/ooxml/tree/tree_node.h"
 
@@ -56,8 +57,7 @@ std::string SplitSrcId(std::string_view src_id, std::string_view tag);
 // The text of a cell error value ("#DIV/0!"); "#VALUE!" for a code that has none.
 std::string ZuDocsSheetErrorToString(int32_t error_code);
 
-// The cell type that writes a formula result of `type`; none (0) for a result without type.
-model::STCellType ConvertToSTCellType(model::STCellValueType type);
+using core::sheet::ConvertToSTCellType;
 
 // A column width in characters to whole pixels for a maximum digit width of 7 pixels.
 double ColWidthToPx(double width);
