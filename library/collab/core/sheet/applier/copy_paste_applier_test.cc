@@ -136,6 +136,34 @@ TEST_F(CopyPaste, AFormulaPastesAsItsResultWhenFormulasAreLeftOut) {
   EXPECT_EQ(At(2, 0), (CellData{model::STCellType_formula, id, 0}));
 }
 
+TEST_F(CopyPaste, AFormulaReadsFromItsNewPlace) {
+  model::CTFormulaCalcData calc;
+  calc.mutable_formula_pr()->mutable_character_data()->set_value("A1+$A$1+SUM(B:B)");
+  calc.mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value(
+      "=A1+$A$1+SUM(B:B)");
+  model::CTCellFormulaZuds formula;
+  formula.mutable_formula_calc_data_id()->set_value(values().formula_calc_datas.Set(calc));
+  const int32_t id = values().formulas.Set(formula);
+  sheet().SetCellData(1, 1, {model::STCellType_formula, id, 0});
+  sheet().SetCellData(2, 1, {model::STCellType_formula, id, 0});
+  auto text = [&](int row, int col) {
+    const model::CTCellFormulaZuds& record = values().formulas.Get(At(row, col).value_id);
+    const model::CTFormulaCalcData& data =
+        values().formula_calc_datas.Get(record.formula_calc_data_id().value());
+    EXPECT_EQ(data.formula_model().formula_part_list(0).part_str().value(),
+              "=" + data.formula_pr().character_data().value());
+    return data.formula_pr().character_data().value();
+  };
+  ASSERT_TRUE(Paste({Mapping({{1, 1}, {2, 1}}, {{4, 3}, {5, 3}})}).ok());
+  EXPECT_EQ(text(4, 3), "C4+$A$1+SUM(D:D)");
+  // Cells that shared a record share the moved one.
+  EXPECT_EQ(At(4, 3).value_id, At(5, 3).value_id);
+  EXPECT_EQ(text(1, 1), "A1+$A$1+SUM(B:B)");
+  // A reference moved off the sheet no longer names a cell.
+  ASSERT_TRUE(Paste({Mapping({{1, 1}, {1, 1}}, {{0, 0}, {0, 0}})}).ok());
+  EXPECT_EQ(text(0, 0), "#REF!+$A$1+SUM(A:A)");
+}
+
 TEST_F(CopyPaste, RichStringsLoseTheRunsThatAreLeftOut) {
   model::CTRst rich;
   model::CTRElt& text = *rich.add_r();

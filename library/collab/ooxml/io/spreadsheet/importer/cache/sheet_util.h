@@ -11,6 +11,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/error/error_or.h"
+#include "collab/core/sheet/formula/formula_text_shift.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -73,11 +74,7 @@ double RowHeightToPx(double height);
 model::CTFormulaModel String2FormulaModelForImporter(
     std::string_view text, int32_t row, int32_t column, const std::string& sheet_id,
     const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type);
-// The formula text as it reads `rows` rows and `cols` columns further on, as a shared formula's
-// cells read their anchor's text: its relative cell, row and column references move, those with
-// "$" stay, and one moved off the sheet becomes "#REF!". Strings, quoted sheet names and table
-// references are copied as they stand.
-std::string ShiftFormulaText(std::string_view text, int64_t rows, int64_t cols);
+using core::sheet::formula::ShiftFormulaText;
 
 // The model of a cell's formula; nothing for an invalid location.
 std::optional<model::CTFormulaModel> ConventFormula(
