@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/layout/range_mutations.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -102,6 +109,64 @@ TEST(DocUtils, OnlyHiddenOrColouredTableSheetsKeepTheirInfos) {
   ASSERT_TRUE(CmdsToDoc(file, infos).ok());
   ASSERT_EQ(infos->size(), 1u);
   EXPECT_EQ(infos->at("abcdef").sheet_name(), "");
+}
+
+// The model file's parts, each a serialised revision.
+std::vector<std::string> Parts(const core::sheet::Workbook& workbook) {
+  ErrorOr<pb::FileData> file = DocToCmds(std::make_shared<core::sheet::Workbook>(workbook));
+  EXPECT_TRUE(file.ok()) << file.ToString();
+  std::vector<std::string> parts = {file->workbook()};
+  for (const auto& [id, bytes] : file->sheets()) parts.push_back(id + " " + bytes);
+  std::sort(parts.begin() + 1, parts.end());
+  for (const api::sheet::pb::SheetInfo& info : file->sheet_infos()) {
+    parts.push_back(info.SerializeAsString());
+  }
+  return parts;
+}
+
+TEST(DocUtils, AnUndonePasteGivesTheModelFileBackByteForByte) {
+  const std::shared_ptr<core::sheet::Workbook> workbook = OneSheet();
+  core::sheet::WorkbookCommandExecutor executor;
+  // A bold number and a link, written as an editor writes them.
+  core::sheet::CellDeltaBuilder cell(std::make_shared<core::sheet::ValueStore>(),
+                                     std::make_shared<core::sheet::XfStore>());
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  cell.SetFont(bold);
+  cell.SetNumberValue(4);
+  model::CTHyperlinkSml link;
+  link.mutable_location()->set_value("A1");
+  cell.SetHyperlink(link);
+  core::sheet::SheetCommand edit(core::sheet::command::pb::SetFormat);
+  edit.AddMutation<core::sheet::SetCellMutation>(core::sheet::GridRange("sheet1", {3, 3}, {3, 3}),
+                                                 cell.GenerateCellDelta(), cell.GenerateXfDelta(),
+                                                 cell.GenerateValueDelta());
+  ASSERT_TRUE(executor.ExecuteCommand(*workbook, edit).ok());
+  const std::vector<std::string> before = Parts(*workbook);
+
+  auto mapping = [](const core::sheet::Rect& source, const core::sheet::Rect& destination) {
+    core::sheet::PasteMapping mapping;
+    *mapping.mutable_source() = core::sheet::ToGridRangeData({"sheet1", source});
+    *mapping.mutable_destination() = core::sheet::ToGridRangeData({"sheet1", destination});
+    return mapping;
+  };
+  for (const int cell_data : {0, 2, 1 | 4 | 8}) {
+    SCOPED_TRACE(cell_data);
+    core::sheet::SheetCommand paste(core::sheet::command::pb::SetFormat);
+    paste.AddMutation<core::sheet::CopyPasteMutation>(
+        std::vector{mapping({{0, 0}, {3, 3}}, {{1, 1}, {4, 4}}),
+                    mapping({{0, 0}, {0, 3}}, {{10, 0}, {10, 3}})},
+        cell_data, 0, 0);
+    ErrorOr<core::CommandExecuteResult> done =
+        executor.ExecuteCommandWithUndo(*workbook, paste, nullptr);
+    ASSERT_TRUE(done.ok() && done->undo_command != nullptr) << done.ToString();
+    EXPECT_NE(Parts(*workbook), before);
+    ASSERT_TRUE(
+        executor
+            .ExecuteCommand(*workbook, static_cast<core::sheet::SheetCommand&>(*done->undo_command))
+            .ok());
+    EXPECT_EQ(Parts(*workbook), before);
+  }
 }
 
 }  // namespace

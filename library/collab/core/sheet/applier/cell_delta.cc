@@ -417,6 +417,13 @@ int32_t ConvertXfId(int32_t position, const XfDelta& xfs, int32_t current, XfSto
     MergeXf(xf, merged);
     return store.SetXf(merged);
   }
+  // Over no format a clear tag clears nothing: the stored format holds none, so that it equals
+  // the format that had the part never set.
+  xf.clear_alignment_i();
+  xf.clear_num_fmt_id_i();
+  xf.clear_font_id_i();
+  xf.clear_fill_id_i();
+  xf.clear_border_id_i();
   const int32_t id = store.SetXf(xf);
   mapper.Record(CellDeltaIdMapper::kXfs, position, id);
   return id;
