@@ -9,6 +9,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/rule_formula_upkeep.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
@@ -224,7 +225,78 @@ ErrorRef RemoveFormatting(Workbook& workbook, Sheet& sheet, const Mutation& muta
   return ApplyInCfSupported(workbook, change, sheet);
 }
 
+// Stores the format with its new rule, and tells every worksheet's formula manager that holds the
+// rule, or must now, as an update of the format over its present ranges would.
+ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
+                            const ConditionalFormatting& format, model::CTCfRuleMsSml09 rule) {
+  ConditionalFormatting rewritten = format;
+  rewritten.rule = std::make_shared<const model::CTCfRuleMsSml09>(std::move(rule));
+  holder.mutable_conditional_formatting_manager().Update(rewritten);
+  const UpdateConditionalFormattingMutation change(holder.id(), rewritten, rewritten.ranges);
+  const SheetManager& sheets = workbook.sheet_manager();
+  for (const std::string& id : sheets.sheet_ids()) {
+    const std::shared_ptr<Worksheet> reader = sheets.GetWorksheetById(id);
+    if (reader == nullptr) continue;
+    RETURN_IF_ERROR(ApplyInCfSupported(workbook, change, *reader));
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+WorkbookRuleFormulaNames::WorkbookRuleFormulaNames(const Workbook& workbook)
+    : source_(workbook.defined_name_parse_data_source()),
+      parse_(source_),
+      names_{.parse = &parse_,
+             .sheet_name_of =
+                 [this](const std::string& id) { return source_.GetSheetNameBySheetId(id); },
+             .defined_name_of =
+                 [&workbook](const std::string& id) {
+                   return workbook.defined_name_manager().GetById(id);
+                 }} {}
+
+ErrorRef FollowDimensionChangeInCfFormulas(
+    Workbook& workbook, const formula::RuleDimensionChange& change,
+    const std::vector<std::shared_ptr<const ConditionalFormatting>>& changed_before) {
+  const WorkbookRuleFormulaNames names(workbook);
+  const std::vector<std::string> ids = workbook.sheet_manager().sheet_ids();
+  for (const std::string& id : ids) {
+    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
+    if (holder == nullptr) continue;
+    // Rewriting stores new formats, so the walk goes over a copy.
+    const std::vector<std::shared_ptr<const ConditionalFormatting>> before =
+        id == change.changed ? changed_before
+                             : holder->conditional_formatting_manager().formattings();
+    for (const auto& old : before) {
+      if (old == nullptr || old->rule == nullptr) continue;
+      const auto now = holder->conditional_formatting_manager().Get(old->id);
+      if (now == nullptr) continue;
+      std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterDimensionChange(
+          *now->rule, id, old->ranges, now->ranges, change, names.names());
+      if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, *holder, *now, std::move(*rule)));
+    }
+  }
+  return nullptr;
+}
+
+ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, const std::string& deleted) {
+  const WorkbookRuleFormulaNames names(workbook);
+  const std::vector<std::string> order = workbook.sheet_manager().sheet_ids();
+  for (const std::string& id : order) {
+    if (id == deleted) continue;
+    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
+    if (holder == nullptr) continue;
+    const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
+        holder->conditional_formatting_manager().formattings();
+    for (const auto& format : formats) {
+      if (format == nullptr || format->rule == nullptr) continue;
+      std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterSheetDeletion(
+          *format->rule, id, format->ranges, deleted, order, names.names());
+      if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, *holder, *format, std::move(*rule)));
+    }
+  }
+  return nullptr;
+}
 
 bool IsCfFormulaModelInvalid(const std::vector<GridRange>& ranges,
                              const model::CTCfRuleMsSml09* rule) {

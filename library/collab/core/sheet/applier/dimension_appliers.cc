@@ -15,6 +15,7 @@
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
+#include "collab/core/sheet/applier/rule_formula_upkeep.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/grid/location.h"
@@ -288,6 +289,8 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
     // executor restores the workbook.
     if (failed) return failed;
   }
+  const std::vector<std::shared_ptr<const ConditionalFormatting>> formats_before =
+      worksheet.conditional_formatting_manager().formattings();
   if constexpr (kInsert<Change>) {
     worksheet.mutable_conditional_formatting_manager().InsertDimension(
         change.index(), change.count(), change.dimension_type());
@@ -297,8 +300,15 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
         change.index(), change.count(), change.dimension_type());
     worksheet.DeleteDimension(change.index(), change.count(), change.dimension_type());
   }
-  return CommitDimensionChanged(workbook, change.dimension_type(), change.sheet_id(),
-                                change.index(), change.count(), kInsert<Change>);
+  RETURN_IF_ERROR(CommitDimensionChanged(workbook, change.dimension_type(), change.sheet_id(),
+                                         change.index(), change.count(), kInsert<Change>));
+  return FollowDimensionChangeInCfFormulas(workbook,
+                                           {.changed = change.sheet_id(),
+                                            .index = change.index(),
+                                            .count = change.count(),
+                                            .dimension = KindOf(change.dimension_type()),
+                                            .insert = kInsert<Change>},
+                                           formats_before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
+#include "collab/core/sheet/applier/rule_formula_upkeep.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
@@ -258,6 +259,9 @@ void DeleteSheet(Workbook& workbook, const Mutation& mutation) {
     failed = MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, id);
   }
   if (!failed) failed = ModifyThreeDimensionFormulaModel(change, workbook);
+  // The rules' texts follow even when a graph failed, as the cells' formulas do.
+  ErrorRef rules = FollowSheetDeletionInCfFormulas(workbook, id);
+  if (!failed) failed = std::move(rules);
   if (!failed) {
     ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
     if (support.ok()) {

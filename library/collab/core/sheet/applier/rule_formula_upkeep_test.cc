@@ -1,0 +1,180 @@
+#include "collab/core/sheet/applier/rule_formula_upkeep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/test_formula_cell.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+const ExecuteOptions kChecked{.check_mutations = true};
+constexpr model::STDimensionType kRows = model::STDimensionType_row;
+constexpr model::STDimensionType kCols = model::STDimensionType_col;
+
+// Three worksheets "Sheet1" to "Sheet3" ("sheet1" to "sheet3") of 20 rows by 10 columns.
+class RuleFormulaUpkeep : public testing::Test {
+ protected:
+  void SetUp() override {
+    book_ = std::make_unique<Workbook>();
+    for (int i = 0; i < 3; ++i) {
+      const std::string number = std::to_string(i + 1);
+      const ErrorRef error =
+          InsertGridSheet((*book_), "sheet" + number, i, "Sheet" + number, 20, 10);
+      ASSERT_TRUE(error.ok()) << error->ToString();
+    }
+  }
+
+  // Adds an expression rule with `formula` over `ranges` (A1 texts) of `sheet`.
+  void AddRule(const std::string& sheet, const std::vector<Rect>& ranges,
+               const std::string& formula) {
+    ConditionalFormatting format{.id = "cf" + std::to_string(next_id_++)};
+    for (const Rect& rect : ranges) format.ranges.emplace_back(sheet, rect);
+    auto rule = std::make_shared<model::CTCfRuleMsSml09>();
+    rule->set_type(model::STCfType_expression);
+    rule->mutable_priority()->set_value(0);
+    rule->add_f()->set_value(formula);
+    auto parse = (*book_).defined_name_parse_data_source();
+    formula::ParseDataSourceOf source(parse);
+    *rule->add_formula_model() = formula_model::String2FormulaModel(
+        formula, format.ranges.front().rect.start.row, format.ranges.front().rect.start.col, sheet,
+        &source, formula::ParseType::kOther);
+    format.rule = rule;
+    const ErrorRef error =
+        ApplyMutation((*book_), AddConditionalFormattingMutation(sheet, format), kChecked);
+    ASSERT_TRUE(error.ok()) << error->ToString();
+  }
+
+  std::shared_ptr<const ConditionalFormatting> Only(const std::string& sheet) {
+    const auto& formats = (*book_)
+                              .sheet_manager()
+                              .GetWorksheetById(sheet)
+                              ->conditional_formatting_manager()
+                              .formattings();
+    return formats.size() == 1 ? formats.front() : nullptr;
+  }
+
+  // The rule's formula text, or "-" when the sheet holds no single format.
+  std::string Formula(const std::string& sheet) {
+    const auto format = Only(sheet);
+    return format == nullptr || format->rule->f_size() == 0 ? "-" : format->rule->f(0).value();
+  }
+
+  // The first range as start and end cell, 0-based.
+  std::vector<int64_t> Range(const std::string& sheet) {
+    const auto format = Only(sheet);
+    if (format == nullptr) return {};
+    const Rect& rect = format->ranges.front().rect;
+    return {rect.start.row, rect.start.col, rect.end.row, rect.end.col};
+  }
+
+  std::string Apply(const Mutation& mutation) {
+    const ErrorRef error = ApplyMutation((*book_), mutation, kChecked);
+    return error.ok() ? std::string() : error->ToString();
+  }
+
+  std::unique_ptr<Workbook> book_;
+  int next_id_ = 0;
+};
+
+struct Case {
+  const char* what;
+  std::string sheet;  // of the rule
+  Rect range;
+  std::string formula;
+  std::function<std::shared_ptr<Mutation>()> edit;
+  std::string expected;
+  Rect expected_range;
+};
+
+std::function<std::shared_ptr<Mutation>()> Insert(int index, int count, model::STDimensionType type,
+                                                  const std::string& sheet = "sheet1") {
+  return [=] { return std::make_shared<InsertDimensionMutation>(index, count, sheet, type); };
+}
+
+std::function<std::shared_ptr<Mutation>()> Delete(int index, int count, model::STDimensionType type,
+                                                  const std::string& sheet = "sheet1") {
+  return [=] { return std::make_shared<DeleteDimensionMutation>(index, count, sheet, type); };
+}
+
+TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
+  const Rect b2_b5{{1, 1}, {4, 1}};
+  const std::vector<Case> cases = {
+      {"rows inserted above the range move the range and its formula",
+       "sheet1",
+       b2_b5,
+       "B2>$D$1",
+       Insert(0, 2, kRows),
+       "B4>$D$3",
+       {{3, 1}, {6, 1}}},
+      {"rows inserted below leave both", "sheet1", b2_b5, "B2>$D$1", Insert(10, 2, kRows),
+       "B2>$D$1", b2_b5},
+      {"rows inserted between the anchor and an absolute reference move the reference", "sheet1",
+       b2_b5, "B2>$D$10", Insert(6, 3, kRows), "B2>$D$13", b2_b5},
+      {"columns inserted before the range",
+       "sheet1",
+       b2_b5,
+       "SUM($A$1:A2)>B2",
+       Insert(0, 1, kCols),
+       "SUM($B$1:B2)>C2",
+       {{1, 2}, {4, 2}}},
+      {"deleting the range's first row keeps it reading its own cells",
+       "sheet1",
+       b2_b5,
+       "B2>5",
+       Delete(1, 1, kRows),
+       "B2>5",
+       {{1, 1}, {3, 1}}},
+      {"deleting rows above the range",
+       "sheet1",
+       b2_b5,
+       "AND(B2>5,$A$1<3)",
+       Delete(0, 1, kRows),
+       "AND(B1>5,#REF!<3)",
+       {{0, 1}, {3, 1}}},
+      {"deleting the cells a reference reads gives #REF!", "sheet1", b2_b5, "B2>$H$12",
+       Delete(10, 5, kRows), "B2>#REF!", b2_b5},
+      {"rows of another sheet move its references, not the range", "sheet1", b2_b5, "B2>Sheet2!C3",
+       Insert(0, 4, kRows, "sheet2"), "B2>Sheet2!C7", b2_b5},
+      {"quotes that a sheet name does not need go", "sheet1", b2_b5, "B2>'Sheet2'!$C$3",
+       Insert(0, 1, kRows, "sheet2"), "B2>Sheet2!$C$4", b2_b5},
+      {"rows of another sheet leave formulas that do not read it", "sheet1", b2_b5, "B2>$C$3",
+       Insert(0, 4, kRows, "sheet2"), "B2>$C$3", b2_b5},
+      {"a rule on another sheet reading the changed one", "sheet2", b2_b5, "Sheet1!A1=B2",
+       Delete(0, 1, kCols), "#REF!=B2", b2_b5},
+      {"deleting a sheet the rule names", "sheet1", b2_b5, "B2>Sheet2!C3+1",
+       [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); }, "B2>#REF!C3+1", b2_b5},
+      {"deleting the end of a run of sheets shrinks the run", "sheet1", b2_b5,
+       "SUM(Sheet2:Sheet3!A1)>B2",
+       [] { return std::make_shared<DeleteSheetMutation>("sheet3", 2); }, "SUM(Sheet2!A1)>B2",
+       b2_b5},
+      {"deleting another sheet leaves the rule", "sheet1", b2_b5, "b2 > 1",
+       [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); }, "b2 > 1", b2_b5},
+      {"moving a sheet leaves the texts", "sheet1", b2_b5, "B2>Sheet2!A1",
+       [] { return std::make_shared<MoveSheetMutation>(1, 0); }, "B2>Sheet2!A1", b2_b5},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    SetUp();
+    AddRule(test.sheet, {test.range}, test.formula);
+    ASSERT_EQ(Apply(*test.edit()), "");
+    EXPECT_EQ(Formula(test.sheet), test.expected);
+    const Rect& want = test.expected_range;
+    EXPECT_EQ(Range(test.sheet),
+              (std::vector<int64_t>{want.start.row, want.start.col, want.end.row, want.end.col}));
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
