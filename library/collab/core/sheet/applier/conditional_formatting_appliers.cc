@@ -244,21 +244,10 @@ ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
 
 }  // namespace
 
-WorkbookRuleFormulaNames::WorkbookRuleFormulaNames(const Workbook& workbook)
-    : source_(workbook.defined_name_parse_data_source()),
-      parse_(source_),
-      names_{.parse = &parse_,
-             .sheet_name_of =
-                 [this](const std::string& id) { return source_.GetSheetNameBySheetId(id); },
-             .defined_name_of =
-                 [&workbook](const std::string& id) {
-                   return workbook.defined_name_manager().GetById(id);
-                 }} {}
-
 ErrorRef FollowDimensionChangeInCfFormulas(
     Workbook& workbook, const formula::RuleDimensionChange& change,
     const std::vector<std::shared_ptr<const ConditionalFormatting>>& changed_before) {
-  const WorkbookRuleFormulaNames names(workbook);
+  const formula::WorkbookRuleFormulaNames names(workbook);
   const std::vector<std::string> ids = workbook.sheet_manager().sheet_ids();
   for (const std::string& id : ids) {
     const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
@@ -280,7 +269,7 @@ ErrorRef FollowDimensionChangeInCfFormulas(
 }
 
 ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, const std::string& deleted) {
-  const WorkbookRuleFormulaNames names(workbook);
+  const formula::WorkbookRuleFormulaNames names(workbook);
   const std::vector<std::string> order = workbook.sheet_manager().sheet_ids();
   for (const std::string& id : order) {
     if (id == deleted) continue;

@@ -12,26 +12,11 @@
 #include "bedrock/error/error.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/object/conditional_formatting.h"
-#include "collab/core/sheet/workbook/defined_name.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::core::sheet {
 
 class Workbook;
-
-// Names as the workbook holds them now. The result reads the workbook and must not outlive it.
-class WorkbookRuleFormulaNames {
- public:
-  explicit WorkbookRuleFormulaNames(const Workbook& workbook);
-  WorkbookRuleFormulaNames(const WorkbookRuleFormulaNames&) = delete;
-  WorkbookRuleFormulaNames& operator=(const WorkbookRuleFormulaNames&) = delete;
-  const formula::RuleFormulaNames& names() const { return names_; }
-
- private:
-  DefinedNameParseDataSource source_;
-  formula::ParseDataSourceOf<DefinedNameParseDataSource> parse_;
-  formula::RuleFormulaNames names_;
-};
 
 // After rows or columns of `change` were inserted or deleted, everything else having followed:
 // rewrites the formulas of every loaded worksheet's formats. `changed_before` holds the formats of

@@ -5,6 +5,7 @@
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
+#include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet::formula {
 namespace {
@@ -41,6 +42,17 @@ Location AnchorOf(const std::vector<GridRange>& ranges) {
 }
 
 }  // namespace
+
+WorkbookRuleFormulaNames::WorkbookRuleFormulaNames(const Workbook& workbook)
+    : source_(workbook.defined_name_parse_data_source()),
+      parse_(source_),
+      names_{.parse = &parse_,
+             .sheet_name_of =
+                 [this](const std::string& id) { return source_.GetSheetNameBySheetId(id); },
+             .defined_name_of =
+                 [&workbook](const std::string& id) {
+                   return workbook.defined_name_manager().GetById(id);
+                 }} {}
 
 std::optional<model::CTCfRuleMsSml09> RewriteCfRuleFormulas(const model::CTCfRuleMsSml09& rule,
                                                             const RuleFormulaPlace& place,

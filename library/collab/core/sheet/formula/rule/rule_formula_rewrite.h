@@ -17,7 +17,12 @@
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/parser.h"
 #include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/workbook/defined_name.h"
 #include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::core::sheet {
+class Workbook;
+}  // namespace brevane::docs::core::sheet
 
 namespace brevane::docs::core::sheet::formula {
 
@@ -27,6 +32,20 @@ struct RuleFormulaNames {
   SupportedParseDataSource* parse = nullptr;
   formula_model::SheetNameOf sheet_name_of;
   formula_model::DefinedNameOf defined_name_of;
+};
+
+// Names as the workbook holds them now. Reads the workbook, which must outlive it.
+class WorkbookRuleFormulaNames {
+ public:
+  explicit WorkbookRuleFormulaNames(const Workbook& workbook);
+  WorkbookRuleFormulaNames(const WorkbookRuleFormulaNames&) = delete;
+  WorkbookRuleFormulaNames& operator=(const WorkbookRuleFormulaNames&) = delete;
+  const RuleFormulaNames& names() const { return names_; }
+
+ private:
+  DefinedNameParseDataSource source_;
+  ParseDataSourceOf<DefinedNameParseDataSource> parse_;
+  RuleFormulaNames names_;
 };
 
 // Rewrites a model for a formula standing at `at` before the change, so that it holds at the

@@ -11,13 +11,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/mutation/object/drawing_mutations.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
@@ -301,6 +304,57 @@ Mutations GenerateAddCommentMutations(const DeleteDimensionMutation& deletion,
   return mutations;
 }
 
+// The conditional formats that the change leaves otherwise than its reverse change would take
+// back byte for byte, set back as they stand now: those whose formulas it rewrites, and on a
+// deletion those whose ranges meet the deleted lines. A format that the deletion takes away is
+// added again, in priority order, before the others are updated.
+template <typename Change>
+Mutations GenerateRestoreFormatMutations(const Change& change, const Workbook& workbook) {
+  constexpr bool kInsert = std::is_same_v<Change, InsertDimensionMutation>;
+  const model::STDimensionType type = change.dimension_type();
+  Mutations added;
+  Mutations updated;
+  if (!IsRowsOrCols(type)) return added;
+  const formula::RuleDimensionChange rule_change{
+      .changed = change.sheet_id(),
+      .index = change.index(),
+      .count = change.count(),
+      .dimension = IsRows(type) ? formula::DimensionKind::kRows : formula::DimensionKind::kCols,
+      .insert = kInsert};
+  const formula::WorkbookRuleFormulaNames names(workbook);
+  for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
+    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
+    if (holder == nullptr) continue;
+    for (const auto& format : holder->conditional_formatting_manager().formattings()) {
+      if (format == nullptr || format->rule == nullptr) continue;
+      std::vector<GridRange> after = format->ranges;
+      bool meets = false;
+      if (id == change.sheet_id()) {
+        for (GridRange& range : after) {
+          const auto [first, last] = Span(range.rect, type);
+          meets |= Meets(first, last, change.index(), change.count());
+          if constexpr (kInsert) {
+            range.Insert(change.index(), change.count(), type);
+          } else {
+            range.Delete(change.index(), change.count(), type);
+          }
+        }
+        std::erase_if(after, [](const GridRange& range) { return range.IsInvalid(); });
+      }
+      if (after.empty()) {
+        added.push_back(std::make_shared<AddConditionalFormattingMutation>(id, *format));
+      } else if ((!kInsert && meets) ||
+                 formula::CfRuleAfterDimensionChange(*format->rule, id, format->ranges, after,
+                                                     rule_change, names.names())) {
+        updated.push_back(
+            std::make_shared<UpdateConditionalFormattingMutation>(id, *format, after));
+      }
+    }
+  }
+  for (auto& one : updated) added.push_back(std::move(one));
+  return added;
+}
+
 }  // namespace
 
 bool IsIntersectGridRange(const std::string& sheet_id, model::STDimensionType type, int64_t index,
@@ -328,6 +382,7 @@ Mutations ReverseDeleteDimensionMutation(const std::shared_ptr<Mutation>& mutati
   for (auto& one : GenerateMergeCellsMutations(deletion, *sheet)) append(one);
   for (auto& one : GenerateUpdateDrawingMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateAddCommentMutations(deletion, *workbook)) append(one);
+  for (auto& one : GenerateRestoreFormatMutations(deletion, *workbook)) append(one);
   return mutations;
 }
 
@@ -352,6 +407,9 @@ Mutations ReverseInsertDimensionMutation(const std::shared_ptr<Mutation>& mutati
     if (IsIntersectGridRange(sheet_id, type, insertion.index(), merged)) {
       mutations.push_back(std::make_shared<MergeCellsMutation>(ToGridRangeData(merged)));
     }
+  }
+  for (auto& one : GenerateRestoreFormatMutations(insertion, *workbook)) {
+    mutations.push_back(std::move(one));
   }
   return mutations;
 }

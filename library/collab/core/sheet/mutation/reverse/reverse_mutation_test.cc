@@ -3,6 +3,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/object/sheet_view.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -20,6 +22,8 @@ namespace {
 
 const ExecuteOptions kChecked{.check_mutations = true};
 constexpr char kSheet[] = "sheet1";
+constexpr model::STDimensionType kRows = model::STDimensionType_row;
+constexpr model::STDimensionType kCols = model::STDimensionType_col;
 
 template <typename Message>
 Message Parse(const std::string& text) {
@@ -318,6 +322,55 @@ TEST_F(Reverses, RestoreCustomSheetViews) {
   for (int row = 0; row <= 4; ++row) {
     const auto height = view->dimension.GetRowProperty(row);
     EXPECT_EQ(height != nullptr && height->ht().value() == 40, row >= 1 && row <= 3) << row;
+  }
+}
+
+// Undoing a change of rows or a sheet's deletion gives the conditional formats back as they were,
+// texts byte for byte, though the change rewrote their formulas or took them away.
+TEST_F(Reverses, RestoreConditionalFormatsByteForByte) {
+  const auto formats = [this] {
+    std::string text;
+    for (const auto& format : sheet().conditional_formatting_manager().formattings()) {
+      text += format->id + " " + std::to_string(format->priority());
+      for (const GridRange& range : format->ranges) text += " " + range.ToString();
+      for (const auto& formula : format->rule->f()) text += " [" + formula.value() + "]";
+      text += ";";
+    }
+    return text;
+  };
+  const std::vector<std::function<std::shared_ptr<Mutation>()>> changes = {
+      [] { return std::make_shared<InsertDimensionMutation>(0, 2, kSheet, kRows); },
+      [] { return std::make_shared<InsertDimensionMutation>(1, 1, kSheet, kCols); },
+      [] { return std::make_shared<DeleteDimensionMutation>(9, 2, kSheet, kRows); },
+      [] { return std::make_shared<DeleteDimensionMutation>(12, 3, kSheet, kRows); },
+      [] { return std::make_shared<DeleteDimensionMutation>(0, 2, "sheet2", kRows); },
+      [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    MakeSheet(20);
+    Apply(std::make_shared<InsertSheetMutation>("sheet2", 1, u"Sheet2", 20, 10,
+                                                model::STSheetType_grid));
+    const auto add = [this](const std::string& id, int priority, Rect rect,
+                            const std::string& formula) {
+      ConditionalFormatting format{.id = id, .ranges = {GridRange(kSheet, rect)}};
+      auto rule = std::make_shared<model::CTCfRuleMsSml09>();
+      rule->set_type(model::STCfType_expression);
+      rule->mutable_priority()->set_value(priority);
+      rule->add_f()->set_value(formula);
+      format.rule = rule;
+      Apply(std::make_shared<AddConditionalFormattingMutation>(kSheet, format));
+    };
+    add("reads", 0, Rect({1, 1}, {4, 2}), "b2 > $d$10 + Sheet2!a1");
+    add("inside", 1, Rect({12, 0}, {13, 0}), "a13=1");
+    add("plain", 2, Rect({15, 0}, {16, 0}), "a16 =  1");
+    const std::string before = formats();
+    const std::shared_ptr<Mutation> change = changes[i]();
+    const Mutations reverse = ReverseMutation(change, workbook_);
+    Apply(change);
+    EXPECT_NE(formats(), before);
+    Apply(reverse);
+    EXPECT_EQ(formats(), before);
   }
 }
 
