@@ -245,25 +245,16 @@ ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
 }  // namespace
 
 ErrorRef FollowDimensionChangeInCfFormulas(
-    Workbook& workbook, const formula::RuleDimensionChange& change,
-    const std::vector<std::shared_ptr<const ConditionalFormatting>>& changed_before) {
+    Workbook& workbook, Worksheet& holder, const formula::RuleDimensionChange& change,
+    const std::vector<std::shared_ptr<const ConditionalFormatting>>& before) {
   const formula::WorkbookRuleFormulaNames names(workbook);
-  const std::vector<std::string> ids = workbook.sheet_manager().sheet_ids();
-  for (const std::string& id : ids) {
-    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
-    if (holder == nullptr) continue;
-    // Rewriting stores new formats, so the walk goes over a copy.
-    const std::vector<std::shared_ptr<const ConditionalFormatting>> before =
-        id == change.changed ? changed_before
-                             : holder->conditional_formatting_manager().formattings();
-    for (const auto& old : before) {
-      if (old == nullptr || old->rule == nullptr) continue;
-      const auto now = holder->conditional_formatting_manager().Get(old->id);
-      if (now == nullptr) continue;
-      std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterDimensionChange(
-          *now->rule, id, old->ranges, now->ranges, change, names.names());
-      if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, *holder, *now, std::move(*rule)));
-    }
+  for (const auto& old : before) {
+    if (old == nullptr || old->rule == nullptr) continue;
+    const auto now = holder.conditional_formatting_manager().Get(old->id);
+    if (now == nullptr) continue;
+    std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterDimensionChange(
+        *now->rule, holder.id(), old->ranges, now->ranges, change, names.names());
+    if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *now, std::move(*rule)));
   }
   return nullptr;
 }

@@ -4,7 +4,9 @@
 // changed sheet, in its cell and in the formula managers.
 //
 // The whole change runs in the changed sheet's step, so that every formula is rewritten from the
-// coordinates it had before the change, and the managers then hear of the change once.
+// coordinates it had before the change, and the managers then hear of the change once. Only the
+// formulas of other sheets' conditional formats, which keep their own texts, follow in their own
+// sheets' steps.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -275,8 +277,18 @@ template <typename Change>
 ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<Change>(mutation);
   if (change.IsInvalid()) return MutInvalidArgumentError();
-  if (sheet.id() != change.sheet_id()) return nullptr;
   auto& worksheet = static_cast<Worksheet&>(sheet);
+  const formula::RuleDimensionChange rule_change{.changed = change.sheet_id(),
+                                                 .index = change.index(),
+                                                 .count = change.count(),
+                                                 .dimension = KindOf(change.dimension_type()),
+                                                 .insert = kInsert<Change>};
+  // The formats of another sheet stay where they are; their formulas may read the changed one.
+  if (sheet.id() != change.sheet_id()) {
+    const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
+        worksheet.conditional_formatting_manager().formattings();
+    return FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats);
+  }
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
     const std::shared_ptr<Worksheet> reader = workbook.sheet_manager().GetWorksheetById(id);
@@ -302,13 +314,7 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
   }
   RETURN_IF_ERROR(CommitDimensionChanged(workbook, change.dimension_type(), change.sheet_id(),
                                          change.index(), change.count(), kInsert<Change>));
-  return FollowDimensionChangeInCfFormulas(workbook,
-                                           {.changed = change.sheet_id(),
-                                            .index = change.index(),
-                                            .count = change.count(),
-                                            .dimension = KindOf(change.dimension_type()),
-                                            .insert = kInsert<Change>},
-                                           formats_before);
+  return FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats_before);
 }
 
 }  // namespace

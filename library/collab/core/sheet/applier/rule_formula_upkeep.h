@@ -17,13 +17,15 @@
 namespace brevane::docs::core::sheet {
 
 class Workbook;
+class Worksheet;
 
-// After rows or columns of `change` were inserted or deleted, everything else having followed:
-// rewrites the formulas of every loaded worksheet's formats. `changed_before` holds the formats of
-// the changed sheet as they were before the change; those of other sheets did not move.
+// When rows or columns of `change` are inserted or deleted: rewrites the formulas of the formats of
+// `holder`, which stood as `before` ahead of the change and now stand where the change left them
+// (on a sheet other than the changed one, where they were). Runs in each worksheet's own step, so
+// that a sheet that loads later follows too.
 ErrorRef FollowDimensionChangeInCfFormulas(
-    Workbook& workbook, const formula::RuleDimensionChange& change,
-    const std::vector<std::shared_ptr<const ConditionalFormatting>>& changed_before);
+    Workbook& workbook, Worksheet& holder, const formula::RuleDimensionChange& change,
+    const std::vector<std::shared_ptr<const ConditionalFormatting>>& before);
 
 // Before sheet `deleted` leaves the workbook: rewrites the formulas of the other loaded
 // worksheets' formats that name it.

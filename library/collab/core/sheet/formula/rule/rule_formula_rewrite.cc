@@ -10,6 +10,18 @@
 namespace brevane::docs::core::sheet::formula {
 namespace {
 
+bool HasRelativeReference(const model::CTFormulaModel& model) {
+  for (const model::CTFormulaItem& part : model.formula_part_list()) {
+    if (!part.has_range_info()) continue;
+    const model::CTFormulaRangeInfo& range = part.range_info();
+    if (range.is_start_row_relative().value() || range.is_end_row_relative().value() ||
+        range.is_start_col_relative().value() || range.is_end_col_relative().value()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Rewrites one formula text in place; false when it stays as it is.
 bool RewriteText(google::protobuf::StringValue& text, const RuleFormulaPlace& place,
                  const RuleFormulaNames& names, const RuleModelRewrite& rewrite) {
@@ -17,7 +29,13 @@ bool RewriteText(google::protobuf::StringValue& text, const RuleFormulaPlace& pl
   std::optional<model::CTFormulaModel> model = formula_model::String2FormulaModelWithCheck(
       text.value(), place.parsed_at.row, place.parsed_at.col, place.sheet_id, names.parse,
       ParseType::kOther);
-  if (!model || !rewrite(place.formula_at, *model)) return false;
+  if (!model) return false;
+  // A text whose anchor moves is written again where it reads relative cells, even when the
+  // change leaves its model as it is.
+  const bool rewritten = rewrite(place.formula_at, *model);
+  if (!rewritten && (place.printed_at == place.parsed_at || !HasRelativeReference(*model))) {
+    return false;
+  }
   std::string printed = formula_model::FormulaModel2String(
       *model, place.printed_at.row, place.printed_at.col, names.sheet_name_of,
       names.defined_name_of, formula_model::FormulaSerializeType::kModel);
