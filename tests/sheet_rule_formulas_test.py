@@ -1,6 +1,6 @@
 """Conditional-format formulas through the program: a workbook written by openpyxl is imported, a
-later revision of its model inserts rows, and the export's rules read back with openpyxl test the
-same cells as before."""
+later revision of its model inserts rows or deletes a sheet, and the export's rules read back with
+openpyxl test the same cells as before, or #REF! for the deleted sheet."""
 
 import pathlib
 import shutil
@@ -11,7 +11,7 @@ import program
 from program import BYTES, EXPORT, IMPORT
 
 SHEET = 1
-INSERT_DIMENSION = 11  # The mutation kind.
+DELETE_SHEET, INSERT_DIMENSION = 2, 11  # Mutation kinds.
 ROWS = 1
 
 WRITE_RULES = r"""
@@ -57,13 +57,22 @@ def number(field, value):
     return varint(field << 3) + varint(value)
 
 
+field = program.protobuf_field
+
+
+def revision(kind, data_field, data):
+    """A Revision of one command of one mutation."""
+    return field(1, field(5, number(1, kind) + field(data_field, number(1, kind) + data)))
+
+
 def insert_rows(sheet_id, index, count):
-    """A Revision of one command that inserts `count` rows at `index` of the sheet."""
-    field = program.protobuf_field
-    data = (number(1, INSERT_DIMENSION) + field(3, number(1, index)) + field(4, number(1, count)) +
-            field(5, field(1, sheet_id.encode())) + number(6, ROWS))
-    mutation = number(1, INSERT_DIMENSION) + field(12, data)
-    return field(1, field(5, mutation))
+    return revision(INSERT_DIMENSION, 12,
+                    field(3, number(1, index)) + field(4, number(1, count)) +
+                    field(5, field(1, sheet_id.encode())) + number(6, ROWS))
+
+
+def delete_sheet(sheet_id, index):
+    return revision(DELETE_SHEET, 3, field(3, field(1, sheet_id.encode())) + field(4, number(1, index)))
 
 
 class SheetRuleFormulasTest(unittest.TestCase):
@@ -76,25 +85,34 @@ class SheetRuleFormulasTest(unittest.TestCase):
                                   "tmp_path": self.folder / "tmp", **flags})
         self.assertEqual(answer["retCode"], 0, answer)
 
-    def test_rules_follow_rows_inserted_by_a_later_revision(self):
+    def export_after(self, edit):
+        """The rules of the export of the imported workbook after the revision that `edit` makes
+        of the model's sheet ids, one line each, sorted."""
         source, model, package = (self.folder / name for name in ("in.xlsx", "m.pb", "out.xlsx"))
         program.judge(WRITE_RULES, source)
         self.job(IMPORT, src_path=source, dst_path=model, out_type=BYTES)
         data = model.read_bytes()
-        # The model's sheets by id, in the order the workbook lists them.
-        infos = [dict(program.protobuf_fields(v)) for n, v in program.protobuf_fields(data)
-                 if n == 3]
-        data_sheet = infos[0][1].decode()
-        model.write_bytes(data + program.protobuf_field(7, insert_rows(data_sheet, 0, 2)))
+        # The model's sheet ids, in the order the workbook lists them.
+        ids = [dict(program.protobuf_fields(v))[1].decode()
+               for n, v in program.protobuf_fields(data) if n == 3]
+        model.write_bytes(data + field(7, edit(ids)))
         self.job(EXPORT, src_path=model, dst_path=package)
-        rules = sorted(program.judge(READ_RULES, package).splitlines())
-        self.assertEqual(rules, sorted([
+        return sorted(program.judge(READ_RULES, package).splitlines())
+
+    def test_rules_follow_rows_inserted_by_a_later_revision(self):
+        self.assertEqual(self.export_after(lambda ids: insert_rows(ids[0], 0, 2)), sorted([
             "Data B4:B8 ['B4>$D$3']",
             "Data C10:C11 [\"C10='Other Sheet'!$A$2\"]",
             "Data B3:B11 ['$D$11']",
             "Other Sheet B1:B4 ['B1<Data!$B$7']",
         ]))
 
+    def test_rules_naming_a_deleted_sheet_read_ref(self):
+        self.assertEqual(self.export_after(lambda ids: delete_sheet(ids[1], 1)), sorted([
+            "Data B2:B6 ['B2>$D$1']",
+            "Data C8:C9 ['C8=#REF!$A$2']",
+            "Data B1:B9 ['$D$9']",
+        ]))
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,6 +3,8 @@
 // must compute again, and the old ranges of a change also those whose results it must clear.
 // A rule's formula may read any worksheet, so the appliers name every worksheet as affected.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,21 +261,25 @@ ErrorRef FollowDimensionChangeInCfFormulas(
   return nullptr;
 }
 
-ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, const std::string& deleted) {
+ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, Worksheet& holder,
+                                         const std::string& deleted, int64_t index) {
   const formula::WorkbookRuleFormulaNames names(workbook);
-  const std::vector<std::string> order = workbook.sheet_manager().sheet_ids();
-  for (const std::string& id : order) {
-    if (id == deleted) continue;
-    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
-    if (holder == nullptr) continue;
-    const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
-        holder->conditional_formatting_manager().formattings();
-    for (const auto& format : formats) {
-      if (format == nullptr || format->rule == nullptr) continue;
-      std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterSheetDeletion(
-          *format->rule, id, format->ranges, deleted, order, names.names());
-      if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, *holder, *format, std::move(*rule)));
-    }
+  std::vector<std::string> order = workbook.sheet_manager().sheet_ids();
+  if (std::find(order.begin(), order.end(), deleted) == order.end()) {
+    const auto at = static_cast<std::ptrdiff_t>(
+        std::clamp<int64_t>(index, 0, static_cast<int64_t>(order.size())));
+    order.insert(order.begin() + at, deleted);
+  }
+  formula::SheetDeletionParseSource parse(*names.names().parse, deleted, std::move(order));
+  formula::RuleFormulaNames deletion = names.names();
+  deletion.parse = &parse;
+  const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
+      holder.conditional_formatting_manager().formattings();
+  for (const auto& format : formats) {
+    if (format == nullptr || format->rule == nullptr) continue;
+    std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterSheetDeletion(
+        *format->rule, holder.id(), format->ranges, deleted, parse.sheet_order(), deletion);
+    if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *format, std::move(*rule)));
   }
   return nullptr;
 }

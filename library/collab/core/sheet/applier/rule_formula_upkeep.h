@@ -27,8 +27,11 @@ ErrorRef FollowDimensionChangeInCfFormulas(
     Workbook& workbook, Worksheet& holder, const formula::RuleDimensionChange& change,
     const std::vector<std::shared_ptr<const ConditionalFormatting>>& before);
 
-// Before sheet `deleted` leaves the workbook: rewrites the formulas of the other loaded
-// worksheets' formats that name it.
-ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, const std::string& deleted);
+// After sheet `deleted`, which stood at `index` of the sheet order, left the workbook: rewrites the
+// formulas of the formats of `holder` that name it. A sheet name that names no sheet is taken for
+// the deleted one, whose name may no longer be known (a workbook rebuilt from its revisions loads
+// its sheets after the deletion).
+ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, Worksheet& holder,
+                                         const std::string& deleted, int64_t index);
 
 }  // namespace brevane::docs::core::sheet

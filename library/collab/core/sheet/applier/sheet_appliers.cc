@@ -259,9 +259,6 @@ void DeleteSheet(Workbook& workbook, const Mutation& mutation) {
     failed = MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, id);
   }
   if (!failed) failed = ModifyThreeDimensionFormulaModel(change, workbook);
-  // The rules' texts follow even when a graph failed, as the cells' formulas do.
-  ErrorRef rules = FollowSheetDeletionInCfFormulas(workbook, id);
-  if (!failed) failed = std::move(rules);
   if (!failed) {
     ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
     if (support.ok()) {
@@ -304,8 +301,9 @@ ErrorRef DeleteSheetInWorksheet(Workbook& workbook, Sheet& sheet, const Mutation
   if (managers == nullptr) return MutInvalidArgumentError();
   RETURN_IF_ERROR(ModifyCellFormulaModels(change, worksheet, *managers));
   worksheet.mutable_dependency_data() = DependencyData(sheets.sheet_ids());
-  return CommitMutationToManagers(managers->dimension_aware(),
-                                  formula::DeleteSheetMutationData{.sheet_id = change.id()});
+  RETURN_IF_ERROR(CommitMutationToManagers(
+      managers->dimension_aware(), formula::DeleteSheetMutationData{.sheet_id = change.id()}));
+  return FollowSheetDeletionInCfFormulas(workbook, worksheet, change.id(), change.index());
 }
 
 // ---- Sheet metadata ----

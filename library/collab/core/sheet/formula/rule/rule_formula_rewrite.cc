@@ -1,6 +1,9 @@
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
@@ -71,6 +74,21 @@ WorkbookRuleFormulaNames::WorkbookRuleFormulaNames(const Workbook& workbook)
                  [&workbook](const std::string& id) {
                    return workbook.defined_name_manager().GetById(id);
                  }} {}
+
+std::vector<std::string> SheetDeletionParseSource::GetSheetIdsAmongTwoSheets(
+    const std::string& first_id, const std::string& second_id) {
+  const auto first = std::find(order_.begin(), order_.end(), first_id);
+  const auto second = std::find(order_.begin(), order_.end(), second_id);
+  if (first == order_.end() || second == order_.end()) return {};
+  const auto [from, to] = std::minmax(first, second);
+  return std::vector<std::string>(from, to + 1);
+}
+
+std::optional<std::string> SheetDeletionParseSource::GetSheetIdBySheetName(
+    const std::string& name) {
+  std::optional<std::string> id = names_.GetSheetIdBySheetName(name);
+  return id ? id : deleted_;
+}
 
 std::optional<model::CTCfRuleMsSml09> RewriteCfRuleFormulas(const model::CTCfRuleMsSml09& rule,
                                                             const RuleFormulaPlace& place,

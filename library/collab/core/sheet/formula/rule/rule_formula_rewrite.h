@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/formula/change/formula_mutation.h"
@@ -46,6 +48,35 @@ class WorkbookRuleFormulaNames {
   DefinedNameParseDataSource source_;
   ParseDataSourceOf<DefinedNameParseDataSource> parse_;
   RuleFormulaNames names_;
+};
+
+// The names of a workbook from which sheet `deleted` has just gone, as its formulas still name
+// it: a sheet name that names no sheet is taken for the deleted sheet. So a text written before
+// the deletion still reads where it pointed, also where the deleted sheet's name is no longer
+// known. `sheet_order` holds every sheet id in order, the deleted one included.
+class SheetDeletionParseSource final : public SupportedParseDataSource {
+ public:
+  // `names` is not owned and must outlive the source.
+  SheetDeletionParseSource(SupportedParseDataSource& names, std::string deleted,
+                           std::vector<std::string> sheet_order)
+      : names_(names), deleted_(std::move(deleted)), order_(std::move(sheet_order)) {}
+
+  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first_id,
+                                                     const std::string& second_id) override;
+  std::vector<std::string> GetSheetNames() override { return names_.GetSheetNames(); }
+  std::optional<std::string> GetSheetNameBySheetId(const std::string& id) override {
+    return names_.GetSheetNameBySheetId(id);
+  }
+  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override;
+  std::shared_ptr<const DefinedName> GetDefinedNameByName(const std::string& name) const override {
+    return names_.GetDefinedNameByName(name);
+  }
+  const std::vector<std::string>& sheet_order() const { return order_; }
+
+ private:
+  SupportedParseDataSource& names_;
+  std::string deleted_;
+  std::vector<std::string> order_;
 };
 
 // Rewrites a model for a formula standing at `at` before the change, so that it holds at the
