@@ -130,7 +130,10 @@ TEST_F(ImportExportConverterTest, AFailedJobAnswersItsFailureAndOtherJobsAreNeve
 TEST_F(ImportExportConverterTest, ADestroyedConverterWaitsForItsImport) {
   auto converter = std::make_unique<ImportExportConverter>(Options(20));
   converter.reset();
-  SUCCEED();
+  // Once its first chunk is out, the import is under way: destroyed then, it stops cleanly too.
+  converter = std::make_unique<ImportExportConverter>(Options(60));
+  ASSERT_EQ(Await(*converter, 0, 1)->ret_code, 0);
+  converter.reset();
 }
 
 }  // namespace
