@@ -211,6 +211,15 @@ void ListList(const ListType& list, ReferenceKind kind, std::vector<std::string>
   for (const auto& [key, value] : list) ListReferences(value, kind, references);
 }
 
+// A document-wide message, such as the theme whose fills may show pictures, is rewritten on a copy
+// and stored through `store` only when something changed, so that an unchanged one stays shared.
+template <typename Setting, typename Store>
+void RewriteSetting(const Setting& setting, ReferenceKind kind, const UrlRewriter& rewrite,
+                    Store store) {
+  Setting copy = setting;
+  if (RewriteReferences(copy, kind, rewrite)) store(std::move(copy));
+}
+
 }  // namespace
 
 bool RewriteReferences(Message& message, ReferenceKind kind, const UrlRewriter& rewrite) {
@@ -234,8 +243,14 @@ void RewriteDocumentReferences(core::doc::Document& document, ReferenceKind kind
               kind == ReferenceKind::kImage ? KeepOneForm : nullptr);
   RewriteList(document.pictures(), kind, offer);
   RewriteList(document.embedded_objects(), kind, offer);
-  model::CTNumbering numbering = document.numberings();
-  if (RewriteReferences(numbering, kind, offer)) document.mutable_numberings() = numbering;
+  RewriteSetting(document.numberings(), kind, offer,
+                 [&](model::CTNumbering copy) { document.mutable_numberings() = std::move(copy); });
+  RewriteSetting(document.background(), kind, offer, [&](model::CTBackgroundWml copy) {
+    document.mutable_background() = std::move(copy);
+  });
+  RewriteSetting(document.themes(), kind, offer, [&](model::CTOfficeStyleSheet copy) {
+    document.mutable_themes() = std::move(copy);
+  });
 }
 
 std::vector<std::string> ListDocumentReferences(const core::doc::Document& document,
@@ -245,6 +260,8 @@ std::vector<std::string> ListDocumentReferences(const core::doc::Document& docum
   ListList(document.pictures(), kind, references);
   ListList(document.embedded_objects(), kind, references);
   ListReferences(document.numberings(), kind, references);
+  ListReferences(document.background(), kind, references);
+  ListReferences(document.themes(), kind, references);
   return references;
 }
 

@@ -31,7 +31,8 @@ void ListReferences(const google::protobuf::Message& message, ReferenceKind kind
                     std::vector<std::string>& references);
 
 // The same over the places of a document that hold such references: its drawings, VML pictures,
-// embedded objects and the picture bullets of its numbering. A drawing that holds both the anchored
+// embedded objects, the picture bullets of its numbering, its background and the picture fills of
+// its theme. A drawing that holds both the anchored
 // and the inline form and whose pictures change keeps only the form its graphic is in. With
 // `packaged_only`, only references that begin with "docx:" are offered.
 void RewriteDocumentReferences(core::doc::Document& document, ReferenceKind kind,

@@ -68,16 +68,25 @@ TEST(ReferencesTest, DocumentPlacesIncludeBulletsAndCanBeLimitedToThePackage) {
       "blip": {"embed": "https://host/bullet.png"}}}}}}}}}})",
                                                                false);
   document.mutable_numberings() = numbering;
+  // A theme's background fills and the page background may show pictures too.
+  document.mutable_themes() = *JsonToPb<model::CTOfficeStyleSheet>(
+      R"({"themeElements": {"fmtScheme": {"bgFillStyleLst": {"egFillProperties": [
+        {"solidFill": {}}, {"blipFill": {"blip": {"embed": "docx:/word/media/theme.jpeg"}}}]}}}})",
+      false);
+  document.mutable_background() = *JsonToPb<model::CTBackgroundWml>(
+      R"({"background": [{"fill": {"id": "docx:/word/media/page.png"}}]})", false);
   std::vector<std::string> listed = ListDocumentReferences(document, ReferenceKind::kImage);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed,
-            (std::vector<std::string>{"docx:/word/media/bullet.png", "https://host/bullet.png"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "docx:/word/media/bullet.png", "docx:/word/media/page.png",
+                        "docx:/word/media/theme.jpeg", "https://host/bullet.png"}));
   RewriteDocumentReferences(
       document, ReferenceKind::kImage, [](const std::string& url) { return "x" + url; }, true);
   listed = ListDocumentReferences(document, ReferenceKind::kImage);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed,
-            (std::vector<std::string>{"https://host/bullet.png", "xdocx:/word/media/bullet.png"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "https://host/bullet.png", "xdocx:/word/media/bullet.png",
+                        "xdocx:/word/media/page.png", "xdocx:/word/media/theme.jpeg"}));
 }
 
 TEST(ReferencesTest, RewrittenDrawingKeepsOnlyTheFormItsGraphicIsIn) {
