@@ -174,12 +174,12 @@ inline constexpr AssetRow kAssets[] = {
     {"dotx dot", reltype::kAttachedTemplate, "embedding/template__"},
     {"ttf", reltype::kFont, "fonts/embedded__"},
     {"doc", reltype::kOleObject, "embeddings/Microsoft_Word_97_-_2003___"},
-    {"docx", reltype::kPackage, "embeddings/Microsoft_Word___"},
+    {"docx docm", reltype::kPackage, "embeddings/Microsoft_Word___"},
     {"ppt", reltype::kOleObject, "embeddings/Microsoft_PowerPoint_97_-_2003___"},
-    {"pptx", reltype::kPackage, "embeddings/Microsoft_PowerPoint___"},
+    {"pptx pptm", reltype::kPackage, "embeddings/Microsoft_PowerPoint___"},
     {"xls", reltype::kOleObject, "embeddings/Microsoft_Excel_97_-_2004____"},
     {"bin", reltype::kOleObject, "embeddings/oleObject"},
-    {"xlsx", reltype::kPackage, "embeddings/Excel__"},
+    {"xlsx xlsm xlsb", reltype::kPackage, "embeddings/Excel__"},
 };
 
 // Where a file goes whose extension has no row, by the relationship that leads to it.
@@ -251,6 +251,10 @@ inline constexpr ContentTypeRow kCommonContentTypes[] = {
     {"xml", "application/xml"},
     {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
     {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+    {"xlsm", "application/vnd.ms-excel.sheet.macroEnabled.12"},
+    {"xlsb", "application/vnd.ms-excel.sheet.binary.macroEnabled.12"},
+    {"docm", "application/vnd.ms-word.document.macroEnabled.12"},
+    {"pptm", "application/vnd.ms-powerpoint.presentation.macroEnabled.12"},
     {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.slide"},
     {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
     {"dotx dot", "application/vnd.openxmlformats-officedocument.wordprocessingml.template"},
