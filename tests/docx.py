@@ -27,6 +27,8 @@ def content_types(parts):
   <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
   <Default Extension="png" ContentType="image/png"/>
   <Default Extension="bin" ContentType="application/vnd.openxmlformats-officedocument.oleObject"/>
+  <Default Extension="wdp" ContentType="image/vnd.ms-photo"/>
+  <Default Extension="xlsb" ContentType="application/vnd.ms-excel.sheet.binary.macroEnabled.12"/>
   <Override PartName="/word/document.xml" ContentType="{CONTENT_TYPE}.document.main+xml"/>
   {overrides}
 </Types>"""
@@ -153,6 +155,42 @@ def picture_bullets(rid, media):
     paragraph = ('<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr>'
                  "<w:r><w:t>item</w:t></w:r></w:p>")
     return Part("numbering.xml", "numbering+xml", "numbering", rid, xml, (media,)), paragraph
+
+
+THEME_COLOURS = ("dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4", "accent5",
+                 "accent6", "hlink", "folHlink")
+
+
+def theme(rid, media):
+    """A theme part whose third background fill is the image in `media`. Each list of styles holds
+    the three entries that the schema asks for."""
+    colours = "".join(f'<a:{c}><a:srgbClr val="1F497D"/></a:{c}>' for c in THEME_COLOURS)
+    fonts = '<a:latin typeface="Calibri"/><a:ea typeface=""/><a:cs typeface=""/>'
+    solid = '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
+    line = f'<a:ln w="9525">{solid}</a:ln>'
+    picture = (f'<a:blipFill><a:blip r:embed="{media.rid}"/><a:stretch><a:fillRect/></a:stretch>'
+               "</a:blipFill>")
+    xml = (f'<a:theme xmlns:a="{DRAWING}/main" xmlns:r="{RELATIONSHIPS}" name="Pictured">'
+           f'<a:themeElements><a:clrScheme name="Colours">{colours}</a:clrScheme>'
+           f'<a:fontScheme name="Fonts"><a:majorFont>{fonts}</a:majorFont>'
+           f'<a:minorFont>{fonts}</a:minorFont></a:fontScheme><a:fmtScheme name="Formats">'
+           f"<a:fillStyleLst>{solid * 3}</a:fillStyleLst>"
+           f"<a:lnStyleLst>{line * 3}</a:lnStyleLst>"
+           f'<a:effectStyleLst>{"<a:effectStyle><a:effectLst/></a:effectStyle>" * 3}'
+           f"</a:effectStyleLst><a:bgFillStyleLst>{solid * 2}{picture}</a:bgFillStyleLst>"
+           "</a:fmtScheme></a:themeElements></a:theme>")
+    return Part("theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml",
+                "theme", rid, xml, (media,))
+
+
+def layered_picture(rid, layer_rid):
+    """A run holding a picture with artistic effects: the image related by `rid`, drawn from the
+    HD photo related by `layer_rid`."""
+    layer = (f'<a:extLst><a:ext uri="{{BEBA8EAE-BF5A-486C-A8C5-ECC9F3942E4B}}">'
+             f'<a14:imgProps xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main">'
+             f'<a14:imgLayer r:embed="{layer_rid}"/></a14:imgProps></a:ext></a:extLst>')
+    return inline_picture(rid).replace(f'<a:blip r:embed="{rid}"/>',
+                                       f'<a:blip r:embed="{rid}">{layer}</a:blip>')
 
 
 def write(path, body, picture=False, parts=(), section="", media=()):

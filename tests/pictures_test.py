@@ -50,6 +50,30 @@ def every_kind(path):
     }
 
 
+def settings_and_effects(path):
+    """A package with pictures in the places that hold them outside the story: the theme's
+    background fills, and the HD photo layer of a picture with artistic effects; with an embedded
+    binary workbook. Returns what each part refers to."""
+    media = {kind: picture(kind) for kind in ("theme", "layered", "preview")}
+    layer = Media("rlayer", "media/hdphoto1.wdp", "hdphoto", b"II\xbc\x01 an HD photo")
+    binary = Media("rBinary", "embeddings/Worksheet1.xlsb", "package", b"PK\x03\x04 a binary book")
+    body = ("<w:p>" + docx.layered_picture("rlayered", "rlayer")
+            + docx.embedded_object("rpreview", "rBinary") + "</w:p>")
+    docx.write(path, body, parts=[docx.theme("rTheme", media["theme"])],
+               media=[media["layered"], media["preview"], layer, binary])
+    return {
+        "word/document.xml": sorted([media["layered"].content, media["preview"].content,
+                                     layer.content, binary.content]),
+        "word/theme/theme1.xml": [media["theme"].content],
+    }
+
+
+def assert_clean(test, response):
+    """A conversion that succeeds logs no error: an error line means an error."""
+    test.assertEqual(response["retCode"], 0, response)
+    test.assertEqual([line for line in response["retMsg"].splitlines() if "] E/" in line], [])
+
+
 def referred(package):
     """For each part that relates to binary parts: the bytes of those its elements refer to."""
     found = {}
@@ -87,19 +111,32 @@ class PicturesTest(unittest.TestCase):
 
     def test_w2w_keeps_every_picture_and_object(self):
         output = self.folder / "out.docx"
-        self.assertEqual(self.job(W2W, self.source, output)["retCode"], 0)
+        assert_clean(self, self.job(W2W, self.source, output))
         self.assertEqual(referred(output), self.expected)
+
+    def test_theme_pictures_photo_layers_and_binary_workbooks_come_back_on_both_roads(self):
+        source = self.folder / "settings.docx"
+        expected = settings_and_effects(source)
+        self.assertEqual(referred(source), expected)
+        output = self.folder / "w2w.docx"
+        assert_clean(self, self.job(W2W, source, output))
+        self.assertEqual(referred(output), expected)
+        flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
+                 "tmp_path": self.folder / "resources"}
+        model, output = self.folder / "model.json", self.folder / "out.docx"
+        assert_clean(self, self.job(IMPORT, source, model, out_type=JSON, **flags))
+        assert_clean(self, self.job(EXPORT, model, output, **flags))
+        self.assertEqual(referred(output), expected)
 
     def test_url_patterns_keep_every_picture_and_object(self):
         flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
                  "tmp_path": self.folder / "resources"}
         model, output = self.folder / "model.json", self.folder / "out.docx"
-        response = self.job(IMPORT, self.source, model, out_type=JSON, **flags)
-        self.assertEqual(response["retCode"], 0, response)
+        assert_clean(self, self.job(IMPORT, self.source, model, out_type=JSON, **flags))
         text = model.read_text()
         self.assertEqual(text.count(IMAGE_HOST), 6)
         self.assertEqual(text.count(ATTACHMENT_HOST), 2)
-        self.assertEqual(self.job(EXPORT, model, output, **flags)["retCode"], 0)
+        assert_clean(self, self.job(EXPORT, model, output, **flags))
         self.assertEqual(referred(output), self.expected)
 
     def test_resources_whose_files_are_gone_are_left_out_with_a_warning(self):

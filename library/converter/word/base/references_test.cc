@@ -68,25 +68,30 @@ TEST(ReferencesTest, DocumentPlacesIncludeBulletsAndCanBeLimitedToThePackage) {
       "blip": {"embed": "https://host/bullet.png"}}}}}}}}}})",
                                                                false);
   document.mutable_numberings() = numbering;
-  // A theme's background fills and the page background may show pictures too.
+  // A theme's background fills and the page background may show pictures too, and a picture with
+  // artistic effects keeps its HD photo layer.
   document.mutable_themes() = *JsonToPb<model::CTOfficeStyleSheet>(
       R"({"themeElements": {"fmtScheme": {"bgFillStyleLst": {"egFillProperties": [
-        {"solidFill": {}}, {"blipFill": {"blip": {"embed": "docx:/word/media/theme.jpeg"}}}]}}}})",
+        {"solidFill": {}}, {"blipFill": {"blip": {"embed": "docx:/word/media/theme.jpeg",
+          "extLst": {"ext": [{"imgProps": [{"imgLayer": {"embed": "docx:/word/media/hd.wdp"}}]}]}}}}
+      ]}}}})",
       false);
   document.mutable_background() = *JsonToPb<model::CTBackgroundWml>(
       R"({"background": [{"fill": {"id": "docx:/word/media/page.png"}}]})", false);
   std::vector<std::string> listed = ListDocumentReferences(document, ReferenceKind::kImage);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{
-                        "docx:/word/media/bullet.png", "docx:/word/media/page.png",
-                        "docx:/word/media/theme.jpeg", "https://host/bullet.png"}));
+                        "docx:/word/media/bullet.png", "docx:/word/media/hd.wdp",
+                        "docx:/word/media/page.png", "docx:/word/media/theme.jpeg",
+                        "https://host/bullet.png"}));
   RewriteDocumentReferences(
       document, ReferenceKind::kImage, [](const std::string& url) { return "x" + url; }, true);
   listed = ListDocumentReferences(document, ReferenceKind::kImage);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{
                         "https://host/bullet.png", "xdocx:/word/media/bullet.png",
-                        "xdocx:/word/media/page.png", "xdocx:/word/media/theme.jpeg"}));
+                        "xdocx:/word/media/hd.wdp", "xdocx:/word/media/page.png",
+                        "xdocx:/word/media/theme.jpeg"}));
 }
 
 TEST(ReferencesTest, RewrittenDrawingKeepsOnlyTheFormItsGraphicIsIn) {
