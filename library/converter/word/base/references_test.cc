@@ -80,18 +80,18 @@ TEST(ReferencesTest, DocumentPlacesIncludeBulletsAndCanBeLimitedToThePackage) {
       R"({"background": [{"fill": {"id": "docx:/word/media/page.png"}}]})", false);
   std::vector<std::string> listed = ListDocumentReferences(document, ReferenceKind::kImage);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{
-                        "docx:/word/media/bullet.png", "docx:/word/media/hd.wdp",
-                        "docx:/word/media/page.png", "docx:/word/media/theme.jpeg",
-                        "https://host/bullet.png"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"docx:/word/media/bullet.png", "docx:/word/media/hd.wdp",
+                                      "docx:/word/media/page.png", "docx:/word/media/theme.jpeg",
+                                      "https://host/bullet.png"}));
   RewriteDocumentReferences(
       document, ReferenceKind::kImage, [](const std::string& url) { return "x" + url; }, true);
   listed = ListDocumentReferences(document, ReferenceKind::kImage);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{
-                        "https://host/bullet.png", "xdocx:/word/media/bullet.png",
-                        "xdocx:/word/media/hd.wdp", "xdocx:/word/media/page.png",
-                        "xdocx:/word/media/theme.jpeg"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"https://host/bullet.png", "xdocx:/word/media/bullet.png",
+                                      "xdocx:/word/media/hd.wdp", "xdocx:/word/media/page.png",
+                                      "xdocx:/word/media/theme.jpeg"}));
 }
 
 TEST(ReferencesTest, RewrittenDrawingKeepsOnlyTheFormItsGraphicIsIn) {
