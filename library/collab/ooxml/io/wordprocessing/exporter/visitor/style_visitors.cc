@@ -23,6 +23,11 @@ ErrorOr<TreeNodePtr> StyleVisitor::OnProcess(const std::shared_ptr<PartContext>&
     fonts.set_h_ansi_theme(model::STTheme_minorHAnsi);
     fonts.set_cstheme(model::STTheme_minorBidi);
   }
+  // The schema that Word checks a file against has no highlight among the document's default run
+  // properties, where no highlight can show.
+  if (styles.doc_defaults().r_pr_default().r_pr().has_highlight()) {
+    styles.mutable_doc_defaults()->mutable_r_pr_default()->mutable_r_pr()->clear_highlight();
+  }
   return ExportPart(styles, "styles", "w", export_context());
 }
 

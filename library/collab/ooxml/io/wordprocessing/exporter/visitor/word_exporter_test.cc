@@ -460,5 +460,21 @@ print(re.search(r"Target=\"([^\"]+)\"", rel).group(1), "TargetMode=\"External\""
             "file:///C:\\Templates\\Letter%20Head.dotx True\n");
 }
 
+TEST_F(WordExporterTest, TheDefaultRunPropertiesLoseOnlyAHighlight) {
+  DocBuilder builder;
+  builder.Paragraph(u"Text");
+  const auto document = builder.Build();
+  model::CTRPrWml& defaults =
+      *document->mutable_styles().mutable_doc_defaults()->mutable_r_pr_default()->mutable_r_pr();
+  defaults.mutable_highlight()->set_val(model::STHighlightColor_yellow);
+  defaults.mutable_sz()->mutable_val()->set_value(22);
+  const std::string path = Export(document);
+  EXPECT_EQ(Read(path, R"(import re, zipfile
+styles = zipfile.ZipFile(sys.argv[1]).read("word/styles.xml").decode()
+defaults = re.search(r"<w:rPrDefault>.*?</w:rPrDefault>", styles).group(0)
+print("highlight" in defaults, "<w:sz " in defaults))"),
+            "False True\n");
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::doc
