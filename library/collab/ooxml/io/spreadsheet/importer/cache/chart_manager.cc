@@ -20,9 +20,7 @@ std::shared_ptr<model::CTChartDataZu> ChartManager::GetChartData(const std::stri
 }
 
 std::string ChartManager::Ref2WorkbookRangeId(const std::string& ref) {
-  const auto& package = part_context_ ? part_context_->GetPackageContext() : nullptr;
-  std::string id = package ? package->global_id_resolver().GenerateIoUniqueId()
-                           : std::to_string(range_refs_.size() + 1);
+  std::string id = ids_ ? ids_->GenerateIoUniqueId() : std::to_string(range_refs_.size() + 1);
   range_refs_.insert_or_assign(id, ref);
   return id;
 }

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "bedrock/text/string_map.h"
-#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/context/global_id_resolver.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -36,7 +36,8 @@ class ChartBuilder {
 // One per worksheet, for its whole import.
 class ChartManager {
  public:
-  explicit ChartManager(PartContextPtr part_context) : part_context_(std::move(part_context)) {}
+  // `ids` belongs to the package context, which outlives every cache it keeps; null without one.
+  explicit ChartManager(GlobalIDResolver* ids) : ids_(ids) {}
 
   const std::shared_ptr<ChartBuilder>& GetBuilder() const { return builder_; }
   // The next chart starts empty.
@@ -57,7 +58,7 @@ class ChartManager {
   std::shared_ptr<ChartBuilder> builder_ = std::make_shared<ChartBuilder>();
   StringMap<std::shared_ptr<model::CTChartDataZu>> charts_;
   StringMap<std::string> range_refs_;
-  PartContextPtr part_context_;
+  GlobalIDResolver* ids_;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

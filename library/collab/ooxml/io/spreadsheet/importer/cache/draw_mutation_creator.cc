@@ -39,15 +39,14 @@ std::optional<core::sheet::GridRange> ResolveChartReference(const WorkbookCache&
 }
 
 DrawMutationCreater::DrawMutationCreater(std::shared_ptr<WorkbookCache> workbook_cache,
-                                         PartContextPtr part_context)
+                                         GlobalIDResolver* ids)
     : workbook_cache_(std::move(workbook_cache)),
-      drawing_manager_(std::make_shared<DrawingManager>(workbook_cache_, part_context)),
-      chart_manager_(std::make_shared<ChartManager>(part_context)),
-      part_context_(std::move(part_context)) {}
+      drawing_manager_(std::make_shared<DrawingManager>(workbook_cache_, ids)),
+      chart_manager_(std::make_shared<ChartManager>(ids)),
+      ids_(ids) {}
 
 std::string DrawMutationCreater::NewId() const {
-  const auto& package = part_context_ ? part_context_->GetPackageContext() : nullptr;
-  return package ? package->global_id_resolver().GenerateIoUniqueId() : std::string();
+  return ids_ ? ids_->GenerateIoUniqueId() : std::string();
 }
 
 ErrorOr<core::MutationList> DrawMutationCreater::CreateMutation(const std::string& sheet_id) {

@@ -10,7 +10,7 @@
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
 #include "collab/core/sheet/grid/location.h"
-#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/context/global_id_resolver.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/chart_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/drawing_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
@@ -30,7 +30,8 @@ std::optional<core::sheet::GridRange> ResolveChartReference(const WorkbookCache&
 // parts and the worksheet's builders all reach the sheet's drawing and chart managers through it.
 class DrawMutationCreater {
  public:
-  DrawMutationCreater(std::shared_ptr<WorkbookCache> workbook_cache, PartContextPtr part_context);
+  // `ids` belongs to the package context, which outlives every cache it keeps; null without one.
+  DrawMutationCreater(std::shared_ptr<WorkbookCache> workbook_cache, GlobalIDResolver* ids);
 
   // In order: the pending mutations; then per drawing the workbook ranges of its charts (those
   // inside a group too) and its add-drawing mutation. A chart drawing whose data is missing or
@@ -60,7 +61,7 @@ class DrawMutationCreater {
   std::shared_ptr<WorkbookCache> workbook_cache_;
   std::shared_ptr<DrawingManager> drawing_manager_;
   std::shared_ptr<ChartManager> chart_manager_;
-  PartContextPtr part_context_;
+  GlobalIDResolver* ids_;
   core::MutationList pending_;
 };
 

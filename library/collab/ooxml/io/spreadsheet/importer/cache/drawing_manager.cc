@@ -39,9 +39,8 @@ std::string PictureIdOf(const model::CTPictureDmlXdr& picture) {
 
 }  // namespace
 
-DrawingManager::DrawingManager(std::shared_ptr<WorkbookCache> workbook_cache,
-                               PartContextPtr part_context)
-    : workbook_cache_(std::move(workbook_cache)), part_context_(std::move(part_context)) {}
+DrawingManager::DrawingManager(std::shared_ptr<WorkbookCache> workbook_cache, GlobalIDResolver* ids)
+    : workbook_cache_(std::move(workbook_cache)), ids_(ids) {}
 
 void DrawingManager::InitRowAndCol(const model::CTSheetFormatPr& format) {
   row_sums_ = col_sums_ = nullptr;
@@ -176,8 +175,7 @@ const std::shared_ptr<std::vector<std::shared_ptr<DrawInfo>>>& DrawingManager::S
             anchor.has_pic() ? PictureIdOf(anchor.pic()) : anchor.content_part().id().value();
       } else {
         info->type = anchor.has_grp_sp() ? model::STDrawingType_group : model::STDrawingType_shape;
-        const auto& package = part_context_ ? part_context_->GetPackageContext() : nullptr;
-        info->object_id = package ? package->global_id_resolver().GenerateIoUniqueId() : "";
+        info->object_id = ids_ ? ids_->GenerateIoUniqueId() : "";
       }
     });
     if (info->object_id.empty()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "collab/core/sheet/grid/location.h"
-#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/context/global_id_resolver.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/group_splitter.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -28,7 +28,8 @@ struct DrawInfo {
 
 class DrawingManager {
  public:
-  DrawingManager(std::shared_ptr<WorkbookCache> workbook_cache, PartContextPtr part_context);
+  // `ids` belongs to the package context, which outlives every cache it keeps; null without one.
+  DrawingManager(std::shared_ptr<WorkbookCache> workbook_cache, GlobalIDResolver* ids);
 
   // Keeps the part's message, shared, in place of an earlier one.
   void SetCTDrawing(const std::shared_ptr<model::CTDrawingDmlXdr>& drawing) { drawing_ = drawing; }
@@ -76,7 +77,7 @@ class DrawingManager {
   std::shared_ptr<WorkbookCache> workbook_cache_;
   RowHeights row_heights_;
   std::vector<ColHeightInfo> col_widths_;
-  PartContextPtr part_context_;
+  GlobalIDResolver* ids_;
   XfmInfo sizes_;
   bool two_cell_to_one_cell_off_ = false;
   bool group_split_off_ = false;

@@ -99,9 +99,12 @@ std::optional<model::CTFormulaModel> WorksheetCache::GetSharedFormulaStr(
   return model;
 }
 
-DrawMutationCreater& WorksheetCache::GetOrCreateDrawMutationCreater(const PartContextPtr& context) {
+DrawMutationCreater& WorksheetCache::GetOrCreateDrawMutationCreater(const PartContext* context) {
   if (draw_mutation_creater_ == nullptr) {
-    draw_mutation_creater_ = std::make_unique<DrawMutationCreater>(workbook_cache, context);
+    const std::shared_ptr<PackageContext> package =
+        context ? context->GetPackageContext() : nullptr;
+    draw_mutation_creater_ = std::make_unique<DrawMutationCreater>(
+        workbook_cache, package ? &package->global_id_resolver() : nullptr);
   }
   return *draw_mutation_creater_;
 }

@@ -76,14 +76,16 @@ class WorksheetCache {
   std::optional<model::CTFormulaModel> GetSharedFormulaStr(
       int32_t si, const core::sheet::Location& location) const;
 
-  // The sheet's drawings and charts, made on first request with the package of `context`.
-  DrawMutationCreater& GetOrCreateDrawMutationCreater(const PartContextPtr& context);
+  // The sheet's drawings and charts, made on first request with the package of `context`, which
+  // may be null.
+  DrawMutationCreater& GetOrCreateDrawMutationCreater(const PartContext* context);
   // Null until a drawing or chart part of the sheet was read.
   DrawMutationCreater* draw_mutation_creater() const { return draw_mutation_creater_.get(); }
 
   const std::shared_ptr<WorkbookCache> workbook_cache;
-  // Of the worksheet part; set when its XML has been read.
-  PartContextPtr part_context;
+  // Of the worksheet part; set when its XML has been read. Weak, since the part context holds the
+  // package context, which holds this cache.
+  std::weak_ptr<PartContext> part_context;
   SheetInfo sheet_info;
   // The used range; only the rectangle counts. A1:A1 to begin with.
   core::sheet::GridRange worksheet_range{"", core::sheet::Rect({0, 0}, {0, 0})};

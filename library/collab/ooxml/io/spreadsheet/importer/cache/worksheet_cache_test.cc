@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "google/protobuf/text_format.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -43,6 +44,28 @@ TEST(WorksheetCacheTest, WidensTheWorksheetRangeWithinTheLimits) {
   EXPECT_FALSE(
       sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 19000}, {1, 20000}))));
   EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+}
+
+// The package context keeps the workbook's caches. Were they to keep a part context in turn, the
+// package context, the package and all its parts would outlive the import.
+TEST(WorksheetCacheTest, KeepsNeitherItsPartContextNorThePackageAlive) {
+  auto package = std::make_shared<Package>();
+  const std::weak_ptr<Part> root = package->entries().back();
+  auto package_context = std::make_shared<PackageContext>(std::move(package));
+  const std::weak_ptr<PackageContext> watched = package_context;
+  {
+    const auto worksheet = std::make_shared<PartContext>(nullptr, package_context);
+    const auto drawing = std::make_shared<PartContext>(nullptr, std::move(package_context));
+    const std::shared_ptr<WorkbookExtra> extra = GetOrCreateWorkbookExtra(*drawing);
+    extra->worksheet_cache->part_context = worksheet;
+    ChartManager& charts =
+        extra->worksheet_cache->GetOrCreateDrawMutationCreater(drawing.get()).chart_manager();
+    // The ids still come from the package.
+    EXPECT_EQ(charts.Ref2WorkbookRangeId("One!$A$1"), "000001");
+    EXPECT_EQ(drawing->GetPackageContext()->global_id_resolver().GenerateIoUniqueId(), "000002");
+  }
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(root.expired());
 }
 
 TEST(WorksheetCacheTest, KeepsSharedFormulasIgnoredRangesAndExtensionRules) {

@@ -29,7 +29,7 @@ bool HasSwitch(const PartContext& context, std::string_view key) {
 // The drawing mutation creator of the worksheet being read.
 DrawMutationCreater& CreatorOf(const PartContextPtr& context) {
   return GetOrCreateWorkbookExtra(*context)->worksheet_cache->GetOrCreateDrawMutationCreater(
-      context);
+      context.get());
 }
 
 // The job's anchor budget: that of kImportNodeLimitOn's kImportNodeDrawType when it is a number
@@ -79,8 +79,9 @@ std::string ResolveDrawingHyperlink(const PartContextPtr& context, const std::st
   *data.mutable_grid_range_data() = core::sheet::ToGridRangeData(*range);
   data.set_range_type(model::STWorkbookRangeType_linked);
   data.mutable_property()->mutable_linked_property();
-  extra->worksheet_cache->GetOrCreateDrawMutationCreater(context).pending_mutations().push_back(
-      std::make_shared<core::sheet::AddWorkbookRangeMutation>(
+  extra->worksheet_cache->GetOrCreateDrawMutationCreater(context.get())
+      .pending_mutations()
+      .push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(
           std::make_unique<pb::AddWorkbookRangeMutationData>(std::move(data))));
   return range_id;
 }
@@ -130,7 +131,7 @@ std::string ChartReferenceToRange(const PartContextPtr& context, const std::stri
   const std::shared_ptr<WorkbookExtra> extra = GetOrCreateWorkbookExtra(*context);
   if (!ResolveChartReference(*extra->workbook_cache, reference)) return reference;
   ChartManager& charts =
-      extra->worksheet_cache->GetOrCreateDrawMutationCreater(context).chart_manager();
+      extra->worksheet_cache->GetOrCreateDrawMutationCreater(context.get()).chart_manager();
   std::string id = charts.Ref2WorkbookRangeId(reference);
   charts.GetBuilder()->AppendRange(id);
   return id;

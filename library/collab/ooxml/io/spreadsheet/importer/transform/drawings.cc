@@ -7,7 +7,8 @@ namespace brevane::docs::ooxml::importer::sheet {
 ErrorOr<core::MutationList> BuildAddDrawingMutation(const model::CTWorksheet& worksheet,
                                                     WorksheetCache& sheet) {
   if (!worksheet.has_drawing()) return core::MutationList();
-  DrawMutationCreater& creator = sheet.GetOrCreateDrawMutationCreater(sheet.part_context);
+  DrawMutationCreater& creator =
+      sheet.GetOrCreateDrawMutationCreater(sheet.part_context.lock().get());
   DrawingManager& drawings = creator.drawing_manager();
   if (worksheet.has_sheet_format_pr()) drawings.InitRowAndCol(worksheet.sheet_format_pr());
   for (const model::CTRowSml& row : worksheet.sheet_data().row()) {

@@ -75,8 +75,8 @@ void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
     if (named == workbook.defined_name_ranges.end() || named->second.ranges.empty()) return;
     target = named->second.ranges.front();
   }
-  const std::shared_ptr<PackageContext>& package =
-      sheet.part_context ? sheet.part_context->GetPackageContext() : nullptr;
+  const PartContextPtr context = sheet.part_context.lock();
+  const std::shared_ptr<PackageContext> package = context ? context->GetPackageContext() : nullptr;
   if (!package) return;
   pb::AddWorkbookRangeMutationData data;
   data.set_type(pb::Type_add_workbook_range);
