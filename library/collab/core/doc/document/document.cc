@@ -143,6 +143,7 @@ DocChangeDiffRef Document::ExtendAllPropertyList(int64_t pos, int64_t length) {
 }
 
 DocChangeDiffRef Document::ShrinkAllPropertyList(int64_t start, int64_t length) {
+  const bool takes_start = DeletionTakesRangesAtStart(start, length);
   temp_tree_.EraseSpace(start, length);
   DocChangeDiffRef diff;
   const auto report = [&](DocChangeDiffRef more) {
@@ -152,7 +153,7 @@ DocChangeDiffRef Document::ShrinkAllPropertyList(int64_t start, int64_t length) 
   report(paragraphs().Delete(start, length, WidenToFields()));
   report(table_cols().Delete(start, length));
   report(table_rows().Delete(start, length));
-  ForEachList([&](ListKind kind, ListBase& list) {
+  ForEachList([&](ListKind kind, auto& list) {
     switch (kind) {
       using enum ListKind;
       case kParagraphs:
@@ -169,6 +170,12 @@ DocChangeDiffRef Document::ShrinkAllPropertyList(int64_t start, int64_t length) 
         report(list.Delete(start, length));
         break;
       default:  // The others do not shape the text around their entries.
+        if constexpr (requires { list.DeleteBehindStart(start, length); }) {
+          if (!takes_start) {
+            list.DeleteBehindStart(start, length);
+            break;
+          }
+        }
         list.Delete(start, length);
     }
   });

@@ -172,6 +172,12 @@ class Document final : public Docs {
   }
   int64_t ComputeMarked(int64_t pos) const { return temp_tree_.ComputeMarked(pos); }
   MarkRangeTree GetTempTree() const { return temp_tree_; }
+  // Whether deleting [start, start + length) takes the ranges whose points stand at `start`, as a
+  // deletion from 0 does. One of temporary text alone does not: that text was typed behind those
+  // points, and the other sides, which never had it, keep them.
+  bool DeletionTakesRangesAtStart(int64_t start, int64_t length) const {
+    return start == 0 && ComputeMarked(length) < length;
+  }
 
   // The revision of this side's copy, which its owner counts; stamped on temporary commands.
   int32_t local_revision() const { return local_revision_; }

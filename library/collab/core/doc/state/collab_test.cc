@@ -16,6 +16,7 @@
 #include "collab/core/doc/command/testing/random_edits.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/modify_setting_mutation.h"
+#include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/state/collab_manager.h"
 #include "collab/core/doc/state/state.h"
@@ -148,6 +149,25 @@ TEST_F(TwoClients, AnUndoneStyleChangeMeetsAConcurrentOneAlikeEverywhere) {
   ASSERT_TRUE(mine.state->Undo().ok());
   for (Client* client : {&mine, &theirs}) ASSERT_TRUE(server.Submit(*client).ok());
   for (Client* client : {&mine, &theirs}) ASSERT_TRUE(server.Update(*client).ok());
+  const std::string replay = NormalisedDump(*server.Replay());
+  EXPECT_EQ(NormalisedDump(*mine.document), replay);
+  EXPECT_EQ(NormalisedDump(*theirs.document), replay);
+}
+
+// Removing temporary text typed at the start is no deletion of what stood there before it: the
+// server never had that text, and a bookmark at 0 stays on every side, the typist's included.
+TEST_F(TwoClients, TextComposedAtTheStartKeepsTheBookmarkThere) {
+  model::CTBookmark bookmark;
+  bookmark.mutable_id()->set_value("b");
+  auto mark = std::make_shared<doc::DocCommand>(doc::command::pb::DocInsertText);
+  mark->AddMutation<doc::InsertRangeMutation>(0, 0, bookmark);
+  ASSERT_TRUE(mine.state->Execute(mark).ok());
+  ASSERT_TRUE(mine.state->Execute(TemporaryText("t", 0, u"tmp")).ok());
+  ASSERT_TRUE(mine.state->Execute(RetypedText(*mine.document, "t", u"tmpx")).ok());
+  ASSERT_TRUE(mine.state->Execute(ComposedText(*mine.document, "t", u"final")).ok());
+  EXPECT_EQ(mine.document->bookmarks().FindRange("b"), (Int64Range{0, 0}));
+  ASSERT_TRUE(server.Submit(mine).ok());
+  ASSERT_TRUE(server.Update(theirs).ok());
   const std::string replay = NormalisedDump(*server.Replay());
   EXPECT_EQ(NormalisedDump(*mine.document), replay);
   EXPECT_EQ(NormalisedDump(*theirs.document), replay);

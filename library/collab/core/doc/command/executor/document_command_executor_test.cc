@@ -313,6 +313,46 @@ TEST(ExecutorUndoTest, UndoingADeletionPutsBackEveryEntryOfItsCharacters) {
   }
 }
 
+// Temporary text typed at 0 stands behind the ranges there, so deleting it alone takes none of
+// them, as a deletion from any other place would not; other text deleted from 0 takes them.
+TEST(ExecutorUndoTest, DeletingTemporaryTextAtTheStartKeepsTheRangesThere) {
+  for (const bool temporary : {true, false}) {
+    Document document;
+    DocumentCommandExecutor executor;
+    DocCommand seed;
+    seed.AddMutation<InsertTextMutation>(u"tmp text\r", 0);
+    model::CTBookmark bookmark;
+    bookmark.mutable_id()->set_value("b");
+    seed.AddMutation<InsertRangeMutation>(0, 0, bookmark);
+    model::CTMarkupRange comment;
+    comment.mutable_id()->set_value("c");
+    seed.AddMutation<InsertRangeMutation>(0, 2, comment);
+    ASSERT_TRUE(executor.ExecuteCommand(document, seed).ok());
+    if (temporary) ASSERT_TRUE(document.MarkTemp(0, 3, "t"));
+    const auto ranges = [&] {
+      return std::pair(document.bookmarks().FindRange("b"),
+                       document.comment_ranges().FindRange("c"));
+    };
+    const auto before = ranges();
+
+    DocCommand edit;
+    edit.AddMutation<DeleteTextMutation>(0, 3);
+    auto done = executor.ExecuteCommandWithUndo(document, edit);
+    ASSERT_TRUE(done.ok()) << done.ToString();
+    const auto after = ranges();
+    if (temporary) {
+      EXPECT_EQ(after, std::pair(Int64Range{0, 0}, Int64Range{0, 0}));
+    } else {
+      EXPECT_EQ(after, std::pair(kInvalidInt64Range, kInvalidInt64Range));
+    }
+    auto undone = executor.ExecuteCommandWithUndo(document, *done->undo_command);
+    ASSERT_TRUE(undone.ok()) << undone.ToString();
+    EXPECT_EQ(ranges(), before) << temporary;
+    ASSERT_TRUE(executor.ExecuteCommand(document, *undone->undo_command).ok());
+    EXPECT_EQ(ranges(), after) << temporary;
+  }
+}
+
 TEST_F(ExecutorTest, StopsWhenTimeRunsOut) {
   const TimeWatcher spent(std::chrono::milliseconds(0));
   DocCommand command;

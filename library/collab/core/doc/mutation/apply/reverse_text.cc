@@ -91,12 +91,13 @@ void RestoreEntries(const Document& document, int64_t first, int64_t last, int64
 
 // The ranges of `list` that the deletion of [start, end) moves or removes, as they are to be once
 // the text is back. The deletion moves the points in [first, end] to `start`, where `first` is
-// start + 1, or 0 when start is 0, and removes the ranges that it leaves without a point outside
-// [first, end). Putting the text back at `start` returns every other point to its place.
+// start + 1, or `start` when the deletion takes the ranges at its start, and removes the ranges
+// that it leaves without a point outside [first, end). Putting the text back at `start` returns
+// every other point to its place.
 template <typename List>
-void RevertDeletedRanges(const List& list, int64_t start, int64_t end, int64_t base_len,
-                         MutationList& out) {
-  const int64_t first = start == 0 ? 0 : start + 1;
+void RevertDeletedRanges(const List& list, int64_t start, int64_t end, bool takes_start,
+                         int64_t base_len, MutationList& out) {
+  const int64_t first = takes_start ? start : start + 1;
   const auto moved = [&](int64_t point) { return first <= point && point <= end; };
   const auto displaced = [&](int64_t point) { return moved(point) && point != start; };
   // Where a point is once the text is deleted.
@@ -168,12 +169,13 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
   RestoreRuns(document, start, end, base_before, out);
   RestoreEntries(document, start, end, base_before, out);
   if (start == end) return;
-  RevertDeletedRanges(document.comment_ranges(), start, end, base_before, out);
-  RevertDeletedRanges(document.bookmarks(), start, end, base_before, out);
-  RevertDeletedRanges(document.revision_ranges(), start, end, base_before, out);
-  RevertDeletedRanges(document.quote_ranges(), start, end, base_before, out);
-  RevertDeletedRanges(document.permission_ranges(), start, end, base_before, out);
-  if (start != 0) return;
+  const bool takes_start = document.DeletionTakesRangesAtStart(start, end - start);
+  RevertDeletedRanges(document.comment_ranges(), start, end, takes_start, base_before, out);
+  RevertDeletedRanges(document.bookmarks(), start, end, takes_start, base_before, out);
+  RevertDeletedRanges(document.revision_ranges(), start, end, takes_start, base_before, out);
+  RevertDeletedRanges(document.quote_ranges(), start, end, takes_start, base_before, out);
+  RevertDeletedRanges(document.permission_ranges(), start, end, takes_start, base_before, out);
+  if (!takes_start) return;
   // Deleting text from 0 removes the empty ranges there too.
 #define BREVANE_ROW(kind, field, Message, accessor, list, ...) \
   RestoreEmptyRangesAtStart(document.list(), base_before, out);

@@ -62,25 +62,11 @@ class RangeList : public IndexedList<RangeClass<T>> {
   // Points inside the deleted text or at its end move to `start`, but a range with both points
   // inside is removed. A point at `start` counts as inside only when that is 0.
   DocChangeDiffRef Delete(int64_t start, int64_t length) final {
-    if (start < 0 || length < 1) return nullptr;
-    const int64_t first_key = start == 0 ? 0 : start + 1;
-    std::map<std::string_view, PointNode<T>> orphans;
-    std::vector<PointNode<T>> at_end;
-    for (Iterator it = this->FindCeiling(first_key); it && it.position() < first_key + length;
-         ++it) {
-      if (it.position() == start + length) {
-        at_end = it.value().points;
-        continue;
-      }
-      for (const PointNode<T>& point : it.value().points) {
-        if (orphans.erase(point.id()) == 0) orphans.emplace(point.id(), point);
-      }
-    }
-    this->EraseSpace(first_key, length);
-    for (const auto& [id, point] : orphans) Place(start, point);
-    for (const PointNode<T>& point : at_end) Place(start, point);
-    return nullptr;
+    return Erase(start, length, start == 0 ? 0 : start + 1);
   }
+
+  // As Delete, but the points at `start` stay outside the deleted text also when that is 0.
+  void DeleteBehindStart(int64_t start, int64_t length) { Erase(start, length, start + 1); }
 
   // Removes the range `id`. False when there is none.
   bool DeleteByKey(std::string_view id) {
@@ -158,6 +144,27 @@ class RangeList : public IndexedList<RangeClass<T>> {
     if (!this->FindAllById({range.value->id().value()}).empty()) return;
     Place(range.start, {PointType::kStart, range.value});
     Place(range.end, {PointType::kEnd, range.value});
+  }
+
+  // Deletes the text [start, start + length) and the keys [first_key, first_key + length).
+  DocChangeDiffRef Erase(int64_t start, int64_t length, int64_t first_key) {
+    if (start < 0 || length < 1) return nullptr;
+    std::map<std::string_view, PointNode<T>> orphans;
+    std::vector<PointNode<T>> at_end;
+    for (Iterator it = this->FindCeiling(first_key); it && it.position() < first_key + length;
+         ++it) {
+      if (it.position() == start + length) {
+        at_end = it.value().points;
+        continue;
+      }
+      for (const PointNode<T>& point : it.value().points) {
+        if (orphans.erase(point.id()) == 0) orphans.emplace(point.id(), point);
+      }
+    }
+    this->EraseSpace(first_key, length);
+    for (const auto& [id, point] : orphans) Place(start, point);
+    for (const PointNode<T>& point : at_end) Place(start, point);
+    return nullptr;
   }
 
   void Place(int64_t position, const PointNode<T>& point) {
