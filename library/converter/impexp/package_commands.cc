@@ -79,7 +79,7 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   config.temp_dir = slash == std::string::npos ? opts.src_path : opts.src_path.substr(0, slash);
   ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, kind_, config);
   if (!imported.ok() || imported->docs == nullptr) return MakeError(import_error_);
-  ErrorOr<core::Docs> rebuilt = through_model_(imported->docs);
+  ErrorOr<core::Docs> rebuilt = through_model_(std::move(imported->docs));
   if (!rebuilt.ok() || rebuilt.val == nullptr) return MakeError(model_error_);
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;

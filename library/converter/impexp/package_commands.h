@@ -29,9 +29,9 @@ class ConvertOOXMLConverter final : public DocConverter {
   OpenType kind_;
 };
 
-// The model that a document becomes after one pass through the model file and back.
-using ThroughModel =
-    std::function<ErrorOr<core::Docs>(const std::shared_ptr<core::Docs>& document)>;
+// The model that a document becomes after one pass through the model file and back. The document
+// is handed over, so that it may be freed once the model file holds it.
+using ThroughModel = std::function<ErrorOr<core::Docs>(std::shared_ptr<core::Docs> document)>;
 
 // Makes the files that the model's references name readable by the export of a round trip: it may
 // copy them into `folder`, a private one that is gone after the export, tell the export through

@@ -1,6 +1,7 @@
 #include "converter/sheet/sheet_convert.h"
 
 #include <memory>
+#include <utility>
 
 #include "bedrock/text/format.h"
 #include "collab/api/sheet/pb/model.pb.h"
@@ -70,11 +71,13 @@ ErrorOr<DocConverter> BuildConvertOOXMLConverter() {
   return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kSheet));
 }
 
-// A workbook through the model file and back, as an export reads it.
-ErrorOr<core::Docs> ThroughModel(const std::shared_ptr<core::Docs>& document) {
-  auto workbook = std::dynamic_pointer_cast<core::sheet::Workbook>(document);
+// A workbook through the model file and back, as an export reads it. The imported workbook is
+// freed before the rebuilt one is made.
+ErrorOr<core::Docs> ThroughModel(std::shared_ptr<core::Docs> document) {
+  auto workbook = std::dynamic_pointer_cast<core::sheet::Workbook>(std::move(document));
   if (workbook == nullptr) return MakeError(pb::kX2xExpError);
   ErrorOr<pb::FileData> file = DocToCmds(workbook);
+  workbook.reset();
   RETURN_IF_ERROR(file);
   ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(*file, nullptr);
   RETURN_IF_ERROR(rebuilt);

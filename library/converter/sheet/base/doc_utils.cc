@@ -44,6 +44,27 @@ ErrorOr<core::sheet::SheetCommandList> ParseCommands(const std::string& bytes,
   return commands;
 }
 
+// The commands of the workbook, of each sheet and of each later revision of `file`, a FileData or
+// a MissingData.
+template <typename File>
+ErrorOr<core::sheet::SerializedMissingData> ParseParts(const File& file) {
+  auto parsed = std::make_shared<core::sheet::SerializedMissingData>();
+  ErrorOr<core::sheet::SheetCommandList> workbook = ParseCommands(file.workbook(), kParseWorkbook);
+  RETURN_IF_ERROR(workbook);
+  parsed->workbook_commands = std::move(*workbook);
+  for (const auto& [id, bytes] : file.sheets()) {
+    ErrorOr<core::sheet::SheetCommandList> sheet = ParseCommands(bytes, kParseSheet);
+    RETURN_IF_ERROR(sheet);
+    parsed->sheet_commands[id] = std::move(*sheet);
+  }
+  for (const std::string& bytes : file.revisions()) {
+    ErrorOr<core::sheet::SheetCommandList> revision = ParseCommands(bytes, kParseRevision);
+    RETURN_IF_ERROR(revision);
+    parsed->revisions.push_back(std::move(*revision));
+  }
+  return MakeOKWithShared(std::move(parsed));
+}
+
 }  // namespace
 
 std::vector<api::sheet::pb::SheetInfo> GetSheetInfos(const core::sheet::Workbook& workbook) {
@@ -112,31 +133,13 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
 
 ErrorOr<core::sheet::SerializedMissingData> ParseMissingData(
     const api::sheet::pb::MissingData& data) {
-  auto parsed = std::make_shared<core::sheet::SerializedMissingData>();
-  ErrorOr<core::sheet::SheetCommandList> workbook = ParseCommands(data.workbook(), kParseWorkbook);
-  RETURN_IF_ERROR(workbook);
-  parsed->workbook_commands = std::move(*workbook);
-  for (const auto& [id, bytes] : data.sheets()) {
-    ErrorOr<core::sheet::SheetCommandList> sheet = ParseCommands(bytes, kParseSheet);
-    RETURN_IF_ERROR(sheet);
-    parsed->sheet_commands[id] = std::move(*sheet);
-  }
-  for (const std::string& bytes : data.revisions()) {
-    ErrorOr<core::sheet::SheetCommandList> revision = ParseCommands(bytes, kParseRevision);
-    RETURN_IF_ERROR(revision);
-    parsed->revisions.push_back(std::move(*revision));
-  }
-  return MakeOKWithShared(std::move(parsed));
+  return ParseParts(data);
 }
 
 ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
                                          const std::shared_ptr<SheetInfoMap>& sheet_infos) {
   TimerWatcher<> timer("ExportSheetApply");
-  api::sheet::pb::MissingData data;
-  data.set_workbook(file.workbook());
-  data.mutable_sheets()->insert(file.sheets().begin(), file.sheets().end());
-  *data.mutable_revisions() = file.revisions();
-  ErrorOr<core::sheet::SerializedMissingData> parsed = ParseMissingData(data);
+  ErrorOr<core::sheet::SerializedMissingData> parsed = ParseParts(file);
   RETURN_IF_ERROR(parsed);
   if (sheet_infos != nullptr) {
     for (const api::sheet::pb::SheetInfo& info : file.sheet_infos()) {

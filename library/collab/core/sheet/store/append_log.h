@@ -1,12 +1,14 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
 #include <absl/strings/string_view.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -20,11 +22,30 @@ namespace brevane::docs::core::sheet {
 // other one copies it when it appends too. So a copy kept to restore after a failure costs nothing,
 // and restoring it drops the items appended since, in time proportional to them.
 //
-// An interned list (`kInterned`) finds each item by its value, which must be new when appended.
-// References to items are valid until the next append to the same list.
+// An interned list (`kInterned`, of strings) finds each item by its value, which must be new when
+// appended; each item is stored once, the index holds only positions. References to items are
+// valid until the next append to the same list.
 template <typename Item, bool kInterned = false>
 class AppendLog {
-  using Index = std::conditional_t<kInterned, absl::flat_hash_map<Item, int32_t>, int>;
+  static_assert(!kInterned || std::is_same_v<Item, std::string>);
+  struct ByItem;
+  using Index = std::conditional_t<kInterned, absl::flat_hash_set<int32_t, ByItem, ByItem>, int>;
+
+  // Hashes and compares positions by the items they name, and probes by a text.
+  struct ByItem {
+    using is_transparent = void;
+    const std::vector<Item>* items = nullptr;
+
+    static absl::string_view View(std::string_view text) { return {text.data(), text.size()}; }
+    std::string_view At(int32_t id) const { return (*items)[id]; }
+    size_t operator()(int32_t id) const { return absl::Hash<absl::string_view>{}(View(At(id))); }
+    size_t operator()(std::string_view text) const {
+      return absl::Hash<absl::string_view>{}(View(text));
+    }
+    bool operator()(int32_t a, int32_t b) const { return At(a) == At(b); }
+    bool operator()(int32_t a, std::string_view b) const { return At(a) == b; }
+    bool operator()(std::string_view a, int32_t b) const { return a == At(b); }
+  };
 
  public:
   AppendLog() = default;
@@ -50,27 +71,17 @@ class AppendLog {
     requires kInterned
   {
     if (shared_ == nullptr) return std::nullopt;
-    const auto found = [&] {
-      if constexpr (std::is_convertible_v<const Probe&, std::string_view>) {
-        // Abseil's own string view may not be the standard one.
-        const std::string_view text(key);
-        return shared_->index.find(absl::string_view(text.data(), text.size()));
-      } else {
-        return shared_->index.find(key);
-      }
-    }();
-    if (found == shared_->index.end() || static_cast<size_t>(found->second) >= size_) {
-      return std::nullopt;
-    }
-    return found->second;
+    const auto found = shared_->index.find(std::string_view(key));
+    if (found == shared_->index.end() || static_cast<size_t>(*found) >= size_) return std::nullopt;
+    return *found;
   }
 
   // Appends the item and returns its position. For an indexed list the key must be new.
   int32_t Append(Item item) {
     Own();
     const auto id = static_cast<int32_t>(size_);
-    if constexpr (kInterned) shared_->index.insert_or_assign(item, id);
     shared_->items.push_back(std::move(item));
+    if constexpr (kInterned) shared_->index.insert(id);
     ++size_;
     return id;
   }
@@ -81,7 +92,15 @@ class AppendLog {
   }
 
  private:
+  // Positions in a set hashed by their items, or nothing for a list that is not interned. The set
+  // points at `items`, so a Shared never moves.
   struct Shared {
+    Shared() {
+      if constexpr (kInterned) index = Index(0, ByItem{&items}, ByItem{&items});
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
     std::vector<Item> items;
     Index index{};
   };
@@ -91,10 +110,7 @@ class AppendLog {
     if (shared_ == nullptr || shared_->items.size() == size_ || shared_.use_count() > 1) return;
     if constexpr (kInterned) {
       for (size_t i = size_; i < shared_->items.size(); ++i) {
-        const auto found = shared_->index.find(shared_->items[i]);
-        if (found != shared_->index.end() && static_cast<size_t>(found->second) >= size_) {
-          shared_->index.erase(found);
-        }
+        shared_->index.erase(static_cast<int32_t>(i));
       }
     }
     shared_->items.resize(size_);
@@ -111,7 +127,7 @@ class AppendLog {
     auto own = std::make_shared<Shared>();
     own->items.assign(shared_->items.begin(), shared_->items.begin() + size_);
     if constexpr (kInterned) {
-      for (size_t i = 0; i < size_; ++i) own->index.emplace(own->items[i], i);
+      for (size_t i = 0; i < size_; ++i) own->index.insert(static_cast<int32_t>(i));
     }
     shared_ = std::move(own);
   }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <google/protobuf/util/message_differencer.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "collab/core/base/tree/position_tree.h"
+#include "collab/core/sheet/store/pb_store.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::core::sheet {
@@ -71,10 +70,8 @@ class DimensionProperty : public PositionTree<T> {
     return node ? node.position() - index + 1 : 0;
   }
 
-  static bool Equal(const T& a, const T& b) {
-    return google::protobuf::util::MessageDifferencer::Equals(a, b);
-  }
-  static bool IsEmpty(const T& value) { return Equal(value, T::default_instance()); }
+  static bool Equal(const T& a, const T& b) { return EqualKeys(a, b); }
+  static bool IsEmpty(const T& value) { return value.ByteSizeLong() == 0; }
 
  private:
   void ModifyRange(int64_t start, int64_t length, const T& value) {

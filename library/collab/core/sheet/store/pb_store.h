@@ -16,6 +16,10 @@ namespace brevane::docs::core::sheet {
 // value differs from one that is absent.
 std::string EncodeKey(const google::protobuf::MessageLite& message);
 
+// Whether the two messages of one type have equal keys (EncodeKey); an empty message equals only
+// the default one. Cheaper than reflection: sizes first, bytes only when they agree.
+bool EqualKeys(const google::protobuf::MessageLite& a, const google::protobuf::MessageLite& b);
+
 // A de-duplicating store of one kind of message: ids are dense, 0, 1, 2, ... in the order in which
 // distinct messages were first stored, and an id names the same message for the life of the store.
 // Nothing is ever removed or changed. Copies are O(1) (see AppendLog).

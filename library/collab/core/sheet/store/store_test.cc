@@ -34,6 +34,25 @@ TEST(AppendLogTest, CopiesSeeOnlyTheirOwnItems) {
   EXPECT_FALSE(live.Find("d").has_value());
 }
 
+// The index holds positions hashed by the items, so it must keep finding them as the items grow,
+// move and are dropped by a restore, short texts and long ones alike.
+TEST(AppendLogTest, FindsEveryItemAcrossGrowthAndRestores) {
+  AppendLog<std::string, true> live;
+  auto text = [](int i) {
+    return std::string(static_cast<size_t>(i % 40), 'x') + std::to_string(i);
+  };
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(live.Append(text(i)), i);
+  const AppendLog<std::string, true> saved = live;
+  for (int i = 500; i < 3000; ++i) ASSERT_EQ(live.Append(text(i)), i);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(live.Find(text(i)), i) << i;
+  EXPECT_FALSE(live.Find(std::string("missing")).has_value());
+  live = saved;
+  EXPECT_EQ(live.Find(text(499)), 499);
+  EXPECT_FALSE(live.Find(text(500)).has_value());
+  EXPECT_EQ(live.Append(text(2999)), 500);
+  EXPECT_EQ(live.Find(text(2999)), 500);
+}
+
 TEST(ValueStoreTest, NumbersAndStrings) {
   ValueStore store;
   EXPECT_EQ(store.SetString(""), 0);

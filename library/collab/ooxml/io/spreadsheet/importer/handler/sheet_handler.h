@@ -50,8 +50,10 @@ class SheetHandler final : public Handler {
     if (processor_) processor_->part_context = context;
     import_context->tree_node_processor = processor_;
     const int32_t limit = actions_.limit ? actions_.limit(context) : actions_.extract_limit;
-    const TreeNodePtr tree = extractor.ExtractSub({.consume = true, .extract_limit = limit});
+    TreeNodePtr tree = extractor.ExtractSub({.consume = true, .extract_limit = limit});
     (void)rio::Import(tree, *message_, import_context);
+    // The message holds all of the part now; the end need not share the memory with the tree.
+    tree.reset();
     // The part is read whole by now: its end is done here, so that a part that breaks off keeps
     // what was read of it.
     return actions_.end ? actions_.end(context, *this) : ErrorRef();

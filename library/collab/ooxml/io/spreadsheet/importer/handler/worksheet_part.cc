@@ -156,7 +156,10 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
     committer.Commit(std::move(last));
     committer.Commit(core::ImportEvent{core::ImportEventType::kSlice});
   } else {
-    result = CommitCommand(committer, ToCmd(context, worksheet));
+    ErrorOr<core::sheet::SheetImportCommand> command = ToCmd(context, worksheet);
+    // The command holds the cells now: the part's own copy goes before the model takes its own.
+    worksheet.clear_sheet_data();
+    result = CommitCommand(committer, std::move(command));
     if (result.ok() && !pivots->mutations().empty()) committer.Commit(pivots);
   }
   extra->RenewWorksheetCache();
