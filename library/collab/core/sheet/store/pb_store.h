@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "collab/core/sheet/store/append_log.h"
 
@@ -26,13 +27,10 @@ bool EqualKeys(const google::protobuf::MessageLite& a, const google::protobuf::M
 template <typename T>
 class PbStore {
  public:
-  // The id of the equal stored message, storing a copy first if there is none.
-  int32_t Set(const T& message) {
-    std::string key = EncodeKey(message);
-    if (const std::optional<int32_t> id = keys_.Find(key)) return *id;
-    items_.Append(message);
-    return keys_.Append(std::move(key));
-  }
+  // The id of the equal stored message, storing it first if there is none: a copy, or the message
+  // itself when it is handed over.
+  int32_t Set(const T& message) { return Intern(message); }
+  int32_t Set(T&& message) { return Intern(std::move(message)); }
 
   // The id of the equal stored message, or nothing; never stores.
   std::optional<int32_t> GetValueId(const T& message) const {
@@ -46,6 +44,14 @@ class PbStore {
   size_t size() const { return items_.size(); }
 
  private:
+  template <typename Message>
+  int32_t Intern(Message&& message) {
+    std::string key = EncodeKey(message);
+    if (const std::optional<int32_t> id = keys_.Find(key)) return *id;
+    items_.Append(std::forward<Message>(message));
+    return keys_.Append(std::move(key));
+  }
+
   AppendLog<std::string, true> keys_;
   AppendLog<T> items_;
 };

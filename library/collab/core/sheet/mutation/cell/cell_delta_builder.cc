@@ -145,9 +145,9 @@ void CellDeltaBuilder::SetErrorValue(STErrorCode code) {
   error_code_ = code;
 }
 
-void CellDeltaBuilder::SetRichString(const model::CTRst& text) {
+void CellDeltaBuilder::SetRichString(model::CTRst text) {
   value_type_ = model::STCellType_richString;
-  rich_text_ = text;
+  rich_text_ = std::move(text);
 }
 
 bool CellDeltaBuilder::IsEmpty() const {
@@ -166,7 +166,7 @@ void CellDeltaBuilder::GenerateValue(CellDelta& delta) const {
   }
   if (std::optional<model::CTCellFormulaZuds> formula = formula_.GenerateCellFormula()) {
     delta.set_type(model::STCellType_formula);
-    delta.mutable_value_id()->set_value(value_store_->formulas.Set(*formula));
+    delta.mutable_value_id()->set_value(value_store_->formulas.Set(std::move(*formula)));
     return;
   }
   int32_t value_id = 0;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
@@ -103,8 +104,8 @@ class CellFormulaBuilder {
  public:
   explicit CellFormulaBuilder(ValueStore* value_store) : value_store_(value_store) {}
 
-  void SetFormulaCalcData(const model::CTFormulaCalcData& calc_data) {
-    calc_data_ = std::make_shared<model::CTFormulaCalcData>(calc_data);
+  void SetFormulaCalcData(model::CTFormulaCalcData calc_data) {
+    calc_data_ = std::make_shared<model::CTFormulaCalcData>(std::move(calc_data));
   }
   void SetStringValue(const std::string& text);
   void SetNumberValue(double number);
@@ -140,12 +141,12 @@ class CellDeltaBuilder {
   void SetStringValue(const std::string& text);
   void SetBoolValue(bool value);
   void SetErrorValue(STErrorCode code);
-  void SetRichString(const model::CTRst& text);
+  void SetRichString(model::CTRst text);
   void ClearValue() { clear_value_ = true; }
 
   // These make the cell a formula cell.
-  void SetFormulaCalcData(const model::CTFormulaCalcData& calc_data) {
-    formula_.SetFormulaCalcData(calc_data);
+  void SetFormulaCalcData(model::CTFormulaCalcData calc_data) {
+    formula_.SetFormulaCalcData(std::move(calc_data));
   }
   void SetFormulaResult(const std::string& text) { formula_.SetStringValue(text); }
   void SetFormulaResult(double number) { formula_.SetNumberValue(number); }

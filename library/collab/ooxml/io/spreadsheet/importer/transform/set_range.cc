@@ -166,7 +166,7 @@ void SetFormula(const SetRangeEntryParam& param, const model::CTCell& cell,
   model::CTFormulaCalcData calc_data;
   *calc_data.mutable_formula_model() = std::move(*model);
   *calc_data.mutable_formula_pr() = std::move(kept);
-  builder.SetFormulaCalcData(calc_data);
+  builder.SetFormulaCalcData(std::move(calc_data));
   if (cell.has_v()) {
     const model::STCellType result =
         cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();

@@ -1,0 +1,191 @@
+"""Whole processes on the sheet road: a busy workbook through the model and back in one job,
+beside openpyxl loading and saving it and LibreOffice saving it again.
+
+Prints, for workbooks of 10,000 and 100,000 rows of ten busy columns (numbers, shared strings,
+dates, percentages, formulas with cached values, booleans, long texts, styled numbers, inline
+strings and formulas into a second sheet, with merges and a defined name), the processor time and
+peak memory of our one-step round trip (command 4), of openpyxl and of LibreOffice headless
+converting .xlsx to .xlsx, the ratios between them and the growth of each from the smaller
+workbook to the larger. A judge that is not installed is left out. A benchmark, not a test: it
+fails nothing.
+
+    sheet_road.py PROGRAM [--sizes N...]
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+SHEET, ROUND_TRIP = 1, 4
+SIZES = (10_000, 100_000)
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
+TYPES = "http://schemas.openxmlformats.org/package/2006/content-types"
+WORDS = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor".split()
+OPENPYXL = """
+import openpyxl, sys
+openpyxl.load_workbook(sys.argv[1]).save(sys.argv[2])
+"""
+
+
+def measure(command):
+    """Runs `command` to its end; returns (seconds, peak resident bytes), or raises on failure.
+
+    The seconds are processor time, user and system, of the process and of the children it waited
+    for, which a loaded machine disturbs less than the time on the clock."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    output = process.stdout.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    returncode = os.waitstatus_to_exitcode(status)
+    if returncode != 0 or (output.startswith(b"{") and b'"retCode":0' not in output):
+        raise RuntimeError(f"{command[0]} failed ({returncode}): {output[:300]!r}")
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024
+
+
+def text(index, words):
+    return " ".join(WORDS[(index + k) % len(WORDS)] for k in range(words))
+
+
+def busy_row(r, strings):
+    """The cells of row `r` (1-based) as XML; shared strings are numbered from `strings`."""
+    n = r - 1
+    return (
+        f'<row r="{r}">'
+        f'<c r="A{r}"><v>{n * 0.25}</v></c>'
+        f'<c r="B{r}" t="s"><v>{n % strings}</v></c>'
+        f'<c r="C{r}" s="1"><v>{40000 + n % 3000}</v></c>'
+        f'<c r="D{r}" s="2"><v>{(n % 100) / 100}</v></c>'
+        f'<c r="E{r}"><f>A{r}*2+D{r}</f><v>{n * 0.5 + (n % 100) / 100}</v></c>'
+        f'<c r="F{r}" t="b"><v>{n % 2}</v></c>'
+        f'<c r="G{r}" t="s"><v>{strings + n % 50}</v></c>'
+        f'<c r="H{r}" s="3"><v>{n * 1.5}</v></c>'
+        f'<c r="I{r}" t="inlineStr"><is><t>inline {n}</t></is></c>'
+        f'<c r="J{r}"><f>Data!A{n % 100 + 1}+A{r}</f><v>{n % 100 + n * 0.25}</v></c>'
+        "</row>")
+
+
+def write_workbook(path, rows):
+    strings = [f"text {i}" for i in range(1000)] + [text(i, 40) for i in range(50)]
+    merged = range(1, rows + 1, 1000)
+    merges = "".join(f'<mergeCell ref="K{r}:L{r}"/>' for r in merged)
+    sheet = (f'<worksheet xmlns="{MAIN}"><dimension ref="A1:J{rows}"/><sheetData>'
+             + "".join(busy_row(r, 1000) for r in range(1, rows + 1))
+             + f'</sheetData><mergeCells count="{len(merged)}">{merges}'
+             "</mergeCells></worksheet>")
+    data = (f'<worksheet xmlns="{MAIN}"><sheetData>'
+            + "".join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c></row>' for r in range(1, 101))
+            + "</sheetData></worksheet>")
+    shared = (f'<sst xmlns="{MAIN}" count="{len(strings)}" uniqueCount="{len(strings)}">'
+              + "".join(f"<si><t>{s}</t></si>" for s in strings) + "</sst>")
+    styles = (f'<styleSheet xmlns="{MAIN}"><numFmts count="1"><numFmt numFmtId="164" '
+              'formatCode="#,##0.000"/></numFmts><fonts count="2"><font><sz val="11"/>'
+              '<name val="Calibri"/></font><font><b/><sz val="11"/><name val="Calibri"/></font>'
+              '</fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill>'
+              '<patternFill patternType="gray125"/></fill></fills><borders count="1"><border>'
+              "<left/><right/><top/><bottom/><diagonal/></border></borders>"
+              '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>'
+              '</cellStyleXfs><cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" '
+              'borderId="0" xfId="0"/><xf numFmtId="14" fontId="0" fillId="0" borderId="0" '
+              'xfId="0" applyNumberFormat="1"/><xf numFmtId="10" fontId="0" fillId="0" '
+              'borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="164" fontId="1" '
+              'fillId="0" borderId="0" xfId="0" applyNumberFormat="1" applyFont="1"/></cellXfs>'
+              "</styleSheet>")
+    workbook = (f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
+                '<sheet name="Busy" sheetId="1" r:id="rId1"/><sheet name="Data" sheetId="2" '
+                'r:id="rId2"/></sheets><definedNames><definedName name="Amounts">'
+                f"Busy!$A$1:$A${rows}</definedName></definedNames></workbook>")
+    kinds = "application/vnd.openxmlformats-officedocument.spreadsheetml"
+    parts = {
+        "[Content_Types].xml": (
+            f'<Types xmlns="{TYPES}"><Default Extension="rels" ContentType="application/'
+            'vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" '
+            f'ContentType="application/xml"/><Override PartName="/xl/workbook.xml" '
+            f'ContentType="{kinds}.sheet.main+xml"/><Override PartName="/xl/worksheets/'
+            f'sheet1.xml" ContentType="{kinds}.worksheet+xml"/><Override PartName="/xl/'
+            f'worksheets/sheet2.xml" ContentType="{kinds}.worksheet+xml"/><Override PartName='
+            f'"/xl/sharedStrings.xml" ContentType="{kinds}.sharedStrings+xml"/><Override '
+            f'PartName="/xl/styles.xml" ContentType="{kinds}.styles+xml"/></Types>'),
+        "_rels/.rels": (
+            f'<Relationships xmlns="{PACKAGE_RELS}"><Relationship Id="rId1" Type="{RELS}/'
+            'officeDocument" Target="xl/workbook.xml"/></Relationships>'),
+        "xl/_rels/workbook.xml.rels": (
+            f'<Relationships xmlns="{PACKAGE_RELS}">'
+            f'<Relationship Id="rId1" Type="{RELS}/worksheet" Target="worksheets/sheet1.xml"/>'
+            f'<Relationship Id="rId2" Type="{RELS}/worksheet" Target="worksheets/sheet2.xml"/>'
+            f'<Relationship Id="rId3" Type="{RELS}/sharedStrings" Target="sharedStrings.xml"/>'
+            f'<Relationship Id="rId4" Type="{RELS}/styles" Target="styles.xml"/>'
+            "</Relationships>"),
+        "xl/workbook.xml": workbook,
+        "xl/worksheets/sheet1.xml": sheet,
+        "xl/worksheets/sheet2.xml": data,
+        "xl/sharedStrings.xml": shared,
+        "xl/styles.xml": styles,
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, content in parts.items():
+            package.writestr(name, '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                             + content)
+    return path
+
+
+def ours(program, source, folder):
+    return measure([str(program), f"--doc_type={SHEET}", f"--cmd_type={ROUND_TRIP}",
+                    f"--src_path={source}", f"--dst_path={folder / 'ours.xlsx'}"])
+
+
+def openpyxl(source, folder):
+    try:
+        return measure(["/usr/bin/python3", "-c", OPENPYXL, str(source),
+                        str(folder / "openpyxl.xlsx")])
+    except RuntimeError:
+        return None
+
+
+def libreoffice(source, folder):
+    if shutil.which("soffice") is None:
+        return None
+    out = folder / "libreoffice"
+    measured = measure(["soffice", f"-env:UserInstallation=file://{folder}/profile", "--headless",
+                        "--convert-to", "xlsx", "--outdir", str(out), str(source)])
+    # It answers success also when it wrote nothing.
+    return measured if (out / source.name).exists() else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program")
+    parser.add_argument("--sizes", type=int, nargs="+", default=SIZES)
+    options = parser.parse_args()
+    results = {}
+    with tempfile.TemporaryDirectory() as temporary:
+        for size in options.sizes:
+            folder = pathlib.Path(temporary) / str(size)
+            folder.mkdir()
+            source = write_workbook(folder / "busy.xlsx", size)
+            results[size] = (ours(options.program, source, folder), openpyxl(source, folder),
+                             libreoffice(source, folder))
+    print(f"{'rows':>7} {'ours s':>7} {'ours MB':>7} {'openpyxl s':>10} {'LO s':>7} {'LO MB':>6} "
+          f"{'of openpyxl':>11} {'of LO':>6}")
+    for size, ((seconds, peak), theirs, lo) in results.items():
+        line = f"{size:>7} {seconds:>7.2f} {peak / 2**20:>7.0f}"
+        line += f" {theirs[0]:>10.2f}" if theirs else f" {'-':>10}"
+        line += f" {lo[0]:>7.2f} {lo[1] / 2**20:>6.0f}" if lo else f" {'-':>7} {'-':>6}"
+        line += f" {seconds / theirs[0]:>11.3f}" if theirs else f" {'-':>11}"
+        line += f" {seconds / lo[0]:>6.3f}" if lo else ""
+        print(line)
+    sizes = sorted(results)
+    if len(sizes) > 1:
+        small, large = results[sizes[0]], results[sizes[-1]]
+        print(f"growth from {sizes[0]} to {sizes[-1]} rows: ours {large[0][0] / small[0][0]:.1f}x"
+              + (f", openpyxl {large[1][0] / small[1][0]:.1f}x" if small[1] and large[1] else "")
+              + (f", LibreOffice {large[2][0] / small[2][0]:.1f}x" if small[2] and large[2] else ""))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
