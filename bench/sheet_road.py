@@ -12,14 +12,10 @@ fails nothing.
     sheet_road.py PROGRAM [--sizes N...]
 """
 
-import argparse
-import os
-import pathlib
-import shutil
-import subprocess
 import sys
-import tempfile
 import zipfile
+
+from road_jobs import folders, libreoffice, measure, options
 
 SHEET, ROUND_TRIP = 1, 4
 SIZES = (10_000, 100_000)
@@ -32,20 +28,6 @@ OPENPYXL = """
 import openpyxl, sys
 openpyxl.load_workbook(sys.argv[1]).save(sys.argv[2])
 """
-
-
-def measure(command):
-    """Runs `command` to its end; returns (seconds, peak resident bytes), or raises on failure.
-
-    The seconds are processor time, user and system, of the process and of the children it waited
-    for, which a loaded machine disturbs less than the time on the clock."""
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    returncode = os.waitstatus_to_exitcode(status)
-    if returncode != 0 or (output.startswith(b"{") and b'"retCode":0' not in output):
-        raise RuntimeError(f"{command[0]} failed ({returncode}): {output[:300]!r}")
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024
 
 
 def text(index, words):
@@ -147,29 +129,13 @@ def openpyxl(source, folder):
         return None
 
 
-def libreoffice(source, folder):
-    if shutil.which("soffice") is None:
-        return None
-    out = folder / "libreoffice"
-    measured = measure(["soffice", f"-env:UserInstallation=file://{folder}/profile", "--headless",
-                        "--convert-to", "xlsx", "--outdir", str(out), str(source)])
-    # It answers success also when it wrote nothing.
-    return measured if (out / source.name).exists() else None
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program")
-    parser.add_argument("--sizes", type=int, nargs="+", default=SIZES)
-    options = parser.parse_args()
+    arguments = options(__doc__.splitlines()[0], SIZES)
     results = {}
-    with tempfile.TemporaryDirectory() as temporary:
-        for size in options.sizes:
-            folder = pathlib.Path(temporary) / str(size)
-            folder.mkdir()
-            source = write_workbook(folder / "busy.xlsx", size)
-            results[size] = (ours(options.program, source, folder), openpyxl(source, folder),
-                             libreoffice(source, folder))
+    for size, folder in folders(arguments.sizes):
+        source = write_workbook(folder / "busy.xlsx", size)
+        results[size] = (ours(arguments.program, source, folder), openpyxl(source, folder),
+                         libreoffice(source, folder, "xlsx"))
     print(f"{'rows':>7} {'ours s':>7} {'ours MB':>7} {'openpyxl s':>10} {'LO s':>7} {'LO MB':>6} "
           f"{'of openpyxl':>11} {'of LO':>6}")
     for size, ((seconds, peak), theirs, lo) in results.items():

@@ -10,13 +10,11 @@ left out when it is not installed or writes nothing. A benchmark, not a test: it
     slide_road.py PROGRAM [--sizes N...]
 """
 
-import argparse
 import os
 import pathlib
-import shutil
-import subprocess
 import sys
-import tempfile
+
+from road_jobs import folders, libreoffice, measure, options
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
 import pptx  # noqa: E402
@@ -27,20 +25,6 @@ TIMES = int(os.environ.get("SLIDE_ROAD_TIMES", 1))  # the best of this many runs
 PICTURE = bytes.fromhex(  # a 1 x 1 PNG
     "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
     "1f15c4890000000d49444154789c6360f8ffff3f0005fe02fea7d6a4e10000000049454e44ae426082")
-
-
-def measure(command):
-    """Runs `command` to its end; returns (seconds, peak resident bytes). Raises on failure.
-
-    The seconds are processor time, user and system, of the process and of the children it waited
-    for, which a loaded machine disturbs less than the time on the clock."""
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    returncode = os.waitstatus_to_exitcode(status)
-    if returncode != 0 or (output.startswith(b"{") and b'"retCode":0' not in output):
-        raise RuntimeError(f"{command[0]} failed ({returncode}): {output[:300]!r}")
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024
 
 
 def best(command):
@@ -90,29 +74,14 @@ def ours(program, source, folder):
     return imported[0] + exported[0], max(imported[1], exported[1])
 
 
-def libreoffice(source, folder):
-    if shutil.which("soffice") is None:
-        return None
-    out = folder / "libreoffice"
-    measured = best(["soffice", f"-env:UserInstallation=file://{folder}/profile", "--headless",
-                     "--convert-to", "pptx", "--outdir", str(out), str(source)])
-    # It answers success also when it wrote nothing.
-    return measured if (out / source.name).exists() else None
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program")
-    parser.add_argument("--sizes", type=int, nargs="+", default=SIZES)
-    options = parser.parse_args()
+    arguments = options(__doc__.splitlines()[0], SIZES)
     results = {}
-    with tempfile.TemporaryDirectory() as temporary:
-        for size in options.sizes:
-            folder = pathlib.Path(temporary) / str(size)
-            folder.mkdir()
-            source = pptx.write(folder / "deck.pptx", [busy_slide(i) for i in range(size)],
-                                media=[("image1.png", PICTURE)])
-            results[size] = ours(options.program, source, folder), libreoffice(source, folder)
+    for size, folder in folders(arguments.sizes):
+        source = pptx.write(folder / "deck.pptx", [busy_slide(i) for i in range(size)],
+                            media=[("image1.png", PICTURE)])
+        results[size] = (ours(arguments.program, source, folder),
+                         libreoffice(source, folder, "pptx", best))
     print(f"{'slides':>7} {'ours s':>8} {'ours MB':>8} {'LO s':>8} {'LO MB':>8} "
           f"{'time ratio':>10} {'memory ratio':>12}")
     for size, ((seconds, peak), lo) in results.items():
