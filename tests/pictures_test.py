@@ -71,7 +71,7 @@ def settings_and_effects(path):
 def assert_clean(test, response):
     """A conversion that succeeds logs no error: an error line means an error."""
     test.assertEqual(response["retCode"], 0, response)
-    test.assertEqual([line for line in response["retMsg"].splitlines() if "] E/" in line], [])
+    test.assertEqual(program.error_lines(response), [])
 
 
 def referred(package):

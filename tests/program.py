@@ -43,6 +43,11 @@ def respond(flags=None, cwd=None, env=None):
     return json.loads(output)
 
 
+def error_lines(response):
+    """The error-level lines that a job's response carries; a job that succeeds has none."""
+    return [line for line in response.get("retMsg", "").splitlines() if "] E/" in line]
+
+
 def frames(output):
     """The bodies of the frames of a streamed answer, and the bytes outside them."""
     bodies, outside = [], b""

@@ -78,15 +78,20 @@ class RoundTripTest(unittest.TestCase):
         self.assertEqual(self.run_job(W2W, broken, self.folder / "none.docx")["retCode"], 1030)
         self.assertFalse((self.folder / "none.docx").exists())
 
+    def assert_clean(self, response):
+        """A job that succeeds logs no error line: an error line means an error."""
+        self.assertEqual(response["retCode"], 0, response)
+        self.assertEqual(program.error_lines(response), [])
+
     def round_trip(self, source):
         """`source` through the model file and back, its resources in a folder of their own, and
-        once through w2w: both outputs."""
+        once through w2w: both outputs. No job may log an error."""
         model, outputs = self.folder / "model.json", [self.folder / "out.docx", self.folder / "w2w.docx"]
         resources = self.folder / "resources"
         flags = dict.fromkeys(("tmp_path", "img_uri_pattern", "att_uri_pattern"), resources)
-        self.assertEqual(self.run_job(IMPORT, source, model, out_type=JSON, **flags)["retCode"], 0)
-        self.assertEqual(self.run_job(EXPORT, model, outputs[0], **flags)["retCode"], 0)
-        self.assertEqual(self.run_job(W2W, source, outputs[1])["retCode"], 0)
+        self.assert_clean(self.run_job(IMPORT, source, model, out_type=JSON, **flags))
+        self.assert_clean(self.run_job(EXPORT, model, outputs[0], **flags))
+        self.assert_clean(self.run_job(W2W, source, outputs[1]))
         return outputs
 
     def test_the_last_section_keeps_its_header(self):
