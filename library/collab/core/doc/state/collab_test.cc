@@ -106,9 +106,9 @@ TEST(Collaboration, ClientsAndTheServerConvergeUnderRandomEditsUndoAndRedo) {
   SetLogEnabledLevel(LogLevel::kVerbose);
   // The text always converges. Beyond it, the document's own rules for runs and ranges at the
   // edges of concurrent text depend on the order of edits (see the concurrent edits of corpus
-  // documents), and a deletion from position 0 takes the collapsed ranges there, so temporary
-  // text typed at the start and then committed loses them on the client that typed it alone. So
-  // whole documents converge only in some runs.
+  // documents), and a deletion from position 0 takes the collapsed ranges there, which a client
+  // composing text at the start meets as a deletion behind that text, keeping them. So whole
+  // documents converge only in some runs.
   std::cout << same_dumps << " of " << kSeeds << " runs end with equal documents\n";
 }
 
