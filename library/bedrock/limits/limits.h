@@ -113,8 +113,9 @@ inline constexpr uint64_t kMaxCsvBytes = uint64_t{256} << 20;
 // may ask for fewer. A part that holds more fails its import rather than lose the rest.
 inline constexpr int32_t kMaxDrawingAnchors = 2000;
 
-// Operators, parentheses and calls inside one another in a formula. The parser recurses along them,
-// and a formula of 16 KiB can nest eight thousand levels; Office allows 64 levels of calls.
+// Operators, parentheses and calls inside one another in a formula; Office allows 64 levels of
+// calls. The parser keeps them on a stack of its own, not the machine's, and this keeps that stack
+// at a few thousand entries, where a formula of 16 KiB could otherwise nest eight thousand levels.
 inline constexpr int32_t kMaxFormulaNesting = 1024;
 
 // The bytes of one formula text, after its "=" and the spaces around it. Office writes at most

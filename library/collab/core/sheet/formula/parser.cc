@@ -143,7 +143,7 @@ class Grammar {
 
   // True when the whole text is one formula.
   bool Run() {
-    Expression(0);
+    Expression();
     if (failed_ || PeekCode() != kEndOfInput) return false;
     // The whole formula is one value, as the one argument of ABS takes it.
     VerticalLogic("ABS", 1);
@@ -213,36 +213,121 @@ class Grammar {
     return raw;
   }
 
-  Value Expression(int min_level) {
-    if (++depth_ > limits::kMaxFormulaNesting) return Fail();
-    Value value = Primary();
-    while (!failed_) {
+  // The rules that wait for an operand: an operator expression, a prefix operator, parentheses
+  // and a call. They live on a stack of their own, so that the nesting of a formula costs heap
+  // entries rather than frames of the machine stack.
+  struct Frame {
+    enum class Kind : uint8_t { kExpression, kPrefix, kParentheses, kCall };
+    Kind kind;
+    // kExpression: only operators above this level bind to its operand.
+    int min_level = 0;
+    // kExpression: the infix operator whose right operand is being read.
+    const Operator* pending = nullptr;
+    // kPrefix: the operator.
+    std::string_view prefix_op;
+    // kParentheses: the references so far; kCall: the arguments so far.
+    int32_t count = 0;
+    // kParentheses: the first element is still being read.
+    bool first = true;
+    // kCall: the function's name.
+    std::string name;
+  };
+
+  // What one step of the parse leaves: either a new expression opened on top of the stack, whose
+  // first operand comes next, or the value that completes the rule on top of the stack.
+  struct Step {
+    bool opened = false;
+    Value value;
+  };
+
+  // The formula's one expression, read rule by rule over the stack until its root completes.
+  void Expression() {
+    Step step = OpenExpression(0);
+    while (!failed_ && !stack_.empty()) step = step.opened ? Primary() : Complete(step.value);
+  }
+
+  Step OpenExpression(int min_level) {
+    if (++depth_ > limits::kMaxFormulaNesting) return FailStep();
+    stack_.push_back({.kind = Frame::Kind::kExpression, .min_level = min_level});
+    return {.opened = true};
+  }
+
+  Step FailStep() {
+    Fail();
+    return {};
+  }
+
+  // Hands `value` to the rule on top of the stack, which either reads on or completes in turn.
+  Step Complete(Value value) {
+    Frame& top = stack_.back();
+    switch (top.kind) {
+      case Frame::Kind::kExpression:
+        return Operators(value);
+      case Frame::Kind::kPrefix: {
+        const std::string_view op = top.prefix_op;
+        stack_.pop_back();
+        if (value.operands > 1) return FailStep();
+        PutOperator(op, 1);
+        return {};
+      }
+      case Frame::Kind::kParentheses:
+        return ParenthesesElement(value);
+      case Frame::Kind::kCall:
+        top.count += value.operands;
+        return AfterArgument();
+    }
+    return FailStep();
+  }
+
+  // The operators after an operand of the expression on top of the stack, as long as they bind
+  // tighter than the expression's level.
+  Step Operators(Value value) {
+    Frame& top = stack_.back();
+    if (top.pending != nullptr) {
+      if (value.operands > 1) return FailStep();
+      PutOperator(top.pending->text, 2);
+      top.pending = nullptr;
+      value = {};
+    }
+    while (true) {
       const Operator* op = FindOperator(PeekCode());
-      if (op == nullptr || op->level <= min_level) break;
+      if (op == nullptr || op->level <= top.min_level) {
+        stack_.pop_back();
+        --depth_;
+        return {.value = value};
+      }
       Next();
       // References that a wildcard prefix made several are arguments each; no operator takes
       // them all as one operand.
-      if (value.operands > 1) return Fail();
-      if (!op->postfix && Expression(op->level).operands > 1) return Fail();
-      if (failed_) break;
-      PutOperator(op->text, op->postfix ? 1 : 2);
-      value = {};
+      if (value.operands > 1) return FailStep();
+      if (op->postfix) {
+        PutOperator(op->text, 1);
+        value = {};
+        continue;
+      }
+      top.pending = op;
+      return OpenExpression(op->level);
     }
-    --depth_;
-    return value;
   }
 
-  Value Primary() {
+  Step Primary() {
     const ScannedToken token = Next();
     switch (token.code) {
       case '(':
-        return Parenthesised();
+        // "(" expression ")", or "(" references separated by "," ")", their union.
+        if (PeekCode() == ')') return FailStep();
+        stack_.push_back({.kind = Frame::Kind::kParentheses});
+        return OpenExpression(0);
       case '+':
       case '-':
       case '@':
-        return Prefix(token.code == '+' ? kOPPositive : token.code == '-' ? kOPNeg : kOPAt);
+        stack_.push_back({.kind = Frame::Kind::kPrefix,
+                          .prefix_op = token.code == '+'   ? kOPPositive
+                                       : token.code == '-' ? kOPNeg
+                                                           : kOPAt});
+        return OpenExpression(kPrefixLevel);
       case '{':
-        return ArrayConstant();
+        return {.value = ArrayConstant()};
       case T_FUNCTION:
         return Call(token.text);
       case T_VARIABLE:
@@ -253,7 +338,7 @@ class Grammar {
           Put<ErrorLiteralNode>(ErrorValueOf(Next().text));
           return {};
         }
-        return References(token);
+        return {.value = References(token)};
       case T_CELL_RANGE:
       case T_CELL_COL:
       case T_CELL_LINE:
@@ -262,12 +347,12 @@ class Grammar {
           NewVariable(token.text);
           return {};
         }
-        return References(token);
+        return {.value = References(token)};
       default:
         break;
     }
     BaseNodePtr constant = Constant(token);
-    if (constant == nullptr) return Fail();
+    if (constant == nullptr) return FailStep();
     nodes_.push_back(std::move(constant));
     return {};
   }
@@ -311,62 +396,68 @@ class Grammar {
     return GetFormulaError(std::string(Trim(text)));
   }
 
-  Value Prefix(std::string_view op) {
-    if (Expression(kPrefixLevel).operands > 1) return Fail();
-    if (failed_) return {};
-    PutOperator(op, 1);
-    return {};
-  }
-
-  // "(" expression ")", or "(" references separated by "," ")", their union.
-  Value Parenthesised() {
-    if (PeekCode() == ')') return Fail();
-    const Value inner = Expression(0);
-    if (failed_) return {};
-    if (PeekCode() == ')') {
-      if (inner.operands > 1) return Fail();
-      Next();
-      PutOperator(kOPBrackets, 1);
-      return {.is_ref = inner.is_ref};
+  // The parentheses on top of the stack take one more element.
+  Step ParenthesesElement(Value value) {
+    Frame& top = stack_.back();
+    if (top.first) {
+      if (PeekCode() == ')') {
+        if (value.operands > 1) return FailStep();
+        Next();
+        stack_.pop_back();
+        PutOperator(kOPBrackets, 1);
+        return {.value = {.is_ref = value.is_ref}};
+      }
+      if (PeekCode() != ',' || !value.is_ref) return FailStep();
+      top.first = false;
+    } else if (!value.is_ref) {
+      return FailStep();
     }
-    if (PeekCode() != ',' || !inner.is_ref) return Fail();
-    int32_t count = inner.operands;
-    while (PeekCode() == ',') {
+    top.count += value.operands;
+    if (PeekCode() == ',') {
       Next();
-      const Value element = Expression(0);
-      if (failed_ || !element.is_ref) return Fail();
-      count += element.operands;
+      return OpenExpression(0);
     }
-    if (Next().code != ')') return Fail();
+    if (Next().code != ')') return FailStep();
+    const int32_t count = top.count;
+    stack_.pop_back();
     Put<OperatorLiteralNode>(std::string(kOPCombineRef), count);
-    return {.is_ref = true};
+    return {.value = {.is_ref = true}};
   }
 
-  Value Call(std::string_view token) {
+  Step Call(std::string_view token) {
     std::string name(Trim(token));
     name.pop_back();  // the "("
     name = ToUpperAscii(name);
     if (!parser_.allow_internal_function_ && IsInternalFunction(name)) {
       name = kFunctionalIllegalFunction;
     }
-    int32_t count = 0;
+    stack_.push_back({.kind = Frame::Kind::kCall, .name = std::move(name)});
     if (PeekCode() == ')') {
       Next();
-    } else {
-      while (true) {
-        if (PeekCode() == ',' || PeekCode() == ')') {
-          Put<EmptyLiteralNode>();
-          ++count;
-        } else {
-          const Value argument = Expression(0);
-          if (failed_) return {};
-          count += argument.operands;
-        }
-        const int32_t separator = Next().code;
-        if (separator == ')') break;
-        if (separator != ',') return Fail();
-      }
+      return EndCall();
     }
+    return NextArgument();
+  }
+
+  // The call on top of the stack reads its next argument; an empty one stands for itself.
+  Step NextArgument() {
+    if (PeekCode() != ',' && PeekCode() != ')') return OpenExpression(0);
+    Put<EmptyLiteralNode>();
+    ++stack_.back().count;
+    return AfterArgument();
+  }
+
+  Step AfterArgument() {
+    const int32_t separator = Next().code;
+    if (separator == ')') return EndCall();
+    if (separator != ',') return FailStep();
+    return NextArgument();
+  }
+
+  Step EndCall() {
+    std::string name = std::move(stack_.back().name);
+    const int32_t count = stack_.back().count;
+    stack_.pop_back();
     VerticalLogic(name, count);
     const bool marked = IsFunctionNeedOptimize(name) && MarkStatic(count, true);
     Put<FunctionNode>(std::move(name), count);
@@ -880,6 +971,8 @@ class Grammar {
   std::vector<ScannedToken> tokens_;
   size_t next_ = 0;
   std::vector<BaseNodePtr> nodes_;
+  std::vector<Frame> stack_;
+  // The expressions open on the stack.
   int32_t depth_ = 0;
   bool failed_ = false;
 };

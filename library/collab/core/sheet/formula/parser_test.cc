@@ -351,6 +351,7 @@ TEST_F(ParserTest, Limits) {
   std::string calls;
   for (int i = 0; i < 500; ++i) calls += "ABS(";
   EXPECT_NE(Parse(calls + "1" + std::string(500, ')')), "failed");
+  EXPECT_NE(Parse(std::string(1000, '(') + "-1" + std::string(1000, ')')), "failed");
   EXPECT_EQ(Parse("   "), "failed");
 }
 
