@@ -372,7 +372,7 @@ const ConfigGroup kConfigGroups[] = {
     {{{1, 15, 1, 1, 1}, 0, 1}, {"CUBESET"}},
     {{{1, 15}, 1, 1}, {"CUBEVALUE"}},
     {{{1, 4, 1, 1}, 2, 1}, {"GETPIVOTDATA"}},
-    {{{1, 1, 15}, 1, 1}, {"AGGREGATE"}},
+    {{{1, 1, 15}, 1, 1}, {"_xlfn.AGGREGATE"}},
     {{{4}, 0, 1}, {"PHONETIC", "_xlfn.FORMULATEXT"}},
     {{{15}, 0, 1}, {"_xlfn.ISOMITTED", "_xlfn.SHEET", "_xlfn.SHEETS"}},
     {{{15, 1}, 0, 1},

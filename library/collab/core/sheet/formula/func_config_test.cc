@@ -74,9 +74,10 @@ TEST(FuncConfigTest, RowsAreWellFormedAndCarryTheirFilePrefix) {
     EXPECT_EQ(name.find("_xl"), std::string_view::npos) << name;
     if (!GetFunctionFilePrefix(name).empty()) ++prefixed;
   }
-  EXPECT_EQ(prefixed, 149u);
+  EXPECT_EQ(prefixed, 150u);
   EXPECT_EQ(GetFunctionFilePrefix("SORT"), kFormulaPrefixXlfnXlws);
   EXPECT_EQ(GetFunctionFilePrefix("QUARTILE.INC"), kFormulaPrefixXlfn);
+  EXPECT_EQ(GetFunctionFilePrefix("AGGREGATE"), kFormulaPrefixXlfn);
   EXPECT_EQ(GetFunctionFilePrefix("QUARTILE"), "");
   EXPECT_EQ(GetFunctionFilePrefix("NOSUCH"), "");
   EXPECT_EQ(GetFunctionParamConfig("ODDFPRICE", 9), kParamValue);

@@ -27,6 +27,9 @@ FUTURE = """
     TOROW UNICHAR UNICODE UNIQUE VALUETOTEXT VAR.P VAR.S VSTACK WEIBULL.DIST WRAPCOLS WRAPROWS
     XLOOKUP XMATCH XOR Z.TEST
 """.split()
+# Files store AGGREGATE as "_xlfn.AGGREGATE" too, and a reader that lacks the prefix does not
+# know the function.
+FUTURE.append("AGGREGATE")
 # The two worksheet-array functions, stored as "_xlfn._xlws.NAME".
 WORKSHEET_ARRAY = ["FILTER", "SORT"]
 
@@ -49,7 +52,7 @@ def main():
         assert rows[name] == "", f"{name} is stored without a prefix, not {rows[name]!r}"
     want = {name: "_xlfn." for name in FUTURE}
     want.update({name: "_xlfn._xlws." for name in WORKSHEET_ARRAY})
-    assert len(want) == 149, len(want)
+    assert len(want) == 150, len(want)
     missing = sorted(want.keys() - rows.keys())
     assert not missing, f"future functions without a row: {missing}"
     wrong = sorted((name, rows[name], prefix) for name, prefix in want.items() if rows[name] != prefix)

@@ -24,6 +24,7 @@ TEST(FormulaPrefix, PrefixesCallsOfNewerFunctionsOnly) {
       {"T.DIST.2T(1,2)+BETA.DIST(1,2,3,TRUE)", "_xlfn.T.DIST.2T(1,2)+_xlfn.BETA.DIST(1,2,3,TRUE)"},
       {"DAYS360(A1,B1)+SHEETS()", "DAYS360(A1,B1)+_xlfn.SHEETS()"},
       {"1+XOR(TRUE)", "1+_xlfn.XOR(TRUE)"},
+      {"AGGREGATE(9,6,A1:A3)", "_xlfn.AGGREGATE(9,6,A1:A3)"},
       {"\"IFS(\"&'IFS(x'!A1&IFS(1,2)", "\"IFS(\"&'IFS(x'!A1&_xlfn.IFS(1,2)"},
       {"", ""},
   };
@@ -34,7 +35,7 @@ TEST(FormulaPrefix, PrefixesCallsOfNewerFunctionsOnly) {
     InsertPrefixForFormula(text);
     EXPECT_EQ(text, expected) << "twice: " << formula;
   }
-  EXPECT_EQ(FormulaPrefixMap().size(), 149u);
+  EXPECT_EQ(FormulaPrefixMap().size(), 150u);
 }
 
 }  // namespace
