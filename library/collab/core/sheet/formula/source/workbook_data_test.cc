@@ -116,6 +116,26 @@ TEST_F(WorkbookDataTest, FormulaResultsAndTheValueCache) {
   EXPECT_EQ(source.GetCellType(1, 2, "s1"), 0);
 }
 
+// A formula cell stores its error as the model's code and message id; every error reads back as
+// one of the same code and message.
+TEST_F(WorkbookDataTest, EveryFormulaErrorReadsBackFromItsCellFields) {
+  for (int32_t error = 1; error <= kLastFormulaError; ++error) {
+    const FormulaError kind{error};
+    model::CTCellFormulaZuds formula;
+    model::CTCellFormulaResult& result = *formula.mutable_formula_result();
+    result.set_type(model::STCellValueType_error);
+    result.mutable_value_id()->set_value(GetSTErrorCode(kind));
+    result.set_error_message_id(GetSTErrorHelperMessageId(kind));
+    sheet().SetCellData(2, 0, {model::STCellType_formula, store().formulas.Set(formula), 0});
+    const ResultPtr back = Source().GetCellValue(2, 0, "s1");
+    ASSERT_NE(back, nullptr) << error;
+    ASSERT_EQ(back->type(), CalculateResultType::kResultError) << error;
+    const FormulaError read = static_cast<const ErrorResult&>(*back).error;
+    EXPECT_EQ(GetSTErrorCode(read), GetSTErrorCode(kind)) << error;
+    EXPECT_EQ(GetSTErrorHelperMessageId(read), GetSTErrorHelperMessageId(kind)) << error;
+  }
+}
+
 TEST_F(WorkbookDataTest, NumbersRoundToTheirFormatOnlyWithoutFullPrecision) {
   Number(2, 0, 1.23456, FormatXf(2));  // 0.00
   const WorkbookData source = Source();
