@@ -91,12 +91,14 @@ ErrorRef CheckRangeEditPermission(const std::string& sheet_id, const SheetPermis
                                   std::span<const GridRange> ranges) {
   RETURN_IF_ERROR(CheckSheetEditPermission(sheet_id, permission));
   for (const GridRange& range : ranges) {
-    if (!permission.CanEditRange(range)) {
-      return MakeDetailedError(SheetError::SHEET_ERROR_CANNOT_EDIT_RANGE,
-                               ErrorDetail::kCannotEditRange, "no permission to edit range");
-    }
+    if (!permission.CanEditRange(range)) return CannotEditRangeError();
   }
   return nullptr;
+}
+
+ErrorRef CannotEditRangeError() {
+  return MakeDetailedError(SheetError::SHEET_ERROR_CANNOT_EDIT_RANGE, ErrorDetail::kCannotEditRange,
+                           "no permission to edit range");
 }
 
 ErrorRef CheckGridRangeInSheet(const GridRange& range, const Sheet& sheet) {

@@ -60,6 +60,8 @@ ErrorRef CheckWorksheetModification(const Workbook& workbook, const Mutation& mu
 ErrorRef CheckSheetEditPermission(const std::string& sheet_id, const SheetPermission& permission);
 ErrorRef CheckWorkbookEditPermission(const SheetPermission& permission);
 ErrorRef CheckCommentEditPermission(const SheetPermission& permission);
+// 12034: a range that the user may not edit.
+ErrorRef CannotEditRangeError();
 // The sheet check, then 12034 for the first range that may not be edited.
 ErrorRef CheckRangeEditPermission(const std::string& sheet_id, const SheetPermission& permission,
                                   std::span<const GridRange> ranges);

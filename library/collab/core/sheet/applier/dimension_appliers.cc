@@ -68,7 +68,18 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
     return MutInvalidArgumentError();
   }
   if (permission == nullptr) return nullptr;
-  return CheckSheetEditPermission(change.sheet_id(), *permission);
+  RETURN_IF_ERROR(CheckSheetEditPermission(change.sheet_id(), *permission));
+  // Lines may be inserted in front of a range the user may not edit, never inside one.
+  const bool by_rows = change.dimension_type() == model::STDimensionType_row;
+  const GridRange band = by_rows ? GridRange(change.sheet_id(), {index, 0}, {index, cols - 1})
+                                 : GridRange(change.sheet_id(), {0, index}, {rows - 1, index});
+  for (const auto& range : permission->GetRanges(permission->uneditable_range_ids())) {
+    const Location& start = range->range().rect.start;
+    if (range->range().Intersects(band) && (by_rows ? start.row : start.col) != index) {
+      return CannotEditRangeError();
+    }
+  }
+  return nullptr;
 }
 
 ErrorRef CheckDelete(const Workbook& workbook, const Mutation& mutation,

@@ -20,6 +20,8 @@
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/object/pivot_table.h"
+#include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -205,6 +207,39 @@ TEST_F(DimensionAppliers, RefuseWhatTheSheetCannotTake) {
         << c.insert << " " << c.index << " " << c.count << ": " << outcome;
     if (c.outcome.empty()) EXPECT_EQ(outcome, "");
   }
+}
+
+// Lines go in front of a range the user may not edit, or beside it, but never inside it. The range
+// moves with each insertion, so each case sees where the ones before it put it.
+TEST_F(DimensionAppliers, InsertNoLineInsideARangeTheUserMayNotEdit) {
+  workbook_.mutable_workbook_range_manager().Set(std::make_shared<ProtectedRange>(
+      "p1", GridRange("sheet1", {4, 1}, {6, 2}), model::CTProtectedRangePr()));
+  permission::pb::PermissionInfo info;
+  info.set_file_permission(1 << permission::pb::FilePermissionSlot_editable);
+  info.add_uneditable_range_ids("p1");
+  const SheetPermission permission(
+      info, std::shared_ptr<const Workbook>(std::shared_ptr<void>(), &workbook_));
+  const std::string refused = R"([12034]{"code":1000012,"debug":"no permission to edit range"})";
+  struct Case {
+    int index;
+    model::STDimensionType type;
+    std::string sheet;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {5, kRows, "sheet1", refused}, {6, kRows, "sheet1", refused}, {4, kRows, "sheet1", ""},
+      {7, kRows, "sheet1", refused}, {8, kRows, "sheet1", ""},      {0, kRows, "sheet1", ""},
+      {2, kCols, "sheet1", refused}, {1, kCols, "sheet1", ""},      {3, kCols, "sheet1", refused},
+      {4, kCols, "sheet1", ""},      {5, kRows, "sheet2", ""},
+  };
+  for (const Case& c : cases) {
+    const ErrorRef error = ApplyMutation(
+        workbook_, InsertDimensionMutation(c.index, 1, c.sheet, c.type), kChecked, &permission);
+    EXPECT_EQ(error.ok() ? std::string() : error->ToString(), c.outcome)
+        << c.sheet << " " << c.type << " " << c.index;
+  }
+  EXPECT_EQ(workbook_.workbook_range_manager().Get("p1")->range(),
+            GridRange("sheet1", {6, 2}, {8, 3}));
 }
 
 // Pivot tables move with the rows and columns of their sheet; one whose anchor is deleted stays.
