@@ -139,7 +139,10 @@ SheetSection GetSheetSection(const std::string& prefix) {
 // node after those of its operands, so the list comes out in reverse-Polish order.
 class Grammar {
  public:
-  Grammar(Parser& parser, std::string_view text) : parser_(parser), tokens_(ScanTokens(text)) {}
+  Grammar(Parser& parser, std::string_view text) : parser_(parser), tokens_(ScanTokens(text)) {
+    // Room for the rules of a common formula, so that the stack grows at most rarely.
+    stack_.reserve(8);
+  }
 
   // True when the whole text is one formula.
   bool Run() {
