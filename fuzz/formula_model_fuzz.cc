@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/logging/log.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
@@ -74,6 +75,13 @@ void ReadA1(std::string_view text) {
 }
 
 }  // namespace
+
+// The parser logs each sheet name that names no sheet: millions of inputs would spend more time on
+// these logs than on the formulas.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  brevane::docs::SetLogEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadA1(std::string_view(reinterpret_cast<const char*>(data), size));
