@@ -181,10 +181,11 @@ std::string NumberText(CfFormulaType kind, const model::CTCfRuleMsSml09& rule,
 std::string TextText(CfFormulaType kind, const model::CTCfRuleMsSml09& rule, const std::string& c,
                      bool for_export) {
   switch (kind) {
+    // A file's readers write and expect a cell of spaces to count as blank.
     case CfFormulaType::kTextBlank:
-      return "ISBLANK(" + c + ")";
+      return for_export ? "LEN(TRIM(" + c + "))=0" : "ISBLANK(" + c + ")";
     case CfFormulaType::kTextNotBlank:
-      return "NOT(ISBLANK(" + c + "))";
+      return for_export ? "LEN(TRIM(" + c + "))>0" : "NOT(ISBLANK(" + c + "))";
     case CfFormulaType::kTextError:
       return "ISERROR(" + c + ")";
     case CfFormulaType::kTextNotError:

@@ -91,6 +91,11 @@ TEST(ConditionalFormattingFormulaTest, Texts) {
                 WithText(Rule(STCfType_cellIs, model::STConditionalFormattingOperator_equal), "x"),
                 kB3, true),
             "\"x\"");
+  // A file counts a cell of spaces as blank.
+  EXPECT_EQ(GenerateCfFormulaString(Rule(model::STCfType_containsBlanks, none), kB3, true),
+            "LEN(TRIM(B3))=0");
+  EXPECT_EQ(GenerateCfFormulaString(Rule(model::STCfType_notContainsBlanks, none), kB3, true),
+            "LEN(TRIM(B3))>0");
   EXPECT_EQ(GenerateCfFormulaString(Rule(model::STCfType_containsBlanks, none), {}, false), "");
   const std::vector<GridRange> two = {GridRange("s", {2, 1}, {3, 2}),
                                       GridRange("s", {4, 0}, {5, 0})};

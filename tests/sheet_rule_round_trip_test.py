@@ -1,0 +1,119 @@
+"""Conditional formats and data validations through import and export: a workbook written by
+openpyxl with one conditional format of each kind and list validations given by a range, a defined
+name and OFFSET comes back with the same rules, formulas and ranges, as openpyxl reads them."""
+
+import pathlib
+import shutil
+import tempfile
+import unittest
+
+import program
+from program import BYTES, EXPORT, IMPORT
+
+SHEET = 1
+
+WRITE = r"""
+import openpyxl, sys
+from openpyxl.formatting.rule import (CellIsRule, ColorScaleRule, DataBarRule, FormulaRule,
+                                      IconSetRule, Rule)
+from openpyxl.styles import Font
+from openpyxl.styles.differential import DifferentialStyle
+from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.worksheet.datavalidation import DataValidation
+w = openpyxl.Workbook()
+s = w.active
+s.title = "Data"
+lists = w.create_sheet("List Sheet")
+for row in range(1, 21):
+    s.cell(row, 1, row)
+    s.cell(row, 2, f"item {row}")
+    lists.cell(row, 1, f"choice {row}")
+w.defined_names.append(DefinedName("MyList", attr_text="'List Sheet'!$A$1:$A$5"))
+style = DifferentialStyle(font=Font(bold=True))
+cf = s.conditional_formatting
+cf.add("A1:A20", CellIsRule(operator="between", formula=["2", "$D$1"], font=Font(bold=True)))
+cf.add("A1:A20", CellIsRule(operator="greaterThan", formula=["'List Sheet'!$B$1"],
+                            font=Font(bold=True)))
+cf.add("C1:C20", FormulaRule(formula=["AND($A1>5,MOD(ROW(),2)=0)"], font=Font(bold=True)))
+cf.add("D1:D20", ColorScaleRule(start_type="min", start_color="FF0000", mid_type="percentile",
+                                mid_value=50, mid_color="FFFF00", end_type="max",
+                                end_color="00FF00"))
+cf.add("E1:E20", DataBarRule(start_type="num", start_value=1, end_type="formula",
+                             end_value="$A$20", color="638EC6"))
+cf.add("F1:F20", IconSetRule("3Arrows", "percent", [0, 33, 67]))
+cf.add("G1:G20", Rule(type="top10", rank=3, bottom=True, percent=True, dxf=style))
+cf.add("H1:H20", Rule(type="aboveAverage", aboveAverage=False, equalAverage=True, stdDev=1,
+                      dxf=style))
+cf.add("I1:I20", Rule(type="duplicateValues", dxf=style))
+cf.add("J1:J20", Rule(type="uniqueValues", dxf=style))
+cf.add("B1:B20", Rule(type="containsText", operator="containsText", text="item 1",
+                      formula=['NOT(ISERROR(SEARCH("item 1",B1)))'], dxf=style))
+cf.add("B1:B20", Rule(type="notContainsText", operator="notContains", text="x",
+                      formula=['ISERROR(SEARCH("x",B1))'], dxf=style))
+cf.add("B1:B20", Rule(type="beginsWith", operator="beginsWith", text="it",
+                      formula=['LEFT(B1,LEN("it"))="it"'], dxf=style))
+cf.add("B1:B20", Rule(type="endsWith", operator="endsWith", text="9",
+                      formula=['RIGHT(B1,LEN("9"))="9"'], dxf=style))
+cf.add("K1:K20", Rule(type="containsBlanks", formula=["LEN(TRIM(K1))=0"], dxf=style))
+cf.add("K1:K20", Rule(type="notContainsBlanks", formula=["LEN(TRIM(K1))>0"], dxf=style))
+cf.add("L1:L20", Rule(type="containsErrors", formula=["ISERROR(L1)"], dxf=style))
+cf.add("L1:L20", Rule(type="notContainsErrors", formula=["NOT(ISERROR(L1))"], dxf=style))
+cf.add("M1:M20", Rule(type="timePeriod", timePeriod="lastWeek",
+                      formula=["AND(TODAY()-ROUNDDOWN(M1,0)>=(WEEKDAY(TODAY())),"
+                               "TODAY()-ROUNDDOWN(M1,0)<(WEEKDAY(TODAY())+7))"], dxf=style))
+for sqref, formula in (("N1:N20", "$A$1:$A$5"), ("O1:O20", "MyList"),
+                       ("P1:P20", "OFFSET($A$1,0,0,COUNTA($A:$A),1)"),
+                       ("Q1:Q5 Q8", "'List Sheet'!$A$1:$A$20")):
+    v = DataValidation(type="list", formula1=formula, allow_blank=True)
+    for part in sqref.split():
+        v.add(part)
+    s.add_data_validation(v)
+v = DataValidation(type="whole", operator="between", formula1="1", formula2="$A$20")
+v.add("R1:R20")
+s.add_data_validation(v)
+w.save(sys.argv[1])
+"""
+
+READ = r"""
+import openpyxl, sys
+w = openpyxl.load_workbook(sys.argv[1])
+def values(v):
+    return None if v is None else [(c.type, c.val) for c in v.cfvo]
+for s in w.worksheets:
+    for formatting in s.conditional_formatting:
+        for r in formatting.rules:
+            print("cf", s.title, str(formatting.sqref), r.type, r.operator, r.formula, r.text,
+                  r.timePeriod, r.rank, r.percent, r.bottom, r.aboveAverage, r.equalAverage,
+                  r.stdDev, values(r.colorScale), values(r.dataBar),
+                  r.iconSet and (r.iconSet.iconSet, values(r.iconSet)))
+    # A validation over several areas may come back as one validation for each.
+    for v in s.data_validations.dataValidation:
+        for area in str(v.sqref).split():
+            print("dv", s.title, area, v.type, v.operator, v.formula1, v.formula2, v.allow_blank)
+"""
+
+
+class SheetRuleRoundTripTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def job(self, command, **flags):
+        answer = program.respond({"doc_type": SHEET, "cmd_type": command,
+                                  "tmp_path": self.folder / "tmp", **flags})
+        self.assertEqual(answer["retCode"], 0, answer)
+
+    def test_every_rule_comes_back_as_written(self):
+        source, model, package = (self.folder / name for name in ("in.xlsx", "m.pb", "out.xlsx"))
+        program.judge(WRITE, source)
+        self.job(IMPORT, src_path=source, dst_path=model, out_type=BYTES)
+        self.job(EXPORT, src_path=model, dst_path=package)
+        before = sorted(program.judge(READ, source).splitlines())
+        after = sorted(program.judge(READ, package).splitlines())
+        self.assertEqual(len(before), 25)
+        self.maxDiff = None
+        self.assertEqual(after, before)
+
+
+if __name__ == "__main__":
+    unittest.main()
