@@ -60,6 +60,19 @@ def frames(output):
     return bodies, outside + output
 
 
+def sheet_round_trip(source, folder):
+    """Imports the workbook `source` to a model and exports that, in `folder`; returns the path of
+    the exported workbook. Fails unless both jobs succeed."""
+    folder = pathlib.Path(folder)
+    model, package = folder / "round_trip.pb", folder / "round_trip.xlsx"
+    for command, flags in ((IMPORT, {"src_path": source, "dst_path": model, "out_type": BYTES}),
+                           (EXPORT, {"src_path": model, "dst_path": package})):
+        answer = respond({"doc_type": 1, "cmd_type": command, "tmp_path": folder / "tmp", **flags})
+        if answer["retCode"] != 0:
+            raise AssertionError(f"command {command} failed: {answer}")
+    return package
+
+
 def judge(script, *arguments):
     """Runs a Python script of the system's own interpreter (where the judges are installed), with
     warnings off, and returns what it printed."""

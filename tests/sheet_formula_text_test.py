@@ -11,9 +11,6 @@ import tempfile
 import unittest
 
 import program
-from program import BYTES, EXPORT, IMPORT
-
-SHEET = 1
 SOFFICE = shutil.which("soffice")
 
 # Every formula is in column G of the first sheet, which is the one a CSV conversion writes.
@@ -70,15 +67,8 @@ class SheetFormulaTextTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
         self.source = self.folder / "in.xlsx"
-        self.package = self.folder / "out.xlsx"
         program.judge(WRITE, self.source, json.dumps(FORMULAS))
-        for command, source, target, flags in ((IMPORT, self.source, "m.pb", {"out_type": BYTES}),
-                                               (EXPORT, "m.pb", self.package, {})):
-            answer = program.respond({"doc_type": SHEET, "cmd_type": command,
-                                      "src_path": self.folder / source,
-                                      "dst_path": self.folder / target,
-                                      "tmp_path": self.folder / "tmp", **flags})
-            self.assertEqual(answer["retCode"], 0, answer)
+        self.package = program.sheet_round_trip(self.source, self.folder)
 
     def test_formula_texts_come_back(self):
         before = program.judge(READ, self.source).splitlines()

@@ -3,14 +3,10 @@ openpyxl with one conditional format of each kind and list validations given by 
 name and OFFSET comes back with the same rules, formulas and ranges, as openpyxl reads them."""
 
 import pathlib
-import shutil
 import tempfile
 import unittest
 
 import program
-from program import BYTES, EXPORT, IMPORT
-
-SHEET = 1
 
 WRITE = r"""
 import openpyxl, sys
@@ -94,22 +90,13 @@ for s in w.worksheets:
 
 
 class SheetRuleRoundTripTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = pathlib.Path(tempfile.mkdtemp())
-        self.addCleanup(shutil.rmtree, self.folder)
-
-    def job(self, command, **flags):
-        answer = program.respond({"doc_type": SHEET, "cmd_type": command,
-                                  "tmp_path": self.folder / "tmp", **flags})
-        self.assertEqual(answer["retCode"], 0, answer)
-
     def test_every_rule_comes_back_as_written(self):
-        source, model, package = (self.folder / name for name in ("in.xlsx", "m.pb", "out.xlsx"))
-        program.judge(WRITE, source)
-        self.job(IMPORT, src_path=source, dst_path=model, out_type=BYTES)
-        self.job(EXPORT, src_path=model, dst_path=package)
-        before = sorted(program.judge(READ, source).splitlines())
-        after = sorted(program.judge(READ, package).splitlines())
+        with tempfile.TemporaryDirectory() as folder:
+            source = pathlib.Path(folder, "in.xlsx")
+            program.judge(WRITE, source)
+            package = program.sheet_round_trip(source, folder)
+            before = sorted(program.judge(READ, source).splitlines())
+            after = sorted(program.judge(READ, package).splitlines())
         self.assertEqual(len(before), 25)
         self.maxDiff = None
         self.assertEqual(after, before)
