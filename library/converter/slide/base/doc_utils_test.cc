@@ -92,6 +92,37 @@ TEST(DocUtilsTest, DamagedFilesAnswerTheirCodes) {
   EXPECT_TRUE(nothing->page_manager()->page_ids().empty());
 }
 
+// Bytes cut short anywhere, in the frame, a page or a revision: an error code or a presentation,
+// never a crash or a read past the bytes.
+TEST(DocUtilsTest, FilesCutShortAnswerOrRebuild) {
+  ErrorOr<pb::SlideFileData> good = DocToCmds(Deck());
+  ASSERT_TRUE(good.ok()) << good.ToString();
+  core::slide::SlideCommand edit;
+  edit.mutations().push_back(
+      std::make_shared<core::slide::InsertTextMutation>("s1", "box", 0, u"x"));
+  good->add_revisions(Revision(*edit.Data()));
+  const struct {
+    const char* name;
+    std::string* (*part)(pb::SlideFileData&);
+  } parts[] = {
+      {"presentation", [](pb::SlideFileData& f) { return f.mutable_presentation(); }},
+      {"page", [](pb::SlideFileData& f) { return &(*f.mutable_pages())["s1"]; }},
+      {"revision", [](pb::SlideFileData& f) { return f.mutable_revisions(0); }},
+  };
+  for (const auto& row : parts) {
+    pb::SlideFileData copy = *good;
+    const size_t size = row.part(copy)->size();
+    ASSERT_GT(size, 0u) << row.name;
+    for (size_t length = 0; length < size; length += 1 + size / 200) {
+      pb::SlideFileData file = *good;
+      row.part(file)->resize(length);
+      ErrorOr<Presentation> rebuilt = CmdsToDoc(file);
+      EXPECT_TRUE(rebuilt.ok() || rebuilt.code() < 0)
+          << row.name << " cut to " << length << ": " << rebuilt.ToString();
+    }
+  }
+}
+
 TEST(DocUtilsTest, PrintsACommandAsJsonAtTheEndOfAFile) {
   const std::string path = ::testing::TempDir() + "/commands.json";
   static_cast<void>(WriteJsonToFile(path, ""));
