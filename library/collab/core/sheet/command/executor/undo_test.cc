@@ -27,6 +27,8 @@ namespace brevane::docs::core::sheet {
 namespace {
 
 constexpr char kSheet[] = "sheet1";
+// A second sheet, so that either may be hidden.
+constexpr char kOtherSheet[] = "sheet2";
 
 // Runs of equal properties, as states: a tag or an operation that a patch left behind says
 // nothing, and neighbours that read alike are one run.
@@ -82,8 +84,12 @@ std::string Fingerprint(const Workbook& workbook) {
   for (size_t i = 0; i < sheets.size(); ++i) {
     const std::shared_ptr<Worksheet> sheet = sheets.GetWorksheetByIndex(i);
     if (sheet == nullptr) continue;
+    const model::STSheetState state = sheet->state() == model::STSheetState_PBDEFAULT
+                                          ? model::STSheetState_visible
+                                          : sheet->state();
     out += sheet->id() + " " + std::to_string(sheet->row_count()) + "x" +
-           std::to_string(sheet->col_count()) + " " + sheet->sheet_view().ShortDebugString() + "\n";
+           std::to_string(sheet->col_count()) + " state " + std::to_string(state) + " " +
+           sheet->sheet_view().ShortDebugString() + "\n";
     // Merges form a set: their order says nothing.
     std::vector<std::string> merges;
     for (const GridRange& merged : sheet->merge_manager().merged_grids()) {
@@ -118,15 +124,28 @@ std::string Fingerprint(const Workbook& workbook) {
     out += tables.GenerateValueDelta()->ShortDebugString() + "\n" +
            tables.GenerateXfDelta()->ShortDebugString() + "\n";
   }
-  // Comment groups, and each sheet's name, properties and view, as the model file writes them.
+  // The sheets in order with their states, comment groups, tables, and each sheet's name,
+  // properties, view and conditional formats, as the model file writes them.
   SheetCommand parts(command::pb::Keyframe);
+  SerializeInsertSheetMutation(workbook, parts);
   SerializeAddCommentMutation(workbook, parts);
+  SerializeAddTableMutation(workbook, parts);
   for (size_t i = 0; i < sheets.size(); ++i) {
     if (const auto sheet = sheets.GetWorksheetByIndex(i)) {
       SerializeSetSheetMetadataMutation(*sheet, parts);
+      SerializeAddConditionalFormattingMutation(*sheet, parts);
     }
   }
-  out += parts.GenerateData()->ShortDebugString() + "\n";
+  // A properties record that names the visible state says what one without a state says: the
+  // state is the sheet's, listed with its counts.
+  const std::unique_ptr<SheetCommandData> data = parts.GenerateData();
+  for (mutation::pb::MutationData& mutation : *data->mutable_mutations()) {
+    if (!mutation.has_set_sheet_metadata()) continue;
+    model::CTSheetPr& properties =
+        *mutation.mutable_set_sheet_metadata()->mutable_sheet_properties();
+    if (properties.state() == model::STSheetState_visible) properties.clear_state();
+  }
+  out += data->ShortDebugString() + "\n";
   for (const auto& range : WorkbookRangesById(workbook)) {
     out += "range " + range->id() + " " + ToGridRangeData(range->range()).ShortDebugString() + " " +
            std::to_string(range->type()) + "\n";
@@ -269,10 +288,80 @@ class Commands {
     return std::make_shared<CopyPasteMutation>(mappings, cell_data, value, bits(2));
   }
 
+  // A table of two columns added, moved or removed.
+  std::shared_ptr<core::Mutation> Table(const Workbook& workbook) {
+    const std::string id = "table" + std::to_string(Pick(2));
+    if (workbook.table_manager().Get(id) != nullptr && Chance(40)) {
+      return std::make_shared<RemoveTableMutation>(id);
+    }
+    const int64_t row = Pick(rows_ - 3);
+    const int64_t col = Pick(cols_ - 2);
+    mutation::pb::AddTableMutationData data;
+    *data.mutable_table_data()->mutable_range() =
+        ToGridRangeData(GridRange(kSheet, {{row, col}, {row + 1 + Pick(2), col + 1}}));
+    data.mutable_table_data()->mutable_table()->mutable_id()->set_value(id);
+    data.mutable_table_data()->mutable_table()->mutable_name()->set_value("T" + id);
+    if (workbook.table_manager().Get(id) == nullptr)
+      return std::make_shared<AddTableMutation>(data);
+    mutation::pb::UpdateTableMutationData update;
+    *update.mutable_table_data() = data.table_data();
+    return std::make_shared<UpdateTableMutation>(update);
+  }
+
+  // A conditional format of one rule over a block added at the lowest priority, or one removed.
+  std::shared_ptr<core::Mutation> Format(const Workbook& workbook) {
+    const ConditionalFormattingManager& formats =
+        workbook.sheet_manager().GetWorksheetById(kSheet)->conditional_formatting_manager();
+    const std::string id = "format" + std::to_string(Pick(3));
+    for (const auto& format : formats.formattings()) {
+      if (format->id == id) {
+        return std::make_shared<RemoveConditionalFormattingMutation>(kSheet, id, format->ranges,
+                                                                     format->priority());
+      }
+    }
+    mutation::pb::AddConditionalFormattingMutationData data;
+    data.mutable_sheet_id()->set_value(kSheet);
+    mutation::pb::ConditionalFormattingData& format = *data.mutable_cf();
+    format.mutable_id()->set_value(id);
+    *format.add_ranges() = ToGridRangeData(GridRange(kSheet, Block()));
+    format.mutable_rule()->set_type(model::STCfType_cellIs);
+    format.mutable_rule()->mutable_priority()->set_value(
+        static_cast<int32_t>(formats.formattings().size()));
+    return std::make_shared<AddConditionalFormattingMutation>(data);
+  }
+
+  // A sheet hidden, very hidden or shown again.
+  std::shared_ptr<core::Mutation> State() {
+    static constexpr model::STSheetState kStates[] = {
+        model::STSheetState_visible, model::STSheetState_hidden, model::STSheetState_veryHidden};
+    model::CTSheetPr properties;
+    properties.set_state(kStates[Pick(3)]);
+    return std::make_shared<SetSheetMetadataMutation>(Chance(50) ? kSheet : kOtherSheet,
+                                                      properties);
+  }
+
+  // A defined name over a block, added, moved or removed.
+  std::shared_ptr<core::Mutation> Name(const Workbook& workbook) {
+    const std::string id = "name" + std::to_string(Pick(2));
+    const GridRange range(kSheet, Block());
+    if (workbook.workbook_range_manager().Get(id) == nullptr) {
+      model::CTDefinedName record;
+      record.mutable_name()->set_value("Name" + id);
+      return std::make_shared<AddWorkbookRangeMutation>(id, range, record);
+    }
+    if (Chance(50)) return std::make_shared<RemoveWorkbookRangeMutation>(id);
+    return std::make_shared<UpdateWorkbookRangeMutation>(id, range,
+                                                         model::STWorkbookRangeType_named);
+  }
+
   std::shared_ptr<core::Mutation> Mutation(const Workbook& workbook) {
     auto values = std::make_shared<ValueStore>();
     auto styles = std::make_shared<XfStore>();
-    const int kind = Pick(15);
+    const int kind = Pick(19);
+    if (kind == 15) return Table(workbook);
+    if (kind == 16) return Format(workbook);
+    if (kind == 17) return State();
+    if (kind == 18) return Name(workbook);
     if (kind == 14) return Paste();
     if (kind == 11) return Reorder();
     if (kind == 12) return Comment(workbook);
@@ -386,6 +475,7 @@ void RunRandomCommands(uint32_t seed, int steps, int32_t rows, int32_t cols) {
   SheetCommand insert(command::pb::SetFormat);
   insert.AddMutation<InsertSheetMutation>(kSheet, 0, u"Sheet1", rows, cols,
                                           model::STSheetType_grid);
+  insert.AddMutation<InsertSheetMutation>(kOtherSheet, 1, u"Sheet2", 4, 4, model::STSheetType_grid);
   ASSERT_TRUE(executor.ExecuteCommand(workbook, insert).ok());
 
   Commands commands(seed, rows, cols);
@@ -470,7 +560,7 @@ TEST(WorkbookCommandExecutor, UndoesTheDeletionOfAnEditedSheet) {
   SheetCommand named(command::pb::SetFormat);
   model::CTDefinedName record;
   record.mutable_name()->set_value("Total");
-  named.AddMutation<AddWorkbookRangeMutation>("name0", GridRange(kSheet, {{1, 1}, {3, 3}}), record);
+  named.AddMutation<AddWorkbookRangeMutation>("total", GridRange(kSheet, {{1, 1}, {3, 3}}), record);
   ASSERT_TRUE(executor.ExecuteCommand(workbook, named).ok());
   const std::string before = Fingerprint(workbook);
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -22,6 +23,7 @@
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/mutation/object/drawing_mutations.h"
+#include "collab/core/sheet/mutation/object/table_mutations.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/mutation/reverse/workbook_range_reverses.h"
@@ -247,6 +249,29 @@ Mutations GenerateUpdateWorkbookRangeMutations(const DeleteDimensionMutation& de
   return mutations;
 }
 
+// The tables that meet the deleted lines, which the deletion shrinks or takes away, as they stand
+// now, by id.
+Mutations GenerateRestoreTableMutations(const DeleteDimensionMutation& deletion,
+                                        const Workbook& workbook) {
+  Mutations mutations;
+  const model::STDimensionType type = deletion.dimension_type();
+  if (!IsRowsOrCols(type)) return mutations;
+  for (const auto* entry : EntriesById(workbook.table_manager().tables())) {
+    const Table& table = *entry->second;
+    if (table.range.sheet_id != deletion.sheet_id()) continue;
+    const auto [first, last] = Span(table.range.rect, type);
+    if (!Meets(first, last, deletion.index(), deletion.count())) continue;
+    GridRange shifted = table.range;
+    shifted.Delete(deletion.index(), deletion.count(), type);
+    if (shifted.IsInvalid()) {
+      mutations.push_back(std::make_shared<AddTableMutation>(table));
+    } else {
+      mutations.push_back(std::make_shared<UpdateTableMutation>(table));
+    }
+  }
+  return mutations;
+}
+
 Mutations GenerateMergeCellsMutations(const DeleteDimensionMutation& deletion,
                                       const Worksheet& sheet) {
   Mutations mutations;
@@ -379,6 +404,7 @@ Mutations ReverseDeleteDimensionMutation(const std::shared_ptr<Mutation>& mutati
   append(GenerateSetSheetMetadataMutation(deletion, *sheet));
   append(GenerateSetDimensionPropertiesMutation(deletion, *sheet));
   for (auto& one : GenerateUpdateWorkbookRangeMutations(deletion, *workbook)) append(one);
+  for (auto& one : GenerateRestoreTableMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateMergeCellsMutations(deletion, *sheet)) append(one);
   for (auto& one : GenerateUpdateDrawingMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateAddCommentMutations(deletion, *workbook)) append(one);

@@ -80,11 +80,13 @@ Mutations ReverseSetSheetMetadataMutation(const std::shared_ptr<Mutation>& mutat
     model::CTSheetPr& properties = *data.mutable_sheet_properties();
     if (worksheet != nullptr) {
       properties = worksheet->sheet_pr();
-    } else {
-      properties.set_state(sheet->hidden() ? model::STSheetState_hidden
-                                           : model::STSheetState_visible);
-      if (sheet->tab_color()) *properties.mutable_tab_color() = *sheet->tab_color();
+    } else if (sheet->tab_color()) {
+      *properties.mutable_tab_color() = *sheet->tab_color();
     }
+    // The sheet's state, written out: a properties record without one leaves the state as it is.
+    properties.set_state(sheet->state() == model::STSheetState_PBDEFAULT
+                             ? model::STSheetState_visible
+                             : sheet->state());
   }
   if (change.sheet_view() != nullptr && worksheet != nullptr) {
     *data.mutable_sheet_view() = worksheet->sheet_view();
