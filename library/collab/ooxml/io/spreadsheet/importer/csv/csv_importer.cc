@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,17 +26,87 @@
 namespace brevane::docs::ooxml::importer::csv {
 namespace {
 
-using Row = std::vector<std::string>;
-
 constexpr int64_t kReadBlock = 64 << 10;
 constexpr char16_t kSheetName[] = u"sheet1";
 constexpr size_t kSheetIdLength = 6;
 constexpr int64_t kMinRows = 200;
 constexpr int64_t kMinCols = 26;
 
-// Cuts UTF-8 text into lines of fields, testing the sheet's limits as each field and line ends.
+// Writes a quoted field's text without its quotes into `out`, as RemoveQuotes does.
+void AppendUnquoted(std::string_view text, std::string& out) {
+  const std::string_view inner = text.substr(1, text.size() - 2);
+  out.reserve(out.size() + inner.size());
+  for (size_t i = 0; i < inner.size(); ++i) {
+    out.push_back(inner[i]);
+    if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+  }
+}
+
+bool IsQuoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+// The cells of the sheet as they are read: each field becomes a cell delta over one value store
+// and one style store, so no line of fields is kept. There are two styles only, centred and
+// centred with wrapping, each interned when first used.
+class CellSink {
+ public:
+  CellSink()
+      : values_(std::make_shared<core::sheet::ValueStore>()),
+        styles_(std::make_shared<core::sheet::XfStore>()),
+        positions_(std::make_unique<core::sheet::SetRangeMutation::Positions>()) {}
+
+  void Add(int64_t row, int64_t col, const std::string& text) {
+    core::sheet::CellDeltaAtPosition& at = *positions_->Add();
+    at.set_row_index(static_cast<int32_t>(row));
+    at.set_col_index(static_cast<int32_t>(col));
+    core::sheet::CellDelta& delta = *at.mutable_cell_delta();
+    const core::sheet::RecognizeResult number = core::sheet::RecognizeNumericToNum(text, true);
+    if (number.recognized && number.value) {
+      delta.set_type(model::STCellType_number);
+      delta.mutable_value_id()->set_value(values_->numbers.Add(*number.value));
+    } else {
+      delta.set_type(model::STCellType_string);
+      delta.mutable_value_id()->set_value(values_->SetString(text));
+    }
+    delta.mutable_xf_id()->set_value(XfId(text.find('\n') != std::string::npos));
+  }
+
+  std::unique_ptr<core::sheet::SetRangeMutation> Finish(const std::string& sheet_id, int64_t rows,
+                                                        int64_t cols) {
+    core::sheet::CellDeltaBuilder stores(values_, styles_);
+    return std::make_unique<core::sheet::SetRangeMutation>(
+        core::sheet::GridRange(sheet_id, core::sheet::Location{0, 0},
+                               core::sheet::Location{rows - 1, cols - 1}),
+        std::move(positions_), stores.GenerateXfDelta(), stores.GenerateValueDelta());
+  }
+
+ private:
+  int32_t XfId(bool wraps) {
+    std::optional<int32_t>& id = wraps ? wrapped_ : centred_;
+    if (!id) {
+      model::CTXf xf;
+      model::CTCellAlignment& alignment = *xf.mutable_alignment();
+      alignment.set_vertical(model::STVerticalAlignmentSml_center);
+      if (wraps) alignment.mutable_wrap_text()->set_value(true);
+      id = styles_->SetXf(xf);
+    }
+    return *id;
+  }
+
+  std::shared_ptr<core::sheet::ValueStore> values_;
+  std::shared_ptr<core::sheet::XfStore> styles_;
+  std::unique_ptr<core::sheet::SetRangeMutation::Positions> positions_;
+  std::optional<int32_t> centred_;
+  std::optional<int32_t> wrapped_;
+};
+
+// Cuts UTF-8 text into lines of fields, testing the sheet's limits as each field and line ends,
+// and hands each field to the cells.
 class Tokenizer {
  public:
+  explicit Tokenizer(CellSink& cells) : cells_(cells) {}
+
   ErrorRef Feed(std::string_view text) {
     for (const char byte : text) {
       if (after_cr_) {
@@ -74,40 +145,49 @@ class Tokenizer {
 
   // An open quote at the end is no error: the field keeps its text as read.
   ErrorRef Finish() {
-    if (!field_.empty() || !row_.empty()) RETURN_IF_ERROR(EndLine());
+    if (!field_.empty() || col_ != 0) RETURN_IF_ERROR(EndLine());
     return {};
   }
 
-  std::vector<Row>& rows() { return rows_; }
+  int64_t rows() const { return row_; }
   int64_t widest() const { return widest_; }
 
  private:
   ErrorRef EndField() {
-    row_.push_back(RemoveQuotes(field_));
+    RETURN_IF_ERROR(sheet::TestRangeLimitError("", 0, col_));
+    ++cell_count_;
+    RETURN_IF_ERROR(sheet::TestContentCellLimitError("", row_, col_, cell_count_));
+    if (IsQuoted(field_)) {
+      unquoted_.clear();
+      AppendUnquoted(field_, unquoted_);
+      cells_.Add(row_, col_, unquoted_);
+    } else {
+      cells_.Add(row_, col_, field_);
+    }
     field_.clear();
-    const auto col = static_cast<int64_t>(row_.size()) - 1;
-    RETURN_IF_ERROR(sheet::TestRangeLimitError("", 0, col));
-    ++cells_;
-    return sheet::TestContentCellLimitError("", static_cast<int64_t>(rows_.size()), col, cells_);
+    ++col_;
+    return {};
   }
 
   ErrorRef EndLine() {
     RETURN_IF_ERROR(EndField());
-    widest_ = std::max(widest_, static_cast<int64_t>(row_.size()));
-    rows_.push_back(std::move(row_));
-    row_.clear();
+    widest_ = std::max(widest_, col_);
+    col_ = 0;
+    ++row_;
     quoted_ = false;
-    return sheet::TestRangeLimitError("", static_cast<int64_t>(rows_.size()) - 1, 0);
+    return sheet::TestRangeLimitError("", row_ - 1, 0);
   }
 
+  CellSink& cells_;
   char separator_ = 0;
   bool quoted_ = false;
   bool after_cr_ = false;  // A line just ended at a CR, so an LF right after belongs to it.
   std::string field_;
-  Row row_;
-  std::vector<Row> rows_;
+  std::string unquoted_;
+  int64_t row_ = 0;  // The line being read.
+  int64_t col_ = 0;  // The field being read in it.
   int64_t widest_ = 0;
-  int64_t cells_ = 0;
+  int64_t cell_count_ = 0;
 };
 
 // The whole file, refused past the budget of its bytes before more of it is read.
@@ -136,11 +216,10 @@ ErrorOr<std::string> ReadBytes(const std::string& path) {
   return MakeOKWithShared(std::move(bytes));
 }
 
-std::shared_ptr<core::sheet::SheetImportCommand> BuildCommand(std::vector<Row>& rows,
+std::shared_ptr<core::sheet::SheetImportCommand> BuildCommand(CellSink& cells, int64_t row_count,
                                                               int64_t widest) {
   auto command = std::make_shared<core::sheet::SheetImportCommand>();
   const std::string sheet_id = core::uniqueid::GenerateUniqueId(kSheetIdLength);
-  const auto row_count = static_cast<int64_t>(rows.size());
   int64_t sheet_rows = std::max(row_count, kMinRows);
   int64_t sheet_cols = std::max(widest, kMinCols);
   if (sheet::TestRangeLimit(sheet_rows - 1, sheet_cols - 1)) {
@@ -155,52 +234,16 @@ std::shared_ptr<core::sheet::SheetImportCommand> BuildCommand(std::vector<Row>& 
   command->is_last_chunk = true;
   // A range without cells would be refused: an empty file is an empty sheet.
   if (row_count == 0) return command;
-
-  core::sheet::CellDeltaBuilder cell(std::make_shared<core::sheet::ValueStore>(),
-                                     std::make_shared<core::sheet::XfStore>());
-  auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
-  model::CTCellAlignment centred;
-  centred.set_vertical(model::STVerticalAlignmentSml_center);
-  model::CTCellAlignment wrapped = centred;
-  wrapped.mutable_wrap_text()->set_value(true);
-  for (int64_t i = 0; i < row_count; ++i) {
-    Row& row = rows[static_cast<size_t>(i)];
-    for (size_t j = 0; j < row.size(); ++j) {
-      const std::string& text = row[j];
-      const core::sheet::RecognizeResult number = core::sheet::RecognizeNumericToNum(text, true);
-      if (number.recognized && number.value) {
-        cell.SetNumberValue(*number.value);
-      } else {
-        cell.SetStringValue(text);
-      }
-      cell.SetAlignment(text.find('\n') == std::string::npos ? centred : wrapped);
-      core::sheet::CellDeltaAtPosition& at = *positions->Add();
-      at.set_row_index(static_cast<int32_t>(i));
-      at.set_col_index(static_cast<int32_t>(j));
-      at.set_allocated_cell_delta(cell.GenerateCellDelta().release());
-    }
-    Row().swap(row);
-  }
-  std::unique_ptr<core::sheet::XfDelta> styles = cell.GenerateXfDelta();
-  std::unique_ptr<core::sheet::ValueDelta> values = cell.GenerateValueDelta();
-  command->mutations().push_back(std::make_shared<core::sheet::SetRangeMutation>(
-      core::sheet::GridRange(sheet_id, core::sheet::Location{0, 0},
-                             core::sheet::Location{row_count - 1, widest - 1}),
-      std::move(positions), std::move(styles), std::move(values)));
+  command->mutations().push_back(cells.Finish(sheet_id, row_count, widest));
   return command;
 }
 
 }  // namespace
 
 std::string RemoveQuotes(std::string_view text) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::string(text);
-  const std::string_view inner = text.substr(1, text.size() - 2);
+  if (!IsQuoted(text)) return std::string(text);
   std::string out;
-  out.reserve(inner.size());
-  for (size_t i = 0; i < inner.size(); ++i) {
-    out.push_back(inner[i]);
-    if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
-  }
+  AppendUnquoted(text, out);
   return out;
 }
 
@@ -219,7 +262,8 @@ ErrorRef CsvProcessor::Process(const std::shared_ptr<CommandListener>& listener,
 
 ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& listener,
                                     std::string bytes) {
-  Tokenizer tokenizer;
+  CellSink cells;
+  Tokenizer tokenizer(cells);
   {
     const std::string text = charset::DecodeToUtf8(bytes, charset::TextSyntax::kPlain);
     std::string().swap(bytes);
@@ -229,7 +273,7 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
   auto sender = std::make_shared<SubjectSender>();
   sender->Regist(listener);
   sheet::SpreadsheetCommitter committer(sender);
-  committer.Commit(BuildCommand(tokenizer.rows(), tokenizer.widest()));
+  committer.Commit(BuildCommand(cells, tokenizer.rows(), tokenizer.widest()));
   return {};
 }
 
