@@ -22,7 +22,8 @@ test: configure
 # The benchmarks of bench/, then whole jobs beside python-docx and beside LibreOffice saving a
 # presentation again, text and office pages imported beside LibreOffice and pandoc converting
 # them, a sheet model and its export beside openpyxl, a workbook through the model in one job
-# beside openpyxl and LibreOffice, and formula parsing beside its tokenizer.
+# beside openpyxl and LibreOffice, a CSV import beside Python's csv module and openpyxl, and formula
+# parsing beside its tokenizer.
 # None fails on a slow result.
 bench: configure
 	$(BUILD) --target benchmarks programs
@@ -34,6 +35,7 @@ bench: configure
 	/usr/bin/python3 -B bench/download_task.py build/$(PRESET)/bin/download_task_bench
 	/usr/bin/python3 -B bench/sheet_export.py build/$(PRESET)/bin/sheet_export_bench
 	/usr/bin/python3 -B bench/sheet_road.py build/$(PRESET)/doc_convert
+	/usr/bin/python3 -B bench/csv_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/sheet_undo.py build/$(PRESET)/bin/sheet_undo_bench
 	/usr/bin/python3 -B bench/formula_parse.py build/$(PRESET)/bin/formula_parse_bench
 

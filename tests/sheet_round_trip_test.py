@@ -5,6 +5,8 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import zipfile
+from xml.etree import ElementTree
 
 import program
 from program import BYTES, EXPORT, IMPORT, JSON
@@ -68,6 +70,24 @@ class SheetRoundTripTest(unittest.TestCase):
                 package = self.folder / f"out {out_type}.xlsx"
                 self.assertEqual(self.job(EXPORT, model, package)["retCode"], 0)
                 self.assertEqual(python(READ, package), expected)
+
+    def test_a_sheet_of_the_largest_size_with_ten_cells_goes_out_by_its_cells(self):
+        # The export visits the stored cells only: a walk over every row and column of the
+        # 1,048,576 x 16,384 grid would not end.
+        corners = ["A1", "XFD1", "A1048576", "XFD1048576", "B2", "XFC1048575", "M500000",
+                   "AAA1", "A700000", "XFD524288"]
+        script = ("import openpyxl, sys\nw = openpyxl.Workbook()\n"
+                  + "".join(f"w.active[{ref!r}] = {i}\n" for i, ref in enumerate(corners))
+                  + "w.save(sys.argv[1])\n")
+        source = self.folder / "in.xlsx"
+        python(script, source)
+        package = program.sheet_round_trip(source, self.folder)
+        main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+        with zipfile.ZipFile(package) as archive:
+            sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+        cells = {c.get("r"): int(float(c.findtext(f"{main}v"))) for c in sheet.iter(f"{main}c")
+                 if c.findtext(f"{main}v") is not None}
+        self.assertEqual(cells, {ref: i for i, ref in enumerate(corners)})
 
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"
