@@ -109,18 +109,23 @@ def protobuf_fields(data):
     return fields
 
 
+def _encode_varint(value):
+    out = b""
+    while True:
+        low, value = value & 0x7F, value >> 7
+        if not value:
+            return out + bytes([low])
+        out += bytes([low | 0x80])
+
+
 def protobuf_field(number, data):
     """A length-delimited field of protobuf bytes."""
+    return _encode_varint(number << 3 | 2) + _encode_varint(len(data)) + data
 
-    def varint(value):
-        out = b""
-        while True:
-            low, value = value & 0x7F, value >> 7
-            if not value:
-                return out + bytes([low])
-            out += bytes([low | 0x80])
 
-    return varint(number << 3 | 2) + varint(len(data)) + data
+def protobuf_number(number, value):
+    """A varint field of protobuf bytes."""
+    return _encode_varint(number << 3) + _encode_varint(value)
 
 
 def call_c_entry(requests, short=False):

@@ -44,19 +44,7 @@ for s in w.worksheets:
 """
 
 
-def varint(value):
-    out = b""
-    while True:
-        low, value = value & 0x7F, value >> 7
-        if not value:
-            return out + bytes([low])
-        out += bytes([low | 0x80])
-
-
-def number(field, value):
-    return varint(field << 3) + varint(value)
-
-
+number = program.protobuf_number
 field = program.protobuf_field
 
 
@@ -72,7 +60,8 @@ def insert_rows(sheet_id, index, count):
 
 
 def delete_sheet(sheet_id, index):
-    return revision(DELETE_SHEET, 3, field(3, field(1, sheet_id.encode())) + field(4, number(1, index)))
+    return revision(DELETE_SHEET, 3,
+                    field(3, field(1, sheet_id.encode())) + field(4, number(1, index)))
 
 
 class SheetRuleFormulasTest(unittest.TestCase):
