@@ -227,13 +227,21 @@ ErrorRef RemoveFormatting(Workbook& workbook, Sheet& sheet, const Mutation& muta
   return ApplyInCfSupported(workbook, change, sheet);
 }
 
+// Whether the formula managers hear of a rewritten rule. Those of a format on another sheet than
+// the one whose rows or columns changed do not: its links have moved with the change already, or
+// will when the changed sheet's step runs later, and hearing of the new rule first would move them
+// twice. They keep the old rule until the format next changes.
+enum class TellManagers : bool { kNo, kYes };
+
 // Stores the format with its new rule, and tells every worksheet's formula manager that holds the
 // rule, or must now, as an update of the format over its present ranges would.
 ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
-                            const ConditionalFormatting& format, model::CTCfRuleMsSml09 rule) {
+                            const ConditionalFormatting& format, model::CTCfRuleMsSml09 rule,
+                            TellManagers tell) {
   ConditionalFormatting rewritten = format;
   rewritten.rule = std::make_shared<const model::CTCfRuleMsSml09>(std::move(rule));
   holder.mutable_conditional_formatting_manager().Update(rewritten);
+  if (tell == TellManagers::kNo) return nullptr;
   const UpdateConditionalFormattingMutation change(holder.id(), rewritten, rewritten.ranges);
   const SheetManager& sheets = workbook.sheet_manager();
   for (const std::string& id : sheets.sheet_ids()) {
@@ -256,7 +264,10 @@ ErrorRef FollowDimensionChangeInCfFormulas(
     if (now == nullptr) continue;
     std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterDimensionChange(
         *now->rule, holder.id(), old->ranges, now->ranges, change, names.names());
-    if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *now, std::move(*rule)));
+    if (!rule) continue;
+    const TellManagers tell =
+        holder.id() == change.changed ? TellManagers::kYes : TellManagers::kNo;
+    RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *now, std::move(*rule), tell));
   }
   return nullptr;
 }
@@ -279,7 +290,9 @@ ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, Worksheet& holder,
     if (format == nullptr || format->rule == nullptr) continue;
     std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterSheetDeletion(
         *format->rule, holder.id(), format->ranges, deleted, parse.sheet_order(), deletion);
-    if (rule) RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *format, std::move(*rule)));
+    if (!rule) continue;
+    RETURN_IF_ERROR(
+        StoreRewrittenRule(workbook, holder, *format, std::move(*rule), TellManagers::kYes));
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,31 @@ class RuleFormulaUpkeep : public testing::Test {
     return {rect.start.row, rect.start.col, rect.end.row, rect.end.col};
   }
 
+  // Each worksheet's conditional-format graph holds the same blocks as one built afresh from the
+  // formats.
+  void ExpectGraphsMatchFormats() {
+    ErrorOr<FormulaSupport*> kept = GetFormulaSupport(*book_);
+    ASSERT_TRUE(kept.ok());
+    Workbook fresh(*book_);
+    ErrorOr<FormulaSupport*> built = GetFormulaSupport(fresh);
+    ASSERT_TRUE(built.ok());
+    const auto blocks = [](FormulaSupport* support, const std::string& id) {
+      std::vector<std::string> found;
+      WorksheetFormulaManagers* managers = support->ForSheet(id);
+      if (managers == nullptr) return found;
+      for (const std::string& sheet : {"sheet1", "sheet2", "sheet3"}) {
+        for (const auto& node : managers->conditional_formatting.GetAllNodes(sheet)) {
+          if (!node->removed()) found.push_back(node->grid_range().ToString());
+        }
+      }
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    for (const std::string& id : book_->sheet_manager().sheet_ids()) {
+      EXPECT_EQ(blocks(*kept, id), blocks(*built, id)) << id;
+    }
+  }
+
   std::string Apply(const Mutation& mutation) {
     const ErrorRef error = ApplyMutation((*book_), mutation, kChecked);
     return error.ok() ? std::string() : error->ToString();
@@ -96,6 +122,10 @@ struct Case {
   std::function<std::shared_ptr<Mutation>()> edit;
   std::string expected;
   Rect expected_range;
+  // The graphs of a format on another sheet keep the links of its old rule (they move with the
+  // change but do not hear of the new rule), so one whose reference the change deletes still
+  // reads the deleted cells there.
+  bool graphs_match = true;
 };
 
 std::function<std::shared_ptr<Mutation>()> Insert(int index, int count, model::STDimensionType type,
@@ -159,7 +189,7 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
       {"rows of another sheet leave formulas that do not read it", "sheet1", b2_b5, "B2>$C$3",
        Insert(0, 4, kRows, "sheet2"), "B2>$C$3", b2_b5},
       {"a rule on another sheet reading the changed one", "sheet2", b2_b5, "Sheet1!A1=B2",
-       Delete(0, 1, kCols), "#REF!=B2", b2_b5},
+       Delete(0, 1, kCols), "#REF!=B2", b2_b5, false},
       {"deleting a sheet the rule names", "sheet1", b2_b5, "B2>Sheet2!C3+1",
        [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); }, "B2>#REF!C3+1", b2_b5},
       {"deleting the end of a run of sheets shrinks the run", "sheet1", b2_b5,
@@ -177,6 +207,7 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
     AddRule(test.sheet, {test.range}, test.formula);
     ASSERT_EQ(Apply(*test.edit()), "");
     EXPECT_EQ(Formula(test.sheet), test.expected);
+    if (test.graphs_match) ExpectGraphsMatchFormats();
     const Rect& want = test.expected_range;
     EXPECT_EQ(Range(test.sheet),
               (std::vector<int64_t>{want.start.row, want.start.col, want.end.row, want.end.col}));
