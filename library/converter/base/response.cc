@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -76,16 +75,41 @@ std::string Base64Lines(std::string_view bytes) {
   return lines;
 }
 
-void InstallCrashHandler(int sig) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // Held by a static, so that it stays reachable, as a leak checker expects, for the process.
-    static void* const memory = std::malloc(kSignalStackSize);
+// The stack that a crash of this thread is answered on. An alternate signal stack belongs to one
+// thread, and every thread that runs a job needs one, or a stack overflow there dies unanswered.
+// A thread that has one already (a sanitizer's, which it unmaps itself when the thread ends)
+// keeps it; the stack made here is taken down before its memory is freed with the thread.
+class SignalStack {
+ public:
+  SignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
+    memory_ = std::malloc(kSignalStackSize);
+    if (memory_ == nullptr) return;
     stack_t stack{};
-    stack.ss_sp = memory;
+    stack.ss_sp = memory_;
     stack.ss_size = kSignalStackSize;
-    if (stack.ss_sp != nullptr) sigaltstack(&stack, nullptr);
-  });
+    if (sigaltstack(&stack, nullptr) != 0) {
+      std::free(memory_);
+      memory_ = nullptr;
+    }
+  }
+  ~SignalStack() {
+    if (memory_ == nullptr) return;
+    // A crash answer ends the process from the handler, on this stack: it is left as it is.
+    stack_t none{};
+    none.ss_flags = SS_DISABLE;
+    if (sigaltstack(&none, nullptr) == 0) std::free(memory_);
+  }
+  SignalStack(const SignalStack&) = delete;
+  SignalStack& operator=(const SignalStack&) = delete;
+
+ private:
+  void* memory_ = nullptr;
+};
+
+void InstallCrashHandler(int sig) {
+  thread_local const SignalStack stack;
   struct sigaction action{};
   action.sa_handler = CoredumpSignalHandler;
   action.sa_flags = SA_ONSTACK | SA_NODEFER;

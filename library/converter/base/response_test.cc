@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "bedrock/intrinsic/check.h"
 #include "collab/core/base/crypt/encoding.h"
@@ -139,6 +140,14 @@ TEST(CrashTest, FaultsAnswerOnceWithStatusZero) {
       [] { raise(SIGSEGV); },
       [] { CHECK_NOT_FALSE(1 + 1 == 3, "arithmetic"); },
       [] { std::cout << Recurse(1); },
+      // A job on a thread of its own has a stack of its own to answer on.
+      [] {
+        std::thread job([] {
+          CatchSignal();
+          std::cout << Recurse(1);
+        });
+        job.join();
+      },
   };
   for (const auto& crash : crashes) {
     CrashResult result = RunCrashing(crash);
