@@ -26,6 +26,7 @@ def content_types(parts):
     return f"""<Types xmlns="{OPENXML}/package/2006/content-types">
   <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
   <Default Extension="png" ContentType="image/png"/>
+  <Default Extension="svg" ContentType="image/svg+xml"/>
   <Default Extension="bin" ContentType="application/vnd.openxmlformats-officedocument.oleObject"/>
   <Default Extension="wdp" ContentType="image/vnd.ms-photo"/>
   <Default Extension="xlsb" ContentType="application/vnd.ms-excel.sheet.binary.macroEnabled.12"/>
@@ -191,6 +192,16 @@ def layered_picture(rid, layer_rid):
              f'<a14:imgLayer r:embed="{layer_rid}"/></a14:imgProps></a:ext></a:extLst>')
     return inline_picture(rid).replace(f'<a:blip r:embed="{rid}"/>',
                                        f'<a:blip r:embed="{rid}">{layer}</a:blip>')
+
+
+def svg_picture(rid, svg_rid):
+    """A run holding an SVG picture: the SVG related by `svg_rid`, with the raster rendition
+    related by `rid` for readers without SVG."""
+    svg = ('<a:extLst><a:ext uri="{96DAC541-7B7A-43D3-8B79-37D633B846F1}">'
+           '<asvg:svgBlip xmlns:asvg="http://schemas.microsoft.com/office/drawing/2016/SVG/main"'
+           f' r:embed="{svg_rid}"/></a:ext></a:extLst>')
+    return inline_picture(rid).replace(f'<a:blip r:embed="{rid}"/>',
+                                       f'<a:blip r:embed="{rid}">{svg}</a:blip>')
 
 
 def write(path, body, picture=False, parts=(), section="", media=()):

@@ -52,18 +52,22 @@ def every_kind(path):
 
 def settings_and_effects(path):
     """A package with pictures in the places that hold them outside the story: the theme's
-    background fills, and the HD photo layer of a picture with artistic effects; with an embedded
-    binary workbook. Returns what each part refers to."""
-    media = {kind: picture(kind) for kind in ("theme", "layered", "preview")}
+    background fills, the HD photo layer of a picture with artistic effects, and the raster
+    rendition beside an SVG picture; with an embedded binary workbook. Returns what each part
+    refers to."""
+    media = {kind: picture(kind) for kind in ("theme", "layered", "preview", "rendition")}
     layer = Media("rlayer", "media/hdphoto1.wdp", "hdphoto", b"II\xbc\x01 an HD photo")
+    svg = Media("rsvg", "media/image9.svg", "image", b"<svg xmlns='http://www.w3.org/2000/svg'/>")
     binary = Media("rBinary", "embeddings/Worksheet1.xlsb", "package", b"PK\x03\x04 a binary book")
     body = ("<w:p>" + docx.layered_picture("rlayered", "rlayer")
-            + docx.embedded_object("rpreview", "rBinary") + "</w:p>")
+            + docx.embedded_object("rpreview", "rBinary")
+            + docx.svg_picture("rrendition", "rsvg") + "</w:p>")
     docx.write(path, body, parts=[docx.theme("rTheme", media["theme"])],
-               media=[media["layered"], media["preview"], layer, binary])
+               media=[media["layered"], media["preview"], media["rendition"], layer, svg, binary])
     return {
         "word/document.xml": sorted([media["layered"].content, media["preview"].content,
-                                     layer.content, binary.content]),
+                                     media["rendition"].content, svg.content, layer.content,
+                                     binary.content]),
         "word/theme/theme1.xml": [media["theme"].content],
     }
 

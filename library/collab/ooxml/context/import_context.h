@@ -13,7 +13,8 @@ class TreeNodeProcessor;
 }  // namespace importer
 
 enum class DocumentKind : int32_t {
-  kDefault = 0,  // Word documents and spreadsheets.
+  kDefault = 0,  // Spreadsheets.
+  kWord = 1,
   kPresentation = 3,
 };
 

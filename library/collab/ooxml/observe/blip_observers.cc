@@ -85,13 +85,17 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
                 model::CTBlip& blip) {
   if (!HasImportSource(*context)) return false;
   const auto& part = context->part_context;
-  // An SVG picture's raster rendition, which readers without SVG show, stays a resource of its
-  // own, named as the SVG resource's stand-in, so that the export can write it again.
+  // An SVG picture's raster rendition, which readers without SVG show, is kept too. A word
+  // document keeps both references on the blip as they stand; the other models hold one reference
+  // per picture, the SVG file, and keep the rendition as a resource of its own, named as the SVG
+  // resource's stand-in, so that the export can write it again.
   std::string raster_location;
-  if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
-    raster_location = part->GetReferenceLocation(blip.embed().value());
+  if (context->document_kind != DocumentKind::kWord) {
+    if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
+      raster_location = part->GetReferenceLocation(blip.embed().value());
+    }
+    ConvertSvgImportData(blip);
   }
-  ConvertSvgImportData(blip);
   if (blip.has_embed()) {
     const std::string location = part->GetReferenceLocation(blip.embed().value());
     if (!raster_location.empty() && raster_location != location) {

@@ -28,6 +28,7 @@ struct ReferenceField {
 
 constexpr ReferenceField kReferenceFields[] = {
     {"brevane.docs.model.CTBlip", "embed", ReferenceKind::kImage},
+    {"brevane.docs.model.CTSVGBlip", "embed", ReferenceKind::kImage},
     {"brevane.docs.model.CTPictureLayer", "embed", ReferenceKind::kImage},
     {"brevane.docs.model.CTImageData", "id", ReferenceKind::kImage},
     {"brevane.docs.model.CTImageData", "relid", ReferenceKind::kImage},

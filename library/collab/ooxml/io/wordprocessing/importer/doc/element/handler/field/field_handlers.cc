@@ -336,6 +336,7 @@ std::optional<std::string> HyperlinkHandler::Instruction() const {
 void RubyHandler::Read(const PartContextPtr& context, Extractor& extractor) {
   auto import_context = std::make_shared<ImportContext>();
   import_context->part_context = context;
+  import_context->document_kind = DocumentKind::kWord;
   (void)rio::ImportMessage(extractor.ExtractSub({}), ruby_, import_context);
 }
 

@@ -37,6 +37,7 @@ void ReadPrefixAs(TreeNode& root, std::string_view ns) {
 std::shared_ptr<ImportContext> CommHandlerBase::MakeImportContext(const PartContextPtr& context) {
   auto import_context = std::make_shared<ImportContext>();
   import_context->part_context = context;
+  import_context->document_kind = DocumentKind::kWord;
   import_context->tree_node_processor = factory().processor;
   if (factory().processor) factory().processor->part_context = context;
   OnXsdImportBefore(import_context);

@@ -64,6 +64,7 @@ void MathFuncHandler::MapProperties(const PartContextPtr& context, const TreeNod
   if (!field || field->type() != google::protobuf::FieldDescriptor::TYPE_MESSAGE) return;
   auto import_context = std::make_shared<ImportContext>();
   import_context->part_context = context;
+  import_context->document_kind = DocumentKind::kWord;
   google::protobuf::Message* properties =
       token_->GetReflection()->MutableMessage(token_.get(), field);
   // What does not map is left out.
