@@ -132,6 +132,31 @@ class PicturesTest(unittest.TestCase):
         assert_clean(self, self.job(EXPORT, model, output, **flags))
         self.assertEqual(referred(output), expected)
 
+    def test_embedded_packages_keep_their_content_types(self):
+        kinds = {"pptx": "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+                 "xlsx": "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                 "docx": "application/vnd.openxmlformats-officedocument.wordprocessingml.document"}
+        previews = [picture(kind) for kind in kinds]
+        payloads = [Media(f"rObject{kind}", f"embeddings/Object.{kind}", "package",
+                          b"PK\x03\x04 a " + kind.encode()) for kind in kinds]
+        body = "".join(docx.embedded_object(preview.rid, payload.rid)
+                       for preview, payload in zip(previews, payloads))
+        source = docx.write(self.folder / "objects.docx", f"<w:p>{body}</w:p>",
+                            media=previews + payloads)
+        flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
+                 "tmp_path": self.folder / "resources"}
+        model = self.folder / "model.json"
+        assert_clean(self, self.job(IMPORT, source, model, out_type=JSON, **flags))
+        outputs = [self.folder / "w2w.docx", self.folder / "out.docx"]
+        assert_clean(self, self.job(W2W, source, outputs[0]))
+        assert_clean(self, self.job(EXPORT, model, outputs[1], **flags))
+        for output in outputs:
+            with zipfile.ZipFile(output) as archive:
+                types = ElementTree.fromstring(archive.read("[Content_Types].xml"))
+            written = {row.get("Extension"): row.get("ContentType")
+                       for row in types if row.get("Extension") in kinds}
+            self.assertEqual(written, kinds, output.name)
+
     def test_url_patterns_keep_every_picture_and_object(self):
         flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
                  "tmp_path": self.folder / "resources"}

@@ -255,7 +255,7 @@ inline constexpr ContentTypeRow kCommonContentTypes[] = {
     {"xlsb", "application/vnd.ms-excel.sheet.binary.macroEnabled.12"},
     {"docm", "application/vnd.ms-word.document.macroEnabled.12"},
     {"pptm", "application/vnd.ms-powerpoint.presentation.macroEnabled.12"},
-    {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.slide"},
+    {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
     {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
     {"dotx dot", "application/vnd.openxmlformats-officedocument.wordprocessingml.template"},
     {"pdf", "application/pdf"},
