@@ -3,6 +3,8 @@
 // The workbook step marks what changed for the formula engine; the sheet step writes the cells.
 #include "collab/core/sheet/applier/cell_appliers.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,9 +13,11 @@
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/dimension_properties.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/line_format.h"
 #include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -82,6 +86,51 @@ bool ExceedsContentBudget(const Worksheet& worksheet, int64_t cells) {
   return cells > limits::kMaxContentCells - worksheet.manager()->content_cells();
 }
 
+// The default style that a cell without a value record shows, or null; valid until the row or
+// column properties change.
+const model::CTDxf* ShownDefaultStyle(const Worksheet& worksheet, int32_t row, int32_t col) {
+  const Dimension& dimension = worksheet.dimension();
+  if (const model::CTRowSml* line = dimension.GetUnsafeRowPropertyPtr(row);
+      line != nullptr && line->has_default_style()) {
+    return &line->default_style();
+  }
+  if (const model::CTCol* line = dimension.GetUnsafeColPropertyPtr(col);
+      line != nullptr && line->has_default_style()) {
+    return &line->default_style();
+  }
+  return nullptr;
+}
+
+// Writes a set-cell mutation by its plan: the listed cells, then the lines. Under a line format a
+// cell without a value record starts from the default style it shows, as the cells around it
+// do, before the style patch is laid over it.
+ErrorRef WriteSparse(const SetCellMutation& change, const SparseCellWrite& plan,
+                     Worksheet& worksheet) {
+  if (ExceedsContentBudget(worksheet, static_cast<int64_t>(plan.cells.size()))) {
+    return MutDimensionLimitedError();
+  }
+  const bool from_shown_style = plan.lines.has_value() && change.cell_delta()->has_xf_id();
+  absl::flat_hash_map<const model::CTDxf*, int32_t> shown_styles;
+  CellDeltaIdMapper mapper;
+  for (const Location& cell : plan.cells) {
+    const auto row = static_cast<int32_t>(cell.row);
+    const auto col = static_cast<int32_t>(cell.col);
+    if (from_shown_style && worksheet.GetCellDataPtrOrNull(row, col) == nullptr) {
+      if (const model::CTDxf* shown = ShownDefaultStyle(worksheet, row, col)) {
+        auto [style, added] = shown_styles.try_emplace(shown, 0);
+        if (added) style->second = worksheet.mutable_xf_store().DxfToXf(*shown);
+        CellData blank = CellData::Empty();
+        blank.xf_id = style->second;
+        worksheet.SetCellData(row, col, blank);
+      }
+    }
+    ApplyCellDelta(row, col, *change.cell_delta(), change.value_delta(), change.xf_delta(),
+                   worksheet, mapper);
+  }
+  if (plan.lines) MergeAndSetDimensionProperty(worksheet, *plan.lines);
+  return nullptr;
+}
+
 // ---- Set cell ----
 
 ErrorRef CheckSetCell(const Workbook& workbook, const Mutation& mutation,
@@ -134,6 +183,10 @@ ErrorRef WriteSetCell(Workbook& workbook, Sheet& sheet, const Mutation& mutation
     return MutInvalidArgumentError();
   }
   auto& worksheet = static_cast<Worksheet&>(sheet);
+  if (std::optional<SparseCellWrite> plan = PlanSparseCellWrite(change, worksheet)) {
+    RETURN_IF_ERROR(WriteSparse(change, *plan, worksheet));
+    return ApplySetCellInSupported(workbook, change, worksheet);
+  }
   const Rect cells = ClipToSheet(range, worksheet);
   if (!cells.IsInvalid() &&
       ExceedsContentBudget(worksheet, (cells.end.row - cells.start.row + 1) *

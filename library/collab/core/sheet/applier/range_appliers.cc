@@ -6,6 +6,7 @@
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/dimension_properties.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
@@ -132,16 +133,15 @@ void MergeRuns(int64_t start, int64_t end, const Properties& given, Get&& get, C
     const int64_t length = count(line);
     // Past the last stored run, every line holds nothing.
     const int64_t last = length <= 0 ? end : std::min(end, line + length - 1);
-    if (stored == nullptr) {
-      set(line, last, given);
-    } else {
-      Properties merged = *stored;
-      protoutil::SheetMerge(&merged, given);
-      set(line, last, merged);
-    }
+    // Over lines without properties too, so that the clear tags of `given` are not stored.
+    Properties merged = stored == nullptr ? Properties() : *stored;
+    protoutil::SheetMerge(&merged, given);
+    set(line, last, merged);
     line = last + 1;
   }
 }
+
+}  // namespace
 
 void MergeAndSetDimensionProperty(Worksheet& worksheet, const mutation::pb::DimensionInfo& info) {
   const int64_t start = info.range().start_index();
@@ -166,6 +166,8 @@ void MergeAndSetDimensionProperty(Worksheet& worksheet, const mutation::pb::Dime
         });
   }
 }
+
+namespace {
 
 ErrorRef SetDimensionProperties(Workbook&, Sheet& sheet, const Mutation& mutation) {
   auto& worksheet = static_cast<Worksheet&>(sheet);

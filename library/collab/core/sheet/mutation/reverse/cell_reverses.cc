@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/line_format.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
+#include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -66,6 +69,25 @@ Mutations ReverseSetCellMutation(const std::shared_ptr<Mutation>& mutation,
   const ReverseStores stores;
   auto positions = std::make_unique<SetRangeMutation::Positions>();
   const int64_t area = (rect.end.row - rect.start.row + 1) * (rect.end.col - rect.start.col + 1);
+  // Written by what the sheet holds: the cells that the plan lists, and the lines' properties.
+  // A small block without line changes is listed cell by cell, as below.
+  const std::optional<SparseCellWrite> plan = PlanSparseCellWrite(change, *sheet);
+  if (plan && (plan->lines || area > kCellByCellReverse)) {
+    for (const Location& cell : plan->cells) {
+      AppendReverse(*sheet, cell.row, cell.col, forward, stores, *positions);
+    }
+    Mutations mutations = MakeSetRange(range, std::move(positions), stores);
+    if (!plan->lines) return mutations;
+    google::protobuf::RepeatedPtrField<DimensionInfo> lines;
+    *lines.Add() = *plan->lines;
+    std::vector<std::shared_ptr<DimensionInfo>> infos =
+        GenerateReverseDimensionInfos(sheet->dimension(), lines);
+    if (!infos.empty()) {
+      mutations.push_back(
+          std::make_shared<SetDimensionPropertiesMutation>(change.sheet_id(), std::move(infos)));
+    }
+    return mutations;
+  }
   if (area <= kCellByCellReverse) {
     for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
       for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {

@@ -154,25 +154,72 @@ TEST_F(Reverses, GiveNothingForMutationsThatCannotApply) {
   }
 }
 
-// Formatting whole columns of a full-height sheet costs what the sheet holds: one set-cell over
-// the block for the empty cells, and the stored cells listed.
+// Formatting whole columns of a full-height sheet costs what the sheet holds: the columns' default
+// style changes, and only the stored cells and the blank cells under a row's style are written.
 TEST_F(Reverses, FormatWholeColumnsByWhatTheSheetHolds) {
   MakeSheet(1048576);
   SetNumber(1000, 2, 9);
+  // Row 5 shows italics: its blank cells keep them under the bold columns.
+  Apply(std::make_shared<SetDimensionPropertiesMutation>(
+      Parse<mutation::pb::SetDimensionPropertiesMutationData>(
+          "sheet_id { value: 'sheet1' } dimensions { type: STDimensionType_row range { "
+          "start_index: 5 end_index: 5 } row { default_style { font { i { value: true } } } } }")));
   const auto bold = SetCell(
       "grid_range_data { sheet_id: 'sheet1' start_col_index: 1 end_row_index: 2147483647 "
       "end_col_index: 3 } cell_delta { xf_id { value: 0 } } "
       "xf_delta { xfs { font_id { value: 0 } } fonts { b { value: true } } }");
   const Mutations reverse = ReverseMutation(bold, workbook_);
   ASSERT_EQ(reverse.size(), 2u);
-  EXPECT_EQ(reverse[0]->Type(), mutation::pb::Type_set_cell);
-  EXPECT_EQ(static_cast<const SetRangeMutation&>(*reverse[1]).positions().size(), 1);
+  // The stored cell and the three cells of row 5.
+  EXPECT_EQ(static_cast<const SetRangeMutation&>(*reverse[0]).positions().size(), 4);
+  EXPECT_EQ(reverse[1]->Type(), mutation::pb::Type_set_dimension_properties);
   Apply(bold);
-  ASSERT_NE(sheet().GetCellView(70000, 1).GetFont(), nullptr);
+  const model::CTCol* column = sheet().dimension().GetUnsafeColPropertyPtr(2);
+  ASSERT_NE(column, nullptr);
+  EXPECT_TRUE(column->default_style().font().b().value());
+  EXPECT_EQ(sheet().dimension().GetUnsafeColPropertyPtr(4), nullptr);
+  EXPECT_EQ(sheet().StoredCellsIn({{0, 0}, {kOpenBound, kOpenBound}}).size(), 4u);
+  ASSERT_NE(sheet().GetCellView(1000, 2).GetFont(), nullptr);
+  EXPECT_TRUE(sheet().GetCellView(1000, 2).GetFont()->b().value());
+  ASSERT_NE(sheet().GetCellView(5, 1).GetFont(), nullptr);
+  EXPECT_TRUE(sheet().GetCellView(5, 1).GetFont()->b().value());
+  EXPECT_TRUE(sheet().GetCellView(5, 1).GetFont()->i().value());
   Apply(reverse);
-  EXPECT_EQ(sheet().GetCellView(70000, 1).GetFont(), nullptr);
+  EXPECT_EQ(sheet().dimension().GetUnsafeColPropertyPtr(2), nullptr);
+  EXPECT_EQ(sheet().StoredCellsIn({{0, 0}, {kOpenBound, kOpenBound}}).size(), 1u);
   EXPECT_EQ(sheet().GetCellView(1000, 2).GetFont(), nullptr);
   EXPECT_EQ(sheet().GetCellView(1000, 2).GetNumberValue(), 9);
+}
+
+// A whole row takes the style as its default; a clear of values writes only what is stored.
+TEST_F(Reverses, FormatWholeRowsAndClearByWhatTheSheetHolds) {
+  MakeSheet(1048576);
+  SetNumber(7, 4, 3);
+  const auto fill = SetCell(
+      "grid_range_data { sheet_id: 'sheet1' start_row_index: 6 end_row_index: 8 "
+      "end_col_index: 2147483647 } cell_delta { xf_id { value: 0 } } "
+      "xf_delta { xfs { fill_id { value: 0 } } fills { pattern_fill { pattern_type: "
+      "STPatternType_solid } } }");
+  const Mutations reverse = ReverseMutation(fill, workbook_);
+  ASSERT_EQ(reverse.size(), 2u);
+  Apply(fill);
+  const model::CTRowSml* row = sheet().dimension().GetUnsafeRowPropertyPtr(8);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->custom_format().value());
+  EXPECT_TRUE(row->default_style().has_fill());
+  Apply(reverse);
+  EXPECT_EQ(sheet().dimension().GetUnsafeRowPropertyPtr(8), nullptr);
+
+  const auto clear = SetCell(
+      "grid_range_data { sheet_id: 'sheet1' end_row_index: 2147483647 end_col_index: 9 } "
+      "cell_delta { value_id_i: true }");
+  const Mutations restore = ReverseMutation(clear, workbook_);
+  ASSERT_EQ(restore.size(), 1u);
+  EXPECT_EQ(static_cast<const SetRangeMutation&>(*restore[0]).positions().size(), 1);
+  Apply(clear);
+  EXPECT_TRUE(sheet().StoredCellsIn({{0, 0}, {kOpenBound, kOpenBound}}).empty());
+  Apply(restore);
+  EXPECT_EQ(sheet().GetCellView(7, 4).GetNumberValue(), 3);
 }
 
 TEST_F(Reverses, DeletionComesBackWithItsCellsAndShapes) {

@@ -57,7 +57,7 @@ bool IsEmptyColumn(const model::CTCol* column) {
          !column->has_max() && !column->has_width() && !column->has_style() &&
          !column->has_hidden_by_user() && !column->has_hidden() && !column->has_best_fit() &&
          !column->has_custom_width() && !column->has_phonetic() && !column->has_collapsed() &&
-         !column->has_origin_width();
+         !column->has_origin_width() && !column->has_default_style();
 }
 
 }  // namespace
@@ -140,7 +140,10 @@ ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& workshe
     }
     previous = property;
     previous_bytes = bytes;
-    if (!property->has_width() && !property->has_origin_width() && !hidden) {
+    // A column is written for its width, its hiding or its style; one with a style alone keeps the
+    // sheet's default width.
+    const bool sized = property->has_width() || property->has_origin_width();
+    if (!sized && !hidden && !property->has_default_style()) {
       current = nullptr;
       continue;
     }
@@ -160,7 +163,7 @@ ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& workshe
     }
     current->mutable_min()->set_value(static_cast<int32_t>(i + 1));
     current->mutable_max()->set_value(static_cast<int32_t>(i + 1));
-    runs.widths.emplace_back(i, ColWidthToPx(current->width().value()));
+    if (sized || hidden) runs.widths.emplace_back(i, ColWidthToPx(current->width().value()));
     if (hidden) current->mutable_hidden()->set_value(true);
   }
   return runs;

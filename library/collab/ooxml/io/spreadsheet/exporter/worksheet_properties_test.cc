@@ -125,5 +125,27 @@ TEST(WorksheetProperties, EqualColumnsMakeOneRun) {
   EXPECT_EQ(runs.widths, widths);
 }
 
+// A column with a default style alone, as a format over whole columns leaves it, is written with
+// its style and the sheet's default width; it sizes no drawing.
+TEST(WorksheetProperties, StyledColumnsAreWrittenWithoutAWidth) {
+  auto styled = std::make_shared<model::CTCol>();
+  styled->mutable_default_style()->mutable_font()->mutable_b()->set_value(true);
+  const ColumnSource source{.column_count = 6,
+                            .property = [&](int64_t i) -> std::shared_ptr<const model::CTCol> {
+                              return i >= 1 && i <= 3 ? styled : nullptr;
+                            },
+                            .style_index = [](const model::CTDxf&) { return 5; }};
+  model::CTWorksheet worksheet;
+  const ColumnRuns runs = ExportColumns(source, worksheet);
+  ASSERT_EQ(worksheet.cols_size(), 1);
+  ASSERT_EQ(worksheet.cols(0).col_size(), 1);
+  const model::CTCol& written = worksheet.cols(0).col(0);
+  EXPECT_EQ(written.min().value(), 2);
+  EXPECT_EQ(written.max().value(), 4);
+  EXPECT_EQ(written.style().value(), 5);
+  EXPECT_FALSE(written.has_width());
+  EXPECT_TRUE(runs.widths.empty());
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet
