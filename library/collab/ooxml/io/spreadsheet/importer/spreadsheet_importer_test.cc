@@ -447,6 +447,35 @@ TEST_F(SpreadsheetImporterTest, ImportsTablesWholeAndSlicedWithEachStyleOnce) {
   }
 }
 
+// A worksheet part that the workbook names in its relationships but lists as no sheet is read
+// first; what was read ahead for it must not reach the sheet after it.
+TEST_F(SpreadsheetImporterTest, LeavesTheTablesOfAnUnlistedWorksheetBehind) {
+  const std::string table_relationship =
+      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+      R"(relationships/table" Target="../tables/table1.xml"/>)";
+  const Workbook workbook{
+      .sheets = {{.name = "Data",
+                  .content = R"(<sheetData><row r="1"><c r="A1"><v>1</v></c>)"
+                             R"(</row></sheetData>)"}},
+      .relationships = R"(<Relationship Id="rId99" Type="http://schemas.openxmlformats.org/)"
+                       R"(officeDocument/2006/relationships/worksheet" )"
+                       R"(Target="worksheets/orphan.xml"/>)",
+      .parts = {{"xl/worksheets/orphan.xml",
+                 R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                 R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                 R"(<sheetData/><tableParts count="1"><tablePart r:id="rId1"/></tableParts>)"
+                 R"(</worksheet>)"},
+                {"xl/worksheets/_rels/orphan.xml.rels",
+                 R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/)"
+                 R"(relationships">)" +
+                     table_relationship + "</Relationships>"},
+                TablePart(1, "A1:B4", "TableStyleMedium2", {"a", "b"})}};
+  const Imported imported = Import(workbook);
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  EXPECT_EQ(imported.Find<pb::SetSheetMetadataMutationData>().size(), 1);
+  EXPECT_TRUE(imported.Find<pb::AddTableMutationData>().empty());
+}
+
 TEST_F(SpreadsheetImporterTest, ImportsNotesAndThreadsWithTheirComments) {
   const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   const std::string ms = "http://schemas.microsoft.com/office/2017/10/relationships";

@@ -95,11 +95,15 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   if (!extra) return kLostWorkbookError();
   const WorkbookCache& workbook = *extra->workbook_cache;
   const auto [position, info] = workbook.GetSheetInfoCache(context->PartGlobalID());
-  // The comments read for this worksheet go with it, whatever becomes of it.
-  struct DropComments {
-    CommentManager& manager;
-    ~DropComments() { manager.Reset(); }
-  } drop_comments{extra->workbook_cache->comment_manager};
+  // What was read ahead for this worksheet (comments, drawings, tables, pivots) goes with it,
+  // whatever becomes of it, also when no sheet lists the part or its range cannot be read.
+  struct DropSheetCaches {
+    WorkbookExtra& extra;
+    ~DropSheetCaches() {
+      extra.workbook_cache->comment_manager.Reset();
+      extra.RenewWorksheetCache();
+    }
+  } drop_sheet_caches{*extra};
   if (position < 0) return {};
 
   WorksheetCache& sheet = *extra->worksheet_cache;
@@ -162,7 +166,6 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
     result = CommitCommand(committer, std::move(command));
     if (result.ok() && !pivots->mutations().empty()) committer.Commit(pivots);
   }
-  extra->RenewWorksheetCache();
   return result;
 }
 
