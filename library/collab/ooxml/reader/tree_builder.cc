@@ -21,7 +21,8 @@ TreeNodePtr TreeBuilder::ReadRoot(EventStream& stream) {
   return root;
 }
 
-void TreeBuilder::ReadContent(EventStream& stream, const TreeNodePtr& element, size_t child_limit) {
+void TreeBuilder::ReadContent(EventStream& stream, const TreeNodePtr& element, size_t child_limit,
+                              const Take& take) {
   nodes_.push_back(element);
   open_.push_back(0);
   while (!stream.Empty()) {
@@ -37,6 +38,8 @@ void TreeBuilder::ReadContent(EventStream& stream, const TreeNodePtr& element, s
       nodes_[open_.back()]->text += event.text;
     } else {
       FinishInnermost().closed = true;
+      // A grandchild just ended: it is the last node, after its parent and its elder siblings.
+      if (take && open_.size() == 2 && take(nodes_.back())) nodes_.pop_back();
       if (open_.size() == 1 && nodes_.size() - 1 >= child_limit) break;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "collab/ooxml/reader/event_stream.h"
@@ -18,9 +19,15 @@ class TreeBuilder {
   // Reads all that is left of the stream. Null when there is no element.
   TreeNodePtr ReadRoot(EventStream& stream);
 
+  // Grandchildren of the element read, handed over as each is read whole; true keeps one out of
+  // the tree.
+  using Take = std::function<bool(const TreeNodePtr& grandchild)>;
+
   // Reads the content of `element`, whose start event has been taken, up to its end event, which
-  // stays in the stream; or just up to the end of its child number `child_limit`.
-  void ReadContent(EventStream& stream, const TreeNodePtr& element, size_t child_limit);
+  // stays in the stream; or just up to the end of its child number `child_limit`. Each grandchild
+  // is offered to `take`, when there is one, once its end event is read.
+  void ReadContent(EventStream& stream, const TreeNodePtr& element, size_t child_limit,
+                   const Take& take = nullptr);
 
  private:
   // Gives the innermost open element its children, in a vector of exactly their number.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ struct ExtractorOption {
   bool consume = true;
   // Stop after this many children and leave the rest to the walk. Negative means no limit.
   int32_t extract_limit = std::numeric_limits<int32_t>::max();
+  // Offered each grandchild of the element as soon as it is read whole, in document order. One it
+  // answers true for is the callee's and stays out of the tree, so that a long list of elements
+  // need not be held at once. An extractor over a tree already read offers none.
+  std::function<bool(const TreeNodePtr& grandchild)> take_grandchild;
 };
 
 // The walker, as a handler sees it.

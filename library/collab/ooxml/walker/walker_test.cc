@@ -178,6 +178,37 @@ TEST(WalkerTest, ElementsWithoutHandlersAndTheFirstFailure) {
   EXPECT_EQ(failures, 5) << "A replay goes on to the end of the tree";
 }
 
+TEST(WalkerTest, TakenGrandchildrenStayOutOfTheTreeInDocumentOrder) {
+  XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+  std::vector<std::string> taken;
+  TreeNodePtr extracted;
+  struct Taker final : Handler {
+    Taker(std::vector<std::string>& taken, TreeNodePtr& extracted)
+        : taken(taken), extracted(extracted) {}
+    ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                             const StartEvent& event) override {
+      if (event.name() != "r") return {};
+      ExtractorOption option;
+      option.take_grandchild = [this](const TreeNodePtr& grandchild) {
+        if (grandchild->name != "y") return false;
+        // Whole, and still knowing its parent.
+        taken.push_back(Show(*grandchild) + " in " + grandchild->parent.lock()->name);
+        return true;
+      };
+      extracted = extractor.ExtractSub(option);
+      return {};
+    }
+    std::vector<std::string>& taken;
+    TreeNodePtr& extracted;
+  };
+  walker.RegisterHandlerFactory(
+      [&](const StartEvent&) { return std::make_shared<Taker>(taken, extracted); });
+  ASSERT_TRUE(walker.Walk().ok());
+  EXPECT_EQ(taken, (std::vector<std::string>{"<y 'two'> in m:x", "<y> in m:x"}));
+  ASSERT_TRUE(extracted);
+  EXPECT_EQ(Show(*extracted), "<r<m:x 'onethree'<z<y 'four'>>><y 'five'>>");
+}
+
 TEST(WalkerTest, WholeTreesAndTheirNamespaces) {
   XmlTreeWalker empty(nio::Buffer().AsSource());
   const ErrorOr<TreeNodePtr> none = empty.ExtractRoot();

@@ -40,7 +40,8 @@ ErrorRef XmlTreeWalker::error() const {
 TreeNodePtr XmlTreeWalker::ExtractSub(const ExtractorOption& option) {
   TreeNodePtr root = MakeExtractedRoot();
   if (!option.consume) stream_.KeepConsumedEvents();
-  builder_.ReadContent(stream_, root, static_cast<size_t>(option.extract_limit));
+  builder_.ReadContent(stream_, root, static_cast<size_t>(option.extract_limit),
+                       option.take_grandchild);
   stream_.RestoreConsumedEvents();
   return root;
 }

@@ -280,6 +280,22 @@ TEST_F(SpreadsheetImporterTest, GoesOnAfterABadCharacterOnlyOutsideTheWorksheets
   EXPECT_EQ(sheet.error.code(), 14005);
 }
 
+// Rows are mapped as they are read; those after anything else in the sheet data are mapped with
+// the rest of the part, and all keep their order.
+TEST_F(SpreadsheetImporterTest, KeepsTheRowsAfterAnElementThatIsNoRow) {
+  const Imported imported =
+      Import(Workbook{.sheets = {{"Data", "",
+                                  R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row><unknown/>)"
+                                  R"(<row r="2"><c r="A2"><v>2</v></c></row>)"
+                                  R"(<row r="3"><c r="A3"><v>3</v></c></row></sheetData>)"}}});
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  const auto ranges = imported.Find<pb::SetRangeMutationData>();
+  ASSERT_EQ(ranges.size(), 1);
+  std::vector<int32_t> rows;
+  for (const auto& delta : ranges[0]->cell_delta_at_positions()) rows.push_back(delta.row_index());
+  EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2}));
+}
+
 TEST_F(SpreadsheetImporterTest, LeavesOutRowsColumnsAndCellsNumberedBelowOne) {
   const std::string data =
       R"(<cols><col min="0" max="3" width="9"/><col min="5" max="2" width="9"/></cols>)"

@@ -37,6 +37,8 @@ ErrorRef EndWorkbookPart(const PartContextPtr& context, CTWorkbookHandler& handl
 // Matches the worksheet to its sheet, works out its used range, fills its cache and commits its
 // commands, whole or in row slices. A worksheet that the workbook does not list gives nothing.
 ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& handler);
+// The worksheet's end, with its rows mapped one at a time as they are read.
+extern const CTWorksheetHandler::Actions kWorksheetPartActions;
 // These only keep their part in the workbook cache.
 ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler);
 ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handler);

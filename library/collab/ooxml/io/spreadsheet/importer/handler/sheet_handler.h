@@ -1,5 +1,7 @@
 // The handler of a part root of a spreadsheet: it maps the whole part into the root's mirror
-// message at the start tag, and hands the message to the part's end action at once.
+// message at the start tag, and hands the message to the part's end action at once. A long list
+// of elements two levels down, such as a worksheet's rows, can be mapped one element at a time as
+// it is read, so that the part's tree never holds the list whole.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,13 @@ class SheetHandler final : public Handler {
   using End = ErrorRef (*)(const PartContextPtr& context, SheetHandler& handler);
   // Prepares the mapping of the part, such as by adding id processors to `import_context`.
   using Prepare = void (*)(ImportContext& import_context, const PartContextPtr& context);
+  // Maps a grandchild of the root on its own into `taken`, a message apart, and answers true; or
+  // answers false to leave it to the mapping of the whole part. Once it leaves one, the later
+  // siblings of that one are left too, so that their order is kept.
+  using Take = bool (*)(const TreeNodePtr& grandchild,
+                        const std::shared_ptr<ImportContext>& import_context, T& taken);
+  // Moves what was taken into the message of the whole part, which the mapping made afresh.
+  using Join = void (*)(T& taken, T& message);
 
   struct Actions {
     End end = nullptr;  // None commits nothing.
@@ -35,6 +44,8 @@ class SheetHandler final : public Handler {
     int32_t extract_limit = std::numeric_limits<int32_t>::max();
     // In place of `extract_limit`, the limit of this part.
     int32_t (*limit)(const PartContextPtr& context) = nullptr;
+    Take take = nullptr;  // With `join`.
+    Join join = nullptr;
   };
 
   SheetHandler(std::shared_ptr<SpreadsheetCommitter> committer,
@@ -50,8 +61,20 @@ class SheetHandler final : public Handler {
     if (processor_) processor_->part_context = context;
     import_context->tree_node_processor = processor_;
     const int32_t limit = actions_.limit ? actions_.limit(context) : actions_.extract_limit;
-    TreeNodePtr tree = extractor.ExtractSub({.consume = true, .extract_limit = limit});
+    ExtractorOption option{.consume = true, .extract_limit = limit};
+    T taken;
+    const TreeNode* left_parent = nullptr;
+    if (actions_.take) {
+      option.take_grandchild = [&](const TreeNodePtr& grandchild) {
+        const TreeNode* parent = grandchild->parent.lock().get();
+        if (parent != left_parent && actions_.take(grandchild, import_context, taken)) return true;
+        left_parent = parent;
+        return false;
+      };
+    }
+    TreeNodePtr tree = extractor.ExtractSub(option);
     (void)rio::Import(tree, *message_, import_context);
+    if (actions_.join) actions_.join(taken, *message_);
     // The message holds all of the part now; the end need not share the memory with the tree.
     tree.reset();
     // The part is read whole by now: its end is done here, so that a part that breaks off keeps

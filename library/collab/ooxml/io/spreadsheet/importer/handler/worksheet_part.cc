@@ -88,6 +88,28 @@ void CollectDataValidations(
 
 bool IsSliced(const SliceOption& option) { return option.mode == core::ImportMode::kSliced; }
 
+// A row of the sheet data is mapped as soon as it is read, and its elements are dropped.
+bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
+             model::CTWorksheet& taken) {
+  const TreeNodePtr parent = element->parent.lock();
+  if (parent == nullptr || parent->local_name() != "sheetData" || element->local_name() != "row") {
+    return false;
+  }
+  (void)rio::Import(element, *taken.mutable_sheet_data()->add_row(), import_context);
+  return true;
+}
+
+// The rows taken come before those left to the mapping of the part, as in the file.
+void JoinRows(model::CTWorksheet& taken, model::CTWorksheet& worksheet) {
+  if (!taken.has_sheet_data()) return;
+  google::protobuf::RepeatedPtrField<model::CTRowSml>& rows =
+      *taken.mutable_sheet_data()->mutable_row();
+  google::protobuf::RepeatedPtrField<model::CTRowSml>& left =
+      *worksheet.mutable_sheet_data()->mutable_row();
+  for (model::CTRowSml& row : left) *rows.Add() = std::move(row);
+  left.Swap(&rows);
+}
+
 }  // namespace
 
 ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& handler) {
@@ -168,5 +190,8 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   }
   return result;
 }
+
+const CTWorksheetHandler::Actions kWorksheetPartActions{
+    .end = EndWorksheetPart, .take = TakeRow, .join = JoinRows};
 
 }  // namespace brevane::docs::ooxml::importer::sheet
