@@ -13,6 +13,8 @@ namespace {
 
 constexpr int64_t kPastEveryRow = std::numeric_limits<int32_t>::max();
 constexpr double kPointsPerPixel = 0.75;
+// Rows handed on at once; their messages are cleared and made again for the next batch.
+constexpr int kRowsPerBatch = 4096;
 
 bool IsHidden(const SheetDataSource& source, int64_t row) {
   return source.hidden_rows != nullptr && source.hidden_rows->contains(static_cast<int>(row));
@@ -74,11 +76,20 @@ ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksh
   rows.erase(unique_end, last_row);
   std::deque<int64_t> pending(rows.begin(), rows.end());
   const int64_t last_pending = pending.empty() ? 0 : pending.back();
+  model::CTSheetData batch;
   model::CTSheetData& data = *worksheet.mutable_sheet_data();
+  model::CTSheetData& target = source.take_rows ? batch : data;
+  const auto hand_on = [&]() -> ErrorRef {
+    if (!source.take_rows || target.row_size() == 0) return {};
+    ErrorRef error = source.take_rows(target);
+    target.clear_row();
+    return error;
+  };
   for (const RowCells& cells : source.rows) {
-    WritePendingRows(source, pending, cells.row, data);
+    if (target.row_size() >= kRowsPerBatch) RETURN_IF_ERROR(hand_on());
+    WritePendingRows(source, pending, cells.row, target);
     const std::shared_ptr<const model::CTRowSml> property = source.property(cells.row);
-    model::CTRowSml& element = *data.add_row();
+    model::CTRowSml& element = *target.add_row();
     FillRow(source, property.get(), cells.row,
             Format("{}:{}", cells.columns.front() + 1, cells.columns.back() + 1), element);
     if (property != nullptr && property->has_ht() && source.row_height) {
@@ -89,7 +100,8 @@ ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksh
       RETURN_IF_ERROR(source.write_cell(cells.row, column, *element.add_c()));
     }
   }
-  WritePendingRows(source, pending, kPastEveryRow, data);
+  WritePendingRows(source, pending, kPastEveryRow, target);
+  RETURN_IF_ERROR(hand_on());
   if (source.rows.empty()) return LastCell{last_pending, 0};
   const RowCells& last = source.rows.back();
   return LastCell{std::max(last_pending, last.row), last.columns.back()};

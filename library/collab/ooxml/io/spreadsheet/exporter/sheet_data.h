@@ -38,6 +38,10 @@ struct SheetDataSource {
   std::function<ErrorRef(int64_t row, int64_t column, model::CTCell& cell)> write_cell;
   // Told the height in pixels of each row with cells that has one.
   std::function<void(int64_t row, double pixels)> row_height;
+  // Given the rows as they are made, some thousands at a time and in order, after which they are
+  // cleared: the worksheet's sheet data then stays empty, and no more than one batch of rows is
+  // held. Without it, the rows are added to the worksheet's sheet data. Its failure ends the rows.
+  std::function<ErrorRef(model::CTSheetData& rows)> take_rows;
 };
 
 // The bottom row written and the column of the last cell of the last row with cells, zero-based.
@@ -46,7 +50,8 @@ struct LastCell {
   int64_t column = 0;
 };
 
-// Writes the sheet data of `worksheet`; fails as the cell writer does.
+// Writes the sheet data of `worksheet`, or hands its rows to `take_rows`; fails as the cell writer
+// or the taker does.
 ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

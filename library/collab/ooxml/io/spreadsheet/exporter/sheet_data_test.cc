@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,9 +42,12 @@ class SheetDataTest : public testing::Test {
   }
 
   // r, spans and hidden of each row element, with the references of its cells.
-  std::vector<std::string> Rows(const model::CTWorksheet& worksheet) {
+  static std::vector<std::string> Rows(const model::CTWorksheet& worksheet) {
+    return Rows(worksheet.sheet_data());
+  }
+  static std::vector<std::string> Rows(const model::CTSheetData& data) {
     std::vector<std::string> rows;
-    for (const model::CTRowSml& row : worksheet.sheet_data().row()) {
+    for (const model::CTRowSml& row : data.row()) {
       std::string text = std::to_string(row.r().value()) + " " + row.spans().value();
       if (row.has_hidden()) text += " hidden";
       if (row.has_s()) text += " s" + std::to_string(row.s().value());
@@ -94,6 +98,38 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
   EXPECT_EQ(last->column, 0);
   // Only rows with cells tell their height: 15 points are 20 pixels.
   EXPECT_EQ(heights_, (std::map<int64_t, double>{{2, 20}}));
+}
+
+TEST_F(SheetDataTest, RowsHandedOnInBatchesAreTheRowsWrittenWhole) {
+  for (int64_t row = 0; row < 10'000; row += 1 + row % 3) cells_.push_back({row, {row % 5, 6}});
+  for (int64_t row = 1; row < 10'000; row += 7) hidden_.insert(static_cast<int>(row));
+  auto hidden_by_user = std::make_shared<model::CTRowSml>();
+  hidden_by_user->mutable_hidden_by_user()->set_value(true);
+  properties_[10'001] = hidden_by_user;
+  SheetDataSource source = Source();
+  source.row_count = 20'000;
+  model::CTWorksheet whole;
+  ASSERT_TRUE(ExportSheetData(source, whole).ok());
+
+  std::vector<std::string> handed;
+  std::vector<int> batches;
+  source.take_rows = [&](model::CTSheetData& rows) -> ErrorRef {
+    batches.push_back(rows.row_size());
+    for (std::string& row : Rows(rows)) handed.push_back(std::move(row));
+    return {};
+  };
+  model::CTWorksheet batched;
+  ErrorOr<LastCell> last = ExportSheetData(source, batched);
+  ASSERT_TRUE(last.ok());
+  EXPECT_EQ(handed, Rows(whole));
+  EXPECT_TRUE(batched.has_sheet_data());
+  EXPECT_EQ(batched.sheet_data().row_size(), 0);
+  EXPECT_GT(batches.size(), 1U);
+  EXPECT_LT(std::ranges::max(batches), 4096 + 8) << "A batch is some 4096 rows";
+
+  source.take_rows = [](model::CTSheetData&) -> ErrorRef { return MakeError(15007, "no"); };
+  model::CTWorksheet failed;
+  EXPECT_EQ(ExportSheetData(source, failed).code(), 15007);
 }
 
 TEST_F(SheetDataTest, ACellThatCannotBeWrittenFailsThePart) {

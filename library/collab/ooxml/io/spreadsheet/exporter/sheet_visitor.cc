@@ -336,6 +336,10 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   }
   ExportWorksheetTables(*workbook, *worksheet, *part_context, *relationships, message, hidden_rows);
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
+  // The rows become elements batch by batch, so that the sheet is never held both as messages
+  // and as elements; they join the part's tree at its end.
+  std::vector<TreeNodePtr> rows;
+  const NamespaceMapPtr row_namespaces = CreateTreeNodeWithDefaultNsMap()->namespaces;
   ErrorOr<LastCell> last = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -375,7 +379,21 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .row_height =
            [&](int64_t row, double pixels) {
              if (drawings != nullptr) drawings->CollectRowHeight(row, pixels);
-           }},
+           },
+       .take_rows = [&](model::CTSheetData& batch) -> ErrorRef {
+         for (model::CTRowSml& row : *batch.mutable_row()) {
+           TreeNodePtr element = std::make_shared<TreeNode>();
+           element->namespaces = row_namespaces;
+           if (!rio::Export(row, element, export_context()) || !element) {
+             return kExportPartError("Export PB to TreeNode Error! {}", "WorkSheet");
+           }
+           element->name = "row";
+           // Only the part's root declares namespaces.
+           element->namespaces = nullptr;
+           rows.push_back(std::move(element));
+         }
+         return {};
+       }},
       message);
   RETURN_IF_ERROR(last);
   message.mutable_dimension()->mutable_ref()->set_value(
@@ -395,7 +413,17 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
                                                 CombineSrcId(worksheet->id(), kDrawingTag));
     if (!id.empty()) message.mutable_drawing()->mutable_id()->set_value(id);
   }
-  return ExportSheetPart(message, "worksheet", export_context(), "WorkSheet");
+  ASSIGN_OR_RETURN(TreeNodePtr root,
+                   ExportSheetPart(message, "worksheet", export_context(), "WorkSheet"));
+  const auto sheet_data = std::ranges::find_if(
+      root->children, [](const TreeNodePtr& child) { return child->name == "sheetData"; });
+  if (sheet_data == root->children.end()) {
+    if (!rows.empty()) return kExportPartError("Export PB to TreeNode Error! {}", "WorkSheet");
+    return root;
+  }
+  for (const TreeNodePtr& row : rows) row->parent = *sheet_data;
+  (*sheet_data)->children = std::move(rows);
+  return root;
 }
 
 }  // namespace brevane::docs::ooxml::exporter::sheet
