@@ -162,26 +162,29 @@ THEME_COLOURS = ("dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "a
                  "accent6", "hlink", "folHlink")
 
 
-def theme(rid, media):
-    """A theme part whose third background fill is the image in `media`. Each list of styles holds
-    the three entries that the schema asks for."""
+def theme(rid, media=None, styles=3, font="Calibri"):
+    """A theme part whose lists of styles hold `styles` entries each (the schema asks for three),
+    the last background fill being the image in `media` if there is one."""
     colours = "".join(f'<a:{c}><a:srgbClr val="1F497D"/></a:{c}>' for c in THEME_COLOURS)
-    fonts = '<a:latin typeface="Calibri"/><a:ea typeface=""/><a:cs typeface=""/>'
+    fonts = f'<a:latin typeface="{font}"/><a:ea typeface=""/><a:cs typeface=""/>'
     solid = '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
     line = f'<a:ln w="9525">{solid}</a:ln>'
-    picture = (f'<a:blipFill><a:blip r:embed="{media.rid}"/><a:stretch><a:fillRect/></a:stretch>'
-               "</a:blipFill>")
+    backgrounds = solid * styles
+    if media:
+        backgrounds = solid * (styles - 1) + (
+            f'<a:blipFill><a:blip r:embed="{media.rid}"/><a:stretch><a:fillRect/></a:stretch>'
+            "</a:blipFill>")
     xml = (f'<a:theme xmlns:a="{DRAWING}/main" xmlns:r="{RELATIONSHIPS}" name="Pictured">'
            f'<a:themeElements><a:clrScheme name="Colours">{colours}</a:clrScheme>'
            f'<a:fontScheme name="Fonts"><a:majorFont>{fonts}</a:majorFont>'
            f'<a:minorFont>{fonts}</a:minorFont></a:fontScheme><a:fmtScheme name="Formats">'
-           f"<a:fillStyleLst>{solid * 3}</a:fillStyleLst>"
-           f"<a:lnStyleLst>{line * 3}</a:lnStyleLst>"
-           f'<a:effectStyleLst>{"<a:effectStyle><a:effectLst/></a:effectStyle>" * 3}'
-           f"</a:effectStyleLst><a:bgFillStyleLst>{solid * 2}{picture}</a:bgFillStyleLst>"
+           f"<a:fillStyleLst>{solid * styles}</a:fillStyleLst>"
+           f"<a:lnStyleLst>{line * styles}</a:lnStyleLst>"
+           f'<a:effectStyleLst>{"<a:effectStyle><a:effectLst/></a:effectStyle>" * styles}'
+           f"</a:effectStyleLst><a:bgFillStyleLst>{backgrounds}</a:bgFillStyleLst>"
            "</a:fmtScheme></a:themeElements></a:theme>")
     return Part("theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml",
-                "theme", rid, xml, (media,))
+                "theme", rid, xml, (media,) if media else ())
 
 
 def layered_picture(rid, layer_rid):

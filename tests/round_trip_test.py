@@ -254,6 +254,32 @@ class RoundTripTest(unittest.TestCase):
                                  {W + "val": "decimal"})
                 self.assertEqual(levels[1].find(W + "numFmt").get(W + "val"), "lowerRoman")
 
+    def test_a_theme_with_short_style_lists_keeps_its_colours_and_fonts(self):
+        # Real themes hold fewer styles than the three of the schema; the output holds three, the
+        # last one repeated, and everything else of the theme as it was.
+        a = "{" + docx.DRAWING + "/main}"
+        lists = ("fillStyleLst", "lnStyleLst", "effectStyleLst", "bgFillStyleLst")
+        for styles in (1, 2, 3):
+            theme = docx.theme("rTheme", styles=styles, font="Garamond")
+            source = docx.write(self.folder / "in.docx", docx.paragraphs("body"), parts=[theme])
+            for output in self.round_trip(source):
+                with (self.subTest(styles=styles, output=output.name),
+                      zipfile.ZipFile(output) as archive):
+                    root = ElementTree.fromstring(archive.read("word/theme/theme1.xml"))
+                    self.assertEqual(root.get("name"), "Pictured")
+                    elements = root.find(a + "themeElements")
+                    self.assertEqual(elements.find(f"{a}clrScheme/{a}accent6/{a}srgbClr").get("val"),
+                                     "1F497D")
+                    self.assertEqual(elements.find(f"{a}fontScheme/{a}minorFont/{a}latin")
+                                     .get("typeface"), "Garamond")
+                    for name in lists:
+                        entries = list(elements.find(f"{a}fmtScheme/{a}{name}"))
+                        self.assertEqual(len(entries), 3, name)
+                    lines = elements.findall(f"{a}fmtScheme/{a}lnStyleLst/{a}ln")
+                    self.assertEqual([line.get("w") for line in lines], ["9525"] * 3)
+                    fills = elements.find(f"{a}fmtScheme/{a}fillStyleLst")
+                    self.assertEqual([fill.tag for fill in fills], [a + "solidFill"] * 3)
+
     def test_settings_keep_the_ids_of_the_document(self):
         w14 = "http://schemas.microsoft.com/office/word/2010/wordml"
         w15 = "http://schemas.microsoft.com/office/word/2012/wordml"

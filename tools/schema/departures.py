@@ -199,6 +199,11 @@ REPLACED_PARTICLES = (
     ("a:CT_InnerShadowEffect", "a:EG_ColorChoice", group(ref="a:EG_ColorChoice", **OPTIONAL)),
     ("c:CT_DLbls", "delete", element("delete", "c:CT_BooleanDefaultFalse")),
     ("w:CT_SectPr", "w:EG_HdrFtrReferences", choice(group(ref="w:EG_HdrFtrReferences"), **MANY)),
+    # Real themes hold fewer than the three fill styles asked for; read the ones they hold.
+    ("a:CT_FillStyleList", "a:EG_FillProperties",
+     group(ref="a:EG_FillProperties", maxOccurs=UNBOUNDED)),
+    ("a:CT_BackgroundFillStyleList", "a:EG_FillProperties",
+     group(ref="a:EG_FillProperties", maxOccurs=UNBOUNDED)),
 )
 
 _PARAGRAPH_IDS = Node("attributeGroup", {"ref": "w14:AG_Parids"})

@@ -471,7 +471,22 @@ TEST(ThemeObserversTest, RepairsSchemesAndReplacesIncompleteThemes) {
   EXPECT_EQ(scheme.name().value(), "Office");
   EXPECT_FALSE(theme.has_name()) << "a repaired theme is not replaced";
 
-  theme.mutable_theme_elements()->mutable_fmt_scheme()->mutable_effect_style_lst()->Clear();
+  // Short style lists are brought to three entries: an empty one from the Office theme, a short
+  // one by repeating its last entry.
+  model::CTStyleMatrix& format = *theme.mutable_theme_elements()->mutable_fmt_scheme();
+  format.mutable_effect_style_lst()->Clear();
+  format.mutable_ln_style_lst()->mutable_ln()->DeleteSubrange(1,
+                                                              format.ln_style_lst().ln_size() - 1);
+  format.mutable_ln_style_lst()->mutable_ln(0)->mutable_w()->set_value(1234);
+  fixture.ExportBefore("CTOfficeStyleSheet", theme);
+  EXPECT_FALSE(theme.has_name()) << "a theme with short style lists is not replaced";
+  EXPECT_EQ(format.effect_style_lst().effect_style_size(), 3);
+  ASSERT_EQ(format.ln_style_lst().ln_size(), 3);
+  for (const model::CTLineProperties& line : format.ln_style_lst().ln()) {
+    EXPECT_EQ(line.w().value(), 1234);
+  }
+
+  theme.mutable_theme_elements()->clear_font_scheme();
   fixture.ExportBefore("CTOfficeStyleSheet", theme);
   EXPECT_TRUE(theme.has_name()) << "an incomplete theme is replaced";
 }

@@ -13,6 +13,10 @@ model::CTOfficeStyleSheet DefaultTheme();
 // name with its name. A slot that holds a colour of any form keeps it.
 void TryFixClrScheme(model::CTBaseStyles& styles);
 
+// Brings each style list of `format` to the three entries that the schema asks for: an empty list
+// takes the Office theme's entries, a short one repeats its last entry.
+void PadStyleLists(model::CTStyleMatrix& format);
+
 // Whether the theme lacks a scheme, a scheme's name, or a style list of its format scheme.
 bool IsInvalidTheme(const model::CTOfficeStyleSheet& sheet);
 

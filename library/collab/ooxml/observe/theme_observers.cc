@@ -1,4 +1,5 @@
 #include <array>
+#include <utility>
 
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/support.h"
@@ -47,7 +48,40 @@ void FixName(Scheme& scheme) {
   if (!scheme.has_name()) scheme.mutable_name()->set_value(std::string(kDefaultSchemeName));
 }
 
+// The entries that the schema asks of each style list of a format scheme.
+constexpr int kStyleListMinimum = 3;
+
+// Fills an empty list with the Office theme's entries and repeats the last entry of a short one,
+// so that a style reference that names a missing entry gets the nearest one that the theme has.
+template <typename Entry>
+void PadStyleList(google::protobuf::RepeatedPtrField<Entry>& list,
+                  const google::protobuf::RepeatedPtrField<Entry>& office) {
+  if (list.empty()) list = office;
+  while (!list.empty() && list.size() < kStyleListMinimum) {
+    Entry last = list.Get(list.size() - 1);
+    *list.Add() = std::move(last);
+  }
+}
+
 }  // namespace
+
+void PadStyleLists(model::CTStyleMatrix& format) {
+  if (format.fill_style_lst().eg_fill_properties_size() >= kStyleListMinimum &&
+      format.ln_style_lst().ln_size() >= kStyleListMinimum &&
+      format.effect_style_lst().effect_style_size() >= kStyleListMinimum &&
+      format.bg_fill_style_lst().eg_fill_properties_size() >= kStyleListMinimum) {
+    return;
+  }
+  const model::CTOfficeStyleSheet office = DefaultTheme();
+  const model::CTStyleMatrix& defaults = office.theme_elements().fmt_scheme();
+  PadStyleList(*format.mutable_fill_style_lst()->mutable_eg_fill_properties(),
+               defaults.fill_style_lst().eg_fill_properties());
+  PadStyleList(*format.mutable_ln_style_lst()->mutable_ln(), defaults.ln_style_lst().ln());
+  PadStyleList(*format.mutable_effect_style_lst()->mutable_effect_style(),
+               defaults.effect_style_lst().effect_style());
+  PadStyleList(*format.mutable_bg_fill_style_lst()->mutable_eg_fill_properties(),
+               defaults.bg_fill_style_lst().eg_fill_properties());
+}
 
 void TryFixClrScheme(model::CTBaseStyles& styles) {
   CTColorScheme& scheme = *styles.mutable_clr_scheme();
@@ -81,7 +115,8 @@ bool IsInvalidTheme(const model::CTOfficeStyleSheet& sheet) {
 namespace observe {
 namespace {
 
-// A colour scheme that lacks colours is repaired; a theme that lacks more is replaced.
+// A colour scheme that lacks colours and a format scheme whose lists are short are repaired; a
+// theme that lacks more is replaced.
 bool ExportTheme(const std::shared_ptr<ExportContext>& context, bool&,
                  model::CTOfficeStyleSheet& sheet, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
@@ -92,6 +127,7 @@ bool ExportTheme(const std::shared_ptr<ExportContext>& context, bool&,
   }
   if (sheet.theme_elements().has_fmt_scheme()) {
     FixName(*sheet.mutable_theme_elements()->mutable_fmt_scheme());
+    PadStyleLists(*sheet.mutable_theme_elements()->mutable_fmt_scheme());
   }
   if (IsInvalidTheme(sheet)) sheet = DefaultTheme();
   return false;
