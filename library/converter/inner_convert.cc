@@ -72,7 +72,7 @@ std::shared_ptr<ImportEventHandler> InitKindHandler(
   auto state = std::make_shared<State>();
   std::shared_ptr<ImportEventHandler> handler;
   if (way == OutWay::kStreamed) {
-    handler = std::make_shared<Handler>(ctx, static_cast<uint64_t>(ctx->opts->chunk_size));
+    handler = std::make_shared<Handler>(*ctx, static_cast<uint64_t>(ctx->opts->chunk_size));
     handler->timer = stopwatch;
     state->set_event_handler(handler);
   }

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "bedrock/error/error.h"
@@ -22,9 +21,13 @@
 namespace brevane::docs::converter {
 
 // Does nothing with any notification; the handlers of the document kinds say what they answer.
+//
+// A handler belongs to its job: the job's context owns the import state, which owns the handler.
+// So the handler's reference back to the context owns nothing, and the job's last reference to its
+// context frees all three; the handler must not be used once the context is gone.
 class ImportEventHandler {
  public:
-  explicit ImportEventHandler(std::shared_ptr<DocContext> context) : ctx(std::move(context)) {}
+  explicit ImportEventHandler(DocContext& context) : ctx(&context) {}
   virtual ~ImportEventHandler() = default;
 
   // The commands that the import committed, in order.
@@ -49,7 +52,7 @@ class ImportEventHandler {
     return log_text_;
   }
 
-  std::shared_ptr<DocContext> ctx;
+  DocContext* ctx;  // The job's, which outlives the handler.
   std::shared_ptr<TimerWatcher<>> timer;
 
  private:
@@ -62,8 +65,8 @@ class ImportEventHandler {
 template <pb::DataType kKind>
 class SyncImportEventHandler : public ImportEventHandler {
  public:
-  SyncImportEventHandler(std::shared_ptr<DocContext> context, uint64_t chunk_size)
-      : ImportEventHandler(std::move(context)), chunk_size_(chunk_size) {}
+  SyncImportEventHandler(DocContext& context, uint64_t chunk_size)
+      : ImportEventHandler(context), chunk_size_(chunk_size) {}
 
   // A failure frame at the current chunk.
   void Error(ErrorRef error) override {

@@ -76,9 +76,8 @@ void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
   Response(response, out_type);
 }
 
-SlideSyncImportEventHandler::SlideSyncImportEventHandler(std::shared_ptr<DocContext> context,
-                                                         uint64_t chunk_size)
-    : SyncImportEventHandler(std::move(context), chunk_size) {
+SlideSyncImportEventHandler::SlideSyncImportEventHandler(DocContext& context, uint64_t chunk_size)
+    : SyncImportEventHandler(context, chunk_size) {
   // Every resource goes out once, with the first chunk that uses it.
   resource_filter().set_on(true);
 }

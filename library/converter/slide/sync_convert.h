@@ -23,7 +23,7 @@ namespace brevane::docs::converter::slide {
 // 0; a failed job ends with one failure frame.
 class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSlide> {
  public:
-  SlideSyncImportEventHandler(std::shared_ptr<DocContext> context, uint64_t chunk_size);
+  SlideSyncImportEventHandler(DocContext& context, uint64_t chunk_size);
 
   // `completed` slides are imported.
   void Process(uint64_t completed) override;
