@@ -39,8 +39,9 @@ int32_t AnchorBudget(const PartContext& context) {
   if (!package || !package->meta || !package->meta->HasMeta(kImportNodeLimitOn)) {
     return limits::kMaxDrawingAnchors;
   }
-  const std::string_view text = package->meta->GetMeta(kImportNodeLimitOn).Get(kImportNodeDrawType);
-  const ErrorOr<int32_t> value = lexconv::FromBasicString<int32_t>(text);
+  // The value is a copy, which the text read from it must not outlive.
+  const MetaValue limits = package->meta->GetMeta(kImportNodeLimitOn);
+  const ErrorOr<int32_t> value = lexconv::FromBasicString<int32_t>(limits.Get(kImportNodeDrawType));
   if (!value.ok() || *value < 1) return limits::kMaxDrawingAnchors;
   return std::min(*value, limits::kMaxDrawingAnchors);
 }
