@@ -37,6 +37,26 @@ MutationData Page(const std::string& id, model::STPageType type, int index,
   return MutationToData(static_cast<const BaseSlideMutation&>(*mutation));
 }
 
+// A set-page-properties mutation that points `page` at `target`: the layout at its master, the
+// master at its theme, and a slide at its layout.
+MutationData Relate(const std::string& page, const std::string& target) {
+  MutationData entry;
+  entry.set_type(mutation::pb::Type_set_page_properties);
+  auto& set = *entry.mutable_set_page_properties();
+  set.set_page_id(page);
+  if (page == "layout") {
+    set.set_page_type(model::STPageType_slideLayout);
+    set.mutable_layout_properties()->mutable_slide_master_id()->set_value(target);
+  } else if (page == "master") {
+    set.set_page_type(model::STPageType_slideMaster);
+    set.mutable_master_properties()->mutable_theme_id()->set_value(target);
+  } else {
+    set.set_page_type(model::STPageType_slide);
+    set.mutable_slide_properties()->mutable_layout_id()->set_value(target);
+  }
+  return entry;
+}
+
 MutationData AddShape(const std::string& page, const std::string& id, int kind) {
   MutationData entry;
   entry.set_type(mutation::pb::Type_add_shape);
@@ -336,6 +356,12 @@ const std::vector<CheckCase>& Cases() {
        [] { return Page("l2", STPageType_slideLayout, 2, "master"); }, 13006},
       {"add notes of no slide", [] { return Page("n", STPageType_notes, -1, "none"); }, 13043},
       {"add notes", [] { return Page("n", STPageType_notes, -1, "s1"); }, 0},
+      {"point a slide at no layout", [] { return Relate("s1", "none"); }, 13010},
+      {"point a slide at a slide", [] { return Relate("s1", "s2"); }, 13010},
+      {"point a slide at its layout", [] { return Relate("s1", "layout"); }, 0},
+      {"point a layout at no master", [] { return Relate("layout", "none"); }, 13043},
+      {"point a master at no theme", [] { return Relate("master", "none"); }, 13096},
+      {"point a master at its theme", [] { return Relate("master", "theme"); }, 0},
       {"add a group shape", [] { return AddShape("s1", "g", 2); }, 13041},
       {"add an unknown frame", [] { return AddShape("s1", "g", 7); }, 13041},
       {"add a shape kind beyond the table", [] { return AddShape("s1", "g", 13); }, 13041},

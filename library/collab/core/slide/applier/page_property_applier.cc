@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/applier/appliers.h"
@@ -89,9 +90,45 @@ void SetNotesMasterProperties(NotesMaster& master,
 
 }  // namespace
 
+// A page must keep naming a page or theme that exists, as its addition had to: a slide whose layout
+// is gone, a layout whose master is gone or a master whose theme is gone is left out of the model
+// file's replay with all its content.
 MutationErrorPtr SetPagePropertiesApplier::Check(const Presentation& presentation,
                                                  const BaseSlideMutation& mutation) const {
-  return CheckPageModificationMutation(presentation, mutation, Of(mutation).page_id());
+  const SetPagePropertiesMutation& set = Of(mutation);
+  MutationErrorPtr checked = CheckPageModificationMutation(presentation, mutation, set.page_id());
+  if (!checked->ok()) return checked;
+  const PageManager& pages = *presentation.page_manager();
+  const auto names_page = [&pages](const std::string& id, model::STPageType kind) {
+    const std::shared_ptr<Page> page = pages.GetPageById(id);
+    return page != nullptr && page->type() == kind;
+  };
+  switch (pages.GetPageById(set.page_id())->type()) {
+    case model::STPageType_slide:
+      if (const auto* properties = set.slide_properties();
+          properties != nullptr && properties->has_layout_id() &&
+          !names_page(properties->layout_id().value(), model::STPageType_slideLayout)) {
+        return MakeMutationError(SlideRelatedLayoutInvalid, set);
+      }
+      break;
+    case model::STPageType_slideLayout:
+      if (const auto* properties = set.slide_layout_properties();
+          properties != nullptr && properties->has_slide_master_id() &&
+          !names_page(properties->slide_master_id().value(), model::STPageType_slideMaster)) {
+        return MakeMutationError(MutShapeNotFoundError, set);
+      }
+      break;
+    case model::STPageType_slideMaster:
+      if (const auto* properties = set.slide_master_properties();
+          properties != nullptr && properties->has_theme_id() &&
+          presentation.theme_manager()->GetThemeById(properties->theme_id().value()) == nullptr) {
+        return MakeMutationError(ThemeNotExistError, set);
+      }
+      break;
+    default:
+      break;
+  }
+  return checked;
 }
 
 void SetPagePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
