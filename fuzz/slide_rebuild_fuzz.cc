@@ -16,32 +16,12 @@
 #include "collab/api/slide/collab.h"
 #include "collab/api/slide/pb/model.pb.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
+#include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 
 namespace slide = brevane::docs::core::slide;
 
-namespace {
-
-// Every shape reachable from a page's root stands once in its index, and nothing else does.
-void CheckIndexes(const slide::Presentation& presentation) {
-  const auto pages = presentation.page_manager()->pages();
-  for (const auto& page : *pages) {
-    size_t reachable = 0;
-    std::vector<std::shared_ptr<slide::BaseShape>> pending = {page->shape_tree()};
-    while (!pending.empty()) {
-      const std::shared_ptr<slide::BaseShape> shape = pending.back();
-      pending.pop_back();
-      if (page->GetShapeById(shape->id()) != shape) abort();
-      if (++reachable > page->shape_map().size()) abort();
-      if (const auto group = std::dynamic_pointer_cast<slide::GroupShape>(shape)) {
-        for (const auto& child : group->GetAllShapes()) pending.push_back(child);
-      }
-    }
-    if (reachable != page->shape_map().size()) abort();
-  }
-}
-
-}  // namespace
+using slide::testing::IndexesWhole;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const google::protobuf::LogSilencer silencer;
@@ -55,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [page_id, commands] : record->page_commands) {
     slide::RebuildPageForImport(eager, page_id, *record);
   }
-  CheckIndexes(*eager);
+  if (!IndexesWhole(*eager)) abort();
 
   auto lazy = std::make_shared<slide::Presentation>();
   slide::RebuildPresentation(lazy, *record);
   for (const std::string& page_id : lazy->page_manager()->page_ids()) {
     slide::RebuildPage(lazy, page_id, *record);
   }
-  CheckIndexes(*lazy);
+  if (!IndexesWhole(*lazy)) abort();
 
   // Last, since the executor may take what it applies out of a command.
   auto checked = std::make_shared<slide::Presentation>();
@@ -75,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       static_cast<void>(executor.ExecuteCommand(*checked, *command));
     }
   }
-  CheckIndexes(*checked);
+  if (!IndexesWhole(*checked)) abort();
   return 0;
 }

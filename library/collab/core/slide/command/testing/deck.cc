@@ -214,6 +214,25 @@ std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation&
   return out;
 }
 
+bool IndexesWhole(const Presentation& presentation) {
+  const auto pages = presentation.page_manager()->pages();
+  for (const auto& page : *pages) {
+    size_t reachable = 0;
+    std::vector<std::shared_ptr<BaseShape>> pending = {page->shape_tree()};
+    while (!pending.empty()) {
+      const std::shared_ptr<BaseShape> shape = pending.back();
+      pending.pop_back();
+      if (page->GetShapeById(shape->id()) != shape) return false;
+      if (++reachable > page->shape_map().size()) return false;
+      if (const auto group = std::dynamic_pointer_cast<GroupShape>(shape)) {
+        for (const auto& child : group->GetAllShapes()) pending.push_back(child);
+      }
+    }
+    if (reachable != page->shape_map().size()) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Presentation> Replay(
     const std::vector<std::unique_ptr<command::pb::Command>>& commands) {
   SerializedMissingData record;

@@ -37,6 +37,10 @@ std::shared_ptr<model::EGTimeNodeChoice> Effect(const std::string& shape,
 // each slide and of its notes page, in slide order.
 std::vector<std::unique_ptr<command::pb::Command>> Serialize(const Presentation& presentation);
 
+// Whether every shape reachable from each page's root stands once in the page's index, and
+// nothing else does.
+bool IndexesWhole(const Presentation& presentation);
+
 // The commands replayed as the rebuild of a stored presentation replays them, without checks.
 std::shared_ptr<Presentation> Replay(
     const std::vector<std::unique_ptr<command::pb::Command>>& commands);
