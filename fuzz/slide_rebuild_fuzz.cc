@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "collab/api/slide/collab.h"
 #include "collab/api/slide/pb/model.pb.h"

@@ -109,25 +109,6 @@ TEST(SerializersTest, TheReplayedTableKeepsItsGridMergesAndText) {
   EXPECT_EQ(table->GetCell(1, 2)->text_body.text(), u"hi\r");
 }
 
-// Every shape reachable from a page's root stands once in its index, and nothing else does.
-void ExpectIndexesWhole(const Presentation& presentation) {
-  const auto pages = presentation.page_manager()->pages();
-  for (const auto& page : *pages) {
-    size_t reachable = 0;
-    std::vector<std::shared_ptr<BaseShape>> pending = {page->shape_tree()};
-    while (!pending.empty()) {
-      const std::shared_ptr<BaseShape> shape = pending.back();
-      pending.pop_back();
-      ASSERT_EQ(page->GetShapeById(shape->id()), shape);
-      ++reachable;
-      if (const auto group = std::dynamic_pointer_cast<GroupShape>(shape)) {
-        for (const auto& child : group->GetAllShapes()) pending.push_back(child);
-      }
-    }
-    EXPECT_EQ(reachable, page->shape_map().size()) << page->id();
-  }
-}
-
 // Changes some scalar fields of `message`, at any depth, to values that reach the edges: ids of
 // the deck and of nothing, negative, zero and huge numbers, enum values of no name.
 void Damage(google::protobuf::Message& message, std::mt19937& random) {
@@ -192,12 +173,12 @@ TEST(SerializersTest, DamagedCommandsLeaveThePagesWhole) {
       const auto checked = BuildDeck();
       PresentationCommandExecutor executor;
       static_cast<void>(executor.ExecuteCommand(*checked, *command));
-      ExpectIndexesWhole(*checked);
+      EXPECT_TRUE(testing::IndexesWhole(*checked));
       const auto replayed = BuildDeck();
       SerializedMissingData record;
       record.presentation_commands.push_back(command);
       RebuildEntirePresentation(replayed, record);
-      ExpectIndexesWhole(*replayed);
+      EXPECT_TRUE(testing::IndexesWhole(*replayed));
     }
   }
 }
@@ -351,7 +332,7 @@ TEST(SerializersTest, ASmartArtKeepsItsKindPartsAndFrameThroughTheReplay) {
   ASSERT_NE(art->transform(), nullptr);
   EXPECT_EQ(art->transform()->off().x().value(), 70);
   EXPECT_EQ(art->size(), 2u);
-  ExpectIndexesWhole(*replayed);
+  EXPECT_TRUE(testing::IndexesWhole(*replayed));
 
   // Moving it once placed is an edit, which leaves the plain group.
   const TransformShapeMutation move("s1", "art", "outer",
