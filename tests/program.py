@@ -128,6 +128,47 @@ def protobuf_number(number, value):
     return _encode_varint(number << 3) + _encode_varint(value)
 
 
+def sheet_revision(*mutations):
+    """A sheet model's Revision of one command of the mutations, each (kind, the field of its data
+    in a MutationData, the data after its kind)."""
+    command = protobuf_number(1, mutations[0][0])
+    for kind, data_field, data in mutations:
+        command += protobuf_field(
+            5, protobuf_number(1, kind) + protobuf_field(data_field, protobuf_number(1, kind) + data))
+    return protobuf_field(1, command)
+
+
+SHEET_ROWS, SHEET_COLUMNS = 1, 2
+
+
+def insert_lines(sheet_id, index, count, dimension=SHEET_ROWS):
+    """The mutation that inserts `count` rows or columns at `index` of a sheet."""
+    return (11, 12, protobuf_field(3, protobuf_number(1, index)) +
+            protobuf_field(4, protobuf_number(1, count)) +
+            protobuf_field(5, protobuf_field(1, sheet_id.encode())) +
+            protobuf_number(6, dimension))
+
+
+def _sheet_job(command, folder, **flags):
+    answer = respond({"doc_type": 1, "cmd_type": command, "tmp_path": folder / "tmp", **flags})
+    if answer["retCode"] != 0:
+        raise AssertionError(answer)
+
+
+def export_sheet_after(source, folder, edit=None):
+    """Imports the workbook `source` to a bytes model in `folder`, appends the revision that
+    `edit` makes of the model's sheet ids (in the workbook's order), and exports the model to
+    folder/out.xlsx, which it returns."""
+    model, package = folder / "m.pb", folder / "out.xlsx"
+    _sheet_job(IMPORT, folder, src_path=source, dst_path=model, out_type=BYTES)
+    if edit is not None:
+        data = model.read_bytes()
+        ids = [dict(protobuf_fields(v))[1].decode() for n, v in protobuf_fields(data) if n == 3]
+        model.write_bytes(data + protobuf_field(7, edit(ids)))
+    _sheet_job(EXPORT, folder, src_path=model, dst_path=package)
+    return package
+
+
 def call_c_entry(requests, short=False):
     """Runs each request through importExport in one process: a list of (code, length, text)."""
     command = [str(C_ENTRY_CALLER)] + (["--short"] if short else []) + list(requests)

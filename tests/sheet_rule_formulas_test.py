@@ -8,11 +8,8 @@ import tempfile
 import unittest
 
 import program
-from program import BYTES, EXPORT, IMPORT
 
-SHEET = 1
-DELETE_SHEET, INSERT_DIMENSION = 2, 11  # Mutation kinds.
-ROWS = 1
+DELETE_SHEET = 2  # A mutation kind.
 
 WRITE_RULES = r"""
 import openpyxl, sys
@@ -48,20 +45,9 @@ number = program.protobuf_number
 field = program.protobuf_field
 
 
-def revision(kind, data_field, data):
-    """A Revision of one command of one mutation."""
-    return field(1, field(5, number(1, kind) + field(data_field, number(1, kind) + data)))
-
-
-def insert_rows(sheet_id, index, count):
-    return revision(INSERT_DIMENSION, 12,
-                    field(3, number(1, index)) + field(4, number(1, count)) +
-                    field(5, field(1, sheet_id.encode())) + number(6, ROWS))
-
-
 def delete_sheet(sheet_id, index):
-    return revision(DELETE_SHEET, 3,
-                    field(3, field(1, sheet_id.encode())) + field(4, number(1, index)))
+    return program.sheet_revision((DELETE_SHEET, 3, field(3, field(1, sheet_id.encode())) +
+                                   field(4, number(1, index))))
 
 
 class SheetRuleFormulasTest(unittest.TestCase):
@@ -69,27 +55,17 @@ class SheetRuleFormulasTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def job(self, command, **flags):
-        answer = program.respond({"doc_type": SHEET, "cmd_type": command,
-                                  "tmp_path": self.folder / "tmp", **flags})
-        self.assertEqual(answer["retCode"], 0, answer)
-
     def export_after(self, edit):
         """The rules of the export of the imported workbook after the revision that `edit` makes
         of the model's sheet ids, one line each, sorted."""
-        source, model, package = (self.folder / name for name in ("in.xlsx", "m.pb", "out.xlsx"))
+        source = self.folder / "in.xlsx"
         program.judge(WRITE_RULES, source)
-        self.job(IMPORT, src_path=source, dst_path=model, out_type=BYTES)
-        data = model.read_bytes()
-        # The model's sheet ids, in the order the workbook lists them.
-        ids = [dict(program.protobuf_fields(v))[1].decode()
-               for n, v in program.protobuf_fields(data) if n == 3]
-        model.write_bytes(data + field(7, edit(ids)))
-        self.job(EXPORT, src_path=model, dst_path=package)
+        package = program.export_sheet_after(source, self.folder, edit)
         return sorted(program.judge(READ_RULES, package).splitlines())
 
     def test_rules_follow_rows_inserted_by_a_later_revision(self):
-        self.assertEqual(self.export_after(lambda ids: insert_rows(ids[0], 0, 2)), sorted([
+        self.assertEqual(self.export_after(
+            lambda ids: program.sheet_revision(program.insert_lines(ids[0], 0, 2))), sorted([
             "Data B4:B8 ['B4>$D$3']",
             "Data C10:C11 [\"C10='Other Sheet'!$A$2\"]",
             "Data B3:B11 ['$D$11']",

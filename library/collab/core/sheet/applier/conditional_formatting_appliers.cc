@@ -274,25 +274,34 @@ ErrorRef FollowDimensionChangeInCfFormulas(
 
 ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, Worksheet& holder,
                                          const std::string& deleted, int64_t index) {
-  const formula::WorkbookRuleFormulaNames names(workbook);
-  std::vector<std::string> order = workbook.sheet_manager().sheet_ids();
-  if (std::find(order.begin(), order.end(), deleted) == order.end()) {
-    const auto at = static_cast<std::ptrdiff_t>(
-        std::clamp<int64_t>(index, 0, static_cast<int64_t>(order.size())));
-    order.insert(order.begin() + at, deleted);
-  }
-  formula::SheetDeletionParseSource parse(*names.names().parse, deleted, std::move(order));
-  formula::RuleFormulaNames deletion = names.names();
-  deletion.parse = &parse;
+  const formula::SheetDeletionRuleFormulaNames deletion(workbook, deleted, index);
   const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
       holder.conditional_formatting_manager().formattings();
   for (const auto& format : formats) {
     if (format == nullptr || format->rule == nullptr) continue;
-    std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterSheetDeletion(
-        *format->rule, holder.id(), format->ranges, deleted, parse.sheet_order(), deletion);
+    std::optional<model::CTCfRuleMsSml09> rule =
+        formula::CfRuleAfterSheetDeletion(*format->rule, holder.id(), format->ranges, deleted,
+                                          deletion.sheet_order(), deletion.names());
     if (!rule) continue;
     RETURN_IF_ERROR(
         StoreRewrittenRule(workbook, holder, *format, std::move(*rule), TellManagers::kYes));
+  }
+  return nullptr;
+}
+
+ErrorRef FollowSheetRenameInCfFormulas(Workbook& workbook, Worksheet& holder,
+                                       const std::string& renamed) {
+  const formula::WorkbookRuleFormulaNames names(workbook);
+  const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
+      holder.conditional_formatting_manager().formattings();
+  for (const auto& format : formats) {
+    if (format == nullptr || format->rule == nullptr) continue;
+    std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterSheetRename(
+        *format->rule, holder.id(), format->ranges, renamed, names.names());
+    if (!rule) continue;
+    // The models name sheets by id and stay as they are.
+    RETURN_IF_ERROR(
+        StoreRewrittenRule(workbook, holder, *format, std::move(*rule), TellManagers::kNo));
   }
   return nullptr;
 }

@@ -237,53 +237,6 @@ ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
   return managers.cell.Flush();
 }
 
-// The same for the first formulas of the data validations.
-template <typename Change>
-ErrorRef RewriteValidationFormulas(const Change& change, Worksheet& worksheet,
-                                   WorksheetFormulaManagers& managers) {
-  struct Rewritten {
-    int32_t row;
-    int32_t col;
-    std::string sheet_id;
-    model::CTDataValidation rule;
-  };
-  const formula::DimensionKind kind = KindOf(change.dimension_type());
-  const std::string changed = change.sheet_id();
-  std::vector<Rewritten> rewritten;
-  for (const formula_model::DataValidationNode& node :
-       managers.data_validation.GetInDegreeDvFormulaNodes()) {
-    if (node.rule == nullptr) continue;
-    const bool concerned = kInsert<Change>
-                               ? ShouldUpdateFormulaModelByInsertDimension(
-                                     node.sheet_id, node.row, node.col, changed, change.index(),
-                                     change.count(), kind, node.formula_model())
-                               : ShouldUpdateFormulaModelByDeleteDimension(
-                                     node.sheet_id, node.row, node.col, changed, change.index(),
-                                     change.count(), kind, node.formula_model());
-    if (!concerned) continue;
-    rewritten.push_back({node.row, node.col, node.sheet_id, *node.rule});
-    model::CTFormulaModel& formula_model = *rewritten.back().rule.mutable_formula_model1();
-    if constexpr (kInsert<Change>) {
-      UpdatedFormulaModelByInsertDimension(node.sheet_id, node.row, node.col, changed,
-                                           change.index(), change.count(), kind, formula_model);
-    } else {
-      UpdatedFormulaModelByDeleteDimension(node.sheet_id, node.row, node.col, changed,
-                                           change.index(), change.count(), kind, formula_model);
-    }
-  }
-  for (const Rewritten& cell : rewritten) {
-    if (cell.sheet_id == worksheet.id()) {
-      if (const auto held = worksheet.GetDataValidation(cell.row, cell.col)) {
-        DataValidation next = *held;
-        next.data_validation_id = worksheet.mutable_value_store().data_validations.Set(cell.rule);
-        worksheet.SetDataValidation(cell.row, cell.col, next);
-      }
-    }
-    RETURN_IF_ERROR(managers.data_validation.Update(cell.sheet_id, cell.row, cell.col, cell.rule));
-  }
-  return managers.data_validation.Flush();
-}
-
 template <typename Change>
 ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<Change>(mutation);
@@ -298,7 +251,8 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
   if (sheet.id() != change.sheet_id()) {
     const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
         worksheet.conditional_formatting_manager().formattings();
-    return FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats);
+    RETURN_IF_ERROR(FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats));
+    return FollowDimensionChangeInDvRules(workbook, worksheet, rule_change);
   }
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
@@ -307,7 +261,6 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
     WorksheetFormulaManagers* managers = support->ForSheet(id);
     if (managers == nullptr) continue;
     ErrorRef failed = RewriteCellFormulas(change, *reader, *managers);
-    if (!failed) failed = RewriteValidationFormulas(change, *reader, *managers);
     // Formulas that could not follow would point at the wrong cells: the mutation fails, and the
     // executor restores the workbook.
     if (failed) return failed;
@@ -325,7 +278,9 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
   }
   RETURN_IF_ERROR(CommitDimensionChanged(workbook, change.dimension_type(), change.sheet_id(),
                                          change.index(), change.count(), kInsert<Change>));
-  return FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats_before);
+  RETURN_IF_ERROR(
+      FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats_before));
+  return FollowDimensionChangeInDvRules(workbook, worksheet, rule_change);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The formulas of conditional formats under structural changes. A format's formulas are texts
-// written for the top-left corner of its ranges; when rows, columns or sheets change they are
-// rewritten as cell formulas are, so that each still tests the cells it tested before, and the
-// formula managers that hold the format's rule hear of the new rule.
+// The formulas of conditional formats and data validations under structural changes. A format's
+// formulas are texts written for the top-left corner of its ranges, a validation's for the first
+// cell of its ranges; when rows, columns or sheets change they are rewritten as cell formulas are,
+// so that each still tests the cells it tested before, and the formula managers that hold the
+// rule hear of the new rule.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,31 @@ ErrorRef FollowDimensionChangeInCfFormulas(
 // its sheets after the deletion).
 ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, Worksheet& holder,
                                          const std::string& deleted, int64_t index);
+
+// After sheet `renamed` took its present name (its former one known to the workbook): the formats
+// of `holder` whose formulas name the sheet write its present name.
+ErrorRef FollowSheetRenameInCfFormulas(Workbook& workbook, Worksheet& holder,
+                                       const std::string& renamed);
+
+// The same for the data validations of `holder`, in its own step and, on the changed sheet, after
+// its grid moved: each rule's ranges follow the change, its formulas are rewritten for its first
+// cell, and its cells carry the new rule. Only the changed sheet's managers hear of it (see the
+// formats above).
+ErrorRef FollowDimensionChangeInDvRules(Workbook& workbook, Worksheet& holder,
+                                        const formula::RuleDimensionChange& change);
+
+// The validations of `holder` after sheet `deleted`, at `index` of the sheet order, left: what
+// named it alone reads "#REF!".
+ErrorRef FollowSheetDeletionInDvRules(Workbook& workbook, Worksheet& holder,
+                                      const std::string& deleted, int64_t index);
+
+// After sheet `renamed` took its present name: the validations of `holder` that name it write it.
+ErrorRef FollowSheetRenameInDvRules(Workbook& workbook, Worksheet& holder,
+                                    const std::string& renamed);
+
+// The rules of `holder` that a change of rows or columns rewrites (their formulas or their ranges),
+// by rule id, as they stand before it.
+std::vector<int32_t> DvRulesRewrittenBy(const Workbook& workbook, const Worksheet& holder,
+                                        const formula::RuleDimensionChange& change);
 
 }  // namespace brevane::docs::core::sheet

@@ -11,6 +11,8 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
@@ -103,6 +105,40 @@ class RuleFormulaUpkeep : public testing::Test {
     for (const std::string& id : book_->sheet_manager().sheet_ids()) {
       EXPECT_EQ(blocks(*kept, id), blocks(*built, id)) << id;
     }
+  }
+
+  // Gives the cells of `ranges` (A1 texts, the `sqref`) of `sheet` one custom validation.
+  void AddValidation(const std::string& sheet, const std::string& sqref,
+                     const std::string& formula1, const std::string& formula2 = "") {
+    model::CTDataValidation rule;
+    rule.set_type(model::STDataValidationTypeExt_custom);
+    rule.mutable_formula1()->set_value(formula1);
+    if (!formula2.empty()) rule.mutable_formula2()->set_value(formula2);
+    rule.mutable_sqref()->set_value(sqref);
+    for (const GridRange& range : formula::DvRuleRanges(rule, sheet)) {
+      CellDeltaBuilder cell(std::make_shared<ValueStore>(), std::make_shared<XfStore>());
+      cell.SetDvRule(rule);
+      const ErrorRef error =
+          ApplyMutation(*book_,
+                        SetCellMutation(range, cell.GenerateCellDelta(), cell.GenerateXfDelta(),
+                                        cell.GenerateValueDelta()),
+                        kChecked);
+      ASSERT_TRUE(error.ok()) << error->ToString();
+    }
+  }
+
+  // Each rule of the sheet's validated cells as "sqref: formula1[; formula2] @cells", the cells as
+  // a count, in rule order.
+  std::vector<std::string> Validations(const std::string& sheet) {
+    std::vector<std::string> found;
+    const auto worksheet = book_->sheet_manager().GetWorksheetById(sheet);
+    for (const auto& [id, cells] : formula::DvRuleCells(*worksheet)) {
+      const model::CTDataValidation& rule = worksheet->value_store().data_validations.Get(id);
+      std::string text = rule.sqref().value() + ": " + rule.formula1().value();
+      if (rule.has_formula2()) text += "; " + rule.formula2().value();
+      found.push_back(text + " @" + std::to_string(cells.size()));
+    }
+    return found;
   }
 
   std::string Apply(const Mutation& mutation) {
@@ -200,6 +236,12 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
        [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); }, "b2 > 1", b2_b5},
       {"moving a sheet leaves the texts", "sheet1", b2_b5, "B2>Sheet2!A1",
        [] { return std::make_shared<MoveSheetMutation>(1, 0); }, "B2>Sheet2!A1", b2_b5},
+      {"renaming a sheet the rule names writes the new name", "sheet1", b2_b5, "B2>Sheet2!$A$1",
+       [] { return std::make_shared<SetSheetMetadataMutation>("sheet2", u"My Data"); },
+       "B2>'My Data'!$A$1", b2_b5},
+      {"renaming another sheet leaves the text", "sheet1", b2_b5, "b2 > Sheet2!a1",
+       [] { return std::make_shared<SetSheetMetadataMutation>("sheet3", u"Facts"); },
+       "b2 > Sheet2!a1", b2_b5},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -211,6 +253,104 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
     const Rect& want = test.expected_range;
     EXPECT_EQ(Range(test.sheet),
               (std::vector<int64_t>{want.start.row, want.start.col, want.end.row, want.end.col}));
+  }
+}
+
+TEST_F(RuleFormulaUpkeep, ValidationFormulasFollowTheirFirstCell) {
+  struct DvCase {
+    const char* what;
+    std::string sheet;
+    std::string sqref;
+    std::string formula1;
+    std::string formula2;
+    std::function<std::shared_ptr<Mutation>()> edit;
+    std::vector<std::string> expected;
+  };
+  const std::vector<DvCase> cases = {
+      {"rows above move the ranges and the relative cells",
+       "sheet1",
+       "B2:C3",
+       "B2>$D$1",
+       "",
+       Insert(0, 2, kRows),
+       {"B4:C5: B4>$D$3 @4"}},
+      {"a rule over two areas stays one rule",
+       "sheet1",
+       "A1:A3 C1:C3",
+       "A1<>\"\"",
+       "",
+       Insert(0, 1, kCols),
+       {"B1:B3 D1:D3: B1<>\"\" @6"}},
+      {"rows inside the range stretch it; the formula stays",
+       "sheet1",
+       "B2:B5",
+       "B2>0",
+       "",
+       Insert(3, 2, kRows),
+       {"B2:B7: B2>0 @4"}},
+      {"both formulas of a between rule follow",
+       "sheet1",
+       "B2:B3",
+       "$D$5",
+       "$E$5+B2",
+       Insert(0, 1, kRows),
+       {"B3:B4: $D$6; $E$6+B3 @2"}},
+      {"deleting the first row of the range reads the next cell",
+       "sheet1",
+       "B2:B5",
+       "AND(B2>0,B2<$H$9)",
+       "",
+       Delete(1, 1, kRows),
+       {"B2:B4: AND(B2>0,B2<$H$8) @3"}},
+      {"deleting the cells read gives #REF!",
+       "sheet1",
+       "B2:B3",
+       "B2>$H$12",
+       "",
+       Delete(10, 5, kRows),
+       {"B2:B3: B2>#REF! @2"}},
+      {"changes below leave the text byte for byte",
+       "sheet1",
+       "B2:B3",
+       "b2 > 1",
+       "",
+       Insert(10, 1, kRows),
+       {"B2:B3: b2 > 1 @2"}},
+      {"another sheet's rows move the references to it only",
+       "sheet2",
+       "B2:B3",
+       "B2>Sheet1!$C$3",
+       "",
+       Insert(0, 4, kRows),
+       {"B2:B3: B2>Sheet1!$C$7 @2"}},
+      {"a literal list stays",
+       "sheet1",
+       "B2:B3",
+       "\"a,b\"",
+       "",
+       Insert(0, 1, kRows),
+       {"B3:B4: \"a,b\" @2"}},
+      {"deleting a sheet the rule names",
+       "sheet1",
+       "B2:B3",
+       "B2>Sheet2!C3",
+       "",
+       [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
+       {"B2:B3: B2>#REF!C3 @2"}},
+      {"renaming a sheet the rule names, the rule's own included",
+       "sheet2",
+       "B2:B3",
+       "B2>Sheet1!C3",
+       "Sheet2!$A$1",
+       [] { return std::make_shared<SetSheetMetadataMutation>("sheet1", u"Facts"); },
+       {"B2:B3: B2>Facts!C3; Sheet2!$A$1 @2"}},
+  };
+  for (const DvCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    SetUp();
+    AddValidation(test.sheet, test.sqref, test.formula1, test.formula2);
+    ASSERT_EQ(Apply(*test.edit()), "");
+    EXPECT_EQ(Validations(test.sheet), test.expected);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/lexconv/utf.h"
 #include "bedrock/limits/limits.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
@@ -303,7 +304,9 @@ ErrorRef DeleteSheetInWorksheet(Workbook& workbook, Sheet& sheet, const Mutation
   worksheet.mutable_dependency_data() = DependencyData(sheets.sheet_ids());
   RETURN_IF_ERROR(CommitMutationToManagers(
       managers->dimension_aware(), formula::DeleteSheetMutationData{.sheet_id = change.id()}));
-  return FollowSheetDeletionInCfFormulas(workbook, worksheet, change.id(), change.index());
+  RETURN_IF_ERROR(
+      FollowSheetDeletionInCfFormulas(workbook, worksheet, change.id(), change.index()));
+  return FollowSheetDeletionInDvRules(workbook, worksheet, change.id(), change.index());
 }
 
 // ---- Sheet metadata ----
@@ -358,16 +361,28 @@ void SetSheetMetadata(Workbook& workbook, const Mutation& mutation) {
   const std::shared_ptr<Sheet> sheet =
       workbook.mutable_sheet_manager().GetSheetById(change.sheet_id());
   if (sheet == nullptr) return;
-  if (!change.name().empty()) sheet->set_name(change.name());
+  if (!change.name().empty() && change.name() != sheet->name()) {
+    // Rule texts name sheets by name; those written before the rename find the sheet by its
+    // former one until each worksheet's step has written the new one.
+    workbook.AddFormerSheetName(lexconv::ToU8String(sheet->name()), sheet->id());
+    sheet->set_name(change.name());
+  }
   if (const model::CTSheetPr* properties = change.sheet_properties()) {
     if (properties->state() != model::STSheetState_PBDEFAULT) sheet->set_state(properties->state());
     if (properties->has_tab_color()) sheet->set_tab_color(properties->tab_color());
   }
 }
 
-ErrorRef SetWorksheetMetadata(Workbook&, Sheet& sheet, const Mutation& mutation) {
+// Every worksheet's step: the rules that name a renamed sheet write its new name; the sheet's own
+// step sets its properties.
+ErrorRef SetWorksheetMetadata(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetSheetMetadataMutation>(mutation);
   auto& worksheet = static_cast<Worksheet&>(sheet);
+  if (!change.name().empty()) {
+    RETURN_IF_ERROR(FollowSheetRenameInCfFormulas(workbook, worksheet, change.id()));
+    RETURN_IF_ERROR(FollowSheetRenameInDvRules(workbook, worksheet, change.id()));
+  }
+  if (sheet.id() != change.id()) return nullptr;
   if (const model::CTSheetPr* properties = change.sheet_properties()) {
     worksheet.mutable_sheet_pr() = *properties;
     if (properties->state() != model::STSheetState_PBDEFAULT) {
@@ -439,7 +454,8 @@ const MutationApplier kSetSheetMetadataApplier{
     .name = "SetSheetMetadataApplier",
     .kind = mutation::pb::Type_set_sheet_metadata,
     .check_template = CheckTemplate::kSheet,
-    .affected = AffectedSheets::kOwnSheet,
+    // A rename reaches the rules of every worksheet.
+    .affected = AffectedSheets::kAllWorksheets,
     .sheet_step = SheetStep::kLoadedWorksheet,
     .reverse_affected = AffectedSheets::kOwnSheet,
     .sheet_of = SheetIdOf<SetSheetMetadataMutation>,

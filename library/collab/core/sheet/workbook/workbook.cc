@@ -23,7 +23,8 @@ Workbook::Workbook(const Workbook& other)
       dirty_range_trackers_(other.dirty_range_trackers_),
       table_manager_(other.table_manager_),
       table_style_manager_(other.table_style_manager_),
-      defined_name_manager_(other.defined_name_manager_) {}
+      defined_name_manager_(other.defined_name_manager_),
+      former_sheet_names_(other.former_sheet_names_) {}
 
 Workbook& Workbook::operator=(const Workbook& other) {
   if (this == &other) return *this;
@@ -42,6 +43,7 @@ Workbook& Workbook::operator=(const Workbook& other) {
   table_manager_ = other.table_manager_;
   table_style_manager_ = other.table_style_manager_;
   defined_name_manager_ = other.defined_name_manager_;
+  former_sheet_names_ = other.former_sheet_names_;
   // Derived from content that has just been replaced.
   formula_support_.reset();
   return *this;

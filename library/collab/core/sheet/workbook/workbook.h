@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,15 @@ class Workbook final : public Docs {
   BREVANE_PART(DefinedNameManager, defined_name_manager)
 #undef BREVANE_PART
 
+  // The names that renamed sheets had before, with their ids: a rule's text written before a rename
+  // still finds its sheet by them, where no sheet holds the name now. Not stored with the workbook.
+  const std::map<std::string, std::string>& former_sheet_names() const {
+    return former_sheet_names_;
+  }
+  void AddFormerSheetName(const std::string& name, const std::string& id) {
+    former_sheet_names_[name] = id;
+  }
+
   // The data source of the defined-name formulas; valid while the workbook is not changed.
   DefinedNameParseDataSource defined_name_parse_data_source() const {
     return {*sheet_manager_, *defined_name_manager_};
@@ -121,6 +131,7 @@ class Workbook final : public Docs {
   CopyOnWrite<TableManager> table_manager_;
   CopyOnWrite<TableStyleManager> table_style_manager_;
   CopyOnWrite<DefinedNameManager> defined_name_manager_;
+  std::map<std::string, std::string> former_sheet_names_;
   std::unique_ptr<WorkbookFormulaSupport> formula_support_;
 };
 

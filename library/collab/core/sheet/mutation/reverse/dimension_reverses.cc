@@ -332,7 +332,8 @@ Mutations GenerateAddCommentMutations(const DeleteDimensionMutation& deletion,
 // The conditional formats that the change leaves otherwise than its reverse change would take
 // back byte for byte, set back as they stand now: those whose formulas it rewrites, and on a
 // deletion those whose ranges meet the deleted lines. A format that the deletion takes away is
-// added again, in priority order, before the others are updated.
+// added again, in priority order, before the others are updated. Then the validated cells whose
+// rule the change rewrites get it back.
 template <typename Change>
 Mutations GenerateRestoreFormatMutations(const Change& change, const Workbook& workbook) {
   constexpr bool kInsert = std::is_same_v<Change, InsertDimensionMutation>;
@@ -377,6 +378,14 @@ Mutations GenerateRestoreFormatMutations(const Change& change, const Workbook& w
     }
   }
   for (auto& one : updated) added.push_back(std::move(one));
+  // The validations whose formulas or ranges the change rewrites get their rules back.
+  for (auto& one : GenerateRestoreValidationMutations(
+           workbook, [&](const std::string& id, const model::CTDataValidation& rule) {
+             return formula::DvRuleAfterDimensionChange(rule, id, rule_change, names.names())
+                 .has_value();
+           })) {
+    added.push_back(std::move(one));
+  }
   return added;
 }
 

@@ -11,6 +11,7 @@
 // list.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ Mutations ReverseMutation(const std::shared_ptr<Mutation>& mutation,
 // The mutation that adds the comment group as it is now.
 std::shared_ptr<Mutation> GenerateAddCommentMutation(const std::string& group_id,
                                                      const CommentGroup& group);
+
+// Set-cell mutations that give the validated cells of every worksheet whose rule `rewritten`
+// answers true for back that rule as it stands now, one per run of a column.
+Mutations GenerateRestoreValidationMutations(
+    const Workbook& workbook,
+    const std::function<bool(const std::string& sheet_id, const model::CTDataValidation& rule)>&
+        rewritten);
 
 // ---- The reverse functions, by the kinds they undo ----
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
@@ -41,6 +44,9 @@ class Reverses : public testing::Test {
                                                 model::STSheetType_grid));
   }
   void SetUp() override { MakeSheet(20); }
+
+  void ExpectRulesRestored(const std::function<void()>& add,
+                           const std::function<std::string()>& state);
 
   void Apply(const std::shared_ptr<Mutation>& mutation) {
     const ErrorRef error = ApplyMutation(*workbook_, *mutation, kChecked);
@@ -372,53 +378,106 @@ TEST_F(Reverses, RestoreCustomSheetViews) {
   }
 }
 
-// Undoing a change of rows or a sheet's deletion gives the conditional formats back as they were,
-// texts byte for byte, though the change rewrote their formulas or took them away.
-TEST_F(Reverses, RestoreConditionalFormatsByteForByte) {
-  const auto formats = [this] {
-    std::string text;
-    for (const auto& format : sheet().conditional_formatting_manager().formattings()) {
-      text += format->id + " " + std::to_string(format->priority());
-      for (const GridRange& range : format->ranges) text += " " + range.ToString();
-      for (const auto& formula : format->rule->f()) text += " [" + formula.value() + "]";
-      text += ";";
-    }
-    return text;
-  };
-  const std::vector<std::function<std::shared_ptr<Mutation>()>> changes = {
-      [] { return std::make_shared<InsertDimensionMutation>(0, 2, kSheet, kRows); },
-      [] { return std::make_shared<InsertDimensionMutation>(1, 1, kSheet, kCols); },
-      [] { return std::make_shared<DeleteDimensionMutation>(9, 2, kSheet, kRows); },
-      [] { return std::make_shared<DeleteDimensionMutation>(12, 3, kSheet, kRows); },
-      [] { return std::make_shared<DeleteDimensionMutation>(0, 2, "sheet2", kRows); },
-      [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
-  };
-  for (size_t i = 0; i < changes.size(); ++i) {
+// Changes that rewrite rule texts: rows and columns of the rules' sheet inserted and deleted, rows
+// of the sheet they read, and that sheet deleted and renamed.
+const std::vector<std::function<std::shared_ptr<Mutation>()>> kRuleChanges = {
+    [] { return std::make_shared<InsertDimensionMutation>(0, 2, kSheet, kRows); },
+    [] { return std::make_shared<InsertDimensionMutation>(1, 1, kSheet, kCols); },
+    [] { return std::make_shared<DeleteDimensionMutation>(1, 1, kSheet, kRows); },
+    [] { return std::make_shared<DeleteDimensionMutation>(9, 2, kSheet, kRows); },
+    [] { return std::make_shared<DeleteDimensionMutation>(12, 3, kSheet, kRows); },
+    [] { return std::make_shared<DeleteDimensionMutation>(0, 2, "sheet2", kRows); },
+    [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
+    [] { return std::make_shared<SetSheetMetadataMutation>("sheet2", u"Other Name"); },
+};
+
+// Each change of kRuleChanges, on a sheet of 20 rows that `add` fills beside a "Sheet2", changes
+// what `state` reads, and its undo gives it back.
+void Reverses::ExpectRulesRestored(const std::function<void()>& add,
+                                   const std::function<std::string()>& state) {
+  for (size_t i = 0; i < kRuleChanges.size(); ++i) {
     SCOPED_TRACE(i);
     MakeSheet(20);
     Apply(std::make_shared<InsertSheetMutation>("sheet2", 1, u"Sheet2", 20, 10,
                                                 model::STSheetType_grid));
-    const auto add = [this](const std::string& id, int priority, Rect rect,
-                            const std::string& formula) {
-      ConditionalFormatting format{.id = id, .ranges = {GridRange(kSheet, rect)}};
-      auto rule = std::make_shared<model::CTCfRuleMsSml09>();
-      rule->set_type(model::STCfType_expression);
-      rule->mutable_priority()->set_value(priority);
-      rule->add_f()->set_value(formula);
-      format.rule = rule;
-      Apply(std::make_shared<AddConditionalFormattingMutation>(kSheet, format));
-    };
-    add("reads", 0, Rect({1, 1}, {4, 2}), "b2 > $d$10 + Sheet2!a1");
-    add("inside", 1, Rect({12, 0}, {13, 0}), "a13=1");
-    add("plain", 2, Rect({15, 0}, {16, 0}), "a16 =  1");
-    const std::string before = formats();
-    const std::shared_ptr<Mutation> change = changes[i]();
+    add();
+    const std::string before = state();
+    const std::shared_ptr<Mutation> change = kRuleChanges[i]();
     const Mutations reverse = ReverseMutation(change, workbook_);
     Apply(change);
-    EXPECT_NE(formats(), before);
+    EXPECT_NE(state(), before);
     Apply(reverse);
-    EXPECT_EQ(formats(), before);
+    EXPECT_EQ(state(), before);
   }
+}
+
+// Undoing a change of rows, a sheet's deletion or rename gives the conditional formats back as
+// they were, texts byte for byte, though the change rewrote their formulas or took them away.
+TEST_F(Reverses, RestoreConditionalFormatsByteForByte) {
+  const auto add = [this](const std::string& id, int priority, Rect rect,
+                          const std::string& formula) {
+    ConditionalFormatting format{.id = id, .ranges = {GridRange(kSheet, rect)}};
+    auto rule = std::make_shared<model::CTCfRuleMsSml09>();
+    rule->set_type(model::STCfType_expression);
+    rule->mutable_priority()->set_value(priority);
+    rule->add_f()->set_value(formula);
+    format.rule = rule;
+    Apply(std::make_shared<AddConditionalFormattingMutation>(kSheet, format));
+  };
+  ExpectRulesRestored(
+      [&] {
+        add("reads", 0, Rect({1, 1}, {4, 2}), "b2 > $d$10 + Sheet2!a1");
+        add("inside", 1, Rect({12, 0}, {13, 0}), "a13=1");
+        add("plain", 2, Rect({15, 0}, {16, 0}), "a16 =  1");
+      },
+      [this] {
+        std::string text;
+        for (const auto& format : sheet().conditional_formatting_manager().formattings()) {
+          text += format->id + " " + std::to_string(format->priority());
+          for (const GridRange& range : format->ranges) text += " " + range.ToString();
+          for (const auto& formula : format->rule->f()) text += " [" + formula.value() + "]";
+          text += ";";
+        }
+        return text;
+      });
+}
+
+// The same for the rules of validated cells: their ranges and texts come back byte for byte, and
+// every cell points at its rule again.
+TEST_F(Reverses, RestoreValidationRulesByteForByte) {
+  const auto add = [this](const std::string& sqref, const std::string& formula1,
+                          const std::string& formula2) {
+    model::CTDataValidation rule;
+    rule.set_type(model::STDataValidationTypeExt_whole);
+    rule.set_operator_keyword(model::STDataValidationOperatorExt_between);
+    rule.mutable_formula1()->set_value(formula1);
+    rule.mutable_formula2()->set_value(formula2);
+    rule.mutable_sqref()->set_value(sqref);
+    for (const GridRange& range : formula::DvRuleRanges(rule, kSheet)) {
+      CellDeltaBuilder cell(std::make_shared<ValueStore>(), std::make_shared<XfStore>());
+      cell.SetDvRule(rule);
+      Apply(std::make_shared<SetCellMutation>(range, cell.GenerateCellDelta(),
+                                              cell.GenerateXfDelta(), cell.GenerateValueDelta()));
+    }
+  };
+  ExpectRulesRestored(
+      [&] {
+        add("B2:C5 E2:E3", "b2", "$d$10 + Sheet2!a1");
+        add("A10:A14", "0", "a10+1");
+      },
+      [this] {
+        std::string text;
+        for (const auto& [id, cells] : formula::DvRuleCells(sheet())) {
+          const model::CTDataValidation& rule = sheet().value_store().data_validations.Get(id);
+          text += std::to_string(id) + " " + rule.sqref().value() + " [" + rule.formula1().value() +
+                  "] [" + rule.formula2().value() + "]";
+          for (const Location& cell : cells) {
+            text += " " + std::to_string(cell.row) + "," + std::to_string(cell.col);
+          }
+          text += ";";
+        }
+        return text;
+      });
 }
 
 }  // namespace

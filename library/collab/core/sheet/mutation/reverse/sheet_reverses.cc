@@ -13,6 +13,37 @@
 #include "collab/core/sheet/worksheet/worksheet.h"
 
 namespace brevane::docs::core::sheet {
+namespace {
+
+// The rules whose texts the rename of sheet `id` to `name` writes again, set back as they stand.
+void AppendRestoreRenamedRules(const Workbook& workbook, const std::string& id,
+                               const std::string& name, Mutations& reverse) {
+  const formula::WorkbookRuleFormulaNames current(workbook);
+  // The names as the rename leaves them.
+  formula::RuleFormulaNames renamed = current.names();
+  renamed.sheet_name_of = [&](const std::string& sheet) -> std::optional<std::string> {
+    return sheet == id ? std::optional<std::string>(name) : current.names().sheet_name_of(sheet);
+  };
+  for (const std::string& holder_id : workbook.sheet_manager().sheet_ids()) {
+    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(holder_id);
+    if (holder == nullptr) continue;
+    for (const auto& format : holder->conditional_formatting_manager().formattings()) {
+      if (format == nullptr || format->rule == nullptr) continue;
+      if (formula::CfRuleAfterSheetRename(*format->rule, holder_id, format->ranges, id, renamed)) {
+        reverse.push_back(std::make_shared<UpdateConditionalFormattingMutation>(holder_id, *format,
+                                                                                format->ranges));
+      }
+    }
+  }
+  for (auto& one : GenerateRestoreValidationMutations(
+           workbook, [&](const std::string& holder_id, const model::CTDataValidation& rule) {
+             return formula::DvRuleAfterSheetRename(rule, holder_id, id, renamed).has_value();
+           })) {
+    reverse.push_back(std::move(one));
+  }
+}
+
+}  // namespace
 
 Mutations ReverseInsertSheetMutation(const std::shared_ptr<Mutation>& mutation,
                                      const std::shared_ptr<Workbook>&) {
@@ -52,6 +83,17 @@ Mutations ReverseDeleteSheetMutation(const std::shared_ptr<Mutation>& mutation,
             std::make_shared<UpdateConditionalFormattingMutation>(id, *format, format->ranges));
       }
     }
+  }
+  // And so do the validations.
+  for (auto& one : GenerateRestoreValidationMutations(
+           *workbook, [&](const std::string& id, const model::CTDataValidation& rule) {
+             const std::vector<GridRange> ranges = formula::DvRuleRanges(rule, id);
+             return id != deletion.id() && !ranges.empty() &&
+                    formula::DvRuleAfterSheetDeletion(rule, id, formula::DvRuleAnchor(ranges),
+                                                      deletion.id(), order, names.names())
+                        .has_value();
+           })) {
+    reverse.push_back(std::move(one));
   }
   return reverse;
 }
@@ -100,7 +142,11 @@ Mutations ReverseSetSheetMetadataMutation(const std::shared_ptr<Mutation>& mutat
       !data.has_sheet_format_pr()) {
     return {};
   }
-  return {std::make_shared<SetSheetMetadataMutation>(data)};
+  Mutations reverse{std::make_shared<SetSheetMetadataMutation>(data)};
+  if (!change.name().empty() && change.name() != sheet->name()) {
+    AppendRestoreRenamedRules(*workbook, change.id(), lexconv::ToU8String(change.name()), reverse);
+  }
+  return reverse;
 }
 
 }  // namespace brevane::docs::core::sheet

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/exporter/auto_filter.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
@@ -306,7 +307,14 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
                      .validation = [](const model::CTDataValidation& rule,
                                       int64_t) { return ConvertZuDocDvToOOXmlDv(rule); }},
                     message);
-  ExportDataValidations(columns.validations, CellValidations(*worksheet), message);
+  const core::sheet::formula::WorkbookRuleFormulaNames rule_names(*workbook);
+  ExportDataValidations(
+      columns.validations, CellValidations(*worksheet),
+      [&](const model::CTDataValidation& rule, int64_t row, int64_t column) {
+        return core::sheet::formula::DvRuleAt(rule, worksheet->id(), {row, column},
+                                              rule_names.names());
+      },
+      message);
   if (drawings != nullptr) {
     for (const auto& [column, pixels] : columns.widths) drawings->CollectColWidth(column, pixels);
   }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
@@ -75,7 +78,7 @@ bool IsSameCellDv(const model::CTDataValidation& a, const model::CTDataValidatio
 }
 
 void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& column_rules,
-                           const std::vector<CellValidation>& cells,
+                           const std::vector<CellValidation>& cells, const DvRuleAtCell& at,
                            model::CTWorksheet& worksheet) {
   const auto append = [&](const model::CTDataValidation& rule, const std::string& ref) {
     model::CTDataValidation& written = *worksheet.mutable_data_validations()->add_data_validation();
@@ -89,24 +92,64 @@ void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& col
     int64_t column;
     int64_t first_row;
     int64_t last_row;
-    model::CTDataValidation rule;
+    const model::CTDataValidation* rule;
   };
   std::vector<Run> runs;
+  // Each rule as written, or nothing where it is not: it is converted once.
+  std::unordered_map<const model::CTDataValidation*, std::optional<model::CTDataValidation>>
+      converted;
   for (const CellValidation& cell : cells) {
     if (cell.rule == nullptr) continue;
-    std::optional<model::CTDataValidation> rule = ConvertZuDocDvToOOXmlDv(*cell.rule);
-    if (!rule) continue;
+    auto [known, fresh] = converted.try_emplace(cell.rule);
+    if (fresh) known->second = ConvertZuDocDvToOOXmlDv(*cell.rule);
+    if (!known->second) continue;
     const auto whole_column = column_rules.find(cell.column);
-    if (whole_column != column_rules.end() && IsSameCellDv(whole_column->second, *rule)) continue;
-    if (!runs.empty() && runs.back().column == cell.column &&
-        runs.back().last_row + 1 == cell.row && IsSameCellDv(runs.back().rule, *rule)) {
+    if (whole_column != column_rules.end() && IsSameCellDv(whole_column->second, *known->second)) {
+      continue;
+    }
+    if (!runs.empty() && runs.back().rule == cell.rule && runs.back().column == cell.column &&
+        runs.back().last_row + 1 == cell.row) {
       runs.back().last_row = cell.row;
       continue;
     }
-    runs.push_back({cell.column, cell.row, cell.row, std::move(*rule)});
+    runs.push_back({cell.column, cell.row, cell.row, cell.rule});
   }
+
+  // The ranges of each rule, in the order of their first cells; runs of neighbouring columns over
+  // the same rows make one range.
+  struct Entry {
+    const model::CTDataValidation* rule;
+    std::vector<core::sheet::Rect> ranges;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<const model::CTDataValidation*, size_t> entry_of;
+  // The range that a run of the next column over the same rows extends: (entry, range), by rule
+  // and rows.
+  std::map<std::tuple<const model::CTDataValidation*, int64_t, int64_t>, std::pair<size_t, size_t>>
+      open;
   for (const Run& run : runs) {
-    append(run.rule, RectToRef(run.first_row, run.column, run.last_row, run.column));
+    const auto [found, added] = entry_of.try_emplace(run.rule, entries.size());
+    if (added) entries.push_back({run.rule, {}});
+    std::vector<core::sheet::Rect>& ranges = entries[found->second].ranges;
+    const auto key = std::make_tuple(run.rule, run.first_row, run.last_row);
+    const auto extended = open.find(key);
+    if (extended != open.end() && ranges[extended->second.second].end.col + 1 == run.column) {
+      ranges[extended->second.second].end.col = run.column;
+      continue;
+    }
+    open[key] = {found->second, ranges.size()};
+    ranges.push_back({{run.first_row, run.column}, {run.last_row, run.column}});
+  }
+  for (const Entry& entry : entries) {
+    std::string sqref;
+    for (const core::sheet::Rect& range : entry.ranges) {
+      if (!sqref.empty()) sqref += ' ';
+      sqref += RectToRef(range.start.row, range.start.col, range.end.row, range.end.col);
+    }
+    const core::sheet::Location& first = entry.ranges.front().start;
+    const std::optional<model::CTDataValidation> rule =
+        ConvertZuDocDvToOOXmlDv(at(*entry.rule, first.row, first.col));
+    if (rule) append(*rule, sqref);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,17 +22,27 @@ std::optional<model::CTDataValidation> ConvertZuDocDvToOOXmlDv(const model::CTDa
 // Whether two converted rules may share one range.
 bool IsSameCellDv(const model::CTDataValidation& a, const model::CTDataValidation& b);
 
-// A cell's rule, zero-based.
+// A cell's rule, zero-based: a rule of the worksheet's store, so that the cells of one rule hold
+// one pointer.
 struct CellValidation {
   int64_t row = 0;
   int64_t column = 0;
   const model::CTDataValidation* rule = nullptr;
 };
 
-// Writes the column rules, then the cells' rules, `cells` in column-first order. A run ends where
-// a cell holds no rule; a cell whose rule equals its column's is covered by the column's.
+// The rule with its formulas written for the cell (row, column), the first cell of its written
+// ranges.
+using DvRuleAtCell = std::function<model::CTDataValidation(const model::CTDataValidation& rule,
+                                                           int64_t row, int64_t column)>;
+
+// Writes the column rules, then the cells' rules, `cells` in column-first order. The cells of one
+// rule make one entry, in the order of their first cells: runs of a column (a run ends where a
+// cell holds another rule or none), runs of neighbouring columns over the same rows joined into
+// one range, its formulas written for the first cell of its first range. A cell whose rule equals
+// its column's is covered by the column's.
 void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& column_rules,
-                           const std::vector<CellValidation>& cells, model::CTWorksheet& worksheet);
+                           const std::vector<CellValidation>& cells, const DvRuleAtCell& at,
+                           model::CTWorksheet& worksheet);
 
 // What a cell holds, for the validations that the cell itself shows.
 struct InCellValue {

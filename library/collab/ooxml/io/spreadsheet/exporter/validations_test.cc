@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/text/format.h"
+
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
@@ -15,6 +17,10 @@ model::CTDataValidation Rule(model::STDataValidationTypeExt type, const std::str
   rule.mutable_formula1()->set_value(formula);
   return rule;
 }
+
+const DvRuleAtCell kAsStored = [](const model::CTDataValidation& rule, int64_t, int64_t) {
+  return rule;
+};
 
 std::vector<std::string> Written(const model::CTWorksheet& worksheet) {
   std::vector<std::string> written;
@@ -57,13 +63,31 @@ TEST(Validations, RunsEndAtGapsAndColumnRulesCoverTheirCells) {
       {2, 3, &y}, {6, 3, &x},                                      // D3 is covered; D7
   };
   model::CTWorksheet worksheet;
-  ExportDataValidations(columns, cells, worksheet);
-  const std::vector<std::string> expected = {"D1:D1048576 2 2", "B2:B3 2 1", "B4 2 2", "B5 2 1",
-                                             "B7 2 1",          "C2 2 1",    "D7 2 1"};
+  ExportDataValidations(columns, cells, kAsStored, worksheet);
+  const std::vector<std::string> expected = {"D1:D1048576 2 2", "B2:B3 B5 B7 C2 D7 2 1", "B4 2 2"};
   EXPECT_EQ(Written(worksheet), expected);
   model::CTWorksheet none;
-  ExportDataValidations({}, {}, none);
+  ExportDataValidations({}, {}, kAsStored, none);
   EXPECT_FALSE(none.has_data_validations());
+}
+
+TEST(Validations, OneRuleIsOneEntryWrittenForItsFirstCell) {
+  const model::CTDataValidation x = Rule(model::STDataValidationTypeExt_custom, "B2>0");
+  const model::CTDataValidation same_text = x;
+  const std::vector<CellValidation> cells = {
+      {1, 1, &x}, {2, 1, &x},         {1, 2, &x}, {2, 2, &x},  // B2:C3
+      {1, 3, &x},                                              // D2: other rows than C's run
+      {1, 4, &x}, {2, 4, &same_text},                          // E2, and E3 of another rule
+  };
+  const DvRuleAtCell at = [](const model::CTDataValidation& rule, int64_t row, int64_t column) {
+    model::CTDataValidation moved = rule;
+    moved.mutable_formula1()->set_value(Format("{}@{},{}", rule.formula1().value(), row, column));
+    return moved;
+  };
+  model::CTWorksheet worksheet;
+  ExportDataValidations({}, cells, at, worksheet);
+  const std::vector<std::string> expected = {"B2:C3 D2:E2 8 B2>0@1,1", "E3 8 B2>0@2,4"};
+  EXPECT_EQ(Written(worksheet), expected);
 }
 
 TEST(Validations, CellsShowTheirCheckboxesStarsAndProgressBars) {

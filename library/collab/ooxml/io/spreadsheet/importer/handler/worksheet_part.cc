@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/split.h"
@@ -61,27 +62,37 @@ google::protobuf::RepeatedPtrField<model::CTDataValidation> ExtensionDataValidat
   return validations;
 }
 
-// Each validation narrowed to each range of its `sqref`; the first validation of a range wins. A
-// list whose source is a defined name keeps the name, which the workbook keeps as a named range.
+// Each validation over each range of its `sqref`; the first validation of a range wins. One rule
+// keeps all its ranges, with its formulas written for the first cell of the first, so that the
+// ranges share one stored rule. A list whose source is a defined name keeps the name, which the
+// workbook keeps as a named range.
 void CollectDataValidations(
     WorksheetCache& sheet,
     const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
   for (const model::CTDataValidation& validation : validations) {
     if (validation.type() == model::STDataValidationTypeExt_PBDEFAULT) continue;
+    std::vector<core::sheet::GridRange> ranges;
+    std::string sqref;
     for (const std::string_view piece : BasicStrSplit(validation.sqref().value(), " ")) {
       ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet.sheet_info.id, piece);
       if (!range.ok()) {
         kLog.E("dv range error!");
         continue;
       }
-      if (sheet.data_validations.contains(*range)) continue;
-      model::CTDataValidation rule = validation;
-      rule.mutable_sqref()->set_value(std::string(piece));
-      const core::sheet::Location& first = range->rect.start;
-      *rule.mutable_formula_model1() = String2FormulaModelForImporter(
-          rule.formula1().value(), static_cast<int32_t>(first.row), static_cast<int32_t>(first.col),
-          sheet.sheet_info.id, nullptr, 1);
-      sheet.data_validations.emplace(std::move(*range), std::move(rule));
+      if (!sqref.empty()) sqref += ' ';
+      sqref += piece;
+      ranges.push_back(std::move(*range));
+    }
+    if (ranges.empty()) continue;
+    model::CTDataValidation rule = validation;
+    rule.mutable_sqref()->set_value(std::move(sqref));
+    const core::sheet::Location& first = ranges.front().rect.start;
+    *rule.mutable_formula_model1() = String2FormulaModelForImporter(
+        rule.formula1().value(), static_cast<int32_t>(first.row), static_cast<int32_t>(first.col),
+        sheet.sheet_info.id, nullptr, 1);
+    for (core::sheet::GridRange& range : ranges) {
+      if (sheet.data_validations.contains(range)) continue;
+      sheet.data_validations.emplace(std::move(range), rule);
     }
   }
 }
