@@ -223,9 +223,13 @@ ErrorRef CheckSetRange(const Workbook& workbook, const Mutation& mutation,
 // below. A mutation that writes a block then marks one range, not one per cell, which keeps the
 // trackers small and their copies cheap.
 std::vector<GridRange> CoverCells(const std::string& sheet_id, std::vector<Location> cells) {
-  std::sort(cells.begin(), cells.end(), [](const Location& a, const Location& b) {
+  const auto row_first = [](const Location& a, const Location& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
+  };
+  // Undo and import list their cells row by row already.
+  if (!std::is_sorted(cells.begin(), cells.end(), row_first)) {
+    std::sort(cells.begin(), cells.end(), row_first);
+  }
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   std::vector<Rect> runs;
   for (const Location& cell : cells) {

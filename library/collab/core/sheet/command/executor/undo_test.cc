@@ -146,6 +146,23 @@ std::string Fingerprint(const Workbook& workbook) {
     if (properties.state() == model::STSheetState_visible) properties.clear_state();
   }
   out += data->ShortDebugString() + "\n";
+  // Drawings with their places and z-orders, and pivot tables with their places and caches, by id.
+  std::vector<std::string> objects;
+  for (const auto& [id, drawing] : workbook.drawing_manager().drawings()) {
+    objects.push_back("drawing " + id + " " + drawing->sheet_id() + " z " +
+                      std::to_string(drawing->ZIndex()) + " " +
+                      drawing->drawing().ShortDebugString() + "\n");
+  }
+  for (const auto& [id, table] : workbook.pivot_table_manager().tables()) {
+    objects.push_back("pivot " + id + " " + table->cache_id + " " +
+                      ToGridRangeData(table->location).ShortDebugString() + " shows " +
+                      ToGridRangeData(table->display_range).ShortDebugString() + "\n");
+  }
+  for (const auto& [id, cache] : workbook.pivot_table_manager().caches()) {
+    objects.push_back("cache " + id + "\n");
+  }
+  std::sort(objects.begin(), objects.end());
+  for (const std::string& object : objects) out += object;
   for (const auto& range : WorkbookRangesById(workbook)) {
     out += "range " + range->id() + " " + ToGridRangeData(range->range()).ShortDebugString() + " " +
            std::to_string(range->type()) + "\n";
@@ -354,10 +371,51 @@ class Commands {
                                                          model::STWorkbookRangeType_named);
   }
 
+  // A shape anchored to two cells, added, moved or removed.
+  std::shared_ptr<core::Mutation> Drawing(const Workbook& workbook) {
+    const std::string id = "drawing" + std::to_string(Pick(3));
+    if (workbook.drawing_manager().GetDrawing(id) != nullptr && Chance(40)) {
+      return std::make_shared<RemoveDrawingMutation>(kSheet, id);
+    }
+    model::CTDrawingDmlXdr drawing;
+    auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_two_cell_anchor();
+    const int32_t row = Pick(rows_);
+    const int32_t col = Pick(cols_);
+    anchor.mutable_from()->mutable_row()->set_value(row);
+    anchor.mutable_from()->mutable_col()->set_value(col);
+    anchor.mutable_to()->mutable_row()->set_value(row + Pick(4));
+    anchor.mutable_to()->mutable_col()->set_value(col + Pick(3));
+    anchor.mutable_to()->mutable_row_off()->set_value(5);
+    anchor.set_edit_as(Chance(50) ? model::STEditAsDmlXdr_twoCell : model::STEditAsDmlXdr_oneCell);
+    anchor.mutable_sp();
+    if (workbook.drawing_manager().GetDrawing(id) == nullptr) {
+      return std::make_shared<AddDrawingMutation>(kSheet, id, "object" + id,
+                                                  model::STDrawingType_shape, drawing, Pick(3));
+    }
+    return std::make_shared<UpdateDrawingMutation>(kSheet, id, drawing);
+  }
+
+  // A pivot table over a block, with a cache of its own, added, moved or removed.
+  std::shared_ptr<core::Mutation> Pivot(const Workbook& workbook) {
+    const std::string id = "pivot" + std::to_string(Pick(2));
+    const std::string cache = "cache" + id;
+    const bool held = workbook.pivot_table_manager().tables().contains(id);
+    if (held && Chance(40)) return std::make_shared<RemovePivotTableMutation>(id, cache);
+    const int64_t row = Pick(rows_ - 3);
+    const int64_t col = Pick(cols_ - 2);
+    const PivotTable table(id, cache, GridRange(kSheet, {{row, col}, {row + 2, col + 1}}),
+                           std::make_shared<model::CTPivotTableDefinition>());
+    if (held) return std::make_shared<UpdatePivotTableMutation>(table);
+    return std::make_shared<AddPivotTableMutation>(
+        table, PivotCache{cache, std::make_shared<model::CTPivotCacheDefinition>()});
+  }
+
   std::shared_ptr<core::Mutation> Mutation(const Workbook& workbook) {
     auto values = std::make_shared<ValueStore>();
     auto styles = std::make_shared<XfStore>();
-    const int kind = Pick(19);
+    const int kind = Pick(21);
+    if (kind == 19) return Drawing(workbook);
+    if (kind == 20) return Pivot(workbook);
     if (kind == 15) return Table(workbook);
     if (kind == 16) return Format(workbook);
     if (kind == 17) return State();

@@ -23,6 +23,7 @@
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/mutation/object/drawing_mutations.h"
+#include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/mutation/object/table_mutations.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
@@ -286,6 +287,9 @@ Mutations GenerateMergeCellsMutations(const DeleteDimensionMutation& deletion,
   return mutations;
 }
 
+// The drawings of the sheet whose anchors the insertion that undoes the deletion would not give
+// back as they are (a one-cell anchor in the deleted lines, a two-cell anchor that they shrink, an
+// anchor at their edge), as they stand now, by the order of their adding.
 Mutations GenerateUpdateDrawingMutations(const DeleteDimensionMutation& deletion,
                                          const Workbook& workbook) {
   Mutations mutations;
@@ -294,16 +298,40 @@ Mutations GenerateUpdateDrawingMutations(const DeleteDimensionMutation& deletion
   const DrawingManager& drawings = workbook.drawing_manager();
   for (const std::string& id : drawings.drawing_ids()) {
     const std::shared_ptr<const Drawing> drawing = drawings.GetDrawing(id);
-    if (drawing == nullptr || drawing->sheet_id() != deletion.sheet_id() ||
-        !drawing->IsOneCellAnchor() || drawing->drawing().eg_anchor_dml_xdr_size() == 0) {
-      continue;
+    if (drawing == nullptr || drawing->sheet_id() != deletion.sheet_id()) continue;
+    Drawing moved(drawing->sheet_id(), id, drawing->object_id(), drawing->ZIndex(),
+                  drawing->drawing_type(), drawing->drawing());
+    if (IsRows(type)) {
+      moved.DeleteRow(deletion.index(), deletion.count());
+      moved.InsertRow(deletion.index(), deletion.count());
+    } else {
+      moved.DeleteCol(deletion.index(), deletion.count());
+      moved.InsertCol(deletion.index(), deletion.count());
     }
-    const auto& from = drawing->drawing().eg_anchor_dml_xdr(0).one_cell_anchor().from();
-    const int64_t at = IsRows(type) ? from.row().value() : from.col().value();
-    if (deletion.index() <= at && at < int64_t{deletion.index()} + deletion.count()) {
-      mutations.push_back(
-          std::make_shared<UpdateDrawingMutation>(deletion.sheet_id(), id, drawing->drawing()));
-    }
+    if (moved.drawing().SerializeAsString() == drawing->drawing().SerializeAsString()) continue;
+    mutations.push_back(
+        std::make_shared<UpdateDrawingMutation>(deletion.sheet_id(), id, drawing->drawing()));
+  }
+  return mutations;
+}
+
+// The pivot tables of the sheet whose places the deletion shrinks or moves so that the insertion
+// that undoes it would not give them back, as they stand now, by id.
+Mutations GenerateRestorePivotTableMutations(const DeleteDimensionMutation& deletion,
+                                             const Workbook& workbook) {
+  Mutations mutations;
+  const model::STDimensionType type = deletion.dimension_type();
+  if (!IsRowsOrCols(type)) return mutations;
+  for (const auto* entry : EntriesById(workbook.pivot_table_manager().tables())) {
+    const PivotTable& table = *entry->second;
+    if (table.location.sheet_id != deletion.sheet_id()) continue;
+    // The applier leaves a table whose place the deletion takes away where it is.
+    GridRange moved = table.location;
+    moved.Delete(deletion.index(), deletion.count(), type);
+    if (moved.IsInvalid()) moved = table.location;
+    moved.Insert(deletion.index(), deletion.count(), type);
+    if (moved == table.location) continue;
+    mutations.push_back(std::make_shared<UpdatePivotTableMutation>(table));
   }
   return mutations;
 }
@@ -416,6 +444,7 @@ Mutations ReverseDeleteDimensionMutation(const std::shared_ptr<Mutation>& mutati
   for (auto& one : GenerateRestoreTableMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateMergeCellsMutations(deletion, *sheet)) append(one);
   for (auto& one : GenerateUpdateDrawingMutations(deletion, *workbook)) append(one);
+  for (auto& one : GenerateRestorePivotTableMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateAddCommentMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateRestoreFormatMutations(deletion, *workbook)) append(one);
   return mutations;

@@ -260,6 +260,44 @@ TEST_F(Reverses, DeletionComesBackWithItsCellsAndShapes) {
   }
 }
 
+// A deletion's undo gives pivot tables and drawings back their places, also those the deletion
+// shrinks or moves to its edge.
+TEST_F(Reverses, DeletionGivesPivotTablesAndDrawingsTheirPlaces) {
+  const auto pivot = [&](int first_col, int last_col) {
+    return PivotTable("p", "c", GridRange(kSheet, {2, first_col}, {4, last_col}),
+                      std::make_shared<model::CTPivotTableDefinition>());
+  };
+  Apply(std::make_shared<AddPivotTableMutation>(
+      pivot(5, 5), PivotCache{"c", std::make_shared<model::CTPivotCacheDefinition>()}));
+  model::CTDrawingDmlXdr drawing;
+  auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_two_cell_anchor();
+  anchor.mutable_from()->mutable_col()->set_value(2);
+  anchor.mutable_to()->mutable_col()->set_value(6);
+  anchor.mutable_to()->mutable_col_off()->set_value(7);
+  anchor.set_edit_as(model::STEditAsDmlXdr_twoCell);
+  anchor.mutable_sp();
+  Apply(std::make_shared<AddDrawingMutation>(kSheet, "d", "o", model::STDrawingType_shape, drawing,
+                                             1));
+  for (const auto& [index, count] : {std::pair{1, 3}, {5, 1}, {3, 3}, {6, 2}}) {
+    const std::string before_pivot =
+        ToGridRangeData(workbook_->pivot_table_manager().tables().at("p")->location)
+            .ShortDebugString();
+    const std::string before_drawing =
+        workbook_->drawing_manager().GetDrawing("d")->drawing().ShortDebugString();
+    const auto deletion = std::make_shared<DeleteDimensionMutation>(index, count, kSheet, kCols);
+    const Mutations reverse = ReverseMutation(deletion, workbook_);
+    Apply(deletion);
+    Apply(reverse);
+    EXPECT_EQ(ToGridRangeData(workbook_->pivot_table_manager().tables().at("p")->location)
+                  .ShortDebugString(),
+              before_pivot)
+        << index << " " << count;
+    EXPECT_EQ(workbook_->drawing_manager().GetDrawing("d")->drawing().ShortDebugString(),
+              before_drawing)
+        << index << " " << count;
+  }
+}
+
 TEST_F(Reverses, InsertionSetsBackWhatItStretches) {
   Apply(std::make_shared<MergeCellsMutation>(ToGridRangeData(GridRange(kSheet, {3, 0}, {7, 1}))));
   for (const auto& [index, merged] : {std::pair{4, true}, {3, false}, {8, false}}) {
