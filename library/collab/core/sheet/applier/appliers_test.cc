@@ -988,6 +988,31 @@ TEST(Appliers, ReplaceTheDirtyRangesOfTheTypesTheyName) {
       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT);
 }
 
+// A formula result over whole columns without a pivot-table place clears only the cells that hold
+// one, and lays its style over the columns.
+TEST(Appliers, ClearPivotCellsOfWholeColumnsByWhatTheyHold) {
+  Workbook workbook;
+  const ErrorRef inserted =
+      ApplyMutation(workbook, *Read(Insert("sheet1", 0, "Data", 1048576)), {});
+  ASSERT_TRUE(inserted.ok()) << inserted->ToString();
+  Worksheet& sheet = *workbook.sheet_manager().GetWorksheetById("sheet1");
+  PivotTableCellData held;
+  held.pivot_table_id = "p";
+  sheet.SetPivotTableCellData(70000, 1, held);
+  sheet.SetPivotTableCellData(5, 3, held);
+  const ErrorRef error = ApplyMutation(workbook, *Read(R"(type: Type_set_cell_for_formula
+      set_cell_for_formula { grid_range_data { sheet_id: "sheet1" start_col_index: 1
+      end_row_index: 2147483647 end_col_index: 2 } cell_delta { xf_id { value: 0 } }
+      xf_delta { xfs { font_id { value: 0 } } fonts { b { value: true } } } })"),
+                                       {.check_mutations = true});
+  ASSERT_TRUE(error.ok()) << error->ToString();
+  EXPECT_EQ(sheet.GetPivotTableCellDataOrNull(70000, 1), nullptr);
+  EXPECT_NE(sheet.GetPivotTableCellDataOrNull(5, 3), nullptr);
+  ASSERT_NE(sheet.dimension().GetUnsafeColPropertyPtr(2), nullptr);
+  EXPECT_TRUE(sheet.dimension().GetUnsafeColPropertyPtr(2)->default_style().font().b().value());
+  EXPECT_TRUE(sheet.StoredCellsIn({{0, 0}, {kOpenBound, kOpenBound}}).empty());
+}
+
 TEST(Appliers, HaveOneRowPerKindAndNoneElsewhere) {
   EXPECT_EQ(GetMutationApplier(mutation::pb::Type_empty), nullptr);
   EXPECT_EQ(GetMutationApplier(47), nullptr);

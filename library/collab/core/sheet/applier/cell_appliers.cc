@@ -350,6 +350,18 @@ ErrorRef WriteSetCellForFormula(Workbook& workbook, Sheet& sheet, const Mutation
   if (sheet.id() != cells.range().sheet_id) return nullptr;
   auto& worksheet = static_cast<Worksheet&>(sheet);
   const Rect rect = ClipToSheet(cells.range(), worksheet);
+  if (change.pivot_table_ref() == nullptr) {
+    // Clearing touches only the cells that hold pivot-table data, however large the block.
+    std::vector<Location> held;
+    const auto view =
+        worksheet.pivot_table_cell_data_grid().NewCellDataGridView(DimensionFirst::kRow, rect);
+    for (auto cell = view.begin(); !cell.at_end(); ++cell) held.push_back({cell.row(), cell.col()});
+    for (const Location& cell : held) {
+      worksheet.ClearPivotTableCellData(static_cast<int32_t>(cell.row),
+                                        static_cast<int32_t>(cell.col));
+    }
+    return nullptr;
+  }
   CellDeltaIdMapper mapper;
   for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
     for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
