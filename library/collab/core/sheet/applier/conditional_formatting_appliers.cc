@@ -227,22 +227,11 @@ ErrorRef RemoveFormatting(Workbook& workbook, Sheet& sheet, const Mutation& muta
   return ApplyInCfSupported(workbook, change, sheet);
 }
 
-// Whether the formula managers hear of a rewritten rule. Those of a format on another sheet than
-// the one whose rows or columns changed do not: its links have moved with the change already, or
-// will when the changed sheet's step runs later, and hearing of the new rule first would move them
-// twice. They keep the old rule until the format next changes.
-enum class TellManagers : bool { kNo, kYes };
-
-// Stores the format with its new rule, and tells every worksheet's formula manager that holds the
-// rule, or must now, as an update of the format over its present ranges would.
-ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
-                            const ConditionalFormatting& format, model::CTCfRuleMsSml09 rule,
-                            TellManagers tell) {
-  ConditionalFormatting rewritten = format;
-  rewritten.rule = std::make_shared<const model::CTCfRuleMsSml09>(std::move(rule));
-  holder.mutable_conditional_formatting_manager().Update(rewritten);
-  if (tell == TellManagers::kNo) return nullptr;
-  const UpdateConditionalFormattingMutation change(holder.id(), rewritten, rewritten.ranges);
+// Tells every worksheet's formula manager that holds the format's rule, or must now, of the format
+// as an update of it over its present ranges would.
+ErrorRef TellManagers(Workbook& workbook, const std::string& holder_id,
+                      const ConditionalFormatting& format) {
+  const UpdateConditionalFormattingMutation change(holder_id, format, format.ranges);
   const SheetManager& sheets = workbook.sheet_manager();
   for (const std::string& id : sheets.sheet_ids()) {
     const std::shared_ptr<Worksheet> reader = sheets.GetWorksheetById(id);
@@ -250,6 +239,16 @@ ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
     RETURN_IF_ERROR(ApplyInCfSupported(workbook, change, *reader));
   }
   return nullptr;
+}
+
+// Stores the format with its new rule and, when `tell`, tells the managers of it.
+ErrorRef StoreRewrittenRule(Workbook& workbook, Worksheet& holder,
+                            const ConditionalFormatting& format, model::CTCfRuleMsSml09 rule,
+                            bool tell) {
+  ConditionalFormatting rewritten = format;
+  rewritten.rule = std::make_shared<const model::CTCfRuleMsSml09>(std::move(rule));
+  holder.mutable_conditional_formatting_manager().Update(rewritten);
+  return tell ? TellManagers(workbook, holder.id(), rewritten) : nullptr;
 }
 
 }  // namespace
@@ -265,9 +264,27 @@ ErrorRef FollowDimensionChangeInCfFormulas(
     std::optional<model::CTCfRuleMsSml09> rule = formula::CfRuleAfterDimensionChange(
         *now->rule, holder.id(), old->ranges, now->ranges, change, names.names());
     if (!rule) continue;
-    const TellManagers tell =
-        holder.id() == change.changed ? TellManagers::kYes : TellManagers::kNo;
-    RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *now, std::move(*rule), tell));
+    RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *now, std::move(*rule), true));
+  }
+  return nullptr;
+}
+
+ErrorRef RetellCfRulesReading(Workbook& workbook, const std::string& changed) {
+  const SheetManager& sheets = workbook.sheet_manager();
+  const auto among = [&sheets](const std::string& first, const std::string& last) {
+    return sheets.GetSheetIdsAmongTwoSheets(first, last);
+  };
+  for (const std::string& id : sheets.sheet_ids()) {
+    const std::shared_ptr<Worksheet> holder = sheets.GetWorksheetById(id);
+    if (id == changed || holder == nullptr || !holder->HasLoaded()) continue;
+    for (const auto& format : holder->conditional_formatting_manager().formattings()) {
+      if (format == nullptr || format->rule == nullptr) continue;
+      const bool reads = std::ranges::any_of(
+          format->rule->formula_model(), [&](const model::CTFormulaModel& model) {
+            return IsFormulaModelAffectSheet(model, changed, among);
+          });
+      if (reads) RETURN_IF_ERROR(TellManagers(workbook, id, *format));
+    }
   }
   return nullptr;
 }
@@ -283,8 +300,7 @@ ErrorRef FollowSheetDeletionInCfFormulas(Workbook& workbook, Worksheet& holder,
         formula::CfRuleAfterSheetDeletion(*format->rule, holder.id(), format->ranges, deleted,
                                           deletion.sheet_order(), deletion.names());
     if (!rule) continue;
-    RETURN_IF_ERROR(
-        StoreRewrittenRule(workbook, holder, *format, std::move(*rule), TellManagers::kYes));
+    RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *format, std::move(*rule), true));
   }
   return nullptr;
 }
@@ -300,8 +316,7 @@ ErrorRef FollowSheetRenameInCfFormulas(Workbook& workbook, Worksheet& holder,
         *format->rule, holder.id(), format->ranges, renamed, names.names());
     if (!rule) continue;
     // The models name sheets by id and stay as they are.
-    RETURN_IF_ERROR(
-        StoreRewrittenRule(workbook, holder, *format, std::move(*rule), TellManagers::kNo));
+    RETURN_IF_ERROR(StoreRewrittenRule(workbook, holder, *format, std::move(*rule), false));
   }
   return nullptr;
 }

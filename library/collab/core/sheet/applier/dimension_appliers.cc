@@ -280,6 +280,7 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
                                          change.index(), change.count(), kInsert<Change>));
   RETURN_IF_ERROR(
       FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats_before));
+  RETURN_IF_ERROR(RetellCfRulesReading(workbook, change.sheet_id()));
   return FollowDimensionChangeInDvRules(workbook, worksheet, rule_change);
 }
 

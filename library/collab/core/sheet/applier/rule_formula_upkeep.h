@@ -23,10 +23,17 @@ class Worksheet;
 // When rows or columns of `change` are inserted or deleted: rewrites the formulas of the formats of
 // `holder`, which stood as `before` ahead of the change and now stand where the change left them
 // (on a sheet other than the changed one, where they were). Runs in each worksheet's own step, so
-// that a sheet that loads later follows too.
+// that a sheet that loads later follows too; the managers hear of each rewritten rule.
 ErrorRef FollowDimensionChangeInCfFormulas(
     Workbook& workbook, Worksheet& holder, const formula::RuleDimensionChange& change,
     const std::vector<std::shared_ptr<const ConditionalFormatting>>& before);
+
+// In the changed sheet's step, after the change reached the formula managers: those of the formats
+// of every other loaded worksheet that read sheet `changed` hear of them again. A format's own
+// step tells them of its rewritten rule too, but may run before the change reaches them, which
+// then moves its new links a second time; hearing of the rule again after it sets them right
+// whichever step ran first.
+ErrorRef RetellCfRulesReading(Workbook& workbook, const std::string& changed);
 
 // After sheet `deleted`, which stood at `index` of the sheet order, left the workbook: rewrites the
 // formulas of the formats of `holder` that name it. A sheet name that names no sheet is taken for

@@ -158,10 +158,6 @@ struct Case {
   std::function<std::shared_ptr<Mutation>()> edit;
   std::string expected;
   Rect expected_range;
-  // The graphs of a format on another sheet keep the links of its old rule (they move with the
-  // change but do not hear of the new rule), so one whose reference the change deletes still
-  // reads the deleted cells there.
-  bool graphs_match = true;
 };
 
 std::function<std::shared_ptr<Mutation>()> Insert(int index, int count, model::STDimensionType type,
@@ -224,8 +220,11 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
        Insert(0, 1, kRows, "sheet2"), "B2>Sheet2!$C$4", b2_b5},
       {"rows of another sheet leave formulas that do not read it", "sheet1", b2_b5, "B2>$C$3",
        Insert(0, 4, kRows, "sheet2"), "B2>$C$3", b2_b5},
-      {"a rule on another sheet reading the changed one", "sheet2", b2_b5, "Sheet1!A1=B2",
-       Delete(0, 1, kCols), "#REF!=B2", b2_b5, false},
+      {"a rule on a later sheet reading the changed one", "sheet2", b2_b5, "Sheet1!A1=B2",
+       Delete(0, 1, kCols), "#REF!=B2", b2_b5},
+      {"a rule on an earlier sheet reading the changed one", "sheet1", b2_b5,
+       "AND(Sheet2!$A$1=B2,Sheet2!$C$9>0)", Delete(0, 1, kCols, "sheet2"),
+       "AND(#REF!=B2,Sheet2!$B$9>0)", b2_b5},
       {"deleting a sheet the rule names", "sheet1", b2_b5, "B2>Sheet2!C3+1",
        [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); }, "B2>#REF!C3+1", b2_b5},
       {"deleting the end of a run of sheets shrinks the run", "sheet1", b2_b5,
@@ -249,7 +248,7 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
     AddRule(test.sheet, {test.range}, test.formula);
     ASSERT_EQ(Apply(*test.edit()), "");
     EXPECT_EQ(Formula(test.sheet), test.expected);
-    if (test.graphs_match) ExpectGraphsMatchFormats();
+    ExpectGraphsMatchFormats();
     const Rect& want = test.expected_range;
     EXPECT_EQ(Range(test.sheet),
               (std::vector<int64_t>{want.start.row, want.start.col, want.end.row, want.end.col}));
