@@ -1,6 +1,7 @@
 // doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
 // streamed way a series of frames; the exit status is 0 whatever the answer says.
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ std::string NowInMilliseconds() {
 
 int main(int argc, char** argv) {
   std::string begin = NowInMilliseconds();
+  // Opening a package turns the time of each of its entries into local time, and with TZ unset the
+  // C library looks at the zone file again for every one, thousands of times in a large package.
+  // Naming the zone file that it reads by default keeps the local time and reads it once.
+  setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
   auto opts = std::make_shared<Opts>();
   opts->Init(argc, argv);
   opts->time_point_begin = begin;

@@ -1,6 +1,7 @@
 #include "converter/impexp/file_type.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +22,7 @@ Type Lookup(const std::unordered_map<std::string_view, Type>& table, std::string
 
 }  // namespace
 
-ImportFileType GetImportFileType(const std::string& path) {
+ImportFileType GetImportFileType(const std::string& path, std::optional<nio::FileSystem>* package) {
   static const auto* by_content = new std::unordered_map<IOFileType, Type>{
       {IOFileType::kDocx, Type::kDocx},    {IOFileType::kXlsx, Type::kXlsx},
       {IOFileType::kPptx, Type::kPptx},    {IOFileType::kDoc, Type::kLegacy03},
@@ -40,7 +41,7 @@ ImportFileType GetImportFileType(const std::string& path) {
   };
   std::string extension = nio::Path(path).GetExtension().text();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  IOFileType content = ooxml::crypt::ReadFileType(path);
+  IOFileType content = ooxml::crypt::ReadFileType(path, package);
   if (auto found = by_content->find(content); found != by_content->end()) return found->second;
   if (content == IOFileType::kEncryptedOOXML) return Lookup(*encrypted_by_extension, extension);
   return Lookup(*by_extension, extension);

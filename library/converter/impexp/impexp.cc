@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -409,11 +410,17 @@ ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts) {
       opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
   ErrorOr<std::string> made = CreateTempDir(directory);
   RETURN_IF_ERROR(made);
-  ImportFileType type = GetImportFileType(opts.src_path);
+  // The import reads the package that the check opened instead of reading its directory again.
+  std::optional<nio::FileSystem> package;
+  ImportFileType type = GetImportFileType(opts.src_path, &package);
   if (type == ImportFileType::kUnknown) {
     return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
   }
   auto config = std::make_shared<ooxml::importer::ImportConfig>();
+  if (package) {
+    config->opened_package = std::make_shared<const ooxml::importer::OpenedPackage>(
+        ooxml::importer::OpenedPackage{.path = opts.src_path, .files = std::move(*package)});
+  }
   config->temp_dir = *made;
   config->file_type = type;
   config->password = opts.passwd;

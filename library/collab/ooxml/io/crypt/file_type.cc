@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -71,9 +72,10 @@ IOFileType CompoundFileType(const std::string& path) {
 
 // The content types are searched as bytes, so a type named anywhere in the part counts. The part
 // is read a piece at a time, each piece searched together with the end of the one before.
-IOFileType PackageType(const std::string& path) {
+IOFileType PackageType(const std::string& path, std::optional<nio::FileSystem>* package) {
   const ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = path});
   if (!archive.ok()) return kUnknown;
+  if (package != nullptr) *package = *archive;
   const nio::Path part(std::string{kContentTypesXml});
   const ErrorOr<nio::FileStatus> status = archive->GetFileStatus(part);
   if (!status.ok() || !status->Exists()) return kUnknown;
@@ -143,7 +145,7 @@ bool LooksLikeHtml(std::string_view head) {
 
 }  // namespace
 
-IOFileType ReadFileType(const std::string& path) {
+IOFileType ReadFileType(const std::string& path, std::optional<nio::FileSystem>* package) {
   if (path.empty()) return kUnknown;
   std::string head;
   {
@@ -155,7 +157,7 @@ IOFileType ReadFileType(const std::string& path) {
     head = buffer.ReadUtf8();
   }
   if (head.starts_with(kOleSignature)) return CompoundFileType(path);
-  if (head.starts_with(kZipSignature)) return PackageType(path);
+  if (head.starts_with(kZipSignature)) return PackageType(path, package);
   if (head.starts_with(kJpgSignature)) return kJpg;
   if (head.starts_with(kPngSignature)) return kPng;
   if (head.starts_with(kRtfSignature)) return kRtf;

@@ -2,7 +2,10 @@
 // from what they contain.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "bedrock/nio/filesystem/file_system.h"
 
 namespace brevane::docs::ooxml::crypt {
 
@@ -24,8 +27,10 @@ enum IOFileType : int {
 };
 
 // Never fails: whatever cannot be opened, read or recognised is kUnknown. Reads at most 4096
-// bytes, and opens compound files and packages a second time to look inside.
-IOFileType ReadFileType(const std::string& path);
+// bytes, and opens compound files and packages a second time to look inside. When `package` is
+// given and the file opens as a ZIP archive, it receives that archive, whatever the type, so that
+// a caller about to read the package need not read its directory again.
+IOFileType ReadFileType(const std::string& path, std::optional<nio::FileSystem>* package = nullptr);
 
 // Whether the path is a compound file with an "EncryptionInfo" stream, that is, an encrypted
 // package; whatever it is called.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bedrock/nio/filesystem/file_system.h"
 #include "collab/core/base/command/import_event.h"
 #include "collab/ooxml/io/base/asset_collector.h"
 #include "collab/ooxml/io/base/collector.h"
@@ -28,6 +29,12 @@ struct SliceOption {
   int64_t size = 2300;  // In a unit that the document kind chooses.
 };
 
+// A package that is already open, such as the one that the file-type check read.
+struct OpenedPackage {
+  std::string path;  // The local file, as the import is asked for it.
+  nio::FileSystem files;
+};
+
 // Copies share the objects behind the pointers. OOXMLImporter gives its own copy a `meta`, an
 // `asset_collector` and a `temp_dir` where the caller gave none.
 struct ImportConfig {
@@ -40,6 +47,8 @@ struct ImportConfig {
   std::string password;  // Of an encrypted package.
   ImportFileType file_type = ImportFileType::kDocx;
   std::shared_ptr<CollectorTable> collectors;  // May stay null.
+  // Read instead of opening the file again when the import is of the same path; may stay null.
+  std::shared_ptr<const OpenedPackage> opened_package;
 };
 
 }  // namespace brevane::docs::ooxml::importer

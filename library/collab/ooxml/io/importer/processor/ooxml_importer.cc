@@ -6,10 +6,20 @@
 #include "collab/ooxml/io/base/open_package.h"
 
 namespace brevane::docs::ooxml::importer {
+namespace {
+
+// The package that the caller opened already, else the file opened now.
+ErrorOr<nio::FileSystem> SourcePackage(const std::string& path, const ImportConfig& config) {
+  const std::shared_ptr<const OpenedPackage>& opened = config.opened_package;
+  if (opened && opened->path == path) return opened->files;
+  return OpenPackage(path, config.password);
+}
+
+}  // namespace
 
 ErrorRef OOXMLImporter::Import(const std::string& path, const ImportConfig& config) {
   if (!processor::PartExists(nio::GetLocalFileSystem(), path)) return kFileNotFoundError();
-  ASSIGN_OR_RETURN(const nio::FileSystem file_system, OpenPackage(path, config.password));
+  ASSIGN_OR_RETURN(const nio::FileSystem file_system, SourcePackage(path, config));
 
   ImportConfig own_config = config;
   if (!ValidateImportConfig(own_config)) return kBadImportConfigError();
