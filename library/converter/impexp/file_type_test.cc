@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bedrock/nio/local/temporary_directory.h"
@@ -57,6 +58,24 @@ TEST(FileTypeTest, ContentFirstThenTheExtension) {
     EXPECT_EQ(GetImportFileType(path(c.name)), c.type) << c.name;
   }
   EXPECT_EQ(GetImportFileType(""), ImportFileType::kUnknown);
+}
+
+// The archive that the check opened is handed on, and only an archive is.
+TEST(FileTypeTest, HandsOnThePackageItOpened) {
+  nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  auto path = [&](std::string_view name) { return (directory.path() / name).text(); };
+  ASSERT_TRUE(WriteJsonToFile(path("make.py"), kMakeWordPackage));
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + path("make.py") + " " + path("a.docx")).c_str()), 0);
+  ASSERT_TRUE(WriteJsonToFile(path("b.docx"), "plain text"));
+
+  std::optional<nio::FileSystem> package;
+  EXPECT_EQ(GetImportFileType(path("a.docx"), &package), ImportFileType::kDocx);
+  ASSERT_TRUE(package.has_value());
+  EXPECT_TRUE(package->FileExists(nio::Path("word/document.xml")).GetOr(false));
+
+  std::optional<nio::FileSystem> none;
+  EXPECT_EQ(GetImportFileType(path("b.docx"), &none), ImportFileType::kDocx);
+  EXPECT_FALSE(none.has_value());
 }
 
 }  // namespace
