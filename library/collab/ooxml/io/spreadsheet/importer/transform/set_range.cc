@@ -22,6 +22,8 @@ using core::sheet::CellDeltaBuilder;
 using core::sheet::GridRange;
 using core::sheet::Location;
 using core::sheet::mutation::pb::CellDeltaAtPosition;
+// The deltas of a mutation, gathered where the mutation keeps them.
+using CellDeltas = google::protobuf::RepeatedPtrField<CellDeltaAtPosition>;
 using core::sheet::mutation::pb::DynamicDependency;
 
 // The formats of a date cell without a style of its own.
@@ -209,7 +211,7 @@ SetRangeEntryParam NewParam(const WorkbookCache& workbook, WorksheetCache& sheet
 }
 
 ErrorOr<core::MutationList> MakeMutation(const SetRangeEntryParam& param, const GridRange& range,
-                                         std::vector<CellDeltaAtPosition> deltas) {
+                                         CellDeltas deltas) {
   core::MutationList mutations;
   if (deltas.empty()) return mutations;
   CellDeltaBuilder builder(param.value_store, param.xf_store);
@@ -218,9 +220,7 @@ ErrorOr<core::MutationList> MakeMutation(const SetRangeEntryParam& param, const 
   *data->mutable_grid_range_data() = core::sheet::ToGridRangeData(range);
   data->set_allocated_xf_delta(builder.GenerateXfDelta().release());
   data->set_allocated_value_delta(builder.GenerateValueDelta().release());
-  auto& positions = *data->mutable_cell_delta_at_positions();
-  positions.Reserve(static_cast<int>(deltas.size()));
-  for (CellDeltaAtPosition& delta : deltas) *positions.Add() = std::move(delta);
+  data->mutable_cell_delta_at_positions()->Swap(&deltas);
   mutations.push_back(std::make_shared<core::sheet::SetRangeMutation>(std::move(data)));
   return mutations;
 }
@@ -317,7 +317,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   WorksheetCache& sheet) {
   const SetRangeEntryParam param = NewParam(workbook, sheet);
   const core::sheet::Rect& used = sheet.worksheet_range.rect;
-  std::vector<CellDeltaAtPosition> deltas;
+  CellDeltas deltas;
   int64_t row_number = 0;
   for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
     if (row.has_r()) {
@@ -342,7 +342,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       }
       if (location.IsInvalid()) continue;  // A row or column number below 1.
       if (!used.ContainsLocation(location)) break;
-      deltas.push_back(CreateCellDelta(param, cell, location));
+      *deltas.Add() = CreateCellDelta(param, cell, location);
       OfferCell(sheet, cell, row);
     }
     // Cleared items would stay allocated for reuse; these go.
@@ -359,7 +359,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   const core::sheet::Rect& used = sheet.worksheet_range.rect;
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   const int64_t slice_rows = slice.slice_rows;
-  std::vector<CellDeltaAtPosition> deltas;
+  CellDeltas deltas;
   const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
   while (slice.row_cursor < rows.size()) {
     model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
@@ -388,7 +388,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
         continue;
       }
       if (location.IsInvalid()) continue;  // A row or column number below 1.
-      deltas.push_back(CreateCellDelta(param, cell, location));
+      *deltas.Add() = CreateCellDelta(param, cell, location);
       OfferCell(sheet, cell, row);
     }
     ++slice.row_cursor;
