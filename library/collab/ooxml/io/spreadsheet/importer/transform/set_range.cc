@@ -345,8 +345,6 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       *deltas.Add() = CreateCellDelta(param, cell, location);
       OfferCell(sheet, cell, row);
     }
-    // Cleared items would stay allocated for reuse; these go.
-    google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
   }
   return MakeMutation(param, GridRange(sheet.sheet_info.id, used), std::move(deltas));
 }

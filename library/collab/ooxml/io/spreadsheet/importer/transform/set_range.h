@@ -30,8 +30,7 @@ struct SetRangeEntryParam {
 
 // All cells of the worksheet inside its used range, as one mutation, or none for a sheet without
 // content. Gives every row and cell without a reference the one that its position gives it. A cell
-// past the used range's last column ends its row. The rows keep their properties but lose their
-// cells, each row's as soon as its deltas are made, so that the cells are never held twice.
+// past the used range's last column ends its row.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet);
