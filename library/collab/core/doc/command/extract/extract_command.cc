@@ -117,11 +117,14 @@ std::shared_ptr<DocCommand> Extract(Doc& document) {
     out.push_back(std::make_shared<InsertTextMutation>(document.FullText(), 0, 0));
   }
   document.ForEachList([&](ListKind kind, auto& list) {
-    if constexpr (RangeListKind<std::remove_cvref_t<decltype(list)>>) {
+    using List = std::remove_cvref_t<decltype(list)>;
+    if constexpr (RangeListKind<List>) {
       AddRangeMutations(out, list, kInvalidInt64Range);
     } else {
       AddEntryMutations(out, kind, list, kInvalidInt64Range);
     }
+    // A taken list holds only what its values left behind: it goes at once.
+    if constexpr (!std::is_const_v<Doc>) list = List();
   });
   AddSettingMutations(out, document);
   for (size_t i = 1; i < out.size(); ++i) AsDocMutation(*out[i]).set_base_len(document.length());

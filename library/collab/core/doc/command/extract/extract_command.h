@@ -16,7 +16,8 @@ namespace brevane::docs::core::doc {
 // carries the document's length as its base length; the text's insertion carries 0.
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& document);
 // The same command, made by moving the lists' values out of `document` instead of copying them:
-// for a document that is not used again. What it then holds may only be destroyed or assigned to.
+// for a document that is not used again. What it then holds may only be destroyed or assigned to;
+// each list is emptied once its mutations are made, so that the two are never held whole together.
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document);
 
 // Appends the mutations that recreate the list `kind` of `document`. `span`, in keys, limits the
