@@ -8,11 +8,19 @@
 #include <memory>
 #include <string_view>
 
+#include "bedrock/logging/log.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/command/rebuild/rebuild_document.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace sheet = brevane::docs::core::sheet;
+
+// The formula graphs log each sheet that a mutation names and they do not hold: millions of inputs
+// would spend more time on these logs than on the commands.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  brevane::docs::SetLogEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const google::protobuf::LogSilencer silencer;
