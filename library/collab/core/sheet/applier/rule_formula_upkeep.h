@@ -49,8 +49,8 @@ ErrorRef FollowSheetRenameInCfFormulas(Workbook& workbook, Worksheet& holder,
 
 // The same for the data validations of `holder`, in its own step and, on the changed sheet, after
 // its grid moved: each rule's ranges follow the change, its formulas are rewritten for its first
-// cell, and its cells carry the new rule. Only the changed sheet's managers hear of it (see the
-// formats above).
+// cell, and its cells carry the new rule. The changed sheet's managers hear of it; those of other
+// sheets keep the old rule, whose links move with the change.
 ErrorRef FollowDimensionChangeInDvRules(Workbook& workbook, Worksheet& holder,
                                         const formula::RuleDimensionChange& change);
 
@@ -62,10 +62,5 @@ ErrorRef FollowSheetDeletionInDvRules(Workbook& workbook, Worksheet& holder,
 // After sheet `renamed` took its present name: the validations of `holder` that name it write it.
 ErrorRef FollowSheetRenameInDvRules(Workbook& workbook, Worksheet& holder,
                                     const std::string& renamed);
-
-// The rules of `holder` that a change of rows or columns rewrites (their formulas or their ranges),
-// by rule id, as they stand before it.
-std::vector<int32_t> DvRulesRewrittenBy(const Workbook& workbook, const Worksheet& holder,
-                                        const formula::RuleDimensionChange& change);
 
 }  // namespace brevane::docs::core::sheet

@@ -82,8 +82,8 @@ class RuleFormulaUpkeep : public testing::Test {
     return {rect.start.row, rect.start.col, rect.end.row, rect.end.col};
   }
 
-  // Each worksheet's conditional-format graph holds the same blocks as one built afresh from the
-  // formats.
+  // Each worksheet's conditional-format and validation graphs hold the same blocks as graphs built
+  // afresh from the formats and rules.
   void ExpectGraphsMatchFormats() {
     ErrorOr<FormulaSupport*> kept = GetFormulaSupport(*book_);
     ASSERT_TRUE(kept.ok());
@@ -96,7 +96,10 @@ class RuleFormulaUpkeep : public testing::Test {
       if (managers == nullptr) return found;
       for (const std::string& sheet : {"sheet1", "sheet2", "sheet3"}) {
         for (const auto& node : managers->conditional_formatting.GetAllNodes(sheet)) {
-          if (!node->removed()) found.push_back(node->grid_range().ToString());
+          if (!node->removed()) found.push_back("cf " + node->grid_range().ToString());
+        }
+        for (const auto& node : managers->data_validation.GetAllNodes(sheet)) {
+          if (!node->removed()) found.push_back("dv " + node->grid_range().ToString());
         }
       }
       std::sort(found.begin(), found.end());
@@ -115,7 +118,13 @@ class RuleFormulaUpkeep : public testing::Test {
     rule.mutable_formula1()->set_value(formula1);
     if (!formula2.empty()) rule.mutable_formula2()->set_value(formula2);
     rule.mutable_sqref()->set_value(sqref);
-    for (const GridRange& range : formula::DvRuleRanges(rule, sheet)) {
+    const std::vector<GridRange> ranges = formula::DvRuleRanges(rule, sheet);
+    auto parse = book_->defined_name_parse_data_source();
+    formula::ParseDataSourceOf source(parse);
+    *rule.mutable_formula_model1() = formula_model::String2FormulaModel(
+        formula1, ranges.front().rect.start.row, ranges.front().rect.start.col, sheet, &source,
+        formula::ParseType::kOther);
+    for (const GridRange& range : ranges) {
       CellDeltaBuilder cell(std::make_shared<ValueStore>(), std::make_shared<XfStore>());
       cell.SetDvRule(rule);
       const ErrorRef error =
@@ -350,6 +359,7 @@ TEST_F(RuleFormulaUpkeep, ValidationFormulasFollowTheirFirstCell) {
     AddValidation(test.sheet, test.sqref, test.formula1, test.formula2);
     ASSERT_EQ(Apply(*test.edit()), "");
     EXPECT_EQ(Validations(test.sheet), test.expected);
+    ExpectGraphsMatchFormats();
   }
 }
 

@@ -57,19 +57,6 @@ ErrorRef StoreRewrittenRules(Workbook& workbook, Worksheet& holder,
 
 }  // namespace
 
-std::vector<int32_t> DvRulesRewrittenBy(const Workbook& workbook, const Worksheet& holder,
-                                        const formula::RuleDimensionChange& change) {
-  const formula::WorkbookRuleFormulaNames names(workbook);
-  std::vector<int32_t> ids;
-  for (const auto& [id, cells] : formula::DvRuleCells(holder)) {
-    if (formula::DvRuleAfterDimensionChange(holder.value_store().data_validations.Get(id),
-                                            holder.id(), change, names.names())) {
-      ids.push_back(id);
-    }
-  }
-  return ids;
-}
-
 ErrorRef FollowDimensionChangeInDvRules(Workbook& workbook, Worksheet& holder,
                                         const formula::RuleDimensionChange& change) {
   const formula::WorkbookRuleFormulaNames names(workbook);
