@@ -149,6 +149,20 @@ def insert_lines(sheet_id, index, count, dimension=SHEET_ROWS):
             protobuf_number(6, dimension))
 
 
+def delete_lines(sheet_id, index, count, dimension=SHEET_ROWS):
+    """The mutation that deletes `count` rows or columns from `index` on of a sheet."""
+    return (12, 13, protobuf_field(3, protobuf_number(1, index)) +
+            protobuf_field(4, protobuf_number(1, count)) +
+            protobuf_field(5, protobuf_field(1, sheet_id.encode())) +
+            protobuf_number(6, dimension))
+
+
+def delete_sheet(sheet_id, index):
+    """The mutation that deletes the sheet at `index`."""
+    return (2, 3, protobuf_field(3, protobuf_field(1, sheet_id.encode())) +
+            protobuf_field(4, protobuf_number(1, index)))
+
+
 def _sheet_job(command, folder, **flags):
     answer = respond({"doc_type": 1, "cmd_type": command, "tmp_path": folder / "tmp", **flags})
     if answer["retCode"] != 0:

@@ -9,8 +9,6 @@ import unittest
 
 import program
 
-DELETE_SHEET = 2  # A mutation kind.
-
 WRITE_RULES = r"""
 import openpyxl, sys
 from openpyxl.formatting.rule import CellIsRule, FormulaRule
@@ -41,15 +39,6 @@ for s in w.worksheets:
 """
 
 
-number = program.protobuf_number
-field = program.protobuf_field
-
-
-def delete_sheet(sheet_id, index):
-    return program.sheet_revision((DELETE_SHEET, 3, field(3, field(1, sheet_id.encode())) +
-                                   field(4, number(1, index))))
-
-
 class SheetRuleFormulasTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -73,7 +62,8 @@ class SheetRuleFormulasTest(unittest.TestCase):
         ]))
 
     def test_rules_naming_a_deleted_sheet_read_ref(self):
-        self.assertEqual(self.export_after(lambda ids: delete_sheet(ids[1], 1)), sorted([
+        self.assertEqual(self.export_after(
+            lambda ids: program.sheet_revision(program.delete_sheet(ids[1], 1))), sorted([
             "Data B2:B6 ['B2>$D$1']",
             "Data C8:C9 ['C8=#REF!$A$2']",
             "Data B1:B9 ['$D$9']",

@@ -3,10 +3,10 @@
 // conditional formats, the sheet's own grids, and every formula of the workbook that reads the
 // changed sheet, in its cell and in the formula managers.
 //
-// The whole change runs in the changed sheet's step, so that every formula is rewritten from the
-// coordinates it had before the change, and the managers then hear of the change once. Only the
-// formulas of other sheets' conditional formats, which keep their own texts, follow in their own
-// sheets' steps.
+// Every worksheet rewrites its own cell formulas and the formulas of its conditional formats in
+// its own step, the changed sheet before its grid moves; so a formula of a sheet that a rebuild
+// loads after the changed one follows too. The managers of every loaded worksheet hear of the
+// change once, in the changed sheet's step, which also rewrites the validations' formulas.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@
 #include "collab/core/sheet/applier/rule_formula_upkeep.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
@@ -215,23 +216,13 @@ ErrorOr<std::unordered_map<std::string, GridRange>> UpdatedRanges(Workbook& work
   return ranges;
 }
 
-// Rewrites the cell formulas that `managers` holds and that the change concerns: the copies go to
-// the manager, and those of the worksheet's own cells into the cells.
+// Gives `managers` the rewritten copies of the cell formulas that it holds and that the change
+// concerns. The cells are rewritten by their own sheets' steps.
 template <typename Change>
-ErrorRef RewriteCellFormulas(const Change& change, Worksheet& worksheet,
-                             WorksheetFormulaManagers& managers) {
+ErrorRef RewriteManagedCellFormulas(const Change& change, WorksheetFormulaManagers& managers) {
   ASSIGN_OR_RETURN(const std::vector<UpdatedFormulaRangeNode> rewritten,
                    UpdatedNodes(change, managers));
   for (const UpdatedFormulaRangeNode& block : rewritten) {
-    if (block.range.sheet_id == worksheet.id()) {
-      std::unordered_map<int32_t, int32_t> written;
-      for (int64_t row = block.range.rect.start.row; row <= block.range.rect.end.row; ++row) {
-        for (int64_t col = block.range.rect.start.col; col <= block.range.rect.end.col; ++col) {
-          UpdateFormulaInCell(worksheet, static_cast<int32_t>(row), static_cast<int32_t>(col),
-                              block.model, written);
-        }
-      }
-    }
     RETURN_IF_ERROR(managers.cell.Update(block.range.rect, block.model, block.range.sheet_id));
   }
   return managers.cell.Flush();
@@ -247,6 +238,11 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
                                                  .count = change.count(),
                                                  .dimension = KindOf(change.dimension_type()),
                                                  .insert = kInsert<Change>};
+  {
+    const formula::WorkbookRuleFormulaNames names(workbook);
+    formula::RewriteCellFormulas(worksheet, *names.names().parse,
+                                 formula::CellFormulaAfterDimensionChange(worksheet, rule_change));
+  }
   // The formats of another sheet stay where they are; their formulas may read the changed one.
   if (sheet.id() != change.sheet_id()) {
     const std::vector<std::shared_ptr<const ConditionalFormatting>> formats =
@@ -260,7 +256,7 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
     if (reader == nullptr) continue;
     WorksheetFormulaManagers* managers = support->ForSheet(id);
     if (managers == nullptr) continue;
-    ErrorRef failed = RewriteCellFormulas(change, *reader, *managers);
+    ErrorRef failed = RewriteManagedCellFormulas(change, *managers);
     // Formulas that could not follow would point at the wrong cells: the mutation fails, and the
     // executor restores the workbook.
     if (failed) return failed;

@@ -83,9 +83,10 @@ ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,
                              std::span<const Rect> written);
 
 // Points the formula cell at a record whose calculation data carries `model`; its result and
-// formula properties stay. A cell that holds no formula with calculation data is left alone.
-// `written` maps a cell's old formula record to its new one, so that the cells of one block that
-// shared a record share the new one; pass one map per model.
+// formula properties stay, but for the text that a file gave the formula, which said what the old
+// model says: the text is printed from the model from then on. A cell that holds no formula with
+// calculation data is left alone. `written` maps a cell's old formula record to its new one, so
+// that the cells of one block that shared a record share the new one; pass one map per model.
 void UpdateFormulaInCell(Worksheet& worksheet, int32_t row, int32_t col,
                          const model::CTFormulaModel& model,
                          std::unordered_map<int32_t, int32_t>& written);

@@ -11,6 +11,7 @@
 #include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/applier/rule_formula_upkeep.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
@@ -270,6 +271,9 @@ void DeleteSheet(Workbook& workbook, const Mutation& mutation) {
     }
   }
   if (failed) workbook.set_formula_support(nullptr);
+  // Formula texts that name the sheet find it by its name until each worksheet's step has
+  // rewritten them.
+  workbook.AddFormerSheetName(lexconv::ToU8String(sheet->name()), id);
   sheets.EraseById(id);
   // Loaded worksheets leave the sheet order in their own step, after their formulas were
   // rewritten by it.
@@ -300,6 +304,15 @@ ErrorRef DeleteSheetInWorksheet(Workbook& workbook, Sheet& sheet, const Mutation
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return MutInvalidArgumentError();
+  {
+    // Also the formulas that the managers do not hold, such as those kept as the text of a file,
+    // whose texts find the deleted sheet by its former name. The sheet order still holds it.
+    const std::vector<std::string> order = worksheet.dependency_data().sheet_ids();
+    const formula::WorkbookRuleFormulaNames names(workbook);
+    formula::SheetDeletionParseSource source(*names.names().parse, change.id(), order);
+    formula::RewriteCellFormulas(worksheet, source,
+                                 formula::CellFormulaAfterSheetDeletion(change.id(), order));
+  }
   RETURN_IF_ERROR(ModifyCellFormulaModels(change, worksheet, *managers));
   worksheet.mutable_dependency_data() = DependencyData(sheets.sheet_ids());
   RETURN_IF_ERROR(CommitMutationToManagers(
@@ -379,6 +392,9 @@ ErrorRef SetWorksheetMetadata(Workbook& workbook, Sheet& sheet, const Mutation& 
   const auto& change = AsSheetMutation<SetSheetMetadataMutation>(mutation);
   auto& worksheet = static_cast<Worksheet&>(sheet);
   if (!change.name().empty()) {
+    const formula::WorkbookRuleFormulaNames names(workbook);
+    formula::RewriteCellFormulas(worksheet, *names.names().parse,
+                                 formula::CellFormulaAfterSheetRename(change.id()));
     RETURN_IF_ERROR(FollowSheetRenameInCfFormulas(workbook, worksheet, change.id()));
     RETURN_IF_ERROR(FollowSheetRenameInDvRules(workbook, worksheet, change.id()));
   }

@@ -31,6 +31,8 @@ void UpdateFormulaInCell(Worksheet& worksheet, int32_t row, int32_t col,
     if (!values.formula_calc_datas.Exists(data)) return;
     model::CTFormulaCalcData calc = values.formula_calc_datas.Get(data);
     *calc.mutable_formula_model() = model;
+    // The file's text said what the old model says: the text is printed from the model now.
+    calc.mutable_formula_pr()->clear_character_data();
     formula.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
     const int32_t id = values.formulas.Set(formula);
     written.emplace(next.value_id, id);

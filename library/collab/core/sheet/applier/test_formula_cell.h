@@ -37,9 +37,9 @@ inline model::CTFormulaModel ParseCellFormula(const Workbook& workbook, const st
                                             formula::ParseType::kCell);
 }
 
-// Applies, checked, the set-range mutation that puts the formula `text` into the cell.
+// Applies, checked, the set-range mutation that puts a formula of `calc` into the cell.
 inline ErrorRef SetFormulaCell(Workbook& workbook, const std::string& sheet, int row, int col,
-                               const std::string& text) {
+                               model::CTFormulaCalcData calc) {
   mutation::pb::SetRangeMutationData data;
   ToGridRangeData(GridRange(sheet, {row, col}, {row, col}), data.mutable_grid_range_data());
   auto* entry = data.add_cell_delta_at_positions();
@@ -49,9 +49,26 @@ inline ErrorRef SetFormulaCell(Workbook& workbook, const std::string& sheet, int
   entry->mutable_cell_delta()->mutable_value_id()->set_value(0);
   ValueDelta& values = *data.mutable_value_delta();
   values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
-  *values.add_formula_calc_datas()->mutable_formula_model() =
-      ParseCellFormula(workbook, text, row, col, sheet);
+  *values.add_formula_calc_datas() = std::move(calc);
   return ApplyMutation(workbook, SetRangeMutation(data), ExecuteOptions{.check_mutations = true});
+}
+
+// Puts the formula `text` into the cell, parsed.
+inline ErrorRef SetFormulaCell(Workbook& workbook, const std::string& sheet, int row, int col,
+                               const std::string& text) {
+  model::CTFormulaCalcData calc;
+  *calc.mutable_formula_model() = ParseCellFormula(workbook, text, row, col, sheet);
+  return SetFormulaCell(workbook, sheet, row, col, std::move(calc));
+}
+
+// Puts the formula `text` ("=" first) into the cell as an import of a file does: the model holds
+// the text alone, and the formula properties the text as the file wrote it.
+inline ErrorRef SetImportedFormulaCell(Workbook& workbook, const std::string& sheet, int row,
+                                       int col, const std::string& text) {
+  model::CTFormulaCalcData calc;
+  calc.mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value(text);
+  calc.mutable_formula_pr()->mutable_character_data()->set_value(text.substr(1));
+  return SetFormulaCell(workbook, sheet, row, col, std::move(calc));
 }
 
 }  // namespace brevane::docs::core::sheet

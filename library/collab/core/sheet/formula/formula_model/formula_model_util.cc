@@ -262,6 +262,13 @@ bool IsAbsoluteReference(const model::CTFormulaRangeInfo& range) {
          !range.is_end_row_relative().value() && !range.is_end_col_relative().value();
 }
 
+bool HasRelativeReference(const model::CTFormulaModel& model) {
+  for (const model::CTFormulaItem& part : model.formula_part_list()) {
+    if (part.has_range_info() && !IsAbsoluteReference(part.range_info())) return true;
+  }
+  return false;
+}
+
 bool IsSheetIDReferenceCorrect(std::string_view start_sheet_id, std::string_view end_sheet_id) {
   return start_sheet_id != kRefSheetId && end_sheet_id != kRefSheetId;
 }

@@ -90,6 +90,9 @@ bool FormulaRangeEquals(const model::CTFormulaRangeInfo& a, const model::CTFormu
 bool IsCrossSheetReference(std::string_view start_sheet_id, std::string_view end_sheet_id);
 bool IsThreeDimensionReference(std::string_view start_sheet_id, std::string_view end_sheet_id);
 bool IsAbsoluteReference(const model::CTFormulaRangeInfo& range);
+// Whether a reference of the model has a row or column relative to the formula's place, so that
+// its text changes where the formula moves.
+bool HasRelativeReference(const model::CTFormulaModel& model);
 inline int64_t GetAbsoluteIndex(int64_t index, int64_t anchor, bool relative) {
   return index + (relative ? anchor : 0);
 }

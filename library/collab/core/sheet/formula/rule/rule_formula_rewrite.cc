@@ -23,18 +23,6 @@ constexpr int64_t kSqrefLastCol = 16383;
 constexpr formula_model::FormulaSerializeType kCfPrint =
     formula_model::FormulaSerializeType::kModel;
 
-bool HasRelativeReference(const model::CTFormulaModel& model) {
-  for (const model::CTFormulaItem& part : model.formula_part_list()) {
-    if (!part.has_range_info()) continue;
-    const model::CTFormulaRangeInfo& range = part.range_info();
-    if (range.is_start_row_relative().value() || range.is_end_row_relative().value() ||
-        range.is_start_col_relative().value() || range.is_end_col_relative().value()) {
-      return true;
-    }
-  }
-  return false;
-}
-
 bool RewriteCfvoTexts(google::protobuf::RepeatedPtrField<model::CTCfvoMsSml09>& cfvos,
                       const RuleFormulaPlace& place, const RuleFormulaNames& names,
                       const RuleModelRewrite& rewrite) {
@@ -123,7 +111,8 @@ bool RewriteRuleFormulaText(google::protobuf::StringValue& text, const RuleFormu
   // A text whose anchor moves is written again where it reads relative cells, even when the
   // change leaves its model as it is.
   const bool rewritten = rewrite(place.formula_at, *model);
-  if (!rewritten && (place.printed_at == place.parsed_at || !HasRelativeReference(*model))) {
+  if (!rewritten &&
+      (place.printed_at == place.parsed_at || !formula_model::HasRelativeReference(*model))) {
     return false;
   }
   std::string printed =
@@ -181,12 +170,6 @@ std::vector<std::string> SheetDeletionParseSource::GetSheetIdsAmongTwoSheets(
   if (first == order_.end() || second == order_.end()) return {};
   const auto [from, to] = std::minmax(first, second);
   return std::vector<std::string>(from, to + 1);
-}
-
-std::optional<std::string> SheetDeletionParseSource::GetSheetIdBySheetName(
-    const std::string& name) {
-  std::optional<std::string> id = names_.GetSheetIdBySheetName(name);
-  return id ? id : deleted_;
 }
 
 std::optional<model::CTCfRuleMsSml09> RewriteCfRuleFormulas(const model::CTCfRuleMsSml09& rule,

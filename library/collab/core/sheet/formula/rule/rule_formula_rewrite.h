@@ -65,9 +65,10 @@ class WorkbookRuleFormulaNames {
 };
 
 // The names of a workbook from which sheet `deleted` has just gone, as its formulas still name
-// it: a sheet name that names no sheet is taken for the deleted sheet. So a text written before
-// the deletion still reads where it pointed, also where the deleted sheet's name is no longer
-// known. `sheet_order` holds every sheet id in order, the deleted one included.
+// it: runs of sheets read over the sheet order before the deletion, and `names` must still read
+// the deleted sheet's name (the workbook keeps it as a former name). So a text written before the
+// deletion still reads where it pointed. `sheet_order` holds every sheet id in order, the deleted
+// one included.
 class SheetDeletionParseSource final : public SupportedParseDataSource {
  public:
   // `names` is not owned and must outlive the source.
@@ -81,7 +82,9 @@ class SheetDeletionParseSource final : public SupportedParseDataSource {
   std::optional<std::string> GetSheetNameBySheetId(const std::string& id) override {
     return names_.GetSheetNameBySheetId(id);
   }
-  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override;
+  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override {
+    return names_.GetSheetIdBySheetName(name);
+  }
   std::shared_ptr<const DefinedName> GetDefinedNameByName(const std::string& name) const override {
     return names_.GetDefinedNameByName(name);
   }

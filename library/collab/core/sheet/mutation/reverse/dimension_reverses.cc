@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -357,6 +358,17 @@ Mutations GenerateAddCommentMutations(const DeleteDimensionMutation& deletion,
   return mutations;
 }
 
+// The change as the formula rewrites take it.
+template <typename Change>
+formula::RuleDimensionChange RuleChangeOf(const Change& change) {
+  return {.changed = change.sheet_id(),
+          .index = change.index(),
+          .count = change.count(),
+          .dimension = IsRows(change.dimension_type()) ? formula::DimensionKind::kRows
+                                                       : formula::DimensionKind::kCols,
+          .insert = std::is_same_v<Change, InsertDimensionMutation>};
+}
+
 // The conditional formats that the change leaves otherwise than its reverse change would take
 // back byte for byte, set back as they stand now: those whose formulas it rewrites, and on a
 // deletion those whose ranges meet the deleted lines. A format that the deletion takes away is
@@ -369,12 +381,7 @@ Mutations GenerateRestoreFormatMutations(const Change& change, const Workbook& w
   Mutations added;
   Mutations updated;
   if (!IsRowsOrCols(type)) return added;
-  const formula::RuleDimensionChange rule_change{
-      .changed = change.sheet_id(),
-      .index = change.index(),
-      .count = change.count(),
-      .dimension = IsRows(type) ? formula::DimensionKind::kRows : formula::DimensionKind::kCols,
-      .insert = kInsert};
+  const formula::RuleDimensionChange rule_change = RuleChangeOf(change);
   const formula::WorkbookRuleFormulaNames names(workbook);
   for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
     const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(id);
@@ -417,7 +424,60 @@ Mutations GenerateRestoreFormatMutations(const Change& change, const Workbook& w
   return added;
 }
 
+// The formula cells that the change rewrites on every loaded worksheet, set back as they stand
+// now once the reverse change has taken the cells back to their places: so a formula gets its text
+// back byte for byte, and one that a deletion made read "#REF!" its references. The cells that a
+// deletion takes away are set back apart.
+template <typename Change>
+Mutations GenerateRestoreCellFormulaMutations(const Change& change, const Workbook& workbook) {
+  constexpr bool kInsert = std::is_same_v<Change, InsertDimensionMutation>;
+  const model::STDimensionType type = change.dimension_type();
+  Mutations mutations;
+  if (!IsRowsOrCols(type)) return mutations;
+  const formula::RuleDimensionChange rule_change = RuleChangeOf(change);
+  const formula::WorkbookRuleFormulaNames names(workbook);
+  for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
+    const std::shared_ptr<Worksheet> sheet = workbook.sheet_manager().GetWorksheetById(id);
+    if (sheet == nullptr) continue;
+    std::vector<Location> cells = formula::FindRewrittenCellFormulas(
+        *sheet, *names.names().parse,
+        formula::CellFormulaAfterDimensionChange(*sheet, rule_change));
+    if (!kInsert && id == change.sheet_id()) {
+      std::erase_if(cells, [&](const Location& cell) {
+        const int64_t line = IsRows(type) ? cell.row : cell.col;
+        return line >= change.index() && line < change.index() + change.count();
+      });
+    }
+    if (auto restore = GenerateRestoreCellsMutation(*sheet, cells)) {
+      mutations.push_back(std::move(restore));
+    }
+  }
+  return mutations;
+}
+
 }  // namespace
+
+std::shared_ptr<Mutation> GenerateRestoreCellsMutation(const Worksheet& sheet,
+                                                       std::span<const Location> cells) {
+  if (cells.empty()) return nullptr;
+  auto values = std::make_shared<ValueStore>();
+  auto styles = std::make_shared<XfStore>();
+  auto positions = std::make_unique<SetRangeMutation::Positions>();
+  Rect bounds{cells.front(), cells.front()};
+  for (const Location& cell : cells) {
+    bounds.start.row = std::min(bounds.start.row, cell.row);
+    bounds.start.col = std::min(bounds.start.col, cell.col);
+    bounds.end.row = std::max(bounds.end.row, cell.row);
+    bounds.end.col = std::max(bounds.end.col, cell.col);
+    const CellView view = sheet.GetCellView(cell);
+    const SourceCell source{view, sheet.value_store(), sheet.xf_store()};
+    AppendCellDelta(*positions, cell.row, cell.col, GenerateCellDelta(source, values, styles));
+  }
+  if (positions->empty()) return nullptr;
+  const CellDeltaBuilder tables(values, styles);
+  return std::make_shared<SetRangeMutation>(GridRange(sheet.id(), bounds), std::move(positions),
+                                            tables.GenerateXfDelta(), tables.GenerateValueDelta());
+}
 
 bool IsIntersectGridRange(const std::string& sheet_id, model::STDimensionType type, int64_t index,
                           const GridRange& range) {
@@ -447,6 +507,7 @@ Mutations ReverseDeleteDimensionMutation(const std::shared_ptr<Mutation>& mutati
   for (auto& one : GenerateRestorePivotTableMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateAddCommentMutations(deletion, *workbook)) append(one);
   for (auto& one : GenerateRestoreFormatMutations(deletion, *workbook)) append(one);
+  for (auto& one : GenerateRestoreCellFormulaMutations(deletion, *workbook)) append(one);
   return mutations;
 }
 
@@ -473,6 +534,9 @@ Mutations ReverseInsertDimensionMutation(const std::shared_ptr<Mutation>& mutati
     }
   }
   for (auto& one : GenerateRestoreFormatMutations(insertion, *workbook)) {
+    mutations.push_back(std::move(one));
+  }
+  for (auto& one : GenerateRestoreCellFormulaMutations(insertion, *workbook)) {
     mutations.push_back(std::move(one));
   }
   return mutations;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ std::shared_ptr<model::CTCol> GenerateReverseCol(const model::CTCol* current,
 // or columns costs the runs that the sheet has.
 std::vector<std::shared_ptr<DimensionInfo>> GenerateReverseDimensionInfos(
     const Dimension& dimension, const google::protobuf::RepeatedPtrField<DimensionInfo>& infos);
+
+// The set-range that gives the cells of `sheet` at `cells` back whole, as they stand now; null
+// for no cells.
+std::shared_ptr<Mutation> GenerateRestoreCellsMutation(const Worksheet& sheet,
+                                                       std::span<const Location> cells);
 
 // Whether `range` lies on `sheet_id` and straddles the boundary before `index`: it starts before
 // it and reaches it. False for a type other than rows or columns.

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
@@ -516,6 +518,57 @@ TEST_F(Reverses, RestoreValidationRulesByteForByte) {
         }
         return text;
       });
+}
+
+// Formulas kept as the text of a file, with a case and spaces that a text printed from the model
+// would not keep.
+TEST_F(Reverses, RestoreCellFormulaTextsByteForByte) {
+  const auto texts = [this] {
+    std::string text;
+    for (const std::string& id : workbook_->sheet_manager().sheet_ids()) {
+      const std::shared_ptr<Worksheet> sheet = workbook_->sheet_manager().GetWorksheetById(id);
+      for (const Location& cell : sheet->StoredCellsIn(Rect({0, 0}, {19, 9}))) {
+        const CellData* data = sheet->GetCellDataPtrOrNull(cell.row, cell.col);
+        if (data == nullptr || data->type != model::STCellType_formula) continue;
+        const ValueStore& values = sheet->value_store();
+        const model::CTFormulaCalcData& calc = values.formula_calc_datas.Get(
+            values.formulas.Get(data->value_id).formula_calc_data_id().value());
+        text += id + " " + std::to_string(cell.row) + "," + std::to_string(cell.col) + " [" +
+                calc.formula_pr().character_data().value() + "];";
+      }
+    }
+    return text;
+  };
+  const std::vector<std::function<std::shared_ptr<Mutation>()>> changes = {
+      [] { return std::make_shared<InsertDimensionMutation>(0, 2, kSheet, kRows); },
+      [] { return std::make_shared<InsertDimensionMutation>(1, 1, kSheet, kCols); },
+      [] { return std::make_shared<DeleteDimensionMutation>(4, 2, kSheet, kRows); },
+      [] { return std::make_shared<DeleteDimensionMutation>(0, 2, "sheet2", kRows); },
+      [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    MakeSheet(20);
+    Apply(std::make_shared<InsertSheetMutation>("sheet2", 1, u"Sheet2", 20, 10,
+                                                model::STSheetType_grid));
+    for (const auto& [sheet, row, col, formula] :
+         std::vector<std::tuple<std::string, int, int, std::string>>{
+             {kSheet, 0, 2, "=b5 + $b$6"},
+             {kSheet, 8, 2, "=sum(b1:b3)"},
+             {kSheet, 9, 2, "=Sheet2!a1 * 2"},
+             {"sheet2", 0, 0, "=Sheet1!b5 + 1"},
+             {"sheet2", 1, 0, "=sum(Sheet1!5:5)"},
+         }) {
+      ASSERT_FALSE(SetImportedFormulaCell(*workbook_, sheet, row, col, formula));
+    }
+    const std::string before = texts();
+    const std::shared_ptr<Mutation> change = changes[i]();
+    const Mutations reverse = ReverseMutation(change, workbook_);
+    Apply(change);
+    EXPECT_NE(texts(), before);
+    Apply(reverse);
+    EXPECT_EQ(texts(), before);
+  }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "bedrock/lexconv/utf.h"
+#include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/mutation/reverse/sheet_to_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -69,12 +71,19 @@ Mutations ReverseDeleteSheetMutation(const std::shared_ptr<Mutation>& mutation,
   Mutations content = ConvertSheetToMutations(workbook, std::move(worksheet));
   reverse.insert(reverse.end(), std::make_move_iterator(content.begin()),
                  std::make_move_iterator(content.end()));
-  // The conditional formats of other sheets whose formulas name the sheet get their texts back.
+  // The cell formulas and conditional formats of other sheets whose formulas name the sheet get
+  // their texts back.
   const formula::WorkbookRuleFormulaNames names(*workbook);
   const std::vector<std::string> order = workbook->sheet_manager().sheet_ids();
   for (const std::string& id : order) {
     const std::shared_ptr<Worksheet> holder = workbook->sheet_manager().GetWorksheetById(id);
     if (id == deletion.id() || holder == nullptr) continue;
+    const std::vector<Location> cells = formula::FindRewrittenCellFormulas(
+        *holder, *names.names().parse,
+        formula::CellFormulaAfterSheetDeletion(deletion.id(), order));
+    if (auto restore = GenerateRestoreCellsMutation(*holder, cells)) {
+      reverse.push_back(std::move(restore));
+    }
     for (const auto& format : holder->conditional_formatting_manager().formattings()) {
       if (format == nullptr || format->rule == nullptr) continue;
       if (formula::CfRuleAfterSheetDeletion(*format->rule, id, format->ranges, deletion.id(), order,

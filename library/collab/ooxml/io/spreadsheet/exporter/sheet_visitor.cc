@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/exporter/auto_filter.h"
@@ -152,10 +153,16 @@ InCellValue InCellValueOf(const core::sheet::Worksheet& worksheet, int32_t row, 
   return value;
 }
 
-// The formula text as the model keeps it with the cell's formula.
-std::string StoredFormulaText(const model::CTFormulaCalcData& data, int64_t, int64_t) {
-  if (data.formula_pr().has_character_data()) return data.formula_pr().character_data().value();
-  return "=";
+// The formula text that the model keeps with the cell's formula, as a file gave it; else, as for
+// a formula that an edit wrote or rewrote, the text printed from its model for the cell.
+FormulaTextOf FormulaTexts(const core::sheet::formula::RuleFormulaNames& names) {
+  return [&names](const model::CTFormulaCalcData& data, int64_t row, int64_t column) {
+    if (data.formula_pr().has_character_data()) return data.formula_pr().character_data().value();
+    if (data.formula_model().formula_part_list_size() == 0) return std::string("=");
+    return core::sheet::formula_model::FormulaModel2String(
+        data.formula_model(), row, column, names.sheet_name_of, names.defined_name_of,
+        core::sheet::formula_model::FormulaSerializeType::kXlsx);
+  };
 }
 
 // The rules of the cells that carry a validation, column by column.
@@ -344,6 +351,8 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   }
   ExportWorksheetTables(*workbook, *worksheet, *part_context, *relationships, message, hidden_rows);
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
+  const core::sheet::formula::WorkbookRuleFormulaNames names(*workbook);
+  const FormulaTextOf formula_texts = FormulaTexts(names.names());
   // The rows become elements batch by batch, so that the sheet is never held both as messages
   // and as elements; they join the part's tree at its end.
   std::vector<TreeNodePtr> rows;
@@ -365,7 +374,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          if (!ConvertZuDocDvToCTCell(InCellValueOf(*worksheet, r, c, source), row, column, cell,
                                      message)) {
            RETURN_IF_ERROR(
-               ConvertCellToCTCell(source, row, column, *shared_strings, StoredFormulaText, cell));
+               ConvertCellToCTCell(source, row, column, *shared_strings, formula_texts, cell));
          }
          const auto support = worksheet->GetSupportDataOrNull(r, c);
          const auto tx = worksheet->GetTxDataOrNull(r, c);
