@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "collab/core/base/container/heap_optional.h"
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/mutation/pb/shape_mutation_data.pb.h"
 #include "collab/ooxml/pb/slide.pb.h"
@@ -66,7 +66,7 @@ struct PictureLocking : LockingOf<PictureLocking> {
 // Merges `patch` into an optional member, which is made first when absent, so that it is present
 // afterwards. The stored message keeps none of the patch's clear flags.
 template <typename T>
-void MergeOptional(std::optional<T>& member, const T& patch) {
+void MergeOptional(HeapOptional<T>& member, const T& patch) {
   if (!member) member.emplace();
   static_cast<void>(protoutil::Merge(&*member, patch));
 }
@@ -83,8 +83,8 @@ struct DrawingNonVisualProps {
   void MergeHlinkHover(const model::CTHyperlinkDmlA& link) { MergeOptional(hlink_hover, link); }
 
   bool hidden = false;
-  std::optional<model::CTHyperlinkDmlA> hlink_click;
-  std::optional<model::CTHyperlinkDmlA> hlink_hover;
+  HeapOptional<model::CTHyperlinkDmlA> hlink_click;
+  HeapOptional<model::CTHyperlinkDmlA> hlink_hover;
   std::string name;
   std::string descr;
   std::string title;
@@ -97,10 +97,10 @@ struct ApplicationNonVisualProps {
   void MergePh(const model::CTPlaceholderPml& ph_patch) { MergeOptional(ph, ph_patch); }
   void MergeEGMedia(const model::EGMedia& media) { MergeOptional(eg_media, media); }
 
-  std::optional<model::CTPlaceholderPml> ph;
-  std::optional<model::EGMedia> eg_media;
-  std::optional<mutation::pb::AttachmentInfo> attachment;
-  std::optional<mutation::pb::Addon> addon;
+  HeapOptional<model::CTPlaceholderPml> ph;
+  HeapOptional<model::EGMedia> eg_media;
+  HeapOptional<mutation::pb::AttachmentInfo> attachment;
+  HeapOptional<mutation::pb::Addon> addon;
   bool is_photo = false;
   bool user_drawn = false;
 };
@@ -124,8 +124,8 @@ struct ConnectorNonVisualProps : NonVisualPropsOf<ConnectorLocking> {
     MergeOptional(end_cxn, connection);
   }
 
-  std::optional<model::CTConnectionDmlA> st_cxn;
-  std::optional<model::CTConnectionDmlA> end_cxn;
+  HeapOptional<model::CTConnectionDmlA> st_cxn;
+  HeapOptional<model::CTConnectionDmlA> end_cxn;
 };
 
 struct PictureNonVisualProps : NonVisualPropsOf<PictureLocking> {

@@ -6,8 +6,6 @@
 
 namespace brevane::docs::core::slide {
 
-TextBody::TextBody() : body_properties_(std::make_shared<model::CTTextBodyProperties>()) {}
-
 void TextBody::InsertText(const std::u16string& text, int index) {
   if (index < 0 || static_cast<size_t>(index) > text_.size() || text.empty()) return;
   const auto length = static_cast<int64_t>(text.size());
@@ -50,13 +48,9 @@ void TextBody::SetFieldProperties(int index, int count,
 void TextBody::SetTextBodyProperties(const std::shared_ptr<model::CTTextBodyProperties>& properties,
                                      bool clear) {
   if (clear) {
-    body_properties_->Clear();
-  } else if (properties == nullptr) {
-    return;
-  } else if (body_properties_) {
-    static_cast<void>(protoutil::Merge(body_properties_.get(), *properties));
-  } else {
-    body_properties_ = properties;
+    if (body_properties_) body_properties_->Clear();
+  } else if (properties != nullptr) {
+    static_cast<void>(protoutil::Merge(&Own(body_properties_), *properties));
   }
 }
 

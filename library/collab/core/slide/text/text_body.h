@@ -18,11 +18,11 @@ using FieldList = core::propertylist::PropertyList<model::CTTextFieldDmlA>;
 // unit is keyed one past it. The text body checks nothing: the text mutations check before they
 // call. A position outside the text changes nothing.
 //
-// A copy has its own text and shares its lists and messages with its source; a list that the
-// source had not made yet each makes for itself.
+// A copy has its own text and shares its lists and messages with its source; a list or body
+// properties that the source had not made yet each makes for itself.
 class TextBody {
  public:
-  TextBody();
+  TextBody() = default;
   TextBody(const TextBody& other) = default;
   TextBody& operator=(const TextBody& other) = default;
 
@@ -32,8 +32,10 @@ class TextBody {
   const std::shared_ptr<propertylist::Run>& runs() const { return Read(runs_); }
   const std::shared_ptr<ParagraphList>& paragraphs() const { return Read(paragraphs_); }
   const std::shared_ptr<FieldList>& fields() const { return Read(fields_); }
+  // Never null, and read-only: until its first change a body reads one empty message that every
+  // body shares, like its lists.
   const std::shared_ptr<model::CTTextBodyProperties>& body_properties() const {
-    return body_properties_;
+    return Read(body_properties_);
   }
   const std::shared_ptr<model::CTTextListStyle>& list_style() const { return list_style_; }
 
@@ -54,8 +56,8 @@ class TextBody {
   void SetFieldProperties(int index, int count,
                           const std::shared_ptr<model::CTTextFieldDmlA>& properties);
 
-  // With `clear`, empties the held message. Otherwise merges `properties` into it, or holds the
-  // given message itself (shared) when there is none. A null message changes nothing.
+  // With `clear`, empties the held message. Otherwise merges `properties` into it; the list style
+  // is the given message itself (shared) when there is none. A null message changes nothing.
   void SetTextBodyProperties(const std::shared_ptr<model::CTTextBodyProperties>& properties,
                              bool clear);
   void SetTextListStyle(const std::shared_ptr<model::CTTextListStyle>& style, bool clear);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bedrock/text/format.h"
+#include "collab/core/base/container/heap_optional.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/serialize/serializers.h"
 #include "collab/core/slide/command/testing/deck.h"
@@ -477,7 +477,7 @@ std::string Text(const std::shared_ptr<Message>& message) {
 }
 
 template <typename Message>
-std::string Text(const std::optional<Message>& message) {
+std::string Text(const HeapOptional<Message>& message) {
   return message ? message->ShortDebugString() : "-";
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bedrock/lexconv/utf.h"
+#include "collab/core/base/container/heap_optional.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/table/table.h"
@@ -154,7 +155,7 @@ void ConvertConnectorNonVisualProps(const core::slide::ConnectorNonVisualProps& 
   ConvertApplicationProps(props, *nv.mutable_nv_pr());
   model::CTNonVisualConnectorProperties& ends = *nv.mutable_c_nv_cxn_sp_pr();
   // An end names its shape and the site on it; one without a shape is dropped.
-  const auto glue = [](const std::optional<model::CTConnectionDmlA>& end,
+  const auto glue = [](const core::HeapOptional<model::CTConnectionDmlA>& end,
                        model::CTConnectionDmlA* (model::CTNonVisualConnectorProperties::*field)(),
                        model::CTNonVisualConnectorProperties& out) {
     if (!end || (!end->has_id() && !end->has_idx())) return;
