@@ -20,8 +20,8 @@ test: configure
 	ctest --preset $(PRESET) --parallel $(JOBS)
 
 # The benchmarks of bench/, then whole jobs beside python-docx and beside LibreOffice saving a
-# presentation again, text and office pages imported beside LibreOffice and pandoc converting
-# them, a sheet model and its export beside openpyxl, a workbook through the model in one job
+# presentation again, a presentation streamed slide by slide beside its plain import, text and
+# office pages imported beside LibreOffice and pandoc converting them, a sheet model and its export beside openpyxl, a workbook through the model in one job
 # beside openpyxl and LibreOffice, a CSV import beside Python's csv module and openpyxl, and formula
 # parsing beside its tokenizer.
 # None fails on a slow result.
@@ -29,6 +29,7 @@ bench: configure
 	$(BUILD) --target benchmarks programs
 	/usr/bin/python3 -B bench/word_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/slide_road.py build/$(PRESET)/doc_convert
+	/usr/bin/python3 -B bench/slide_stream.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/text_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/sheet_cells.py build/$(PRESET)/bin/sheet_cells_bench
 	/usr/bin/python3 -B bench/http_download.py build/$(PRESET)/bin/http_download_bench
