@@ -21,9 +21,9 @@ test: configure
 
 # The benchmarks of bench/, then whole jobs beside python-docx and beside LibreOffice saving a
 # presentation again, a presentation streamed slide by slide beside its plain import, text and
-# office pages imported beside LibreOffice and pandoc converting them, a sheet model and its export beside openpyxl, a workbook through the model in one job
-# beside openpyxl and LibreOffice, a CSV import beside Python's csv module and openpyxl, and formula
-# parsing beside its tokenizer.
+# office pages imported beside LibreOffice and pandoc converting them, a sheet model and its export
+# beside openpyxl, a workbook through the model in one job beside openpyxl and LibreOffice, a CSV
+# import beside Python's csv module and openpyxl, and formula parsing beside its tokenizer.
 # None fails on a slow result.
 bench: configure
 	$(BUILD) --target benchmarks programs
