@@ -79,6 +79,12 @@ void ForEachRewrittenFormula(const Worksheet& worksheet, SupportedParseDataSourc
     model::CTCellFormula properties = calc.formula_pr();
     const bool changed = rewrite({row, col}, model, properties);
     if (!parsed && !changed) continue;
+    // A formula printed from its model already, whose model and properties the change leaves.
+    if (!parsed && !calc.formula_pr().has_character_data() &&
+        formula_model::FormulaModelEquals(&model, &calc.formula_model()) &&
+        properties.ref().value() == calc.formula_pr().ref().value()) {
+      continue;
+    }
     model::CTFormulaCalcData next = calc;
     *next.mutable_formula_model() = std::move(model);
     if (changed) {
