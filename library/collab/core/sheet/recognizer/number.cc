@@ -98,6 +98,54 @@ bool IsScientific(std::string_view text) {
 
 std::string DecimalZeros(int32_t decimals) { return std::string(decimals, '0'); }
 
+// What RecognizeNumericBefore leaves of a text: the number itself, and whether a sign or brackets
+// made it negative. Nothing when the text has both a sign and brackets.
+struct NumberPart {
+  bool negative = false;
+  std::string_view number;
+};
+
+// A plain number as RecognizeNumericToNum takes it: its value and the decimals it was typed with.
+struct PlainNumber {
+  double value = 0;
+  int32_t decimals = 0;
+};
+
+std::optional<NumberPart> SplitNumberPart(std::string_view text) {
+  std::string_view number = TrimSpaces(text);
+  bool signed_text = false;
+  bool negative = false;
+  // A sign counts only as the very first byte, before any space.
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    signed_text = true;
+    negative = text.front() == '-';
+    number = TrimSpaces(number.substr(1));
+  }
+  if (const std::optional<std::string_view> inner = RecognieBracket(number)) {
+    if (signed_text) return std::nullopt;
+    number = *inner;
+    negative = true;
+  }
+  return NumberPart{.negative = negative, .number = number};
+}
+
+std::optional<PlainNumber> ReadPlainNumber(std::string_view text, bool limit_length) {
+  const std::optional<NumberPart> part = SplitNumberPart(text);
+  if (!part || !HasNumericTokensOnly(part->number)) return std::nullopt;
+  const std::string_view number = part->number;
+  // Numbers with separators belong to RecognizeNumericToThousandNum; without one, a second "."
+  // makes no number.
+  if (Contains(number, kComa) || Contains(number, kSbcComa)) return std::nullopt;
+  if (std::ranges::count(number, '.') > 1) return std::nullopt;
+  const ErrorOr<double> value = lexconv::ParseStrIntoFp<double>(number);
+  if (!value.ok()) return std::nullopt;
+  const int32_t decimals = RecognizeDecimalLen(number);
+  if (limit_length && number.size() > (decimals > 0 ? kMaxDecimalLength : kMaxIntegerLength)) {
+    return std::nullopt;
+  }
+  return PlainNumber{.value = part->negative ? -*value : *value, .decimals = decimals};
+}
+
 }  // namespace
 
 std::optional<std::string_view> RecognieBracket(std::string_view text) {
@@ -119,21 +167,9 @@ int32_t RecognizeDecimalLen(std::string_view text) {
 }
 
 NumericBeforeResult RecognizeNumericBefore(const std::string& text) {
-  std::string_view number = TrimSpaces(text);
-  bool signed_text = false;
-  bool negative = false;
-  // A sign counts only as the very first byte, before any space.
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    signed_text = true;
-    negative = text.front() == '-';
-    number = TrimSpaces(number.substr(1));
-  }
-  if (const std::optional<std::string_view> inner = RecognieBracket(number)) {
-    if (signed_text) return {};
-    number = *inner;
-    negative = true;
-  }
-  return {.ok = true, .negative = negative, .number = std::string(number)};
+  const std::optional<NumberPart> part = SplitNumberPart(text);
+  if (!part) return {};
+  return {.ok = true, .negative = part->negative, .number = std::string(part->number)};
 }
 
 std::optional<std::string> SkipComa(const std::string& text) {
@@ -152,20 +188,17 @@ std::optional<double> RecognizeNumericSkipComa(const std::string& text) {
 }
 
 RecognizeResult RecognizeNumericToNum(const std::string& text, bool limit_length) {
-  const NumericBeforeResult before = RecognizeNumericBefore(text);
-  const std::string& number = before.number;
-  if (!before.ok || !HasNumericTokensOnly(number)) return Failed();
-  // Numbers with separators belong to RecognizeNumericToThousandNum.
-  if (Contains(number, kComa) || Contains(number, kSbcComa)) return Failed();
-  const std::optional<double> value = RecognizeNumericSkipComa(number);
-  if (!value) return Failed();
-  const int32_t decimals = RecognizeDecimalLen(number);
-  if (limit_length && number.size() > (decimals > 0 ? kMaxDecimalLength : kMaxIntegerLength)) {
-    return Failed();
-  }
-  const std::string zeros = DecimalZeros(decimals > 0 ? decimals : 2);
-  return Recognized(before.negative ? -*value : *value, "0." + zeros + "_);[Red](0." + zeros + ")",
+  const std::optional<PlainNumber> number = ReadPlainNumber(text, limit_length);
+  if (!number) return Failed();
+  const std::string zeros = DecimalZeros(number->decimals > 0 ? number->decimals : 2);
+  return Recognized(number->value, "0." + zeros + "_);[Red](0." + zeros + ")",
                     RecognizeKind::kNumber);
+}
+
+std::optional<double> RecognizeNumericValue(std::string_view text, bool limit_length) {
+  const std::optional<PlainNumber> number = ReadPlainNumber(text, limit_length);
+  if (!number) return std::nullopt;
+  return number->value;
 }
 
 RecognizeResult RecognizeNumericToThousandNum(const std::string& text) {

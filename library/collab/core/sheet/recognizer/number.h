@@ -21,6 +21,10 @@ inline constexpr std::string_view kSbcComa = "\xEF\xBC\x8C";  // ，
 // most 15 bytes without decimals and 16 with.
 RecognizeResult RecognizeNumericToNum(const std::string& text, bool limit_length);
 
+// The value that RecognizeNumericToNum gives the text, or nothing when it takes none, without
+// making its format code. Allocates nothing.
+std::optional<double> RecognizeNumericValue(std::string_view text, bool limit_length);
+
 // A number with thousands separators, "," or "，" (groups after the first of 3 bytes or more):
 // "#,##0" or "#,##0.00".
 RecognizeResult RecognizeNumericToThousandNum(const std::string& text);

@@ -186,6 +186,43 @@ TEST(NumberRecognizer, SharedSteps) {
   EXPECT_FALSE(before.ok);
 }
 
+// The value-only path takes exactly the texts that the full one takes, with the same values.
+TEST(NumberRecognizer, ValueAloneAgreesWithTheFullResult) {
+  constexpr std::string_view kTexts[] = {
+      "123",
+      "-1.5",
+      "+7",
+      " 42 ",
+      "(12)",
+      "\xEF\xBC\x88"
+      "3\xEF\xBC\x89",
+      "-(1)",
+      "1.2.3",
+      "1,000",
+      ".5",
+      "5.",
+      "1\xEF\xBC\x8C"
+      "000",
+      "",
+      " ",
+      "-",
+      "abc",
+      "1e5",
+      "\xEF"
+      "1",
+      "123456789012345",
+      "1234567890123456",
+      "1234567890.12345",
+      "1234567890.123456",
+  };
+  for (const std::string_view text : kTexts) {
+    for (const bool limit : {false, true}) {
+      const RecognizeResult full = RecognizeNumericToNum(std::string(text), limit);
+      EXPECT_EQ(RecognizeNumericValue(text, limit), full.value) << text << " " << limit;
+    }
+  }
+}
+
 // Fields of any length are read without deep recursion, and a number beyond a double is text.
 TEST(NumberRecognizer, AnswersHugeFields) {
   const std::string digits(1'000'000, '9');

@@ -61,10 +61,9 @@ class CellSink {
     at.set_row_index(static_cast<int32_t>(row));
     at.set_col_index(static_cast<int32_t>(col));
     core::sheet::CellDelta& delta = *at.mutable_cell_delta();
-    const core::sheet::RecognizeResult number = core::sheet::RecognizeNumericToNum(text, true);
-    if (number.recognized && number.value) {
+    if (const std::optional<double> number = core::sheet::RecognizeNumericValue(text, true)) {
       delta.set_type(model::STCellType_number);
-      delta.mutable_value_id()->set_value(values_->numbers.Add(*number.value));
+      delta.mutable_value_id()->set_value(values_->numbers.Add(*number));
     } else {
       delta.set_type(model::STCellType_string);
       delta.mutable_value_id()->set_value(values_->SetString(text));
