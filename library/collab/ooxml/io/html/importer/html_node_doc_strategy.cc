@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/importer/html_node_doc_strategy.h"
 
+#include <span>
 #include <utility>
 
 #include "collab/ooxml/io/html/handler/html_node_handler.h"
@@ -18,6 +19,53 @@ void MoveAfter(const HtmlNodePtr& anchor, const HtmlNodePtr& moved, size_t place
   parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(place), moved);
 }
 
+// A new paragraph with the CSS of `item`, holding `run`, which leaves the item.
+HtmlNodePtr ParagraphOf(std::span<const HtmlNodePtr> run, const HtmlDomNode& item) {
+  auto paragraph = std::make_shared<HtmlDomNode>();
+  paragraph->tag_name = "p";
+  paragraph->display = HtmlDisplay::kBlock;
+  paragraph->css_properties = item.css_properties;
+  HtmlNodePtr previous;
+  for (const HtmlNodePtr& node : run) {
+    RemoveNodeAndRelationship(node);
+    node->parent = paragraph;
+    if (previous != nullptr) {
+      previous->next_sibling = node;
+      node->prev_sibling = previous;
+      node->prev_flow_element = previous;
+    }
+    paragraph->children.push_back(node);
+    previous = node;
+  }
+  return paragraph;
+}
+
+bool RunHasContent(const HtmlNodeList& nodes, size_t first, size_t last) {
+  for (size_t i = first; i <= last; ++i) {
+    if (NodeHasContent(nodes[i])) return true;
+  }
+  return false;
+}
+
+// How many of an item's children stay in it as its first paragraph, the one its number marks:
+// the inline content before its first block, or else a first block that makes one paragraph (no
+// block below it). The rest follows the item in its list, its inline runs each as a paragraph, so
+// that text after a nested list does not join the item's first line.
+size_t ItemHeadEnd(const HtmlNodeList& children) {
+  size_t i = 0;
+  while (i < children.size() && !IsBlockNode(*children[i]) && !NodeHasContent(children[i])) ++i;
+  if (i == children.size()) return i;
+  if (!IsBlockNode(*children[i])) {
+    while (i < children.size() && !IsBlockNode(*children[i])) ++i;
+    return i;
+  }
+  const HtmlNodePtr& block = children[i];
+  const bool one_paragraph = block->tag_name != "table" && block->tag_name != "ul" &&
+                             block->tag_name != "ol" && NodeHasContent(block) &&
+                             !NodeHasBlockSubNode(block, true);
+  return one_paragraph ? i + 1 : i;
+}
+
 }  // namespace
 
 void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
@@ -34,19 +82,33 @@ void HtmlNodeDocListProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> list) {
   for (const HtmlNodePtr& child : list->children) {
     rebuilt.push_back(child);
     if (child->tag_name != "li") continue;
-    HtmlNodeList kept;
+    const HtmlNodeList inner = std::move(child->children);
+    child->children.clear();
+    const size_t head = ItemHeadEnd(inner);
+    for (size_t i = 0; i < head; ++i) child->children.push_back(inner[i]);
     HtmlNodePtr anchor = child;
-    for (const HtmlNodePtr& inner : HtmlNodeList(child->children)) {
-      if (!IsBlockNode(*inner)) {
-        kept.push_back(inner);
-        continue;
+    for (size_t i = head; i < inner.size();) {
+      size_t last = i;
+      if (!IsBlockNode(*inner[i])) {
+        while (last + 1 < inner.size() && !IsBlockNode(*inner[last + 1])) ++last;
+        if (!RunHasContent(inner, i, last)) {
+          // Blanks between the blocks it gives up stay with the item, where they show nothing.
+          for (size_t j = i; j <= last; ++j) child->children.push_back(inner[j]);
+          i = last + 1;
+          continue;
+        }
       }
-      RemoveNodeAndRelationship(inner);
-      InsertHtmlDomNodeAfter(anchor, inner);
-      rebuilt.push_back(inner);
-      anchor = inner;
+      HtmlNodePtr moved = inner[i];
+      if (IsBlockNode(*moved)) {
+        RemoveNodeAndRelationship(moved);
+      } else {
+        moved = ParagraphOf(std::span(inner).subspan(i, last - i + 1), *child);
+      }
+      InsertHtmlDomNodeAfter(anchor, moved);
+      rebuilt.push_back(moved);
+      anchor = std::move(moved);
+      i = last + 1;
     }
-    child->children = std::move(kept);
   }
   list->children = std::move(rebuilt);
 }

@@ -29,7 +29,9 @@ class HtmlNodeDocBodyProcessor : public HtmlTagProcessor {
   std::shared_ptr<HtmlNodeDocContext> context_;
 };
 
-// Block children of a list item move out to follow the item in the list, in their order.
+// A list item keeps its first paragraph, which its number marks: the inline content before its
+// first block, or else that block when it makes one paragraph. The rest moves out to follow the
+// item in the list, in its order, each run of inline content as a paragraph of its own.
 class HtmlNodeDocListProcessor : public HtmlTagProcessor {
  public:
   void AfterProcess(std::shared_ptr<HtmlDomNode> list) override;

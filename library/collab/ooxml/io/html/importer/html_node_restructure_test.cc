@@ -57,7 +57,10 @@ TEST(HtmlNodeRestructureTest, BodiesListsAndLinksBeforeTheWalk) {
        "body(p(span('a')) div('b') p(span('c') em('d')))"},
       {"a<div></div>", "body('a' div)"},
       {"<div>a<p>b</p></div>", "body(div(p('a') p('b')))"},
-      {"<ul><li>a<div>b</div>c</li></ul><p>z</p>", "body(ul(li('a' 'c') div('b')) p('z'))"},
+      // An item keeps its first paragraph; what follows it follows the item, a text run as a
+      // paragraph of its own.
+      {"<ul><li>a<div>b</div>c</li></ul><p>z</p>", "body(ul(li('a') div('b') p('c')) p('z'))"},
+      {"<ul><li><p>a</p><p>b</p>c</li></ul>", "body(ul(li(p('a')) p('b') p('c')))"},
       // Within the blocks of an item, inline runs beside blocks become paragraphs too.
       {"<ul><li><div>a<table><tr><td>b</td></tr></table>c</div></li></ul>",
        "body(ul(li div(p('a') table(tbody(tr(td('b')))) p('c'))))"},
