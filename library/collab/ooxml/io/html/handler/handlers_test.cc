@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -119,6 +122,84 @@ TEST_F(HtmlHandlersTest, KeepsSharedStylesFromTheCssOfOneElement) {
   for (const auto& [id, style] : result.document->styles().style()) {
     EXPECT_FALSE(style.p_pr().has_jc()) << style.name().val().value();
   }
+}
+
+// Each paragraph's text, after "#" and its level when it is numbered.
+std::vector<std::string> NumberedParagraphs(const core::doc::Document& document) {
+  std::vector<std::string> paragraphs;
+  std::string text;
+  const std::u16string story = MainText(document);
+  for (size_t i = 0; i < story.size(); ++i) {
+    if (story[i] != u'\r') {
+      text += story[i] < 0x80 ? static_cast<char>(story[i]) : '?';
+      continue;
+    }
+    const auto paragraph = document.paragraphs().FindUpper(static_cast<int64_t>(i));
+    if (paragraph && paragraph.value().has_num_pr()) {
+      text = "#" + std::to_string(paragraph.value().num_pr().ilvl().val().value()) + " " + text;
+    }
+    paragraphs.push_back(std::exchange(text, {}));
+  }
+  return paragraphs;
+}
+
+TEST_F(HtmlHandlersTest, NumbersEachItemOnItsOwnFirstParagraph) {
+  struct Case {
+    std::string_view body;
+    std::vector<std::string> paragraphs;
+  };
+  const Case cases[] = {
+      {"<ul><li>a</li><li>b</li></ul>", {"#0 a", "#0 b"}},
+      // A loose item: its first block carries the number, and no empty paragraph stands before.
+      {"<ul><li><p>a</p><p>b</p></li><li><p>c</p></li></ul>", {"#0 a", "b", "#0 c"}},
+      {"<ol><li><h2>t</h2>x</li></ol>", {"#0 t", "x"}},
+      // Text after a nested list is a paragraph of its own, not the end of the item's first line.
+      {"<ul><li>a<ul><li>b</li></ul>c</li></ul>", {"#0 a", "#1 b", "c"}},
+      {"<ul><li>a<ul><li>b</li></ul></li><li>d</li></ul>", {"#0 a", "#1 b", "#0 d"}},
+      {"<ol><li><p>a</p><ol><li>b</li></ol><p>c</p></li></ol>", {"#0 a", "#1 b", "c"}},
+      {"<ul><li>\n <p>a</p>\n <p>b</p>\n</li></ul>", {"#0 a", "b"}},
+      {"<ul><li><b>a</b> <i>b</i><p>c</p>d <b>e</b></li></ul>", {"#0 a b", "c", "d e"}},
+      // A first block of several paragraphs leaves the item a bare marker, as a browser shows it.
+      {"<ol><li><div><p>a</p><p>b</p></div></li></ol>", {"#0 ", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    const WordImportTest::Result result = Import(c.body);
+    ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
+    EXPECT_EQ(NumberedParagraphs(*result.document), c.paragraphs) << c.body;
+  }
+}
+
+// "#name" finds the place that an anchor's name or id marks.
+TEST_F(HtmlHandlersTest, ALooseItemKeepsTheStyleOfItsParagraph) {
+  const WordImportTest::Result result =
+      Import("<ol><li><p style=\"text-align:center\">a</p></li></ol>");
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  ASSERT_EQ(MainText(*result.document), u"a\r\u000F");
+  const auto paragraph = result.document->paragraphs().FindUpper(1);
+  ASSERT_TRUE(paragraph);
+  EXPECT_TRUE(paragraph.value().has_num_pr());
+  ASSERT_TRUE(paragraph.value().has_p_style());
+  const auto& styles = result.document->styles().style();
+  const auto style = styles.find(paragraph.value().p_style().val().value());
+  ASSERT_NE(style, styles.end());
+  EXPECT_EQ(style->second.p_pr().jc().val(), model::STJcWml_center);
+}
+
+TEST_F(HtmlHandlersTest, AnchorsMarkTheirPlaceAsBookmarks) {
+  const WordImportTest::Result result = Import(
+      "<p><a name=\"top\"></a>Start</p><h2><a id=\"part\">Part</a> one</h2>"
+      "<p><a name=\"both\" href=\"#top\">back</a></p><p><a href=\"#part\">go</a></p>");
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  EXPECT_EQ(MainText(*result.document),
+            u"Start\rPart one\r\u0013HYPERLINK \\l \"top\"\u0014back\u0015\r"
+            u"\u0013HYPERLINK \\l \"part\"\u0014go\u0015\r\u000F");
+  std::map<std::string, std::pair<int64_t, int64_t>> bookmarks;
+  for (const auto& range : result.document->bookmarks().FindAllRanges()) {
+    bookmarks[range.value->name().value()] = {range.start, range.end};
+  }
+  const std::map<std::string, std::pair<int64_t, int64_t>> expected = {
+      {"top", {0, 0}}, {"part", {6, 10}}, {"both", {15, 40}}};
+  EXPECT_EQ(bookmarks, expected);
 }
 
 TEST(CollapseWhiteSpaceTest, FollowsTheWhiteSpaceMode) {

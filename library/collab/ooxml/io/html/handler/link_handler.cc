@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bedrock/strings/ascii.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/manager/part_managers.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::string_view kHyperLinkStyle = "HyperLink";
 constexpr std::string_view kHyperLinkColor = "0563c1";
+constexpr size_t kBookmarkKeyLength = 8;
 
 // Schemes whose links run code where they are opened.
 bool IsScriptScheme(std::string_view lowered) {
@@ -51,6 +53,15 @@ bool HoldsTable(const HtmlNodePtr& node) {
   return false;
 }
 
+// The place an element names, by which "#name" finds it: its "name", else its "id".
+std::string BookmarkNameOf(const HtmlDomNode& node) {
+  for (const char* attribute : {"name", "id"}) {
+    const auto found = node.attributes.find(attribute);
+    if (found != node.attributes.end() && !found->second.empty()) return found->second;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
@@ -69,6 +80,7 @@ std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
 
 ErrorRef AHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                   const HtmlNodePtr& node) {
+  bookmark_name_ = BookmarkNameOf(*node);
   // A field cannot enclose a table: a link around one leaves its content as it is. So does an
   // anchor without a target, which would be a field that leads nowhere.
   const auto href = node->attributes.find("href");
@@ -105,7 +117,28 @@ void AHandler::CommitFldChar(core::PlaceHolder::PlaceHolderType mark, model::STF
   SubmitModel("fldChar", HyperlinkConvert(type));
 }
 
+void AHandler::CommitBookmarkStart() {
+  if (bookmark_name_.empty()) return;
+  bookmark_key_ = core::uniqueid::GenerateUniqueId(kBookmarkKeyLength);
+  model::CTBookmark start;
+  start.mutable_id()->set_value(bookmark_key_);
+  start.mutable_name()->set_value(bookmark_name_);
+  committer().EnterScope("bookmarkStart");
+  committer().LeaveScope();
+  SubmitModel("bookmarkStart", std::move(start));
+}
+
+void AHandler::CommitBookmarkEnd() {
+  if (bookmark_key_.empty()) return;
+  model::CTMarkupRange end;
+  end.mutable_id()->set_value(bookmark_key_);
+  committer().EnterScope("bookmarkEnd");
+  committer().LeaveScope();
+  SubmitModel("bookmarkEnd", std::move(end));
+}
+
 void AHandler::OnAfterEnterScope() {
+  CommitBookmarkStart();
   if (!is_link_) return;
   CommitFldChar(core::PlaceHolder::kFieldBegin, model::STFldCharType_begin);
   committer().EnterScope("instrText");
@@ -116,15 +149,17 @@ void AHandler::OnAfterEnterScope() {
 }
 
 void AHandler::OnBeforeLeaveScope() {
-  if (!is_link_) return;
-  if (!has_block_child_) {
-    committer().LeaveScope();
-    model::CTRWml run;
-    *run.mutable_r_pr() = std::move(own_properties_);
-    run.mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(style_id_);
-    SubmitModel("r", std::move(run));
+  if (is_link_) {
+    if (!has_block_child_) {
+      committer().LeaveScope();
+      model::CTRWml run;
+      *run.mutable_r_pr() = std::move(own_properties_);
+      run.mutable_r_pr()->mutable_r_style()->mutable_val()->set_value(style_id_);
+      SubmitModel("r", std::move(run));
+    }
+    CommitFldChar(core::PlaceHolder::kFieldEnd, model::STFldCharType_end);
   }
-  CommitFldChar(core::PlaceHolder::kFieldEnd, model::STFldCharType_end);
+  CommitBookmarkEnd();
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -2,6 +2,8 @@
 // end. Targets of the schemes http, https, ftp, file and mailto (in any case) and "www." keep their
 // address; "#name" goes to the bookmark; any other target (a relative one among them) is kept as
 // written. "javascript:" and other schemes that run code are no links: their text stays plain.
+// An element's "name" (or else its "id") makes a bookmark of that name around its content, the
+// place that "#name" leads to; a link around a table still marks its place.
 #pragma once
 
 #include <memory>
@@ -25,11 +27,15 @@ class AHandler : public HtmlNodeDocHandler {
 
  private:
   void CommitFldChar(core::PlaceHolder::PlaceHolderType mark, model::STFldCharType type);
+  void CommitBookmarkStart();
+  void CommitBookmarkEnd();
 
   model::CTHyperlinkWml hyperlink_;
   std::string style_id_;
   model::CTRPrWml own_properties_;
   bool is_link_ = true;
+  std::string bookmark_name_;  // Empty: the element marks no place.
+  std::string bookmark_key_;   // Pairs the bookmark's two ends within the import.
 };
 
 // The field instruction of a link's target, or nothing when the target may not be a link.
