@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -89,24 +93,52 @@ TEST_F(TxtImporterTest, FailsForAMissingFile) {
   EXPECT_EQ(importer.Import(nio::Source(), {}).code(), 14020);
 }
 
-// Delivers some bytes, then fails as a broken disk does.
+// Delivers `good` bytes of ten-byte lines, then fails as a broken disk does, or ends.
 class FailingDevice final : public nio::SyncInputDevice {
  public:
+  FailingDevice(int64_t good, bool fails) : good_(good), fails_(fails) {}
+
   ErrorOr<int64_t> Read(nio::Buffer buffer, int64_t count) override {
-    if (reads_++ > 0) return BadIoDeviceError();
-    const std::string line = "first line\nsecond";
-    return buffer.Write(line.data(), static_cast<int64_t>(line.size()));
+    if (sent_ >= good_) return fails_ ? BadIoDeviceError() : EndOfFileError();
+    std::string bytes(static_cast<size_t>(std::min(count, good_ - sent_)), 'x');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if ((sent_ + static_cast<int64_t>(i)) % 10 == 9) bytes[i] = '\n';
+    }
+    sent_ += static_cast<int64_t>(bytes.size());
+    return buffer.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
   ErrorOr<void> Close() override { return {}; }
 
  private:
-  int reads_ = 0;
+  const int64_t good_;
+  const bool fails_;
+  int64_t sent_ = 0;
 };
 
+template <typename T>
+class Recorder final : public core::designpattern::Listener<T> {
+ public:
+  void Notify(std::shared_ptr<T> item) override { items.push_back(std::move(item)); }
+  std::vector<std::shared_ptr<T>> items;
+};
+
+// A read that fails within the bytes sniffed for the encoding, or after several blocks were
+// decoded and committed, fails the import, and the document-wide parts that end a whole file are
+// not sent: the lines read before it are not taken for the file.
 TEST_F(TxtImporterTest, FailsWhenAReadFailsMidway) {
-  const ErrorRef error = TxtProcessor().Process(
-      nullptr, nullptr, nio::BufferedSource(nio::Source(std::make_shared<FailingDevice>())));
-  EXPECT_EQ(error.code(), kTxtReadError.code);
+  const auto import = [](int64_t good, bool fails) {
+    auto commands = std::make_shared<Recorder<core::Command>>();
+    nio::BufferedSource source(nio::Source(std::make_shared<FailingDevice>(good, fails)));
+    const ErrorRef error = TxtProcessor().Process(commands, nullptr, std::move(source));
+    return std::pair(error.code(), commands->items.size());
+  };
+  for (const int64_t good : {int64_t{17}, static_cast<int64_t>(5 * charset::kSniffSize + 3)}) {
+    const auto [code, commands] = import(good, true);
+    const auto [whole_code, whole_commands] = import(good, false);
+    EXPECT_EQ(code, kTxtReadError.code) << good;
+    EXPECT_EQ(whole_code, 0) << good;
+    EXPECT_LT(commands, whole_commands) << good;
+  }
 }
 
 }  // namespace
