@@ -4,13 +4,39 @@ import json
 import pathlib
 import re
 import shutil
+import subprocess
 import tempfile
 import unittest
+import zipfile
 
+import docx
 import program
-from program import B2J, EXPORT, IMPORT, JSON
+from program import B2J, BYTES, EXPORT, IMPORT, JSON, QUERY
 
 SHEET = 1
+SOFFICE = shutil.which("soffice")
+
+# Links to local files, as an earlier export with local attachments wrote them.
+WRITE_LINKS = r"""
+import openpyxl, sys
+w = openpyxl.Workbook()
+s = w.active
+s["A1"] = "report"
+s["A1"].hyperlink = "./report.pdf"
+s["A2"] = "photo"
+s["A2"].hyperlink = "./photo.png"
+s["A3"] = "web"
+s["A3"].hyperlink = "https://example.com/"
+s["B1"] = 42
+w.save(sys.argv[1])
+"""
+
+READ_LINKS = r"""
+import openpyxl, sys
+s = openpyxl.load_workbook(sys.argv[1]).active
+print([(c.coordinate, c.value, c.hyperlink.target if c.hyperlink else None)
+       for row in s.iter_rows() for c in row if c.value is not None])
+"""
 
 WRITE_COMMENTS = r"""
 import openpyxl, sys
@@ -55,6 +81,59 @@ class SheetFiltersTest(unittest.TestCase):
         dump = self.folder / "dump.txt"
         self.assertEqual(self.job(B2J, src_path=model, dst_path=dump)["retCode"], 0)
         return sorted(re.findall(r'"groupId":"([^"]*)"', dump.read_text()))
+
+    @unittest.skipIf(SOFFICE is None, "LibreOffice is not installed")
+    def test_libreoffice_opens_workbooks_with_attached_files_and_pictures(self):
+        links = self.folder / "links.xlsx"
+        program.judge(WRITE_LINKS, links)
+        # The side file of that export turns the links back into an attached file and a picture
+        # in a cell.
+        meta = self.folder / "meta.json"
+        meta.write_text(json.dumps({
+            "att_links": {"./report.pdf": {"url": {"value": "https://att/1"},
+                                           "type": "STSheetHyperlinkType_attachmentPdf"}},
+            "ext_pictures": {"./photo.png": '["https://img/2",120,80]'}}))
+        model = self.folder / "model.pb"
+        self.assertEqual(self.job(IMPORT, src_path=links, dst_path=model, out_type=BYTES,
+                                  meta_path=meta)["retCode"], 0)
+        answer = self.job(QUERY, src_path=model)
+        self.assertEqual([m["from"] for m in answer["data"]["imageMappings"]], ["https://img/2"])
+        self.assertEqual([m["type"] for m in answer["data"]["attachmentMappings"]],
+                         ["Attachment"])
+        picture = self.folder / "photo.png"
+        picture.write_bytes(docx.PICTURE_BYTES)
+        resources = self.folder / "res.json"
+        resources.write_text(json.dumps({
+            "imageMappings": [{"from": "https://img/2", "to": str(picture)}],
+            "attachmentMappings": [{"from": answer["data"]["attachmentMappings"][0]["from"],
+                                    "to": "report.pdf"}]}))
+        # The attached file keeps its address, marked as local; the picture's cell has no link.
+        cells = program.judge(READ_LINKS, links).replace("'./report.pdf'",
+                                                         "'https://att/1&source=local'")
+        cells = cells.replace("'./photo.png'", "None")
+        for name, flags in (("pictures", {"res_path": resources}),
+                            ("local", {"res_path": resources, "local_att_switch": 1,
+                                       "meta_path": self.folder / "out_meta.json"}),
+                            ("embedded", {"res_path": resources, "att_image_embedded_switch": 1})):
+            with self.subTest(name):
+                package = self.folder / f"{name}.xlsx"
+                answer = self.job(EXPORT, src_path=model, dst_path=package, **flags)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(program.error_lines(answer), [])
+                target = self.folder / name
+                subprocess.run([SOFFICE, f"-env:UserInstallation={(self.folder / 'lo').as_uri()}",
+                                "--headless", "--convert-to", "xlsx:Calc Office Open XML",
+                                "--outdir", target, package], check=True, capture_output=True,
+                               timeout=300)
+                again = target / package.name
+                self.assertEqual(program.judge(READ_LINKS, package), cells)
+                self.assertEqual(program.judge(READ_LINKS, again), cells)
+                # The picture goes out whole, and LibreOffice keeps it (in a form of its own).
+                with zipfile.ZipFile(package) as archive:
+                    media = [n for n in archive.namelist() if n.endswith(".png")]
+                    self.assertEqual([archive.read(n) for n in media], [docx.PICTURE_BYTES])
+                with zipfile.ZipFile(again) as archive:
+                    self.assertEqual(len([n for n in archive.namelist() if n.endswith(".png")]), 1)
 
     def test_an_import_writes_its_threads_or_renames_their_groups(self):
         side = self.folder / "comments.pb"
