@@ -1,5 +1,6 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,7 +163,9 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     const auto tx = worksheet.GetTxDataOrNull(r, c);
     const auto validation = worksheet.GetDataValidation(r, c);
     const auto cf_result = worksheet.GetCfResult(r, c);
-    CellDelta delta;
+    // Written in place; a cell that brings nothing gives its entry back for the next one.
+    CellDeltaAtPosition& position = *positions->Add();
+    CellDelta& delta = *position.mutable_cell_delta();
     const bool viewable =
         context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
     if (!viewable && context.not_viewable_range) {
@@ -197,11 +200,12 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
       }
       if (cf_result != nullptr) *delta.mutable_conditional_formatting_result() = *cf_result;
     }
-    if (delta.ByteSizeLong() == 0) return;
-    CellDeltaAtPosition& position = *positions->Add();
+    if (delta.ByteSizeLong() == 0) {
+      positions->RemoveLast();
+      return;
+    }
     position.set_row_index(r);
     position.set_col_index(c);
-    *position.mutable_cell_delta() = std::move(delta);
     bounds.Combine({row, col});
   };
   // Every cell that holds a value or a side record, rows first: a validation, a link or an
@@ -217,7 +221,8 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   collect(worksheet.data_validation_grid().NewGridView(kRows));
   collect(worksheet.support_data_grid().NewGridView(kRows));
   collect(worksheet.tx_data_grid().NewGridView(kRows));
-  std::ranges::sort(cells);
+  // The grids come in row order each, so one that holds every cell leaves nothing to sort.
+  if (!std::ranges::is_sorted(cells)) std::ranges::sort(cells);
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   for (const auto& [row, col] : cells) add(row, col);
   if (positions->empty()) return;
