@@ -6,8 +6,9 @@ import shutil
 import tempfile
 import unittest
 
+import docx
 import program
-from program import APPLY, ATT, B2J, CONVERT_OOXML, J2B, QUERY, WORD
+from program import APPLY, ATT, B2J, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, WORD
 
 FIXTURES = pathlib.Path(__file__).parent / "fixtures"
 
@@ -93,6 +94,24 @@ class WordCommandsTest(unittest.TestCase):
                     [mapping["from"] for mapping in data["imageMappings"]],
                     ["https://host/a.png"] * count,
                 )
+
+    def test_a_job_meeting_an_empty_deletion_still_answers_one_line_of_json(self):
+        # The note on the deletion is printed while the job runs; it belongs in the message.
+        package = self.folder / "hello.docx"
+        docx.write(package, "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>")
+        source = self.folder / "empty_deletion.json"
+        self.assertEqual(job(IMPORT, src_path=package, dst_path=source, out_type=JSON)["retCode"], 0)
+        revision = json.loads(source.read_text())
+        revision["commands"][0]["mutations"].insert(1, {"ty": "ds", "bi": 2, "ei": 2})
+        source.write_text(json.dumps(revision))
+        as_bytes = self.folder / "empty_deletion.pb"
+        self.assertEqual(job(J2B, src_path=source, dst_path=as_bytes)["retCode"], 0)
+        for model in (source, as_bytes):
+            for command, flags in ((EXPORT, {"dst_path": self.folder / "out.docx"}), (QUERY, {})):
+                with self.subTest(model=model.name, command=command):
+                    response = job(command, src_path=model, **flags)
+                    self.assertEqual(response["retCode"], 0)
+                    self.assertIn("error delete mutation data:2\n", response["retMsg"])
 
     def test_apply_replays_lines_onto_one_document(self):
         lines = "prefix," + json.dumps(HELLO) + "\n\n" + json.dumps(WORLD) + "\n"

@@ -1,16 +1,112 @@
 #include "converter/word/base/revision.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "converter/base/file.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/pb/convert.pb.h"
 
 namespace brevane::docs::converter::word {
+namespace {
+
+using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedInputStream;
+
+// Mutations executed at once when a model file is read a part at a time.
+constexpr int kMutationsPerBatch = 4096;
+
+constexpr uint32_t kCommandTag =
+    WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);  // Revision.commands
+constexpr uint32_t kTypeTag = WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_VARINT);
+constexpr uint32_t kMutationTag =
+    WireFormatLite::MakeTag(2, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);  // Command.mutations
+
+// As a parse of the whole model file fails.
+ErrorRef Unreadable() { return MakeError(pb::kBytesToPbError); }
+
+template <typename Result>
+ErrorRef CommandFailed(Result&& result, int index) {
+  return MakeError(std::forward<Result>(result), pb::kCmdToDocError,
+                   Format("command {} cannot be executed", index));
+}
+
+// Calls `field(tag, input)` for each field of the message in `bytes`, which reads or skips the
+// field's value and says whether it could; false when the message is malformed.
+template <typename Field>
+bool ForEachField(std::span<const char> bytes, Field field) {
+  CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
+                         static_cast<int>(bytes.size()));
+  while (input.CurrentPosition() < static_cast<int>(bytes.size())) {
+    const uint32_t tag = input.ReadTag();
+    if (tag == 0 || !field(tag, input)) return false;
+  }
+  return true;
+}
+
+// The bytes of the length-delimited value at the position of `input`, which is moved past them.
+bool ReadSpan(std::span<const char> bytes, CodedInputStream& input, std::span<const char>& value) {
+  uint32_t length = 0;
+  if (!input.ReadVarint32(&length)) return false;
+  const auto at = static_cast<size_t>(input.CurrentPosition());
+  if (!input.Skip(static_cast<int>(length))) return false;
+  value = bytes.subspan(at, length);
+  return true;
+}
+
+// Executes the serialised command in `bytes` a batch of its mutations at a time, each record
+// parsed only when its batch is made; the command's type is its last one, as a parse of the whole
+// would give.
+ErrorRef ApplyCommandBytes(core::doc::Document& document,
+                           core::doc::DocumentCommandExecutor& executor,
+                           std::span<const char> bytes, int index) {
+  int32_t type = 0;
+  const bool typed = ForEachField(bytes, [&](uint32_t tag, CodedInputStream& input) {
+    if (tag != kTypeTag) return WireFormatLite::SkipField(&input, tag);
+    uint64_t value = 0;
+    if (!input.ReadVarint64(&value)) return false;
+    type = static_cast<int32_t>(value);
+    return true;
+  });
+  if (!typed) return Unreadable();
+  const auto command_type = static_cast<core::doc::command::pb::Type>(type);
+  core::doc::DocCommand batch(command_type);
+  int position = 0;
+  ErrorRef failure;
+  const auto execute = [&]() -> bool {
+    auto result = executor.ExecuteCommandConsuming(
+        document, std::exchange(batch, core::doc::DocCommand(command_type)));
+    const bool ok = result.ok();
+    if (!result.ok()) failure = CommandFailed(std::move(result), index);
+    return ok;
+  };
+  const bool read = ForEachField(bytes, [&](uint32_t tag, CodedInputStream& input) {
+    if (tag != kMutationTag) return WireFormatLite::SkipField(&input, tag);
+    std::span<const char> value;
+    if (!ReadSpan(bytes, input, value)) return false;
+    core::doc::mutation::pb::MutationData record;
+    if (!record.ParseFromArray(value.data(), static_cast<int>(value.size()))) return false;
+    batch.AddRecord(std::move(record), ++position);
+    return batch.mutations().size() < kMutationsPerBatch || execute();
+  });
+  if (failure) return failure;
+  if (!read) return Unreadable();
+  if (!execute()) return failure;
+  return {};
+}
+
+}  // namespace
 
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
   auto document = std::make_shared<core::doc::Document>();
@@ -24,11 +120,39 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
   for (int i = 0; i < revision.commands_size(); ++i) {
     core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
     auto result = executor.ExecuteCommandConsuming(document, std::move(command));
-    if (!result.ok()) {
-      return MakeError(result, pb::kCmdToDocError, Format("command {} cannot be executed", i));
-    }
+    if (!result.ok()) return CommandFailed(std::move(result), i);
   }
   return {};
+}
+
+ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
+  ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
+  if (!first.ok()) return MakeError(first.code());
+  if (*first == '{') {
+    api::doc::pb::Revision revision;
+    RETURN_IF_ERROR(ReadPbFromJsonFile(path, false, revision));
+    return CmdsToDoc(std::move(revision));
+  }
+  std::vector<char> bytes;
+  if (!ReadBytesFromFile(path, bytes)) return MakeError(pb::kReadBytesFileError);
+  if (bytes.empty()) return MakeError(pb::kFileEmpty);
+  TimerWatcher<> timer("ExportDocApply");
+  auto document = std::make_shared<core::doc::Document>();
+  core::doc::DocumentCommandExecutor executor;
+  // A failure fails the job, which never reads the document again: nothing is to be rolled back.
+  executor.options().rollback_enabled = false;
+  int index = 0;
+  ErrorRef failure;
+  const bool read = ForEachField(bytes, [&](uint32_t tag, CodedInputStream& input) {
+    if (tag != kCommandTag) return WireFormatLite::SkipField(&input, tag);
+    std::span<const char> command;
+    if (!ReadSpan(bytes, input, command)) return false;
+    failure = ApplyCommandBytes(*document, executor, command, index++);
+    return !failure;
+  });
+  if (failure) return std::move(failure);
+  if (!read) return Unreadable();
+  return MakeOKWithShared(std::move(document));
 }
 
 namespace {

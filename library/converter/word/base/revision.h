@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "bedrock/error/error_or.h"
 #include "collab/api/doc/pb/model.pb.h"
@@ -15,6 +16,11 @@ namespace brevane::docs::converter::word {
 // of its model is not a conversion. Each command's records move into the document, so a revision
 // that is moved in costs no copy, and its memory goes command by command.
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision);
+
+// The document of the model file at `path`, JSON or bytes, with the errors of ReadPbFromFile and
+// CmdsToDoc. Bytes are parsed a batch of mutations at a time, each batch executed before the next
+// is read, so that the model is never held whole beside the document it makes.
+ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path);
 
 // The same on an existing document. A failure leaves the commands before it applied.
 ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision);

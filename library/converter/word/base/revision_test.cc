@@ -1,7 +1,9 @@
 #include "converter/word/base/revision.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "converter/base/file.h"
@@ -39,6 +41,91 @@ TEST(RevisionTest, ACommandThatCannotBeExecutedFailsTheWhole) {
   EXPECT_EQ(document.code(), 1022);
   EXPECT_EQ(document.error->message, "command 1 cannot be executed");
   EXPECT_NE(document.error->cause.code(), 0);
+}
+
+std::string WriteModel(const std::string& name, const std::string& bytes) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// "Hello", then `count` one-letter insertions, more than one batch of them, the one at `empty`
+// (counting from 1) an empty deletion instead.
+api::doc::pb::Revision LongRevision(int count, int empty) {
+  api::doc::pb::Revision revision = Parse(R"({"commands": [
+    {"type": "DocInsertText", "mutations": [{"ty": "is", "bi": 0, "s": "Hello"}]}]})");
+  auto& command = *revision.add_commands();
+  command.set_type(core::doc::command::pb::DocInsertText);
+  for (int i = 1; i <= count; ++i) {
+    auto& record = *command.add_mutations();
+    if (i == empty) {
+      record.set_type(core::doc::mutation::pb::ds);
+      record.mutable_begin_index()->set_value(3);
+      record.mutable_end_index()->set_value(3);
+    } else {
+      record.set_type(core::doc::mutation::pb::is);
+      record.mutable_text()->set_value(i % 2 ? "a" : "b");
+      record.mutable_begin_index()->set_value(5);
+    }
+  }
+  return revision;
+}
+
+std::string Varint(uint64_t value) {
+  std::string bytes;
+  for (; value >= 0x80; value >>= 7) bytes += static_cast<char>((value & 0x7F) | 0x80);
+  return bytes + static_cast<char>(value);
+}
+
+// A length-delimited field of number `number`.
+std::string Field(int number, const std::string& bytes) {
+  return Varint((number << 3) | 2) + Varint(bytes.size()) + bytes;
+}
+
+TEST(RevisionTest, AModelFileReadInBatchesMakesTheDocumentOfTheWholeRevision) {
+  const api::doc::pb::Revision revision = LongRevision(9'000, 5'000);
+  const std::string whole = DocToCmds(*CmdsToDoc(revision))->SerializeAsString();
+  const std::string bytes = revision.SerializeAsString();
+  // The second command's type after its mutations, and a field that the model does not know, as
+  // a parser of the whole message takes them.
+  core::doc::command::pb::Command untyped = revision.commands(1);
+  untyped.clear_type();
+  const std::string late =
+      Field(1, revision.commands(0).SerializeAsString()) +
+      Field(1, untyped.SerializeAsString() + Varint(1 << 3) + Varint(revision.commands(1).type())) +
+      Varint(5 << 3) + Varint(7);
+  ASSERT_EQ(revision.commands(1).type(), core::doc::command::pb::DocInsertText);
+  ErrorOr<std::string> json = PbToJson(revision, false, false);
+  ASSERT_TRUE(json.ok());
+  for (const auto& [name, model] :
+       {std::pair{"plain.pb", bytes}, std::pair{"late.pb", late}, std::pair{"model.json", *json}}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    ErrorOr<core::doc::Document> document = ReadModelToDoc(WriteModel(name, model));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::HasSubstr("error delete mutation data:5000\n"));
+    ASSERT_TRUE(document.ok()) << document.error;
+    EXPECT_EQ(DocToCmds(*document)->SerializeAsString(), whole);
+  }
+}
+
+TEST(RevisionTest, AModelFileReadInBatchesFailsAsTheWholeWould) {
+  api::doc::pb::Revision failing = LongRevision(9'000, 0);
+  failing.mutable_commands(1)->mutable_mutations(8'000)->mutable_begin_index()->set_value(99'999);
+  ErrorOr<core::doc::Document> document =
+      ReadModelToDoc(WriteModel("failing.pb", failing.SerializeAsString()));
+  EXPECT_EQ(document.code(), 1022);
+  EXPECT_EQ(document.error->message, "command 1 cannot be executed");
+  EXPECT_NE(document.error->cause.code(), 0);
+
+  const std::string bytes = LongRevision(9'000, 0).SerializeAsString();
+  for (const std::string& broken :
+       {bytes.substr(0, bytes.size() - 3), bytes + Field(1, Field(2, "\xff\xff")),
+        std::string("\x00\x01", 2)}) {
+    EXPECT_EQ(ReadModelToDoc(WriteModel("broken.pb", broken)).code(), 1003);
+  }
+  EXPECT_EQ(ReadModelToDoc(WriteModel("empty.pb", "")).code(), 1085);
+  EXPECT_EQ(ReadModelToDoc(testing::TempDir() + "missing.pb").code(), 1007);
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::string_view kAttachmentField = "ATTACHMENT";
 
-ErrorOr<core::doc::Document> ReadDocument(const Opts& opts) {
-  api::doc::pb::Revision revision;
-  RETURN_IF_ERROR(ReadPbFromFile(opts.src_path, false, revision));
-  return CmdsToDoc(std::move(revision));
-}
-
 template <typename List>
 std::vector<std::string> ReferencesOf(const List& list, ReferenceKind kind) {
   std::vector<std::string> references;
@@ -53,7 +47,7 @@ ErrorRef WordQueryConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
 ErrorRef WordQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   const Opts& opts = *ctx->opts;
-  ErrorOr<core::doc::Document> document = ReadDocument(opts);
+  ErrorOr<core::doc::Document> document = ReadModelToDoc(opts.src_path);
   RETURN_IF_ERROR(document);
   auto data = std::make_shared<pb::Data>();
   UniqueFilter filter(opts.res_filter_switch != 0);
@@ -92,7 +86,7 @@ ErrorRef AttConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
 
 ErrorRef AttConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
-  ErrorOr<core::doc::Document> document = ReadDocument(*ctx->opts);
+  ErrorOr<core::doc::Document> document = ReadModelToDoc(ctx->opts->src_path);
   RETURN_IF_ERROR(document);
   auto data = std::make_shared<pb::Data>();
   ForEachField(*document, [&](const std::string& text, int64_t, int64_t) {

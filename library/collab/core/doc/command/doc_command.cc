@@ -37,13 +37,17 @@ std::shared_ptr<DocMutation> MakeMutation(mutation::pb::MutationData&& record) {
 DocCommand::DocCommand(command::pb::Command message) : type_(message.type()) {
   mutations().reserve(message.mutations_size());
   for (int i = 0; i < message.mutations_size(); ++i) {
-    std::shared_ptr<DocMutation> made = MakeMutation(std::move(*message.mutable_mutations(i)));
-    if (!made) continue;
-    if (made->kind() == MutationType::kDeleteText && made->start_idx() >= made->end_idx()) {
-      std::cout << "error delete mutation data:" << i + 1 << std::endl;
-    }
-    mutations().push_back(std::move(made));
+    AddRecord(std::move(*message.mutable_mutations(i)), i + 1);
   }
+}
+
+void DocCommand::AddRecord(mutation::pb::MutationData&& record, int position) {
+  std::shared_ptr<DocMutation> made = MakeMutation(std::move(record));
+  if (!made) return;
+  if (made->kind() == MutationType::kDeleteText && made->start_idx() >= made->end_idx()) {
+    std::cout << "error delete mutation data:" << position << std::endl;
+  }
+  mutations().push_back(std::move(made));
 }
 
 DocCommand::DocCommand(command::pb::CommandWithMeta message)

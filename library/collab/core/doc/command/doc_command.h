@@ -29,6 +29,10 @@ class DocCommand : public Command {
   // The same; the command has metadata even when the message has none.
   explicit DocCommand(command::pb::CommandWithMeta message);
 
+  // Appends the mutation of `record`, moved in, as the message constructor does for the record at
+  // `position` of its message, counting from 1.
+  void AddRecord(mutation::pb::MutationData&& record, int position);
+
   // Appends a T made of `args`, and returns it.
   template <typename T, typename... Args>
   T& AddMutation(Args&&... args) {
