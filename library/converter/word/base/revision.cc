@@ -1,9 +1,12 @@
 #include "converter/word/base/revision.h"
 
 #include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -106,6 +109,28 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
   return {};
 }
 
+// Appends `value` as a varint.
+void AppendVarint(std::vector<char>& bytes, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) bytes.push_back(static_cast<char>((value & 0x7F) | 0x80));
+  bytes.push_back(static_cast<char>(value));
+}
+
+// Appends the deterministic bytes of `message` as the field of `tag`; false when it cannot be.
+bool AppendMessage(std::vector<char>& bytes, uint32_t tag,
+                   const google::protobuf::MessageLite& message) {
+  const size_t size = message.ByteSizeLong();
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  AppendVarint(bytes, tag);
+  AppendVarint(bytes, size);
+  const size_t at = bytes.size();
+  bytes.resize(at + size);
+  google::protobuf::io::ArrayOutputStream array(bytes.data() + at, static_cast<int>(size));
+  google::protobuf::io::CodedOutputStream stream(&array);
+  stream.SetSerializationDeterministic(true);
+  message.SerializeWithCachedSizes(&stream);
+  return !stream.HadError();
+}
+
 }  // namespace
 
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
@@ -174,6 +199,37 @@ ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document) {
 
 ErrorOr<api::doc::pb::Revision> DocToCmds(core::doc::Document&& document) {
   return Revise(std::move(document));
+}
+
+ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path) {
+  TimerWatcher<> timer("ImportDocSerialize");
+  // The command, then the revision's field that holds it in front: room is kept for its tag and
+  // length, which are known only at the end.
+  constexpr size_t kHead = 1 + 5;
+  std::vector<char> bytes(kHead);
+  AppendVarint(bytes, kTypeTag);
+  AppendVarint(bytes, core::doc::command::pb::DocKeyframe);
+  bool written = true;
+  core::doc::ExtractMutations(std::move(document), [&](core::MutationList& batch) {
+    for (std::shared_ptr<core::Mutation>& entry : batch) {
+      written =
+          written && AppendMessage(bytes, kMutationTag, core::doc::AsDocMutation(*entry).data());
+      entry.reset();
+    }
+  });
+  const size_t size = bytes.size() - kHead;
+  if (!written || size > static_cast<size_t>(std::numeric_limits<int>::max()) - kHead) {
+    return MakeError(pb::kPbToBytesError);
+  }
+  std::vector<char> head;
+  AppendVarint(head, kCommandTag);
+  AppendVarint(head, size);
+  const size_t start = kHead - head.size();
+  std::ranges::copy(head, bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  if (!WriteBytesToFile(path, std::span(bytes).subspan(start))) {
+    return MakeError(pb::kWiteBinFileError);
+  }
+  return {};
 }
 
 }  // namespace brevane::docs::converter::word

@@ -25,6 +25,11 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path);
 // The same on an existing document. A failure leaves the commands before it applied.
 ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision);
 
+// Writes the model file of DocToCmds(std::move(document)) to `path`, the same bytes as PbToBytes,
+// making and writing the mutations a batch at a time so that the command is never held whole:
+// 1002 when it is too large for a model file, 1008 when the file cannot be written.
+ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path);
+
 // One revision of one command that rebuilds the whole document on an empty one.
 ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document);
 // The same, moving the document's properties into the revision: the document is not used again.

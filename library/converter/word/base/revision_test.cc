@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
+#include "bedrock/text/format.h"
 #include "converter/base/file.h"
 
 namespace brevane::docs::converter::word {
@@ -126,6 +129,37 @@ TEST(RevisionTest, AModelFileReadInBatchesFailsAsTheWholeWould) {
   }
   EXPECT_EQ(ReadModelToDoc(WriteModel("empty.pb", "")).code(), 1085);
   EXPECT_EQ(ReadModelToDoc(testing::TempDir() + "missing.pb").code(), 1007);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(RevisionTest, AModelFileWrittenInBatchesHoldsTheBytesOfTheWholeRevision) {
+  // Runs of alternate properties over one letter each: many batches of mutations in one list.
+  std::string json = R"({"commands": [{"type": "DocKeyframe", "mutations": [)";
+  json += R"({"ty": "is", "bi": 0, "s": ")" + std::string(9'000, 'x') + R"("})";
+  for (int i = 0; i < 9'000; ++i) {
+    json += Format(R"(,{{"ty": "mp", "bi": {}, "ei": {}, "mt": "run", "mm": "insert", "pr": )"
+                   R"({{"run": {}}}}})",
+                   i, i + 1, i % 2 ? R"({"b": {"val": true}})" : "{}");
+  }
+  json += "]}]}";
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "long");
+    ErrorOr<core::doc::Document> document =
+        empty ? MakeOKWithShared(std::make_shared<core::doc::Document>())
+              : CmdsToDoc(Parse(json.c_str()));
+    ASSERT_TRUE(document.ok()) << document.error;
+    ErrorOr<std::vector<char>> expected = PbToBytes(*DocToCmds(*document));
+    ASSERT_TRUE(expected.ok());
+    const std::string path = testing::TempDir() + "written.pb";
+    ASSERT_FALSE(WriteModelBytes(std::move(*document), path));
+    EXPECT_EQ(ReadFile(path), std::string(expected->begin(), expected->end()));
+  }
+  EXPECT_EQ(WriteModelBytes(core::doc::Document(), testing::TempDir() + "no/such/folder.pb").code(),
+            1008);
 }
 
 }  // namespace

@@ -24,14 +24,15 @@ ErrorRef WordImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   core::doc::Document* document = handler::DocumentOf(*ctx);
   if (document == nullptr) return MakeError(pb::kDocToCmdError, "no document was imported");
   // Nothing reads the imported document after this, so its properties move into the model.
-  ErrorOr<api::doc::pb::Revision> revision = DocToCmds(std::move(*document));
-  if (!revision.ok()) return MakeError(pb::kDocToCmdError);
   const Opts& opts = *ctx->opts;
   switch (static_cast<OutType>(opts.out_type)) {
-    case OutType::kJson:
+    case OutType::kJson: {
+      ErrorOr<api::doc::pb::Revision> revision = DocToCmds(std::move(*document));
+      if (!revision.ok()) return MakeError(pb::kDocToCmdError);
       return RetPbJsonFile(*revision, opts.dst_path);
+    }
     case OutType::kBytes:
-      return RetPbBytesFile(*revision, opts.dst_path);
+      return WriteModelBytes(std::move(*document), opts.dst_path);
     default:
       return MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
   }
@@ -50,14 +51,6 @@ ErrorRef WordImportConverter::RetPbJsonFile(const api::doc::pb::Revision& revisi
   ErrorOr<std::string> text = PbToJson(revision, false, false);
   if (!text.ok()) return MakeError(text.code());
   if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
-  return {};
-}
-
-ErrorRef WordImportConverter::RetPbBytesFile(const api::doc::pb::Revision& revision,
-                                             const std::string& path) {
-  ErrorOr<std::vector<char>> bytes = PbToBytes(revision);
-  if (!bytes.ok()) return MakeError(bytes.code());
-  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
   return {};
 }
 

@@ -20,7 +20,6 @@ class WordImportConverter final : public DocConverter {
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
 
   static ErrorRef RetPbJsonFile(const api::doc::pb::Revision& revision, const std::string& path);
-  static ErrorRef RetPbBytesFile(const api::doc::pb::Revision& revision, const std::string& path);
 };
 
 }  // namespace brevane::docs::converter::word::command

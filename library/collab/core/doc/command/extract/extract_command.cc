@@ -1,5 +1,6 @@
 #include "collab/core/doc/command/extract/extract_command.h"
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -38,8 +39,12 @@ void VisitEntries(List& list, const Int64Range& span, Visitor visit) {
   }
 }
 
-template <typename List>
-void AddEntryMutations(MutationList& out, ListKind kind, List& list, const Int64Range& span) {
+// What the adders call after each mutation they add: the gathering extraction keeps them all.
+void KeepAll(MutationList&) {}
+
+template <typename List, typename Added = decltype(KeepAll)&>
+void AddEntryMutations(MutationList& out, ListKind kind, List& list, const Int64Range& span,
+                       Added added = KeepAll) {
   using Value = typename std::remove_const_t<List>::Value;
   if constexpr (std::is_same_v<std::remove_const_t<List>, propertylist::Run>) {
     // Each run starts where the one before it ends.
@@ -48,6 +53,7 @@ void AddEntryMutations(MutationList& out, ListKind kind, List& list, const Int64
       out.push_back(std::make_shared<ModifyPropertyMutation>(
           previous, key, std::forward<decltype(run)>(run), pb::insert));
       previous = key;
+      added(out);
     });
   } else if constexpr (std::is_same_v<Value, model::CTFtnEdnRef>) {
     const auto type = kind == ListKind::kFootnoteRefs ? propertylist::FtnEdnType::kFootnote
@@ -55,20 +61,24 @@ void AddEntryMutations(MutationList& out, ListKind kind, List& list, const Int64
     VisitEntries(list, span, [&](int64_t key, auto&& reference) {
       out.push_back(std::make_shared<ModifyPropertyMutation>(
           key, type, std::forward<decltype(reference)>(reference)));
+      added(out);
     });
   } else {
     VisitEntries(list, span, [&](int64_t key, auto&& value) {
       out.push_back(
           std::make_shared<ModifyPropertyMutation>(key, std::forward<decltype(value)>(value)));
+      added(out);
     });
   }
 }
 
-template <typename List>
-void AddRangeMutations(MutationList& out, const List& list, const Int64Range& span) {
+template <typename List, typename Added = decltype(KeepAll)&>
+void AddRangeMutations(MutationList& out, const List& list, const Int64Range& span,
+                       Added added = KeepAll) {
   for (const auto& range : list.FindAllRanges()) {
     if (Limited(span) && (range.end < span.start || range.end > span.end)) continue;
     out.push_back(std::make_shared<InsertRangeMutation>(range.start, range.end, *range.value));
+    added(out);
   }
 }
 
@@ -108,25 +118,35 @@ void AddSettingMutations(MutationList& out, const Document& document) {
 
 namespace {
 
-// The extraction, from a const document by copying and from another by taking its values.
-template <typename Doc>
-std::shared_ptr<DocCommand> Extract(Doc& document) {
-  auto command = std::make_shared<DocCommand>(command::pb::DocKeyframe);
-  MutationList& out = command->mutations();
+// The extraction, from a const document by copying and from another by taking its values. Each
+// mutation goes into `out`, after which `added(out)` may hand on and clear what it holds.
+template <typename Doc, typename Added>
+void Extract(Doc& document, MutationList& out, Added added) {
   if (document.length() > 0) {
     out.push_back(std::make_shared<InsertTextMutation>(document.FullText(), 0, 0));
+    added(out);
   }
   document.ForEachList([&](ListKind kind, auto& list) {
     using List = std::remove_cvref_t<decltype(list)>;
     if constexpr (RangeListKind<List>) {
-      AddRangeMutations(out, list, kInvalidInt64Range);
+      AddRangeMutations(out, list, kInvalidInt64Range, added);
     } else {
-      AddEntryMutations(out, kind, list, kInvalidInt64Range);
+      AddEntryMutations(out, kind, list, kInvalidInt64Range, added);
     }
     // A taken list holds only what its values left behind: it goes at once.
     if constexpr (!std::is_const_v<Doc>) list = List();
   });
-  AddSettingMutations(out, document);
+  std::as_const(document).ForEachSetting([&](const auto& setting) {
+    out.push_back(std::make_shared<ModifySettingMutation>(setting));
+    added(out);
+  });
+}
+
+template <typename Doc>
+std::shared_ptr<DocCommand> Extract(Doc& document) {
+  auto command = std::make_shared<DocCommand>(command::pb::DocKeyframe);
+  MutationList& out = command->mutations();
+  Extract(document, out, KeepAll);
   for (size_t i = 1; i < out.size(); ++i) AsDocMutation(*out[i]).set_base_len(document.length());
   return command;
 }
@@ -139,6 +159,24 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& docume
 
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document) {
   return Extract(document);
+}
+
+void ExtractMutations(Document&& document, const std::function<void(MutationList&)>& take) {
+  constexpr size_t kBatch = 4096;
+  const int64_t length = document.length();
+  MutationList out;
+  out.reserve(kBatch);
+  size_t made = 0;
+  const auto hand_on = [&] {
+    if (out.empty()) return;
+    take(out);
+    out.clear();
+  };
+  Extract(document, out, [&](MutationList& list) {
+    if (made++ > 0) AsDocMutation(*list.back()).set_base_len(length);
+    if (list.size() >= kBatch) hand_on();
+  });
+  hand_on();
 }
 
 std::shared_ptr<DocCommand> BuildClearDocumentCommand(const Document& document) {
