@@ -76,6 +76,8 @@ class SetPagePropertiesApplier final : public PageMutationApplier<SetPagePropert
   MutationErrorPtr Check(const Presentation& presentation,
                          const BaseSlideMutation& mutation) const override;
   void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+  bool KeepsRelations(const Presentation& presentation,
+                      const BaseSlideMutation& mutation) const override;
 };
 
 // Shapes as such. A table is made with its size bounded as the table appliers bound it.

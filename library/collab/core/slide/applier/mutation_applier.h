@@ -29,6 +29,13 @@ class MutationApplier {
   virtual MutationErrorPtr Check(const Presentation& presentation,
                                  const BaseSlideMutation& mutation) const = 0;
   virtual void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {}
+  // False where the mutation would leave a page naming a page or theme that does not exist, which
+  // the check refuses; the replays that run no checks skip such a mutation, so that no save then
+  // drops the page.
+  virtual bool KeepsRelations(const Presentation& presentation,
+                              const BaseSlideMutation& mutation) const {
+    return true;
+  }
   // The page whose content the mutation changes, if any.
   virtual std::optional<std::string> GetAffectedPageId(const Presentation& presentation,
                                                        const BaseSlideMutation& mutation) const {

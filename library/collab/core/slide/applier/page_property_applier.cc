@@ -88,6 +88,43 @@ void SetNotesMasterProperties(NotesMaster& master,
   MergeInto(master.clr_map, properties.has_clr_map(), properties.clr_map());
 }
 
+// The relation that the properties would point at nothing, if any: a slide's layout, a layout's
+// master or a master's theme. The page is the mutation's, and exists.
+const ErrorConst* BrokenRelation(const Presentation& presentation,
+                                 const SetPagePropertiesMutation& set, const Page& page) {
+  const PageManager& pages = *presentation.page_manager();
+  const auto names_page = [&pages](const std::string& id, model::STPageType kind) {
+    const std::shared_ptr<Page> named = pages.GetPageById(id);
+    return named != nullptr && named->type() == kind;
+  };
+  switch (page.type()) {
+    case model::STPageType_slide:
+      if (const auto* properties = set.slide_properties();
+          properties != nullptr && properties->has_layout_id() &&
+          !names_page(properties->layout_id().value(), model::STPageType_slideLayout)) {
+        return &SlideRelatedLayoutInvalid;
+      }
+      break;
+    case model::STPageType_slideLayout:
+      if (const auto* properties = set.slide_layout_properties();
+          properties != nullptr && properties->has_slide_master_id() &&
+          !names_page(properties->slide_master_id().value(), model::STPageType_slideMaster)) {
+        return &MutShapeNotFoundError;
+      }
+      break;
+    case model::STPageType_slideMaster:
+      if (const auto* properties = set.slide_master_properties();
+          properties != nullptr && properties->has_theme_id() &&
+          presentation.theme_manager()->GetThemeById(properties->theme_id().value()) == nullptr) {
+        return &ThemeNotExistError;
+      }
+      break;
+    default:
+      break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // A page must keep naming a page or theme that exists, as its addition had to: a slide whose layout
@@ -98,37 +135,18 @@ MutationErrorPtr SetPagePropertiesApplier::Check(const Presentation& presentatio
   const SetPagePropertiesMutation& set = Of(mutation);
   MutationErrorPtr checked = CheckPageModificationMutation(presentation, mutation, set.page_id());
   if (!checked->ok()) return checked;
-  const PageManager& pages = *presentation.page_manager();
-  const auto names_page = [&pages](const std::string& id, model::STPageType kind) {
-    const std::shared_ptr<Page> page = pages.GetPageById(id);
-    return page != nullptr && page->type() == kind;
-  };
-  switch (pages.GetPageById(set.page_id())->type()) {
-    case model::STPageType_slide:
-      if (const auto* properties = set.slide_properties();
-          properties != nullptr && properties->has_layout_id() &&
-          !names_page(properties->layout_id().value(), model::STPageType_slideLayout)) {
-        return MakeMutationError(SlideRelatedLayoutInvalid, set);
-      }
-      break;
-    case model::STPageType_slideLayout:
-      if (const auto* properties = set.slide_layout_properties();
-          properties != nullptr && properties->has_slide_master_id() &&
-          !names_page(properties->slide_master_id().value(), model::STPageType_slideMaster)) {
-        return MakeMutationError(MutShapeNotFoundError, set);
-      }
-      break;
-    case model::STPageType_slideMaster:
-      if (const auto* properties = set.slide_master_properties();
-          properties != nullptr && properties->has_theme_id() &&
-          presentation.theme_manager()->GetThemeById(properties->theme_id().value()) == nullptr) {
-        return MakeMutationError(ThemeNotExistError, set);
-      }
-      break;
-    default:
-      break;
+  const Page& page = *presentation.page_manager()->GetPageById(set.page_id());
+  if (const ErrorConst* broken = BrokenRelation(presentation, set, page)) {
+    return MakeMutationError(*broken, set);
   }
   return checked;
+}
+
+bool SetPagePropertiesApplier::KeepsRelations(const Presentation& presentation,
+                                              const BaseSlideMutation& mutation) const {
+  const SetPagePropertiesMutation& set = Of(mutation);
+  const std::shared_ptr<Page> page = presentation.page_manager()->GetPageById(set.page_id());
+  return page == nullptr || BrokenRelation(presentation, set, *page) == nullptr;
 }
 
 void SetPagePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {

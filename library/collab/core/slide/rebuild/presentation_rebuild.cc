@@ -36,6 +36,7 @@ bool IsSlideOrNotes(const Page& page) {
 }
 
 void Apply(const Walk& walk, const MutationApplier& applier, const BaseSlideMutation& mutation) {
+  if (!applier.KeepsRelations(walk.presentation, mutation)) return;
   if (walk.step == Step::kPage) {
     if (applier.GetAffectedPageId(walk.presentation, mutation) == *walk.page_id) {
       applier.ApplyInPage(*walk.page, mutation);
@@ -112,7 +113,9 @@ bool RunRevisions(const Walk& walk, const SerializedMissingData& record) {
   if (found == by_page.end()) return true;
   for (const BaseSlideMutation* mutation : found->second) {
     if (IsTimeWatcherTimeOut(walk.watcher)) return false;
-    GetMutationApplier(mutation->type())->ApplyInPage(*walk.page, *mutation);
+    const MutationApplier& applier = *GetMutationApplier(mutation->type());
+    if (applier.KeepsRelations(walk.presentation, *mutation))
+      applier.ApplyInPage(*walk.page, *mutation);
   }
   return true;
 }

@@ -126,5 +126,47 @@ TEST(PresentationRebuildTest, APageCutShortIsReplayedWholeLater) {
   ExpectTheWholeRecord(*presentation);
 }
 
+// Renames the slide and points it at `layout`.
+std::shared_ptr<Mutation> Relate(const std::string& slide, const std::string& layout) {
+  auto page = std::make_shared<mutation_pb::PageProperties>();
+  page->mutable_name()->set_value("renamed");
+  auto properties = std::make_shared<mutation_pb::SlideProperties>();
+  properties->mutable_layout_id()->set_value(layout);
+  return std::make_shared<SetPagePropertiesMutation>(slide, model::STPageType_slide, page,
+                                                     properties);
+}
+
+// A stored slide pointed at no layout would be dropped by the next save's replay with all its
+// content; the replay leaves such a mutation out, as the check refuses it.
+TEST(PresentationRebuildTest, ASlidePointedAtNoLayoutKeepsItsLayout) {
+  SerializedMissingData record = Record();
+  record.page_commands["s1"].push_back(CommandOf({Relate("s1", "nowhere")}));
+  record.revision_commands.push_back({CommandOf({Relate("s2", "master")})});
+  record.revision_commands.push_back({CommandOf({Relate("s3", "layout")})});
+  const auto expect_kept = [](const Presentation& presentation) {
+    const PageManager& pages = *presentation.page_manager();
+    for (const char* id : {"s1", "s2", "s3"}) {
+      EXPECT_EQ(pages.GetSlideById(id)->layout_id, "layout") << id;
+    }
+    EXPECT_NE(pages.GetPageById("s1")->name(), "renamed");
+    EXPECT_NE(pages.GetPageById("s2")->name(), "renamed");
+    EXPECT_EQ(pages.GetPageById("s3")->name(), "renamed");
+  };
+  auto eager = std::make_shared<Presentation>();
+  RebuildEntirePresentation(eager, record);
+  for (const auto& [page_id, commands] : record.page_commands) {
+    RebuildPageForImport(eager, page_id, record);
+  }
+  expect_kept(*eager);
+  ExpectTheWholeRecord(*eager);
+  ExpectTheWholeRecord(*testing::Replay(testing::Serialize(*eager)));
+
+  record.revisions_by_page.reset();
+  auto lazy = std::make_shared<Presentation>();
+  RebuildPresentation(lazy, record);
+  for (const char* id : {"s1", "s2", "s3"}) RebuildPage(lazy, id, record);
+  expect_kept(*lazy);
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::slide

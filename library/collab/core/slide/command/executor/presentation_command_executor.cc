@@ -27,7 +27,7 @@ ErrorOr<CommandExecuteResult> PresentationCommandExecutor::ExecuteCommand(Docs& 
                               Format("no applier for mutation type {}", mutation.Type())));
       continue;
     }
-    if (options().check_mutations) {
+    if (options().check_mutations || !applier->KeepsRelations(presentation, mutation)) {
       MutationErrorPtr refusal = applier->Check(presentation, mutation);
       if (!refusal->ok()) {
         result.Refuse(refusal->Error());
