@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "collab/api/slide/pb/model.pb.h"
+#include "collab/core/slide/command/executor/presentation_command_executor.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
@@ -63,6 +65,75 @@ TEST(DocUtilsTest, ARevisionTakesEffectOnceAfterItsPage) {
   EXPECT_EQ(BoxText(*rebuilt),
             u"xa\u0013"
             u"7\u0015\rbc\r");
+}
+
+// Random edits made through the executor with its checks, and the same edits stored as revisions
+// of the file written before them: the rebuilt presentation writes the file that the edited one
+// writes, so every revision took effect once and in its place.
+TEST(DocUtilsTest, RandomRevisionsGiveTheDeckEditedInMemory) {
+  namespace mutation_pb = core::slide::mutation::pb;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](uint32_t bound) { return static_cast<int32_t>(random() % bound); };
+    const std::shared_ptr<Presentation> memory = Deck();
+    ErrorOr<pb::SlideFileData> file = DocToCmds(memory);
+    ASSERT_TRUE(file.ok()) << file.ToString();
+    core::slide::PresentationCommandExecutor executor;
+    std::vector<std::string> slides = {"s1", "s2"};
+    std::vector<std::pair<std::string, std::string>> shapes = {{"s1", "box"}};
+    int next = 0;
+    for (int step = 0; step < 30; ++step) {
+      api::slide::pb::Revision revision;
+      for (int commands = 1 + below(3); commands > 0; --commands) {
+        core::slide::SlideCommand edit;
+        const auto& [page, shape] = shapes[below(static_cast<uint32_t>(shapes.size()))];
+        const std::string fresh = "n" + std::to_string(next++);
+        switch (below(5)) {
+          case 0:
+          case 1:
+            edit.mutations().push_back(std::make_shared<core::slide::InsertTextMutation>(
+                page, shape, below(12), below(2) ? u"xy" : u"z"));
+            break;
+          case 2: {
+            mutation_pb::DeleteTextMutationData data;
+            data.set_page_id(page);
+            data.set_shape_id(shape);
+            data.set_index(below(10));
+            data.set_count(1 + below(3));
+            edit.mutations().push_back(std::make_shared<core::slide::DeleteTextMutation>(data));
+            break;
+          }
+          case 3: {
+            const std::string& on = slides[below(static_cast<uint32_t>(slides.size()))];
+            edit.mutations().push_back(std::make_shared<core::slide::AddShapeMutation>(
+                on, fresh, mutation_pb::SHAPE_TYPE_SHAPE, "", -1));
+            shapes.emplace_back(on, fresh);
+            break;
+          }
+          default:
+            edit.mutations().push_back(core::slide::testing::AddPage(
+                fresh, model::STPageType_slide, below(static_cast<uint32_t>(slides.size()) + 1),
+                "layout"));
+            slides.push_back(fresh);
+            break;
+        }
+        ErrorOr<core::CommandExecuteResult> result = executor.ExecuteCommand(*memory, edit);
+        ASSERT_TRUE(result.ok()) << result.ToString();
+        if (result->refused_count > 0) continue;  // A refused edit is not stored.
+        *revision.add_commands() = *edit.Data();
+      }
+      if (revision.commands_size() > 0) file->add_revisions(revision.SerializeAsString());
+    }
+    ASSERT_GT(file->revisions_size(), 10);
+    ErrorOr<Presentation> rebuilt = CmdsToDoc(*file);
+    ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+    ErrorOr<pb::SlideFileData> expected = DocToCmds(memory);
+    ErrorOr<pb::SlideFileData> got = DocToCmds(rebuilt.val);
+    ASSERT_TRUE(expected.ok() && got.ok());
+    EXPECT_EQ(BoxText(*rebuilt.val), BoxText(*memory)) << "seed " << seed;
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*got, *expected))
+        << "seed " << seed;
+  }
 }
 
 TEST(DocUtilsTest, DamagedFilesAnswerTheirCodes) {
