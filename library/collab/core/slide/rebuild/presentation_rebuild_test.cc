@@ -78,6 +78,15 @@ void ExpectTheWholeRecord(const Presentation& presentation) {
   EXPECT_NE(pages.GetPageById("layout")->GetShapeById("title"), nullptr);
 }
 
+// The presentation as the commands it serialises to.
+std::vector<std::string> Written(const Presentation& presentation) {
+  std::vector<std::string> written;
+  for (const auto& command : testing::Serialize(presentation)) {
+    written.push_back(command->SerializeAsString());
+  }
+  return written;
+}
+
 TEST(PresentationRebuildTest, EagerAndLazyGiveTheSameModelAndEachRevisionActsOnce) {
   const SerializedMissingData record = Record();
   auto eager = std::make_shared<Presentation>();
@@ -95,6 +104,7 @@ TEST(PresentationRebuildTest, EagerAndLazyGiveTheSameModelAndEachRevisionActsOnc
   for (const char* id : {"s1", "s2", "s3", "master", "unknown"}) RebuildPage(lazy, id, record);
   RebuildPage(lazy, "s1", record);
   ExpectTheWholeRecord(*lazy);
+  EXPECT_EQ(Written(*lazy), Written(*eager));
 }
 
 TEST(PresentationRebuildTest, AnEmptyRecordChangesNothing) {
@@ -124,6 +134,10 @@ TEST(PresentationRebuildTest, APageCutShortIsReplayedWholeLater) {
     ASSERT_TRUE(RebuildPageWithTimeout(presentation, id, record, nullptr).ok());
   }
   ExpectTheWholeRecord(*presentation);
+  auto uncut = std::make_shared<Presentation>();
+  RebuildPresentation(uncut, record);
+  for (const char* id : {"s1", "s2", "s3"}) RebuildPage(uncut, id, record);
+  EXPECT_EQ(Written(*presentation), Written(*uncut));
 }
 
 // Renames the slide and points it at `layout`.

@@ -128,6 +128,26 @@ TEST(TimingUtilsTest, BuildersMakeOneSequencePerTrigger) {
   EXPECT_EQ(CreateRootParIfNotExist(timing), made);
 }
 
+// A with or after effect on a sequence without a click group gets a click group of its own.
+TEST(TimingUtilsTest, AnEffectWithoutAClickGroupStartsOne) {
+  for (const model::STTLTimeNodeType type :
+       {model::STTLTimeNodeType_withEffect, model::STTLTimeNodeType_afterEffect}) {
+    EGTimeNodeChoice root;
+    SetRootPar(root);
+    model::CTTLTimeNodeSequence& main =
+        *CreateSeqIfNoExist(root, std::string(kDefaultTriggerId), model::STTLTimeNodeType_mainSeq);
+    if (type == model::STTLTimeNodeType_withEffect) {
+      HandlerWithEffect(main, Effect("w", type));
+    } else {
+      HandlerAfterEffect(main, Effect("w", type));
+    }
+    EXPECT_EQ(main.c_tn().child_tn_lst().eg_time_node_choice_size(), 1) << type;
+    const auto effects = GetAllUnitTimeNodeFromSeq(main);
+    ASSERT_EQ(effects.size(), 1u) << type;
+    EXPECT_EQ(GetShapeIdByNode(*effects[0]), "w");
+  }
+}
+
 std::vector<std::string> ShapesOf(const TimingManager& timing, const std::string& trigger) {
   std::vector<std::string> shapes;
   const auto unit = timing.GetSeqByTriggerId(trigger);
