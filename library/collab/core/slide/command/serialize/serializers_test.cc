@@ -202,6 +202,84 @@ TEST(SerializersTest, WritesAShapesMutationsInTheirOrder) {
                 mutation::pb::Type_add_animation, mutation::pb::Type_set_animation_properties}));
 }
 
+// The text x, field begin, a, b, field end, paragraph mark, set through the executor, is written
+// back as its entries in the order paragraphs, fields, runs, each span once.
+TEST(SerializersTest, TextEntriesComeParagraphsFirstThenFieldsThenRuns) {
+  struct Entry {
+    mutation::pb::TextPropertyType type;
+    uint32_t index, count;
+    bool operator==(const Entry&) const = default;
+  };
+  using enum mutation::pb::TextPropertyType;
+  const std::vector<Entry> entries = {{TextPropertyType_PARAGRAPH, 5, 1},
+                                      {TextPropertyType_FIELD, 1, 4},
+                                      {TextPropertyType_RUN, 0, 1},
+                                      {TextPropertyType_RUN, 1, 4},
+                                      {TextPropertyType_RUN, 5, 1}};
+  std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> data;
+  for (const Entry& entry : entries) {
+    auto& made = *data.emplace_back(std::make_shared<mutation::pb::TextPropertyData>());
+    made.set_text_property_type(entry.type);
+    made.set_index(entry.index);
+    made.set_count(entry.count);
+    if (entry.type == TextPropertyType_FIELD) {
+      made.mutable_field_properties()->mutable_type()->set_value("slidenum");
+    } else if (entry.type == TextPropertyType_RUN) {
+      made.mutable_run_properties()->mutable_lang()->set_value("x");
+      if (entry.index == 5)
+        made.mutable_run_properties()->mutable_is_placeholder()->set_value(true);
+    } else {
+      made.mutable_paragraph_properties();
+    }
+  }
+  const auto deck = BuildDeck();
+  SlideCommand command;
+  command.mutations().push_back(
+      std::make_shared<SetTextDataMutation>("s1", "box", u"x\u0013ab\u0015\r", data, -1, -1));
+  PresentationCommandExecutor executor;
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result->refused_count, 0) << result->first_refusal;
+  const auto box = std::dynamic_pointer_cast<Shape>(
+      deck->page_manager()->GetPageById("s1")->GetShapeById("box"));
+  std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> out;
+  CreateTextProperties(out, *box);
+  std::vector<Entry> written;
+  for (const auto& entry : out) {
+    written.push_back({entry->text_property_type(), entry->index(), entry->count()});
+  }
+  EXPECT_EQ(written, entries);
+
+  // An empty text gives no entries, whatever its lists hold.
+  box->DeleteText(0, 6);
+  out.clear();
+  CreateTextProperties(out, *box);
+  EXPECT_TRUE(out.empty());
+}
+
+// The deck's table of 2 by 3 cells, its first two cells merged and text in its last: size, widths,
+// heights, each cell's properties in row order, the merge, then each cell's text and text body
+// properties, then the frame's properties (it has no transform, so no transform mutation).
+TEST(SerializersTest, WritesATableCellByCellAfterItsGridAndMerges) {
+  const auto deck = BuildDeck();
+  SlideCommand command;
+  SerializePageMutation(deck->page_manager()->GetPageById("s2"), {}, command);
+  std::vector<std::string> table;
+  for (const auto& mutation : command.mutations()) {
+    const auto type = static_cast<mutation::pb::Type>(mutation->Type());
+    if (type == mutation::pb::Type_add_shape && !table.empty()) break;
+    if (type == mutation::pb::Type_add_shape || !table.empty()) {
+      table.push_back(mutation::pb::Type_Name(type).substr(5));
+    }
+  }
+  const std::string cell = "set_table_cell_properties";
+  const std::string body = "set_text_body_properties";
+  EXPECT_EQ(table, (std::vector<std::string>{"add_shape", "set_table_col_widths",
+                                             "set_table_row_heights", cell, cell, cell, cell, cell,
+                                             cell, "merge_table_cells", body, body, body, body,
+                                             body, "set_text_data", body, "set_shape_properties"}));
+}
+
 TEST(SerializersTest, TheReplayedChartKeepsItsPropertiesAndSubCharts) {
   const auto deck = Replay(Serialize(*BuildDeck()));
   const auto chart = std::dynamic_pointer_cast<Chart>(
