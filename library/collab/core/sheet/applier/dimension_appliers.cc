@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/applier/applier_rows.h"
@@ -83,6 +84,39 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
   return nullptr;
 }
 
+// Where a pivot table of the changed sheet goes: with its cells, or where it is when a deletion
+// takes its anchor.
+template <typename Change>
+GridRange MovedPivotLocation(const PivotTable& table, const Change& change) {
+  GridRange location = table.location;
+  if constexpr (kInsert<Change>) {
+    location.Insert(change.index(), change.count(), change.dimension_type());
+  } else {
+    location.Delete(change.index(), change.count(), change.dimension_type());
+  }
+  return location.IsInvalid() ? table.location : location;
+}
+
+// A deletion may not bring two pivot tables of the sheet onto the same cells: one whose anchor it
+// takes stays, and the tables after it move up to it. Tables that overlapped before are left be.
+ErrorRef CheckPivotTablesApart(const Workbook& workbook, const DeleteDimensionMutation& change) {
+  std::vector<std::pair<const PivotTable*, GridRange>> tables;
+  for (const auto& [id, table] : workbook.pivot_table_manager().tables()) {
+    if (table->location.sheet_id == change.sheet_id()) {
+      tables.emplace_back(table.get(), MovedPivotLocation(*table, change));
+    }
+  }
+  for (size_t i = 0; i < tables.size(); ++i) {
+    for (size_t j = i + 1; j < tables.size(); ++j) {
+      if (tables[i].second.Intersects(tables[j].second) &&
+          !tables[i].first->location.Intersects(tables[j].first->location)) {
+        return MutTableRangeConflictError();
+      }
+    }
+  }
+  return nullptr;
+}
+
 ErrorRef CheckDelete(const Workbook& workbook, const Mutation& mutation,
                      const SheetPermission* permission) {
   const auto& change = AsSheetMutation<DeleteDimensionMutation>(mutation);
@@ -96,6 +130,7 @@ ErrorRef CheckDelete(const Workbook& workbook, const Mutation& mutation,
   const int64_t end = index + change.count();
   if (total < index) return MutOutOfRangeError();
   if ((index == 0 && change.count() >= total) || end > total) return MutDimensionLeastedError();
+  RETURN_IF_ERROR(CheckPivotTablesApart(workbook, change));
   if (permission == nullptr) return nullptr;
   return CheckRangeEditPermission(change.sheet_id(), *permission, [&] {
     return rows ? GridRange(change.sheet_id(), {index, 0}, {end - 1, sheet->col_count() - 1})
@@ -110,13 +145,8 @@ void MovePivotTables(Workbook& workbook, const Change& change) {
   std::vector<std::shared_ptr<const PivotTable>> moved;
   for (const auto& [id, table] : pivots.tables()) {
     if (table->location.sheet_id != change.sheet_id()) continue;
-    GridRange location = table->location;
-    if constexpr (kInsert<Change>) {
-      location.Insert(change.index(), change.count(), change.dimension_type());
-    } else {
-      location.Delete(change.index(), change.count(), change.dimension_type());
-    }
-    if (location.IsInvalid() || location == table->location) continue;
+    const GridRange location = MovedPivotLocation(*table, change);
+    if (location == table->location) continue;
     moved.push_back(std::make_shared<const PivotTable>(table->id, table->cache_id, location,
                                                        table->definition, table->error));
   }

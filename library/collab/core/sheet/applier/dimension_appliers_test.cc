@@ -261,5 +261,24 @@ TEST_F(DimensionAppliers, MovePivotTablesWithTheirLines) {
   EXPECT_EQ(pivots.GetTable("p1")->location.rect, Rect({7, 0}, {7, 0}));
 }
 
+// A deletion that would move a pivot table onto one whose anchor it takes (which stays) is
+// refused, and changes nothing; one that keeps the tables apart goes through.
+TEST_F(DimensionAppliers, RefuseToStackPivotTables) {
+  PivotTableManager& pivots = workbook_.mutable_pivot_table_manager();
+  // B33:B35 and C34:D36, as a user may place them.
+  pivots.SetTable(std::make_shared<const PivotTable>(
+      "stays", "c1", GridRange("sheet1", {32, 1}, {34, 1}), nullptr));
+  pivots.SetTable(std::make_shared<const PivotTable>(
+      "moves", "c1", GridRange("sheet1", {33, 2}, {35, 3}), nullptr));
+  const ErrorRef refused =
+      ApplyMutation(workbook_, DeleteDimensionMutation(1, 1, "sheet1", kCols), kChecked);
+  EXPECT_EQ(refused.code(), mutation::pb::SHEET_ERROR_TABLE_RANGE_CONFLICT) << refused;
+  EXPECT_EQ(pivots.GetTable("moves")->location.rect, Rect({33, 2}, {35, 3}));
+  ASSERT_TRUE(
+      ApplyMutation(workbook_, DeleteDimensionMutation(0, 1, "sheet1", kCols), kChecked).ok());
+  EXPECT_EQ(pivots.GetTable("stays")->location.rect, Rect({32, 0}, {34, 0}));
+  EXPECT_EQ(pivots.GetTable("moves")->location.rect, Rect({33, 1}, {35, 2}));
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet
