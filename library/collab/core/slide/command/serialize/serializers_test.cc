@@ -183,6 +183,69 @@ TEST(SerializersTest, DamagedCommandsLeaveThePagesWhole) {
   }
 }
 
+// Members of a group are added where the group will stand, and the group mutation then gathers
+// them: the adds and groups that a page's tree is written as, for trees built by adds and groups.
+TEST(SerializersTest, GroupMembersAreAddedWhereTheirGroupWillStand) {
+  using mutation::pb::SHAPE_TYPE_CONNECTOR;
+  using mutation::pb::SHAPE_TYPE_PICTURE;
+  using mutation::pb::SHAPE_TYPE_SHAPE;
+  struct Group {
+    std::string id;
+    std::vector<std::string> members;
+  };
+  struct Case {
+    std::vector<std::pair<std::string, mutation::pb::ShapeType>> shapes;  // Appended to the tree.
+    std::vector<Group> groups;                                            // Then made in order.
+    std::vector<std::string> written;
+  };
+  const std::vector<Case> cases = {
+      {{{"pic", SHAPE_TYPE_PICTURE},
+        {"a", SHAPE_TYPE_SHAPE},
+        {"b", SHAPE_TYPE_SHAPE},
+        {"line", SHAPE_TYPE_CONNECTOR}},
+       {{"g", {"a", "b"}}},
+       {"add pic 0", "add a 1", "add b 2", "group g 1", "add line 2"}},
+      {{{"x", SHAPE_TYPE_SHAPE},
+        {"m1", SHAPE_TYPE_SHAPE},
+        {"h1", SHAPE_TYPE_SHAPE},
+        {"h2", SHAPE_TYPE_SHAPE},
+        {"m3", SHAPE_TYPE_SHAPE}},
+       {{"inner", {"h1", "h2"}}, {"outer", {"m1", "inner", "m3"}}},
+       {"add x 0", "add m1 1", "add h1 2", "add h2 3", "group inner 2", "add m3 3",
+        "group outer 1"}},
+      // A group without members, made at the front, still gets its group mutation.
+      {{{"x", SHAPE_TYPE_SHAPE}}, {{"empty", {}}}, {"group empty 0", "add x 1"}},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(Format("case {}", k));
+    const auto deck = BuildDeck();
+    SlideCommand build;
+    build.mutations().push_back(testing::AddPage("p", model::STPageType_slide, 2, "layout"));
+    for (const auto& [id, kind] : cases[k].shapes) {
+      build.mutations().push_back(std::make_shared<AddShapeMutation>("p", id, kind, "", -1));
+    }
+    for (const Group& group : cases[k].groups) {
+      build.mutations().push_back(
+          std::make_shared<GroupMutation>("p", group.id, group.members, "p-tree", 0));
+    }
+    PresentationCommandExecutor executor;
+    ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, build);
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result->refused_count, 0) << result->first_refusal;
+    SlideCommand command;
+    SerializePageMutation(deck->page_manager()->GetPageById("p"), {}, command);
+    std::vector<std::string> written;
+    for (const auto& mutation : command.mutations()) {
+      if (const auto* add = dynamic_cast<const AddShapeMutation*>(mutation.get())) {
+        written.push_back(Format("add {} {}", add->shape_id(), add->index()));
+      } else if (const auto* group = dynamic_cast<const GroupMutation*>(mutation.get())) {
+        written.push_back(Format("group {} {}", group->group_shape_id(), group->index()));
+      }
+    }
+    EXPECT_EQ(written, cases[k].written);
+  }
+}
+
 // The shape's mutations come in the order add, text, text body, properties, transform; the shape
 // tree's own properties and transform follow, and the animations close the page.
 TEST(SerializersTest, WritesAShapesMutationsInTheirOrder) {
