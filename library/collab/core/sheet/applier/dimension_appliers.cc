@@ -7,6 +7,7 @@
 // its own step, the changed sheet before its grid moves; so a formula of a sheet that a rebuild
 // loads after the changed one follows too. The managers of every loaded worksheet hear of the
 // change once, in the changed sheet's step, which also rewrites the validations' formulas.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -157,6 +158,10 @@ template <typename Change>
 void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<Change>(mutation);
   if (change.IsInvalid()) return;
+  // The formula support is built from the formulas as they stand before the change: the sheets'
+  // steps rewrite their cells' formulas and then hand the managers the changes. A build that fails
+  // here fails again, and is answered, in the changed sheet's step.
+  (void)GetFormulaSupport(workbook);
   const std::string id = change.sheet_id();
   const int32_t index = change.index();
   const int32_t count = change.count();
@@ -187,16 +192,15 @@ void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
                                           : MakeColOfGridRange(id, index, last)});
 }
 
-// The blocks of cell formulas that `managers` holds and that the change concerns, each with its
+// The blocks of cell formulas that `manager` holds and that the change concerns, each with its
 // own rewritten copy of the model.
 template <typename Change>
 ErrorOr<std::vector<UpdatedFormulaRangeNode>> UpdatedNodes(const Change& change,
-                                                           WorksheetFormulaManagers& managers) {
+                                                           const CellFormulaModelManager& manager) {
   const formula::DimensionKind kind = KindOf(change.dimension_type());
   const std::string changed = change.sheet_id();
   std::vector<UpdatedFormulaRangeNode> rewritten;
-  for (const formula_model::FormulaRangeNode& node :
-       managers.cell.GetInDegreeCellFormulaRangeNodes()) {
+  for (const formula_model::FormulaRangeNode& node : manager.GetInDegreeCellFormulaRangeNodes()) {
     if (node.formula_model == nullptr) continue;
     ASSIGN_OR_RETURN(const std::vector<GridRange> pieces,
                      GetShouldUpdateFormulaModelRangesByInsertDeleteDimension(
@@ -238,7 +242,7 @@ ErrorOr<std::unordered_map<std::string, GridRange>> UpdatedRanges(Workbook& work
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return ranges;
   ASSIGN_OR_RETURN(const std::vector<UpdatedFormulaRangeNode> nodes,
-                   UpdatedNodes(change, *managers));
+                   UpdatedNodes(change, managers->cell));
   for (const UpdatedFormulaRangeNode& node : nodes) {
     const auto [held, fresh] = ranges.try_emplace(node.range.sheet_id, node.range);
     if (!fresh) held->second.CombineRange(node.range);
@@ -246,16 +250,80 @@ ErrorOr<std::unordered_map<std::string, GridRange>> UpdatedRanges(Workbook& work
   return ranges;
 }
 
-// Gives `managers` the rewritten copies of the cell formulas that it holds and that the change
-// concerns. The cells are rewritten by their own sheets' steps.
+// The cells of `rect` on the changed sheet where the change puts them: the part before the changed
+// lines stays, the part after moves, and deleted lines are left out.
 template <typename Change>
-ErrorRef RewriteManagedCellFormulas(const Change& change, WorksheetFormulaManagers& managers) {
-  ASSIGN_OR_RETURN(const std::vector<UpdatedFormulaRangeNode> rewritten,
-                   UpdatedNodes(change, managers));
-  for (const UpdatedFormulaRangeNode& block : rewritten) {
-    RETURN_IF_ERROR(managers.cell.Update(block.range.rect, block.model, block.range.sheet_id));
+std::vector<Rect> MovedBlocks(const Rect& rect, const Change& change) {
+  const bool rows = change.dimension_type() == model::STDimensionType_row;
+  const int64_t first = rows ? rect.start.row : rect.start.col;
+  const int64_t last = rows ? rect.end.row : rect.end.col;
+  const int64_t index = change.index();
+  const int64_t count = change.count();
+  const int64_t moved_from = kInsert<Change> ? index : index + count;
+  const int64_t shift = kInsert<Change> ? count : -count;
+  std::vector<Rect> blocks;
+  const auto keep = [&](int64_t from, int64_t to, int64_t by) {
+    if (from > to) return;
+    Rect block = rect;
+    (rows ? block.start.row : block.start.col) = from + by;
+    (rows ? block.end.row : block.end.col) = to + by;
+    blocks.push_back(block);
+  };
+  keep(first, std::min(last, index - 1), 0);
+  keep(std::max(first, moved_from), last, shift);
+  return blocks;
+}
+
+// The cell formulas that a manager must hear of again once it heard of the change, as they stood
+// before it. A manager moves its links by the change, so a model that the change rewrites is given
+// only after that, or the links of a rewritten reference would move twice. Links that the move
+// gets wrong are given again too: those of a reference over a run of sheets, which reads the same
+// cells on every sheet of it whichever sheet's lines change, and every formula cell of the changed
+// sheet in the manager of runs of sheets, whose nodes stay where they were.
+struct RetoldFormulas {
+  std::vector<Rect> left;
+  std::vector<UpdatedFormulaRangeNode> kept;
+  std::vector<UpdatedFormulaRangeNode> rewritten;
+};
+
+template <typename Change>
+ErrorOr<RetoldFormulas> FormulasToRetell(const Change& change,
+                                         const CellFormulaModelManager& manager, bool nodes_stay) {
+  RetoldFormulas formulas;
+  for (const formula_model::FormulaRangeNode& node : manager.GetInDegreeCellFormulaRangeNodes()) {
+    if (node.formula_model == nullptr) continue;
+    if (nodes_stay ? node.range.sheet_id != change.sheet_id()
+                   : !IsThreeDimensionFormulaModel(*node.formula_model)) {
+      continue;
+    }
+    if (nodes_stay) formulas.left.push_back(node.range.rect);
+    formulas.kept.push_back({node.range, *node.formula_model});
   }
-  return managers.cell.Flush();
+  ASSIGN_OR_RETURN(formulas.rewritten, UpdatedNodes(change, manager));
+  return formulas;
+}
+
+// Gives `manager` the formulas again at the places the change moved their cells to. The cells
+// themselves are rewritten by their own sheets' steps.
+template <typename Change>
+ErrorRef RetellFormulas(const Change& change, CellFormulaModelManager& manager,
+                        const RetoldFormulas& formulas) {
+  for (const Rect& rect : formulas.left) {
+    RETURN_IF_ERROR(manager.Remove(rect, change.sheet_id()));
+  }
+  // Later records of a cell replace earlier ones: a rewritten model wins over the one kept.
+  for (const auto* blocks : {&formulas.kept, &formulas.rewritten}) {
+    for (const UpdatedFormulaRangeNode& block : *blocks) {
+      if (block.range.sheet_id != change.sheet_id()) {
+        RETURN_IF_ERROR(manager.Update(block.range.rect, block.model, block.range.sheet_id));
+        continue;
+      }
+      for (const Rect& moved : MovedBlocks(block.range.rect, change)) {
+        RETURN_IF_ERROR(manager.Update(moved, block.model, block.range.sheet_id));
+      }
+    }
+  }
+  return manager.Flush();
 }
 
 template <typename Change>
@@ -281,16 +349,20 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
     return FollowDimensionChangeInDvRules(workbook, worksheet, rule_change);
   }
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  // The managed formulas as the change rewrites them, worked out from the places they have before
+  // it. Formulas that could not follow would point at the wrong cells: the mutation fails, and the
+  // executor restores the workbook.
+  std::vector<std::pair<CellFormulaModelManager*, RetoldFormulas>> retold;
   for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
-    const std::shared_ptr<Worksheet> reader = workbook.sheet_manager().GetWorksheetById(id);
-    if (reader == nullptr) continue;
+    if (workbook.sheet_manager().GetWorksheetById(id) == nullptr) continue;
     WorksheetFormulaManagers* managers = support->ForSheet(id);
     if (managers == nullptr) continue;
-    ErrorRef failed = RewriteManagedCellFormulas(change, *managers);
-    // Formulas that could not follow would point at the wrong cells: the mutation fails, and the
-    // executor restores the workbook.
-    if (failed) return failed;
+    ASSIGN_OR_RETURN(RetoldFormulas formulas, FormulasToRetell(change, managers->cell, false));
+    retold.emplace_back(&managers->cell, std::move(formulas));
   }
+  ASSIGN_OR_RETURN(RetoldFormulas cross_sheet,
+                   FormulasToRetell(change, support->three_dimension(), true));
+  retold.emplace_back(&support->three_dimension(), std::move(cross_sheet));
   const std::vector<std::shared_ptr<const ConditionalFormatting>> formats_before =
       worksheet.conditional_formatting_manager().formattings();
   if constexpr (kInsert<Change>) {
@@ -304,6 +376,9 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
   }
   RETURN_IF_ERROR(CommitDimensionChanged(workbook, change.dimension_type(), change.sheet_id(),
                                          change.index(), change.count(), kInsert<Change>));
+  for (const auto& [manager, formulas] : retold) {
+    RETURN_IF_ERROR(RetellFormulas(change, *manager, formulas));
+  }
   RETURN_IF_ERROR(
       FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats_before));
   RETURN_IF_ERROR(RetellCfRulesReading(workbook, change.sheet_id()));

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/core/sheet/worksheet/worksheet.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -134,13 +137,17 @@ std::map<Cell, std::set<Cell>> BruteForce(const Workbook& workbook,
         read = {first.empty() ? last : first};
       }
       Rect rect = ConvertToRect(*part, row, col);
-      if (part->is_col().value()) rect.start.row = 0, rect.end.row = kRows - 1;
-      if (part->is_row().value()) rect.start.col = 0, rect.end.col = kCols - 1;
       for (const std::string& target : read) {
+        const std::shared_ptr<Sheet> on = sheets.GetSheetById(target);
+        if (on == nullptr) continue;
+        const int64_t rows = on->row_count();
+        const int64_t cols = on->col_count();
+        if (part->is_col().value()) rect.start.row = 0, rect.end.row = rows - 1;
+        if (part->is_row().value()) rect.start.col = 0, rect.end.col = cols - 1;
         for (int64_t r = std::max<int64_t>(rect.start.row, 0);
-             r <= std::min<int64_t>(rect.end.row, kRows - 1); ++r) {
+             r <= std::min<int64_t>(rect.end.row, rows - 1); ++r) {
           for (int64_t c = std::max<int64_t>(rect.start.col, 0);
-               c <= std::min<int64_t>(rect.end.col, kCols - 1); ++c) {
+               c <= std::min<int64_t>(rect.end.col, cols - 1); ++c) {
             readers[{target, r, c}].insert(cell);
           }
         }
@@ -170,35 +177,61 @@ std::set<Cell> Readers(FormulaSupport& support, const Cell& cell) {
   return found;
 }
 
+// Sheets "Sheet1" to "Sheet3", ids "sheet1" to "sheet3"; answers the ids.
+std::vector<std::string> InsertThreeSheets(Workbook& workbook) {
+  const std::vector<std::string> ids = {"sheet1", "sheet2", "sheet3"};
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_FALSE(InsertSheet(workbook, ids[i], i));
+  return ids;
+}
+
+// The managers' readers of every cell of the sheets `ids` against the brute force over `formulas`.
+void ExpectReadersOfEveryCell(Workbook& workbook,
+                              const std::map<Cell, model::CTFormulaModel>& formulas,
+                              const std::vector<std::string>& ids, const std::string& where) {
+  ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+  ASSERT_TRUE(support.ok());
+  const std::map<Cell, std::set<Cell>> expected = BruteForce(workbook, formulas);
+  for (const std::string& id : ids) {
+    const std::shared_ptr<Sheet> on = workbook.sheet_manager().GetSheetById(id);
+    for (int r = 0; r < on->row_count(); ++r) {
+      for (int c = 0; c < on->col_count(); ++c) {
+        const Cell cell{id, r, c};
+        const auto it = expected.find(cell);
+        EXPECT_EQ(Readers(**support, cell), it == expected.end() ? std::set<Cell>() : it->second)
+            << where << " cell " << id << " " << r << "," << c;
+      }
+    }
+  }
+}
+
+// Formulas of one or more cells, of one sheet, of others and of runs of sheets.
+const char* const kTexts[] = {
+    "=A1",
+    "=B2+C3",
+    "=$A$1*2",
+    "=SUM(A1:B3)",
+    "=Sheet2!C3",
+    "=Sheet3!A1:B2+A2",
+    "=SUM(Sheet1:Sheet3!B2)",
+    "=Sheet2:Sheet3!$D$6",
+    "=C:C",
+    "=2:2",
+    "=A1+Sheet1!D4",
+    "=SUM(Sheet3:Sheet1!A1:A6)",
+    "=\"text\"&1",
+};
+
 // Random formula edits and sheet insertions, moves and deletions, with now and then a rollback that
 // drops the derived graphs: the graphs must always name exactly the formula cells that read each
 // cell, and every cell holds the formula that a rewrite over plain lists of sheets expects.
 TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
-  const char* const kTexts[] = {
-      "=A1",
-      "=B2+C3",
-      "=$A$1*2",
-      "=SUM(A1:B3)",
-      "=Sheet2!C3",
-      "=Sheet3!A1:B2+A2",
-      "=SUM(Sheet1:Sheet3!B2)",
-      "=Sheet2:Sheet3!$D$6",
-      "=C:C",
-      "=2:2",
-      "=A1+Sheet1!D4",
-      "=SUM(Sheet3:Sheet1!A1:A6)",
-      "=\"text\"&1",
-  };
   for (int round = 0; round < 20; ++round) {
     std::mt19937 random(round);
     auto pick = [&random](int lo, int hi) {
       return std::uniform_int_distribution<int>(lo, hi)(random);
     };
     Workbook workbook;
-    std::vector<std::string> ids = {"sheet1", "sheet2", "sheet3"};
-    for (size_t i = 0; i < ids.size(); ++i) {
-      ASSERT_FALSE(InsertSheet(workbook, ids[i], i));
-    }
+    std::vector<std::string> ids = InsertThreeSheets(workbook);
     std::map<Cell, model::CTFormulaModel> formulas;
     int next_id = 0;
     for (int step = 0; step < 120; ++step) {
@@ -261,21 +294,108 @@ TEST(FormulaUpkeep, ReadersOfEveryCellMatchTheFormulas) {
             << "round " << round << " step " << step << " cell " << sheet << " " << row << ","
             << col;
       }
-      ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
-      ASSERT_TRUE(support.ok());
-      const std::map<Cell, std::set<Cell>> expected = BruteForce(workbook, formulas);
-      for (const std::string& sheet : ids) {
-        for (int r = 0; r < kRows; ++r) {
-          for (int c = 0; c < kCols; ++c) {
-            const Cell cell{sheet, r, c};
-            const auto it = expected.find(cell);
-            EXPECT_EQ(Readers(**support, cell),
-                      it == expected.end() ? std::set<Cell>() : it->second)
-                << "round " << round << " step " << step << " cell " << sheet << " " << r << ","
-                << c;
-          }
+      ExpectReadersOfEveryCell(workbook, formulas, ids,
+                               "round " + std::to_string(round) + " step " + std::to_string(step));
+    }
+  }
+}
+
+// Each formula cell of the workbook with its model.
+std::map<Cell, model::CTFormulaModel> StoredFormulas(const Workbook& workbook) {
+  std::map<Cell, model::CTFormulaModel> formulas;
+  const SheetManager& sheets = workbook.sheet_manager();
+  for (const std::string& id : sheets.sheet_ids()) {
+    const std::shared_ptr<Worksheet> sheet = sheets.GetWorksheetById(id);
+    for (const Location& at : sheet->StoredCellsIn({{0, 0}, {kOpenBound, kOpenBound}})) {
+      const model::CTFormulaModel* model = GetFormulaModel(*sheet, at.row, at.col);
+      if (model != nullptr) formulas[{id, at.row, at.col}] = *model;
+    }
+  }
+  return formulas;
+}
+
+// Random formula edits and row, column and sheet insertions, deletions and moves, with now and
+// then a rollback: the graphs must always name exactly the formula cells that read each cell, and
+// the formula cells must stand where the changes moved them. Whole lines, references over runs of
+// sheets and references that a deletion broke are among them.
+TEST(FormulaUpkeep, ReadersFollowRowsColumnsAndSheets) {
+  for (int round = 0; round < 20; ++round) {
+    std::mt19937 random(100 + round);
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    Workbook workbook;
+    std::vector<std::string> ids = InsertThreeSheets(workbook);
+    // The formula cells as the changes move them.
+    std::set<Cell> cells;
+    int next_id = 0;
+    for (int step = 0; step < 150; ++step) {
+      const int what = pick(0, 24);
+      const std::string sheet = ids[pick(0, ids.size() - 1)];
+      const std::shared_ptr<Worksheet> worksheet = workbook.sheet_manager().GetWorksheetById(sheet);
+      const bool rows = pick(0, 1) == 0;
+      const int count = rows ? worksheet->row_count() : worksheet->col_count();
+      const model::STDimensionType type =
+          rows ? model::STDimensionType_row : model::STDimensionType_col;
+      // Moves the cells of `sheet` at or after `from` by `by` lines, dropping those in `dropped`.
+      const auto shift = [&](int from, int by, int dropped_end) {
+        std::set<Cell> moved;
+        for (const auto& [on, row, col] : cells) {
+          int64_t line = rows ? row : col;
+          if (on == sheet && line >= from && line < dropped_end) continue;
+          if (on == sheet && line >= from) line += by;
+          moved.emplace(on, rows ? line : row, rows ? col : line);
+        }
+        cells = std::move(moved);
+      };
+      if (what == 0 && ids.size() < 5) {
+        const std::string id = std::string("sheet") + "456789abcdefghijklmnopqrstuvwxyz"[next_id++];
+        ASSERT_FALSE(InsertSheet(workbook, id, pick(0, ids.size())));
+        ids.push_back(id);
+      } else if (what == 1 && ids.size() > 3 && sheet > "sheet3") {
+        // The texts name the first three sheets: the deletion of one is the other test's.
+        ASSERT_FALSE(DeleteSheet(workbook, sheet));
+        std::erase(ids, sheet);
+        std::erase_if(cells, [&sheet](const Cell& cell) { return std::get<0>(cell) == sheet; });
+      } else if (what == 2) {
+        ASSERT_FALSE(MoveSheet(workbook, pick(0, ids.size() - 1), pick(0, ids.size() - 1)));
+      } else if (what == 3) {
+        const Workbook saved(workbook);
+        workbook = saved;
+      } else if (what <= 5 && count < 10) {
+        const int at = pick(0, count);
+        const int lines = pick(1, 2);
+        const ErrorRef error =
+            ApplyMutation(workbook, InsertDimensionMutation(at, lines, sheet, type), kChecked);
+        ASSERT_FALSE(error) << error->ToString();
+        shift(at, lines, at);
+      } else if (what <= 7 && count > 3) {
+        const int at = pick(0, count - 2);
+        const int lines = pick(1, std::min(2, count - 1 - at));
+        const ErrorRef error =
+            ApplyMutation(workbook, DeleteDimensionMutation(at, lines, sheet, type), kChecked);
+        ASSERT_FALSE(error) << error->ToString();
+        shift(at, -lines, at + lines);
+      } else if (what >= 8) {
+        const int row = pick(0, worksheet->row_count() - 1);
+        const int col = pick(0, worksheet->col_count() - 1);
+        const char* text = kTexts[pick(0, std::size(kTexts) - 1)];
+        if (what <= 19) {
+          ASSERT_FALSE(SetFormulaCell(workbook, sheet, row, col, text));
+          cells.emplace(sheet, row, col);
+        } else {
+          ASSERT_FALSE(
+              SetCell(workbook, sheet, row, col, what <= 22 ? Edit::kNumber : Edit::kClear));
+          cells.erase({sheet, row, col});
         }
       }
+      if (step % 10 != 9) continue;
+      const std::map<Cell, model::CTFormulaModel> formulas = StoredFormulas(workbook);
+      std::set<Cell> found;
+      for (const auto& [cell, model] : formulas) found.insert(cell);
+      ASSERT_EQ(found, cells) << "round " << round << " step " << step;
+      ExpectReadersOfEveryCell(workbook, formulas, ids,
+                               "round " + std::to_string(round) + " step " + std::to_string(step));
     }
   }
 }

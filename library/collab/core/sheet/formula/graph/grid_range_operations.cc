@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/grid/range_rtree.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -156,13 +157,15 @@ model::STDimensionType TypeOf(const DimensionMutationData& record) {
 }
 
 // Whether the change along its dimension can move the range at all, and the range's span there.
+// A range over every line of the sheet, as a whole column reads under a row change, stays: lines
+// inserted in front of it are read too.
 bool Span(const DimensionMutationData& record, const GridRange& range, int64_t& start,
           int64_t& end) {
   const bool rows = record.dimension == DimensionKind::kRows;
   if (rows ? range.IsCol() : range.IsRow()) return false;
   start = rows ? range.rect.start.row : range.rect.start.col;
   end = rows ? range.rect.end.row : range.rect.end.col;
-  return true;
+  return start != 0 || end < (rows ? kSheetRows : kSheetCols) - 1;
 }
 
 }  // namespace

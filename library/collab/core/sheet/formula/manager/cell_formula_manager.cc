@@ -146,7 +146,9 @@ ErrorRef CellBatchManager::CommitMutation(const formula::FormulaMutation& mutati
     RETURN_IF_ERROR(graph_.RemoveNodeAndRelatedNodesInTree(node, DegreeType::kInDegree));
     if (node->grid_range().IsInvalid() || node->node_info() == nullptr) continue;
     const model::CTFormulaModel* model = ModelOf(*node->node_info());
-    if (model == nullptr || HasReferenceError(*model)) continue;
+    // A formula that holds a broken reference still reads its other references, as it does when
+    // a cell edit sets it.
+    if (model == nullptr) continue;
     for (GridRange& piece : GetSplittedGridRanges(mutation, node->grid_range())) {
       ranges.push_back({std::move(piece), model, node->node_info()});
     }

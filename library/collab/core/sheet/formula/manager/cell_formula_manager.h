@@ -5,8 +5,8 @@
 // The first three keep one pending change per cell and hand a batch to the graph on Flush, which
 // merges cells of equal formula models into blocks. A structural change reaches them through
 // CommitMutation: the nodes it made dirty leave the graph and come back over their new blocks,
-// less inserted cells; nodes whose range vanished or whose formula now holds a broken reference
-// stay out.
+// less inserted cells; nodes whose range vanished stay out. A formula that holds a broken reference
+// comes back with the references it still reads.
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
