@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -359,6 +361,49 @@ TEST(Appliers, KeepTablesAndTableStylesAsTheirChecksAllow) {
   EXPECT_EQ(tables.Get("t2"), nullptr);
   EXPECT_FALSE(tables.HasTable(GridRange("sheet1", {6, 0}, {6, 0})));
   EXPECT_EQ(workbook.table_style_manager().Get("s1"), nullptr);
+}
+
+// Random additions, updates and removals of table styles, with ids that are new, stored and
+// absent, against a plain map: the same outcome at every step and the same styles after it.
+TEST(Appliers, KeepTableStylesAsAMapWould) {
+  Workbook workbook;
+  std::map<std::string, std::string> reference;
+  std::mt19937 random(29);
+  const char* const kIds[] = {"", "s1", "s2", "s3"};
+  for (int step = 0; step < 400; ++step) {
+    const std::string id = kIds[std::uniform_int_distribution<int>(0, 3)(random)];
+    const std::string name = "n" + std::to_string(step);
+    const int what = std::uniform_int_distribution<int>(0, 2)(random);
+    std::string mutation;
+    std::string expected;
+    if (what == 0) {
+      mutation = Style("add", id, name);
+      if (id.empty()) {
+        expected = kInvalid;
+      } else if (!reference.emplace(id, name).second) {
+        expected = "[12002]style id duplicated";
+      }
+    } else if (what == 1) {
+      mutation = Style("update", id, name);
+      if (id.empty() || !reference.contains(id)) {
+        expected = kInvalid;
+      } else {
+        reference[id] = name;
+      }
+    } else {
+      mutation = "type: Type_remove_table_style remove_table_style { " +
+                 (id.empty() ? std::string() : "id { value: \"" + id + "\" } ") + "}";
+      if (id.empty()) expected = kInvalid;
+      reference.erase(id);
+    }
+    ASSERT_EQ(Outcome(workbook, mutation), expected) << step << " " << mutation;
+    for (const char* stored : kIds) {
+      const auto it = reference.find(stored);
+      const auto style = workbook.table_style_manager().Get(stored);
+      ASSERT_EQ(style == nullptr, it == reference.end()) << step << " " << stored;
+      if (style != nullptr) EXPECT_EQ(style->name().value(), it->second) << step;
+    }
+  }
 }
 
 // Rows 4 to 5 of the first two columns may not be edited: tables there may be neither added,
