@@ -22,6 +22,8 @@ SHEET, SLIDE = 1, 4
 
 WRITE_WORKBOOK = r"""
 import openpyxl, sys
+from openpyxl.styles import Font
+from openpyxl.workbook.defined_name import DefinedName
 w = openpyxl.Workbook()
 s = w.active
 s.title = "Long"
@@ -29,6 +31,13 @@ for row in range(1, 451):
     s.cell(row, 1, row)
     s.cell(row, 2, f"text {row}")
 s.cell(700, 3, "after a gap")
+s["A3"].font = Font(bold=True, color="FF0000")
+s["A4"].number_format = "0.00%"
+s.merge_cells("D10:E12")
+s.column_dimensions["B"].width = 30
+s.row_dimensions[5].height = 40
+s["B6"].hyperlink = "https://example.com/page"
+w.defined_names.append(DefinedName("picked", attr_text="Long!$A$1:$B$3"))
 w.create_sheet("Short")["B2"] = "short"
 w.create_sheet("Empty")
 w.save(sys.argv[1])
@@ -127,6 +136,9 @@ class StreamedImportTest(unittest.TestCase):
         expected = program.judge(READ_WORKBOOK, source)
         self.assertEqual(program.judge(READ_WORKBOOK, streamed.with_suffix(".xlsx")), expected)
         self.assertEqual(program.judge(READ_WORKBOOK, whole.with_suffix(".xlsx")), expected)
+        # The stream carries the same commands as the whole import: the workbooks they rebuild
+        # write the same parts, styles, merges, sizes, links and names included.
+        self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
 
     def test_a_presentation_streams_by_chunks_of_slides(self):
         slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]
