@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bedrock/limits/limits.h"
+#include "bedrock/text/format.h"
 #include "collab/api/sheet/pb/model.pb.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "converter/base/check_paths.h"
@@ -25,12 +26,13 @@ ErrorOr<std::string> Inflate(std::string_view compressed, uint64_t limit) {
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   stream.avail_in = static_cast<uInt>(compressed.size());
   auto out = std::make_shared<std::string>();
+  // Grows by doubling, so a large revision costs few passes; one byte past the limit is room
+  // enough to tell a bomb from a revision of the limit's size.
   int status = Z_OK;
-  while (status == Z_OK) {
-    // Grows by doubling, so a large revision costs few passes and a bomb stops at the limit.
+  while (status == Z_OK && out->size() <= limit) {
     const size_t used = out->size();
-    if (used >= limit) break;
-    out->resize(std::min<uint64_t>(limit, std::max<size_t>(used * 2, compressed.size() * 4 + 64)));
+    out->resize(
+        std::min<uint64_t>(limit + 1, std::max<size_t>(used * 2, compressed.size() * 4 + 64)));
     stream.next_out = reinterpret_cast<Bytef*>(out->data() + used);
     stream.avail_out = static_cast<uInt>(out->size() - used);
     status = inflate(&stream, Z_NO_FLUSH);
@@ -39,6 +41,10 @@ ErrorOr<std::string> Inflate(std::string_view compressed, uint64_t limit) {
   }
   const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
   inflateEnd(&stream);
+  if (out->size() > limit) {
+    return MakeError(pb::kBytesToPbError,
+                     Format("a compressed revision of more than {} bytes", limit));
+  }
   if (!whole) return NotARevision();
   return MakeOKWithShared(std::move(out));
 }

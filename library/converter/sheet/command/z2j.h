@@ -20,7 +20,7 @@ class Zlib2JsonConverter final : public DocConverter {
 };
 
 // The bytes that zlib data inflates to; 1003 for a stream that is damaged, cut short, followed by
-// more bytes, or larger than `limit`.
+// more bytes, or larger than `limit` (saying so).
 ErrorOr<std::string> Inflate(std::string_view compressed, uint64_t limit);
 
 }  // namespace brevane::docs::converter::sheet::command
