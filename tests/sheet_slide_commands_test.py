@@ -85,6 +85,19 @@ class SheetSlideCommandsTest(unittest.TestCase):
                     self.assertEqual(answer["retCode"], 1051)
                     self.assertIn(f"unkown cmd type: {command}", answer["retMsg"])
 
+    def test_each_sheet_command_asks_for_the_paths_it_needs(self):
+        model = self.model(SHEET, self.workbook)
+        for command in (IMPORT, EXPORT, QUERY, W2W, CONVERT_OOXML, B2J, Z2J):
+            for flags, code, text in (({"dst_path": self.folder / "never"}, 1053, "src_path empty"),
+                                      ({"src_path": model}, 1054, "dst_path empty")):
+                if command == QUERY and code == 1054:
+                    continue  # A query answers in its response.
+                with self.subTest(command=command, code=code):
+                    answer = self.job(SHEET, command, **flags)
+                    self.assertEqual(answer["retCode"], code, answer)
+                    self.assertIn(text, answer["retMsg"])
+        self.assertFalse((self.folder / "never").exists())
+
     def test_b2j_writes_every_revision_a_line_and_the_same_each_time(self):
         for doc_type, source, label, pages in ((SHEET, self.workbook, "sheet:", 2),
                                                (SLIDE, self.deck, "page:", None)):
