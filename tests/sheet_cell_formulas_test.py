@@ -1,7 +1,8 @@
 """Cell formulas through the program: a workbook written by openpyxl is imported, later revisions
 of its model insert or delete rows, columns and a sheet, and the formulas of the export, read back
-with openpyxl, read the same cells as before, or #REF! for cells and sheets that are gone; the
-export opens in LibreOffice, which calculates the same values from it."""
+with openpyxl, read the same cells as before (a sheet named in other letter case included), or
+#REF! for cells and sheets that are gone; the export opens in LibreOffice, which calculates the same
+values from it."""
 
 import csv
 import pathlib
@@ -39,6 +40,7 @@ other["A2"] = "=SUM(Data!B:B)"
 other["A3"] = "=SUM(Data!5:5)"
 other["A4"] = "=Gone!A1"
 other["A5"] = "=Total*2"
+other["A6"] = "=data!B5"
 w.defined_names.append(DefinedName("Total", attr_text="Data!$B$10"))
 w.save(sys.argv[1])
 """
@@ -100,7 +102,7 @@ class SheetCellFormulasTest(unittest.TestCase):
             "Data C3 =SUM(B4:B6)", "Data D3 =B3*2",
             "Data C4 =b5 + 1", "Data D4 =B4*2",
             "Other A1 =Data!B5", "Other A2 =SUM(Data!B:B)", "Other A3 =SUM(Data!5:5)",
-            "Other A4 =Gone!A1", "Other A5 =Total*2",
+            "Other A4 =Gone!A1", "Other A5 =Total*2", "Other A6 =data!B5",
         ])
 
     def inserted(self):
@@ -115,7 +117,7 @@ class SheetCellFormulasTest(unittest.TestCase):
             "Data D5 =SUM(C6:C8)", "Data E5 =C5*2",
             "Data D6 =C7+1", "Data E6 =C6*2",
             "Other A1 =Data!C7", "Other A2 =SUM(Data!C:C)", "Other A3 =SUM(Data!7:7)",
-            "Other A4 =Gone!A1", "Other A5 =Total*2",
+            "Other A4 =Gone!A1", "Other A5 =Total*2", "Other A6 =Data!C7",
         ])
 
     def test_formulas_of_deleted_cells_and_sheets_read_ref(self):
@@ -126,7 +128,7 @@ class SheetCellFormulasTest(unittest.TestCase):
             "Data C2 =#REF!", "Data D2 =B2*2",
             "Data C3 =SUM(B4)", "Data D3 =B3*2",
             "Other A1 =#REF!", "Other A2 =SUM(Data!B:B)", "Other A3 =SUM(#REF!)",
-            "Other A4 =#REF!A1", "Other A5 =Total*2",
+            "Other A4 =#REF!A1", "Other A5 =Total*2", "Other A6 =#REF!",
         ])
 
     def values(self, package):
@@ -154,7 +156,8 @@ class SheetCellFormulasTest(unittest.TestCase):
         self.assertEqual([row[3] for row in data[2:6]], ["50", "50", "150", "51"])
         self.assertEqual([row[4] for row in data[2:6]], ["20", "40", "60", "80"])
         self.assertEqual([row[5] for row in data[2:4]], ["20", "40"])
-        self.assertEqual([row[0] for row in sheets["Other"][:5]], ["50", "550", "50", "7", "200"])
+        self.assertEqual([row[0] for row in sheets["Other"][:6]],
+                         ["50", "550", "50", "7", "200", "50"])
 
 
 if __name__ == "__main__":

@@ -83,12 +83,7 @@ std::optional<std::string> DefinedNameParseDataSource::GetSheetNameBySheetId(
 
 std::optional<std::string> DefinedNameParseDataSource::GetSheetIdBySheetName(
     const std::string& name) const {
-  const std::u16string wanted = lexconv::ToU16String(name);
-  for (size_t i = 0; i < sheets_.size(); ++i) {
-    const auto sheet = sheets_.GetSheetByIndex(i);
-    if (sheet->name() == wanted && sheet->type() == model::STSheetType_grid) return sheet->id();
-  }
-  return std::nullopt;
+  return sheets_.GetGridSheetIdByName(lexconv::ToU16String(name));
 }
 
 }  // namespace brevane::docs::core::sheet

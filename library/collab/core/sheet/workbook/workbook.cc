@@ -2,6 +2,8 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include "bedrock/strings/ascii.h"
+
 namespace brevane::docs::core::sheet {
 
 Workbook::Workbook() {
@@ -90,6 +92,16 @@ std::vector<std::string> Workbook::GetBlankSheetIDs() const {
     if (empty) blank.push_back(worksheet->id());
   }
   return blank;
+}
+
+std::optional<std::string> Workbook::FindFormerSheetId(std::string_view name) const {
+  if (const auto exact = former_sheet_names_.find(name); exact != former_sheet_names_.end()) {
+    return exact->second;
+  }
+  for (const auto& [former, id] : former_sheet_names_) {
+    if (EqualsIgnoreCase(former, name)) return id;
+  }
+  return std::nullopt;
 }
 
 }  // namespace brevane::docs::core::sheet

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/base/docs/docs.h"
@@ -85,9 +88,8 @@ class Workbook final : public Docs {
 
   // The names that renamed sheets had before, with their ids: a rule's text written before a rename
   // still finds its sheet by them, where no sheet holds the name now. Not stored with the workbook.
-  const std::map<std::string, std::string>& former_sheet_names() const {
-    return former_sheet_names_;
-  }
+  // The sheet that a former name names, letters compared without case as formulas name sheets.
+  std::optional<std::string> FindFormerSheetId(std::string_view name) const;
   void AddFormerSheetName(const std::string& name, const std::string& id) {
     former_sheet_names_[name] = id;
   }
@@ -131,7 +133,7 @@ class Workbook final : public Docs {
   CopyOnWrite<TableManager> table_manager_;
   CopyOnWrite<TableStyleManager> table_style_manager_;
   CopyOnWrite<DefinedNameManager> defined_name_manager_;
-  std::map<std::string, std::string> former_sheet_names_;
+  std::map<std::string, std::string, std::less<>> former_sheet_names_;
   std::unique_ptr<WorkbookFormulaSupport> formula_support_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bedrock/strings/ascii.h"
+
 namespace brevane::docs::core::sheet {
 
 SheetManager::SheetManager(const SheetManager& other)
@@ -65,6 +67,17 @@ std::shared_ptr<Worksheet> SheetManager::GetWorksheetByIndex(size_t index) const
 
 std::shared_ptr<Worksheet> SheetManager::GetWorksheetById(const std::string& id) const {
   return std::dynamic_pointer_cast<Worksheet>(GetSheetById(id));
+}
+
+std::optional<std::string> SheetManager::GetGridSheetIdByName(std::u16string_view name) const {
+  const Sheet* folded = nullptr;
+  for (const std::shared_ptr<Sheet>& sheet : sheets_) {
+    if (sheet->type() != model::STSheetType_grid) continue;
+    if (sheet->name() == name) return sheet->id();
+    if (folded == nullptr && EqualsIgnoreCase(sheet->name(), name)) folded = sheet.get();
+  }
+  if (folded == nullptr) return std::nullopt;
+  return folded->id();
 }
 
 std::optional<std::string> SheetManager::GetSheetIdByIndex(size_t index) const {

@@ -137,9 +137,7 @@ WorkbookRuleFormulaNames::WorkbookRuleFormulaNames(const Workbook& workbook)
 std::optional<std::string> WorkbookRuleFormulaNames::Parse::GetSheetIdBySheetName(
     const std::string& name) {
   if (std::optional<std::string> id = ParseDataSourceOf::GetSheetIdBySheetName(name)) return id;
-  const auto former = workbook_.former_sheet_names().find(name);
-  if (former == workbook_.former_sheet_names().end()) return std::nullopt;
-  return former->second;
+  return workbook_.FindFormerSheetId(name);
 }
 
 std::vector<std::string> SheetOrderWithDeleted(const Workbook& workbook, const std::string& deleted,

@@ -117,13 +117,7 @@ std::optional<std::string> WorkbookData::GridSheetName(const std::string& id) co
 }
 
 std::optional<std::string> WorkbookData::GetSheetIdBySheetName(const std::string& name) {
-  const std::u16string wanted = lexconv::ToU16String(name);
-  const SheetManager& sheets = workbook_->sheet_manager();
-  for (size_t index = 0; index < sheets.size(); ++index) {
-    const std::shared_ptr<Sheet> sheet = sheets.GetSheetByIndex(index);
-    if (sheet->type() == model::STSheetType_grid && sheet->name() == wanted) return sheet->id();
-  }
-  return std::nullopt;
+  return workbook_->sheet_manager().GetGridSheetIdByName(lexconv::ToU16String(name));
 }
 
 std::shared_ptr<const DefinedName> WorkbookData::GetDefinedNameByName(
