@@ -158,10 +158,11 @@ template <typename Change>
 void MoveWorkbookObjects(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<Change>(mutation);
   if (change.IsInvalid()) return;
-  // The formula support is built from the formulas as they stand before the change: the sheets'
-  // steps rewrite their cells' formulas and then hand the managers the changes. A build that fails
-  // here fails again, and is answered, in the changed sheet's step.
-  (void)GetFormulaSupport(workbook);
+  // The formula support is built from the formulas as they stand before the change, those kept as
+  // a file's text included: the sheets' steps rewrite their cells' formulas and then hand the
+  // managers the changes. A build that fails here fails again, and is answered, in the changed
+  // sheet's step.
+  (void)GetFullFormulaSupport(workbook);
   const std::string id = change.sheet_id();
   const int32_t index = change.index();
   const int32_t count = change.count();
@@ -237,7 +238,7 @@ template <typename Change>
 ErrorOr<std::unordered_map<std::string, GridRange>> UpdatedRanges(Workbook& workbook,
                                                                   const Worksheet& worksheet,
                                                                   const Change& change) {
-  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFullFormulaSupport(workbook));
   std::unordered_map<std::string, GridRange> ranges;
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return ranges;
@@ -331,6 +332,8 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
   const auto& change = AsSheetMutation<Change>(mutation);
   if (change.IsInvalid()) return MutInvalidArgumentError();
   auto& worksheet = static_cast<Worksheet&>(sheet);
+  // Before any cell follows the change: the managers must hold the formulas as they stand.
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFullFormulaSupport(workbook));
   const formula::RuleDimensionChange rule_change{.changed = change.sheet_id(),
                                                  .index = change.index(),
                                                  .count = change.count(),
@@ -348,7 +351,6 @@ ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& m
     RETURN_IF_ERROR(FollowDimensionChangeInCfFormulas(workbook, worksheet, rule_change, formats));
     return FollowDimensionChangeInDvRules(workbook, worksheet, rule_change);
   }
-  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   // The managed formulas as the change rewrites them, worked out from the places they have before
   // it. Formulas that could not follow would point at the wrong cells: the mutation fails, and the
   // executor restores the workbook.

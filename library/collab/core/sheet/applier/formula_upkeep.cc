@@ -7,6 +7,8 @@
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
+#include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -388,6 +390,53 @@ bool IsRemoveReferRelation(WorksheetFormulaManagers& worksheet, const GridRange&
     }
   }
   return false;
+}
+
+ErrorOr<FormulaSupport*> GetFullFormulaSupport(Workbook& workbook) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  if (!support->MetUnparsedFormulas()) return support;
+  support->ForgetUnparsedFormulas();
+  const SheetManager& sheets = workbook.sheet_manager();
+  std::vector<std::shared_ptr<Worksheet>> loaded;
+  for (size_t index = 0; index < sheets.size(); ++index) {
+    if (std::shared_ptr<Worksheet> worksheet = sheets.GetWorksheetByIndex(index)) {
+      loaded.push_back(std::move(worksheet));
+    }
+  }
+  std::vector<std::vector<Location>> parsed;
+  parsed.reserve(loaded.size());
+  {
+    const formula::WorkbookRuleFormulaNames names(workbook);
+    for (const std::shared_ptr<Worksheet>& worksheet : loaded) {
+      parsed.push_back(formula::ParseTextCellFormulas(*worksheet, *names.names().parse));
+    }
+  }
+  // As the cell edits register formulas: one over a run of sheets with the cross-sheet manager,
+  // any other with the managers of its own sheet and of the sheets it reads.
+  for (size_t at = 0; at < loaded.size(); ++at) {
+    const Worksheet& worksheet = *loaded[at];
+    const std::string& sheet_id = worksheet.id();
+    for (const Location& cell : parsed[at]) {
+      const auto row = static_cast<int32_t>(cell.row);
+      const auto col = static_cast<int32_t>(cell.col);
+      const model::CTFormulaModel* model = GetFormulaModel(worksheet, row, col);
+      if (model == nullptr) continue;
+      if (IsThreeDimensionFormulaModel(*model)) {
+        RETURN_IF_ERROR(support->three_dimension().Update(row, col, *model, sheet_id));
+        continue;
+      }
+      const BaseFormulaNodeInfoPtr info = formula::MakeFormulaNodeInfo(*model);
+      for (const std::shared_ptr<Worksheet>& target : loaded) {
+        if (!ShouldApplyInSupported(model, sheet_id, *target)) continue;
+        RETURN_IF_ERROR(support->ForSheet(target->id())->cell.Update(row, col, info, sheet_id));
+      }
+    }
+  }
+  RETURN_IF_ERROR(support->three_dimension().Flush());
+  for (const std::shared_ptr<Worksheet>& target : loaded) {
+    RETURN_IF_ERROR(support->ForSheet(target->id())->cell.Flush());
+  }
+  return support;
 }
 
 // ---- Steps ----

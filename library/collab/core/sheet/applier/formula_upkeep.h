@@ -23,6 +23,14 @@
 
 namespace brevane::docs::core::sheet {
 
+// The workbook's formula support, holding every formula of its loaded worksheets. An import keeps
+// each cell formula as the file's text, which links no cells in the graphs (parsing every formula
+// of a big file would cost every import much). The first change or question that needs the graphs
+// whole comes here: all such formulas of the loaded worksheets are parsed at their cells at once,
+// the model kept with the file's text, which the export still writes, and registered with the
+// managers. Later calls cost a look at the managers, until an edit brings such a text again.
+ErrorOr<FormulaSupport*> GetFullFormulaSupport(Workbook& workbook);
+
 // The formula model that a formula delta brings, or null: another type, no formula at the
 // position, or a formula without calculation data (a result alone).
 const model::CTFormulaModel* FormulaModelOfDelta(const CellDelta& delta, const ValueDelta& values);

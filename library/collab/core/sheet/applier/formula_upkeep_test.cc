@@ -400,6 +400,112 @@ TEST(FormulaUpkeep, ReadersFollowRowsColumnsAndSheets) {
   }
 }
 
+// Every formula that the cells of the workbook hold, with its model as a parse of its text at its
+// cell gives it where an import left the text alone.
+std::map<Cell, model::CTFormulaModel> StoredFormulas(const Workbook& workbook) {
+  std::map<Cell, model::CTFormulaModel> formulas;
+  const SheetManager& sheets = workbook.sheet_manager();
+  for (size_t index = 0; index < sheets.size(); ++index) {
+    const std::shared_ptr<Worksheet> worksheet = sheets.GetWorksheetByIndex(index);
+    for (int row = 0; row < worksheet->row_count(); ++row) {
+      for (int col = 0; col < worksheet->col_count(); ++col) {
+        const model::CTFormulaModel* model = GetFormulaModel(*worksheet, row, col);
+        if (model == nullptr) continue;
+        formulas[{worksheet->id(), row, col}] =
+            formula_model::IsTextFormulaModel(*model)
+                ? ParseCellFormula(workbook, model->formula_part_list(0).part_str().value(), row,
+                                   col, worksheet->id())
+                : *model;
+      }
+    }
+  }
+  return formulas;
+}
+
+// Formulas kept as the text an import gives them, then random edits, sheets inserted, moved and
+// deleted, and rollbacks: once asked for whole, the graphs must name exactly the formula cells that
+// read each cell, as the formulas' references say.
+TEST(FormulaUpkeep, ReadersOfImportedFormulasMatchTheirReferences) {
+  const char* const kTexts[] = {
+      "=A1",
+      "=b2+C3",
+      "=$A$1*2",
+      "=SUM(A1:B3)",
+      "=Sheet2!C3",
+      "=sheet3!a1:b2+A2",
+      "=SUM(Sheet1:Sheet3!B2)",
+      "=sheet2:SHEET3!$D$6",
+      "=C:C",
+      "=2:2",
+      "=A1+Sheet1!D4",
+      "=\"text\"&1",
+      "=Nowhere!A1",
+      "=1+2",
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::mt19937 random(1000 + round);
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    Workbook workbook;
+    std::vector<std::string> ids = {"sheet1", "sheet2", "sheet3"};
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_FALSE(InsertSheet(workbook, ids[i], i));
+    // The formulas an import brings, before anything asks for the graphs.
+    for (int cell = 0; cell < 30; ++cell) {
+      const int row = pick(0, kRows - 1);
+      const int col = pick(0, kCols - 1);
+      const std::string where = ids[pick(0, 2)];
+      const char* text = kTexts[pick(0, std::size(kTexts) - 1)];
+      ASSERT_FALSE(SetImportedFormulaCell(workbook, where, row, col, text));
+    }
+    int next_id = 0;
+    for (int step = 0; step < 60; ++step) {
+      const int what = pick(0, 24);
+      const std::string sheet = ids[pick(0, ids.size() - 1)];
+      ErrorRef error;
+      if (what == 0 && ids.size() < 5) {
+        const std::string id = std::string("sheet") + "456789abcdefghijklmnopqrstuvwxyz"[next_id++];
+        error = InsertSheet(workbook, id, pick(0, ids.size()));
+        ids.push_back(id);
+      } else if (what == 1 && ids.size() > 2) {
+        error = DeleteSheet(workbook, sheet);
+        std::erase(ids, sheet);
+      } else if (what == 2) {
+        error = MoveSheet(workbook, pick(0, ids.size() - 1), pick(0, ids.size() - 1));
+      } else if (what == 3) {
+        const Workbook saved(workbook);
+        workbook = saved;
+      } else {
+        const int row = pick(0, kRows - 1);
+        const int col = pick(0, kCols - 1);
+        const char* text = kTexts[pick(0, std::size(kTexts) - 1)];
+        if (what < 18) {
+          error = SetFormulaCell(workbook, sheet, row, col, text);
+        } else {
+          error = SetCell(workbook, sheet, row, col, what < 24 ? Edit::kNumber : Edit::kClear);
+        }
+      }
+      ASSERT_FALSE(error) << error->ToString();
+      if (step % 5 != 4) continue;
+      ErrorOr<FormulaSupport*> support = GetFullFormulaSupport(workbook);
+      ASSERT_TRUE(support.ok());
+      const std::map<Cell, std::set<Cell>> expected =
+          BruteForce(workbook, StoredFormulas(workbook));
+      for (const std::string& id : ids) {
+        for (int r = 0; r < kRows; ++r) {
+          for (int c = 0; c < kCols; ++c) {
+            const Cell cell{id, r, c};
+            const auto it = expected.find(cell);
+            ASSERT_EQ(Readers(**support, cell),
+                      it == expected.end() ? std::set<Cell>() : it->second)
+                << "round " << round << " step " << step << " cell " << id << " " << r << "," << c;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The tests that decide which managers hear of an edit.
 TEST(FormulaUpkeep, DecidesWhichManagersHearOfAnEdit) {
   Workbook workbook;

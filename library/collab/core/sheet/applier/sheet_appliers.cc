@@ -109,8 +109,11 @@ void MoveSheet(Workbook& workbook, const Mutation& mutation) {
   const std::shared_ptr<Sheet> moved =
       workbook.sheet_manager().GetSheetByIndex(static_cast<size_t>(change.src_index()));
   const bool marks = moved->type() == model::STSheetType_grid && moved->HasLoaded();
-  // The formulas over runs of sheets that held the sheet before the move, and those after.
-  if (marks) (void)MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, moved->id());
+  // The formulas over runs of sheets that held the sheet before the move, and those after; the
+  // formulas kept as text are among them.
+  if (marks && GetFullFormulaSupport(workbook).ok()) {
+    (void)MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, moved->id());
+  }
   workbook.mutable_sheet_manager().Move(static_cast<size_t>(change.src_index()),
                                         static_cast<size_t>(change.des_index()));
   if (CommitSheetMoved(workbook, change.src_index(), change.des_index())) {
@@ -256,8 +259,8 @@ void DeleteSheet(Workbook& workbook, const Mutation& mutation) {
   const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(id);
   // The formula upkeep runs while the sheet order still holds the sheet. A graph that fails it is
   // dropped, to be built again from the cells on next use.
-  ErrorRef failed;
-  if (sheet->type() == model::STSheetType_grid && sheet->HasLoaded()) {
+  ErrorRef failed = GetFullFormulaSupport(workbook).error;
+  if (!failed && sheet->type() == model::STSheetType_grid && sheet->HasLoaded()) {
     failed = MarkFormulaDirtyRangeAfterMoveDeleteSheet(workbook, id);
   }
   if (!failed) failed = ModifyThreeDimensionFormulaModel(change, workbook);
@@ -301,7 +304,7 @@ ErrorRef DeleteSheetInWorksheet(Workbook& workbook, Sheet& sheet, const Mutation
   // The workbook step refused what a check would have refused.
   if (sheets.GetSheetById(change.id()) != nullptr) return MutInvalidArgumentError();
   auto& worksheet = static_cast<Worksheet&>(sheet);
-  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFullFormulaSupport(workbook));
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return MutInvalidArgumentError();
   {

@@ -67,7 +67,7 @@ std::vector<UpdatedFormulaRangeNode> GetUpdatedCellFormulaModelNodes(
 std::unordered_map<std::string, GridRange> GetUpdatedCellRanges(
     Workbook& workbook, const Worksheet& worksheet, const DeleteSheetMutation& mutation) {
   std::unordered_map<std::string, GridRange> ranges;
-  ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+  ErrorOr<FormulaSupport*> support = GetFullFormulaSupport(workbook);
   if (!support.ok()) return ranges;
   WorksheetFormulaManagers* managers = (*support)->ForSheet(worksheet.id());
   if (managers == nullptr) return ranges;

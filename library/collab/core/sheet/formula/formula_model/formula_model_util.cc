@@ -262,6 +262,19 @@ bool IsAbsoluteReference(const model::CTFormulaRangeInfo& range) {
          !range.is_end_row_relative().value() && !range.is_end_col_relative().value();
 }
 
+bool IsTextFormulaModel(const model::CTFormulaModel& model) {
+  return model.formula_part_list_size() == 1 && model.formula_part_list(0).has_part_str() &&
+         model.formula_part_list(0).part_str().value().starts_with('=');
+}
+
+bool IsUnparsedFormulaModel(const model::CTFormulaModel& model) {
+  if (!IsTextFormulaModel(model)) return false;
+  const std::string& text = model.formula_part_list(0).part_str().value();
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ':';
+  });
+}
+
 bool HasRelativeReference(const model::CTFormulaModel& model) {
   for (const model::CTFormulaItem& part : model.formula_part_list()) {
     if (part.has_range_info() && !IsAbsoluteReference(part.range_info())) return true;

@@ -93,6 +93,14 @@ bool IsAbsoluteReference(const model::CTFormulaRangeInfo& range);
 // Whether a reference of the model has a row or column relative to the formula's place, so that
 // its text changes where the formula moves.
 bool HasRelativeReference(const model::CTFormulaModel& model);
+
+// Whether `model` holds a formula as its text alone: one text part that starts with "=", as an
+// import keeps a file's formula until a change or a question first needs its references. The
+// model of a formula that reads no cell has that form too.
+bool IsTextFormulaModel(const model::CTFormulaModel& model);
+// Whether a parse of the text that `model` holds alone may find references: one needs a letter,
+// or a colon for whole rows ("2:2").
+bool IsUnparsedFormulaModel(const model::CTFormulaModel& model);
 inline int64_t GetAbsoluteIndex(int64_t index, int64_t anchor, bool relative) {
   return index + (relative ? anchor : 0);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 
 namespace brevane::docs::core::sheet {
@@ -79,6 +80,9 @@ ErrorRef CellBatchManager::Record(int32_t row, int32_t col, const std::string& s
   if (!IsValidCell(row, col)) return MutInvalidArgumentError();
   // A formula that reads no cell depends on nothing: it is kept out of the graph, which a
   // column of constant formulas would otherwise fill with one node per cell.
+  if (model != nullptr && formula_model::IsUnparsedFormulaModel(*model)) {
+    met_unparsed_formulas_ = true;
+  }
   if (model != nullptr && IsStaticFormulaModel(*model)) {
     model = nullptr;
     info = nullptr;

@@ -81,6 +81,10 @@ class CellBatchManager : public FormulaModelManager {
 
   ErrorRef Flush();
   size_t pending_changes() const;
+  // Whether a formula kept as text that may read cells was recorded since the last Forget: the
+  // graph holds no links for it until it is parsed and recorded again.
+  bool met_unparsed_formulas() const { return met_unparsed_formulas_; }
+  void ForgetUnparsedFormulas() { met_unparsed_formulas_ = false; }
   ErrorRef CommitMutation(const formula::FormulaMutation& mutation) override;
 
  protected:
@@ -109,6 +113,7 @@ class CellBatchManager : public FormulaModelManager {
   std::string pending_sheet_id_;
   // Changes recorded since the last flush; replacements count again, so 0 means none.
   size_t pending_count_ = 0;
+  bool met_unparsed_formulas_ = false;
 };
 
 // The formulas of a worksheet's cells (and of cells on other sheets that read it).

@@ -1,5 +1,6 @@
 #include "collab/core/sheet/formula/manager/formula_support.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
@@ -104,6 +105,17 @@ WorksheetFormulaManagers* FormulaSupport::ForSheet(const std::string& sheet_id) 
   auto [it, added] = sheets_.emplace(
       sheet_id, std::make_unique<WorksheetFormulaManagers>(sheet_manager_, sheet_id));
   return it->second.get();
+}
+
+bool FormulaSupport::MetUnparsedFormulas() const {
+  if (three_dimension_.met_unparsed_formulas()) return true;
+  return std::any_of(sheets_.begin(), sheets_.end(),
+                     [](const auto& sheet) { return sheet.second->cell.met_unparsed_formulas(); });
+}
+
+void FormulaSupport::ForgetUnparsedFormulas() {
+  three_dimension_.ForgetUnparsedFormulas();
+  for (auto& [id, managers] : sheets_) managers->cell.ForgetUnparsedFormulas();
 }
 
 ErrorOr<FormulaSupport*> GetFormulaSupport(Workbook& workbook) {

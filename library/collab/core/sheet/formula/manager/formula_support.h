@@ -90,6 +90,10 @@ class FormulaSupport final : public WorkbookFormulaSupport {
     return sheets_;
   }
   void DropSheet(const std::string& sheet_id) { sheets_.erase(sheet_id); }
+  // Whether a cell manager met a formula kept as text that may read cells since the last
+  // ForgetUnparsedFormulas: such a formula is in no graph until it is parsed and registered.
+  bool MetUnparsedFormulas() const;
+  void ForgetUnparsedFormulas();
 
  private:
   const SheetManager* sheet_manager_;

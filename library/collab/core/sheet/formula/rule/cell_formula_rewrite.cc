@@ -12,13 +12,6 @@
 namespace brevane::docs::core::sheet::formula {
 namespace {
 
-// A reference or a name needs a letter: a text without one reads no cell, and parsing it is
-// skipped.
-bool MayReadCells(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-}
-
 // Whether every sheet that the model names is in `order`. A text may name a sheet by a name that
 // a sheet had once: that names the sheet only while the sheet is there.
 bool NamesKnownSheets(const model::CTFormulaModel& model, std::span<const std::string> order) {
@@ -66,13 +59,15 @@ void ForEachRewrittenFormula(const Worksheet& worksheet, SupportedParseDataSourc
         values.formula_calc_datas.Get(formula.formula_calc_data_id().value());
     model::CTFormulaModel model = calc.formula_model();
     bool parsed = false;
-    if (IsTextFormulaModel(model) && MayReadCells(model.formula_part_list(0).part_str().value())) {
+    // Only a file's text, written before any change: a text that an edit brought names what no
+    // parse could find when it was written, such as a sheet already gone.
+    if (formula_model::IsUnparsedFormulaModel(model) && calc.formula_pr().has_character_data()) {
       const ParseType type = calc.formula_pr().t() == model::STCellFormulaType_array
                                  ? ParseType::kOther
                                  : ParseType::kCell;
       model::CTFormulaModel read = formula_model::String2FormulaModel(
           model.formula_part_list(0).part_str().value(), row, col, worksheet.id(), &source, type);
-      parsed = !IsTextFormulaModel(read) &&
+      parsed = !formula_model::IsTextFormulaModel(read) &&
                NamesKnownSheets(read, worksheet.dependency_data().sheet_ids());
       if (parsed) model = std::move(read);
     }
@@ -95,12 +90,21 @@ void ForEachRewrittenFormula(const Worksheet& worksheet, SupportedParseDataSourc
   }
 }
 
-}  // namespace
-
-bool IsTextFormulaModel(const model::CTFormulaModel& model) {
-  return model.formula_part_list_size() == 1 && model.formula_part_list(0).has_part_str() &&
-         model.formula_part_list(0).part_str().value().starts_with('=');
+// Writes the new formulas into their cells. The stores are written only when a cell changes, since
+// the first write copies what a saved copy of the workbook shares.
+void WriteFormulas(Worksheet& worksheet, std::vector<NewFormula>& written) {
+  if (written.empty()) return;
+  ValueStore& stores = worksheet.mutable_value_store();
+  for (NewFormula& cell : written) {
+    cell.record.mutable_formula_calc_data_id()->set_value(
+        stores.formula_calc_datas.Set(std::move(cell.calc)));
+    CellData next = *worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
+    next.value_id = stores.formulas.Set(std::move(cell.record));
+    worksheet.SetCellData(cell.row, cell.col, next);
+  }
 }
+
+}  // namespace
 
 CellFormulaRewrite CellFormulaAfterDimensionChange(const Worksheet& worksheet,
                                                    const RuleDimensionChange& change) {
@@ -182,18 +186,22 @@ int64_t RewriteCellFormulas(Worksheet& worksheet, SupportedParseDataSource& sour
     written.push_back(std::move(cell));
     rewritten += changed ? 1 : 0;
   });
-  // The stores are written only when a cell changes, since the first write copies what a saved
-  // copy of the workbook shares.
-  if (written.empty()) return 0;
-  ValueStore& stores = worksheet.mutable_value_store();
-  for (NewFormula& cell : written) {
-    cell.record.mutable_formula_calc_data_id()->set_value(
-        stores.formula_calc_datas.Set(std::move(cell.calc)));
-    CellData next = *worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
-    next.value_id = stores.formulas.Set(std::move(cell.record));
-    worksheet.SetCellData(cell.row, cell.col, next);
-  }
+  WriteFormulas(worksheet, written);
   return rewritten;
+}
+
+std::vector<Location> ParseTextCellFormulas(Worksheet& worksheet,
+                                            SupportedParseDataSource& source) {
+  std::vector<NewFormula> written;
+  ForEachRewrittenFormula(
+      worksheet, source,
+      [](const Location&, model::CTFormulaModel&, model::CTCellFormula&) { return false; },
+      [&](NewFormula cell, bool) { written.push_back(std::move(cell)); });
+  WriteFormulas(worksheet, written);
+  std::vector<Location> parsed;
+  parsed.reserve(written.size());
+  for (const NewFormula& cell : written) parsed.push_back({cell.row, cell.col});
+  return parsed;
 }
 
 std::vector<Location> FindRewrittenCellFormulas(const Worksheet& worksheet,

@@ -26,10 +26,6 @@ class Worksheet;
 
 namespace brevane::docs::core::sheet::formula {
 
-// Whether `model` holds a formula as its text alone: one text part that starts with "=". The
-// model of a formula that reads no cell has that form too.
-bool IsTextFormulaModel(const model::CTFormulaModel& model);
-
 // Rewrites in place the model and the formula properties (an array's range) of the formula that
 // stands at `at` before the change, for the place the cell has after it; true when the formula's
 // text must be printed again: its model changed, or it moved and reads cells relative to itself.
@@ -55,6 +51,11 @@ CellFormulaRewrite CellFormulaAfterSheetRename(std::string renamed);
 // number of those cells.
 int64_t RewriteCellFormulas(Worksheet& worksheet, SupportedParseDataSource& source,
                             const CellFormulaRewrite& rewrite);
+// Parses every formula of the worksheet that is still kept as text and may read cells, at its
+// cell, through `source`; the parsed model is kept with the file's text, which the export still
+// writes. A text that names a sheet `source` does not know stays as it is. Returns the cells
+// parsed, in row order.
+std::vector<Location> ParseTextCellFormulas(Worksheet& worksheet, SupportedParseDataSource& source);
 // The cells that RewriteCellFormulas would rewrite, in row order; the worksheet is left as it is.
 std::vector<Location> FindRewrittenCellFormulas(const Worksheet& worksheet,
                                                 SupportedParseDataSource& source,
