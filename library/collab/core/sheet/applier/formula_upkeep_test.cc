@@ -188,7 +188,7 @@ std::vector<std::string> InsertThreeSheets(Workbook& workbook) {
 void ExpectReadersOfEveryCell(Workbook& workbook,
                               const std::map<Cell, model::CTFormulaModel>& formulas,
                               const std::vector<std::string>& ids, const std::string& where) {
-  ErrorOr<FormulaSupport*> support = GetFormulaSupport(workbook);
+  ErrorOr<FormulaSupport*> support = GetFullFormulaSupport(workbook);
   ASSERT_TRUE(support.ok());
   const std::map<Cell, std::set<Cell>> expected = BruteForce(workbook, formulas);
   for (const std::string& id : ids) {
@@ -402,7 +402,7 @@ TEST(FormulaUpkeep, ReadersFollowRowsColumnsAndSheets) {
 
 // Every formula that the cells of the workbook hold, with its model as a parse of its text at its
 // cell gives it where an import left the text alone.
-std::map<Cell, model::CTFormulaModel> StoredFormulas(const Workbook& workbook) {
+std::map<Cell, model::CTFormulaModel> ParsedStoredFormulas(const Workbook& workbook) {
   std::map<Cell, model::CTFormulaModel> formulas;
   const SheetManager& sheets = workbook.sheet_manager();
   for (size_t index = 0; index < sheets.size(); ++index) {
@@ -422,9 +422,9 @@ std::map<Cell, model::CTFormulaModel> StoredFormulas(const Workbook& workbook) {
   return formulas;
 }
 
-// Formulas kept as the text an import gives them, then random edits, sheets inserted, moved and
-// deleted, and rollbacks: once asked for whole, the graphs must name exactly the formula cells that
-// read each cell, as the formulas' references say.
+// Formulas kept as the text an import gives them, then random edits, rows, columns and sheets
+// inserted, deleted and moved, and rollbacks: once asked for whole, the graphs must name exactly
+// the formula cells that read each cell, as the formulas' references say.
 TEST(FormulaUpkeep, ReadersOfImportedFormulasMatchTheirReferences) {
   const char* const kTexts[] = {
       "=A1",
@@ -475,9 +475,24 @@ TEST(FormulaUpkeep, ReadersOfImportedFormulasMatchTheirReferences) {
       } else if (what == 3) {
         const Workbook saved(workbook);
         workbook = saved;
+      } else if (what <= 7) {
+        const std::shared_ptr<Worksheet> worksheet =
+            workbook.sheet_manager().GetWorksheetById(sheet);
+        const bool rows = pick(0, 1) == 0;
+        const int count = rows ? worksheet->row_count() : worksheet->col_count();
+        const model::STDimensionType type =
+            rows ? model::STDimensionType_row : model::STDimensionType_col;
+        if (what <= 5 && count < 10) {
+          error = ApplyMutation(
+              workbook, InsertDimensionMutation(pick(0, count), pick(1, 2), sheet, type), kChecked);
+        } else if (count > 3) {
+          error = ApplyMutation(
+              workbook, DeleteDimensionMutation(pick(0, count - 2), 1, sheet, type), kChecked);
+        }
       } else {
-        const int row = pick(0, kRows - 1);
-        const int col = pick(0, kCols - 1);
+        const std::shared_ptr<Sheet> on = workbook.sheet_manager().GetSheetById(sheet);
+        const int row = pick(0, on->row_count() - 1);
+        const int col = pick(0, on->col_count() - 1);
         const char* text = kTexts[pick(0, std::size(kTexts) - 1)];
         if (what < 18) {
           error = SetFormulaCell(workbook, sheet, row, col, text);
@@ -487,21 +502,8 @@ TEST(FormulaUpkeep, ReadersOfImportedFormulasMatchTheirReferences) {
       }
       ASSERT_FALSE(error) << error->ToString();
       if (step % 5 != 4) continue;
-      ErrorOr<FormulaSupport*> support = GetFullFormulaSupport(workbook);
-      ASSERT_TRUE(support.ok());
-      const std::map<Cell, std::set<Cell>> expected =
-          BruteForce(workbook, StoredFormulas(workbook));
-      for (const std::string& id : ids) {
-        for (int r = 0; r < kRows; ++r) {
-          for (int c = 0; c < kCols; ++c) {
-            const Cell cell{id, r, c};
-            const auto it = expected.find(cell);
-            ASSERT_EQ(Readers(**support, cell),
-                      it == expected.end() ? std::set<Cell>() : it->second)
-                << "round " << round << " step " << step << " cell " << id << " " << r << "," << c;
-          }
-        }
-      }
+      ExpectReadersOfEveryCell(workbook, ParsedStoredFormulas(workbook), ids,
+                               "round " + std::to_string(round) + " step " + std::to_string(step));
     }
   }
 }
