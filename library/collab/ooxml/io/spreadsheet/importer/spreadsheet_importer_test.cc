@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -187,6 +188,61 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
   ASSERT_TRUE(whole.error.ok()) << whole.error;
   ASSERT_EQ(whole.Find<pb::SetRangeMutationData>().size(), 1);
   EXPECT_EQ(whole.Find<pb::SetRangeMutationData>()[0]->cell_delta_at_positions_size(), 6);
+}
+
+// The row properties that an import sets, by sheet and row, so that runs cut at slice ends compare
+// equal.
+std::map<std::pair<std::string, int64_t>, std::string> RowPropertiesOf(const Imported& imported) {
+  std::map<std::pair<std::string, int64_t>, std::string> rows;
+  for (const auto& dimensions : imported.Find<pb::SetDimensionPropertiesMutationData>()) {
+    for (const pb::DimensionInfo& info : dimensions->dimensions()) {
+      if (!info.has_row()) continue;
+      for (int64_t row = info.range().start_index(); row <= info.range().end_index(); ++row) {
+        rows[{dimensions->sheet_id().value(), row}] = info.row().SerializeAsString();
+      }
+    }
+  }
+  return rows;
+}
+
+TEST_F(SpreadsheetImporterTest, GivesTheSameSheetWholeAndInSlicesOfAnySizeAcrossLongGaps) {
+  // Blocks longer than a slice of either size, between gaps of 3,000 and 10,000 empty rows, with
+  // values, texts, formulas, styled and tall rows, and rows that hold properties only.
+  std::string rows;
+  const auto block = [&](int first, int last) {
+    for (int row = first; row <= last; ++row) {
+      rows += fmt::format(
+          R"(<row r="{0}"{1}><c r="A{0}"><v>{0}.5</v></c><c r="B{0}" t="inlineStr"><is><t>t{0}</t></is></c>)"
+          R"(<c r="D{0}" s="1"><f>A{0}*2</f><v>{2}</v></c></row>)",
+          row, row % 7 == 0 ? R"( ht="30" customHeight="1")" : "", row * 2 + 1);
+    }
+  };
+  block(1, 2500);
+  rows += R"(<row r="4000" ht="20" customHeight="1"/>)";
+  block(5501, 5800);
+  block(15801, 18400);
+  const std::string path = Write(Workbook{
+      .sheets = {{"Gaps", "", "<sheetData>" + rows + "</sheetData>"},
+                 {"Next", "", R"(<sheetData><row r="2"><c r="B2"><v>7</v></c></row></sheetData>)"}},
+      .styles = R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="0.000"/></numFmts>)"
+                R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/>)"
+                R"(</cellXfs>)"});
+  const Imported whole = Import(path);
+  ASSERT_TRUE(whole.error.ok()) << whole.error;
+  const testing::ResolvedCells cells = testing::CellsOf(whole);
+  EXPECT_EQ(cells.size(), (2500 + 300 + 2600) * 3 + 1);
+  const auto heights = RowPropertiesOf(whole);
+  EXPECT_TRUE(heights.contains({"000001", 3999}));
+  EXPECT_TRUE(heights.contains({"000001", 18395}));
+  for (const int64_t size : {200, 2300}) {
+    SCOPED_TRACE(size);
+    const Imported sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = size});
+    ASSERT_TRUE(sliced.error.ok()) << sliced.error;
+    EXPECT_EQ(testing::CellsOf(sliced), cells);
+    EXPECT_EQ(RowPropertiesOf(sliced), heights);
+    // One slice at least for each full slice of the rows that hold cells.
+    EXPECT_GE(sliced.Find<pb::SetRangeMutationData>().size(), 5400 / size);
+  }
 }
 
 TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) {

@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "bedrock/text/format.h"
 #include "collab/core/base/designpattern/observer.h"
 #include "collab/core/base/zip/testing/zip_package.h"
+#include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
 #include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
 
 namespace brevane::docs::ooxml::importer::sheet::testing {
 namespace {
+
+namespace pb = core::sheet::mutation::pb;
 
 constexpr std::string_view kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view kRelationships =
@@ -22,7 +26,64 @@ class Recorder final : public core::designpattern::Listener<T> {
   std::vector<std::shared_ptr<T>> items;
 };
 
+std::string Serialized(const google::protobuf::MessageLite& message) {
+  std::string bytes;
+  message.SerializeToString(&bytes);
+  return bytes;
+}
+
 }  // namespace
+
+ResolvedCells CellsOf(const Imported& imported) {
+  ResolvedCells cells;
+  for (const auto& range : imported.Find<pb::SetRangeMutationData>()) {
+    const pb::ValueDelta& values = range->value_delta();
+    const pb::XfDelta& styles = range->xf_delta();
+    for (const pb::CellDeltaAtPosition& position : range->cell_delta_at_positions()) {
+      const pb::CellDelta& delta = position.cell_delta();
+      std::string cell = Format("{}:", static_cast<int>(delta.type()));
+      const int32_t id = delta.value_id().value();
+      switch (delta.type()) {
+        case model::STCellType_string:
+          cell += values.strings(id).value();
+          break;
+        case model::STCellType_richString:
+          cell += Serialized(values.rich_strings(id));
+          break;
+        case model::STCellType_number:
+          cell += id > 128 ? Format("{}", values.numbers(id - 129).value()) : Format("{}", id);
+          break;
+        case model::STCellType_formula: {
+          const model::CTCellFormulaZuds& formula = values.formulas(id);
+          const model::CTCellFormulaResult& result = formula.formula_result();
+          const int32_t result_id = result.value_id().value();
+          cell += Format("{}:", static_cast<int>(result.type()));
+          if (result.type() == model::STCellValueType_string) {
+            cell += values.strings(result_id).value();
+          } else if (result.type() == model::STCellValueType_number && result_id > 128) {
+            cell += Format("{}", values.numbers(result_id - 129).value());
+          } else {
+            cell += Format("{}", result_id);
+          }
+          cell += Serialized(values.formula_calc_datas(formula.formula_calc_data_id().value()));
+          break;
+        }
+        default:
+          cell += Format("{}", id);
+      }
+      if (delta.has_xf_id()) {
+        const model::CTXf& xf = styles.xfs(delta.xf_id().value());
+        if (xf.has_font_id()) cell += Serialized(styles.fonts(xf.font_id().value()));
+        if (xf.has_fill_id()) cell += Serialized(styles.fills(xf.fill_id().value()));
+        if (xf.has_border_id()) cell += Serialized(styles.borders(xf.border_id().value()));
+        cell += Serialized(xf.alignment()) + Format("{}", xf.num_fmt_id().value());
+      }
+      cells[{range->grid_range_data().sheet_id(), position.row_index(), position.col_index()}] =
+          std::move(cell);
+    }
+  }
+  return cells;
+}
 
 std::vector<std::pair<std::string, std::string>> SheetImportTest::PackageFiles(
     const Workbook& workbook) {

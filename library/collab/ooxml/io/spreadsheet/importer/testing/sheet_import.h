@@ -2,8 +2,11 @@
 // import through the whole road into the commands and events it sends.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,11 @@ struct Imported {
     return found;
   }
 };
+
+// Every imported cell by sheet id, row and column, with what its delta names resolved in the
+// tables of its mutation, so that imports cut into different mutations compare equal.
+using ResolvedCells = std::map<std::tuple<std::string, int32_t, int32_t>, std::string>;
+ResolvedCells CellsOf(const Imported& imported);
 
 class SheetImportTest {
  public:

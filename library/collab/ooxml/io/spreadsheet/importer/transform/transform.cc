@@ -252,12 +252,13 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
                      BuildSetRangeMutation(worksheet, *extra->workbook_cache, sheet, slice));
     command->start_row = last_start = slice.start_row;
     command->end_row = last_end = slice.end_row;
-    // A slice of empty rows is passed over; the rows after it still count.
-    if (!cells.empty()) {
+    ASSIGN_OR_RETURN(
+        const core::MutationList rows,
+        BuildDimensionPropertiesMutation(worksheet, *extra->workbook_cache, sheet, slice));
+    // A slice of empty rows is passed over, the rows after it still count; one whose rows hold
+    // properties but no cell keeps their properties.
+    if (!cells.empty() || !rows.empty()) {
       command->AppendMutations(cells);
-      ASSIGN_OR_RETURN(
-          const core::MutationList rows,
-          BuildDimensionPropertiesMutation(worksheet, *extra->workbook_cache, sheet, slice));
       command->AppendMutations(rows);
       committer.Commit(std::move(command));
       if (slice.end_row < used.end.row) committer.Flush();
