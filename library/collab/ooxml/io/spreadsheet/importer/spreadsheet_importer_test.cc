@@ -375,14 +375,15 @@ TEST_F(SpreadsheetImporterTest, LeavesOutRowsColumnsAndCellsNumberedBelowOne) {
 }
 
 TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
+  // The places link to a sheet whose name holds an apostrophe, which references double.
   const std::string links =
       R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="H40"><v>1</v></c></row></sheetData>)"
       R"(<hyperlinks><hyperlink ref="A1" r:id="rIdWeb" tooltip="tip"/>)"
       R"(<hyperlink ref="A2" r:id="rIdMail"/><hyperlink ref="A3" r:id="rIdCell"/>)"
-      R"(<hyperlink ref="A4" location="Other!B3:C4" display="go"/>)"
+      R"(<hyperlink ref="A4" location="'It''s'!B3:C4" display="go"/>)"
       R"(<hyperlink ref="A5" location="Total"/><hyperlink ref="A6" location="Gone!A1"/>)"
       R"(<hyperlink ref="A7" r:id="rIdName"/><hyperlink ref="A8" r:id="rIdNowhere"/>)"
-      R"(<hyperlink ref="B1:C2" location="Other!A1"/><hyperlink ref="G39:ZZ50" r:id="rIdWeb"/>)"
+      R"(<hyperlink ref="B1:C2" location="'It''s'!A1"/><hyperlink ref="G39:ZZ50" r:id="rIdWeb"/>)"
       R"(<hyperlink ref="AA300" r:id="rIdWeb"/><hyperlink ref="bad" r:id="rIdWeb"/></hyperlinks>)";
   const std::string external = R"(" TargetMode="External"/>)";
   const std::string type =
@@ -391,11 +392,11 @@ TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
       R"(<Relationship Id="rIdWeb" Type=")" + type + R"(" Target="https://example.com/a)" +
       external + R"(<Relationship Id="rIdMail" Type=")" + type +
       R"(" Target="mailto:ann@example.com?subject=Hi)" + external +
-      R"(<Relationship Id="rIdCell" Type=")" + type + R"(" Target="#'Other'!D5)" + external +
+      R"(<Relationship Id="rIdCell" Type=")" + type + R"(" Target="#'It''s'!D5)" + external +
       R"(<Relationship Id="rIdName" Type=")" + type + R"(" Target="#Total)" + external;
   const std::string path =
-      Write(Workbook{.sheets = {{"Data", "", links, relationships}, {"Other", "", ""}},
-                     .workbook = R"(<definedNames><definedName name="Total">Other!$E$1:$E$9)"
+      Write(Workbook{.sheets = {{"Data", "", links, relationships}, {"It's", "", ""}},
+                     .workbook = R"(<definedNames><definedName name="Total">'It''s'!$E$1:$E$9)"
                                  R"(</definedName></definedNames>)"});
   for (const SliceOption option :
        {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 200}}) {
@@ -430,7 +431,7 @@ TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
     const std::string& other = sheets[1]->id().value();
     const model::CTHyperlinkSml& cell = *found[2].second;
     EXPECT_FALSE(cell.has_id());
-    EXPECT_EQ(cell.location().value(), "'Other'!D5");
+    EXPECT_EQ(cell.location().value(), "'It''s'!D5");
     EXPECT_EQ(cell.type(), model::STSheetHyperlinkType_range);
     EXPECT_EQ(cell.url().value(), linked[0]->id().value());
     EXPECT_EQ(linked[0]->grid_range_data().sheet_id(), other);

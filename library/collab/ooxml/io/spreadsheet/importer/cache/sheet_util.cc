@@ -119,7 +119,13 @@ ErrorOr<std::tuple<std::string, std::string>> ConvertToNameAndRef(std::string_vi
   name = first == std::string_view::npos
              ? std::string_view()
              : name.substr(first, name.find_last_not_of('\'') + 1 - first);
-  return std::make_tuple(std::string(name), std::string(ref));
+  // Inside the quotes an apostrophe of the name is written twice.
+  std::string unquoted;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unquoted += name[i];
+    if (name[i] == '\'' && i + 1 < name.size() && name[i + 1] == '\'') ++i;
+  }
+  return std::make_tuple(std::move(unquoted), std::string(ref));
 }
 
 ErrorOr<core::sheet::GridRange> ConvertSheetRef(std::string_view text) {

@@ -32,7 +32,8 @@ ErrorOr<core::sheet::GridRange> RefToGridRange(std::string_view sheet_id, std::s
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref);
 
-// Splits 'My Sheet'!A1:B2 into the sheet name without its outer apostrophes and the reference.
+// Splits 'My Sheet'!A1:B2 into the sheet name without its outer apostrophes, its doubled ones
+// read as one, and the reference.
 // A reference that holds "#REF!" is "#REF!". Fails with code 22.
 ErrorOr<std::tuple<std::string, std::string>> ConvertToNameAndRef(std::string_view text);
 // The range of a sheet-qualified reference, with the sheet's name in place of its id.

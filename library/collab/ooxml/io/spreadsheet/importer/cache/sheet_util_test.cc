@@ -45,7 +45,8 @@ TEST(SheetUtilTest, SplitsSheetQualifiedReferences) {
   using Parts = std::tuple<std::string, std::string>;
   EXPECT_EQ(*ConvertToNameAndRef("'My Sheet'!A1:B2"), Parts("My Sheet", "A1:B2"));
   EXPECT_EQ(*ConvertToNameAndRef("Sheet1!#REF!"), Parts("Sheet1", "#REF!"));
-  EXPECT_EQ(*ConvertToNameAndRef("'It''s'!A1"), Parts("It''s", "A1"));
+  EXPECT_EQ(*ConvertToNameAndRef("'It''s'!A1"), Parts("It's", "A1"));
+  EXPECT_EQ(*ConvertToNameAndRef("'Bob''s ''x'''' y'!A1"), Parts("Bob's 'x'' y", "A1"));
   EXPECT_EQ(ConvertToNameAndRef("A1").error->message, "Parse sheet ref:A1 error");
   EXPECT_EQ(ConvertToNameAndRef("My'Sheet!A1").error->message, "Parse sheet name:My'Sheet error");
   const ErrorOr<core::sheet::GridRange> range = ConvertSheetRef("Data!$A$1:$A$5");
