@@ -50,6 +50,14 @@ void RepairDiagonal(model::CTBorderSml& border) {
 
 void KeepAsStored(google::protobuf::Message&) {}
 
+// A fill of neither kind paints nothing: it is written as the pattern "none", since some readers
+// refuse an empty fill element.
+void RepairEmptyFill(model::CTFillSml& fill) {
+  if (!fill.has_pattern_fill() && !fill.has_gradient_fill()) {
+    fill.mutable_pattern_fill()->set_pattern_type(model::STPatternType_none);
+  }
+}
+
 // The built-in entries, the first replaced by `first` when there is one, then the stored ones,
 // repaired. Only the stored ones: a default format and a built-in entry are written as they are.
 template <typename T, typename Repair = void (*)(google::protobuf::Message&)>
@@ -128,8 +136,10 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
                 *fonts.mutable_font());
   fonts.mutable_count()->set_value(fonts.font_size());
   model::CTFills& fills = *stylesheet.mutable_fills();
-  AppendEntries(CreateDefaultFills(), fill ? &first->fill() : nullptr, store.fills,
-                *fills.mutable_fill());
+  std::optional<model::CTFillSml> first_fill;
+  if (fill) RepairEmptyFill(first_fill.emplace(first->fill()));
+  AppendEntries(CreateDefaultFills(), first_fill ? &*first_fill : nullptr, store.fills,
+                *fills.mutable_fill(), RepairEmptyFill);
   fills.mutable_count()->set_value(fills.fill_size());
   model::CTBorders& borders = *stylesheet.mutable_borders();
   AppendEntries(CreateDefaultBorders(), border ? &first->border() : nullptr, store.borders,

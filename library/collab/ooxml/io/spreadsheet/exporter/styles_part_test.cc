@@ -73,6 +73,22 @@ TEST(StylesPart, StoreIndicesMovePastTheBuiltInEntries) {
   EXPECT_TRUE(stylesheet.cell_style_xfs().xf(0).has_fill_id());
 }
 
+TEST(StylesPart, AnEmptyFillIsWrittenAsNoPattern) {
+  // A workbook read without a styles part has an empty fill in its default format.
+  std::vector<model::CTDxf> defaults(1);
+  defaults[0].mutable_fill();
+  std::vector<model::CTFillSml> fills(2);
+  fills[1].mutable_gradient_fill()->mutable_degree()->set_value(90);
+  model::CTStylesheet stylesheet;
+  ExportStoreFormats({.fills = fills, .default_formats = defaults}, stylesheet);
+  ASSERT_EQ(stylesheet.fills().fill_size(), kDefaultFillCount + 2);
+  for (const int i : {0, kDefaultFillCount}) {
+    EXPECT_EQ(stylesheet.fills().fill(i).pattern_fill().pattern_type(), model::STPatternType_none);
+  }
+  EXPECT_EQ(stylesheet.fills().fill(1).pattern_fill().pattern_type(), model::STPatternType_gray125);
+  EXPECT_FALSE(stylesheet.fills().fill(kDefaultFillCount + 1).has_pattern_fill());
+}
+
 TEST(StylesPart, RepairsFormatCodesAndDiagonals) {
   const std::pair<std::string, std::string> codes[] = {
       {"0.00\\", "0.00"},   {"0.00\\\\", "0.00\\\\"}, {"\\", "\\"},
