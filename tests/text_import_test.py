@@ -98,6 +98,22 @@ xml = zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode()
 print(sum(t.count(sys.argv[2]) for t in re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", xml)))
 """
 
+# For each table of a .docx: its grid columns, and each row's cells as their column spans.
+READ_GRIDS = """
+import sys, zipfile
+from xml.etree import ElementTree
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+body = ElementTree.fromstring(zipfile.ZipFile(sys.argv[1]).read("word/document.xml"))
+grids = []
+for table in body.iter(W + "tbl"):
+    columns = [int(c.get(W + "w")) for c in table.find(W + "tblGrid")]
+    rows = [[int(c.find(f"{W}tcPr/{W}gridSpan").get(W + "val"))
+             if c.find(f"{W}tcPr/{W}gridSpan") is not None else 1 for c in row.findall(W + "tc")]
+            for row in table.findall(W + "tr")]
+    grids.append((columns, rows))
+print(repr(grids))
+"""
+
 TABLE_PAGE = """<html><body><p>Before <b>bold</b> and <i>italic</i>.</p>
 <table border="1"><tr><th>h1</th><th>h2</th></tr><tr><td>a</td><td>b</td></tr>
 <tr><td>c</td><td>d</td></tr></table>
@@ -110,18 +126,31 @@ class TextImportTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
+    def import_file(self, source):
+        """The response of importing `source` into the folder's model file."""
+        return program.respond({"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                                "dst_path": self.folder / "model.json", "out_type": JSON})
+
+    def export_model(self):
+        """The .docx exported from the folder's model file."""
+        exported = self.folder / "out.docx"
+        flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": self.folder / "model.json",
+                 "dst_path": exported}
+        self.assertEqual(program.respond(flags)["retCode"], 0)
+        return exported
+
+    def export(self, source):
+        """The .docx of `source`, imported and exported again; both must succeed."""
+        response = self.import_file(source)
+        self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+        return self.export_model()
+
     def round_trip(self, source):
         """The response of the import and the paragraph texts of the exported .docx."""
-        model = self.folder / "model.json"
-        flags = {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source, "dst_path": model,
-                 "out_type": JSON}
-        response = program.respond(flags)
+        response = self.import_file(source)
         if response["retCode"] != 0:
             return response, None
-        exported = self.folder / "out.docx"
-        flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model, "dst_path": exported}
-        self.assertEqual(program.respond(flags)["retCode"], 0)
-        return response, eval(program.judge(READ_PARAGRAPHS, exported))
+        return response, eval(program.judge(READ_PARAGRAPHS, self.export_model()))
 
     def test_each_line_of_each_encoding_is_a_paragraph(self):
         for name, data in ENCODED_TEXTS:
@@ -157,14 +186,7 @@ class TextImportTest(unittest.TestCase):
     def test_html_tables_lists_and_emphasis_keep_their_shapes(self):
         source = self.folder / "table.html"
         source.write_text(TABLE_PAGE, encoding="utf-8")
-        model = self.folder / "model.json"
-        flags = {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source, "dst_path": model,
-                 "out_type": JSON}
-        self.assertEqual(program.respond(flags)["retCode"], 0)
-        exported = self.folder / "out.docx"
-        flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model, "dst_path": exported}
-        self.assertEqual(program.respond(flags)["retCode"], 0)
-        tables, numbered, bold, italic = eval(program.judge(READ_SHAPES, exported))
+        tables, numbered, bold, italic = eval(program.judge(READ_SHAPES, self.export(source)))
         expected = eval(program.judge(READ_PAGE_SHAPES, source))
         # The header cells are bold as well, as browsers show them.
         self.assertEqual((tables, numbered, [b for b in bold if b not in ("h1", "h2")], italic),
@@ -185,6 +207,22 @@ class TextImportTest(unittest.TestCase):
                     response, paragraphs = self.round_trip(source)
                     self.assertEqual(response["retCode"], 0, response)
                     self.assertEqual(paragraphs, [" ".join(line.split()) for line in lines])
+
+    def test_column_spans_stay_within_the_grid(self):
+        # HTML reads a span of 0 or less, or one that is no number, as 1, and bounds it at 1,000.
+        for colspan in ("2147483647", "0", "-3", "two", "3"):
+            for attributes in ("", ' rowspan="2147483647"', ' width="1e30px" style="border:1px solid"'):
+                with self.subTest(colspan=colspan, attributes=attributes):
+                    source = self.folder / "page.html"
+                    source.write_text(f'<html><body><table><tr><td colspan="{colspan}"{attributes}>a'
+                                      "</td><td>b</td></tr><tr><td>c</td></tr></table></body></html>")
+                    exported = self.export(source)
+                    [(columns, rows)] = eval(program.judge(READ_GRIDS, exported))
+                    self.assertTrue(all(width > 0 for width in columns), columns)
+                    self.assertEqual(sum(rows[0]), len(columns))
+                    self.assertTrue(all(0 < span and sum(row) <= len(columns)
+                                        for row in rows for span in row), rows)
+                    self.assertEqual(int(program.judge(COUNT_TEXT, exported, "a")), 1)
 
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300
@@ -207,16 +245,7 @@ class TextImportTest(unittest.TestCase):
             with self.subTest(body=body[:60]):
                 source = self.folder / "page.html"
                 source.write_text(f"<html><body>{body}</body></html>")
-                model = self.folder / "model.json"
-                flags = {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
-                         "dst_path": model, "out_type": JSON}
-                response = program.respond(flags)
-                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
-                exported = self.folder / "out.docx"
-                flags = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model,
-                         "dst_path": exported}
-                self.assertEqual(program.respond(flags)["retCode"], 0)
-                self.assertEqual(int(program.judge(COUNT_TEXT, exported, "x")), count)
+                self.assertEqual(int(program.judge(COUNT_TEXT, self.export(source), "x")), count)
 
     def test_an_empty_file_is_an_empty_document(self):
         for name in ["empty.txt", "empty.md"]:

@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/handler/table_handlers.h"
 
+#include <algorithm>
 #include <any>
 #include <array>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/split.h"
 #include "collab/core/base/css/css_box.h"
@@ -222,7 +224,11 @@ ErrorRef TdHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   if (NodeContainAttribute(node, "colspan")) {
     const ErrorOr<int32_t> span =
         lexconv::FromBasicString<int32_t>(GetNodeAttribute(node, "colspan"));
-    if (span.ok()) properties->mutable_grid_span()->mutable_val()->set_value(*span);
+    // Bounded as the grid of the table bounds it, so the cell spans no column the grid lacks.
+    if (span.ok() && *span > 0) {
+      properties->mutable_grid_span()->mutable_val()->set_value(
+          std::min(*span, limits::kMaxHtmlColumnSpan));
+    }
   }
   const HtmlNodePtr last = FindLastVisibleSubNode(node);
   need_paragraph_ = last == nullptr || !IsBlockNode(*last) || last->tag_name == "table";
