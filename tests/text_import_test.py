@@ -143,6 +143,7 @@ class TextImportTest(unittest.TestCase):
         """The .docx of `source`, imported and exported again; both must succeed."""
         response = self.import_file(source)
         self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+        self.assertEqual(program.error_lines(response), [])
         return self.export_model()
 
     def round_trip(self, source):
@@ -150,6 +151,7 @@ class TextImportTest(unittest.TestCase):
         response = self.import_file(source)
         if response["retCode"] != 0:
             return response, None
+        self.assertEqual(program.error_lines(response), [])
         return response, eval(program.judge(READ_PARAGRAPHS, self.export_model()))
 
     def test_each_line_of_each_encoding_is_a_paragraph(self):

@@ -118,7 +118,8 @@ void HtmlProcessor::DoProcessHandler(std::shared_ptr<HtmlEvent> event) {
   }
   std::shared_ptr<HtmlHandler> handler = handler_factory_.CreateHandler(event->name);
   if (handler == nullptr) {
-    kLog.E("Html Tag({}) Handler is not registered.", event->name);
+    // The element's content is still dispatched, so nothing is lost: no error of the job.
+    kLog.W("Html Tag({}) Handler is not registered.", event->name);
     handler = handler_factory_.CreateNullHandler();
   }
   static_cast<void>(handler->ProcessStartTag(context_, event));
