@@ -545,6 +545,8 @@ TEST_F(Reverses, RestoreCellFormulaTextsByteForByte) {
       [] { return std::make_shared<DeleteDimensionMutation>(4, 2, kSheet, kRows); },
       [] { return std::make_shared<DeleteDimensionMutation>(0, 2, "sheet2", kRows); },
       [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
+      [] { return std::make_shared<SetSheetMetadataMutation>("sheet2", u"New Name"); },
+      [] { return std::make_shared<SetSheetMetadataMutation>(kSheet, u"Data"); },
   };
   for (size_t i = 0; i < changes.size(); ++i) {
     SCOPED_TRACE(i);

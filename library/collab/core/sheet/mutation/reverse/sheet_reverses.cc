@@ -45,6 +45,22 @@ void AppendRestoreRenamedRules(const Workbook& workbook, const std::string& id,
   }
 }
 
+// The cells whose formulas name the renamed sheet get their formulas back as they stood, after
+// the rename back has printed their texts afresh: a file's text comes back byte for byte.
+void AppendRestoreRenamedCells(const Workbook& workbook, const std::string& id,
+                               Mutations& reverse) {
+  const formula::WorkbookRuleFormulaNames names(workbook);
+  for (const std::string& holder_id : workbook.sheet_manager().sheet_ids()) {
+    const std::shared_ptr<Worksheet> holder = workbook.sheet_manager().GetWorksheetById(holder_id);
+    if (holder == nullptr) continue;
+    const std::vector<Location> cells = formula::FindRewrittenCellFormulas(
+        *holder, *names.names().parse, formula::CellFormulaAfterSheetRename(id));
+    if (auto restore = GenerateRestoreCellsMutation(*holder, cells)) {
+      reverse.push_back(std::move(restore));
+    }
+  }
+}
+
 }  // namespace
 
 Mutations ReverseInsertSheetMutation(const std::shared_ptr<Mutation>& mutation,
@@ -154,6 +170,7 @@ Mutations ReverseSetSheetMetadataMutation(const std::shared_ptr<Mutation>& mutat
   Mutations reverse{std::make_shared<SetSheetMetadataMutation>(data)};
   if (!change.name().empty() && change.name() != sheet->name()) {
     AppendRestoreRenamedRules(*workbook, change.id(), lexconv::ToU8String(change.name()), reverse);
+    AppendRestoreRenamedCells(*workbook, change.id(), reverse);
   }
   return reverse;
 }
