@@ -106,13 +106,18 @@ std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_
 double ColumnWidthFromPixels(double pixels) {
   constexpr double kDigitWidth = 7;
   constexpr double kPadding = 5;
-  const double characters = (pixels - kPadding) / kDigitWidth;
+  // The widest column that the format allows, in characters. A model file may hold any double: a
+  // width past it, or none at all, would not fit the count of whole characters below.
+  constexpr double kWidestColumn = 255;
+  double characters = (pixels - kPadding) / kDigitWidth;
+  if (!(characters >= 0)) characters = 0;
+  characters = std::min(characters, kWidestColumn);
   const double rounded = std::floor(characters * 100 + 0.5) / 100;
   const auto whole = static_cast<int32_t>(rounded);
   // In single precision, as the width is stored in 1/256 of a character.
   float width = static_cast<float>(whole * 7 + 5) / 7.0f * 256.0f;
   width = std::floor(width) * (1.0f / 256.0f);
-  return width;
+  return std::min<double>(width, kWidestColumn);
 }
 
 ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& worksheet) {

@@ -31,7 +31,8 @@ model::CTSheetView ExportSheetView(const model::CTSheetView& view);
 // (zero-based) and the largest `max` of the column runs; A1 alone for an empty sheet.
 std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_column_max);
 
-// The file width of a column `pixels` wide, for a maximum digit width of 7 pixels.
+// The file width of a column `pixels` wide, for a maximum digit width of 7 pixels: at most 255
+// characters, and that of no pixels for a negative width or NaN.
 double ColumnWidthFromPixels(double pixels);
 
 // What the column runs need of the model, each by zero-based column.

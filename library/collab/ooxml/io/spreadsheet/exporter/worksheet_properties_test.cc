@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,12 @@ TEST(WorksheetProperties, ColumnWidthsInCharacters) {
   EXPECT_EQ(ColumnWidthFromPixels(100), 13.7109375);
   EXPECT_EQ(ColumnWidthFromPixels(5), 0.7109375);
   EXPECT_EQ(ColumnWidthFromPixels(0), 0.7109375);
+  // A model file's width may be any double: the file holds 255 characters at most.
+  EXPECT_EQ(ColumnWidthFromPixels(1790), 255);
+  EXPECT_EQ(ColumnWidthFromPixels(7.8804e116), 255);
+  EXPECT_EQ(ColumnWidthFromPixels(std::numeric_limits<double>::infinity()), 255);
+  EXPECT_EQ(ColumnWidthFromPixels(-1e300), 0.7109375);
+  EXPECT_EQ(ColumnWidthFromPixels(std::numeric_limits<double>::quiet_NaN()), 0.7109375);
 }
 
 std::shared_ptr<const model::CTCol> Width(double pixels) {
