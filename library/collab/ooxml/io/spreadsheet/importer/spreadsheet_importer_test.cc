@@ -840,6 +840,27 @@ TEST_F(SpreadsheetImporterTest, ResolvesFilterColoursAgainstTheWorkbooksTheme) {
   EXPECT_EQ(own.hidden_rows(0).value(), 2);
 }
 
+TEST_F(SpreadsheetImporterTest, AValidationOverCellsStillEmptyKeepsItsWholeRange) {
+  const std::string content =
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)"
+      R"(<dataValidations count="1"><dataValidation type="whole" sqref="B5:AD300 J1000">)"
+      R"(<formula1>1</formula1></dataValidation></dataValidations>)";
+  const Imported imported = Import(Workbook{.sheets = {{.name = "Data", .content = content}}});
+  ASSERT_TRUE(imported.error.ok()) << imported.error;
+  const auto counts = imported.Find<pb::SetSheetDimensionCountMutationData>();
+  ASSERT_EQ(counts.size(), 1);
+  EXPECT_EQ(counts[0]->row_count(), 1000);
+  EXPECT_EQ(counts[0]->col_count(), 30);
+  // Each block of the rule's cells carries the rule.
+  std::set<std::string> ranges;
+  for (const auto& cells : imported.Find<pb::SetCellMutationData>()) {
+    for (const model::CTDataValidation& rule : cells->value_delta().data_validations()) {
+      ranges.insert(rule.sqref().value());
+    }
+  }
+  EXPECT_EQ(ranges, (std::set<std::string>{"B5:AD300 J1000"}));
+}
+
 TEST_F(SpreadsheetImporterTest, ImportsTheValidationsOfThe2009Extension) {
   const std::string content =
       R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)"

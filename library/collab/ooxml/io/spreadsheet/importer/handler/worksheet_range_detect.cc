@@ -183,6 +183,14 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
       sheet.IntersectAndUpdateWorksheetRange(range);
     }
   }
+  // Data validations reach over their cells as conditional formats do: a rule over cells that
+  // are still empty, such as a list for the rows to come, was cut to the cells in use or lost.
+  for (const model::CTDataValidation& validation : worksheet.data_validations().data_validation()) {
+    for (const core::sheet::GridRange& range :
+         SqrefToGridRanges(sheet_id, validation.sqref().value())) {
+      sheet.IntersectAndUpdateWorksheetRange(range);
+    }
+  }
   for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
     SheetReference reference;
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
