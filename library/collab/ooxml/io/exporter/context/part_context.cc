@@ -52,22 +52,34 @@ std::string PartContext::CreateRelationshipID(const RelationshipData& data, cons
   return id;
 }
 
+std::optional<PartInfoMaker> PartContext::FindMaker(std::string_view part_type,
+                                                    std::string_view src_id,
+                                                    std::string& extension) {
+  std::optional<PartInfoMaker> maker = part_info_resolver_.FindPartMakerByPartType(part_type);
+  if (maker) return maker;
+  const auto& assets = package_context_->asset_manager;
+  extension = assets ? assets->GetFileExtension(std::string(src_id)) : "";
+  if (extension.empty()) return std::nullopt;
+  return part_info_resolver_.FindPartInfoMakerByExtension(extension, part_type, part_->type);
+}
+
+bool PartContext::HasPartInfo(std::string_view part_type, std::string_view src_id) {
+  std::string extension;
+  return FindMaker(part_type, src_id, extension).has_value();
+}
+
 std::optional<PartInfo> PartContext::GetPartInfoByPartType(std::string_view part_type,
                                                            std::string_view src_id) {
-  std::optional<PartInfoMaker> maker = part_info_resolver_.FindPartMakerByPartType(part_type);
+  std::string extension;
+  std::optional<PartInfoMaker> maker = FindMaker(part_type, src_id, extension);
   if (!maker) {
-    const auto& assets = package_context_->asset_manager;
-    const std::string extension = assets ? assets->GetFileExtension(std::string(src_id)) : "";
     if (extension.empty()) {
       kLogger.E("not a valid file res_id:{} part_type:{}", src_id, part_type);
-      return std::nullopt;
-    }
-    maker = part_info_resolver_.FindPartInfoMakerByExtension(extension, part_type, part_->type);
-    if (!maker) {
+    } else {
       kLogger.E("ResolvePartInfo failure. part type: {}, resid: {}, ext: {} ; slot: {}", part_type,
                 src_id, extension, package_context_->CreateLocationSlot(part_type, src_id));
-      return std::nullopt;
     }
+    return std::nullopt;
   }
   // Counting by the name that is being numbered keeps two resources from meeting in one location.
   PartInfo info = maker->Make(package_context_->CreateLocationSlot(maker->prefix, src_id));

@@ -49,6 +49,9 @@ class PartContext {
   // manager gives for `src_id`; its `part_type` may be empty.
   std::optional<PartInfo> GetPartInfoByPartType(std::string_view part_type,
                                                 std::string_view src_id);
+  // Whether GetPartInfoByPartType would find part information, asked without logging or counting:
+  // for a file, whether the asset manager knows it by an extension that a part can take.
+  bool HasPartInfo(std::string_view part_type, std::string_view src_id);
   // The part that `data` leads to; null without part information.
   PartPtr MakeTarget(const RelationshipData& data);
 
@@ -72,6 +75,10 @@ class PartContext {
 
  private:
   std::string CreateRelationshipID(const RelationshipData& data, const PartPtr& source);
+  // The maker for `part_type`, else for the extension of the file that `src_id` names, which is
+  // left in `extension`.
+  std::optional<PartInfoMaker> FindMaker(std::string_view part_type, std::string_view src_id,
+                                         std::string& extension);
 
   PartPtr part_;
   std::shared_ptr<PackageContext> package_context_;

@@ -66,16 +66,35 @@ void CheckAnchorStyles(Anchor& anchor) {
   }
 }
 
+// Ties a picture to its image file. A link that names the embedded picture is dropped, since a
+// link is for a file outside the package. A picture whose image has no file is left out with a
+// warning (false): an empty relationship id would break the part.
+bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
+  model::CTBlip& blip = *picture.mutable_blip_fill()->mutable_blip();
+  if (!blip.link().value().empty() && !blip.has_embed()) {
+    blip.mutable_embed()->set_value(blip.link().value());
+  }
+  if (blip.has_link() && blip.link().value() == blip.embed().value()) blip.clear_link();
+  const std::string& image = blip.embed().value();
+  if (image.empty() || part.HasPartInfo(reltype::kImage, part.GetLocalResourceId(image))) {
+    return true;
+  }
+  kLog.W("picture {} has no image file, it is left out", image);
+  return false;
+}
+
 // Each chart frame of the group, nested ones too, refers to its chart by the frame's drawing id.
 // A frame without that id, without a chart reference or whose chart cannot be found is left out
-// with a log, so that no relationship leads to a chart part that cannot be written.
-void UpdateGroupChartId(model::CTGroupShapeDmlXdr& group, ChartManager& charts) {
+// with a log, so that no relationship leads to a chart part that cannot be written; so is a
+// picture without an image file.
+void UpdateGroupChartId(model::CTGroupShapeDmlXdr& group, ChartManager& charts, PartContext& part) {
   auto& members = *group.mutable_eg_grp_sp_shape();
-  const auto unusable = [&charts](model::EGGrpSpShape& child) {
+  const auto unusable = [&charts, &part](model::EGGrpSpShape& child) {
     if (child.has_grp_sp()) {
-      UpdateGroupChartId(*child.mutable_grp_sp(), charts);
+      UpdateGroupChartId(*child.mutable_grp_sp(), charts, part);
       return false;
     }
+    if (child.has_pic()) return !AdjustPicture(part, *child.mutable_pic());
     if (!child.has_graphic_frame()) return false;
     model::CTGraphicalObjectFrameDmlXdr& frame = *child.mutable_graphic_frame();
     model::CTGraphicalObjectData& data = *frame.mutable_graphic()->mutable_graphic_data();
@@ -94,20 +113,13 @@ void UpdateGroupChartId(model::CTGroupShapeDmlXdr& group, ChartManager& charts) 
 }
 
 // Ties the copied anchor to the other parts by the drawing's kind; false for a chart whose chart
-// reference or chart cannot be found, which is left out.
-bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts,
+// reference or chart cannot be found and for a picture without an image file, which are left out.
+bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts, PartContext& part,
                   model::EGAnchorDmlXdr& anchor) {
   switch (drawing.drawing_type()) {
-    case model::STDrawingType_pic: {
-      model::CTBlip& blip =
-          *AnchoredObject(anchor, [](auto& a) -> auto& { return *a.mutable_pic(); })
-               .mutable_blip_fill()
-               ->mutable_blip();
-      if (!blip.link().value().empty() && !blip.has_embed()) {
-        blip.mutable_embed()->set_value(blip.link().value());
-      }
-      return true;
-    }
+    case model::STDrawingType_pic:
+      return AdjustPicture(
+          part, AnchoredObject(anchor, [](auto& a) -> auto& { return *a.mutable_pic(); }));
     case model::STDrawingType_chart: {
       model::CTGraphicalObjectData& data =
           *AnchoredObject(anchor, [](auto& a) -> auto& { return *a.mutable_graphic_frame(); })
@@ -130,7 +142,7 @@ bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts,
     case model::STDrawingType_group: {
       model::CTGroupShapeDmlXdr* group = AnchoredGroup(anchor);
       if (group != nullptr && !group->eg_grp_sp_shape().empty()) {
-        UpdateGroupChartId(*group, charts);
+        UpdateGroupChartId(*group, charts, part);
       }
       return true;
     }
@@ -200,7 +212,7 @@ ErrorOr<TreeNodePtr> DrawingVisitor::OnProcess(
         continue;
       }
       model::EGAnchorDmlXdr anchor = drawing->drawing().eg_anchor_dml_xdr(0);
-      if (!AdjustAnchor(*drawing, drawings.chart_manager(), anchor)) continue;
+      if (!AdjustAnchor(*drawing, drawings.chart_manager(), *part_context, anchor)) continue;
       if (anchor.has_absolute_anchor()) CheckAnchorStyles(*anchor.mutable_absolute_anchor());
       if (anchor.has_one_cell_anchor()) CheckAnchorStyles(*anchor.mutable_one_cell_anchor());
       if (anchor.has_two_cell_anchor()) CheckAnchorStyles(*anchor.mutable_two_cell_anchor());

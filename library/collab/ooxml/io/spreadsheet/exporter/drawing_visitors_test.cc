@@ -171,6 +171,68 @@ TEST_F(DrawingExportTest, LeavesOutAGroupsFrameWhoseChartIsGone) {
   EXPECT_EQ(Count(Part("xl/drawings/_rels/drawing1.xml.rels"), "/chart\""), 1u);
 }
 
+// A picture that names its image by a link alone, as a cell picture does.
+model::CTDrawingDmlXdr LinkedPictureDrawing(const std::string& reference) {
+  model::CTDrawingDmlXdr drawing = PictureDrawing("");
+  model::CTBlip& blip = *drawing.mutable_eg_anchor_dml_xdr(0)
+                             ->mutable_one_cell_anchor()
+                             ->mutable_pic()
+                             ->mutable_blip_fill()
+                             ->mutable_blip();
+  blip.clear_embed();
+  blip.mutable_link()->set_value(reference);
+  return drawing;
+}
+
+// Every picture written names its image by a relationship of its own; one whose image has no file
+// is left out, at the top and inside groups, and a link that names the embedded image is dropped.
+TEST_F(DrawingExportTest, WritesOnlyPicturesWithAnImageFile) {
+  const std::string picture = directory_.path().text() + "/a.png";
+  std::ofstream(picture) << "png";
+  AddDrawing("linked", model::STDrawingType_pic, LinkedPictureDrawing(picture), 0);
+  AddDrawing(
+      "both", model::STDrawingType_pic,
+      [&] {
+        model::CTDrawingDmlXdr drawing = PictureDrawing(picture);
+        drawing.mutable_eg_anchor_dml_xdr(0)
+            ->mutable_one_cell_anchor()
+            ->mutable_pic()
+            ->mutable_blip_fill()
+            ->mutable_blip()
+            ->mutable_link()
+            ->set_value(picture);
+        return drawing;
+      }(),
+      1);
+  AddDrawing("unmapped", model::STDrawingType_pic, LinkedPictureDrawing("res-without-file"), 2);
+  AddDrawing("embedded", model::STDrawingType_pic, PictureDrawing("res42"), 3);
+  model::CTDrawingDmlXdr grouped;
+  auto& anchor = *grouped.add_eg_anchor_dml_xdr()->mutable_absolute_anchor();
+  anchor.mutable_ext()->mutable_cx()->set_value(100);
+  anchor.mutable_ext()->mutable_cy()->set_value(100);
+  auto& group = *anchor.mutable_grp_sp();
+  group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_name()->set_value("g");
+  group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr();
+  group.mutable_grp_sp_pr();
+  for (const std::string& file : {picture, std::string("missing-picture")}) {
+    *group.add_eg_grp_sp_shape()->mutable_pic() =
+        PictureDrawing(file).eg_anchor_dml_xdr(0).one_cell_anchor().pic();
+  }
+  anchor.mutable_client_data();
+  AddDrawing("group", model::STDrawingType_group, grouped, 4);
+
+  SpreadSheetExporter exporter;
+  ExportConfig config;
+  config.allowed_files.AllowFile(picture);
+  ASSERT_FALSE(exporter.Export(workbook_, path_, config));
+  const std::string written = Part("xl/drawings/drawing1.xml");
+  EXPECT_EQ(Count(written, "<xdr:pic>"), 3u) << written;
+  EXPECT_EQ(Count(written, "r:embed=\"rId"), 3u) << written;
+  EXPECT_EQ(written.find("r:embed=\"\""), std::string::npos) << written;
+  EXPECT_EQ(written.find("r:link"), std::string::npos) << written;
+  EXPECT_NE(Part("xl/drawings/_rels/drawing1.xml.rels").find("/image\""), std::string::npos);
+}
+
 TEST_F(DrawingExportTest, WritesNoDrawingPartForASheetWithoutDrawings) {
   SpreadSheetExporter exporter;
   ASSERT_FALSE(exporter.Export(workbook_, path_, {}));
