@@ -89,6 +89,26 @@ class SheetRoundTripTest(unittest.TestCase):
                  if c.findtext(f"{main}v") is not None}
         self.assertEqual(cells, {ref: i for i, ref in enumerate(corners)})
 
+    def test_the_dimension_spans_every_cell(self):
+        # The last row's last cell is not the rightmost one; a reader that trusts the dimension
+        # (openpyxl read-only) must still find every cell.
+        script = ("import openpyxl, sys\nw = openpyxl.Workbook()\n"
+                  "w.active['B1'] = 1\nw.active['A3'] = 2\n"
+                  "s = w.create_sheet('two')\ns['D2'] = 3\ns['C5'] = 4\nw.save(sys.argv[1])\n")
+        source = self.folder / "in.xlsx"
+        python(script, source)
+        package = program.sheet_round_trip(source, self.folder)
+        main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+        with zipfile.ZipFile(package) as archive:
+            dimensions = [ElementTree.fromstring(archive.read(f"xl/worksheets/sheet{n}.xml"))
+                          .find(f"{main}dimension").get("ref") for n in (1, 2)]
+        self.assertEqual(dimensions, ["A1:B3", "C2:D5"])
+        read = ("import openpyxl, sys\nw = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                "print([(c.coordinate, c.value) for s in w for r in s.iter_rows() for c in r\n"
+                "       if getattr(c, 'value', None) is not None])\n")
+        self.assertEqual(python(read, package),
+                         "[('B1', 1), ('A3', 2), ('D2', 3), ('C5', 4)]\n")
+
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"
         python(WRITE, source)

@@ -60,7 +60,7 @@ void WritePendingRows(const SheetDataSource& source, std::deque<int64_t>& pendin
 
 }  // namespace
 
-ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet) {
+ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet) {
   // The rows that need an element without cells; looked up by their runs, never row by row.
   std::vector<int64_t> rows;
   for (const int64_t row : source.property_rows) {
@@ -75,7 +75,9 @@ ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksh
   const auto [unique_end, last_row] = std::ranges::unique(rows);
   rows.erase(unique_end, last_row);
   std::deque<int64_t> pending(rows.begin(), rows.end());
-  const int64_t last_pending = pending.empty() ? 0 : pending.back();
+  UsedRange used;
+  if (!rows.empty()) used = {rows.front(), 0, rows.back(), 0};
+  bool any_cell = false;
   model::CTSheetData batch;
   model::CTSheetData& data = *worksheet.mutable_sheet_data();
   model::CTSheetData& target = source.take_rows ? batch : data;
@@ -96,15 +98,21 @@ ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksh
       source.row_height(cells.row, std::round(property->ht().value() / kPointsPerPixel));
     }
     if (!pending.empty() && pending.front() == cells.row) pending.pop_front();
+    if (!any_cell) {
+      used.first_column = used.last_column = cells.columns.front();
+      used.first_row = rows.empty() ? cells.row : std::min(used.first_row, cells.row);
+      any_cell = true;
+    }
+    used.first_column = std::min(used.first_column, cells.columns.front());
+    used.last_column = std::max(used.last_column, cells.columns.back());
+    used.last_row = std::max(used.last_row, cells.row);
     for (const int64_t column : cells.columns) {
       RETURN_IF_ERROR(source.write_cell(cells.row, column, *element.add_c()));
     }
   }
   WritePendingRows(source, pending, kPastEveryRow, target);
   RETURN_IF_ERROR(hand_on());
-  if (source.rows.empty()) return LastCell{last_pending, 0};
-  const RowCells& last = source.rows.back();
-  return LastCell{std::max(last_pending, last.row), last.columns.back()};
+  return used;
 }
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -44,14 +44,17 @@ struct SheetDataSource {
   std::function<ErrorRef(model::CTSheetData& rows)> take_rows;
 };
 
-// The bottom row written and the column of the last cell of the last row with cells, zero-based.
-struct LastCell {
-  int64_t row = 0;
-  int64_t column = 0;
+// The rectangle of the rows written and the columns of their cells, zero-based; all 0 when nothing
+// is written.
+struct UsedRange {
+  int64_t first_row = 0;
+  int64_t first_column = 0;
+  int64_t last_row = 0;
+  int64_t last_column = 0;
 };
 
 // Writes the sheet data of `worksheet`, or hands its rows to `take_rows`; fails as the cell writer
 // or the taker does.
-ErrorOr<LastCell> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet);
+ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

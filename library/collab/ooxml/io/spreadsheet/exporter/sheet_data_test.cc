@@ -65,12 +65,12 @@ class SheetDataTest : public testing::Test {
 
 TEST_F(SheetDataTest, AnEmptySheetHasEmptySheetData) {
   model::CTWorksheet worksheet;
-  ErrorOr<LastCell> last = ExportSheetData(Source(), worksheet);
-  ASSERT_TRUE(last.ok());
+  ErrorOr<UsedRange> used = ExportSheetData(Source(), worksheet);
+  ASSERT_TRUE(used.ok());
   EXPECT_TRUE(worksheet.has_sheet_data());
   EXPECT_EQ(worksheet.sheet_data().row_size(), 0);
-  EXPECT_EQ(last->row, 0);
-  EXPECT_EQ(last->column, 0);
+  EXPECT_EQ(used->last_row, 0);
+  EXPECT_EQ(used->last_column, 0);
 }
 
 TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
@@ -88,14 +88,17 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
   properties_[2] = std::make_shared<model::CTRowSml>(*tall);
   hidden_ = {5, 2};
   model::CTWorksheet worksheet;
-  ErrorOr<LastCell> last = ExportSheetData(Source(), worksheet);
-  ASSERT_TRUE(last.ok());
+  ErrorOr<UsedRange> used = ExportSheetData(Source(), worksheet);
+  ASSERT_TRUE(used.ok());
   const std::vector<std::string> expected = {
       "1 1:26", "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10", "21 1:26",
   };
   EXPECT_EQ(Rows(worksheet), expected);
-  EXPECT_EQ(last->row, 21);
-  EXPECT_EQ(last->column, 0);
+  // Rows 1 to 22, which has properties; columns A to H, of the cells in rows 3 and 10.
+  EXPECT_EQ(used->first_row, 0);
+  EXPECT_EQ(used->last_row, 21);
+  EXPECT_EQ(used->first_column, 0);
+  EXPECT_EQ(used->last_column, 7);
   // Only rows with cells tell their height: 15 points are 20 pixels.
   EXPECT_EQ(heights_, (std::map<int64_t, double>{{2, 20}}));
 }
@@ -119,8 +122,8 @@ TEST_F(SheetDataTest, RowsHandedOnInBatchesAreTheRowsWrittenWhole) {
     return {};
   };
   model::CTWorksheet batched;
-  ErrorOr<LastCell> last = ExportSheetData(source, batched);
-  ASSERT_TRUE(last.ok());
+  ErrorOr<UsedRange> used = ExportSheetData(source, batched);
+  ASSERT_TRUE(used.ok());
   EXPECT_EQ(handed, Rows(whole));
   EXPECT_TRUE(batched.has_sheet_data());
   EXPECT_EQ(batched.sheet_data().row_size(), 0);

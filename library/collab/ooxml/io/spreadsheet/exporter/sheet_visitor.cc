@@ -357,7 +357,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   // and as elements; they join the part's tree at its end.
   std::vector<TreeNodePtr> rows;
   const NamespaceMapPtr row_namespaces = CreateTreeNodeWithDefaultNsMap()->namespaces;
-  ErrorOr<LastCell> last = ExportSheetData(
+  ErrorOr<UsedRange> used = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
        .rows = StoredCells(*worksheet),
@@ -412,9 +412,8 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          return {};
        }},
       message);
-  RETURN_IF_ERROR(last);
-  message.mutable_dimension()->mutable_ref()->set_value(
-      DimensionRef(last->row, last->column, columns.largest_max));
+  RETURN_IF_ERROR(used);
+  message.mutable_dimension()->mutable_ref()->set_value(DimensionRef(*used, columns.largest_max));
   for (const core::sheet::GridRange& range : worksheet->merge_manager().merged_grids()) {
     if (range.sheet_id != worksheet->id()) continue;
     message.mutable_merge_cells()->add_merge_cell()->mutable_ref()->set_value(RectToRef(

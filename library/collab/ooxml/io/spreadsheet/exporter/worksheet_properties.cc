@@ -95,12 +95,15 @@ model::CTSheetView ExportSheetView(const model::CTSheetView& view) {
   return copy;
 }
 
-std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_column_max) {
-  const int64_t row = std::max<int64_t>(last_row, 0);
-  const int64_t column = std::max<int64_t>({last_column, largest_column_max, 0});
-  // The used range runs from A1; a lone bottom-right cell would tell readers that it is all.
-  if (row == 0 && column == 0) return "A1";
-  return RectToRef(0, 0, row, column);
+std::string DimensionRef(const UsedRange& used, int64_t largest_column_max) {
+  const int64_t first_row = std::max<int64_t>(used.first_row, 0);
+  const int64_t first_column = std::max<int64_t>(used.first_column, 0);
+  const int64_t last_row = std::max(used.last_row, first_row);
+  const int64_t last_column = std::max({used.last_column, largest_column_max, first_column});
+  if (first_row == last_row && first_column == last_column) {
+    return CellToRef(first_row, first_column);
+  }
+  return RectToRef(first_row, first_column, last_row, last_column);
 }
 
 double ColumnWidthFromPixels(double pixels) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/ooxml/io/spreadsheet/exporter/sheet_data.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -27,9 +28,9 @@ model::CTSheetFormatPr ExportSheetFormatPr(const model::CTSheetFormatPr& propert
 // whose frozen pane's top-left cell agrees with its splits.
 model::CTSheetView ExportSheetView(const model::CTSheetView& view);
 
-// The used range, from A1 to the bottom-right cell given by the last row and column written
-// (zero-based) and the largest `max` of the column runs; A1 alone for an empty sheet.
-std::string DimensionRef(int64_t last_row, int64_t last_column, int64_t largest_column_max);
+// The used range: the rows and cells written, widened to the right up to the largest `max` of the
+// column runs; a single cell's reference when that is all, A1 for an empty sheet.
+std::string DimensionRef(const UsedRange& used, int64_t largest_column_max);
 
 // The file width of a column `pixels` wide, for a maximum digit width of 7 pixels: at most 255
 // characters, and that of no pixels for a negative width or NaN.

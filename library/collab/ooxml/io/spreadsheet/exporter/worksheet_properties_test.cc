@@ -69,10 +69,21 @@ TEST(WorksheetProperties, FormatAndDimension) {
   model::CTSheetFormatPr tall;
   tall.mutable_default_row_height()->set_value(20);
   EXPECT_EQ(ExportSheetFormatPr(tall).default_row_height().value(), 20);
-  EXPECT_EQ(DimensionRef(6, 2, 5), "A1:F7");
-  EXPECT_EQ(DimensionRef(9, 3, 0), "A1:D10");
-  EXPECT_EQ(DimensionRef(1048575, 0, 16383), "A1:XFD1048576");
-  EXPECT_EQ(DimensionRef(0, 0, 0), "A1");
+  const struct {
+    UsedRange used;
+    int64_t largest_column_max;
+    std::string expected;
+  } dimensions[] = {
+      {{0, 0, 6, 2}, 5, "A1:F7"},
+      {{0, 0, 9, 3}, 0, "A1:D10"},
+      {{0, 0, 1048575, 0}, 16383, "A1:XFD1048576"},
+      {{}, 0, "A1"},
+      {{1, 1, 2, 3}, 0, "B2:D3"},
+      {{4, 2, 4, 2}, 0, "C5"},
+  };
+  for (const auto& c : dimensions) {
+    EXPECT_EQ(DimensionRef(c.used, c.largest_column_max), c.expected) << c.expected;
+  }
 }
 
 TEST(WorksheetProperties, ColumnWidthsInCharacters) {
