@@ -111,10 +111,16 @@ class SheetFiltersTest(unittest.TestCase):
         cells = program.judge(READ_LINKS, links).replace("'./report.pdf'",
                                                          "'https://att/1&source=local'")
         cells = cells.replace("'./photo.png'", "None")
-        for name, flags in (("pictures", {"res_path": resources}),
-                            ("local", {"res_path": resources, "local_att_switch": 1,
-                                       "meta_path": self.folder / "out_meta.json"}),
-                            ("embedded", {"res_path": resources, "att_image_embedded_switch": 1})):
+        # With local attachments the attached file's own link leads to the local file again.
+        local_cells = cells.replace("'https://att/1&source=local'", "'./report.pdf'")
+        out_meta = self.folder / "out_meta.json"
+        for name, flags, expected, pictures in (
+                ("pictures", {"res_path": resources}, cells, 1),
+                ("local", {"res_path": resources, "local_att_switch": 1, "meta_path": out_meta},
+                 local_cells, 1),
+                ("embedded", {"res_path": resources, "att_image_embedded_switch": 1}, cells, 1),
+                # Without the resource list the picture has no file, and is left out.
+                ("unmapped", {}, cells, 0)):
             with self.subTest(name):
                 package = self.folder / f"{name}.xlsx"
                 answer = self.job(EXPORT, src_path=model, dst_path=package, **flags)
@@ -126,14 +132,28 @@ class SheetFiltersTest(unittest.TestCase):
                                 "--outdir", target, package], check=True, capture_output=True,
                                timeout=300)
                 again = target / package.name
-                self.assertEqual(program.judge(READ_LINKS, package), cells)
-                self.assertEqual(program.judge(READ_LINKS, again), cells)
-                # The picture goes out whole, and LibreOffice keeps it (in a form of its own).
+                self.assertEqual(program.judge(READ_LINKS, package), expected)
+                # LibreOffice writes a link to a file beside the workbook as "../" followed by its
+                # name, whoever wrote the workbook.
+                self.assertEqual(program.judge(READ_LINKS, again),
+                                 expected.replace("'./report.pdf'", "'../report.pdf'"))
+                # The picture goes out whole, and LibreOffice keeps it (in a form of its own). It
+                # names its file by an embedded relationship, and links to no file outside.
                 with zipfile.ZipFile(package) as archive:
                     media = [n for n in archive.namelist() if n.endswith(".png")]
-                    self.assertEqual([archive.read(n) for n in media], [docx.PICTURE_BYTES])
+                    self.assertEqual([archive.read(n) for n in media],
+                                     [docx.PICTURE_BYTES] * pictures)
+                    for part in archive.namelist():
+                        if part.startswith("xl/drawings/drawing"):
+                            drawing = archive.read(part).decode()
+                            self.assertEqual(drawing.count('r:embed="rId'), pictures, drawing)
+                            self.assertNotIn('r:embed=""', drawing)
+                            self.assertNotIn("r:link", drawing)
                 with zipfile.ZipFile(again) as archive:
-                    self.assertEqual(len([n for n in archive.namelist() if n.endswith(".png")]), 1)
+                    self.assertEqual(len([n for n in archive.namelist() if n.endswith(".png")]),
+                                     pictures)
+        replaced = json.dumps(json.loads(out_meta.read_text())["attLinks"]["./report.pdf"])
+        self.assertIn("https://att/1&source=local", replaced)
 
     def test_an_import_writes_its_threads_or_renames_their_groups(self):
         side = self.folder / "comments.pb"

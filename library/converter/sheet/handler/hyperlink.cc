@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -198,29 +199,62 @@ void EmbedAttachedPictures(const CellHyperlinkParams& params, const model::CTRst
   }
 }
 
+// The local path that replaces an attachment link which the resource list maps: its file, made
+// relative with "./" unless it is two characters or fewer.
+std::optional<std::string> LocalAttachmentPath(const model::CTHyperlinkSml& link,
+                                               const ResourceMap& resources) {
+  if (!IsAttLinkType(link.type())) return std::nullopt;
+  const auto found = resources.find(link.url().value());
+  if (found == resources.end()) return std::nullopt;
+  std::string local = found->second.to;
+  if (local.size() > 2 && !local.starts_with(kLocalLinkPrefix)) local.insert(0, kLocalLinkPrefix);
+  return local;
+}
+
+// `link` as a plain text link to the local file.
+void PointAtLocalFile(model::CTHyperlinkSml& link, const std::string& local) {
+  link.set_type(model::STSheetHyperlinkType_normal);
+  link.set_display_type(model::STHyperlinkDisplayType_text);
+  link.mutable_url()->set_value(local);
+}
+
+// A cell's own attachment link (as an import restores it from the meta file) becomes a link to the
+// local file; the cell keeps its value.
+void LinkLocalCellAttachment(const CellHyperlinkParams& params, const core::sheet::CellView& view,
+                             const ResourceMap& resources, pb::MetaAttr& meta) {
+  if (view.support_data() == nullptr || !view.support_data()->hyperlink) return;
+  // A copy: the command replaces the cell's support data.
+  const model::CTHyperlinkSml own = *view.support_data()->hyperlink;
+  const std::optional<std::string> local = LocalAttachmentPath(own, resources);
+  if (!local) return;
+  auto param = std::make_shared<core::sheet::SetLinkParam>();
+  param->sheet_id = params.sheet_id;
+  param->location = params.location;
+  param->hyperlink = own;
+  PointAtLocalFile(param->hyperlink, *local);
+  param->author = kCommandAuthor;
+  const auto command = core::sheet::BuildSetLinkCommand(params.workbook, param);
+  if (ErrorRef failed = params.Execute(*command); failed && failed.code() != 0) return;
+  if (!local->empty()) meta.mutable_att_links()->try_emplace(*local, own);
+}
+
 // Only the attachment runs' links change; the cell keeps its other runs.
 void LinkLocalAttachments(const CellHyperlinkParams& params, const model::CTRst& rich,
                           const ResourceMap& resources, pb::MetaAttr& meta) {
   model::CTRst changed = rich;
   std::vector<std::pair<std::string, model::CTHyperlinkSml>> replaced;
   for (model::CTRElt& run : *changed.mutable_r()) {
-    if (!run.has_hyperlink() || !IsAttLinkType(run.hyperlink().type())) continue;
-    const auto found = resources.find(run.hyperlink().url().value());
-    if (found == resources.end()) continue;
-    std::string local = found->second.to;
-    if (local.size() > 2 && !local.starts_with(kLocalLinkPrefix)) {
-      local.insert(0, kLocalLinkPrefix);
-    }
-    replaced.emplace_back(local, run.hyperlink());
-    model::CTHyperlinkSml& link = *run.mutable_hyperlink();
-    link.set_type(model::STSheetHyperlinkType_normal);
-    link.set_display_type(model::STHyperlinkDisplayType_text);
-    link.mutable_url()->set_value(local);
+    if (!run.has_hyperlink()) continue;
+    const std::optional<std::string> local = LocalAttachmentPath(run.hyperlink(), resources);
+    if (!local) continue;
+    replaced.emplace_back(*local, run.hyperlink());
+    PointAtLocalFile(*run.mutable_hyperlink(), *local);
   }
   if (replaced.empty()) return;
   const auto command =
       core::sheet::BuildSetRunLinksCommand(params.sheet_id, params.location, changed);
   if (ErrorRef failed = params.Execute(*command); failed && failed.code() != 0) return;
+  // The first link stored for a local path stays.
   for (auto& [local, link] : replaced) {
     if (!local.empty()) meta.mutable_att_links()->try_emplace(local, std::move(link));
   }
@@ -308,14 +342,15 @@ ErrorRef HyperlinkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
     if (current == nullptr) continue;
     const core::sheet::CellView view = current->GetCellView(location);
     if (clear_doc_images) ClearDocImageLinks(params, view, hosts);
-    if (resources->empty() || !view.has_value() || view.type() != model::STCellType_richString) {
-      continue;
-    }
+    if (resources->empty()) continue;
     if (embed_pictures) {
-      EmbedAttachedPictures(params, view.GetRichString(), *resources);
+      if (view.has_value() && view.type() == model::STCellType_richString) {
+        EmbedAttachedPictures(params, view.GetRichString(), *resources);
+      }
     } else if (local_attachments) {
       // The cell as the clearing left it, so that the rewrite brings back no link it removed.
       const core::sheet::CellView now = current->GetCellView(location);
+      LinkLocalCellAttachment(params, now, *resources, meta);
       if (now.has_value() && now.type() == model::STCellType_richString) {
         LinkLocalAttachments(params, now.GetRichString(), *resources, meta);
       }

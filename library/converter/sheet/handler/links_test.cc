@@ -155,6 +155,40 @@ TEST_F(SheetLinksTest, AnExportPointsAttachmentsAtTheirLocalFilesAndRecordsThem)
   EXPECT_TRUE(restored->has_id());
 }
 
+TEST_F(SheetLinksTest, AnExportPointsACellsOwnAttachmentLinkAtItsLocalFile) {
+  // As the import restores it from the meta file: the cell's own link, over a value of its own.
+  SetRuns({3, 3}, {Text("report")});
+  Sheet()->SetHyperlink(3, 3, [] {
+    model::CTHyperlinkSml restored =
+        Link("https://att/1&source=local", model::STSheetHyperlinkType_attachmentPdf);
+    restored.mutable_ref()->set_value("D4");
+    return restored;
+  }());
+  Sheet()->SetHyperlink(4, 3,
+                        Link("https://att/unmapped", model::STSheetHyperlinkType_attachmentPdf));
+  SetRuns({4, 3}, {Text("kept")});
+  Opts opts;
+  opts.local_att_switch = 1;
+  opts.res_path = Write("res.json", R"({"attachmentMappings": [
+      {"from": "https://att/1&source=local", "to": "a.pdf"}]})");
+  opts.meta_path = (folder_ / "meta.json").string();
+  HyperlinkHandler handler;
+  ASSERT_TRUE(handler.Process(Job(CmdType::kExport, opts)).ok());
+  const auto local = Sheet()->GetHyperlink(3, 3);
+  ASSERT_TRUE(local.has_value());
+  EXPECT_EQ(local->url().value(), "./a.pdf");
+  EXPECT_EQ(local->type(), model::STSheetHyperlinkType_normal);
+  EXPECT_EQ(local->display_type(), model::STHyperlinkDisplayType_text);
+  EXPECT_EQ(local->ref().value(), "D4");
+  EXPECT_EQ(Runs({3, 3}), (std::vector<std::string>{"report"}));
+  EXPECT_EQ(Sheet()->GetHyperlink(4, 3)->url().value(), "https://att/unmapped");
+  ErrorOr<pb::MetaAttr> meta = ReadPbFromJsonFile<pb::MetaAttr>(opts.meta_path, false);
+  ASSERT_TRUE(meta.ok()) << meta.ToString();
+  ASSERT_EQ(meta->att_links_size(), 1);
+  EXPECT_EQ(meta->att_links().at("./a.pdf").url().value(), "https://att/1&source=local");
+  EXPECT_EQ(meta->att_links().at("./a.pdf").type(), model::STSheetHyperlinkType_attachmentPdf);
+}
+
 TEST_F(SheetLinksTest, AnExportEmbedsAttachedPicturesAsPictureCells) {
   SetRuns({0, 0},
           {Text("pic", Link("https://att/p", model::STSheetHyperlinkType_attachmentImage))});
