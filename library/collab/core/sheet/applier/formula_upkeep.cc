@@ -110,6 +110,18 @@ class NodeInfoCache {
     }
     return info;
   }
+  // Whether `manager` refers to the sheet or is referred by it, asked of the manager once while it
+  // stays as it is: a mutation's cells all lie on one sheet, so a run of cells without formulas
+  // asks once. The caller forgets the answer before it changes the manager.
+  template <typename Manager>
+  bool TouchesSheet(const Manager& manager, const std::string& sheet_id) {
+    if (touch_manager_ != &manager) {
+      touches_ = Touches(manager, sheet_id);
+      touch_manager_ = &manager;
+    }
+    return touches_;
+  }
+  void ForgetTouches() { touch_manager_ = nullptr; }
 
  private:
   struct Entry {
@@ -121,6 +133,8 @@ class NodeInfoCache {
   const ValueDelta& values_;
   std::vector<Entry> formulas_;
   std::vector<BaseFormulaNodeInfoPtr> validations_;
+  const void* touch_manager_ = nullptr;
+  bool touches_ = false;
 };
 
 template <typename Ranges>
@@ -158,9 +172,11 @@ ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta,
                            const GridRange& cells, NodeInfoCache& cache) {
   CellFormulaModelManager& manager = worksheet.cell;
   if (delta.type() != model::STCellType_formula) {
-    if (!SetsOrClearsValue(delta) || !Touches(manager, sheet_id)) return {};
+    if (!SetsOrClearsValue(delta) || !cache.TouchesSheet(manager, sheet_id)) return {};
+    cache.ForgetTouches();
     return manager.Remove(cells.rect, sheet_id);
   }
+  cache.ForgetTouches();
   const int32_t position = CalcDataPositionOfDelta(delta, values);
   if (position < 0) return {};
   const NodeInfoCache::Facts& facts = cache.FactsOf(position, sheet_id, &worksheet);
@@ -262,15 +278,16 @@ ErrorRef UpdateThreeDimension(const std::string& sheet_id, const CellDelta& delt
                               const ValueDelta& values, const Rect& cells, FormulaSupport& support,
                               NodeInfoCache& cache) {
   ThreeDimensionFormulaModelManager& manager = support.three_dimension();
-  const GridRange range(sheet_id, cells);
   if (delta.type() != model::STCellType_formula) {
-    if (!SetsOrClearsValue(delta) || !Touches(manager, sheet_id)) return {};
+    if (!SetsOrClearsValue(delta) || !cache.TouchesSheet(manager, sheet_id)) return {};
+    cache.ForgetTouches();
     return manager.Remove(cells, sheet_id);
   }
+  cache.ForgetTouches();
   const int32_t position = CalcDataPositionOfDelta(delta, values);
   if (position < 0) return {};
   if (!cache.FactsOf(position, sheet_id, nullptr).three_dimension) {
-    if (!AnyInDegreeNode(manager.graph(), range)) return {};
+    if (!AnyInDegreeNode(manager.graph(), GridRange(sheet_id, cells))) return {};
     return manager.Remove(cells, sheet_id);
   }
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
