@@ -82,6 +82,19 @@ model::CTDrawingDmlXdr ChartDrawing() {
   return drawing;
 }
 
+// An empty group in an absolute anchor of its own, added to `drawing`.
+model::CTGroupShapeDmlXdr& AddGroup(model::CTDrawingDmlXdr& drawing) {
+  auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_absolute_anchor();
+  anchor.mutable_ext()->mutable_cx()->set_value(100);
+  anchor.mutable_ext()->mutable_cy()->set_value(100);
+  anchor.mutable_client_data();
+  auto& group = *anchor.mutable_grp_sp();
+  group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_name()->set_value("g");
+  group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr();
+  group.mutable_grp_sp_pr();
+  return group;
+}
+
 TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
   const std::string picture = directory_.path().text() + "/a.png";
   std::ofstream(picture) << "png";
@@ -139,13 +152,7 @@ TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
 // chart are written.
 TEST_F(DrawingExportTest, LeavesOutAGroupsFrameWhoseChartIsGone) {
   model::CTDrawingDmlXdr drawing;
-  auto& anchor = *drawing.add_eg_anchor_dml_xdr()->mutable_absolute_anchor();
-  anchor.mutable_ext()->mutable_cx()->set_value(100);
-  anchor.mutable_ext()->mutable_cy()->set_value(100);
-  auto& group = *anchor.mutable_grp_sp();
-  group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_name()->set_value("g");
-  group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr();
-  group.mutable_grp_sp_pr();
+  model::CTGroupShapeDmlXdr& group = AddGroup(drawing);
   for (const char* id : {"kept", "gone"}) {
     auto& frame = *group.add_eg_grp_sp_shape()->mutable_graphic_frame();
     frame.mutable_nv_graphic_frame_pr()->mutable_c_nv_pr()->mutable_name()->set_value(id);
@@ -159,7 +166,6 @@ TEST_F(DrawingExportTest, LeavesOutAGroupsFrameWhoseChartIsGone) {
       data.mutable_chart_zu()->mutable_chart()->mutable_chart()->mutable_plot_area();
     }
   }
-  anchor.mutable_client_data();
   AddDrawing("d1", model::STDrawingType_group, drawing, 0);
 
   SpreadSheetExporter exporter;
@@ -207,18 +213,11 @@ TEST_F(DrawingExportTest, WritesOnlyPicturesWithAnImageFile) {
   AddDrawing("unmapped", model::STDrawingType_pic, LinkedPictureDrawing("res-without-file"), 2);
   AddDrawing("embedded", model::STDrawingType_pic, PictureDrawing("res42"), 3);
   model::CTDrawingDmlXdr grouped;
-  auto& anchor = *grouped.add_eg_anchor_dml_xdr()->mutable_absolute_anchor();
-  anchor.mutable_ext()->mutable_cx()->set_value(100);
-  anchor.mutable_ext()->mutable_cy()->set_value(100);
-  auto& group = *anchor.mutable_grp_sp();
-  group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_name()->set_value("g");
-  group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr();
-  group.mutable_grp_sp_pr();
+  model::CTGroupShapeDmlXdr& group = AddGroup(grouped);
   for (const std::string& file : {picture, std::string("missing-picture")}) {
     *group.add_eg_grp_sp_shape()->mutable_pic() =
         PictureDrawing(file).eg_anchor_dml_xdr(0).one_cell_anchor().pic();
   }
-  anchor.mutable_client_data();
   AddDrawing("group", model::STDrawingType_group, grouped, 4);
 
   SpreadSheetExporter exporter;
