@@ -71,7 +71,9 @@ ErrorOr<ResourceMap> ParseResMap(const std::string& path) {
   return MakeOKWithShared(std::move(map));
 }
 
+// A link that came back from a local file once already carries the mark.
 void BuildSourceLocalUrl(model::CTHyperlinkSml& link) {
+  if (link.url().value().ends_with(kSourceMark)) return;
   link.mutable_url()->set_value(link.url().value() + std::string(kSourceMark));
 }
 

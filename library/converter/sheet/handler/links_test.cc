@@ -187,6 +187,12 @@ TEST_F(SheetLinksTest, AnExportPointsACellsOwnAttachmentLinkAtItsLocalFile) {
   ASSERT_EQ(meta->att_links_size(), 1);
   EXPECT_EQ(meta->att_links().at("./a.pdf").url().value(), "https://att/1&source=local");
   EXPECT_EQ(meta->att_links().at("./a.pdf").type(), model::STSheetHyperlinkType_attachmentPdf);
+
+  // The import of that export restores the link once more, marked once.
+  Opts again;
+  again.meta_path = opts.meta_path;
+  ASSERT_TRUE(handler.Process(Job(CmdType::kImport, again)).ok());
+  EXPECT_EQ(Sheet()->GetHyperlink(3, 3)->url().value(), "https://att/1&source=local");
 }
 
 TEST_F(SheetLinksTest, AnExportEmbedsAttachedPicturesAsPictureCells) {
