@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet_properties.h"
 
+#include <google/protobuf/wrappers.pb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -8,7 +10,6 @@
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
-#include "collab/core/sheet/numberformat/number_text.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/package/spreadsheet_names.h"
 
@@ -19,20 +20,25 @@ constexpr size_t kLetterCodeNameLength = 31;
 constexpr size_t kOtherCodeNameLength = 22;
 constexpr double kDefaultRowHeight = 16.0;
 
-// The text of `y` + 1 for a row number: a plain integer for the whole splits of a frozen pane.
-std::string RowNumber(double y) {
-  return core::sheet::numberformat::ShortestNumberText(y + 1).value_or("1");
+// A frozen pane's split counts the whole columns or rows kept in view, so it lies within the sheet:
+// a model file's split may be any double, and one past the last line, negative or NaN would make a
+// reference outside every sheet. Holds it to the last line, or to none, and returns it.
+double HoldSplit(google::protobuf::DoubleValue& split, int32_t lines) {
+  const double held = split.value() > 0 ? std::min(split.value(), lines - 1.0) : 0;
+  if (held != split.value()) split.set_value(held);
+  return held;
 }
 
 void CheckFrozenPane(model::CTSheetView& view) {
   if (!view.has_pane() || view.pane().state() != model::STPaneState_frozen) return;
   model::CTPane& pane = *view.mutable_pane();
-  const double x = pane.x_split().value();
-  const double y = pane.y_split().value();
+  const bool has_split = pane.has_x_split() || pane.has_y_split();
+  const auto column = static_cast<int64_t>(
+      pane.has_x_split() ? HoldSplit(*pane.mutable_x_split(), kMaxColumns) : 0);
+  const auto row =
+      static_cast<int64_t>(pane.has_y_split() ? HoldSplit(*pane.mutable_y_split(), kMaxRows) : 0);
+  const std::string computed = CellToRef(row, column);
   if (!view.has_top_left_cell()) {
-    const auto column = static_cast<int64_t>(x);
-    const auto row = static_cast<int64_t>(y);
-    const std::string computed = CellToRef(row, column);
     const std::string& origin = pane.top_left_cell().value();
     if (computed == origin) return;
     LogPrint(LogLevel::kError, "Froze SheetView",
@@ -42,9 +48,8 @@ void CheckFrozenPane(model::CTSheetView& view) {
     return;
   }
   if (pane.has_top_left_cell()) return;
-  if (pane.has_x_split() || pane.has_y_split()) {
-    const std::string letters = GenerateColName(static_cast<int>(x + 1));
-    pane.mutable_top_left_cell()->set_value(letters + RowNumber(y));
+  if (has_split) {
+    pane.mutable_top_left_cell()->set_value(computed);
     return;
   }
   view.clear_pane();

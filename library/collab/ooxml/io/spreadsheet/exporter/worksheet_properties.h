@@ -25,7 +25,8 @@ model::CTSheetPr ExportSheetPr(const model::CTSheetPr& properties);
 model::CTSheetFormatPr ExportSheetFormatPr(const model::CTSheetFormatPr& properties);
 
 // A copy without selections or pivot selections, with workbook view 0 where it names none, and
-// whose frozen pane's top-left cell agrees with its splits.
+// whose frozen pane's splits lie within the sheet (at most its last column and row, 0 when negative
+// or NaN) and agree with its top-left cell, which names the cell after the whole splits.
 model::CTSheetView ExportSheetView(const model::CTSheetView& view);
 
 // The used range: the rows and cells written, widened to the right up to the largest `max` of the

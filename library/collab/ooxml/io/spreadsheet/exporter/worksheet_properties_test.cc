@@ -64,6 +64,46 @@ TEST(WorksheetProperties, ViewsLoseSelectionsAndKeepFrozenPanesConsistent) {
   }
 }
 
+// A model file's splits may be any double; a frozen pane keeps whole lines of the sheet in view,
+// so its splits and top-left cell stay within the sheet's 16,384 columns and 1,048,576 rows.
+TEST(WorksheetProperties, FrozenSplitsStayWithinTheSheet) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    bool view_top_left;
+    double x, y;
+    double held_x, held_y;
+    std::string expected;
+  } cases[] = {
+      {false, 1, 7.268387242956069e134, 1, 1048575, "B1048576"},
+      {true, 1, 7.268387242956069e134, 1, 1048575, "B1048576"},
+      {false, 1e300, 2, 16383, 2, "XFD3"},
+      {true, kInfinity, -kInfinity, 16383, 0, "XFD1"},
+      {false, kNaN, kNaN, 0, 0, "A1"},
+      {true, -3, 1048576, 0, 1048575, "A1048576"},
+      {true, 2.5, 3.75, 2.5, 3.75, "C4"},
+      {false, 16383, 1048575, 16383, 1048575, "XFD1048576"},
+  };
+  for (const auto& c : cases) {
+    model::CTSheetView frozen;
+    if (c.view_top_left) frozen.mutable_top_left_cell()->set_value("A1");
+    model::CTPane& pane = *frozen.mutable_pane();
+    pane.set_state(model::STPaneState_frozen);
+    pane.mutable_x_split()->set_value(c.x);
+    pane.mutable_y_split()->set_value(c.y);
+    const model::CTSheetView written = ExportSheetView(frozen);
+    ASSERT_TRUE(written.has_pane()) << c.expected;
+    EXPECT_EQ(written.pane().top_left_cell().value(), c.expected);
+    EXPECT_EQ(written.pane().x_split().value(), c.held_x) << c.expected;
+    EXPECT_EQ(written.pane().y_split().value(), c.held_y) << c.expected;
+  }
+  // A split pane measures its splits in twips, not lines: it is left as it stands.
+  model::CTSheetView split;
+  split.mutable_pane()->set_state(model::STPaneState_split);
+  split.mutable_pane()->mutable_y_split()->set_value(2e6);
+  EXPECT_EQ(ExportSheetView(split).pane().y_split().value(), 2e6);
+}
+
 TEST(WorksheetProperties, FormatAndDimension) {
   EXPECT_EQ(ExportSheetFormatPr({}).default_row_height().value(), 16.0);
   model::CTSheetFormatPr tall;
