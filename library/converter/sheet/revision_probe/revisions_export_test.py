@@ -1,0 +1,113 @@
+"""A model file's revisions against the executor: a workbook built from random commands is stored
+as a model file (its blobs, then each later command as a revision, among them a sheet that no blob
+holds and the removal of one of two pivot tables that share a cache) and exported by the program;
+the same commands run through the executor are exported from memory. Both packages must read
+alike in openpyxl (cells with their values and styles, merges, defined names, tables, pivot table
+places and the sources of their caches) and in zipfile (the pivot parts)."""
+
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import warnings
+import zipfile
+
+import openpyxl
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[4] / "tests"))
+import program  # noqa: E402
+
+PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "sheet_revision_probe"
+# Seed, random commands in the blobs, random commands as revisions.
+RUNS = [(3, 40, 60), (17, 60, 60), (29, 20, 120), (41, 80, 150)]
+
+
+def style(cell):
+    return "|".join(repr(part) for part in (cell.font, cell.fill, cell.border, cell.number_format,
+                                             cell.alignment, cell.protection))
+
+
+def read(path):
+    """What the package at `path` holds, as a dict of comparable parts."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        book = openpyxl.load_workbook(path)
+    blank = style(openpyxl.Workbook().active["A1"])
+    seen = {"sheets": [(sheet.title, sheet.sheet_state) for sheet in book.worksheets],
+            "names": sorted((name.name, str(name.attr_text))
+                            for name in book.defined_names.definedName)}
+    for sheet in book.worksheets:
+        cells = {}
+        for cell in sheet._cells.values():
+            state = (cell.value, style(cell))
+            if state != (None, blank):
+                cells[cell.coordinate] = state
+        seen[sheet.title] = {
+            "cells": cells,
+            "merges": sorted(str(merged) for merged in sheet.merged_cells.ranges),
+            "tables": sorted((table.name, table.ref) for table in sheet.tables.values()),
+            "pivots": sorted((pivot.name, pivot.location.ref,
+                              pivot.cache.cacheSource.worksheetSource.ref)
+                             for pivot in sheet._pivots),
+        }
+    with zipfile.ZipFile(path) as package:
+        parts = sorted(name for name in package.namelist() if "pivot" in name.lower())
+        seen["pivot parts"] = parts
+        seen["cache sources"] = sorted(
+            re.search(rb"<(?:\w+:)?cacheSource\b.*?</(?:\w+:)?cacheSource>",
+                      package.read(name), re.S).group(0)
+            for name in parts if "pivotCacheDefinition" in name and name.endswith(".xml"))
+    return seen
+
+
+def first_difference(expected, found, where=""):
+    """The first place where two reads differ, as text, or None."""
+    if isinstance(expected, dict) and isinstance(found, dict):
+        for key in sorted(set(expected) | set(found), key=str):
+            if key not in expected or key not in found:
+                return f"{where}/{key}: {expected.get(key)!r} != {found.get(key)!r}"
+            difference = first_difference(expected[key], found[key], f"{where}/{key}")
+            if difference is not None:
+                return difference
+        return None
+    return None if expected == found else f"{where}: {expected!r} != {found!r}"
+
+
+class RevisionsExportTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def check_run(self, seed, base, steps):
+        folder = self.folder / str(seed)
+        folder.mkdir()
+        answer = subprocess.run([PROBE, str(seed), str(base), str(steps), folder],
+                                capture_output=True, text=True, timeout=300)
+        self.assertEqual(answer.returncode, 0, answer.stdout + answer.stderr)
+        self.assertGreater(int(answer.stdout), steps // 4)
+        rebuilt = folder / "rebuilt.xlsx"
+        response = program.respond({"doc_type": 1, "cmd_type": program.EXPORT,
+                                     "src_path": folder / "model.pb", "dst_path": rebuilt,
+                                     "tmp_path": folder / "tmp"})
+        self.assertEqual(response["retCode"], 0, response)
+        executed = read(folder / "executed.xlsx")
+        # What the scripted revisions made is there: the later sheet, one table on the cache.
+        self.assertEqual(executed["Later"]["cells"]["A1"][0], 42.5)
+        self.assertEqual(executed["Later"]["merges"], ["B2:C3"])
+        self.assertEqual([name for name, _, _ in executed["Sheet1"]["pivots"]
+                          if name in ("Pfirst", "Psecond")], ["Pfirst"])
+        difference = first_difference(executed, read(rebuilt))
+        self.assertIsNone(difference, f"seed {seed}: the rebuilt export against the executed one")
+
+    def test_a_model_files_revisions_export_what_the_executor_made(self):
+        for run in RUNS:
+            with self.subTest(run=run):
+                self.check_run(*run)
+
+
+if __name__ == "__main__":
+    unittest.main()
