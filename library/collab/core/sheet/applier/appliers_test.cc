@@ -1,9 +1,13 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <span>
@@ -15,6 +19,7 @@
 #include "collab/core/sheet/applier/filter_view.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -361,49 +366,6 @@ TEST(Appliers, KeepTablesAndTableStylesAsTheirChecksAllow) {
   EXPECT_EQ(tables.Get("t2"), nullptr);
   EXPECT_FALSE(tables.HasTable(GridRange("sheet1", {6, 0}, {6, 0})));
   EXPECT_EQ(workbook.table_style_manager().Get("s1"), nullptr);
-}
-
-// Random additions, updates and removals of table styles, with ids that are new, stored and
-// absent, against a plain map: the same outcome at every step and the same styles after it.
-TEST(Appliers, KeepTableStylesAsAMapWould) {
-  Workbook workbook;
-  std::map<std::string, std::string> reference;
-  std::mt19937 random(29);
-  const char* const kIds[] = {"", "s1", "s2", "s3"};
-  for (int step = 0; step < 400; ++step) {
-    const std::string id = kIds[std::uniform_int_distribution<int>(0, 3)(random)];
-    const std::string name = "n" + std::to_string(step);
-    const int what = std::uniform_int_distribution<int>(0, 2)(random);
-    std::string mutation;
-    std::string expected;
-    if (what == 0) {
-      mutation = Style("add", id, name);
-      if (id.empty()) {
-        expected = kInvalid;
-      } else if (!reference.emplace(id, name).second) {
-        expected = "[12002]style id duplicated";
-      }
-    } else if (what == 1) {
-      mutation = Style("update", id, name);
-      if (id.empty() || !reference.contains(id)) {
-        expected = kInvalid;
-      } else {
-        reference[id] = name;
-      }
-    } else {
-      mutation = "type: Type_remove_table_style remove_table_style { " +
-                 (id.empty() ? std::string() : "id { value: \"" + id + "\" } ") + "}";
-      if (id.empty()) expected = kInvalid;
-      reference.erase(id);
-    }
-    ASSERT_EQ(Outcome(workbook, mutation), expected) << step << " " << mutation;
-    for (const char* stored : kIds) {
-      const auto it = reference.find(stored);
-      const auto style = workbook.table_style_manager().Get(stored);
-      ASSERT_EQ(style == nullptr, it == reference.end()) << step << " " << stored;
-      if (style != nullptr) EXPECT_EQ(style->name().value(), it->second) << step;
-    }
-  }
 }
 
 // Rows 4 to 5 of the first two columns may not be edited: tables there may be neither added,
@@ -1004,6 +966,672 @@ TEST(Appliers, KeepPivotTablesWithTheirCaches) {
   EXPECT_EQ(pivots.GetCache("c1"), nullptr);
   EXPECT_EQ(pivots.GetTable("p3"), nullptr);
   EXPECT_NE(pivots.GetCache("c2"), nullptr);
+}
+
+// One id-keyed store as a plain reference holds it: the value of each stored id (a number that
+// the mutations write into the item), and the order of the ids where the store keeps one.
+struct Reference {
+  std::map<std::string, int> items;
+  std::vector<std::string> order;
+  bool operator==(const Reference&) const = default;
+};
+
+enum class Op { kAdd, kUpdate, kRemove };
+
+// A store of the random test: how its mutations look and what a plain reference expects of them.
+struct StoreRow {
+  const char* store;
+  // Run first: the sheets and the ranges that the items name.
+  std::vector<std::string> setup;
+  // What the steps draw from; an empty id is one that the mutation lacks.
+  std::vector<std::string> ids;
+  // The mutation of `op` over `id` writing `value`, from 0 to 99.
+  std::string (*make)(Op op, const std::string& id, int value);
+  // The outcome that the step must have; applies the step to the reference when it succeeds.
+  std::string (*expect)(Reference& reference, Op op, const std::string& id, int value);
+  // The store as a reference, over the ids of the row.
+  Reference (*read)(const Workbook& workbook, const std::vector<std::string>& ids);
+  // Whether the store keeps its ids in an order of its own.
+  bool ordered = false;
+};
+
+// The outcome of a store where an add needs a new id, an update a stored one, and a remove of an
+// absent id gives `remove_absent`. Sets `value` on success.
+std::string ExpectKeyed(Reference& reference, Op op, const std::string& id, int value,
+                        const std::string& add_stored, const std::string& update_absent,
+                        const std::string& remove_absent) {
+  const bool stored = reference.items.contains(id);
+  if (op == Op::kAdd && stored) return add_stored;
+  if (op != Op::kAdd && !stored) return op == Op::kUpdate ? update_absent : remove_absent;
+  if (op == Op::kRemove) {
+    reference.items.erase(id);
+    std::erase(reference.order, id);
+  } else {
+    if (op == Op::kAdd) reference.order.push_back(id);
+    reference.items[id] = value;
+  }
+  return "";
+}
+
+// The number after the first letter of a name such as "n7", or -1.
+int NumberIn(const std::string& name) { return name.size() < 2 ? -1 : std::stoi(name.substr(1)); }
+
+const char* KindOf(Op op) {
+  return op == Op::kAdd ? "add" : op == Op::kUpdate ? "update" : "remove";
+}
+
+std::string ExternalSourceId(const std::string& code) {
+  return std::to_string(model::STExternalDataType_stock) + ":0:" + code;
+}
+
+// A source is found whatever the case of its code.
+std::string Upper(std::string code) {
+  for (char& letter : code) letter = static_cast<char>(std::toupper(letter));
+  return code;
+}
+
+const StoreRow kStoreRows[] = {
+    {
+        .store = "table styles",
+        .ids = {"", "s1", "s2", "s3"},
+        .make =
+            [](Op op, const std::string& id, int value) {
+              if (op != Op::kRemove) return Style(KindOf(op), id, "n" + std::to_string(value));
+              return "type: Type_remove_table_style remove_table_style { " +
+                     (id.empty() ? std::string() : "id { value: \"" + id + "\" } ") + "}";
+            },
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              if (id.empty()) return std::string(kInvalid);
+              return ExpectKeyed(reference, op, id, value, "[12002]style id duplicated", kInvalid,
+                                 "");
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              Reference found;
+              for (const std::string& id : ids) {
+                if (const auto style = workbook.table_style_manager().Get(id)) {
+                  found.items[id] = NumberIn(style->name().value());
+                }
+              }
+              return found;
+            },
+    },
+    {
+        .store = "tables",
+        .setup = {Insert("sheet1", 0, "Data")},
+        .ids = {"t1", "t2", "t3"},
+        // The table reaches down to row `value` % 10 and is named after the value.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              if (op != Op::kRemove) {
+                return Table(KindOf(op), id, "sheet1", value % 10, "n" + std::to_string(value));
+              }
+              return R"(type: Type_remove_table remove_table { table_id { value: ")" + id +
+                     R"(" } })";
+            },
+        // The first table of an id stays.
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              if (op == Op::kAdd && reference.items.contains(id)) return std::string();
+              return ExpectKeyed(reference, op, id, value, "", kInvalid, "");
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              Reference found;
+              for (const std::string& id : ids) {
+                if (const auto table = workbook.table_manager().Get(id)) {
+                  const int value = NumberIn(table->table->name().value());
+                  const bool indexed = workbook.table_manager().HasTable(
+                      GridRange("sheet1", {value % 10, 0}, {value % 10, 0}));
+                  found.items[id] = table->range.rect.end.row == value % 10 && indexed ? value : -1;
+                }
+              }
+              return found;
+            },
+    },
+    {
+        .store = "comment groups",
+        .setup = {Insert("sheet1", 0, "Data")},
+        .ids = {"", "g1", "g2", "g3"},
+        // The group is anchored at row `value` % 10 of column B.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              if (op == Op::kRemove) {
+                return "type: Type_remove_comment remove_comment { " +
+                       (id.empty() ? std::string() : "group_id { value: \"" + id + "\" } ") + "}";
+              }
+              return Comment(KindOf(op), id,
+                             R"(anchor_position { sheet_id: "sheet1" row_index: )" +
+                                 std::to_string(value % 10) + " col_index: 1 }");
+            },
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              if (id.empty()) return std::string(kInvalid);
+              return ExpectKeyed(reference, op, id, value % 10, "[12012]comment group repeated.",
+                                 "[12011]comment group not found.", "");
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              Reference found;
+              for (const std::string& id : ids) {
+                if (const auto group = workbook.comment_manager().GetCommentGroup(id)) {
+                  found.items[id] = group->col_index == 1 ? group->row_index : -1;
+                }
+              }
+              return found;
+            },
+    },
+    {
+        .store = "drawings with their charts and add-ons",
+        .setup = {Insert("sheet1", 0, "Data")},
+        .ids = {"picture", "chart", "addon"},
+        // The drawing holds `value` % 4 anchors; an update changes them and a chart's record.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              std::string drawing = "drawing { ";
+              for (int i = 0; i < value % 4; ++i) drawing += "eg_anchor_dml_xdr { } ";
+              drawing += "} ";
+              const std::string record = id == "chart"   ? "chart { ms_chart_ex_i: true }"
+                                         : id == "addon" ? R"(addon { addon_id { value: "x" } })"
+                                                         : "";
+              if (op == Op::kRemove) return ChangeDrawing("remove", id, "sheet1");
+              if (op == Op::kUpdate) return ChangeDrawing("update", id, "sheet1", drawing);
+              std::string text = AddDrawing(id, id == "picture" ? "pic" : id, "sheet1", record);
+              return text.replace(text.find("drawing { }"), 11, drawing);
+            },
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              const std::string outcome =
+                  ExpectKeyed(reference, op, id, value % 4, "[12023]drawing id repeated.",
+                              "[12024]drawing not found.", "[12024]drawing not found.");
+              if (!outcome.empty() || id == "picture") return outcome;
+              if (op == Op::kRemove) {
+                reference.items.erase(id + " record");
+              } else {
+                reference.items[id + " record"] = 1;
+              }
+              return outcome;
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              const DrawingManager& drawings = workbook.drawing_manager();
+              Reference found{.order = drawings.drawing_ids()};
+              for (const std::string& id : ids) {
+                if (const auto drawing = drawings.GetDrawing(id)) {
+                  found.items[id] = drawing->drawing().eg_anchor_dml_xdr_size();
+                }
+                if ((id == "chart" && drawings.GetChart(id)) ||
+                    (id == "addon" && drawings.GetAddon(id))) {
+                  found.items[id + " record"] = 1;
+                }
+              }
+              return found;
+            },
+        .ordered = true,
+    },
+    {
+        .store = "workbook ranges",
+        .setup = {Insert("sheet1", 0, "Data")},
+        .ids = {"r1", "r2", "r3"},
+        // A chart range over rows 0 to `value` % 10 of column A.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              if (op == Op::kRemove) {
+                return R"(type: Type_remove_workbook_range remove_workbook_range { id { value: ")" +
+                       id + R"(" } })";
+              }
+              return std::string("type: Type_") + KindOf(op) + "_workbook_range " + KindOf(op) +
+                     R"(_workbook_range { id { value: ")" + id +
+                     R"(" } grid_range_data { sheet_id: "sheet1" end_row_index: )" +
+                     std::to_string(value % 10) + " } range_type: STWorkbookRangeType_chart }";
+            },
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              return ExpectKeyed(reference, op, id, value % 10, "[12020]workbookrange id repeated.",
+                                 "[12021]workbookrange not found.", "");
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              Reference found;
+              for (const std::string& id : ids) {
+                if (const auto range = workbook.workbook_range_manager().Get(id)) {
+                  found.items[id] = static_cast<int>(range->range().rect.end.row);
+                }
+              }
+              return found;
+            },
+    },
+    {
+        .store = "custom views",
+        .setup = {Insert("sheet1", 0, "Data")},
+        .ids = {"{00000000-0000-0000-0000-00000000000A}", "{00000000-0000-0000-0000-00000000000B}"},
+        // The view is named after the value and gives row `value` % 10 its height.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              const std::string guid = R"(guid { value: ")" + id + R"(" } )";
+              if (op == Op::kRemove) return View("remove", guid);
+              const std::string record = R"(custom_sheet_view { guid { value: ")" + id +
+                                         R"(" } name { value: "n)" + std::to_string(value) +
+                                         R"(" } creator_id { value: "u1" } } )";
+              return View(KindOf(op), (op == Op::kUpdate ? guid : "") + record +
+                                          Rows(value % 10, value % 10, 10 + value));
+            },
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              return ExpectKeyed(
+                  reference, op, id, value, "[12014]custom sheet view guid repeated.",
+                  "[12013]custom sheet view not found.", "[12013]custom sheet view not found.");
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              Reference found;
+              const auto& views =
+                  workbook.sheet_manager().GetWorksheetById("sheet1")->custom_sheet_view_manager();
+              for (const std::string& id : ids) {
+                if (const CustomSheetView* view = views.Get(id)) {
+                  const int value = NumberIn(view->view_data.name().value());
+                  const auto row = view->dimension.GetRowProperty(value % 10);
+                  found.items[id] = row != nullptr && row->ht().value() == 10 + value ? value : -1;
+                }
+              }
+              return found;
+            },
+    },
+    {
+        .store = "conditional formats",
+        .setup = {Insert("sheet1", 0, "Data")},
+        .ids = {"a", "b", "c"},
+        // Over row `value` % 10 of column A at priority `value` / 10 % 4.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              if (op == Op::kRemove) return RemoveFormat(id);
+              return Format(KindOf(op), id, value / 10 % 4, value % 10, value % 10);
+            },
+        // The formats are kept in priority order.
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              const size_t priority = value / 10 % 4;
+              const size_t count = reference.order.size();
+              const bool stored = reference.items.contains(id);
+              if (op == Op::kRemove && !stored) return std::string("[12017]cf not found.");
+              if (op != Op::kRemove && priority + (op == Op::kUpdate ? 1 : 0) > count) {
+                return std::string("[12015]out of conditional formatting priority.");
+              }
+              if (op == Op::kAdd && stored)
+                return std::string("[12016]conditional formatting id repeated.");
+              if (op == Op::kUpdate && !stored) return std::string("[12017]cf not found.");
+              std::erase(reference.order, id);
+              reference.items.erase(id);
+              if (op == Op::kRemove) return std::string();
+              reference.order.insert(reference.order.begin() + priority, id);
+              reference.items[id] = value % 10;
+              return std::string();
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>&) {
+              Reference found;
+              const auto& formats = workbook.sheet_manager()
+                                        .GetWorksheetById("sheet1")
+                                        ->conditional_formatting_manager()
+                                        .formattings();
+              for (size_t i = 0; i < formats.size(); ++i) {
+                found.order.push_back(formats[i]->id);
+                found.items[formats[i]->id] =
+                    formats[i]->priority() == static_cast<int>(i)
+                        ? static_cast<int>(formats[i]->ranges.at(0).rect.start.row)
+                        : -1;
+              }
+              return found;
+            },
+        .ordered = true,
+    },
+    {
+        .store = "pivot tables and their caches",
+        .setup = {Insert("sheet1", 0, "Data", 40)},
+        .ids = {"p0", "p1", "p2"},
+        // Table i stands at rows 10 i + `value` % 3 to 2 more, on the cache of its own or the
+        // shared one as `value` / 10 is even or odd.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              const std::string cache = value / 10 % 2 == 0 ? "c" + id : "shared";
+              if (op == Op::kRemove) return RemovePivot(id, cache);
+              const int row = 10 * (id[1] - '0') + value % 3;
+              return Pivot(KindOf(op), id, cache, row, row + 2, "", false, op == Op::kAdd);
+            },
+        // A table's value is its row offset, plus 10 on the shared cache. A cache goes with the
+        // removal that names it, when no stored table names it.
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              const std::string cache = value / 10 % 2 == 0 ? "c" + id : "shared";
+              const auto table = reference.items.find(id);
+              std::map<std::string, int>& items = reference.items;
+              const auto cache_used = [&items](const std::string& name) {
+                for (const auto& [key, stored] : items) {
+                  if (!key.starts_with("cache ") &&
+                      (stored / 10 == 0 ? "c" + key : "shared") == name) {
+                    return true;
+                  }
+                }
+                return false;
+              };
+              if (op == Op::kAdd) {
+                if (items.contains("cache " + cache))
+                  return std::string("[12041]pivot cache has been referred.");
+                if (table != items.end()) return std::string("[12039]duplicate pivot table id.");
+                items["cache " + cache] = 1;
+                items[id] = value / 10 % 2 * 10 + value % 3;
+                return std::string();
+              }
+              if (op == Op::kUpdate) {
+                if (table == items.end()) return std::string("[12037]cannot find pivot table.");
+                if (table->second / 10 != value / 10 % 2) {
+                  return std::string("[12040]pivot table cannot change its cache.");
+                }
+                table->second = value / 10 % 2 * 10 + value % 3;
+                return std::string();
+              }
+              if (table != items.end()) {
+                const std::string own = table->second / 10 == 0 ? "c" + id : "shared";
+                if (items.contains("cache " + cache) && own != cache) {
+                  return std::string("[12042]pivot table not match pivot match.");
+                }
+                items.erase(table);
+              }
+              if (!cache_used(cache)) items.erase("cache " + cache);
+              return std::string();
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>& ids) {
+              Reference found;
+              const PivotTableManager& pivots = workbook.pivot_table_manager();
+              for (const std::string& id : ids) {
+                if (const auto table = pivots.GetTable(id)) {
+                  const int offset =
+                      static_cast<int>(table->location.rect.start.row) - 10 * (id[1] - '0');
+                  found.items[id] = (table->cache_id == "shared" ? 10 : 0) + offset;
+                }
+                if (pivots.GetCache("c" + id) != nullptr) found.items["cache c" + id] = 1;
+              }
+              if (pivots.GetCache("shared") != nullptr) found.items["cache shared"] = 1;
+              return found;
+            },
+    },
+    {
+        .store = "external data",
+        .ids = {"ABC", "abc", "XYZ"},
+        // Add refers cell (`value` % 10, 0) to the source, remove drops that reference, update
+        // sets the source's result.
+        .make =
+            [](Op op, const std::string& id, int value) {
+              const std::string cell = R"(ranges { sheet_id: "sheet1" start_row_index: )" +
+                                       std::to_string(value % 10) +
+                                       " end_row_index: " + std::to_string(value % 10) + " }";
+              if (op == Op::kAdd) return AddStock(id, cell);
+              if (op == Op::kUpdate) {
+                return R"(type: Type_set_external_data set_external_data { data_source_id: ")" +
+                       ExternalSourceId(id) + R"(" result { } })";
+              }
+              return R"(type: Type_delete_external_data_source_for_cell
+              delete_external_data_source_for_cell { data_source_id: ")" +
+                     ExternalSourceId(id) + "\" " + cell + " }";
+            },
+        // An entry is made by its first reference or result; only a reference gives it a source.
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int value) {
+              const std::string key = Upper(id);
+              const std::string cell = key + " row " + std::to_string(value % 10);
+              if (op == Op::kAdd) {
+                reference.items[key] = 1;
+                reference.items[key + " source"] = 1;
+                reference.items[cell] = 1;
+              } else if (op == Op::kUpdate) {
+                reference.items[key] = 1;
+              } else {
+                reference.items.erase(cell);
+              }
+              return std::string();
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>&) {
+              Reference found;
+              for (const auto& [id, entry] : workbook.external_data_manager().entries()) {
+                const std::string key = Upper(id.substr(id.rfind(':') + 1));
+                found.items[key] = 1;
+                if (entry.data_source != nullptr) found.items[key + " source"] = 1;
+                for (const GridRange& range : entry.referenced_ranges) {
+                  found.items[key + " row " + std::to_string(range.rect.start.row)] = 1;
+                }
+              }
+              return found;
+            },
+    },
+    {
+        .store = "the filter of a worksheet",
+        .setup = {Insert("sheet1", 0, "Data"), FilterRange("f1", 9), FilterRange("f2", 9),
+                  R"(type: Type_add_workbook_range add_workbook_range { id { value: "n1" }
+                      grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_named
+                      property { named_property { } } })"},
+        .ids = {"f1", "f2", "n1", "f9"},
+        // A filter has no update: both add one.
+        .make = [](Op op, const std::string& id,
+                   int) { return op == Op::kRemove ? std::string(kRemoveFilter) : AddFilter(id); },
+        .expect =
+            [](Reference& reference, Op op, const std::string& id, int) {
+              if (op == Op::kRemove) {
+                reference.items.clear();
+                return std::string();
+              }
+              if (!id.starts_with("f") || id == "f9")
+                return std::string("[12021]workbookrange not found.");
+              if (!reference.items.empty()) return std::string("[12047]filter id repeated");
+              reference.items[id] = 1;
+              return std::string();
+            },
+        .read =
+            [](const Workbook& workbook, const std::vector<std::string>&) {
+              Reference found;
+              const std::string id =
+                  workbook.sheet_manager().GetWorksheetById("sheet1")->filter_id();
+              if (!id.empty()) found.items[id] = 1;
+              return found;
+            },
+    },
+};
+
+// Random additions, updates and removals over every id-keyed store, with ids new, stored, absent
+// and missing, against a plain reference: the same outcome at every step, and the same store
+// after it.
+TEST(Appliers, KeepEveryStoreAsAPlainReferenceWould) {
+  for (const StoreRow& row : kStoreRows) {
+    SCOPED_TRACE(row.store);
+    Workbook workbook;
+    for (const std::string& setup : row.setup) {
+      ASSERT_EQ(Outcome(workbook, setup), "") << setup;
+    }
+    Reference reference;
+    std::mt19937 random(29);
+    for (int step = 0; step < 300; ++step) {
+      const auto pick = [&random](size_t count) {
+        return std::uniform_int_distribution<size_t>(0, count - 1)(random);
+      };
+      const std::string& id = row.ids[pick(row.ids.size())];
+      const auto op = static_cast<Op>(pick(3));
+      const int value = static_cast<int>(pick(100));
+      const std::string mutation = row.make(op, id, value);
+      const std::string expected = row.expect(reference, op, id, value);
+      ASSERT_EQ(Outcome(workbook, mutation), expected) << step << " " << mutation;
+      const Reference found = row.read(workbook, row.ids);
+      ASSERT_EQ(found.items, reference.items) << step << " " << mutation;
+      if (row.ordered) ASSERT_EQ(found.order, reference.order) << step << " " << mutation;
+    }
+  }
+}
+
+// A cell of the dense reference: its value as text ("" for none, "n:2.5", "s:a", "f:A1+1=3"),
+// and whether its font is bold.
+struct DenseCell {
+  std::string value;
+  bool bold = false;
+  bool operator==(const DenseCell&) const = default;
+};
+
+void PrintTo(const DenseCell& cell, std::ostream* out) {
+  *out << "[" << cell.value << (cell.bold ? " bold]" : "]");
+}
+
+constexpr int kDenseRows = 6;
+constexpr int kDenseCols = 5;
+using DenseSheet = std::array<std::array<DenseCell, kDenseCols>, kDenseRows>;
+
+// One cell's change as the reference applies it: what it sets, if anything, of each part.
+struct DenseChange {
+  std::optional<std::string> value;
+  std::optional<bool> bold;
+
+  void ApplyTo(DenseCell& cell) const {
+    if (value) cell.value = *value;
+    if (bold) cell.bold = *bold;
+  }
+};
+
+// A random change of one cell, a value, a formula or a clear and a font or a cleared format, put
+// into the builder.
+DenseChange RandomCellChange(std::mt19937& random, CellDeltaBuilder& builder) {
+  const auto pick = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  int value = pick(5);
+  const int style = pick(4);
+  if (value == 0 && style == 0) value = 1;
+  DenseChange change;
+  if (value == 1) {
+    const double number = 1.5 * pick(200);
+    builder.SetNumberValue(number);
+    change.value = "n:" + std::to_string(number);
+  } else if (value == 2) {
+    const std::string text(1, static_cast<char>('a' + pick(3)));
+    builder.SetStringValue(text);
+    change.value = "s:" + text;
+  } else if (value == 3) {
+    builder.ClearValue();
+    change.value = "";
+  } else if (value == 4) {
+    const int result = pick(9);
+    model::CTFormulaCalcData formula;
+    formula.mutable_formula_pr()->mutable_character_data()->set_value("A1+" +
+                                                                      std::to_string(result));
+    builder.SetFormulaCalcData(formula);
+    builder.SetFormulaResult(1.0 * result);
+    change.value = "f:A1+" + std::to_string(result) + "=" + std::to_string(1.0 * result);
+  }
+  if (style == 1 || style == 2) {
+    model::CTFontSml font;
+    font.mutable_b()->set_value(style == 1);
+    builder.SetFont(font);
+    change.bold = style == 1;
+  } else if (style == 3) {
+    builder.ClearXf();
+    change.bold = false;
+  }
+  return change;
+}
+
+// The sheet's cells as the reference holds them.
+DenseSheet ReadDense(const Workbook& workbook) {
+  const std::shared_ptr<Worksheet> sheet = workbook.sheet_manager().GetWorksheetById("sheet1");
+  const ValueStore& values = sheet->value_store();
+  DenseSheet dense;
+  for (int row = 0; row < kDenseRows; ++row) {
+    for (int col = 0; col < kDenseCols; ++col) {
+      const CellData* data = sheet->GetCellDataPtrOrNull(row, col);
+      if (data == nullptr) continue;
+      DenseCell& cell = dense[row][col];
+      if (data->type == model::STCellType_number) {
+        cell.value = "n:" + std::to_string(values.numbers.Get(data->value_id));
+      } else if (data->type == model::STCellType_string && data->value_id != 0) {
+        cell.value = "s:" + values.GetString(data->value_id);
+      } else if (data->type == model::STCellType_formula) {
+        const model::CTCellFormulaZuds& formula = values.formulas.Get(data->value_id);
+        cell.value =
+            "f:" +
+            values.formula_calc_datas.Get(formula.formula_calc_data_id().value())
+                .formula_pr()
+                .character_data()
+                .value() +
+            "=" + std::to_string(values.numbers.Get(formula.formula_result().value_id().value()));
+      } else if (data->type != model::STCellType_string) {
+        cell.value = "other";
+      }
+      const XfStore& styles = sheet->xf_store();
+      if (!styles.XfExist(data->xf_id)) continue;
+      const int32_t font = styles.GetXf(data->xf_id).font_id().value();
+      cell.bold = styles.FontExist(font) && styles.GetFont(font).b().value();
+    }
+  }
+  return dense;
+}
+
+// Random set-cell and set-range mutations over a 6 x 5 sheet, some reaching past it, against a
+// dense array: the same error code at every step and the same cells after it.
+TEST(Appliers, WriteCellsAsADenseArrayWould) {
+  Workbook workbook;
+  ASSERT_EQ(Outcome(workbook, Insert("sheet1", 0, "Data", kDenseRows)), "");
+  DenseSheet reference;
+  std::mt19937 random(33);
+  const auto pick = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  for (int step = 0; step < 400; ++step) {
+    auto values = std::make_shared<ValueStore>();
+    auto styles = std::make_shared<XfStore>();
+    DenseSheet expected = reference;
+    bool outside = false;
+    std::shared_ptr<Mutation> mutation;
+    if (pick(2) == 0) {
+      // A block that may reach one line past the sheet's end.
+      const int row = pick(kDenseRows);
+      const int col = pick(kDenseCols);
+      Rect block{{row, col}, {row + pick(3), col + pick(3)}};
+      // Or the whole columns.
+      if (pick(10) == 0) block = {{0, col}, {kOpenBound, block.end.col}};
+      outside = (block.end.row >= kDenseRows && block.end.row != kOpenBound) ||
+                block.end.col >= kDenseCols;
+      CellDeltaBuilder builder(values, styles);
+      const DenseChange change = RandomCellChange(random, builder);
+      for (int64_t r = block.start.row; r <= std::min<int64_t>(block.end.row, kDenseRows - 1);
+           ++r) {
+        for (int64_t c = col; c <= std::min<int64_t>(block.end.col, kDenseCols - 1); ++c) {
+          change.ApplyTo(expected[r][c]);
+        }
+      }
+      mutation = std::make_shared<SetCellMutation>(
+          GridRange("sheet1", block), builder.GenerateCellDelta(), builder.GenerateXfDelta(),
+          builder.GenerateValueDelta());
+    } else {
+      auto positions = std::make_unique<SetRangeMutation::Positions>();
+      for (int i = 1 + pick(4); i > 0; --i) {
+        const int row = pick(kDenseRows + 1);
+        const int col = pick(kDenseCols + 1);
+        outside = outside || row == kDenseRows || col == kDenseCols;
+        CellDeltaBuilder builder(values, styles);
+        const DenseChange change = RandomCellChange(random, builder);
+        if (row < kDenseRows && col < kDenseCols) change.ApplyTo(expected[row][col]);
+        CellDeltaAtPosition& position = *positions->Add();
+        position.set_row_index(row);
+        position.set_col_index(col);
+        position.set_allocated_cell_delta(builder.GenerateCellDelta().release());
+      }
+      const CellDeltaBuilder tables(values, styles);
+      mutation = std::make_shared<SetRangeMutation>(
+          GridRange("sheet1", {{0, 0}, {kDenseRows - 1, kDenseCols - 1}}), std::move(positions),
+          tables.GenerateXfDelta(), tables.GenerateValueDelta());
+    }
+    const ErrorRef error = ApplyMutation(workbook, *mutation, {});
+    ASSERT_EQ(error.code(), outside ? mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE : 0) << step;
+    if (!outside) reference = expected;
+    ASSERT_EQ(ReadDense(workbook), reference) << step;
+  }
 }
 
 // A set-dirty-ranges mutation replaces the sets of the range types it names, in the tracker of
