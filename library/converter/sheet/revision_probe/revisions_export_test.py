@@ -2,8 +2,9 @@
 as a model file (its blobs, then each later command as a revision, among them a sheet that no blob
 holds and the removal of one of two pivot tables that share a cache) and exported by the program;
 the same commands run through the executor are exported from memory. Both packages must read
-alike in openpyxl (cells with their values and styles, merges, defined names, tables, pivot table
-places and the sources of their caches) and in zipfile (the pivot parts)."""
+alike in openpyxl (cells with their values and styles, merges, names, validations, formats, rows,
+columns, views, tables, pivot tables and the sources of their caches) and in zipfile (the pivot
+parts and their cache sources)."""
 
 import os
 import pathlib
@@ -20,40 +21,22 @@ import openpyxl
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[4] / "tests"))
 import program  # noqa: E402
+import sheet_reads  # noqa: E402
 
 PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "sheet_revision_probe"
 # Seed, random commands in the blobs, random commands as revisions.
 RUNS = [(3, 40, 60), (17, 60, 60), (29, 20, 120), (41, 80, 150)]
 
 
-def style(cell):
-    return "|".join(repr(part) for part in (cell.font, cell.fill, cell.border, cell.number_format,
-                                             cell.alignment, cell.protection))
-
-
 def read(path):
-    """What the package at `path` holds, as a dict of comparable parts."""
+    """What the package at `path` holds: what a user sees, and the pivot tables' caches."""
+    seen = sheet_reads.read(path)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         book = openpyxl.load_workbook(path)
-    blank = style(openpyxl.Workbook().active["A1"])
-    seen = {"sheets": [(sheet.title, sheet.sheet_state) for sheet in book.worksheets],
-            "names": sorted((name.name, str(name.attr_text))
-                            for name in book.defined_names.definedName)}
     for sheet in book.worksheets:
-        cells = {}
-        for cell in sheet._cells.values():
-            state = (cell.value, style(cell))
-            if state != (None, blank):
-                cells[cell.coordinate] = state
-        seen[sheet.title] = {
-            "cells": cells,
-            "merges": sorted(str(merged) for merged in sheet.merged_cells.ranges),
-            "tables": sorted((table.name, table.ref) for table in sheet.tables.values()),
-            "pivots": sorted((pivot.name, pivot.location.ref,
-                              pivot.cache.cacheSource.worksheetSource.ref)
-                             for pivot in sheet._pivots),
-        }
+        seen[sheet.title]["pivot caches"] = sorted(
+            (pivot.name, pivot.cache.cacheSource.worksheetSource.ref) for pivot in sheet._pivots)
     with zipfile.ZipFile(path) as package:
         parts = sorted(name for name in package.namelist() if "pivot" in name.lower())
         seen["pivot parts"] = parts
@@ -62,19 +45,6 @@ def read(path):
                       package.read(name), re.S).group(0)
             for name in parts if "pivotCacheDefinition" in name and name.endswith(".xml"))
     return seen
-
-
-def first_difference(expected, found, where=""):
-    """The first place where two reads differ, as text, or None."""
-    if isinstance(expected, dict) and isinstance(found, dict):
-        for key in sorted(set(expected) | set(found), key=str):
-            if key not in expected or key not in found:
-                return f"{where}/{key}: {expected.get(key)!r} != {found.get(key)!r}"
-            difference = first_difference(expected[key], found[key], f"{where}/{key}")
-            if difference is not None:
-                return difference
-        return None
-    return None if expected == found else f"{where}: {expected!r} != {found!r}"
 
 
 class RevisionsExportTest(unittest.TestCase):
@@ -98,9 +68,9 @@ class RevisionsExportTest(unittest.TestCase):
         # What the scripted revisions made is there: the later sheet, one table on the cache.
         self.assertEqual(executed["Later"]["cells"]["A1"][0], 42.5)
         self.assertEqual(executed["Later"]["merges"], ["B2:C3"])
-        self.assertEqual([name for name, _, _ in executed["Sheet1"]["pivots"]
+        self.assertEqual([name for name, _ in executed["Sheet1"]["pivot caches"]
                           if name in ("Pfirst", "Psecond")], ["Pfirst"])
-        difference = first_difference(executed, read(rebuilt))
+        difference = sheet_reads.first_difference(executed, read(rebuilt))
         self.assertIsNone(difference, f"seed {seed}: the rebuilt export against the executed one")
 
     def test_a_model_files_revisions_export_what_the_executor_made(self):
