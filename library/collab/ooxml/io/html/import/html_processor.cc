@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
-#include "collab/core/base/css/css_value.h"
+#include "collab/core/base/css/css_attr.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -110,7 +110,7 @@ void HtmlProcessor::DoProcessHandler(std::shared_ptr<HtmlEvent> event) {
   if (!css_stack_.empty()) {
     const bool inherits_all = event->name == kHtmlText;
     for (const auto& [name, value] : css_stack_.back().attrs) {
-      if (inherits_all || !core::css::IsCssPropertyNotInheritable(name)) {
+      if (inherits_all || !core::css::IsNotInheritableAttr(name)) {
         event->css.Emplace(name, value);
       }
     }
