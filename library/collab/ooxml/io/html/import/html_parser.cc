@@ -49,6 +49,24 @@ std::shared_ptr<HtmlEvent> MakeEvent(HtmlEventType type, std::string name) {
   return event;
 }
 
+bool IsInline(const GumboNode* node) {
+  if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) return true;
+  if (!IsElement(node)) return false;
+  const std::string name = NameOf(node);
+  return !IsBlockName(name) && name != "li" && name != "br" && name != "tr" && name != "td" &&
+         name != "th" && name != "thead" && name != "tbody";
+}
+
+bool BetweenInlineNodes(const GumboNode* node) {
+  const GumboNode* parent = node->parent;
+  if (parent == nullptr || !IsElement(parent)) return false;
+  const unsigned index = node->index_within_parent;
+  const GumboVector& siblings = parent->v.element.children;
+  return index > 0 && index + 1 < siblings.length &&
+         IsInline(static_cast<const GumboNode*>(siblings.data[index - 1])) &&
+         IsInline(static_cast<const GumboNode*>(siblings.data[index + 1]));
+}
+
 }  // namespace
 
 bool ContainBlockElement(const GumboNode* node) {
@@ -111,6 +129,11 @@ void HtmlParser::ParseInternal(const GumboNode* node, const core::css::CssAttr& 
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_CDATA:
       DoParseTextNode(node);
+      return;
+    case GUMBO_NODE_WHITESPACE:
+      // White space between two inline neighbours separates their words; elsewhere it only
+      // lays out the markup.
+      if (BetweenInlineNodes(node)) DoParseTextNode(node);
       return;
     default:
       return;
@@ -198,32 +221,55 @@ void HtmlParser::HandleChildElementCommon(const GumboNode* node, unsigned first,
 }
 
 bool HtmlParser::HandleChildElementOfLi(const GumboNode* node, size_t depth) {
-  // The item's paragraph is its first child; a nested list among the others ends it there.
+  // The item's paragraph is its first block, or the inline content before its first block; the
+  // white space before it shows nothing. A nested list among the rest ends the item there, so
+  // that the list follows its item.
   const GumboVector& children = node->v.element.children;
-  if (children.length == 0) return false;
-  bool nested = false;
-  for (unsigned i = 1; i < children.length && !nested; ++i) {
-    const GumboNode* child = ChildAt(node, i);
-    if (child->type != GUMBO_NODE_ELEMENT) continue;
-    const std::string name = NameOf(child);
-    nested = name == "ul" || name == "ol";
+  unsigned head = 0;
+  while (head < children.length && (ChildAt(node, head)->type == GUMBO_NODE_WHITESPACE ||
+                                    ChildAt(node, head)->type == GUMBO_NODE_COMMENT)) {
+    ++head;
   }
-  const GumboNode* first = ChildAt(node, 0);
-  if (nested && first->type == GUMBO_NODE_TEXT) {
-    // The line end before the nested list closes the paragraph and shows nothing.
-    std::string_view text = first->v.text.text;
-    while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
-    EmitText(text);
-  } else {
-    HandleInlineElement(first);
-    // A loose task item's box stays a word apart from the paragraph that follows it.
-    if (IsElement(first) && first->v.element.tag == GUMBO_TAG_INPUT && children.length > 1 &&
-        ChildAt(node, 1)->type == GUMBO_NODE_WHITESPACE) {
-      EmitText(" ");
+  if (head == children.length) return false;
+  const auto is_block = [&](unsigned i) {
+    return IsElement(ChildAt(node, i)) && IsBlockName(NameOf(ChildAt(node, i)));
+  };
+  const auto is_list = [&](unsigned i) {
+    const std::string name = NameOf(ChildAt(node, i));
+    return name == "ul" || name == "ol";
+  };
+  unsigned rest = head;
+  if (!is_list(head)) {
+    ++rest;
+    if (!is_block(head)) {
+      while (rest < children.length && !is_block(rest)) ++rest;
     }
   }
+  bool nested = false;
+  for (unsigned i = rest; i < children.length && !nested; ++i) nested = is_list(i);
+  for (unsigned i = head; i < rest; ++i) {
+    const GumboNode* child = ChildAt(node, i);
+    if (nested && i + 1 == rest && child->type == GUMBO_NODE_TEXT) {
+      // The line end before the nested list closes the paragraph and shows nothing.
+      std::string_view text = child->v.text.text;
+      while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
+      EmitText(text);
+    } else {
+      ParseInternal(child, {}, depth + 1);
+    }
+  }
+  // A loose task item's box stays a word apart from the paragraph that follows it.
+  unsigned last = rest;
+  while (last > head && !IsElement(ChildAt(node, last - 1)) &&
+         ChildAt(node, last - 1)->type != GUMBO_NODE_TEXT) {
+    --last;
+  }
+  if (last > head && IsElement(ChildAt(node, last - 1)) &&
+      ChildAt(node, last - 1)->v.element.tag == GUMBO_TAG_INPUT && rest < children.length) {
+    EmitText(" ");
+  }
   if (nested) Emit(MakeEvent(kEnd, "li"));
-  HandleChildElementCommon(node, 1, depth);
+  HandleChildElementCommon(node, rest, depth);
   return nested;
 }
 

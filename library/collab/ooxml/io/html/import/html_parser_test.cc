@@ -52,9 +52,19 @@ TEST(HtmlParserTest, ShapesTheEventStream) {
        {"+table", "+tbody", "+tr", "+td", "'a'", "-td", "-tr", "-tbody", "-table"}},
       {"<table><tr> <td><p>a</p></td> </tr></table>",
        {"+table", "+tbody", "+tr", "+!td", "+p", "'a'", "-p", "-td", "-tr", "-tbody", "-table"}},
-      {"<ul><li><p>a</p><ul><li>b</li></ul></li></ul>",
-       {"+ul", "+li", "'a'", "-li", "+ul", "+li", "'b'", "-li", "-ul", "-ul"}},
-      {"<li><b>x</b> y</li>", {"+li", "'x'", "' y'", "-li"}},
+      // An item's paragraph keeps its formatting; white space before it shows nothing.
+      {"<ul><li>\n<p>a</p>\n<ul><li>b</li></ul></li></ul>",
+       {"+ul", "+li", "+p", "'a'", "-p", "-li", "+ul", "+li", "'b'", "-li", "-ul", "-ul"}},
+      {"<li><b>x</b> y</li>", {"+li", "+b", "'x'", "-b", "' y'", "-li"}},
+      // All of a tight item's text before its nested list is the item's own.
+      {"<ul><li><b>x</b> y\n<ul><li>z</li></ul></li></ul>",
+       {"+ul", "+li", "+b", "'x'", "-b", "' y'", "-li", "+ul", "+li", "'z'", "-li", "-ul", "-ul"}},
+      {"<ul><li>\n<ul><li>z</li></ul></li></ul>",
+       {"+ul", "+li", "-li", "+ul", "+li", "'z'", "-li", "-ul", "-ul"}},
+      // White space between two inline elements separates their words.
+      {"<p><b>a</b> <i>b</i>\n<a href=x>c</a></p><ul> <li>d</li> </ul>",
+       {"+p", "+b", "'a'", "-b", "' '", "+i", "'b'", "-i", "'\n'", "+a", "'c'", "-a", "-p", "+ul",
+        "+li", "'d'", "-li", "-ul"}},
       // A tight item's text ends at its nested list, without the line end before it.
       {"<ul><li>a \n<ul><li>b</li></ul></li></ul>",
        {"+ul", "+li", "'a'", "-li", "+ul", "+li", "'b'", "-li", "-ul", "-ul"}},

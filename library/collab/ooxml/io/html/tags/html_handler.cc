@@ -32,6 +32,19 @@ void HtmlHandler::PostMark(char16_t place_holder) {
   }
 }
 
+void HtmlHandler::EndPendingParagraph() {
+  if (!context_->text_pending) return;
+  committer_->EnterScope("p");
+  PostMark(core::PlaceHolder::kParagraphReturn);
+  committer_->LeaveScope();
+  model::CTP paragraph;
+  if (context_->item_numbering) {
+    *paragraph.mutable_p_pr()->mutable_num_pr() = *context_->item_numbering;
+    context_->item_numbering.reset();
+  }
+  SubmitCopy("p", paragraph);
+}
+
 void HtmlHandler::PostText(std::u16string_view text) {
   committer_->SubmitText(text);
   if (!text.empty() && context_ != nullptr) context_->text_pending = true;

@@ -61,6 +61,9 @@ class HtmlHandler : public doc::committer::Observable {
   }
   // Writes one place-holder into the innermost scope; a paragraph mark ends the pending text.
   void PostMark(char16_t place_holder);
+  // Ends the text pending before a block as a paragraph of its own, which takes the number of
+  // the list item whose text it is; with none, no empty paragraph.
+  void EndPendingParagraph();
   // Writes text into the innermost scope.
   void PostText(std::u16string_view text);
   // Writes a place-holder in a run of its own, marked as a place-holder run.

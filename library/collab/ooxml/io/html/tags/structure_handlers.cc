@@ -104,13 +104,7 @@ ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
 }
 
 void HeadingHandler::AfterEnterScope() {
-  // Text before the heading ends as a paragraph of its own; with none, no empty paragraph.
-  if (context_->text_pending) {
-    committer_->EnterScope("p");
-    PostMark(PlaceHolder::kParagraphReturn);
-    committer_->LeaveScope();
-    SubmitCopy("p", model::CTP());
-  }
+  EndPendingParagraph();
   committer_->EnterScope("p");
 }
 
@@ -122,6 +116,11 @@ void HeadingHandler::BeforeLeaveScope() {
 void HeadingHandler::Submit() {
   if (style_ != nullptr)
     p_pr_.mutable_p_style()->mutable_val()->set_value(style_->style_id().value());
+  // A heading that opens a list item carries the item's number.
+  if (context_->item_numbering && !p_pr_.has_num_pr()) {
+    *p_pr_.mutable_num_pr() = *context_->item_numbering;
+    context_->item_numbering.reset();
+  }
   model::CTP paragraph;
   *paragraph.mutable_p_pr() = std::move(p_pr_);
   SubmitCopy("p", paragraph);
@@ -145,7 +144,10 @@ ErrorRef BlockQuoteHandler::OnProcessStartTag(ContextPtr context, EventPtr event
 
 // The quote opens no line of its own before its text: a carriage return there shows as an empty
 // line at the head of the quote.
-void BlockQuoteHandler::AfterEnterScope() { committer_->EnterScope("p"); }
+void BlockQuoteHandler::AfterEnterScope() {
+  EndPendingParagraph();
+  committer_->EnterScope("p");
+}
 
 void BlockQuoteHandler::BeforeLeaveScope() {
   // The quote's own paragraph holds what follows its last inner paragraph; with nothing there it
