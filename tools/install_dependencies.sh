@@ -43,6 +43,8 @@ packages=(
   python3-html5lib
   # Judge of exported word documents
   python3-docx
+  # The Markdown specification's examples, whose expected HTML judges the Markdown import
+  cmark-gfm
   # Measure of the HTML import's speed
   pandoc
   # Judge of exported workbooks and of A1 references
