@@ -29,8 +29,8 @@ class ColumnModels : public SupportedGraphStoreDataSource {
                                                      const std::string& b) override {
     return {a, b};
   }
-  bool IsSheetExist(const std::string&) override { return true; }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t) override { return "id-Sheet1"; }
+  bool IsSheetExist(const std::string&) const override { return true; }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t) const override { return "id-Sheet1"; }
 
   std::vector<model::CTFormulaModel> models;
 };

@@ -25,7 +25,8 @@ const model::CTFormulaModel* ThreeDimensionDependencyData::GetCellFormulaModel(
   return FormulaModelOfNode(cell);
 }
 
-std::optional<std::string> ThreeDimensionDependencyData::GetSheetIdBySheetIndex(int32_t index) {
+std::optional<std::string> ThreeDimensionDependencyData::GetSheetIdBySheetIndex(
+    int32_t index) const {
   if (index < 0) return std::nullopt;
   return sheets_->GetSheetIdByIndex(static_cast<size_t>(index));
 }

@@ -42,7 +42,7 @@ class DependencyDataSource : public formula::SupportedGraphStoreDataSource,
       int64_t, int64_t, const std::string&, const formula::CustomNodeOption& option) override {
     return FormulaModelOfNode(option);
   }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const override {
     std::string id = data_->GetSheetIdByIndex(index);
     if (id.empty()) return std::nullopt;
     return id;
@@ -51,7 +51,9 @@ class DependencyDataSource : public formula::SupportedGraphStoreDataSource,
                                                      const std::string& last) override {
     return data_->GetSheetIdsAmongTwoSheets(first, last);
   }
-  bool IsSheetExist(const std::string& sheet_id) override { return data_->IsSheetExist(sheet_id); }
+  bool IsSheetExist(const std::string& sheet_id) const override {
+    return data_->IsSheetExist(sheet_id);
+  }
   std::string GetSheetIdByIndex(int32_t index) const override {
     return data_->GetSheetIdByIndex(index);
   }
@@ -73,12 +75,12 @@ class ThreeDimensionDependencyData : public formula::SupportedGraphStoreDataSour
   const model::CTFormulaModel* GetCellFormulaModel(
       int64_t row, int64_t col, const std::string& sheet_id,
       const formula::CustomNodeOption& option) override;
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override;
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const override;
   std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
                                                      const std::string& last) override {
     return sheets_->GetSheetIdsAmongTwoSheets(first, last);
   }
-  bool IsSheetExist(const std::string& sheet_id) override {
+  bool IsSheetExist(const std::string& sheet_id) const override {
     return sheets_->GetSheetById(sheet_id) != nullptr;
   }
   std::string GetSheetIdByIndex(int32_t index) const override;
@@ -96,12 +98,12 @@ class PivotTableDependencyData : public formula::SupportedGraphStoreDataSource {
                                                    const formula::CustomNodeOption&) override {
     return nullptr;
   }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t) override { return std::nullopt; }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t) const override { return std::nullopt; }
   std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string&,
                                                      const std::string&) override {
     return {};
   }
-  bool IsSheetExist(const std::string&) override { return true; }
+  bool IsSheetExist(const std::string&) const override { return true; }
 };
 
 }  // namespace brevane::docs::core::sheet

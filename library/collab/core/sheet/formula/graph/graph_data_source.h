@@ -29,9 +29,9 @@ class SupportedGraphStoreDataSource {
   // The sheets from one to the other, both included, in sheet order.
   virtual std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
                                                              const std::string& last) = 0;
-  virtual bool IsSheetExist(const std::string& sheet_id) = 0;
+  virtual bool IsSheetExist(const std::string& sheet_id) const = 0;
   // The id of the sheet at `index` of the current sheet order, or nothing.
-  virtual std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) = 0;
+  virtual std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const = 0;
 };
 
 }  // namespace brevane::docs::core::sheet::formula

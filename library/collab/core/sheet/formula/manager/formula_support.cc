@@ -89,7 +89,7 @@ const DependencyData& SheetDependencySource::data() const {
   return static_cast<const TemporaryWorksheet&>(*sheet).dependency_data();
 }
 
-std::optional<std::string> SheetDependencySource::GetSheetIdBySheetIndex(int32_t index) {
+std::optional<std::string> SheetDependencySource::GetSheetIdBySheetIndex(int32_t index) const {
   std::string id = data().GetSheetIdByIndex(index);
   if (id.empty()) return std::nullopt;
   return id;

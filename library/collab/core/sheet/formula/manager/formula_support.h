@@ -41,8 +41,10 @@ class SheetDependencySource : public formula::SupportedGraphStoreDataSource,
                                                      const std::string& last) override {
     return data().GetSheetIdsAmongTwoSheets(first, last);
   }
-  bool IsSheetExist(const std::string& sheet_id) override { return data().IsSheetExist(sheet_id); }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override;
+  bool IsSheetExist(const std::string& sheet_id) const override {
+    return data().IsSheetExist(sheet_id);
+  }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const override;
   std::string GetSheetIdByIndex(int32_t index) const override {
     return data().GetSheetIdByIndex(index);
   }

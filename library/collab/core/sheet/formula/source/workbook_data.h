@@ -8,7 +8,6 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,46 +17,18 @@
 #include <vector>
 
 #include "collab/core/sheet/formula/calculate/calc_value_cache.h"
-#include "collab/core/sheet/formula/calculate/calculate_result.h"
 #include "collab/core/sheet/formula/calculate/result_calculator_container.h"
-#include "collab/core/sheet/formula/graph/graph_store.h"
-#include "collab/core/sheet/formula/parser.h"
+#include "collab/core/sheet/formula/source/supported_formula_data_source.h"
 #include "collab/core/sheet/grid/id_grid.h"
 #include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet::formula {
 
-// The width of a cell's column; 101 when the column or the cell has none.
-struct CellStyle {
-  double width = 101;
-};
-
-struct CellNumberFormat {
-  FormulaNumberFormatType type = FormulaNumberFormatType::kFormatGeneral;
-  std::string pattern;  // the full number-format code
-};
-
 // A filter under evaluation: its range and the stored rows that it hides.
 struct FilterOverride {
   std::shared_ptr<const WorkbookRange> range;
   std::unordered_set<int32_t> hidden_rows;
-};
-
-using ResultPtr = std::shared_ptr<CalculateResultBase>;
-
-// The dirty-range types that the result synchronizer clears whenever a calculation is done.
-inline constexpr std::array<const char*, 4> must_clear_dirty_types = {
-    kDirtyRangeForUserModify, kDirtyRangeForStructuralChange, kDirtyRangeForTransitiveExploration,
-    kDirtyRangeForClear};
-
-// The graphs that the calculation of one sheet's formulas of one kind walks; not owned, valid
-// while the workbook's formula support is.
-struct GraphStoreData {
-  const GraphStore* graph_store = nullptr;  // the sheet's manager of that kind
-  const GraphStore* dynamic_graph_store = nullptr;
-  const GraphStore* pivot_table_graph_store = nullptr;
-  const GraphStore* three_dimension_graph_store = nullptr;
 };
 
 // The engine's collaborators of the formula services. None is owned; each may be null.
@@ -69,106 +40,7 @@ struct FormulaCollaborators {
   const ObserverCalculatorContainer* observer_calculators = nullptr;
 };
 
-// The occupied cells of a rectangle of one worksheet, read as GetCellValue reads them: forward in
-// the view's order, or backward. The forward and the reverse walk are independent; the data source
-// must outlive the iterator, which is meant for use inside one calculation.
-class CellValueIterator {
- public:
-  virtual ~CellValueIterator() = default;
-  // Restarts the forward walk; null when the rectangle holds no occupied cell.
-  virtual ResultPtr GetFirst() = 0;
-  // Steps forward; null at the end, and on every call after it.
-  virtual ResultPtr GetNext() = 0;
-  virtual bool IsEnd() const = 0;
-  // The same moves, answering the cell's address; row -1, column -1 and no sheet at the end.
-  virtual CellAddress GetFirstPosition() = 0;
-  virtual CellAddress GetNextPosition() = 0;
-  // The value of the last occupied cell before the reverse position, which stays; null when
-  // there is none. The reverse walk starts after the last occupied cell and is never restarted.
-  virtual ResultPtr GetReverseFirst() = 0;
-  // Moves the reverse position to that cell, then answers as GetReverseFirst.
-  virtual ResultPtr GetReverseNext() = 0;
-  virtual bool IsReverseEnd() const = 0;
-  // The forward position.
-  virtual CellAddress GetCellAddress() const = 0;
-  virtual int32_t GetRow() const = 0;
-  virtual int32_t GetCol() const = 0;
-};
-
-// ---- What a calculation reads ----
-//
-// The formula functions' questions to a workbook, in three groups. Rows are displayed rows unless
-// an operation of WorkbookData says otherwise; WorkbookData answers them all.
-
-// Cells' values, types, number formats and styles, and the sheets by name.
-class CalculationBasicDataGetterApi {
- public:
-  virtual ~CalculationBasicDataGetterApi() = default;
-  virtual bool IsCellEmpty(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-  virtual ResultPtr GetCellValue(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-  virtual std::shared_ptr<CellValueIterator> GetCellValueIterator(const CellAddress& from,
-                                                                  const CellAddress& to) const = 0;
-  virtual CellNumberFormat GetCellNumberFormat(int32_t row, int32_t col,
-                                               const std::string& sheet_id) const = 0;
-  virtual int32_t GetCellType(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-  virtual CellStyle GetCellStyle(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-  virtual std::optional<std::string> GetSheetNameBySheetId(const std::string& id) = 0;
-  virtual std::optional<std::string> GetSheetIdBySheetName(const std::string& name) = 0;
-  virtual int32_t GetRowCountBySheetId(const std::string& id) const = 0;
-  virtual int32_t GetColCountBySheetId(const std::string& id) const = 0;
-};
-
-// Links, array formula ranges, external data, and hidden and filtered cells.
-class CalculationEnhancedDataGetterApi {
- public:
-  virtual ~CalculationEnhancedDataGetterApi() = default;
-  virtual std::vector<std::string> GetCellHyperlinks(int32_t row, int32_t col,
-                                                     const std::string& sheet_id) const = 0;
-  virtual std::optional<GridRange> GetArrayFormulaResultRange(
-      int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-  virtual std::optional<FormulaExternalDataResult> GetExternalData(
-      const std::shared_ptr<FormulaExternalDataSource>& source, const GridRange& range) = 0;
-  virtual bool IsCellHidden(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-  virtual bool IsCellFiltered(int32_t row, int32_t col, const std::string& sheet_id) const = 0;
-};
-
-// Formulas: their models and data, results, sorted views and dirty ranges.
-class CalculationFormulaDataGetterApi {
- public:
-  virtual ~CalculationFormulaDataGetterApi() = default;
-  virtual int32_t ConvertDataRowToViewRow(const std::string& sheet_id, int32_t row,
-                                          int32_t col) const = 0;
-  virtual ConstFormulaModelPtr GetCellFormulaModel(
-      int32_t row, int32_t col, const std::string& sheet_id,
-      const std::optional<CustomNodeOption>& option) const = 0;
-  virtual bool IsCellHasFormulaResult(int32_t row, int32_t col, const std::string& sheet_id,
-                                      CustomNodeType type) const = 0;
-  virtual std::shared_ptr<FormulaData> GetFormulaData(const CellAddress& address,
-                                                      CustomNodeType type,
-                                                      const std::optional<std::string>& id,
-                                                      bool is_view_row) const = 0;
-  virtual std::shared_ptr<FormulaData> GetFormulaData(const GridRange& range, CustomNodeType type,
-                                                      const std::optional<std::string>& id,
-                                                      bool is_view_row) const = 0;
-  virtual std::optional<GridRange> GetActiveFilterViewRange(const std::string& sheet_id) const = 0;
-  virtual bool ShouldBatchCalculateSortedRange(CustomNodeType type, const GridRange& range,
-                                               const NodeOptionInfo& info) = 0;
-  virtual const DirtyRangeTrackers& GetDirtyRangeTrackers() const = 0;
-  virtual GridRangeSet GetStructureChangeDirtyRanges(CustomNodeType type) const = 0;
-};
-
-// Everything a calculation reads: what the parser reads and the three groups above.
-class SupportedCalculateDataSource : public SupportedParseDataSource,
-                                     public CalculationBasicDataGetterApi,
-                                     public CalculationEnhancedDataGetterApi,
-                                     public CalculationFormulaDataGetterApi {
- public:
-  // The parser and the basic group ask the same.
-  using SupportedParseDataSource::GetSheetIdBySheetName;
-  using SupportedParseDataSource::GetSheetNameBySheetId;
-};
-
-class WorkbookData final : public SupportedCalculateDataSource,
+class WorkbookData final : public SupportedFormulaViewDataSource,
                            public SupportedArrayFormulaDataSource {
  public:
   // `cache` is required and outlives the data source; the workbook is only read.
@@ -184,9 +56,9 @@ class WorkbookData final : public SupportedCalculateDataSource,
   std::shared_ptr<Sheet> GetSheetById(const std::string& id) const;
   // Set only for a loaded grid sheet.
   std::shared_ptr<Worksheet> GetWorksheetById(const std::string& id) const override;
-  bool IsSheetExist(const std::string& id) const;
-  bool IsSheetLoaded(const std::string& id) const;
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const;
+  bool IsSheetExist(const std::string& id) const override;
+  bool IsSheetLoaded(const std::string& id) const override;
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const override;
   std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first,
                                                      const std::string& second) override;
   // Of every sheet, in sheet order.
@@ -199,13 +71,13 @@ class WorkbookData final : public SupportedCalculateDataSource,
   // 0 for a sheet that is missing or not a grid sheet.
   int32_t GetRowCountBySheetId(const std::string& id) const override;
   int32_t GetColCountBySheetId(const std::string& id) const override;
-  std::shared_ptr<const WorkbookRange> GetWorkbookRange(const std::string& id) const;
-  std::shared_ptr<const PivotTable> GetPivotTableItem(const std::string& id) const;
-  std::shared_ptr<const PivotCache> GetPivotTableCache(const std::string& id) const;
+  std::shared_ptr<const WorkbookRange> GetWorkbookRange(const std::string& id) const override;
+  std::shared_ptr<const PivotTable> GetPivotTableItem(const std::string& id) const override;
+  std::shared_ptr<const PivotCache> GetPivotTableCache(const std::string& id) const override;
   std::vector<std::shared_ptr<const ConditionalFormatting>> GetConditionFormatList(
-      const GridRange& range) const;
+      const GridRange& range) const override;
   std::shared_ptr<const ConditionalFormatting> GetConditionalFormatting(
-      const std::string& sheet_id, const std::string& cf_id) const;
+      const std::string& sheet_id, const std::string& cf_id) const override;
   const DirtyRangeTrackers& GetDirtyRangeTrackers() const override;
 
   // ---- Array formulas, from the sheets' dependency managers (none before they are built) ----
@@ -238,10 +110,11 @@ class WorkbookData final : public SupportedCalculateDataSource,
   bool IsCellFiltered(int32_t row, int32_t col, const std::string& sheet_id) const override;
   // On the stored row.
   const model::CTDataValidation* GetDataValidation(int32_t row, int32_t col,
-                                                   const std::string& sheet_id) const;
+                                                   const std::string& sheet_id) const override;
   // The range of the filter of the worksheet's active sorted view, header row included.
   std::optional<GridRange> GetActiveFilterViewRange(const std::string& sheet_id) const override;
-  int32_t ConvertViewRowToDataRow(const std::string& sheet_id, int32_t row, int32_t col) const;
+  int32_t ConvertViewRowToDataRow(const std::string& sheet_id, int32_t row,
+                                  int32_t col) const override;
   int32_t ConvertDataRowToViewRow(const std::string& sheet_id, int32_t row,
                                   int32_t col) const override;
   // Over the rectangle of the two cells on the sheet of `from`; null without worksheet.
@@ -259,6 +132,11 @@ class WorkbookData final : public SupportedCalculateDataSource,
   ConstFormulaModelPtr GetCellFormulaModel(
       int32_t row, int32_t col, const std::string& sheet_id,
       const std::optional<CustomNodeOption>& option) const override;
+  // The graph's form of the same, for the node that `option` names. A model that a calculator
+  // answers is kept as long as the data source lives; one of the workbook lives with it.
+  const model::CTFormulaModel* GetCellFormulaModel(int64_t row, int64_t col,
+                                                   const std::string& sheet_id,
+                                                   const CustomNodeOption& option) override;
   // The model, text and anchor of the node at the range's first cell; `id` names a custom node.
   // A conditional format's text is anchored at the whole range, any other at its first cell as
   // displayed; with `is_view_row` the range's start row is a displayed row. Null without model.
@@ -270,11 +148,12 @@ class WorkbookData final : public SupportedCalculateDataSource,
                                               bool is_view_row) const override;
   // By sheet id, for each loaded grid sheet: the graphs of formulas of `type`, which is one of
   // kFormula, kDataValidation and kConditionalFormat (any other aborts).
-  absl::flat_hash_map<std::string, GraphStoreData> GetGraphStoreDataMap(CustomNodeType type) const;
+  absl::flat_hash_map<std::string, GraphStoreData> GetGraphStoreDataMap(
+      CustomNodeType type) const override;
   // The cells of formulas of `type` that read a range a structural change made dirty, each once;
   // empty for a type other than the three above.
   GridRangeSet GetStructureChangeDirtyRanges(CustomNodeType type) const override;
-  bool IsNodeNeedCalculateHook(const SegmentNodePtr& node) const;
+  bool IsNodeNeedCalculateHook(const SegmentNodePtr& node) const override;
   // True only for a conditional format of an existing rule whose type is not an expression.
   bool ShouldBatchCalculateSortedRange(CustomNodeType type, const GridRange& range,
                                        const NodeOptionInfo& info) override;
@@ -292,6 +171,9 @@ class WorkbookData final : public SupportedCalculateDataSource,
   CalcValueCache* calc_value_cache_;
   FormulaCollaborators collaborators_;
   std::mutex external_data_mutex_;
+  // The models of calculators that the graph's form handed out, by address.
+  std::mutex held_models_mutex_;
+  absl::flat_hash_map<const model::CTFormulaModel*, ConstFormulaModelPtr> held_models_;
 };
 
 // The pivot table graph's node anchored at the cell: the first node met there, when it starts at

@@ -1,4 +1,8 @@
 // The formula and graph services of the workbook's data source.
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "bedrock/intrinsic/check.h"
@@ -66,6 +70,23 @@ ConstFormulaModelPtr WorkbookData::GetCellFormulaModel(
   const model::CTFormulaModel* model = GetFormulaModel(*worksheet, row, col);
   // The model lives in the workbook's value store.
   return model == nullptr ? nullptr : ConstFormulaModelPtr(workbook_, model);
+}
+
+const model::CTFormulaModel* WorkbookData::GetCellFormulaModel(int64_t row, int64_t col,
+                                                               const std::string& sheet_id,
+                                                               const CustomNodeOption& option) {
+  constexpr int64_t kLastIndex = std::numeric_limits<int32_t>::max();
+  if (row < 0 || col < 0 || row > kLastIndex || col > kLastIndex) return nullptr;
+  ConstFormulaModelPtr model = GetCellFormulaModel(
+      static_cast<int32_t>(row), static_cast<int32_t>(col), sheet_id, std::optional(option));
+  if (model == nullptr) return nullptr;
+  const model::CTFormulaModel* held = model.get();
+  const bool in_workbook = !model.owner_before(workbook_) && !workbook_.owner_before(model);
+  if (!in_workbook) {
+    const std::lock_guard<std::mutex> lock(held_models_mutex_);
+    held_models_.try_emplace(held, std::move(model));
+  }
+  return held;
 }
 
 std::shared_ptr<FormulaData> WorkbookData::GetFormulaData(const GridRange& range,

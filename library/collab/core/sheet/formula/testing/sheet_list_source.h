@@ -45,6 +45,8 @@ class SheetListSource : public SupportedParseDataSource {
     record->mutable_character_data()->set_value("Sheet1!$A$1");
     return std::make_shared<DefinedName>(DefinedName{.id = "n1", .defined_name = record});
   }
+  bool HasSheetId(const std::string& id) const { return Find(NameOf(id)) != names_.end(); }
+  const std::vector<std::string>& names() const { return names_; }
 
  private:
   static std::string NameOf(const std::string& id) { return id.size() < 3 ? "" : id.substr(3); }
@@ -71,11 +73,9 @@ class SheetListGraphSource : public SupportedGraphStoreDataSource {
                                                      const std::string& last) override {
     return names.GetSheetIdsAmongTwoSheets(first, last);
   }
-  bool IsSheetExist(const std::string& id) override {
-    return names.GetSheetNameBySheetId(id).has_value();
-  }
-  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) override {
-    const std::vector<std::string> all = names.GetSheetNames();
+  bool IsSheetExist(const std::string& id) const override { return names.HasSheetId(id); }
+  std::optional<std::string> GetSheetIdBySheetIndex(int32_t index) const override {
+    const std::vector<std::string>& all = names.names();
     if (index < 0 || index >= static_cast<int32_t>(all.size())) return std::nullopt;
     return "id-" + all[index];
   }
