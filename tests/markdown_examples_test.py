@@ -29,7 +29,7 @@ PAGE_BY_CONTENT = "a file that opens with an HTML table is read as a page: conte
 BLANK = "a link target's %20 is read as a blank"
 NO_TARGET = "an empty link target makes no link"
 LINK_STYLE = "the text of a link takes the link's style alone, not the formatting inside it"
-PICTURE_IN_LINK = "a picture inside a link is not kept"
+PICTURE_IN_LINK = "a picture inside a link follows the link, outside it"
 BARE_ADDRESS = "the autolink extension links bare web and mail addresses"
 EXPECTED_DIFFERENCES = {
     118: PAGE_BY_CONTENT, 119: PAGE_BY_CONTENT, 130: PAGE_BY_CONTENT, 159: PAGE_BY_CONTENT,
