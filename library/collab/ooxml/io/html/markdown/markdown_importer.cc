@@ -52,7 +52,15 @@ std::optional<std::string> RenderMarkdown(const std::string& text) {
       cmark_parser_attach_syntax_extension(parser.get(), extension);
     }
   }
-  cmark_parser_feed(parser.get(), text.data(), text.size());
+  // A document holds no U+0000, so the text and HTML roads drop it. The parser would make it
+  // U+FFFD, so it is dropped before.
+  if (text.find('\0') == std::string::npos) {
+    cmark_parser_feed(parser.get(), text.data(), text.size());
+  } else {
+    std::string without_nul = text;
+    std::erase(without_nul, '\0');
+    cmark_parser_feed(parser.get(), without_nul.data(), without_nul.size());
+  }
   const std::unique_ptr<cmark_node, NodeFree> document(cmark_parser_finish(parser.get()));
   if (document == nullptr) return std::nullopt;
   char* html = cmark_render_html(document.get(), CMARK_OPT_DEFAULT,

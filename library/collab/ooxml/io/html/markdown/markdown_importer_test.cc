@@ -65,6 +65,8 @@ TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
        u"after\r\u000F"},
       // Too short for a guess at its encoding: a byte that is no UTF-8 costs only itself.
       {"caf\xE9 ok", u"caf\uFFFD ok\r\u000F"},
+      // U+0000 is dropped, as from text and HTML, in text and in code.
+      {std::string_view("a\0b `c\0d`\n", 10), u"ab cd\r\u000F"},
   };
   for (const Case& c : cases) {
     const WordImportTest::Result result = Import(c.markdown);
