@@ -112,6 +112,12 @@ TEST(NumberingManagerTest, RegistersInstancesAndLevels) {
   EXPECT_FALSE(numbering.HasLvl("l0cssGlobalListStyle", 3));
   EXPECT_FALSE(numbering.HasLvl("none", 1));
 
+  // A deeper level numbered first leaves the shallower ones undefined.
+  numbering.InsertAbstractLvlStyle("l2", 3, {});
+  EXPECT_TRUE(numbering.HasLvl("l2cssGlobalListStyle", 3));
+  EXPECT_FALSE(numbering.HasLvl("l2cssGlobalListStyle", 1));
+  EXPECT_FALSE(numbering.HasLvl("l2cssGlobalListStyle", 2));
+
   numbering.InsertAbstractLvlStyle("l1", 1, {{"mso-level-text", Value("\"%1\\.\"")}});
   numbering.InsertAbstractLvlStyle("l1", 1, {{"mso-level-number-format", Value("bullet")}});
 

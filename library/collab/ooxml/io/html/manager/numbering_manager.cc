@@ -189,7 +189,9 @@ const std::vector<LvlPtr>* NumberingManager::LevelsOfKey(const std::string& key)
 
 bool NumberingManager::HasLvl(const std::string& key, int32_t level) const {
   const std::vector<LvlPtr>* levels = LevelsOfKey(key);
-  return levels != nullptr && static_cast<int64_t>(levels->size()) >= level;
+  return levels != nullptr && std::ranges::any_of(*levels, [level](const LvlPtr& lvl) {
+           return lvl->ilvl().value() == level - 1;
+         });
 }
 
 void NumberingManager::InsertAbstractLvlByGlobalStyle(

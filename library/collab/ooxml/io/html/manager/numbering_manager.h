@@ -55,7 +55,8 @@ class NumberingManager {
     return MutableNum(name + std::string(kGlobalListStyleSuffix));
   }
   bool HasNum(const std::string& key) const { return nums_.contains(key); }
-  // Whether the numbering of `key` holds at least `level` levels (1-based).
+  // Whether the numbering of `key` defines the 1-based `level`. Pages may number a deeper level
+  // before a shallower one, so this asks for the level itself, not for as many levels.
   bool HasLvl(const std::string& key, int32_t level) const;
 
   // Appends a level read from the "@list name:levelN" rule of a style sheet; nothing when
