@@ -993,6 +993,10 @@ struct StoreRow {
   Reference (*read)(const Workbook& workbook, const std::vector<std::string>& ids);
   // Whether the store keeps its ids in an order of its own.
   bool ordered = false;
+  // What a replay without checks does where the check gives `refusal`: returns the replay's
+  // outcome and applies the step to the reference. Null: it succeeds and changes nothing.
+  std::string (*replay_refused)(Reference& reference, Op op, const std::string& id, int value,
+                                const std::string& refusal) = nullptr;
 };
 
 // The outcome of a store where an add needs a new id, an update a stored one, and a remove of an
@@ -1055,6 +1059,12 @@ const StoreRow kStoreRows[] = {
                 }
               }
               return found;
+            },
+        // Only the check keeps a stored style from an add.
+        .replay_refused =
+            [](Reference& reference, Op op, const std::string& id, int value, const std::string&) {
+              if (op == Op::kAdd && !id.empty()) reference.items[id] = value;
+              return std::string();
             },
     },
     {
@@ -1237,6 +1247,11 @@ const StoreRow kStoreRows[] = {
               }
               return found;
             },
+        // The sheet step reports an update of a view that the sheet lacks.
+        .replay_refused =
+            [](Reference&, Op op, const std::string&, int, const std::string& refusal) {
+              return op == Op::kUpdate ? refusal : std::string();
+            },
     },
     {
         .store = "conditional formats",
@@ -1356,6 +1371,29 @@ const StoreRow kStoreRows[] = {
               if (pivots.GetCache("shared") != nullptr) found.items["cache shared"] = 1;
               return found;
             },
+        // A replay adds a new table on a stored cache, keeps a stored table but stores a new
+        // cache beside it, lets an update
+        // change a table's cache, and removes a table whatever cache the removal names.
+        .replay_refused =
+            [](Reference& reference, Op op, const std::string& id, int value, const std::string&) {
+              std::map<std::string, int>& items = reference.items;
+              const int written = value / 10 % 2 * 10 + value % 3;
+              const std::string cache = value / 10 % 2 == 0 ? "c" + id : "shared";
+              if (op == Op::kAdd) {
+                items.try_emplace(id, written);
+                items["cache " + cache] = 1;
+              } else if (op == Op::kUpdate) {
+                if (items.contains(id)) items[id] = written;
+              } else {
+                items.erase(id);
+                const bool used = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+                  return !item.first.starts_with("cache ") &&
+                         (item.second / 10 == 0 ? "c" + item.first : "shared") == cache;
+                });
+                if (!used) items.erase("cache " + cache);
+              }
+              return std::string();
+            },
     },
     {
         .store = "external data",
@@ -1436,34 +1474,49 @@ const StoreRow kStoreRows[] = {
               if (!id.empty()) found.items[id] = 1;
               return found;
             },
+        // A replay sets whatever id an add names, over a filter that the sheet has.
+        .replay_refused =
+            [](Reference& reference, Op, const std::string& id, int, const std::string&) {
+              reference.items = {{id, 1}};
+              return std::string();
+            },
     },
 };
 
 // Random additions, updates and removals over every id-keyed store, with ids new, stored, absent
 // and missing, against a plain reference: the same outcome at every step, and the same store
-// after it.
+// after it; checked as an editor's edits are, and replayed unchecked as stored revisions are.
 TEST(Appliers, KeepEveryStoreAsAPlainReferenceWould) {
   for (const StoreRow& row : kStoreRows) {
-    SCOPED_TRACE(row.store);
-    Workbook workbook;
-    for (const std::string& setup : row.setup) {
-      ASSERT_EQ(Outcome(workbook, setup), "") << setup;
-    }
-    Reference reference;
-    std::mt19937 random(29);
-    for (int step = 0; step < 300; ++step) {
-      const auto pick = [&random](size_t count) {
-        return std::uniform_int_distribution<size_t>(0, count - 1)(random);
-      };
-      const std::string& id = row.ids[pick(row.ids.size())];
-      const auto op = static_cast<Op>(pick(3));
-      const int value = static_cast<int>(pick(100));
-      const std::string mutation = row.make(op, id, value);
-      const std::string expected = row.expect(reference, op, id, value);
-      ASSERT_EQ(Outcome(workbook, mutation), expected) << step << " " << mutation;
-      const Reference found = row.read(workbook, row.ids);
-      ASSERT_EQ(found.items, reference.items) << step << " " << mutation;
-      if (row.ordered) ASSERT_EQ(found.order, reference.order) << step << " " << mutation;
+    for (const bool checked : {true, false}) {
+      SCOPED_TRACE(std::string(row.store) + (checked ? ", checked" : ", replayed unchecked"));
+      Workbook workbook;
+      for (const std::string& setup : row.setup) {
+        ASSERT_EQ(Outcome(workbook, setup), "") << setup;
+      }
+      Reference reference;
+      std::mt19937 random(29);
+      for (int step = 0; step < 300; ++step) {
+        const auto pick = [&random](size_t count) {
+          return std::uniform_int_distribution<size_t>(0, count - 1)(random);
+        };
+        const std::string& id = row.ids[pick(row.ids.size())];
+        const auto op = static_cast<Op>(pick(3));
+        const int value = static_cast<int>(pick(100));
+        const std::string mutation = row.make(op, id, value);
+        const std::string expected = row.expect(reference, op, id, value);
+        const ErrorRef error =
+            ApplyMutation(workbook, *Read(mutation), {.check_mutations = checked});
+        const std::string outcome = error.ok() ? std::string() : error->ToString();
+        std::string replayed;
+        if (!checked && !expected.empty() && row.replay_refused != nullptr) {
+          replayed = row.replay_refused(reference, op, id, value, expected);
+        }
+        ASSERT_EQ(outcome, checked ? expected : replayed) << step << " " << mutation;
+        const Reference found = row.read(workbook, row.ids);
+        ASSERT_EQ(found.items, reference.items) << step << " " << mutation;
+        if (row.ordered) ASSERT_EQ(found.order, reference.order) << step << " " << mutation;
+      }
     }
   }
 }
@@ -1573,64 +1626,69 @@ DenseSheet ReadDense(const Workbook& workbook) {
 }
 
 // Random set-cell and set-range mutations over a 6 x 5 sheet, some reaching past it, against a
-// dense array: the same error code at every step and the same cells after it.
+// dense array: the same error code at every step and the same cells after it. Replayed without
+// checks, as stored revisions are, every step writes what lies on the sheet.
 TEST(Appliers, WriteCellsAsADenseArrayWould) {
-  Workbook workbook;
-  ASSERT_EQ(Outcome(workbook, Insert("sheet1", 0, "Data", kDenseRows)), "");
-  DenseSheet reference;
-  std::mt19937 random(33);
-  const auto pick = [&random](int count) {
-    return std::uniform_int_distribution<int>(0, count - 1)(random);
-  };
-  for (int step = 0; step < 400; ++step) {
-    auto values = std::make_shared<ValueStore>();
-    auto styles = std::make_shared<XfStore>();
-    DenseSheet expected = reference;
-    bool outside = false;
-    std::shared_ptr<Mutation> mutation;
-    if (pick(2) == 0) {
-      // A block that may reach one line past the sheet's end.
-      const int row = pick(kDenseRows);
-      const int col = pick(kDenseCols);
-      Rect block{{row, col}, {row + pick(3), col + pick(3)}};
-      // Or the whole columns.
-      if (pick(10) == 0) block = {{0, col}, {kOpenBound, block.end.col}};
-      outside = (block.end.row >= kDenseRows && block.end.row != kOpenBound) ||
-                block.end.col >= kDenseCols;
-      CellDeltaBuilder builder(values, styles);
-      const DenseChange change = RandomCellChange(random, builder);
-      for (int64_t r = block.start.row; r <= std::min<int64_t>(block.end.row, kDenseRows - 1);
-           ++r) {
-        for (int64_t c = col; c <= std::min<int64_t>(block.end.col, kDenseCols - 1); ++c) {
-          change.ApplyTo(expected[r][c]);
-        }
-      }
-      mutation = std::make_shared<SetCellMutation>(
-          GridRange("sheet1", block), builder.GenerateCellDelta(), builder.GenerateXfDelta(),
-          builder.GenerateValueDelta());
-    } else {
-      auto positions = std::make_unique<SetRangeMutation::Positions>();
-      for (int i = 1 + pick(4); i > 0; --i) {
-        const int row = pick(kDenseRows + 1);
-        const int col = pick(kDenseCols + 1);
-        outside = outside || row == kDenseRows || col == kDenseCols;
+  for (const bool checked : {true, false}) {
+    SCOPED_TRACE(checked ? "checked" : "replayed unchecked");
+    Workbook workbook;
+    ASSERT_EQ(Outcome(workbook, Insert("sheet1", 0, "Data", kDenseRows)), "");
+    DenseSheet reference;
+    std::mt19937 random(33);
+    const auto pick = [&random](int count) {
+      return std::uniform_int_distribution<int>(0, count - 1)(random);
+    };
+    for (int step = 0; step < 400; ++step) {
+      auto values = std::make_shared<ValueStore>();
+      auto styles = std::make_shared<XfStore>();
+      DenseSheet expected = reference;
+      bool outside = false;
+      std::shared_ptr<Mutation> mutation;
+      if (pick(2) == 0) {
+        // A block that may reach one line past the sheet's end.
+        const int row = pick(kDenseRows);
+        const int col = pick(kDenseCols);
+        Rect block{{row, col}, {row + pick(3), col + pick(3)}};
+        // Or the whole columns.
+        if (pick(10) == 0) block = {{0, col}, {kOpenBound, block.end.col}};
+        outside = (block.end.row >= kDenseRows && block.end.row != kOpenBound) ||
+                  block.end.col >= kDenseCols;
         CellDeltaBuilder builder(values, styles);
         const DenseChange change = RandomCellChange(random, builder);
-        if (row < kDenseRows && col < kDenseCols) change.ApplyTo(expected[row][col]);
-        CellDeltaAtPosition& position = *positions->Add();
-        position.set_row_index(row);
-        position.set_col_index(col);
-        position.set_allocated_cell_delta(builder.GenerateCellDelta().release());
+        for (int64_t r = block.start.row; r <= std::min<int64_t>(block.end.row, kDenseRows - 1);
+             ++r) {
+          for (int64_t c = col; c <= std::min<int64_t>(block.end.col, kDenseCols - 1); ++c) {
+            change.ApplyTo(expected[r][c]);
+          }
+        }
+        mutation = std::make_shared<SetCellMutation>(
+            GridRange("sheet1", block), builder.GenerateCellDelta(), builder.GenerateXfDelta(),
+            builder.GenerateValueDelta());
+      } else {
+        auto positions = std::make_unique<SetRangeMutation::Positions>();
+        for (int i = 1 + pick(4); i > 0; --i) {
+          const int row = pick(kDenseRows + 1);
+          const int col = pick(kDenseCols + 1);
+          outside = outside || row == kDenseRows || col == kDenseCols;
+          CellDeltaBuilder builder(values, styles);
+          const DenseChange change = RandomCellChange(random, builder);
+          if (row < kDenseRows && col < kDenseCols) change.ApplyTo(expected[row][col]);
+          CellDeltaAtPosition& position = *positions->Add();
+          position.set_row_index(row);
+          position.set_col_index(col);
+          position.set_allocated_cell_delta(builder.GenerateCellDelta().release());
+        }
+        const CellDeltaBuilder tables(values, styles);
+        mutation = std::make_shared<SetRangeMutation>(
+            GridRange("sheet1", {{0, 0}, {kDenseRows - 1, kDenseCols - 1}}), std::move(positions),
+            tables.GenerateXfDelta(), tables.GenerateValueDelta());
       }
-      const CellDeltaBuilder tables(values, styles);
-      mutation = std::make_shared<SetRangeMutation>(
-          GridRange("sheet1", {{0, 0}, {kDenseRows - 1, kDenseCols - 1}}), std::move(positions),
-          tables.GenerateXfDelta(), tables.GenerateValueDelta());
+      const ErrorRef error = ApplyMutation(workbook, *mutation, {.check_mutations = checked});
+      const bool refused = checked && outside;
+      ASSERT_EQ(error.code(), refused ? mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE : 0) << step;
+      if (!refused) reference = expected;
+      ASSERT_EQ(ReadDense(workbook), reference) << step;
     }
-    const ErrorRef error = ApplyMutation(workbook, *mutation, {});
-    ASSERT_EQ(error.code(), outside ? mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE : 0) << step;
-    if (!outside) reference = expected;
-    ASSERT_EQ(ReadDense(workbook), reference) << step;
   }
 }
 
