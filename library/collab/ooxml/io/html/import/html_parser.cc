@@ -67,26 +67,6 @@ bool BetweenInlineNodes(const GumboNode* node) {
          IsInline(static_cast<const GumboNode*>(siblings.data[index + 1]));
 }
 
-// The img elements inside `node`, in document order.
-std::vector<const GumboNode*> PicturesIn(const GumboNode* node) {
-  std::vector<const GumboNode*> pictures;
-  std::vector<const GumboNode*> pending = {node};
-  while (!pending.empty()) {
-    const GumboNode* next = pending.back();
-    pending.pop_back();
-    if (!IsElement(next)) continue;
-    if (next != node && next->v.element.tag == GUMBO_TAG_IMG) {
-      pictures.push_back(next);
-      continue;
-    }
-    const GumboVector& children = next->v.element.children;
-    for (unsigned i = children.length; i > 0; --i) {
-      pending.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
-    }
-  }
-  return pictures;
-}
-
 }  // namespace
 
 bool ContainBlockElement(const GumboNode* node) {
@@ -221,14 +201,12 @@ void HtmlParser::EmitText(std::string_view text) {
 bool HtmlParser::HandleChildElement(const std::string& name, const GumboNode* node, size_t depth) {
   if (name == "li") return HandleChildElementOfLi(node, depth);
   if (name == "a") {
-    // A link holds only its text; the pictures inside it follow it, so that none is lost.
+    // A link holds its text and its pictures, so that a picture keeps its link.
     const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) HandleInlineElement(ChildAt(node, i));
-    const std::vector<const GumboNode*> pictures = PicturesIn(node);
-    if (pictures.empty()) return false;
-    Emit(MakeEvent(kEnd, name));
-    for (const GumboNode* picture : pictures) ParseInternal(picture, {}, depth + 1);
-    return true;
+    for (unsigned i = 0; i < children.length; ++i) {
+      HandleInlineElement(ChildAt(node, i), /*keep_pictures=*/true);
+    }
+    return false;
   }
   if (name == "tr") {
     HandleChildElementOfTr(node, depth);
@@ -327,7 +305,7 @@ void HtmlParser::HandleChildElementOfStyle(const GumboNode* node) {
   }
 }
 
-void HtmlParser::HandleInlineElement(const GumboNode* node) {
+void HtmlParser::HandleInlineElement(const GumboNode* node, bool keep_pictures) {
   // A stack of its own, as a reduced element may nest as deep as the page does.
   std::vector<const GumboNode*> pending = {node};
   while (!pending.empty()) {
@@ -335,7 +313,8 @@ void HtmlParser::HandleInlineElement(const GumboNode* node) {
     pending.pop_back();
     // An input has no content to reduce to: it is kept, so that a task list item's checkbox
     // reaches its handler.
-    if (!IsElement(next) || next->v.element.tag == GUMBO_TAG_INPUT) {
+    if (!IsElement(next) || next->v.element.tag == GUMBO_TAG_INPUT ||
+        (keep_pictures && next->v.element.tag == GUMBO_TAG_IMG)) {
       ParseInternal(next, {}, 0);
       continue;
     }
