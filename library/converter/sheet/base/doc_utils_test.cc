@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "collab/api/sheet/fetch/file_data_cells.h"
+#include "collab/api/sheet/fetch/file_data_options.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
+#include "collab/core/sheet/command/serialize/workbook_serializer.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -65,6 +68,37 @@ TEST(DocUtils, AWorkbookComesBackFromItsModelFile) {
   ASSERT_EQ(sheet_commands.size(), 1u);
   EXPECT_EQ(sheet_commands[0]->mutations().back()->Type(),
             core::sheet::mutation::pb::Type_set_range);
+}
+
+// A sheet's cells go into the model file as bytes, one at a time; those bytes are the revision of
+// its whole command as a message, whatever the lengths of the messages around the cells.
+TEST(DocUtils, ASheetsCellsGiveTheBytesOfItsWholeCommand) {
+  for (const int rows : {1, 40, 3000}) {
+    SCOPED_TRACE(rows);
+    const std::shared_ptr<core::sheet::Workbook> workbook = OneSheet();
+    core::sheet::Worksheet& sheet = *workbook->mutable_sheet_manager().GetWorksheetById("sheet1");
+    core::sheet::ValueStore& values = workbook->mutable_value_store();
+    const std::string long_text(300, 'x');
+    for (int row = 3; row < 3 + rows; ++row) {
+      sheet.SetCellData(row, 0, {model::STCellType_string, values.SetString(long_text), 0});
+      sheet.SetCellData(row, 1, {model::STCellType_number, values.numbers.Add(row * 0.5), 0});
+      sheet.SetCellData(row, 3,
+                        {model::STCellType_string, values.SetString(std::to_string(row)), 0});
+    }
+    ErrorOr<pb::FileData> file = DocToCmds(workbook);
+    ASSERT_TRUE(file.ok()) << file.ToString();
+
+    core::permission::pb::PermissionInfo everything;
+    everything.set_file_permission(3);
+    const api::sheet::collab::FileDataContext context(api::sheet::collab::FileDataOptions{
+        .permission = std::make_shared<core::sheet::SheetPermission>(everything, workbook)});
+    core::sheet::SheetCommand whole(core::sheet::command::pb::Keyframe);
+    core::sheet::SerializeSheet(*workbook, "sheet1", core::sheet::SerializeOptions(), whole);
+    api::sheet::collab::SerializeAndProcessSetRangeMutation(sheet, context, whole);
+    api::sheet::pb::Revision revision;
+    revision.mutable_commands()->AddAllocated(whole.ReleaseData().release());
+    EXPECT_EQ(file->sheets().at("sheet1"), revision.SerializeAsString());
+  }
 }
 
 TEST(DocUtils, SheetsComeBackFromTheModelFile) {

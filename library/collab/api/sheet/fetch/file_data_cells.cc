@@ -151,9 +151,13 @@ class DeltaStores {
 
 void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet,
                                          const FileDataContext& context,
-                                         core::sheet::SheetCommand& command) {
+                                         core::sheet::SheetCommand& command,
+                                         const CellEntrySink& take_cell) {
   DeltaStores stores(worksheet.value_store(), worksheet.xf_store());
   auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
+  // The one entry that is reused for every cell when they go to `take_cell`.
+  CellDeltaAtPosition taken;
+  int64_t cells_taken = 0;
   core::sheet::Rect bounds = core::sheet::Rect::Empty();
   const auto add = [&](int64_t row, int64_t col) {
     const auto r = static_cast<int32_t>(row);
@@ -164,7 +168,7 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     const auto validation = worksheet.GetDataValidation(r, c);
     const auto cf_result = worksheet.GetCfResult(r, c);
     // Written in place; a cell that brings nothing gives its entry back for the next one.
-    CellDeltaAtPosition& position = *positions->Add();
+    CellDeltaAtPosition& position = take_cell ? taken : *positions->Add();
     CellDelta& delta = *position.mutable_cell_delta();
     const bool viewable =
         context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
@@ -201,12 +205,20 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
       if (cf_result != nullptr) *delta.mutable_conditional_formatting_result() = *cf_result;
     }
     if (delta.ByteSizeLong() == 0) {
-      positions->RemoveLast();
+      if (take_cell) {
+        taken.Clear();
+      } else {
+        positions->RemoveLast();
+      }
       return;
     }
     position.set_row_index(r);
     position.set_col_index(c);
     bounds.Combine({row, col});
+    if (!take_cell) return;
+    take_cell(taken);
+    taken.Clear();
+    ++cells_taken;
   };
   // Every cell that holds a value or a side record, rows first: a validation, a link or an
   // extended kind may stand on a cell without a value. The grids' own walks visit their stored
@@ -225,7 +237,7 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   if (!std::ranges::is_sorted(cells)) std::ranges::sort(cells);
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   for (const auto& [row, col] : cells) add(row, col);
-  if (positions->empty()) return;
+  if (positions->empty() && cells_taken == 0) return;
   auto [values, formats] = stores.Generate();
   command.AddMutation<core::sheet::SetRangeMutation>(core::sheet::GridRange(worksheet.id(), bounds),
                                                      std::move(positions), std::move(formats),
