@@ -31,64 +31,41 @@ std::string RevisionOf(core::sheet::SheetCommand& command) {
   return bytes;
 }
 
-void AppendVarint(std::string& bytes, uint64_t value) {
-  while (value >= 0x80) {
-    bytes.push_back(static_cast<char>(value | 0x80));
-    value >>= 7;
-  }
-  bytes.push_back(static_cast<char>(value));
-}
-
-// The key of a length-delimited field.
-void AppendKey(std::string& bytes, int field) {
-  constexpr uint64_t kLengthDelimited = 2;
-  AppendVarint(bytes, (static_cast<uint64_t>(field) << 3) | kLengthDelimited);
-}
-
-// Appends one cell entry of a set-range mutation as the wire writes it there.
-void AppendCellEntry(std::string& cells,
-                     const core::sheet::mutation::pb::CellDeltaAtPosition& entry) {
-  AppendKey(cells,
-            core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber);
-  AppendVarint(cells, entry.ByteSizeLong());
-  entry.AppendToString(&cells);
-}
-
-// The bytes that RevisionOf gives for `command` once its last mutation, a set range, holds the
-// entries `cells` (as AppendCellEntry writes them) after its own.
+// The bytes that RevisionOf gives for `command` once its last mutation, the set range of its
+// cells, holds the value table and the cells of `tail`.
 //
 // Each message on the way down ends with the field that leads to the cells, the highest numbered
 // one it holds: the revision's command, the command's last mutation, the mutation's set range and
-// the set range's entries. So the bytes are those of the messages without the cells, each
-// followed by its last field, longer by the cells.
-std::string RevisionWithCells(core::sheet::SheetCommand& command, std::string cells) {
+// the set range's cells. So the bytes are those of the messages without the cells, each followed
+// by the head of its last field, and then the cells.
+std::string RevisionWithCells(core::sheet::SheetCommand& command,
+                              api::sheet::collab::SetRangeTail tail) {
+  using api::sheet::collab::AppendFieldHead;
   const std::unique_ptr<core::sheet::SheetCommandData> data = command.ReleaseData();
   const std::unique_ptr<core::sheet::mutation::pb::MutationData> mutation(
       data->mutable_mutations()->ReleaseLast());
   const std::unique_ptr<core::sheet::mutation::pb::SetRangeMutationData> range(
       mutation->release_set_range());
-  std::string tail = range->SerializeAsString();
-  tail += cells;
-  cells = {};
-  const auto enclose = [](std::string& out, const google::protobuf::MessageLite& head, int field,
-                          size_t size) {
-    head.AppendToString(&out);
-    AppendKey(out, field);
-    AppendVarint(out, size);
-  };
-  std::string mutation_head;
-  enclose(mutation_head, *mutation, core::sheet::mutation::pb::MutationData::kSetRangeFieldNumber,
-          tail.size());
-  std::string command_head;
-  enclose(command_head, *data, core::sheet::SheetCommandData::kMutationsFieldNumber,
-          mutation_head.size() + tail.size());
+  range->clear_value_delta();
+  std::string range_head = range->SerializeAsString();
+  range_head += tail.values;
+  tail.values = {};
+  const size_t range_size = range_head.size() + tail.cells.size();
+  std::string mutation_head = mutation->SerializeAsString();
+  AppendFieldHead(mutation_head, core::sheet::mutation::pb::MutationData::kSetRangeFieldNumber,
+                  range_size);
+  const size_t mutation_size = mutation_head.size() + range_size;
+  std::string command_head = data->SerializeAsString();
+  AppendFieldHead(command_head, core::sheet::SheetCommandData::kMutationsFieldNumber,
+                  mutation_size);
   std::string bytes;
-  bytes.reserve(command_head.size() + mutation_head.size() + tail.size() + 16);
-  AppendKey(bytes, api::sheet::pb::Revision::kCommandsFieldNumber);
-  AppendVarint(bytes, command_head.size() + mutation_head.size() + tail.size());
+  AppendFieldHead(bytes, api::sheet::pb::Revision::kCommandsFieldNumber,
+                  command_head.size() + mutation_size);
+  bytes.reserve(bytes.size() + command_head.size() + mutation_size);
   bytes += command_head;
   bytes += mutation_head;
-  bytes += tail;
+  bytes += range_head;
+  bytes += tail.cells;
   return bytes;
 }
 
@@ -180,19 +157,16 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
     const std::shared_ptr<core::sheet::Sheet> sheet = sheets.GetSheetByIndex(i);
     core::sheet::SheetCommand command(core::sheet::command::pb::Keyframe);
     core::sheet::SerializeSheet(*workbook, sheet->id(), serialize, command);
-    // The cells go to bytes as they are made: as messages they would take many times the room.
-    std::string cells;
+    // The cells and their values go to bytes as they are made: as messages they would take
+    // many times the room.
+    api::sheet::collab::SetRangeTail cells;
     if (const std::shared_ptr<core::sheet::Worksheet> worksheet =
             sheets.GetWorksheetById(sheet->id())) {
-      api::sheet::collab::SerializeAndProcessSetRangeMutation(
-          *worksheet, context, command,
-          [&cells](const core::sheet::mutation::pb::CellDeltaAtPosition& entry) {
-            AppendCellEntry(cells, entry);
-          });
+      api::sheet::collab::SerializeAndProcessSetRangeMutation(*worksheet, context, command, &cells);
     }
     if (command.mutations().empty() || file->sheets().contains(sheet->id())) continue;
     (*file->mutable_sheets())[sheet->id()] =
-        cells.empty() ? RevisionOf(command) : RevisionWithCells(command, std::move(cells));
+        cells.values.empty() ? RevisionOf(command) : RevisionWithCells(command, std::move(cells));
   }
   for (api::sheet::pb::SheetInfo& info : GetSheetInfos(*workbook)) {
     *file->add_sheet_infos() = std::move(info);

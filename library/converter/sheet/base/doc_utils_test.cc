@@ -84,6 +84,16 @@ TEST(DocUtils, ASheetsCellsGiveTheBytesOfItsWholeCommand) {
       sheet.SetCellData(row, 1, {model::STCellType_number, values.numbers.Add(row * 0.5), 0});
       sheet.SetCellData(row, 3,
                         {model::STCellType_string, values.SetString(std::to_string(row)), 0});
+      // A formula of its own every row, and one that every tenth row shares.
+      model::CTFormulaCalcData calc;
+      calc.mutable_formula_pr()->mutable_character_data()->set_value("A" +
+                                                                     std::to_string(row % 10));
+      model::CTCellFormulaZuds formula;
+      formula.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
+      formula.mutable_formula_result()->set_type(model::STCellValueType_number);
+      formula.mutable_formula_result()->mutable_value_id()->set_value(
+          values.numbers.Add(row % 3 == 0 ? 7 : row * 1.25));
+      sheet.SetCellData(row, 4, {model::STCellType_formula, values.formulas.Set(formula), 0});
     }
     ErrorOr<pb::FileData> file = DocToCmds(workbook);
     ASSERT_TRUE(file.ok()) << file.ToString();

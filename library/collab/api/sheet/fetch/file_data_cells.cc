@@ -1,6 +1,7 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/store/append_log.h"
+#include "collab/core/sheet/store/pb_store.h"
 
 namespace brevane::docs::api::sheet::collab {
 namespace {
@@ -18,6 +21,39 @@ using core::sheet::ValueStore;
 using core::sheet::XfStore;
 using core::sheet::mutation::pb::CellDelta;
 using core::sheet::mutation::pb::CellDeltaAtPosition;
+using core::sheet::mutation::pb::ValueDelta;
+
+void AppendVarint(std::string& out, uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<char>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<char>(value));
+}
+
+// The records of one repeated field of the value table, each kept once, as its bytes: the same
+// ids as a PbStore gives, without a message and a key per record.
+class RecordBytes {
+ public:
+  // The id of the record equal to `record`, adding it when new.
+  int32_t Intern(const google::protobuf::MessageLite& record) {
+    // The key of a record is its deterministic encoding, which is also its plain one: the
+    // mirror messages have no maps.
+    std::string bytes = core::sheet::EncodeKey(record);
+    if (const std::optional<int32_t> id = records_.Find(bytes)) return *id;
+    return records_.Append(std::move(bytes));
+  }
+
+  // Appends every record, in id order, as entries of the repeated field `field`.
+  void AppendTo(std::string& out, int field) const {
+    for (size_t id = 0; id < records_.size(); ++id) {
+      AppendLengthDelimited(out, field, records_[id]);
+    }
+  }
+
+ private:
+  core::sheet::AppendLog<std::string, true> records_;
+};
 
 // Copies values and formats of the workbook's stores into the mutation's own, each once.
 class DeltaStores {
@@ -55,7 +91,7 @@ class DeltaStores {
 
   std::optional<int32_t> Validation(int32_t id) {
     if (!source_values_.data_validations.Exists(id)) return std::nullopt;
-    return values_->data_validations.Set(source_values_.data_validations.Get(id));
+    return validations_.Intern(source_values_.data_validations.Get(id));
   }
 
   // The id of a copy of the workbook's format `id` over the mutation's style tables.
@@ -98,11 +134,19 @@ class DeltaStores {
     return formats_->SetXf(fill_only);
   }
 
-  // The value and style tables, in store order.
-  std::pair<std::unique_ptr<core::sheet::ValueDelta>, std::unique_ptr<core::sheet::XfDelta>>
-  Generate() const {
-    core::sheet::CellDeltaBuilder dump(values_, formats_);
-    return {dump.GenerateValueDelta(), dump.GenerateXfDelta()};
+  // The style table, in store order.
+  std::unique_ptr<core::sheet::XfDelta> GenerateXfDelta() const {
+    return core::sheet::CellDeltaBuilder(values_, formats_).GenerateXfDelta();
+  }
+
+  // The value table as the wire writes a ValueDelta, in store order.
+  std::string ValueDeltaBytes() const {
+    std::string bytes =
+        core::sheet::CellDeltaBuilder(values_, formats_).GenerateValueDelta()->SerializeAsString();
+    formulas_.AppendTo(bytes, ValueDelta::kFormulasFieldNumber);
+    calc_datas_.AppendTo(bytes, ValueDelta::kFormulaCalcDatasFieldNumber);
+    validations_.AppendTo(bytes, ValueDelta::kDataValidationsFieldNumber);
+    return bytes;
   }
 
  private:
@@ -125,12 +169,12 @@ class DeltaStores {
       const int32_t data = formula.formula_calc_data_id().value();
       if (source_values_.formula_calc_datas.Exists(data)) {
         formula.mutable_formula_calc_data_id()->set_value(
-            values_->formula_calc_datas.Set(source_values_.formula_calc_datas.Get(data)));
+            calc_datas_.Intern(source_values_.formula_calc_datas.Get(data)));
       } else {
         formula.clear_formula_calc_data_id();
       }
     }
-    return values_->formulas.Set(formula);
+    return formulas_.Intern(formula);
   }
 
   // The stores of strings and numbers that a result's value id names.
@@ -142,20 +186,35 @@ class DeltaStores {
 
   const ValueStore& source_values_;
   const XfStore& source_formats_;
+  // Texts, rich texts and numbers; the records of formulas and validations are kept apart, as
+  // the bytes that the value table holds.
   std::shared_ptr<ValueStore> values_ = std::make_shared<ValueStore>();
+  RecordBytes formulas_;
+  RecordBytes calc_datas_;
+  RecordBytes validations_;
   std::shared_ptr<XfStore> formats_ = std::make_shared<XfStore>();
   std::unordered_map<int32_t, int32_t> xf_ids_;
 };
 
 }  // namespace
 
+void AppendFieldHead(std::string& out, int field, size_t size) {
+  constexpr uint64_t kLengthDelimited = 2;
+  AppendVarint(out, (static_cast<uint64_t>(field) << 3) | kLengthDelimited);
+  AppendVarint(out, size);
+}
+
+void AppendLengthDelimited(std::string& out, int field, std::string_view bytes) {
+  AppendFieldHead(out, field, bytes.size());
+  out.append(bytes);
+}
+
 void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet,
                                          const FileDataContext& context,
-                                         core::sheet::SheetCommand& command,
-                                         const CellEntrySink& take_cell) {
+                                         core::sheet::SheetCommand& command, SetRangeTail* tail) {
   DeltaStores stores(worksheet.value_store(), worksheet.xf_store());
   auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
-  // The one entry that is reused for every cell when they go to `take_cell`.
+  // The one entry that is reused for every cell when they go to `tail`.
   CellDeltaAtPosition taken;
   int64_t cells_taken = 0;
   core::sheet::Rect bounds = core::sheet::Rect::Empty();
@@ -168,7 +227,7 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     const auto validation = worksheet.GetDataValidation(r, c);
     const auto cf_result = worksheet.GetCfResult(r, c);
     // Written in place; a cell that brings nothing gives its entry back for the next one.
-    CellDeltaAtPosition& position = take_cell ? taken : *positions->Add();
+    CellDeltaAtPosition& position = tail ? taken : *positions->Add();
     CellDelta& delta = *position.mutable_cell_delta();
     const bool viewable =
         context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
@@ -205,7 +264,7 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
       if (cf_result != nullptr) *delta.mutable_conditional_formatting_result() = *cf_result;
     }
     if (delta.ByteSizeLong() == 0) {
-      if (take_cell) {
+      if (tail) {
         taken.Clear();
       } else {
         positions->RemoveLast();
@@ -215,8 +274,11 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     position.set_row_index(r);
     position.set_col_index(c);
     bounds.Combine({row, col});
-    if (!take_cell) return;
-    take_cell(taken);
+    if (!tail) return;
+    AppendLengthDelimited(
+        tail->cells,
+        core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
+        taken.SerializeAsString());
     taken.Clear();
     ++cells_taken;
   };
@@ -238,9 +300,17 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   for (const auto& [row, col] : cells) add(row, col);
   if (positions->empty() && cells_taken == 0) return;
-  auto [values, formats] = stores.Generate();
+  auto values = std::make_unique<ValueDelta>();
+  if (tail) {
+    AppendLengthDelimited(tail->values,
+                          core::sheet::mutation::pb::SetRangeMutationData::kValueDeltaFieldNumber,
+                          stores.ValueDeltaBytes());
+  } else {
+    // The value table reads back whole: it holds no maps, whose order could change.
+    (void)values->ParseFromString(stores.ValueDeltaBytes());
+  }
   command.AddMutation<core::sheet::SetRangeMutation>(core::sheet::GridRange(worksheet.id(), bounds),
-                                                     std::move(positions), std::move(formats),
+                                                     std::move(positions), stores.GenerateXfDelta(),
                                                      std::move(values));
 }
 

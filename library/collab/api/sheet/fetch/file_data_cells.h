@@ -2,7 +2,9 @@
 // mutation whose value and style tables hold only what its cells use.
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "collab/api/sheet/fetch/file_data_options.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
@@ -10,18 +12,28 @@
 
 namespace brevane::docs::api::sheet::collab {
 
+// Where the value table and the cells of a set-range mutation go as bytes, as the wire writes
+// them after the mutation's other fields: a large sheet's cells and records need never be held
+// as messages at once.
+struct SetRangeTail {
+  std::string values;  // The value table, as the whole field.
+  std::string cells;   // The cell entries, as the repeated field's entries.
+};
+
 // Appends the set-range mutation of every stored cell of `worksheet`, rows first, when it has
 // any. Values and formats are copied, not shared, so the mutation stands on its own; a cell the
 // user cannot view keeps only its fill when `not_viewable_range` is set.
 //
-// With `take_cell`, each cell's entry goes to it, in order, as soon as it is made, and the
-// mutation keeps none: a large sheet's entries need never be held at once. The entry is valid
-// only during the call.
-using CellEntrySink =
-    std::function<void(const core::sheet::mutation::pb::CellDeltaAtPosition& entry)>;
+// With `tail`, the mutation holds an empty value table and no cells, and `tail` receives them:
+// the mutation's bytes without its value table, followed by `tail->values` and `tail->cells`, are
+// the bytes of the whole mutation.
 void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet,
                                          const FileDataContext& context,
                                          core::sheet::SheetCommand& command,
-                                         const CellEntrySink& take_cell = nullptr);
+                                         SetRangeTail* tail = nullptr);
+
+// Wire format pieces: the head of a length-delimited field of `size` bytes, and a whole one.
+void AppendFieldHead(std::string& out, int field, size_t size);
+void AppendLengthDelimited(std::string& out, int field, std::string_view bytes);
 
 }  // namespace brevane::docs::api::sheet::collab
