@@ -28,15 +28,12 @@ WORKERS = 3
 PAGE_BY_CONTENT = "a file that opens with an HTML table is read as a page: content tells the kind"
 BLANK = "a link target's %20 is read as a blank"
 NO_TARGET = "an empty link target makes no link"
-LINK_STYLE = "the text of a link takes the link's style alone, not the formatting inside it"
 BARE_ADDRESS = "the autolink extension links bare web and mail addresses"
 EXPECTED_DIFFERENCES = {
     118: PAGE_BY_CONTENT, 119: PAGE_BY_CONTENT, 130: PAGE_BY_CONTENT, 159: PAGE_BY_CONTENT,
     160: PAGE_BY_CONTENT,
     164: BLANK, 498: BLANK, 511: BLANK,
     169: NO_TARGET, 495: NO_TARGET, 496: NO_TARGET, 575: NO_TARGET,
-    442: LINK_STYLE, 524: LINK_STYLE, 538: LINK_STYLE, 562: LINK_STYLE, 566: LINK_STYLE,
-    567: LINK_STYLE,
     610: BARE_ADDRESS, 614: BARE_ADDRESS, 616: BARE_ADDRESS, 619: BARE_ADDRESS,
     620: BARE_ADDRESS,
     653: "raw HTML is left out, also the tags that the extension would show as text",

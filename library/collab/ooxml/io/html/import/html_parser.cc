@@ -201,11 +201,8 @@ void HtmlParser::EmitText(std::string_view text) {
 bool HtmlParser::HandleChildElement(const std::string& name, const GumboNode* node, size_t depth) {
   if (name == "li") return HandleChildElementOfLi(node, depth);
   if (name == "a") {
-    // A link holds its text and its pictures, so that a picture keeps its link.
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-      HandleInlineElement(ChildAt(node, i), /*keep_pictures=*/true);
-    }
+    // A link holds its text, formatted, and its pictures.
+    HandleChildElementCommon(node, 0, depth);
     return false;
   }
   if (name == "tr") {
@@ -305,7 +302,7 @@ void HtmlParser::HandleChildElementOfStyle(const GumboNode* node) {
   }
 }
 
-void HtmlParser::HandleInlineElement(const GumboNode* node, bool keep_pictures) {
+void HtmlParser::HandleInlineElement(const GumboNode* node) {
   // A stack of its own, as a reduced element may nest as deep as the page does.
   std::vector<const GumboNode*> pending = {node};
   while (!pending.empty()) {
@@ -313,8 +310,7 @@ void HtmlParser::HandleInlineElement(const GumboNode* node, bool keep_pictures) 
     pending.pop_back();
     // An input has no content to reduce to: it is kept, so that a task list item's checkbox
     // reaches its handler.
-    if (!IsElement(next) || next->v.element.tag == GUMBO_TAG_INPUT ||
-        (keep_pictures && next->v.element.tag == GUMBO_TAG_IMG)) {
+    if (!IsElement(next) || next->v.element.tag == GUMBO_TAG_INPUT) {
       ParseInternal(next, {}, 0);
       continue;
     }

@@ -52,8 +52,8 @@ class HtmlParser {
   bool HandleChildElementOfLi(const GumboNode* node, size_t depth);
   void HandleChildElementOfTr(const GumboNode* node, size_t depth);
   void HandleChildElementOfStyle(const GumboNode* node);
-  // The texts below `node` only, in order; with `keep_pictures` its pictures as well.
-  void HandleInlineElement(const GumboNode* node, bool keep_pictures = false);
+  // The texts below `node` only, in order.
+  void HandleInlineElement(const GumboNode* node);
   void Emit(std::shared_ptr<HtmlEvent> event) { parser_callback_(std::move(event)); }
 
   GumboOutput* output_ = nullptr;

@@ -47,9 +47,9 @@ TEST(HtmlParserTest, ShapesTheEventStream) {
   const Case cases[] = {
       {"<p>a</p>", {"+p", "'a'", "-p"}},
       {"<a href=x></a>", {}},
-      // A link holds its text and its pictures.
-      {"<a href=x><b>x</b><img src=y></a>", {"+a", "'x'", "+img", "-img", "-a"}},
-      {"<a href=x><span><img src=y></span></a>", {"+a", "+img", "-img", "-a"}},
+      // A link holds its text, formatted, its line breaks and its pictures.
+      {"<a href=x><b>x</b><br><img src=y></a>",
+       {"+a", "+b", "'x'", "-b", "+br", "-br", "+img", "-img", "-a"}},
       {"<table><colgroup><col></colgroup><tr><td>a</td></tr></table>",
        {"+table", "+tbody", "+tr", "+td", "'a'", "-td", "-tr", "-tbody", "-table"}},
       {"<table><tr> <td><p>a</p></td> </tr></table>",
