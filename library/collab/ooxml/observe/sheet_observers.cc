@@ -97,7 +97,10 @@ std::string GetReplaceUnicodeString(const std::string& text) {
   return out;
 }
 
-std::string EscapeSheetText(std::string_view text) {
+namespace {
+
+// The escaped form of `text`, or nothing when it needs no escape.
+std::optional<std::string> EscapedSheetText(std::string_view text) {
   const auto needs_escape = [&](size_t i) -> std::optional<char16_t> {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return byte;
@@ -126,9 +129,15 @@ std::string EscapeSheetText(std::string_view text) {
     done = i + (*unit >= 0xFFFE ? 3 : 1);
     i = done - 1;
   }
-  if (done == 0) return std::string(text);
+  if (done == 0) return std::nullopt;
   out.append(text, done, std::string_view::npos);
   return out;
+}
+
+}  // namespace
+
+std::string EscapeSheetText(std::string_view text) {
+  return EscapedSheetText(text).value_or(std::string(text));
 }
 
 void HandleXmlSpaceWithTElement(const TreeNodePtr& element, std::string_view prefix) {
@@ -165,7 +174,9 @@ void EscapeTexts(const TreeNodePtr& element, std::string_view text_name,
                  std::string_view run_name) {
   for (const TreeNodePtr& child : element->children) {
     if (child->name == text_name) {
-      child->text = EscapeSheetText(child->text);
+      if (std::optional<std::string> escaped = EscapedSheetText(child->text)) {
+        child->text = std::move(*escaped);
+      }
     } else if (child->name == run_name) {
       EscapeTexts(child, text_name, run_name);
     }

@@ -84,6 +84,19 @@ class Items {
 // Most elements that have children have a few, so the first child makes room for that many.
 constexpr size_t kFirstChildren = 4;
 
+// A text longer than this moves from the walk's buffer into the tree; a shorter one is copied, so
+// that the buffer keeps its room for the next.
+constexpr size_t kMovedText = 4096;
+
+void TakeText(std::string& buffer, std::string& text) {
+  if (buffer.size() > kMovedText) {
+    text = std::move(buffer);
+    buffer = std::string();
+  } else {
+    text = buffer;
+  }
+}
+
 void AddChild(const TreeNodePtr& target, TreeNodePtr element) {
   if (target->children.empty()) target->children.reserve(kFirstChildren);
   AppendChild(target, std::move(element));
@@ -201,7 +214,7 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
     text_.clear();
     if (Text(node, message, items, items.Next(node, message), text_) != kDone) return kFailed;
     TreeNodePtr element = MakeNode(QualifiedName(node));
-    element->text = text_;
+    TakeText(text_, element->text);
     items.Advance(*node.field);
     Count(node.ns_id);
     AddChild(target, std::move(element));
@@ -283,7 +296,7 @@ ResultType ExportWalk::SimpleContent(const Node& node, Message& message, TreeNod
     context_->AddErrorNode(target, "[chars]");
     return kFailed;
   }
-  target->text = text_;
+  TakeText(text_, target->text);
   return kDone;
 }
 

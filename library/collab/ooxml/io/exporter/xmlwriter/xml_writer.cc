@@ -61,6 +61,14 @@ void Escape(std::string& out, std::string_view text, bool in_attribute) {
   out.append(text.substr(done));
 }
 
+// The end of the first piece of `text` of at most `size` bytes that does not cut a UTF-8
+// character, so that no piece begins inside one.
+size_t CharacterEnd(std::string_view text, size_t size) {
+  size_t end = size;
+  while (end > size - 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
 void DeclareNamespaces(std::string& out, const TreeNode& root) {
   for (const NamespaceBinding& binding : *root.namespaces) {
     const std::string name = binding.prefix.empty() ? "xmlns" : "xmlns:" + binding.prefix;
@@ -113,7 +121,15 @@ ErrorRef XmlWriter::WriteImpl(const TreeNode& node, bool root) {
   }
   pending_ += '>';
   for (const TreeNodePtr& child : node.children) RETURN_IF_ERROR(WriteImpl(*child, false));
-  XmlStringEscape(pending_, node.text);
+  // A long text goes out in pieces, so that it is never held twice over.
+  std::string_view text = node.text;
+  while (text.size() > kWriteSize) {
+    const size_t end = CharacterEnd(text, kWriteSize);
+    XmlStringEscape(pending_, text.substr(0, end));
+    text.remove_prefix(end);
+    RETURN_IF_ERROR(Drain());
+  }
+  XmlStringEscape(pending_, text);
   pending_.append("</").append(node.name) += '>';
   return {};
 }

@@ -71,5 +71,26 @@ TEST(XmlWriterTest, RandomTreesReadBackEqual) {
   }
 }
 
+// A text longer than what the writer gathers goes out in pieces; a character that XML cannot hold
+// is dropped wherever the pieces meet it, and nothing else is changed.
+TEST(XmlWriterTest, ALongTextComesBackWholeAcrossItsPieces) {
+  for (const size_t at : {(64u << 10) - 2, (64u << 10) - 1, 64u << 10, 100'000u}) {
+    std::string text(200'000, 'x');
+    text.replace(at, 3, "\xEF\xBF\xBE");
+    text.replace(at + 7, 4, "\xF0\x9F\x98\x80");
+    auto root = MakeNode("x:t");
+    root->namespaces = NamespaceMap::Make({{"x", xmlns::kSheetMain}});
+    root->text = text;
+    nio::Buffer buffer;
+    ASSERT_TRUE(XmlWriter(buffer.AsSink()).Write(*root).ok());
+    importer::EventStream stream(buffer.AsSource());
+    importer::TreeBuilder builder;
+    const TreeNodePtr read = builder.ReadRoot(stream);
+    ASSERT_TRUE(stream.error().ok()) << at;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text, text.erase(at, 3)) << at;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter

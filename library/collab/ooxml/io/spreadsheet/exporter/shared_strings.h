@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "bedrock/text/string_map.h"
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/exporter/visitor/visitor.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -21,11 +21,11 @@ namespace brevane::docs::ooxml::exporter::sheet {
 
 // Plain texts take ids 0 to P-1 in the order of the value store's text list, equal texts one id;
 // rich texts continue from P in the order of its rich text list, equal encodings one id. A rich
-// text never shares an id with a plain one.
+// text never shares an id with a plain one. The cache refers to the texts where the value store
+// keeps them, so a text is not held again however long it is.
 class SharedStringsCache final : public Extra {
  public:
-  // Reads the value store's lists once, by index: they must not change while the package is
-  // written.
+  // The value store's lists must neither change nor go while the package is written.
   SharedStringsCache(size_t string_count,
                      const std::function<const std::string&(size_t)>& string_at, size_t rich_count,
                      const std::function<const model::CTRst&(size_t)>& rich_at);
@@ -40,17 +40,18 @@ class SharedStringsCache final : public Extra {
   std::optional<int32_t> GetSharedRichStringId(const model::CTRst& rich) const;
 
   // In id order.
-  const std::vector<std::string>& strings() const { return strings_; }
-  const std::vector<model::CTRst>& rich_strings() const { return rich_strings_; }
+  const std::vector<std::string_view>& strings() const { return strings_; }
+  const std::vector<const model::CTRst*>& rich_strings() const { return rich_strings_; }
 
  private:
   // By the store's string and rich string indices.
   std::vector<int32_t> ids_of_strings_;
   std::vector<int32_t> ids_of_rich_strings_;
-  StringMap<int32_t> string_ids_;
-  std::vector<std::string> strings_;
-  StringMap<int32_t> rich_string_ids_;  // By the encoding of the rich text.
-  std::vector<model::CTRst> rich_strings_;
+  std::unordered_map<std::string_view, int32_t> string_ids_;
+  std::vector<std::string_view> strings_;
+  // By a hash of the encoding of the rich text.
+  std::unordered_multimap<size_t, int32_t> rich_string_ids_;
+  std::vector<const model::CTRst*> rich_strings_;
 };
 
 // xl/sharedStrings.xml, from the cache that the workbook part made: 15021 "invalid shared string

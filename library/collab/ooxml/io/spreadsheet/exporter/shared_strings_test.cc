@@ -43,6 +43,22 @@ TEST(SharedStrings, PlainTextsComeFirstAndRichTextsAfter) {
   EXPECT_EQ(cache->GetSharedRichStringId(Rich({"x"})), std::nullopt);
 }
 
+// Rich texts far longer than the blocks their encodings are hashed in still share an id exactly
+// when their encodings are equal.
+TEST(SharedStrings, LongRichTextsShareAnIdOnlyWhenEqual) {
+  const std::string text(50'000, 'x');
+  const std::vector<model::CTRst> riches = {Rich({text, "a"}), Rich({text, "b"}), Rich({text, "a"}),
+                                            Rich({text + "a"})};
+  const auto cache = Cache({}, riches);
+  EXPECT_EQ(cache->GetRichStringId(0), 0);
+  EXPECT_EQ(cache->GetRichStringId(1), 1);
+  EXPECT_EQ(cache->GetRichStringId(2), 0);
+  EXPECT_EQ(cache->GetRichStringId(3), 2);
+  EXPECT_EQ(cache->GetSharedRichStringId(Rich({text, "b"})), 1);
+  EXPECT_EQ(cache->rich_strings().size(), 3u);
+  EXPECT_EQ(cache->rich_strings()[1], &riches[1]);
+}
+
 // The part reads nothing of the document but its kind.
 class NoDocument final : public core::Docs {
  public:
