@@ -2,21 +2,22 @@
 a package that open again, or an error code that is not a crash. A job that answers success keeps
 what the file says: it never drops content that it could not read and calls that a success."""
 
+import json
 import pathlib
 import shutil
 import tempfile
 import time
 import unittest
 import zipfile
+from xml.sax.saxutils import quoteattr
 
 import corpus
 from hostile_test import CRASHES, job
-from program import BYTES, EXPORT, IMPORT, W2W
+from program import BYTES, EXPORT, IMPORT, W2W, _encode_varint, _varint, judge, protobuf_field
 
 SHEET = 1
 SECONDS = 20
 BYTES_BUDGET = 1 << 30
-BIG_CELL_BYTES_BUDGET = 3 << 29
 DEPTH = 100_000
 
 RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -38,9 +39,11 @@ def worksheet(rows, after=""):
             "</worksheet>")
 
 
-def files_of(sheets, shared=None, styles=None, comments=None):
-    """The parts of a workbook of `sheets` (worksheet texts); the shared strings, the styles and
-    the first sheet's comments are written when given."""
+def files_of(sheets, shared=None, styles=None, comments=None, names=None, defined=""):
+    """The parts of a workbook of `sheets` (worksheet texts), named S1, S2... or by `names`; the
+    shared strings, the styles, the first sheet's comments and the `defined` names (their
+    elements) are written when given."""
+    names = names or [f"S{n}" for n in range(1, len(sheets) + 1)]
     overrides = [("/xl/workbook.xml", "spreadsheetml.sheet.main+xml")]
     overrides += [(f"/xl/worksheets/sheet{n}.xml", "spreadsheetml.worksheet+xml")
                   for n in range(1, len(sheets) + 1)]
@@ -67,8 +70,9 @@ def files_of(sheets, shared=None, styles=None, comments=None):
     files["xl/_rels/workbook.xml.rels"] = relationships(*book_rels)
     files["xl/workbook.xml"] = (
         f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
-        + "".join(f'<sheet name="S{n}" sheetId="{n}" r:id="s{n}"/>' for n in range(1, len(sheets) + 1))
-        + "</sheets></workbook>")
+        + "".join(f'<sheet name={quoteattr(name)} sheetId="{n}" r:id="s{n}"/>'
+                  for n, name in enumerate(names, 1))
+        + f"</sheets>{defined}</workbook>")
     return files
 
 
@@ -110,6 +114,105 @@ STYLES_ONE = (f'<styleSheet xmlns="{MAIN}"><fonts count="1"><font><sz val="11"/>
               '<borders count="1"><border/></borders><cellXfs count="1"><xf fontId="0" fillId="0" '
               'borderId="0"/></cellXfs></styleSheet>')
 GOOD_ROW = row(1, cell("A1", "<v>1</v>"), cell("B1", "<v>0</v>", "s"))
+
+
+# Where a model file keeps what the cases below change: the fields of a FileData, a Revision, a
+# Command and a MutationData, and of the mutations' data.
+WORKBOOK_MUTATIONS = (1, 1, 5)
+SHEET_MUTATIONS = (2, 2, 1, 5)
+INSERT_SHEET_NAME = WORKBOOK_MUTATIONS + (2, 5)
+SHEET_METADATA_NAME = SHEET_MUTATIONS + (5, 4)
+SHEET_INFO_NAME = (3, 4)
+ADD_DRAWING = WORKBOOK_MUTATIONS + (9,)
+ADD_TABLE = WORKBOOK_MUTATIONS + (44,)
+ADD_WORKBOOK_RANGE = WORKBOOK_MUTATIONS + (27,)
+RANGE_ID, RANGE_TYPE = 3, 5
+CHART_RANGE, FILTER_RANGE = 4, 2
+SET_RANGE_VALUES = SHEET_MUTATIONS + (19, 5)
+STRINGS, RICH_STRINGS = 1, 2
+
+WRITE_CHARTED_WORKBOOK = r"""
+import openpyxl, sys
+from openpyxl.chart import BarChart, Reference
+from openpyxl.worksheet.table import Table
+w = openpyxl.Workbook()
+s = w.active
+s.title = "Data"
+for row in (("name", "count"), ("one", 1), ("two", 2)):
+    s.append(row)
+chart = BarChart()
+chart.add_data(Reference(s, min_col=2, min_row=1, max_row=3), titles_from_data=True)
+s.add_chart(chart, "D2")
+s.add_table(Table(displayName="Counts", ref="A1:B3"))
+w.create_sheet("Other")["A1"] = "=SUM(Data!B2:B3)"
+w.save(sys.argv[1])
+"""
+
+
+def fields(data):
+    """The fields of protobuf bytes, in order, as (number, wire type, the field's bytes)."""
+    at, out = 0, []
+    while at < len(data):
+        start = at
+        key, at = _varint(data, at)
+        if key & 7 == 0:
+            _, at = _varint(data, at)
+        elif key & 7 == 2:
+            length, at = _varint(data, at)
+            at += length
+        else:
+            at += {1: 8, 5: 4}[key & 7]
+        out.append((key >> 3, key & 7, data[start:at]))
+    return out
+
+
+def rewritten(data, path, change):
+    """`data` with every message at `path` (field numbers, from the outside in) replaced by what
+    `change` makes of its bytes, or left out where that is None."""
+    out = b""
+    for number, wire, raw in fields(data):
+        if number != path[0] or wire != 2:
+            out += raw
+            continue
+        inner = payload(raw)
+        inner = change(inner) if len(path) == 1 else rewritten(inner, path[1:], change)
+        if inner is not None:
+            out += _encode_varint(number << 3 | 2) + _encode_varint(len(inner)) + inner
+    return out
+
+
+def payload(raw):
+    """The bytes of a length-delimited field, or the number of a varint one."""
+    key, at = _varint(raw, 0)
+    if key & 7 == 0:
+        return _varint(raw, at)[0]
+    _, at = _varint(raw, at)
+    return raw[at:]
+
+
+def value(data, number):
+    """The first field `number` of protobuf bytes, as `payload` gives it; None without one."""
+    return next((payload(raw) for n, _, raw in fields(data) if n == number), None)
+
+
+def messages(data, path):
+    """Every message at `path`, in order."""
+    found = []
+    rewritten(data, path, lambda inner: found.append(inner) or inner)
+    return found
+
+
+def without(*numbers):
+    return lambda data: b"".join(raw for number, _, raw in fields(data) if number not in numbers)
+
+
+def renamed(model, old, new):
+    """The model with its sheet `old` named `new` in each place that holds the name."""
+    old, new = old.encode(), new.encode()
+    for path in (INSERT_SHEET_NAME, SHEET_METADATA_NAME):
+        model = rewritten(model, path, lambda data: protobuf_field(1, new)
+                          if data == protobuf_field(1, old) else data)
+    return rewritten(model, SHEET_INFO_NAME, lambda data: new if data == old else data)
 
 
 class SheetHostileTest(unittest.TestCase):
@@ -193,11 +296,10 @@ class SheetHostileTest(unittest.TestCase):
                     self.assertIn(b"one", parts["xl/sharedStrings.xml"])
 
     def test_a_cell_of_100_megabytes_comes_back_whole(self):
-        # No limit of the format holds a cell's text, so the cell converts; its export holds the
-        # text some ten times over (model, store, shared strings, the part's tree and its text).
+        # No limit of the format holds a cell's text, so the cell converts.
         text = "x" * (100 << 20)
         files = files_of([worksheet(row(1, cell("A1", f"<is><t>{text}</t></is>", "inlineStr")))])
-        response, parts = self.round_trip(self.source(files), BIG_CELL_BYTES_BUDGET)
+        response, parts = self.round_trip(self.source(files))
         self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
         self.assertIn(f"<t>{text}</t>".encode(), parts["xl/sharedStrings.xml"])
 
@@ -229,6 +331,83 @@ class SheetHostileTest(unittest.TestCase):
                 source = self.folder / "cut.xlsx"
                 source.write_bytes(whole[:cut])
                 self.assertNotEqual(self.round_trip(source)[0]["retCode"], 0)
+
+    def exported(self, model):
+        """Exports the model bytes; returns the answer and the package's parts, or None."""
+        source, out = self.folder / "hostile.pb", self.folder / "hostile.xlsx"
+        source.write_bytes(model)
+        out.unlink(missing_ok=True)
+        response = self.checked({"cmd_type": EXPORT, "src_path": source, "dst_path": out})
+        if response["retCode"] != 0:
+            self.assertFalse(out.exists())
+            return response, None
+        with zipfile.ZipFile(out) as archive:
+            self.assertIsNone(archive.testzip())
+            parts = {name: archive.read(name) for name in archive.namelist()}
+        judge("import openpyxl, sys\nopenpyxl.load_workbook(sys.argv[1])", out)
+        return response, parts
+
+    def test_models_that_name_what_they_do_not_hold(self):
+        # A model answers a code of its own, or gives a package that opens and names nothing that
+        # is not in it: never an id of the model in place of a reference.
+        source = self.folder / "charted.xlsx"
+        judge(WRITE_CHARTED_WORKBOOK, source)
+        model = self.folder / "charted.pb"
+        self.assertEqual(self.checked({"cmd_type": IMPORT, "out_type": BYTES, "src_path": source,
+                                       "dst_path": model})["retCode"], 0)
+        model = model.read_bytes()
+        gone = b"999999"
+        ids = {}
+        for data in messages(model, ADD_WORKBOOK_RANGE):
+            ids.setdefault(value(data, RANGE_TYPE), value(value(data, RANGE_ID), 1))
+        chart_range, table_range = ids[CHART_RANGE], ids[FILTER_RANGE]
+        cases = {
+            "cells whose strings are missing": (
+                rewritten(model, SET_RANGE_VALUES, without(STRINGS, RICH_STRINGS)), None),
+            "a chart over a range that is gone": (rewritten(
+                model, ADD_DRAWING, lambda data: data.replace(chart_range, gone)), b"#REF!"),
+            "a table whose filter range is gone": (rewritten(
+                model, ADD_TABLE, lambda data: data.replace(table_range, gone)), b"Counts"),
+            "two sheets of one name": (renamed(model, "Data", "Other"), None),
+            "a name that begins with an apostrophe": (renamed(model, "Data", "'Data"), None),
+            "a name of 31 astral characters": (renamed(model, "Data", "\U0001F600" * 31), None),
+            "a name with brackets": (renamed(model, "Data", "a[1]"), None),
+        }
+        for name, (hostile, kept) in cases.items():
+            with self.subTest(name):
+                response, parts = self.exported(hostile)
+                if kept is None:
+                    self.assertNotEqual(response["retCode"], 0)
+                    continue
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
+                written = b"".join(parts.values())
+                self.assertIn(kept, written)
+                self.assertNotIn(gone, written)
+
+    def test_sheet_names_with_apostrophes_and_astral_characters(self):
+        # References to such a sheet come back quoted as the file had them, and a name past 31
+        # UTF-16 units is cut at a whole character.
+        name, long_name = "It's \U0001F600 ''x", "\U0001D4B3" * 40
+        quoted = "'" + name.replace("'", "''") + "'"
+        other = worksheet(row(1, cell("A1", f"<f>{quoted}!A1*2</f><v>2</v>"),
+                              cell("B1", "<v>0</v>", "s")),
+                          f'<hyperlinks><hyperlink ref="B1" location={quoteattr(quoted + "!A1")}/>'
+                          "</hyperlinks>")
+        files = files_of([worksheet(GOOD_ROW), worksheet(GOOD_ROW), other], SHARED_ONE,
+                         names=[name, long_name, "Other"],
+                         defined=f'<definedNames><definedName name="nm">{quoted}!$A$1'
+                                 "</definedName></definedNames>")
+        out = self.folder / "out.xlsx"
+        response = self.checked({"cmd_type": W2W, "src_path": self.source(files), "dst_path": out})
+        self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
+        read = judge("import json, openpyxl, sys\nw = openpyxl.load_workbook(sys.argv[1])\n"
+                     "o = w['Other']\nprint(json.dumps([w.sheetnames, o['A1'].value, "
+                     "o['B1'].hyperlink.location, w.defined_names['nm'].attr_text]))", out)
+        names, formula, location, defined = json.loads(read)
+        self.assertEqual(names, [name, "\U0001D4B3" * 15, "Other"])
+        self.assertEqual(formula, f"={quoted}!A1*2")
+        self.assertEqual(location, f"{quoted}!A1")
+        self.assertEqual(defined, f"{quoted}!$A$1")
 
     @unittest.skipUnless((corpus.CORPUS / "broken").is_dir(), "no corpus of broken files here")
     def test_broken_workbooks_of_the_corpus(self):

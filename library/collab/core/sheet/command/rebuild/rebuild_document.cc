@@ -164,8 +164,13 @@ ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes) {
 
 ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_commands,
                          const std::vector<SheetCommandList>& revisions) {
+  // A sheet that the stored workbook makes but cannot hold (a name or id it has already) would
+  // be left out with all it holds, so its refusal fails the rebuild.
   RETURN_IF_ERROR(
       ForEachMutation(workbook_commands, [&](const MutationApplier& applier, const Mutation& m) {
+        if (m.Type() == mutation::pb::Type_insert_sheet) {
+          RETURN_IF_ERROR(applier.Check(workbook, m, nullptr));
+        }
         applier.ApplyInWorkbook(workbook, m);
         return ErrorRef();
       }));

@@ -44,9 +44,11 @@ struct SerializedMissingRawData {
 ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes);
 
 // Applies the workbook step of every mutation of `workbook_commands`, then replays each revision
-// mutation whole on the sheets that have loaded. Fails with 12070 "<id> is nullptr!!!" before a
-// revision mutation whose affected sheet is missing, with 12002 naming the kind for a mutation
-// that has no applier, and with the error of a sheet step; what was replayed before stays.
+// mutation whole on the sheets that have loaded. An insert-sheet mutation of `workbook_commands`
+// that its check refuses fails with that check's error, before anything of it is applied. Fails
+// with 12070 "<id> is nullptr!!!" before a revision mutation whose affected sheet is missing, with
+// 12002 naming the kind for a mutation that has no applier, and with the error of a sheet step;
+// what was replayed before stays.
 ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_commands,
                          const std::vector<SheetCommandList>& revisions);
 

@@ -185,6 +185,13 @@ TEST_F(RebuildTest, FailsOnWhatItCannotReplay) {
   EXPECT_NE(second.sheet_manager().GetWorksheetById("sheet1"), nullptr);
 
   EXPECT_EQ(ParseCommands("\xff\xff\xff").ToString(), "[12535]Parse commands failed.");
+
+  // A stored workbook that makes two sheets of one name would lose the second with its content.
+  SerializedMissingRawData same_name = Store(workbook_);
+  same_name.workbook_commands.push_back(Command(InsertSheet("sheet2", 1, "Data")));
+  Workbook third;
+  EXPECT_EQ(RebuildDocument(third, same_name).code(),
+            mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -151,14 +152,22 @@ bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts, Par
   }
 }
 
-// The sheet reference of a workbook range of the chart's data; other texts stay as they are.
-std::string ChartRangeReference(const core::sheet::Workbook& workbook, const std::string& text,
+constexpr std::string_view kBrokenReference = "#REF!";
+
+// The sheet reference of a workbook range of the chart's data; other texts stay as they are. A
+// range that the chart names among its own but that the workbook no longer has, or whose sheet is
+// gone, is written as the reference error, not as its id, which no reader could resolve.
+std::string ChartRangeReference(const core::sheet::Workbook& workbook,
+                                const model::CTChartDataZu& chart, const std::string& text,
                                 bool names) {
   const auto range = workbook.workbook_range_manager().Get(text);
-  if (range == nullptr) return text;
   const std::shared_ptr<core::sheet::Sheet> sheet =
-      workbook.sheet_manager().GetSheetById(range->range().sheet_id);
-  if (sheet == nullptr) return text;
+      range == nullptr ? nullptr : workbook.sheet_manager().GetSheetById(range->range().sheet_id);
+  if (sheet == nullptr) {
+    const bool own = std::ranges::any_of(
+        chart.range(), [&](const google::protobuf::StringValue& id) { return id.value() == text; });
+    return own ? std::string(kBrokenReference) : text;
+  }
   if (names) {
     const std::string* found = nullptr;
     for (const auto& [id, other] : workbook.workbook_range_manager().ranges()) {
@@ -179,9 +188,10 @@ std::string ChartRangeReference(const core::sheet::Workbook& workbook, const std
 }
 
 void AddChartTranslator(ExportContext& context, IdProcessorType type,
-                        const std::shared_ptr<core::sheet::Workbook>& workbook, bool names) {
-  context.AddIdProcessor(type, [workbook, names](const std::string& text) {
-    return workbook ? ChartRangeReference(*workbook, text, names) : text;
+                        const std::shared_ptr<core::sheet::Workbook>& workbook,
+                        const std::shared_ptr<const model::CTChartDataZu>& chart, bool names) {
+  context.AddIdProcessor(type, [workbook, chart, names](const std::string& text) {
+    return workbook ? ChartRangeReference(*workbook, *chart, text, names) : text;
   });
 }
 
@@ -253,7 +263,7 @@ ErrorOr<TreeNodePtr> ChartVisitor::OnProcess(
   }
   RelateStyleParts(*part_context, *relationships, *chart, CombineSrcId(src_id(), kDrawingChartTag),
                    false);
-  AddChartTranslator(*export_context(), IdProcessorType::kExportChartRef, WorkbookOf(docs()),
+  AddChartTranslator(*export_context(), IdProcessorType::kExportChartRef, WorkbookOf(docs()), chart,
                      false);
   model::CTChartSpace space = chart->chart();
   space.clear_user_shapes();
@@ -272,7 +282,7 @@ ErrorOr<TreeNodePtr> ChartExVisitor::OnProcess(
   RelateStyleParts(*part_context, *relationships, *chart, CombineSrcId(src_id(), kDrawingChartTag),
                    true);
   AddChartTranslator(*export_context(), IdProcessorType::kExportChartExFormula, WorkbookOf(docs()),
-                     true);
+                     chart, true);
   model::CTChartSpaceMsChartEx space = chart->ms_chart_ex();
   if (space.has_chart_data()) space.mutable_chart_data()->clear_external_data();
   return ExportPart(space, "chartSpace", "cx", export_context());

@@ -111,6 +111,11 @@ TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
   series.mutable_val()->mutable_num_ref()->mutable_f()->set_value("r1");
   series.mutable_cat()->mutable_num_ref()->mutable_f()->set_value("r2");
   series.mutable_tx()->mutable_str_ref()->mutable_f()->set_value("Other!A1");
+  // A range of the chart's own that the workbook no longer has.
+  auto& gone = *chart.mutable_chart()->mutable_chart()->mutable_plot_area()->add_eg_plot();
+  gone.mutable_bar_chart()->add_ser()->mutable_val()->mutable_num_ref()->mutable_f()->set_value(
+      "r3");
+  for (const char* id : {"r1", "r2", "r3"}) chart.add_range()->set_value(id);
   chart.mutable_style()->mutable_id()->set_value("201");
   chart.mutable_chart()->mutable_external_data()->mutable_id()->set_value(
       "xlsx:/xl/embeddings/a.xlsx");
@@ -143,6 +148,8 @@ TEST_F(DrawingExportTest, WritesPicturesAndChartsWithTheirParts) {
       << part;
   EXPECT_NE(part.find("<c:f>&apos;It&apos;&apos;s&apos;!$A$5</c:f>"), std::string::npos) << part;
   EXPECT_NE(part.find("<c:f>Other!A1</c:f>"), std::string::npos) << part;
+  EXPECT_NE(part.find("<c:f>#REF!</c:f>"), std::string::npos) << part;
+  EXPECT_EQ(part.find("r3"), std::string::npos) << part;
   EXPECT_EQ(part.find("externalData"), std::string::npos) << part;
   EXPECT_NE(Part("xl/charts/_rels/chart1.xml.rels").find("chartStyle"), std::string::npos);
   EXPECT_NE(Part("xl/charts/style1.xml").find("cs:chartStyle"), std::string::npos);
