@@ -9,8 +9,9 @@
 // current after that.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -87,8 +88,9 @@ class FormulaSupport final : public WorkbookFormulaSupport {
   PivotTableFormulaModelManager& pivot_table() { return pivot_table_; }
   // The managers of a loaded worksheet, made empty on first use; null for any other id.
   WorksheetFormulaManagers* ForSheet(const std::string& sheet_id);
-  // The managers made so far, by sheet id.
-  const std::map<std::string, std::unique_ptr<WorksheetFormulaManagers>>& sheets() const {
+  // The managers made so far, by sheet id, in no particular order.
+  const absl::flat_hash_map<std::string, std::unique_ptr<WorksheetFormulaManagers>>& sheets()
+      const {
     return sheets_;
   }
   void DropSheet(const std::string& sheet_id) { sheets_.erase(sheet_id); }
@@ -101,7 +103,8 @@ class FormulaSupport final : public WorkbookFormulaSupport {
   const SheetManager* sheet_manager_;
   ThreeDimensionFormulaModelManager three_dimension_;
   PivotTableFormulaModelManager pivot_table_;
-  std::map<std::string, std::unique_ptr<WorksheetFormulaManagers>> sheets_;
+  // Every cell edit asks for the managers of each loaded worksheet.
+  absl::flat_hash_map<std::string, std::unique_ptr<WorksheetFormulaManagers>> sheets_;
 };
 
 // The workbook's support, built from its content when it has none. A build whose graphs refuse the
