@@ -23,7 +23,8 @@ test: configure
 # presentation again, a presentation streamed slide by slide beside its plain import, text and
 # office pages imported beside LibreOffice and pandoc converting them, a sheet model and its export
 # beside openpyxl, a workbook through the model in one job beside openpyxl and LibreOffice, a CSV
-# import beside Python's csv module and openpyxl, and formula parsing beside its tokenizer.
+# import beside Python's csv module and openpyxl, formula parsing beside its tokenizer, and a million
+# cells applied by the cell appliers and written into a model file, each beside openpyxl.
 # None fails on a slow result.
 bench: configure
 	$(BUILD) --target benchmarks programs
@@ -39,6 +40,8 @@ bench: configure
 	/usr/bin/python3 -B bench/csv_road.py build/$(PRESET)/doc_convert
 	/usr/bin/python3 -B bench/sheet_undo.py build/$(PRESET)/bin/sheet_undo_bench
 	/usr/bin/python3 -B bench/formula_parse.py build/$(PRESET)/bin/formula_parse_bench
+	/usr/bin/python3 -B bench/sheet_appliers.py build/$(PRESET)/bin/sheet_appliers_bench
+	/usr/bin/python3 -B bench/sheet_apply.py build/$(PRESET)/bin/sheet_apply_bench
 
 # Every fuzz target for FUZZ_SECONDS (default 900) each, one after another, each on a corpus of
 # its own under build/fuzz/corpus; a finding stops the run and leaves its input in build/fuzz.

@@ -2,17 +2,19 @@
 
 The cells are those of bench/sheet_apply_bench.cc: 200,000 rows by 5 columns, texts in the even
 columns, numbers in the odd ones, the first column bold. Prints the time of each and their ratio;
-the model file should be written at least 5 times faster. A benchmark, not a test.
+the model file should be written at least 5 times faster. Then the time of the set-range commands
+of those cells with the executor's rollback off and on, which should cost at most 1.2 times as
+much. A benchmark, not a test.
 
     sheet_apply.py BENCHMARK_PROGRAM
 """
 
-import json
 import os
-import subprocess
 import sys
 import tempfile
 import time
+
+from benchmark_runs import runs, seconds
 
 ROWS, COLS, DISTINCT_TEXTS = 200_000, 5, 10_000
 
@@ -36,24 +38,17 @@ def openpyxl_seconds():
     return time.perf_counter() - start
 
 
-def model_seconds(program):
-    # The program's own timing lines go to its standard output, so the figures go to a file.
-    with tempfile.TemporaryDirectory() as folder:
-        out = os.path.join(folder, "model.json")
-        subprocess.run([program, "--benchmark_filter=BM_SerializeModelFile",
-                        "--benchmark_out_format=json", f"--benchmark_out={out}"],
-                       check=True, capture_output=True)
-        with open(out) as file:
-            run = json.load(file)["benchmarks"][0]
-    return run["real_time"] / 1000 if run["time_unit"] == "ms" else run["real_time"]
-
-
 def main():
-    model = model_seconds(sys.argv[1])
+    measured = runs(sys.argv[1])
+    model = seconds(measured["BM_SerializeModelFile"])
     python = openpyxl_seconds()
     print(f"model file {model:8.2f} s")
     print(f"openpyxl   {python:8.2f} s")
     print(f"ratio      {python / model:8.1f} x faster")
+    off = seconds(measured["BM_ApplySetRanges/rollback:0"])
+    on = seconds(measured["BM_ApplySetRanges/rollback:1"])
+    print(f"commands, rollback off {off:8.2f} s")
+    print(f"commands, rollback on  {on:8.2f} s ({on / off:.2f} times; at most 1.2 is the aim)")
 
 
 if __name__ == "__main__":
