@@ -4,8 +4,9 @@
 //                         random commands, and every later command that succeeded as a revision;
 //   FOLDER/executed.xlsx  the workbook after all commands, exported as it stands in memory.
 // The base also holds two pivot tables on one cache, as files often do; the revisions insert a
-// sheet that no blob holds and fill it, remove one of those two tables, then run STEPS random
-// commands. Prints the number of revisions and exits with 0; on a failure it prints it and exits
+// sheet that no blob holds and fill it, remove one of those two tables, run STEPS random commands,
+// put into A1 a formula naming two sheets, and then move, rename, delete and reuse the names of
+// sheets. Prints the number of revisions and exits with 0; on a failure it prints it and exits
 // with 1.
 
 #include <cstdlib>
@@ -82,6 +83,25 @@ sheet::SheetCommand FillLaterSheet() {
   }
   command.mutations().push_back(std::make_shared<sheet::MergeCellsMutation>(
       sheet::ToGridRangeData(sheet::GridRange(kLaterSheet, {{1, 1}, {2, 2}}))));
+  return command;
+}
+
+// A1 of the first sheet set to a formula over A1 of the second sheet and of the later one, as an
+// import holds it: the text in the properties, and alone in the model.
+sheet::SheetCommand ReadOtherSheets() {
+  auto values = std::make_shared<sheet::ValueStore>();
+  auto styles = std::make_shared<sheet::XfStore>();
+  sheet::CellDeltaBuilder cell(values, styles);
+  model::CTFormulaCalcData formula;
+  formula.mutable_formula_pr()->mutable_character_data()->set_value("Sheet2!A1+Later!A1");
+  formula.mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value(
+      "=Sheet2!A1+Later!A1");
+  cell.SetFormulaCalcData(formula);
+  cell.SetFormulaResult(42.5);
+  sheet::SheetCommand command(sheet::command::pb::SetFormat);
+  command.mutations().push_back(std::make_shared<sheet::SetCellMutation>(
+      sheet::GridRange(sheet::kRandomCommandSheet, {{0, 0}, {0, 0}}), cell.GenerateCellDelta(),
+      cell.GenerateXfDelta(), cell.GenerateValueDelta()));
   return command;
 }
 
@@ -172,6 +192,24 @@ int main(int argc, char** argv) {
   for (int step = 0; step < steps; ++step) {
     sheet::SheetCommand command = commands.Next(workbook);
     (void)ExecuteAsRevision(executor, workbook, command, file);
+  }
+  // Then the sheets that A1 names moved, renamed, inserted under a name that another had and
+  // deleted.
+  sheet::SheetCommand reader = ReadOtherSheets();
+  sheet::SheetCommand move(sheet::command::pb::SetFormat);
+  move.AddMutation<sheet::MoveSheetMutation>(1, 2);
+  sheet::SheetCommand rename(sheet::command::pb::SetFormat);
+  rename.AddMutation<sheet::SetSheetMetadataMutation>(sheet::kRandomCommandOtherSheet, u"Other");
+  sheet::SheetCommand reuse(sheet::command::pb::SetFormat);
+  reuse.AddMutation<sheet::InsertSheetMutation>("sheet4", 3, u"Sheet2", 5, 5,
+                                                model::STSheetType_grid);
+  sheet::SheetCommand drop(sheet::command::pb::SetFormat);
+  drop.AddMutation<sheet::DeleteSheetMutation>(sheet::kRandomCommandOtherSheet, 1);
+  for (sheet::SheetCommand* command : {&reader, &move, &rename, &reuse, &drop}) {
+    if (!ExecuteAsRevision(executor, workbook, *command, file)) {
+      std::cout << "a scripted sheet change was refused\n";
+      return 1;
+    }
   }
 
   std::ofstream model_file(folder + "/model.pb", std::ios::binary);

@@ -1,6 +1,7 @@
 """A model file's revisions against the executor: a workbook built from random commands is stored
 as a model file (its blobs, then each later command as a revision, among them a sheet that no blob
-holds and the removal of one of two pivot tables that share a cache) and exported by the program;
+holds, the removal of one of two pivot tables that share a cache, and a formula naming sheets that
+later revisions move, rename, delete and reuse the names of) and exported by the program;
 the same commands run through the executor are exported from memory. Both packages must read
 alike in openpyxl (cells with their values and styles, merges, names, validations, formats, rows,
 columns, views, tables, pivot tables and the sources of their caches) and in zipfile (the pivot
@@ -68,6 +69,8 @@ class RevisionsExportTest(unittest.TestCase):
         # What the scripted revisions made is there: the later sheet, one table on the cache.
         self.assertEqual(executed["Later"]["cells"]["A1"][0], 42.5)
         self.assertEqual(executed["Later"]["merges"], ["B2:C3"])
+        # The sheet that the formula named is gone; the one that took its name is another.
+        self.assertEqual(executed["Sheet1"]["cells"]["A1"][0], "=#REF!A1+Later!A1")
         self.assertEqual([name for name, _ in executed["Sheet1"]["pivot caches"]
                           if name in ("Pfirst", "Psecond")], ["Pfirst"])
         difference = sheet_reads.first_difference(executed, read(rebuilt))

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/base/sheet_mutation.h"
@@ -121,26 +122,54 @@ ErrorOr<SheetCommandList> OwnCommands(const SerializedMissingRawData& data, cons
   return parsed;
 }
 
+// Loads the grid sheet `sheet_id` with its own stored content and, when `revisions` is set, the
+// sheet steps of those revisions.
 ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,
-                          const SheetCounts& counts, const SerializedMissingData& data) {
+                          const SheetCounts& counts, const SerializedMissingData& data,
+                          const std::vector<SheetCommandList>& revisions) {
   if (!InitSheet(workbook, sheet_id, counts)) return nullptr;
-  return ReplayIntoSheet(workbook, sheet_id, OwnCommands(data, sheet_id), data.revisions);
+  return ReplayIntoSheet(workbook, sheet_id, OwnCommands(data, sheet_id), revisions);
 }
 
 ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,
-                          const SheetCounts& counts, const SerializedMissingRawData& data) {
+                          const SheetCounts& counts, const SerializedMissingRawData& data,
+                          const std::vector<SheetCommandList>& revisions) {
   if (!InitSheet(workbook, sheet_id, counts)) return nullptr;
   ErrorOr<SheetCommandList> own = OwnCommands(data, sheet_id);
   RETURN_IF_ERROR(own);
-  return ReplayIntoSheet(workbook, sheet_id, *own, data.revisions);
+  return ReplayIntoSheet(workbook, sheet_id, *own, revisions);
 }
 
+// Fails with 12070 when a sheet that `mutation` affects is missing.
+ErrorRef CheckAffectedSheets(const Workbook& workbook, const MutationApplier& applier,
+                             const Mutation& mutation) {
+  for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
+    if (workbook.sheet_manager().GetSheetById(id) == nullptr) {
+      return MakeError(SheetError::SHEET_ERROR_SHEET_IS_NULLPTR_ERR,
+                       Format("{} is nullptr!!!", id));
+    }
+  }
+  return nullptr;
+}
+
+// Every grid sheet is loaded with its own content before any revision, and each revision
+// mutation is then applied whole, as the executor applied it: its sheet steps meet the workbook's
+// sheets and names as they stood at that revision, not as the last revision leaves them. A sheet
+// that a revision inserts is loaded at its insertion.
 template <typename Data>
 ErrorRef RebuildAll(Workbook& workbook, const Data& data) {
-  RETURN_IF_ERROR(RebuildWorkbook(workbook, data.workbook_commands, data.revisions));
+  RETURN_IF_ERROR(RebuildWorkbook(workbook, data.workbook_commands, {}));
   const SheetCounts counts = CountSheets(data.workbook_commands);
   for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
-    RETURN_IF_ERROR(RebuildSheetWith(workbook, id, counts, data));
+    RETURN_IF_ERROR(RebuildSheetWith(workbook, id, counts, data, {}));
+  }
+  const ExecuteOptions replay{.check_mutations = false};
+  for (const SheetCommandList& revision : data.revisions) {
+    RETURN_IF_ERROR(ForEachMutation(
+        revision, [&](const MutationApplier& applier, const Mutation& mutation) -> ErrorRef {
+          RETURN_IF_ERROR(CheckAffectedSheets(workbook, applier, mutation));
+          return ApplyMutation(workbook, mutation, replay);
+        }));
   }
   return nullptr;
 }
@@ -176,12 +205,7 @@ ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_co
       }));
   SheetManager& sheets = workbook.mutable_sheet_manager();
   auto replay = [&](const MutationApplier& applier, const Mutation& mutation) -> ErrorRef {
-    for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
-      if (sheets.GetSheetById(id) == nullptr) {
-        return MakeError(SheetError::SHEET_ERROR_SHEET_IS_NULLPTR_ERR,
-                         Format("{} is nullptr!!!", id));
-      }
-    }
+    RETURN_IF_ERROR(CheckAffectedSheets(workbook, applier, mutation));
     applier.ApplyInWorkbook(workbook, mutation);
     for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
       const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(id);
@@ -199,12 +223,14 @@ ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_co
 
 ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
                       const SerializedMissingData& data) {
-  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data);
+  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data,
+                          data.revisions);
 }
 
 ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
                       const SerializedMissingRawData& data) {
-  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data);
+  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data,
+                          data.revisions);
 }
 
 ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingData& data) {

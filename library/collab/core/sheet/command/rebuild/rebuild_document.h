@@ -62,8 +62,11 @@ ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
 ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
                       const SerializedMissingRawData& data);
 
-// The whole road: RebuildWorkbook, then RebuildSheet for every grid sheet of the workbook in
-// workbook order, those without stored content included, so that none is left not loaded.
+// The whole road, which leaves no sheet not loaded: the workbook steps of `workbook_commands`, then
+// every sheet of the workbook in workbook order loaded with its own stored content (none for a
+// sheet without), then each revision mutation applied whole, its workbook step and then its sheet
+// steps, as the executor applied it; a sheet that a revision inserts is loaded there. Fails as
+// RebuildWorkbook and RebuildSheet do, at the first failure in that order.
 ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingData& data);
 ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingRawData& data);
 

@@ -165,6 +165,46 @@ TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
   EXPECT_EQ(later->dimension().GetRowProperty(0)->ht().value(), 9);
 }
 
+// A cell that names a sheet, then the sheet renamed, a new sheet under its old name and the
+// renamed one deleted, each a revision: rebuilt, the cell names no sheet, as executed. Replayed
+// after every revision's workbook step, the cell read the new sheet.
+TEST_F(RebuildTest, ReplaysRevisionsAgainstTheSheetsOfTheirTime) {
+  Run(InsertSheet("sheet1", 0, "Data") + InsertSheet("sheet2", 1, "Other"));
+  SerializedMissingRawData stored = Store(workbook_);
+  const std::string revisions[] = {
+      R"(mutations { type: Type_set_range set_range {
+          grid_range_data { sheet_id: "sheet1" }
+          cell_delta_at_positions { cell_delta { type: STCellType_formula value_id { value: 0 } } }
+          value_delta { formulas { formula_calc_data_id { value: 0 } }
+            formula_calc_datas { formula_model { formula_part_list { part_str { value: "=Other!A1" } } }
+                                 formula_pr { character_data { value: "Other!A1" } } } } } })",
+      R"(mutations { type: Type_set_sheet_metadata set_sheet_metadata {
+          id { value: "sheet2" } name { value: "Renamed" } } })",
+      InsertSheet("sheet3", 2, "Other"),
+      R"(mutations { type: Type_delete_sheet delete_sheet { id { value: "sheet2" } index { value: 1 } } })",
+  };
+  for (const std::string& text : revisions) {
+    stored.revisions.push_back({Command(text)});
+    Run(text);
+  }
+  Workbook rebuilt;
+  ASSERT_TRUE(RebuildDocument(rebuilt, stored).ok());
+  const auto formula_of = [](const Workbook& workbook) {
+    const std::shared_ptr<Worksheet> sheet = workbook.sheet_manager().GetWorksheetById("sheet1");
+    const CellData* cell = sheet->GetCellDataPtrOrNull(0, 0);
+    if (cell == nullptr || cell->type != model::STCellType_formula) return std::string("none");
+    const ValueStore& values = sheet->value_store();
+    return values.formula_calc_datas
+        .Get(values.formulas.Get(cell->value_id).formula_calc_data_id().value())
+        .formula_model()
+        .ShortDebugString();
+  };
+  EXPECT_EQ(formula_of(rebuilt), formula_of(workbook_));
+  // The reference names no sheet, not the second one called Other.
+  EXPECT_NE(formula_of(rebuilt).find(R"(start_sheet_id { value: "#REF!" })"), std::string::npos)
+      << formula_of(rebuilt);
+}
+
 TEST_F(RebuildTest, FailsOnWhatItCannotReplay) {
   Run(InsertSheet("sheet1", 0, "Data"));
   SerializedMissingRawData missing_sheet = Store(workbook_);
