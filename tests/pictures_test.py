@@ -99,6 +99,62 @@ def referred(package):
     return {part: sorted(contents) for part, contents in found.items()}
 
 
+def dangling(package):
+    """The relationship references of every part that name no relationship of that part, an empty
+    one included."""
+    found = []
+    with zipfile.ZipFile(package) as archive:
+        names = set(archive.namelist())
+        for part in sorted(n for n in names if n.endswith(".xml")):
+            folder, name = posixpath.split(part)
+            relationships = posixpath.join(folder, "_rels", name + ".rels")
+            ids = ({r.get("Id") for r in ElementTree.fromstring(archive.read(relationships))}
+                   if relationships in names else set())
+            for element in ElementTree.fromstring(archive.read(part)).iter():
+                found += [f"{part} {element.tag} {key}={value!r}"
+                          for key, value in element.attrib.items()
+                          if key.startswith(R) and (not value or value not in ids)]
+    return found
+
+
+class UnfetchedPicturesTest(unittest.TestCase):
+    """Pictures of HTML and Markdown are kept by address and never fetched or read from disk: a
+    picture that has no file keeps its frame and loses only its reference, with a warning."""
+
+    def test_pictures_without_files_keep_their_frames_without_references(self):
+        folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, folder)
+        local = folder / "local.png"
+        local.write_bytes(docx.PICTURE_BYTES + b"local bytes")
+        remote = ["https://example.invalid/a.svg", "https://example.invalid/b.PNG"]
+        addresses = remote + ["data:image/png;base64,iVBORw0KGgo=", "local.png", str(local)]
+        sources = {
+            "page.md": "".join(f"![{n}]({a})\n\n" for n, a in enumerate(addresses)),
+            "page.html": "".join(f'<p><img src="{a}" alt="{n}"></p>'
+                                 for n, a in enumerate(addresses)),
+        }
+        for name, text in sources.items():
+            with self.subTest(source=name):
+                source, model, output = folder / name, folder / "model.json", folder / "out.docx"
+                source.write_text(text)
+                job = {"doc_type": WORD, "src_path": source, "tmp_path": folder / "resources"}
+                assert_clean(self, program.respond(
+                    {**job, "cmd_type": IMPORT, "dst_path": model, "out_type": JSON}))
+                response = program.respond(
+                    {**job, "cmd_type": EXPORT, "src_path": model, "dst_path": output},
+                    cwd=folder)
+                assert_clean(self, response)
+                for address in remote:
+                    self.assertIn(f"picture {address} has no image file", response["retMsg"])
+                self.assertEqual(dangling(output), [])
+                with zipfile.ZipFile(output) as archive:
+                    document = archive.read("word/document.xml").decode()
+                    contents = [archive.read(n) for n in archive.namelist()]
+                self.assertEqual(document.count("<pic:pic>"), len(addresses))
+                self.assertNotIn("svgBlip", document)
+                self.assertFalse([c for c in contents if b"local bytes" in c])
+
+
 class PicturesTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())

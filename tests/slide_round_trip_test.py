@@ -133,8 +133,8 @@ class SlideRoundTripTest(unittest.TestCase):
             self.assertFalse([n for n in archive.namelist() if "/media/" in n and n[-1] != "/"])
             self.assertNotIn(b"image", archive.read("ppt/slides/_rels/slide1.xml.rels"))
             slide = ElementTree.fromstring(archive.read("ppt/slides/slide1.xml"))
-            # The picture keeps its place and size, without an image.
-            self.assertEqual(next(slide.iter(f"{{{pptx.A}}}blip")).get(f"{{{pptx.R}}}embed"), "")
+            # The picture keeps its place and size, without an image or a reference to one.
+            self.assertNotIn(f"{{{pptx.R}}}embed", next(slide.iter(f"{{{pptx.A}}}blip")).attrib)
 
     @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
     def test_libreoffice_reads_the_export(self):

@@ -123,13 +123,14 @@ TABLE_PAGE = """<html><body><p>Before <b>bold</b> and <i>italic</i>.</p>
 
 # Faults of a .docx that a reader may refuse or repair: a grid column without a positive width, a
 # list level outside 0-8 or one that its numbering does not define, an extent or offset outside its
-# field's range.
+# field's range, a relationship id that its part does not have.
 CHECK_FIELDS = """
 import sys, zipfile
 from xml.etree import ElementTree
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
 WP = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 COORDINATE = 27273042316900
 faults = []
 for path in sys.argv[1:]:
@@ -149,8 +150,14 @@ for path in sys.argv[1:]:
             faults.append(f"{path.rsplit('/', 1)[-1]} level {ElementTree.tostring(number)}")
     parts = [n for n in package.namelist() if n.startswith("word/") and n.endswith(".xml")]
     for name in parts:
+        folder, base = name.rsplit("/", 1)
+        rels = f"{folder}/_rels/{base}.rels"
+        ids = ({r.get("Id") for r in ElementTree.fromstring(package.read(rels))}
+               if rels in package.namelist() else set())
         for e in ElementTree.fromstring(package.read(name)).iter():
             where = f"{path.rsplit('/', 1)[-1]} {name} {e.tag.rsplit('}', 1)[-1]}"
+            faults += [f"{where} {key}={value!r}" for key, value in e.attrib.items()
+                       if key.startswith(R) and (not value or value not in ids)]
             if e.tag == W + "gridCol" and not int(e.get(W + "w", "0")) > 0:
                 faults.append(f"{where} {e.get(W + 'w')}")
             elif e.tag == W + "ilvl" and not 0 <= int(e.get(W + "val")) <= 8:
@@ -167,6 +174,11 @@ for path in sys.argv[1:]:
                 faults.append(f"{where} {e.get('id')}")
 print(repr(faults))
 """
+
+# Picture addresses that the import keeps but never fetches: remote ones of each kind, inline data
+# and names of local files.
+UNFETCHED = ["https://example.invalid/a.svg", "https://example.invalid/b.png",
+             "data:image/png;base64,iVBORw0KGgo=", "picture.png", "/etc/hostname"]
 
 # Sources of each road for a reader to open again: lists nested beyond nine levels, spans and
 # lengths out of every range, pictures with such sizes, and Markdown of each extension.
@@ -189,6 +201,8 @@ REOPENED = {
                 "[a link](other.md).\n\n" + "".join("  " * i + "- level\n" for i in range(12)) +
                 "\n- [x] done\n- [ ] open\n\n> quoted\n\n```\ncode\nblock\n```\n\n"
                 "| a | b |\n|---|:-:|\n| 1 | 2 |\n\n![picture](https://example.org/p.png)\n",
+    "unfetched.md": "".join(f"![{n}]({a}) " for n, a in enumerate(UNFETCHED)),
+    "unfetched.html": "".join(f'<p><img src="{a}" alt="{n}"></p>' for n, a in enumerate(UNFETCHED)),
 }
 
 

@@ -1,3 +1,7 @@
+#include <algorithm>
+
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/observe/blips.h"
 #include "collab/ooxml/observe/observer_tables.h"
@@ -10,6 +14,7 @@ namespace {
 constexpr std::string_view kSvgExtension = ".svg";
 constexpr std::string_view kMediaFolder = "/media/";
 constexpr size_t kMinMediaLocation = 7;
+constexpr Logger kLog{"exporter"};
 
 bool EndsWithSvg(std::string_view name) {
   if (name.size() <= kSvgExtension.size() - 1) return false;
@@ -29,6 +34,23 @@ bool HasSvgEmbed(const model::CTBlip& blip) {
     }
   }
   return false;
+}
+
+// Drops the SVG entries that lead to no file, and the extensions that held only those.
+void DropUnreferencedSvg(model::CTBlip& blip) {
+  if (!blip.has_ext_lst()) return;
+  const auto unreferenced = [](const model::CTSVGBlip& svg) {
+    return svg.embed().value().empty() && svg.link().value().empty();
+  };
+  auto& extensions = *blip.mutable_ext_lst()->mutable_ext();
+  const auto emptied = [&unreferenced](model::CTOfficeArtExtension& extension) {
+    if (extension.svg_blip().empty()) return false;
+    auto& entries = *extension.mutable_svg_blip();
+    entries.erase(std::remove_if(entries.begin(), entries.end(), unreferenced), entries.end());
+    return entries.empty();
+  };
+  extensions.erase(std::remove_if(extensions.begin(), extensions.end(), emptied), extensions.end());
+  if (extensions.empty()) blip.clear_ext_lst();
 }
 
 }  // namespace
@@ -135,6 +157,12 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   if (blip.has_embed())
     blip.mutable_embed()->set_value(GetLocalResourceId(part, blip.embed().value()));
   TransSvgId([&part](const std::string& id) { return GetLocalResourceId(part, id); }, blip);
+  // A picture whose image has no file, such as an address that was never fetched, keeps its frame
+  // but not its reference: an empty relationship id would break the part.
+  if (!blip.embed().value().empty() && !part->HasPartInfo(reltype::kImage, blip.embed().value())) {
+    kLog.W("picture {} has no image file, its reference is left out", blip.embed().value());
+    blip.clear_embed();
+  }
   ConvertSvgExportData(part, blip);
   if (blip.has_embed()) {
     TransRelId(part, context->relationships, blip.mutable_embed(), reltype::kImage, false);
@@ -148,6 +176,7 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kExportBlip)) {
     TransSvgId(processor, blip);
   }
+  DropUnreferencedSvg(blip);
   return false;
 }
 

@@ -306,6 +306,30 @@ TEST(BlipObserversTest, ExportRebuildsTheSvgExtension) {
   EXPECT_FALSE(png.has_ext_lst());
 }
 
+// A picture whose image has no file keeps no reference: an empty relationship id breaks the part.
+TEST(BlipObserversTest, ExportLeavesOutReferencesToNoFile) {
+  ExportFixture fixture;
+  model::CTBlip inline_data;
+  inline_data.mutable_embed()->set_value("data:image/png;base64,iVBORw0KGgo=");
+  fixture.ExportBefore("CTBlip", inline_data);
+  EXPECT_FALSE(inline_data.has_embed());
+  EXPECT_FALSE(inline_data.has_ext_lst());
+
+  // An SVG entry that the part cannot relate goes, and its extension with it; others stay.
+  fixture.export_->AddIdProcessor(IdProcessorType::kExportBlip,
+                                  [](const std::string&) { return std::string(); });
+  model::CTBlip svg;
+  svg.mutable_embed()->set_value("/tmp/pictures/c.png");
+  svg.mutable_ext_lst()->add_ext()->mutable_uri()->set_value(
+      "{28A0092B-C50C-407E-A947-70E740481C1C}");
+  svg.mutable_ext_lst()->add_ext()->add_svg_blip()->mutable_embed()->set_value("/tmp/c.svg");
+  fixture.ExportBefore("CTBlip", svg);
+  EXPECT_FALSE(svg.embed().value().empty());
+  ASSERT_EQ(svg.ext_lst().ext_size(), 1);
+  EXPECT_EQ(svg.ext_lst().ext(0).svg_blip_size(), 0);
+  EXPECT_EQ(fixture.relationships().size(), 1u);
+}
+
 TEST(DrawingIdObserversTest, HyperlinksKeepExternalTargetsOfAnyScheme) {
   ImportFixture fixture;
   fixture.Relate("rId1", reltype::kHyperlink, "mailto:someone@example.invalid", true);

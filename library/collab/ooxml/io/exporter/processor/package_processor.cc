@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/processor/export_errors.h"
@@ -25,16 +26,31 @@ bool HasVisitor(const Part& part) {
          part.content_type == kVmlDrawingContentType;
 }
 
-// Empties the attributes that name one of the relationships `ids`.
-void EmptyReferences(TreeNode& node, const StringSet& ids) {
+bool IsReferenceAttribute(std::string_view name) {
+  return name.starts_with("r:") || name == "o:relid";
+}
+
+// Removes the reference attributes that are empty or name one of the relationships `ids`, whose
+// targets were not written: a reference to nothing breaks the part. Returns how many it removed.
+// Walks with a stack of its own, since a part may nest deeper than the call stack reaches.
+size_t DropDanglingReferences(TreeNode& root, const StringSet& ids) {
+  size_t dropped = 0;
   std::vector<std::string> names;
-  for (const auto [name, value] : node.attributes) {
-    if ((name.starts_with("r:") || name == "o:relid") && ids.contains(value)) {
-      names.emplace_back(name);
+  std::vector<TreeNode*> pending = {&root};
+  while (!pending.empty()) {
+    TreeNode& node = *pending.back();
+    pending.pop_back();
+    names.clear();
+    for (const auto [name, value] : node.attributes) {
+      if (IsReferenceAttribute(name) && (value.empty() || ids.contains(value))) {
+        names.emplace_back(name);
+      }
     }
+    for (const std::string& name : names) node.attributes.Erase(name);
+    dropped += names.size();
+    for (const TreeNodePtr& child : node.children) pending.push_back(child.get());
   }
-  for (const std::string& name : names) node.attributes.Set(name, "");
-  for (const TreeNodePtr& child : node.children) EmptyReferences(*child, ids);
+  return dropped;
 }
 
 }  // namespace
@@ -112,7 +128,7 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   if (part.location.empty()) return kBadAssetStrategyError();
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
-    kLogger.E("ExportAsset: file({}) not exists.", src_id);
+    kLogger.W("ExportAsset: file({}) not exists.", src_id);
     return {};
   }
   RETURN_IF_ERROR(file_system_.Copy(nio::Path(*file), EntryPath(part.location)));
@@ -126,7 +142,10 @@ ErrorRef PackageProcessor::WriteXmlPart(const OpenPart& open) {
   for (const PartVisitorProcessInfo& target : open.visited.referred_parts) {
     if (!Exists(target.part)) dangling.insert(target.relationship_id);
   }
-  if (!dangling.empty()) EmptyReferences(*open.visited.tree, dangling);
+  if (const size_t dropped = DropDanglingReferences(*open.visited.tree, dangling)) {
+    kLogger.W("{}: references to files that are not in the package left out: {}",
+              open.part->location, dropped);
+  }
   return GeneratorPartContent(file_system_, open.part->location, *open.visited.tree);
 }
 

@@ -38,7 +38,9 @@ void RegisterPictureIds(ExportContext& context, const std::shared_ptr<PartContex
   context.AddIdProcessor(IdProcessorType::kExportBlip,
                          [part, relationships](const std::string& source) {
                            std::string id = part->CreatePartRelationshipID(reltype::kImage, source);
-                           relationships->insert({std::string(reltype::kImage), id, source});
+                           if (!id.empty()) {
+                             relationships->insert({std::string(reltype::kImage), id, source});
+                           }
                            return id;
                          });
 }
