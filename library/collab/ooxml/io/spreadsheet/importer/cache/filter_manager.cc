@@ -1,10 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/filter_manager.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-#include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/color/color_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
@@ -106,12 +103,8 @@ void FilterManager::FilterHiddenByCell(const model::CTCell& cell, const model::C
 std::string FilterManager::CellText(const model::CTCell& cell) const {
   switch (cell.t()) {
     case model::STCellType_string: {
-      const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(cell.v().value());
-      if (!index.ok() || !std::isfinite(*index) ||
-          std::abs(*index) >= std::numeric_limits<int32_t>::max()) {
-        return {};
-      }
-      return workbook_->GetRst(static_cast<int32_t>(*index)).t().value();
+      const model::CTRst* shared = workbook_->FindSharedString(cell.v().value());
+      return shared == nullptr ? std::string() : shared->t().value();
     }
     case model::STCellType_richString:
       return cell.is().t().value();

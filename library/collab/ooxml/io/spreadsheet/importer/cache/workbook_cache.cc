@@ -1,7 +1,10 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "bedrock/lexconv/number.h"
 #include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -11,6 +14,15 @@ const model::CTRst& WorkbookCache::GetRst(int64_t index) const {
     return model::CTRst::default_instance();
   }
   return shared_strings->si(static_cast<int>(index));
+}
+
+const model::CTRst* WorkbookCache::FindSharedString(std::string_view value) const {
+  const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(value);
+  if (!index.ok() || !std::isfinite(*index)) return nullptr;
+  // A file may write any number here: one past every list is held to a value past this one
+  // before it becomes an integer.
+  constexpr double kPastEveryList = std::numeric_limits<int32_t>::max();
+  return &GetRst(static_cast<int64_t>(std::clamp(*index, -kPastEveryList, kPastEveryList)));
 }
 
 std::optional<std::string> WorkbookCache::FindSheetIdByName(std::string_view name) const {

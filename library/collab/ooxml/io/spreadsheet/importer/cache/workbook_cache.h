@@ -66,6 +66,10 @@ class WorkbookCache {
   // The shared string at `index`; the empty string when there is none, also before the shared
   // strings part is read.
   const model::CTRst& GetRst(int64_t index) const;
+  // The shared string that a cell's value names by its index, a number in any form ("3", "3.0",
+  // "3e0"; a fraction is cut toward zero). Null when the value is no finite number; the empty
+  // string when it names none, however far past the end it lies.
+  const model::CTRst* FindSharedString(std::string_view value) const;
 
   // The id of the first sheet of that name, compared exactly once the apostrophes around it are
   // removed.

@@ -1,6 +1,5 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -71,13 +70,12 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
       builder.SetErrorValue(ConvertErrorByCellValue(value));
       break;
     case model::STCellType_string: {
-      const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(value);
-      if (!index.ok() || !std::isfinite(*index)) break;
-      const model::CTRst& shared = param.workbook.GetRst(static_cast<int64_t>(*index));
-      if (shared.r_size() > 0) {
-        builder.SetRichString(shared);
+      const model::CTRst* shared = param.workbook.FindSharedString(value);
+      if (shared == nullptr) break;
+      if (shared->r_size() > 0) {
+        builder.SetRichString(*shared);
       } else {
-        builder.SetStringValue(shared.t().value());
+        builder.SetStringValue(shared->t().value());
       }
       break;
     }
@@ -298,9 +296,8 @@ void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type
       break;
     case model::STCellType_string: {
       // The value of a shared string is its index.
-      const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(value);
-      if (index.ok() && std::isfinite(*index)) {
-        builder.SetFormulaResult(workbook.GetRst(static_cast<int64_t>(*index)).t().value());
+      if (const model::CTRst* shared = workbook.FindSharedString(value)) {
+        builder.SetFormulaResult(shared->t().value());
       }
       break;
     }
