@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace brevane::docs::ooxml::exporter {
@@ -76,6 +77,31 @@ void DeclareNamespaces(std::string& out, const TreeNode& root) {
   }
 }
 
+// Writes the start tag of `node`, or all of it when it has no content or is markup written before;
+// answers whether that was all.
+bool OpenElement(std::string& out, const TreeNode& node, bool root) {
+  if (node.name.empty()) {
+    out += node.text;
+    return true;
+  }
+  out += '<';
+  out += node.name;
+  for (const Attribute attribute : node.attributes) WriteData(out, attribute.name, attribute.value);
+  if (root && node.namespaces) DeclareNamespaces(out, node);
+  if (node.children.empty() && node.text.empty()) {
+    out += "/>";
+    return true;
+  }
+  out += '>';
+  return false;
+}
+
+// The text and the end tag of an element that OpenElement left open.
+void CloseElement(std::string& out, const TreeNode& node) {
+  XmlStringEscape(out, node.text);
+  out.append("</").append(node.name) += '>';
+}
+
 ErrorRef WriteBytes(const nio::Sink& sink, std::string_view bytes) {
   nio::Buffer buffer;
   buffer.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -107,19 +133,25 @@ ErrorRef XmlWriter::Write(const TreeNode& root) {
   return CloseAfter(error ? std::move(error) : Drain(), sink_);
 }
 
+void AppendMarkup(std::string& out, const TreeNode& element) {
+  if (OpenElement(out, element, false)) return;
+  for (const TreeNodePtr& child : element.children) AppendMarkup(out, *child);
+  CloseElement(out, element);
+}
+
 ErrorRef XmlWriter::WriteImpl(const TreeNode& node, bool root) {
   if (pending_.size() >= kWriteSize) RETURN_IF_ERROR(Drain());
-  pending_ += '<';
-  pending_ += node.name;
-  for (const Attribute attribute : node.attributes) {
-    WriteData(pending_, attribute.name, attribute.value);
-  }
-  if (root && node.namespaces) DeclareNamespaces(pending_, node);
-  if (node.children.empty() && node.text.empty()) {
-    pending_ += "/>";
+  if (node.name.empty()) {
+    // Markup written before goes out as it stands, in pieces, never copied whole.
+    RETURN_IF_ERROR(Drain());
+    for (std::string_view markup = node.text; !markup.empty();) {
+      const size_t end = std::min(markup.size(), kWriteSize);
+      RETURN_IF_ERROR(WriteBytes(sink_, markup.substr(0, end)));
+      markup.remove_prefix(end);
+    }
     return {};
   }
-  pending_ += '>';
+  if (OpenElement(pending_, node, root)) return {};
   for (const TreeNodePtr& child : node.children) RETURN_IF_ERROR(WriteImpl(*child, false));
   // A long text goes out in pieces, so that it is never held twice over.
   std::string_view text = node.text;

@@ -26,8 +26,12 @@ void XmlStringEscape(std::string& out, std::string_view text);
 // Appends ` name="value"`, of which the same holds.
 void WriteData(std::string& out, std::string_view name, std::string_view value);
 
+// Appends `element` and its descendants as XmlWriter writes them below the root.
+void AppendMarkup(std::string& out, const TreeNode& element);
+
 // Names are written as they are, and an element's text after its children. Only the `namespaces` of
-// the root are declared; a declaration further down is an attribute.
+// the root are declared; a declaration further down is an attribute. A node without a name is
+// markup written before, such as by AppendMarkup: its text is written as it stands.
 class XmlWriter {
  public:
   explicit XmlWriter(nio::Sink sink) : sink_(std::move(sink)), pending_(kXmlDeclaration) {}

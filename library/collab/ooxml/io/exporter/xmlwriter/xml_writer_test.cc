@@ -92,5 +92,26 @@ TEST(XmlWriterTest, ALongTextComesBackWholeAcrossItsPieces) {
   }
 }
 
+// Children written before as markup, kept in unnamed nodes, come out as the elements themselves.
+TEST(XmlWriterTest, MarkupWrittenBeforeIsWrittenAsItsElements) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 100; ++round) {
+    const TreeNodePtr tree = RandomTree(random, 4);
+    tree->namespaces = NamespaceMap::Make({{"w", xmlns::kW}, {"x", xmlns::kSheetMain}});
+    nio::Buffer whole;
+    ASSERT_TRUE(XmlWriter(whole.AsSink()).Write(*tree).ok());
+    // The children in runs of up to three, each run one node of markup.
+    TreeNode marked = *tree;
+    marked.children.clear();
+    for (size_t i = 0; i < tree->children.size(); ++i) {
+      if (i % 3 == 0) marked.children.push_back(std::make_shared<TreeNode>());
+      AppendMarkup(marked.children.back()->text, *tree->children[i]);
+    }
+    nio::Buffer written;
+    ASSERT_TRUE(XmlWriter(written.AsSink()).Write(marked).ok());
+    EXPECT_EQ(written.ReadUtf8(), whole.ReadUtf8()) << round;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter

@@ -11,6 +11,7 @@
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/auto_filter.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cell_values.h"
 #include "collab/ooxml/io/spreadsheet/exporter/comments.h"
@@ -397,7 +398,10 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
            [&](int64_t row, double pixels) {
              if (drawings != nullptr) drawings->CollectRowHeight(row, pixels);
            },
+       // Each batch of rows is kept as its markup: a tree of its elements would take many
+       // times the room.
        .take_rows = [&](model::CTSheetData& batch) -> ErrorRef {
+         auto markup = std::make_shared<TreeNode>();
          for (model::CTRowSml& row : *batch.mutable_row()) {
            TreeNodePtr element = std::make_shared<TreeNode>();
            element->namespaces = row_namespaces;
@@ -405,10 +409,9 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
              return kExportPartError("Export PB to TreeNode Error! {}", "WorkSheet");
            }
            element->name = "row";
-           // Only the part's root declares namespaces.
-           element->namespaces = nullptr;
-           rows.push_back(std::move(element));
+           AppendMarkup(markup->text, *element);
          }
+         if (!markup->text.empty()) rows.push_back(std::move(markup));
          return {};
        }},
       message);
