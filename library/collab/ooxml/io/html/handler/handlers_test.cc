@@ -8,7 +8,6 @@
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
-#include "collab/ooxml/io/html/handler/link_handler.h"
 #include "collab/ooxml/io/html/handler/text_handlers.h"
 #include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
@@ -210,15 +209,6 @@ TEST(CollapseWhiteSpaceTest, FollowsTheWhiteSpaceMode) {
   EXPECT_EQ(CollapseWhiteSpace(text, WhiteSpaceType::kPre), text);
   EXPECT_EQ(CollapseWhiteSpace(text, WhiteSpaceType::kPreWrap), text);
   EXPECT_EQ(CollapseWhiteSpace("   ", WhiteSpaceType::kNormal), " ");
-}
-
-TEST(HyperlinkOfTargetTest, KeepsTargetsAndRefusesScripts) {
-  EXPECT_EQ(HyperlinkOfTarget("https://a.b/c%20d")->id().value(), "https://a.b/c d");
-  EXPECT_EQ(HyperlinkOfTarget("HTTP://A.B")->id().value(), "HTTP://A.B");
-  EXPECT_EQ(HyperlinkOfTarget("#part")->anchor().value(), "part");
-  EXPECT_EQ(HyperlinkOfTarget("../page.html")->id().value(), "../page.html");
-  EXPECT_FALSE(HyperlinkOfTarget("JavaScript:run()").has_value());
-  EXPECT_FALSE(HyperlinkOfTarget("data:text/html,x").has_value());
 }
 
 }  // namespace

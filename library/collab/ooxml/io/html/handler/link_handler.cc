@@ -1,6 +1,5 @@
 #include "collab/ooxml/io/html/handler/link_handler.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/strings/ascii.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
+#include "collab/ooxml/io/html/document/link_target.h"
 #include "collab/ooxml/io/html/manager/part_managers.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
 
@@ -21,15 +20,6 @@ namespace {
 constexpr std::string_view kHyperLinkStyle = "HyperLink";
 constexpr std::string_view kHyperLinkColor = "0563c1";
 constexpr size_t kBookmarkKeyLength = 8;
-
-// Schemes whose links run code where they are opened.
-bool IsScriptScheme(std::string_view lowered) {
-  constexpr std::array<std::string_view, 3> kSchemes = {"javascript:", "vbscript:", "data:"};
-  for (std::string_view scheme : kSchemes) {
-    if (lowered.starts_with(scheme)) return true;
-  }
-  return false;
-}
 
 model::CTFldChar HyperlinkConvert(model::STFldCharType type) {
   model::CTFldChar field_char;
@@ -63,20 +53,6 @@ std::string BookmarkNameOf(const HtmlDomNode& node) {
 }
 
 }  // namespace
-
-std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
-  for (size_t at = target.find("%20"); at != std::string::npos; at = target.find("%20", at + 1)) {
-    target.replace(at, 3, " ");
-  }
-  model::CTHyperlinkWml link;
-  if (IsScriptScheme(ToLowerAscii(target))) return std::nullopt;
-  if (target.starts_with('#')) {
-    if (target.size() > 1) link.mutable_anchor()->set_value(target.substr(1));
-  } else if (!target.empty()) {
-    link.mutable_id()->set_value(std::move(target));
-  }
-  return link;
-}
 
 ErrorRef AHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                   const HtmlNodePtr& node) {

@@ -1,13 +1,13 @@
 // A link as a HYPERLINK field: begin, instruction, separator, the element's content as the result,
 // end. Targets of the schemes http, https, ftp, file and mailto (in any case) and "www." keep their
 // address; "#name" goes to the bookmark; any other target (a relative one among them) is kept as
-// written. "javascript:" and other schemes that run code are no links: their text stays plain.
+// written. An empty target and "javascript:" and other schemes that run code are no links: their
+// text stays plain.
 // An element's "name" (or else its "id") makes a bookmark of that name around its content, the
 // place that "#name" leads to; a link around a table still marks its place.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "collab/ooxml/io/html/handler/html_node_handler.h"
@@ -37,8 +37,5 @@ class AHandler : public HtmlNodeDocHandler {
   std::string bookmark_name_;  // Empty: the element marks no place.
   std::string bookmark_key_;   // Pairs the bookmark's two ends within the import.
 };
-
-// The field instruction of a link's target, or nothing when the target may not be a link.
-std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target);
 
 }  // namespace brevane::docs::ooxml::importer::doc

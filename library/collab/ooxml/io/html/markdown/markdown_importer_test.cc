@@ -67,6 +67,9 @@ TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
       {"caf\xE9 ok", u"caf\uFFFD ok\r\u000F"},
       // U+0000 is dropped, as from text and HTML, in text and in code.
       {std::string_view("a\0b `c\0d`\n", 10), u"ab cd\r\u000F"},
+      // The safe mode empties a target that runs code; such a link, like an empty one, is text.
+      {"[js](javascript:alert) [d](data:text/html,x) [e]() [r](r.md)",
+       u"js d e \u0013HYPERLINK \"r.md\"\u0014r\u0015\r\u000F"},
   };
   for (const Case& c : cases) {
     const WordImportTest::Result result = Import(c.markdown);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
@@ -11,6 +13,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
+#include "collab/ooxml/io/html/document/link_target.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -24,39 +27,6 @@ constexpr std::string_view kHyperlinkColor = "0563C1";
 const std::string* Find(const core::css::CssAttr& css, const std::string& name) {
   const auto found = css.attrs.find(name);
   return found == css.attrs.end() ? nullptr : &found->second;
-}
-
-std::string ReplaceEncodedBlanks(std::string_view text) {
-  std::string replaced;
-  replaced.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 3) == "%20") {
-      replaced += ' ';
-      i += 2;
-    } else {
-      replaced += text[i];
-    }
-  }
-  return replaced;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Targets that would run code or carry a whole document, which no link of a document keeps.
-bool IsScriptTarget(std::string_view target) {
-  while (!target.empty() && static_cast<unsigned char>(target.front()) <= ' ') {
-    target.remove_prefix(1);
-  }
-  return StartsWithIgnoringCase(target, "javascript:") || StartsWithIgnoringCase(target, "data:") ||
-         StartsWithIgnoringCase(target, "vbscript:");
 }
 
 int32_t NextPictureId() {
@@ -75,16 +45,12 @@ int32_t Extent(double emu) {
 
 ErrorRef AHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   if (const std::string* href = Find(event->attributes, "href")) {
-    const std::string target = ReplaceEncodedBlanks(*href);
-    if (IsScriptTarget(target)) {
+    std::optional<model::CTHyperlinkWml> link = doc::HyperlinkOfTarget(*href);
+    if (!link) {
       is_hyperlink_ = false;
       return {};
     }
-    if (target.starts_with('#')) {
-      hyperlink_.mutable_anchor()->set_value(target.substr(1));
-    } else {
-      hyperlink_.mutable_id()->set_value(target);
-    }
+    hyperlink_ = *std::move(link);
   }
   // One style serves every link; a link's own colour goes onto its run.
   style_ = context->style_manager->CreateStyle("HyperLink", model::STStyleType_character);

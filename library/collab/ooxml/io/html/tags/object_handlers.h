@@ -2,7 +2,8 @@
 //
 // A link is a HYPERLINK field around its text: U+0013, the field code, U+0014, the text in the
 // shared "HyperLink" style, U+0015. A target "#name" links to the bookmark name; any other target
-// is kept as written, but one whose scheme is javascript: or data: leaves the text plain.
+// is kept as written, but an empty one, or one whose scheme is javascript: or data:, leaves the
+// text plain.
 //
 // A picture is an inline drawing whose blip names its address; nothing is fetched. Only an
 // address on the web (http or https, not the local host) is kept.
