@@ -172,7 +172,9 @@ WILDCARD_CONTENT = {
         "c15:fullRef c15:levelRef c15:formulaRef c15:autoCat c15:categoryFilterExceptions "
         "c15:filteredSeriesTitle c15:filteredCategoryTitle"), **MANY),
     "p:CT_Extension": _extension(*elements("p14:sectionLst p15:sldGuideLst p14:media"), **MANY),
-    "x:CT_Extension": _extension(*elements("x14:id x14:conditionalFormattings x14:dataValidations")),
+    "x:CT_Extension": _extension(*elements(
+        "x14:id x14:conditionalFormattings x14:dataValidations x14:table x14:pivotTableDefinition "
+        "x14:pivotCacheDefinition")),
 }
 
 # (type, member, particles): the particles follow that element or group reference of the type.

@@ -148,6 +148,18 @@ TEST(ObserversThroughMappingTest, Rules) {
        R"(<x:si><x:r><x:t xml:space="preserve"> lead</x:t></x:r></x:si>)"},
       {"CTPivotAreaReference", R"(<x:reference field="4294967294"/>)", false, false,
        R"(<x:reference field="4294967294"></x:reference>)"},
+      // Extensions whose content is not kept are not written empty; those whose content is, are.
+      {"CTTableSml",
+       R"(<x:table id="1" ref="A1:B2"><x:extLst><x:ext uri="{A}"><x14:slicerStyles/></x:ext></x:extLst></x:table>)",
+       false, false, R"(<x:table id="1" ref="A1:B2"></x:table>)"},
+      {"CTTableSml",
+       R"(<x:table id="1" ref="A1:B2"><x:extLst><x:ext uri="{A}"><x14:slicerStyles/></x:ext><x:ext uri="{B}"><x14:table altText="Alt"/></x:ext></x:extLst></x:table>)",
+       false, false,
+       R"(<x:table id="1" ref="A1:B2"><x:extLst><x:ext uri="{B}"><x14:table altText="Alt"></x14:table></x:ext></x:extLst></x:table>)"},
+      {"CTPivotCacheDefinition",
+       R"(<x:pivotCacheDefinition><x:extLst><x:ext uri="{C}"><x14:pivotCacheDefinition pivotCacheId="7"/></x:ext></x:extLst></x:pivotCacheDefinition>)",
+       false, false,
+       R"(<x:pivotCacheDefinition><x:extLst><x:ext uri="{C}"><x14:pivotCacheDefinition pivotCacheId="7"></x14:pivotCacheDefinition></x:ext></x:extLst></x:pivotCacheDefinition>)"},
       // A chart's axis id written negative keeps its 32 bits.
       {"CTUnsignedInt", R"(<c:axId val="-2139746840"/>)", false, false,
        R"(<c:axId val="2155220456"></c:axId>)"},
