@@ -11,6 +11,7 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/formula_text.h"
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
 

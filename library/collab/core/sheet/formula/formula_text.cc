@@ -236,13 +236,25 @@ bool ReadsAsCell(std::string_view name) {
 
 }  // namespace
 
-std::string QuoteSheetName(const std::string& name) {
-  bool plain = !name.empty() && !IsAsciiDigit(name[0]) && name[0] != '.' && !ReadsAsCell(name);
-  for (char c : name) {
-    plain =
-        plain && (IsAsciiAlnum(c) || c == '_' || c == '.' || static_cast<unsigned char>(c) >= 0x80);
+bool IsSheetNameNeedAddSingleQuote(std::string_view name) {
+  if (name.empty()) return false;
+  if (IsAsciiDigit(name[0]) || name[0] == '.') return true;
+  // U+FF08 and U+FF09, the full-width parentheses.
+  if (name.find("\xEF\xBC\x88") != std::string_view::npos ||
+      name.find("\xEF\xBC\x89") != std::string_view::npos) {
+    return true;
   }
-  return plain ? name : Quoted(name, '\'');
+  for (const char c : name) {
+    if (!IsAsciiAlnum(c) && c != '_' && c != '.' && static_cast<unsigned char>(c) < 0x80) {
+      return true;
+    }
+  }
+  return ReadsAsCell(name);
+}
+
+std::string QuoteSheetName(std::string_view name) {
+  if (!name.empty() && !IsSheetNameNeedAddSingleQuote(name)) return std::string(name);
+  return Quoted(name, '\'');
 }
 
 std::string FormulaNumberText(double value) {

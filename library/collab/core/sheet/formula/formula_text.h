@@ -20,8 +20,13 @@ std::string FormulaText(const std::vector<BaseNodePtr>& rpn, SupportedParseDataS
 // 1234567890123456, 1.5E-7.
 std::string FormulaNumberText(double value);
 
-// A sheet name as a reference prefix writes it: quoted, with apostrophes doubled, unless it is
-// plain letters, digits, "_" and "." that do not start with a digit or read as a cell.
-std::string QuoteSheetName(const std::string& name);
+// Whether a sheet name must be quoted in a reference: it starts with a digit or ".", holds a
+// character that is not a letter, digit, "_" or "." (the full-width parentheses included), or reads
+// as a cell name. False for the empty name.
+bool IsSheetNameNeedAddSingleQuote(std::string_view name);
+
+// A sheet name as a reference prefix writes it: quoted, with apostrophes doubled, when it needs it
+// or is empty; else unchanged.
+std::string QuoteSheetName(std::string_view name);
 
 }  // namespace brevane::docs::core::sheet::formula

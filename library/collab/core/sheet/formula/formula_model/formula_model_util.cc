@@ -35,7 +35,7 @@ std::string SheetPrefix(const model::CTFormulaRangeInfo& range, const SheetNameO
   if (first_id.empty() || last_id.empty()) return {};
   const std::optional<std::string> first = sheet_name_of(first_id);
   if (!first || first->empty()) return std::string(kRefText);
-  if (first_id == last_id) return formula::QuotedSheetName(*first) + "!";
+  if (first_id == last_id) return formula::QuoteSheetName(*first) + "!";
   const std::optional<std::string> last = sheet_name_of(last_id);
   if (!last || last->empty()) return std::string(kRefText);
   if (formula::IsSheetNameNeedAddSingleQuote(*first) ||

@@ -158,27 +158,6 @@ bool IsRowRangeName(std::string_view name) { return IsLineRangeName(name, IsRowN
 
 bool IsAbsolute(std::string_view part) { return !part.empty() && part[0] == '$'; }
 
-bool IsSheetNameNeedAddSingleQuote(std::string_view name) {
-  if (name.empty()) return false;
-  if (IsAsciiDigit(name[0])) return true;
-  // U+FF08 and U+FF09, the full-width parentheses.
-  if (name.find("\xEF\xBC\x88") != std::string_view::npos ||
-      name.find("\xEF\xBC\x89") != std::string_view::npos) {
-    return true;
-  }
-  for (char c : name) {
-    if (!IsAsciiAlnum(c) && c != '_' && c != '.' && static_cast<unsigned char>(c) < 0x80) {
-      return true;
-    }
-  }
-  return IsCellName(name);
-}
-
-std::string QuotedSheetName(std::string_view name) {
-  if (!IsSheetNameNeedAddSingleQuote(name)) return std::string(name);
-  return "'" + ReplaceAll(name, "'", "''") + "'";
-}
-
 std::pair<std::string, std::string> SplitWithNameDelimiter(std::string_view name) {
   const size_t bang = name.find('!');
   if (bang == std::string_view::npos) return {std::string(), std::string(name)};

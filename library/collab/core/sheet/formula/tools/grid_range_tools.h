@@ -54,13 +54,6 @@ bool IsColRangeName(std::string_view name);
 bool IsRowRangeName(std::string_view name);
 bool IsAbsolute(std::string_view part);
 
-// Whether a sheet name must be quoted in a reference: it starts with a digit, holds a character
-// that is not a letter, digit, "_" or "." (the full-width parentheses included), or reads as a
-// cell name. False for the empty name.
-bool IsSheetNameNeedAddSingleQuote(std::string_view name);
-// The name quoted with its apostrophes doubled when it needs it, else unchanged.
-std::string QuotedSheetName(std::string_view name);
-
 // (sheet name, reference) of "Sheet1!A1" or "'My Sheet'!A1"; the sheet name is empty without "!".
 // Doubled apostrophes are left as they are.
 std::pair<std::string, std::string> SplitWithNameDelimiter(std::string_view name);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/sheet/formula/formula_text.h"
+
 namespace brevane::docs::core::sheet::formula {
 namespace {
 
@@ -73,7 +75,9 @@ TEST(GridRangeToolsTest, SheetNames) {
                {"Q1\xEF\xBC\x88Plan\xEF\xBC\x89", true},
                {"\xC3\xA9t\xC3\xA9", false}};
   for (const auto& c : cases) EXPECT_EQ(IsSheetNameNeedAddSingleQuote(c.name), c.quote) << c.name;
-  EXPECT_EQ(QuotedSheetName("Bob's"), "'Bob''s'");
+  EXPECT_EQ(QuoteSheetName("Bob's"), "'Bob''s'");
+  EXPECT_EQ(QuoteSheetName(".x"), "'.x'");
+  EXPECT_EQ(QuoteSheetName("Q1\xEF\xBC\x88Plan\xEF\xBC\x89"), "'Q1\xEF\xBC\x88Plan\xEF\xBC\x89'");
   EXPECT_EQ(SplitWithNameDelimiter("'My Sheet'!A1"),
             std::make_pair(std::string("My Sheet"), std::string("A1")));
   EXPECT_EQ(SplitWithNameDelimiter("A1"), std::make_pair(std::string(), std::string("A1")));
