@@ -109,6 +109,50 @@ class SheetRoundTripTest(unittest.TestCase):
         self.assertEqual(python(read, package),
                          "[('B1', 1), ('A3', 2), ('D2', 3), ('C5', 4)]\n")
 
+    def test_numbers_formula_texts_and_extensions_come_back_as_written(self):
+        # openpyxl writes the largest double as 1.797693134862316e+308, past the range; a formula's
+        # text result is the cell's own text; a table's alternative text lies in an extension,
+        # beside one whose content is not kept and must not come back empty.
+        script = ("import openpyxl, sys\nfrom openpyxl.worksheet.table import Table\n"
+                  "w = openpyxl.Workbook()\ns = w.active\n"
+                  "s['B1'] = sys.float_info.max\ns['C1'] = -sys.float_info.max\n"
+                  "s['A2'] = 'name'\ns['A3'] = 'x'\ns.add_table(Table(displayName='T', ref='A2:A3'))\n"
+                  "w.save(sys.argv[1])\n")
+        written = self.folder / "written.xlsx"
+        python(script, written)
+        source = self.folder / "in.xlsx"
+        extensions = ('<extLst><ext uri="{504A1905-F514-4f6f-8877-14C23A59335A}" xmlns:x14='
+                      '"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
+                      '<x14:table altText="Alt title" altTextSummary="Alt text"/></ext>'
+                      '<ext uri="{00000000-0000-0000-0000-000000000001}" xmlns:y="urn:y">'
+                      '<y:other/></ext></extLst></table>')
+        with zipfile.ZipFile(written) as old, zipfile.ZipFile(source, "w") as new:
+            for item in old.infolist():
+                data = old.read(item).decode()
+                if item.filename == "xl/worksheets/sheet1.xml":
+                    data = data.replace("</sheetData>", '<row r="4"><c r="D4" t="str">'
+                                        '<f>"a"&amp;"b"</f><v>ab</v></c></row></sheetData>')
+                elif item.filename.startswith("xl/tables/"):
+                    data = data.replace("</table>", extensions)
+                new.writestr(item, data)
+        package = program.sheet_round_trip(source, self.folder)
+        read = ("import openpyxl, sys\n"
+                "s = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                "print(s['B1'].value == sys.float_info.max, s['C1'].value == -sys.float_info.max,\n"
+                "      s['D4'].value)\n")
+        self.assertEqual(python(read, package), "True True ab\n")
+        main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+        x14 = "{http://schemas.microsoft.com/office/spreadsheetml/2009/9/main}"
+        with zipfile.ZipFile(package) as archive:
+            sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+            table = ElementTree.fromstring(archive.read("xl/tables/table1.xml"))
+        formula = next(c for c in sheet.iter(f"{main}c") if c.get("r") == "D4")
+        self.assertEqual((formula.get("t"), formula.findtext(f"{main}v")), ("str", "ab"))
+        self.assertEqual(sheet.find(f"{main}dimension").get("ref"), "A1:D4")
+        self.assertEqual([(e.get("altText"), e.get("altTextSummary"))
+                          for e in table.iter(f"{x14}table")], [("Alt title", "Alt text")])
+        self.assertEqual([len(e) for e in table.iter(f"{main}ext")], [1])
+
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"
         python(WRITE, source)

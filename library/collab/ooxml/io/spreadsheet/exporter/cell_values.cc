@@ -96,8 +96,18 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
     return FillCellValue(source, type, source.value_id, shared_strings, cell);
   }
   const model::STCellType result = ConvertToSTCellType(source.result_type);
-  cell.set_t(result);
-  RETURN_IF_ERROR(FillCellValue(source, result, source.result_value_id, shared_strings, cell));
+  if (result == model::STCellType_string) {
+    // A formula's text result is the cell's own text ("str"); a shared string is no result.
+    if (!shared_strings.GetStringId(source.result_value_id)) {
+      return kMissingString("invalid shared string cache: {} {} missing", "string",
+                            source.result_value_id);
+    }
+    cell.set_t(model::STCellType_formula);
+    cell.mutable_v()->set_value(std::string(source.text));
+  } else {
+    cell.set_t(result);
+    RETURN_IF_ERROR(FillCellValue(source, result, source.result_value_id, shared_strings, cell));
+  }
   if (source.calc_data != nullptr) {
     WriteFormula(source, row, column, formula_text, *cell.mutable_f());
   }

@@ -91,9 +91,17 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
   source.array_ref = "B2:C3";
   source.result_type = model::STCellValueType_string;
   source.result_value_id = 1;
-  EXPECT_EQ(Write(source, 1, 1), "B2 - " + std::to_string(kString) + " 1");
+  source.text = "text";
+  // A text result is the cell's own text, not an entry of the shared strings.
+  constexpr int kFormulaText = model::STCellType_formula;
+  EXPECT_EQ(Write(source, 1, 1), "B2 - " + std::to_string(kFormulaText) + " text");
   EXPECT_EQ(last_.f().t(), model::STCellFormulaType_array);
   EXPECT_EQ(last_.f().ref().value(), "B2:C3");
+  source.result_value_id = 0;
+  source.text = "";
+  EXPECT_EQ(Write(source), "A1 - " + std::to_string(kFormulaText) + " ");
+  source.result_value_id = 9;
+  EXPECT_EQ(Write(source), "error 15021");
   source.result_type = model::STCellValueType_PBDEFAULT;
   formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t) {
     return std::string("=");

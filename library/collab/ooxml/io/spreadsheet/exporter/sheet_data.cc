@@ -39,22 +39,31 @@ void FillRow(const SheetDataSource& source, const model::CTRowSml* property, int
   element.mutable_spans()->set_value(std::move(spans));
 }
 
-// Writes and removes the pending rows before `row`: those with properties or a filter's hiding
-// but no cells.
-void WritePendingRows(const SheetDataSource& source, std::deque<int64_t>& pending, int64_t row,
+// A row without cells: its number and the properties its element carries.
+struct BareRow {
+  int64_t row = 0;
+  std::shared_ptr<const model::CTRowSml> property;
+};
+
+// The properties of the element of `row` when it has no cells, or none when it needs no element:
+// its stored properties, or the hiding of a filter.
+std::shared_ptr<const model::CTRowSml> BareRowProperty(const SheetDataSource& source, int64_t row) {
+  std::shared_ptr<const model::CTRowSml> property = source.property(row);
+  if (property != nullptr && property->ByteSizeLong() > 0) return property;
+  if (!IsHidden(source, row)) return nullptr;
+  auto hidden = std::make_shared<model::CTRowSml>();
+  hidden->mutable_hidden()->set_value(true);
+  return hidden;
+}
+
+// Writes and removes the pending rows before `row`.
+void WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pending, int64_t row,
                       model::CTSheetData& data) {
-  while (!pending.empty() && pending.front() < row) {
-    const int64_t front = pending.front();
-    pending.pop_front();
-    std::shared_ptr<const model::CTRowSml> property = source.property(front);
-    if (property == nullptr && IsHidden(source, front)) {
-      auto hidden = std::make_shared<model::CTRowSml>();
-      hidden->mutable_hidden()->set_value(true);
-      property = std::move(hidden);
-    }
-    if (property == nullptr || property->ByteSizeLong() == 0) continue;
-    FillRow(source, property.get(), front, Format("{}:{}", 1, source.column_count),
+  while (!pending.empty() && pending.front().row < row) {
+    const BareRow& front = pending.front();
+    FillRow(source, front.property.get(), front.row, Format("{}:{}", 1, source.column_count),
             *data.add_row());
+    pending.pop_front();
   }
 }
 
@@ -74,9 +83,14 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorks
   std::ranges::sort(rows);
   const auto [unique_end, last_row] = std::ranges::unique(rows);
   rows.erase(unique_end, last_row);
-  std::deque<int64_t> pending(rows.begin(), rows.end());
+  // Only the rows that get an element count toward the range.
+  std::deque<BareRow> pending;
+  for (const int64_t row : rows) {
+    if (auto property = BareRowProperty(source, row)) pending.push_back({row, std::move(property)});
+  }
+  const bool any_bare_row = !pending.empty();
   UsedRange used;
-  if (!rows.empty()) used = {rows.front(), 0, rows.back(), 0};
+  if (any_bare_row) used = {pending.front().row, 0, pending.back().row, 0};
   bool any_cell = false;
   model::CTSheetData batch;
   model::CTSheetData& data = *worksheet.mutable_sheet_data();
@@ -97,10 +111,10 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorks
     if (property != nullptr && property->has_ht() && source.row_height) {
       source.row_height(cells.row, std::round(property->ht().value() / kPointsPerPixel));
     }
-    if (!pending.empty() && pending.front() == cells.row) pending.pop_front();
+    if (!pending.empty() && pending.front().row == cells.row) pending.pop_front();
     if (!any_cell) {
       used.first_column = used.last_column = cells.columns.front();
-      used.first_row = rows.empty() ? cells.row : std::min(used.first_row, cells.row);
+      used.first_row = any_bare_row ? std::min(used.first_row, cells.row) : cells.row;
       any_cell = true;
     }
     used.first_column = std::min(used.first_column, cells.columns.front());

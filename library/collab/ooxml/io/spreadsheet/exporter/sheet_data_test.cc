@@ -85,18 +85,21 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
   properties_[9] = hidden_by_user;
   properties_[20] = std::make_shared<model::CTRowSml>(*tall);
   properties_[21] = std::make_shared<model::CTRowSml>();  // Holds nothing: no element.
+  properties_[12] = std::make_shared<model::CTRowSml>();  // Nothing, but a filter hides it.
   properties_[2] = std::make_shared<model::CTRowSml>(*tall);
-  hidden_ = {5, 2};
+  hidden_ = {5, 2, 12};
   model::CTWorksheet worksheet;
   ErrorOr<UsedRange> used = ExportSheetData(Source(), worksheet);
   ASSERT_TRUE(used.ok());
   const std::vector<std::string> expected = {
-      "1 1:26", "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10", "21 1:26",
+      "1 1:26",  "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10", "13 1:26 hidden",
+      "21 1:26",
   };
   EXPECT_EQ(Rows(worksheet), expected);
-  // Rows 1 to 22, which has properties; columns A to H, of the cells in rows 3 and 10.
+  // Rows 1 to 21, the last element written (row 22 holds nothing); columns A to H, of the cells in
+  // rows 3 and 10.
   EXPECT_EQ(used->first_row, 0);
-  EXPECT_EQ(used->last_row, 21);
+  EXPECT_EQ(used->last_row, 20);
   EXPECT_EQ(used->first_column, 0);
   EXPECT_EQ(used->last_column, 7);
   // Only rows with cells tell their height: 15 points are 20 pixels.

@@ -126,6 +126,9 @@ CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_
     source.result_value_id = formula.formula_result().value_id().value();
     if (source.result_type == model::STCellValueType_number) {
       source.number = number(source.result_value_id);
+    } else if (source.result_type == model::STCellValueType_string && source.result_value_id >= 0 &&
+               static_cast<size_t>(source.result_value_id) < values.strings.size()) {
+      source.text = values.strings[source.result_value_id];
     }
     if (formula.has_formula_calc_data_id() &&
         values.formula_calc_datas.Exists(formula.formula_calc_data_id().value())) {

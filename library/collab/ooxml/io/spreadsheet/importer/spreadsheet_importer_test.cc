@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "collab/core/sheet/mutation/pb/mutation_data.pb.h"
+#include "collab/core/sheet/store/value_store.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_comments.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
@@ -121,6 +123,43 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   const auto merges = result.Find<pb::MergeCellsMutationData>();
   ASSERT_EQ(merges.size(), 1);
   EXPECT_EQ(merges[0]->grid_range_data().end_col_index(), 1);
+}
+
+// Numbers past the range of a double read as the nearest that it holds: the largest of their sign,
+// or zero; text that is no number reads as 0.
+TEST_F(SpreadsheetImporterTest, ReadsNumbersPastTheRangeOfADoubleAsTheNearestOne) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const std::string far_zeros(400, '0');
+  const std::vector<std::pair<std::string, double>> cases = {
+      {"1.797693134862316e+308", kLargest},  // The largest double as 16 digits print it.
+      {"-1.797693134862316E+308", -kLargest},
+      {"2e400", kLargest},
+      {"1" + far_zeros, kLargest},
+      {"1e-400", 0.0},
+      {"-1e-400", 0.0},
+      {"0." + far_zeros + "1", 0.0},
+      {"4.9e-324", 5e-324},
+      {"abc", 0.0},
+  };
+  std::string row = "<row r=\"1\">";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    row += fmt::format("<c r=\"{}1\"><v>{}</v></c>", static_cast<char>('A' + i), cases[i].first);
+  }
+  const Imported result =
+      Import(Workbook{.sheets = {{"Data", "", "<sheetData>" + row + "</row></sheetData>"}}});
+  ASSERT_TRUE(result.error.ok()) << result.error;
+  const auto ranges = result.Find<pb::SetRangeMutationData>();
+  ASSERT_EQ(ranges.size(), 1);
+  const pb::SetRangeMutationData& cells = *ranges[0];
+  ASSERT_EQ(cells.cell_delta_at_positions_size(), static_cast<int>(cases.size()));
+  constexpr int32_t kFirstStoredId = core::sheet::NumberStore::kFirstStoredId;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const pb::CellDelta& cell = cells.cell_delta_at_positions(static_cast<int>(i)).cell_delta();
+    const int32_t id = cell.value_id().value();
+    const double number =
+        id < kFirstStoredId ? id : cells.value_delta().numbers(id - kFirstStoredId).value();
+    EXPECT_EQ(number, cases[i].second) << cases[i].first.substr(0, 30);
+  }
 }
 
 // Date cells hold ISO 8601 text, or a date as it was typed; anything else stays text.

@@ -1,10 +1,14 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_range.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/recognizer/date.h"
@@ -42,8 +46,39 @@ std::optional<Location> PositionOf(const model::CTCell& cell) {
   return *location;
 }
 
+// Whether a decimal number that lies outside the range of a double is so because it is too large
+// rather than too small: the power of ten of its first significant digit is positive.
+bool IsTooLarge(std::string_view text) {
+  constexpr int64_t kExponentCap = 1'000'000'000;
+  text = TrimAsciiWhitespace(text);
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  const size_t mark = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, mark);
+  int64_t exponent = 0;
+  if (mark != std::string_view::npos) {
+    std::string_view digits = text.substr(mark + 1);
+    const bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
+    if (negative) exponent = -exponent;
+  }
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const int64_t power = first < point ? static_cast<int64_t>(point - first) - 1
+                                      : -static_cast<int64_t>(first - point);
+  return power + exponent > 0;
+}
+
+// Text that is no number gives 0. A number past the range of a double gives the largest double of
+// its sign when too large (writers that print the largest double with 16 digits round it past the
+// range) and zero when too small, instead of 0 for both.
 double ParseNumber(std::string_view text) {
-  return lexconv::ParseStrIntoFp<double>(text).GetOr(0.0);
+  const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(text);
+  if (number.ok()) return *number;
+  if (number.code() != ERANGE) return 0.0;
+  const double magnitude = IsTooLarge(text) ? std::numeric_limits<double>::max() : 0.0;
+  return TrimAsciiWhitespace(text).starts_with('-') ? -magnitude : magnitude;
 }
 
 // A plain text first, then the runs.
