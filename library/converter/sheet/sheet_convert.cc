@@ -79,7 +79,7 @@ ErrorOr<core::Docs> ThroughModel(std::shared_ptr<core::Docs> document) {
   ErrorOr<pb::FileData> file = DocToCmds(workbook);
   workbook.reset();
   RETURN_IF_ERROR(file);
-  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(*file, nullptr);
+  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(std::move(*file), nullptr);
   RETURN_IF_ERROR(rebuilt);
   return MakeOKWithShared<core::Docs>(rebuilt.val);
 }

@@ -179,8 +179,12 @@ ErrorOr<core::sheet::SerializedMissingData> ParseMissingData(
   return ParseParts(data);
 }
 
-ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
-                                         const std::shared_ptr<SheetInfoMap>& sheet_infos) {
+namespace {
+
+// CmdsToDoc; `consumed`, when set, is `file` itself, emptied once its commands are read.
+ErrorOr<core::sheet::Workbook> Rebuild(const pb::FileData& file,
+                                       const std::shared_ptr<SheetInfoMap>& sheet_infos,
+                                       pb::FileData* consumed) {
   TimerWatcher<> timer("ExportSheetApply");
   ErrorOr<core::sheet::SerializedMissingData> parsed = ParseParts(file);
   RETURN_IF_ERROR(parsed);
@@ -193,9 +197,22 @@ ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
       sheet_infos->try_emplace(key, info);
     }
   }
+  if (consumed != nullptr) *consumed = pb::FileData();
   auto workbook = std::make_shared<core::sheet::Workbook>();
   RETURN_IF_ERROR(core::sheet::RebuildDocument(*workbook, *parsed));
   return MakeOKWithShared(std::move(workbook));
+}
+
+}  // namespace
+
+ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
+                                         const std::shared_ptr<SheetInfoMap>& sheet_infos) {
+  return Rebuild(file, sheet_infos, nullptr);
+}
+
+ErrorOr<core::sheet::Workbook> CmdsToDoc(pb::FileData&& file,
+                                         const std::shared_ptr<SheetInfoMap>& sheet_infos) {
+  return Rebuild(file, sheet_infos, &file);
 }
 
 }  // namespace brevane::docs::converter::sheet

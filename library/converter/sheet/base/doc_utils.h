@@ -26,6 +26,10 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
 // keyed by the rest of the id) that are hidden or coloured. -2 or -3 for bytes that do not read.
 ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
                                          const std::shared_ptr<SheetInfoMap>& sheet_infos);
+// The same, emptying `file` once its commands are read, so that its bytes are gone while the
+// workbook is built.
+ErrorOr<core::sheet::Workbook> CmdsToDoc(pb::FileData&& file,
+                                         const std::shared_ptr<SheetInfoMap>& sheet_infos);
 
 // The description of each sheet of `workbook`, in workbook order.
 std::vector<api::sheet::pb::SheetInfo> GetSheetInfos(const core::sheet::Workbook& workbook);

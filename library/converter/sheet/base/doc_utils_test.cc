@@ -168,6 +168,26 @@ std::vector<std::string> Parts(const core::sheet::Workbook& workbook) {
   return parts;
 }
 
+// A model file handed over is emptied before the workbook is built, and gives the same workbook.
+TEST(DocUtils, AModelFileHandedOverGivesTheSameWorkbook) {
+  const std::shared_ptr<core::sheet::Workbook> source = OneSheet(false);
+  core::sheet::Worksheet& sheet = *source->mutable_sheet_manager().GetWorksheetById("sheet1");
+  core::sheet::ValueStore& values = source->mutable_value_store();
+  sheet.SetCellData(0, 0, {model::STCellType_string, values.SetString("hello"), 0});
+  sheet.SetCellData(4, 1, {model::STCellType_number, values.numbers.Add(2.5), 0});
+  ErrorOr<pb::FileData> file = DocToCmds(source);
+  ASSERT_TRUE(file.ok()) << file.ToString();
+  auto kept = std::make_shared<SheetInfoMap>();
+  auto handed = std::make_shared<SheetInfoMap>();
+  ErrorOr<core::sheet::Workbook> from_kept = CmdsToDoc(*file, kept);
+  ErrorOr<core::sheet::Workbook> from_handed = CmdsToDoc(std::move(*file), handed);
+  ASSERT_TRUE(from_kept.ok()) << from_kept.ToString();
+  ASSERT_TRUE(from_handed.ok()) << from_handed.ToString();
+  EXPECT_EQ(file->ByteSizeLong(), 0u);
+  EXPECT_EQ(Parts(*from_handed), Parts(*from_kept));
+  EXPECT_EQ(handed->size(), kept->size());
+}
+
 TEST(DocUtils, AnUndonePasteGivesTheModelFileBackByteForByte) {
   const std::shared_ptr<core::sheet::Workbook> workbook = OneSheet();
   core::sheet::WorkbookCommandExecutor executor;

@@ -38,9 +38,9 @@ ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   ErrorOr<pb::FileData> file = ReadPbFromFile<pb::FileData>(ctx->opts->src_path, true);
   if (!file.ok()) return MakeError(file.code(), file.error->message);
   auto infos = std::make_shared<SheetInfoMap>();
-  ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(*file, infos);
-  // The workbook holds all that the export needs of the model, which may be as large.
-  *file = pb::FileData();
+  // The workbook holds all that the export needs of the model, which may be as large: the
+  // model's bytes go before it is built.
+  ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(std::move(*file), infos);
   if (!workbook.ok()) return MakeError(workbook.code(), workbook.error->message);
   if (!infos->empty()) ApplySheetInfos(*workbook, *infos);
   if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
