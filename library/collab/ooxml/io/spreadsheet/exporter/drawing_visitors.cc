@@ -68,8 +68,10 @@ void CheckAnchorStyles(Anchor& anchor) {
 }
 
 // Ties a picture to its image file. A link that names the embedded picture is dropped, since a
-// link is for a file outside the package. A picture whose image has no file is left out with a
-// warning (false): an empty relationship id would break the part.
+// link is for a file outside the package. A picture whose image has no file, or one that the
+// export may not read, is left out with a warning (false): its relationship would lead nowhere
+// and the part would be written with an empty relationship id. The file is asked for here, where
+// the picture can still be left out, not only when the package is written.
 bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
   model::CTBlip& blip = *picture.mutable_blip_fill()->mutable_blip();
   if (!blip.link().value().empty() && !blip.has_embed()) {
@@ -77,7 +79,10 @@ bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
   }
   if (blip.has_link() && blip.link().value() == blip.embed().value()) blip.clear_link();
   const std::string& image = blip.embed().value();
-  if (image.empty() || part.HasPartInfo(reltype::kImage, part.GetLocalResourceId(image))) {
+  if (image.empty()) return true;
+  const std::string local = part.GetLocalResourceId(image);
+  if (part.HasPartInfo(reltype::kImage, local) &&
+      part.package_context()->FindAssetFile(local).has_value()) {
     return true;
   }
   kLog.W("picture {} has no image file, it is left out", image);

@@ -219,9 +219,16 @@ TEST_F(DrawingExportTest, WritesOnlyPicturesWithAnImageFile) {
       1);
   AddDrawing("unmapped", model::STDrawingType_pic, LinkedPictureDrawing("res-without-file"), 2);
   AddDrawing("embedded", model::STDrawingType_pic, PictureDrawing("res42"), 3);
+  // Keys that look like pictures by their extension: a file that is gone, and one that exists
+  // but that the export may not read.
+  const std::string gone = directory_.path().text() + "/gone.png";
+  const std::string forbidden = directory_.path().text() + "/forbidden.png";
+  std::ofstream(forbidden) << "png";
+  AddDrawing("gone", model::STDrawingType_pic, PictureDrawing(gone), 5);
+  AddDrawing("forbidden", model::STDrawingType_pic, LinkedPictureDrawing(forbidden), 6);
   model::CTDrawingDmlXdr grouped;
   model::CTGroupShapeDmlXdr& group = AddGroup(grouped);
-  for (const std::string& file : {picture, std::string("missing-picture")}) {
+  for (const std::string& file : {picture, std::string("missing-picture"), gone}) {
     *group.add_eg_grp_sp_shape()->mutable_pic() =
         PictureDrawing(file).eg_anchor_dml_xdr(0).one_cell_anchor().pic();
   }
@@ -230,9 +237,17 @@ TEST_F(DrawingExportTest, WritesOnlyPicturesWithAnImageFile) {
   SpreadSheetExporter exporter;
   ExportConfig config;
   config.allowed_files.AllowFile(picture);
+  config.allowed_files.AllowFile(gone);
   ASSERT_FALSE(exporter.Export(workbook_, path_, config));
   const std::string written = Part("xl/drawings/drawing1.xml");
   EXPECT_EQ(Count(written, "<xdr:pic>"), 3u) << written;
+  const std::string relationships = Part("xl/drawings/_rels/drawing1.xml.rels");
+  // Every image relationship leads to a part of the package.
+  for (size_t at = relationships.find("../media/"); at != std::string::npos;
+       at = relationships.find("../media/", at + 1)) {
+    const std::string media = relationships.substr(at + 3, relationships.find('"', at) - at - 3);
+    EXPECT_FALSE(Part("xl/" + media).empty()) << relationships;
+  }
   EXPECT_EQ(Count(written, "r:embed=\"rId"), 3u) << written;
   EXPECT_EQ(written.find("r:embed=\"\""), std::string::npos) << written;
   EXPECT_EQ(written.find("r:link"), std::string::npos) << written;
