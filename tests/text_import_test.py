@@ -3,6 +3,7 @@ imported, exported again, and the paragraphs of the .docx are read with python-d
 independent reading of the source."""
 
 import json
+import os
 import pathlib
 import shutil
 import subprocess
@@ -381,6 +382,33 @@ class TextImportTest(unittest.TestCase):
         source.mkdir()
         response, _ = self.round_trip(source)
         self.assertNotEqual(response["retCode"], 0)
+
+    def test_a_read_that_fails_midway_fails_the_import(self):
+        # Each road's own code for a source it cannot read, and no model file, at the first read
+        # and after more than one buffer of text.
+        sources = {
+            "broken.txt": ("".join(f"line {i}\n" for i in range(100_000)), 31002),
+            "broken.html": ("<p>" + "".join(f"para {i}</p><p>" for i in range(50_000)), 30002),
+            "broken.md": ("".join(f"para {i}\n\n" for i in range(100_000)), 33003),
+        }
+        preload = program.BINARY_DIR.resolve() / "bin" / "failing_reads.so"
+        for name, (content, code) in sources.items():
+            source = self.folder / name
+            source.write_text(content, encoding="utf-8")
+            for after in (0, 200_000):
+                with self.subTest(source=name, after=after):
+                    model = self.folder / "model.json"
+                    model.unlink(missing_ok=True)
+                    response = program.respond(
+                        {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                         "dst_path": model, "out_type": JSON},
+                        env={"LD_PRELOAD": str(preload), "FAILING_READS_FILE": f"/{name}",
+                             "FAILING_READS_AFTER": str(after),
+                             # A sanitized program takes the module after its runtime.
+                             "ASAN_OPTIONS": ":".join(filter(None, (
+                                 os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+                    self.assertEqual(response["retCode"], code, response["retMsg"][-300:])
+                    self.assertFalse(model.exists())
 
 
 if __name__ == "__main__":
