@@ -14,9 +14,12 @@ import unittest
 import zipfile
 from xml.etree import ElementTree
 
+from openpyxl.utils import get_column_letter
+from openpyxl.utils.datetime import from_excel
+
 import program
 import sheet_reads
-from program import BYTES, EXPORT, IMPORT, JSON, W2W
+from program import B2J, BYTES, EXPORT, IMPORT, JSON, W2W
 
 SHEET = 1
 
@@ -349,6 +352,52 @@ def dump(path):
     return found
 
 
+# The model's codes of the errors a cell can hold.
+ERRORS = {2: "#NULL!", 3: "#DIV/0!", 4: "#VALUE!", 5: "#REF!", 6: "#NAME?", 7: "#NUM!", 8: "#N/A"}
+# Number ids up to this one are the integers themselves; the later ones name stored numbers.
+FIRST_STORED_NUMBER = 129
+
+
+def model_cells(mutations):
+    """The value of each cell that the model's set-range mutations give, by sheet name and A1
+    reference: a text, a number, a bool, an error's text or a formula's text with its "="; None
+    for a formula that the model keeps by its parts alone."""
+    names = {m["insertSheet"]["id"]: m["insertSheet"]["name"]
+             for m in mutations["Type_insert_sheet"]}
+    found = {}
+    for mutation in mutations["Type_set_range"]:
+        cells = mutation["setRange"]
+        values = cells.get("valueDelta", {})
+        sheet = found.setdefault(names[cells["gridRangeData"]["sheetId"]], {})
+        for at in cells.get("cellDeltaAtPositions", []):
+            kind, index = at["cellDelta"].get("type"), at["cellDelta"].get("valueId", 0)
+            if kind is None:
+                continue
+            if kind == "STCellType_string":
+                value = values["strings"][index]
+            elif kind == "STCellType_richString":
+                value = "".join(run.get("t", "") for run in values["richStrings"][index]["r"])
+            elif kind == "STCellType_number":
+                value = (index if index < FIRST_STORED_NUMBER
+                         else values["numbers"][index - FIRST_STORED_NUMBER])
+            elif kind == "STCellType_bool":
+                value = bool(index)
+            elif kind == "STCellType_error":
+                value = ERRORS[index]
+            elif kind == "STCellType_formula":
+                formula = values["formulas"][index]
+                if "formulaCalcDataId" not in formula:
+                    continue  # A member of an array formula's range holds its result only.
+                text = values["formulaCalcDatas"][formula["formulaCalcDataId"]]["formulaPr"].get(
+                    "characterData")
+                value = None if text is None else "=" + text
+            else:
+                raise AssertionError(f"a cell of kind {kind}")
+            column = get_column_letter(at.get("colIndex", 0) + 1)
+            sheet[f"{column}{at.get('rowIndex', 0) + 1}"] = value
+    return found
+
+
 class SheetGeneratedTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -385,10 +434,10 @@ class SheetGeneratedTest(unittest.TestCase):
         self.assertEqual(len(threads(self.source)), 2)
         self.assertEqual(self.expected["Pivot"]["pivots"][0][1], "A3:B7")
 
-    def test_the_model_holds_the_parts_that_openpyxl_cannot_write(self):
+    def test_the_model_dump_reads_as_the_source(self):
         model, text = self.folder / "dumped.pb", self.folder / "dump.txt"
         self.job(IMPORT, self.source, model, out_type=BYTES)
-        self.job(12, model, text)
+        self.job(B2J, model, text)
         mutations = dump(text)
         values = [m["setRange"]["valueDelta"] for m in mutations["Type_set_range"]
                   if m["setRange"]["gridRangeData"]["sheetId"] == "000001"][0]
@@ -414,6 +463,18 @@ class SheetGeneratedTest(unittest.TestCase):
         self.assertEqual((cache["cacheSource"]["worksheetSource"]["ref"],
                           cache["cacheSource"]["worksheetSource"]["sheet"]), ("H1:I4", "Data"))
         self.assertEqual(pivot["table"]["tableDefinition"]["location"]["ref"], "A3:B7")
+        # Every cell's value, as openpyxl reads it from the source.
+        for name, cells in model_cells(mutations).items():
+            read = {ref: state[0] for ref, state in self.expected[name]["cells"].items()
+                    if state[0] is not None and ref not in ("M2", "M3")}
+            with self.subTest(sheet=name):
+                for ref, value in cells.items():
+                    if isinstance(read.get(ref), str) and read[ref].startswith("datetime"):
+                        value = repr(from_excel(value))
+                    if value is None:  # Kept by its parts; the export's reading judges it.
+                        value = read.get(ref)
+                    self.assertEqual((ref, value), (ref, read.get(ref)))
+                self.assertEqual(sorted(cells), sorted(read))
         groups = [m["addComment"]["groupId"] for m in mutations["Type_add_comment"]]
         self.assertEqual(groups, ["000001B2", ROOT.strip("{}")])
 
