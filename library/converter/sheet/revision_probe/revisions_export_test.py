@@ -26,7 +26,7 @@ import sheet_reads  # noqa: E402
 
 PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "sheet_revision_probe"
 # Seed, random commands in the blobs, random commands as revisions.
-RUNS = [(3, 40, 60), (17, 60, 60), (29, 20, 120), (41, 80, 150)]
+RUNS = [(3, 40, 60), (17, 60, 60), (29, 20, 120), (29, 80, 150), (41, 80, 150)]
 
 
 def read(path):
@@ -54,7 +54,7 @@ class RevisionsExportTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
 
     def check_run(self, seed, base, steps):
-        folder = self.folder / str(seed)
+        folder = self.folder / f"{seed}-{base}-{steps}"
         folder.mkdir()
         answer = subprocess.run([PROBE, str(seed), str(base), str(steps), folder],
                                 capture_output=True, text=True, timeout=300)

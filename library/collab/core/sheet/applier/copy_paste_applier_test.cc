@@ -213,6 +213,25 @@ TEST_F(CopyPaste, TextDataHyperlinksAndValidationsFollowTheCell) {
   EXPECT_NE(sheet().GetDataValidation(1, 1), nullptr);
 }
 
+// A cell whose link a paste takes away holds nothing more, as the same sheet rebuilt from its
+// stored cells: a later format of its whole column, and a value typed into it, treat it alike.
+TEST_F(CopyPaste, ACellLeftWithoutItsLinkHoldsNothing) {
+  model::CTHyperlinkSml link;
+  link.mutable_location()->set_value("B2");
+  sheet().SetHyperlink(1, 1, link);
+  sheet().SetHyperlink(2, 1, link);
+  sheet().SetIgnoredError(2, 1, model::STIgnoredErrorType_evalError);
+  ASSERT_TRUE(Paste({Mapping({{0, 0}, {1, 0}}, {{1, 1}, {2, 1}})}).ok());
+  EXPECT_EQ(sheet().GetSupportDataOrNull(1, 1), nullptr);
+  EXPECT_EQ(sheet().StoredCellsIn({{1, 1}, {1, 1}}).size(), 0u);
+  // What else the cell's record holds stays.
+  ASSERT_NE(sheet().GetSupportDataOrNull(2, 1), nullptr);
+  EXPECT_FALSE(sheet().GetHyperlink(2, 1).has_value());
+  EXPECT_TRUE(sheet().HasIgnoredError(2, 1, model::STIgnoredErrorType_evalError));
+  sheet().ClearIgnoredError(2, 1);
+  EXPECT_EQ(sheet().GetSupportDataOrNull(2, 1), nullptr);
+}
+
 TEST_F(CopyPaste, BlocksEndAtMostAtTheCounts) {
   Number(9, 5, 4);
   // An end equal to a count passes; cells past the counts are not written.

@@ -155,6 +155,9 @@ void Worksheet::SetIgnoredError(int32_t row, int32_t col, model::STIgnoredErrorT
 void Worksheet::ClearIgnoredError(int32_t row, int32_t col) {
   const auto data = GetSupportDataOrNull(row, col);
   if (data == nullptr || data->ignored_errors.empty()) return;
+  // A record left with nothing in it would still count as a stored cell, which a sheet rebuilt
+  // from its stored cells does not have.
+  if (!data->hyperlink.has_value()) return support_data_.Mutable().Clear(row, col);
   support_data_.Mutable().Update(row, col, false, [](SupportData& changed) {
     changed.ignored_errors.clear();
     return true;
@@ -181,6 +184,7 @@ void Worksheet::SetHyperlink(int32_t row, int32_t col, const model::CTHyperlinkS
 void Worksheet::ClearHyperlink(int32_t row, int32_t col) {
   const auto data = GetSupportDataOrNull(row, col);
   if (data == nullptr || !data->hyperlink.has_value()) return;
+  if (data->ignored_errors.empty()) return support_data_.Mutable().Clear(row, col);
   support_data_.Mutable().Update(row, col, false, [](SupportData& changed) {
     changed.hyperlink.reset();
     return true;
