@@ -19,6 +19,7 @@ namespace brevane::docs::ooxml::importer::txt {
 namespace {
 
 using doc::testing::MainText;
+using doc::testing::SlicedLikeWhole;
 using doc::testing::WordImportTest;
 
 class TxtImporterTest : public ::testing::Test {
@@ -29,9 +30,9 @@ class TxtImporterTest : public ::testing::Test {
     return path;
   }
 
-  WordImportTest::Result Import(std::string_view content) {
+  WordImportTest::Result Import(std::string_view content, SliceOption option = {}) {
     TxtImporter importer;
-    return WordImportTest::Import(importer, Write(content));
+    return WordImportTest::Import(importer, Write(content), option);
   }
 
   nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
@@ -82,6 +83,13 @@ TEST_F(TxtImporterTest, KeepsLinesThatCrossReadsWhole) {
   const WordImportTest::Result result = Import(content);
   ASSERT_TRUE(result.error.ok());
   EXPECT_EQ(MainText(*result.document), expected);
+}
+
+TEST_F(TxtImporterTest, ASlicedImportGivesTheSameDocument) {
+  std::string content;
+  for (int i = 0; i < 300; ++i) content += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+  EXPECT_TRUE(SlicedLikeWhole(Import(content),
+                              Import(content, {.mode = core::ImportMode::kSliced, .size = 50})));
 }
 
 TEST_F(TxtImporterTest, FailsForAMissingFile) {
