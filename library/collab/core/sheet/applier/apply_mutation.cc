@@ -35,7 +35,7 @@ ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const Execu
   applier->ApplyInWorkbook(workbook, mutation);
 
   SheetManager& sheets = workbook.mutable_sheet_manager();
-  for (const std::string& id : applier->GetAffectedSheetIds(workbook, mutation)) {
+  for (const std::string& id : applier->GetSheetStepIds(workbook, mutation)) {
     const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(id);
     if (!applier->ShouldApplyInSheet(sheet.get())) continue;
     RETURN_IF_ERROR(GetWatcherContext().watcher.Watch());

@@ -399,6 +399,31 @@ ErrorRef WriteSetRangeForFormula(Workbook& workbook, Sheet& sheet, const Mutatio
   return nullptr;
 }
 
+// ---- The sheets whose steps can change anything ----
+
+std::optional<SheetIds> StepSheetsOfSetCell(const Workbook& workbook, const Mutation& mutation) {
+  return SetCellStepSheets(workbook, AsSheetMutation<SetCellMutation>(mutation));
+}
+
+std::optional<SheetIds> StepSheetsOfSetRange(const Workbook& workbook, const Mutation& mutation) {
+  return SetRangeStepSheets(workbook, AsSheetMutation<SetRangeMutation>(mutation));
+}
+
+// A formula variant without its inner mutation answers on every sheet, as the plain one cannot.
+std::optional<SheetIds> StepSheetsOfSetCellForFormula(const Workbook& workbook,
+                                                      const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetCellForFormulaMutation>(mutation);
+  if (change.inner() == nullptr) return std::nullopt;
+  return SetCellStepSheets(workbook, *change.inner());
+}
+
+std::optional<SheetIds> StepSheetsOfSetRangeForFormula(const Workbook& workbook,
+                                                       const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetRangeForFormulaMutation>(mutation);
+  if (change.inner() == nullptr) return std::nullopt;
+  return SetRangeStepSheets(workbook, *change.inner());
+}
+
 }  // namespace
 
 std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksheet) {
@@ -442,6 +467,7 @@ const MutationApplier kSetCellApplier{
     .check = CheckSetCell,
     .apply_in_workbook = MarkSetCell,
     .apply_in_sheet = WriteSetCell,
+    .step_sheets_of = StepSheetsOfSetCell,
     .needs_sheet_check = true,
 };
 
@@ -456,6 +482,7 @@ const MutationApplier kSetRangeApplier{
     .check = CheckSetRange,
     .apply_in_workbook = MarkSetRange,
     .apply_in_sheet = WriteSetRange,
+    .step_sheets_of = StepSheetsOfSetRange,
     .needs_sheet_check = true,
 };
 
@@ -468,6 +495,7 @@ const MutationApplier kSetCellForFormulaApplier{
     .sheet_of = SheetIdOf<SetCellForFormulaMutation>,
     .check = CheckSetCellForFormula,
     .apply_in_sheet = WriteSetCellForFormula,
+    .step_sheets_of = StepSheetsOfSetCellForFormula,
     .needs_sheet_check = true,
 };
 
@@ -479,6 +507,7 @@ const MutationApplier kSetRangeForFormulaApplier{
     .sheet_of = SheetIdOf<SetRangeForFormulaMutation>,
     .check = CheckSetRangeForFormula,
     .apply_in_sheet = WriteSetRangeForFormula,
+    .step_sheets_of = StepSheetsOfSetRangeForFormula,
     .needs_sheet_check = true,
 };
 

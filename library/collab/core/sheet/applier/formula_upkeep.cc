@@ -309,7 +309,87 @@ Rect ClippedRect(const Workbook& workbook, const GridRange& range) {
            std::min<int64_t>(range.rect.end.col, sheet->col_count() - 1)}};
 }
 
+// Whether the delta brings a formula or a validation formula that may read worksheets other than
+// those whose managers already hold trees for the edited sheet. A formula over a run of sheets
+// belongs to the cross-sheet manager and concerns a worksheet only where it holds the cells.
+bool MayReadOtherWorksheets(const CellDelta& delta, const ValueDelta& values) {
+  const int32_t position = CalcDataPositionOfDelta(delta, values);
+  if (position >= 0 &&
+      !IsThreeDimensionFormulaModel(values.formula_calc_datas(position).formula_model())) {
+    return true;
+  }
+  const model::CTDataValidation* rule = ValidationOfDelta(delta, values);
+  return rule != nullptr && rule->has_formula_model1();
+}
+
+// The formula support, with managers for every loaded worksheet as the sheet step would make them
+// on each; null when the workbook has one sheet or no support.
+FormulaSupport* SupportOfEveryWorksheet(const Workbook& workbook) {
+  auto* support = static_cast<FormulaSupport*>(workbook.formula_support());
+  const SheetManager& sheets = workbook.sheet_manager();
+  if (support == nullptr || sheets.size() <= 1) return nullptr;
+  if (support->sheets().size() != sheets.size()) {
+    for (size_t index = 0; index < sheets.size(); ++index) {
+      if (const std::shared_ptr<Worksheet> worksheet = sheets.GetWorksheetByIndex(index)) {
+        (void)support->ForSheet(worksheet->id());
+      }
+    }
+  }
+  return support;
+}
+
+// The grid sheets among the edited sheet, the holders of its trees and `named`, each once, in
+// workbook order.
+std::vector<std::string> StepSheets(const Workbook& workbook, const FormulaSupport& support,
+                                    const std::string& sheet_id,
+                                    std::span<const std::string* const> named) {
+  const SheetManager& sheets = workbook.sheet_manager();
+  std::vector<std::pair<size_t, const std::string*>> found;
+  const auto offer = [&](const std::string& id) {
+    const std::optional<size_t> index = sheets.GetIndexBySheetId(id);
+    if (!index || sheets.GetSheetByIndex(*index)->type() != model::STSheetType_grid) return;
+    found.emplace_back(*index, &id);
+  };
+  offer(sheet_id);
+  for (const auto& [holder, trees] : support.tree_holders().Of(sheet_id)) offer(holder);
+  for (const std::string* id : named) offer(*id);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              found.end());
+  std::vector<std::string> ids;
+  ids.reserve(found.size());
+  for (const auto& [index, id] : found) ids.push_back(*id);
+  return ids;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbook,
+                                                          const SetCellMutation& mutation) {
+  const CellDelta* delta = mutation.cell_delta();
+  if (delta != nullptr && MayReadOtherWorksheets(*delta, mutation.value_delta())) {
+    return std::nullopt;
+  }
+  const FormulaSupport* support = SupportOfEveryWorksheet(workbook);
+  if (support == nullptr) return std::nullopt;
+  return StepSheets(workbook, *support, mutation.sheet_id(), {});
+}
+
+std::optional<std::vector<std::string>> SetRangeStepSheets(const Workbook& workbook,
+                                                           const SetRangeMutation& mutation) {
+  const ValueDelta& values = mutation.value_delta();
+  std::vector<const std::string*> named;
+  for (const auto& entry : mutation.positions()) {
+    if (MayReadOtherWorksheets(DeltaOrDefault(entry), values)) return std::nullopt;
+    for (const DynamicDependency& dependency : entry.dynamic_dependencies()) {
+      if (dependency.is_set()) named.push_back(&dependency.range().sheet_id());
+    }
+  }
+  const FormulaSupport* support = SupportOfEveryWorksheet(workbook);
+  if (support == nullptr) return std::nullopt;
+  return StepSheets(workbook, *support, mutation.sheet_id(), named);
+}
 
 const model::CTFormulaModel* FormulaModelOfDelta(const CellDelta& delta, const ValueDelta& values) {
   const int32_t position = CalcDataPositionOfDelta(delta, values);

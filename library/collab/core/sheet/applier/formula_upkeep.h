@@ -7,6 +7,7 @@
 // Positions of a delta into its value delta are bounded here: one outside a list reads as absent.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,17 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
                                  const Worksheet& worksheet);
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
                                   const Worksheet& worksheet);
+
+// The worksheets, in workbook order, on which the sheet step of the mutation can change anything:
+// the edited sheet, the worksheets whose managers hold a tree for it, and for a set-range those
+// that an added dynamic dependency names. Nothing when that cannot be told at this cost: the
+// workbook has one sheet or no formula support yet, or the edit brings a formula or validation
+// formula of one sheet's references, which may concern any worksheet. Like the step, makes the
+// managers of each loaded worksheet that has none.
+std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbook,
+                                                          const SetCellMutation& mutation);
+std::optional<std::vector<std::string>> SetRangeStepSheets(const Workbook& workbook,
+                                                           const SetRangeMutation& mutation);
 
 // Makes the worksheet's cell and validation formula managers hold, for the blocks `written`,
 // exactly the nodes of the formulas and validation formulas that their cells now hold, after cells

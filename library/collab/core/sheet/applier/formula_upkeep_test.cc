@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <random>
@@ -90,8 +91,8 @@ ErrorRef MoveSheet(Workbook& workbook, int from, int to) {
 // One cell of `sheet_id` set to the formula model, to a number (null model), or cleared.
 enum class Edit { kFormula, kNumber, kClear };
 
-ErrorRef SetCell(Workbook& workbook, const std::string& sheet_id, int row, int col, Edit edit,
-                 const model::CTFormulaModel* model = nullptr) {
+SetRangeMutation EditOf(const std::string& sheet_id, int row, int col, Edit edit,
+                        const model::CTFormulaModel* model = nullptr) {
   mutation::pb::SetRangeMutationData data;
   ToGridRangeData(GridRange(sheet_id, {row, col}, {row, col}), data.mutable_grid_range_data());
   auto* entry = data.add_cell_delta_at_positions();
@@ -114,7 +115,12 @@ ErrorRef SetCell(Workbook& workbook, const std::string& sheet_id, int row, int c
       delta.set_value_id_i(true);
       break;
   }
-  return ApplyMutation(workbook, SetRangeMutation(data), kChecked);
+  return SetRangeMutation(data);
+}
+
+ErrorRef SetCell(Workbook& workbook, const std::string& sheet_id, int row, int col, Edit edit,
+                 const model::CTFormulaModel* model = nullptr) {
+  return ApplyMutation(workbook, EditOf(sheet_id, row, col, edit, model), kChecked);
 }
 
 // Which formula cells read each cell, from every formula's references.
@@ -184,12 +190,37 @@ std::vector<std::string> InsertThreeSheets(Workbook& workbook) {
   return ids;
 }
 
+// The support's record of which worksheets hold trees for each sheet, against the graphs' own
+// trees: a cell edit runs the sheet step only on the worksheets it names.
+void ExpectTreeHoldersOfTheGraphs(const FormulaSupport& support,
+                                  const std::vector<std::string>& ids, const std::string& where) {
+  std::map<std::string, std::map<std::string, int32_t>> expected;
+  for (const auto& [holder, managers] : support.sheets()) {
+    for (const formula::GraphStore* graph : std::array<const formula::GraphStore*, 4>{
+             &managers->cell.graph(), &managers->data_validation.graph(),
+             &managers->dynamic.graph(), &managers->full_table.graph()}) {
+      for (const std::string& sheet : graph->GetSheetIds()) ++expected[sheet][holder];
+    }
+  }
+  std::set<std::string> sheets(ids.begin(), ids.end());
+  for (const auto& [sheet, holders] : expected) sheets.insert(sheet);
+  for (const std::string& sheet : sheets) {
+    const SheetTreeHolders::Holders& held = support.tree_holders().Of(sheet);
+    const std::map<std::string, int32_t> recorded(held.begin(), held.end());
+    EXPECT_EQ(recorded, expected[sheet]) << where << " holders of " << sheet;
+  }
+}
+
 // The managers' readers of every cell of the sheets `ids` against the brute force over `formulas`.
 void ExpectReadersOfEveryCell(Workbook& workbook,
                               const std::map<Cell, model::CTFormulaModel>& formulas,
                               const std::vector<std::string>& ids, const std::string& where) {
+  if (const auto* kept = static_cast<const FormulaSupport*>(workbook.formula_support())) {
+    ExpectTreeHoldersOfTheGraphs(*kept, ids, where);
+  }
   ErrorOr<FormulaSupport*> support = GetFullFormulaSupport(workbook);
   ASSERT_TRUE(support.ok());
+  ExpectTreeHoldersOfTheGraphs(**support, ids, where);
   const std::map<Cell, std::set<Cell>> expected = BruteForce(workbook, formulas);
   for (const std::string& id : ids) {
     const std::shared_ptr<Sheet> on = workbook.sheet_manager().GetSheetById(id);
@@ -565,6 +596,43 @@ TEST(FormulaUpkeep, DecidesWhichManagersHearOfAnEdit) {
   added.clear_range();
   EXPECT_FALSE(ShouldApplyInDynamicSupported(a1, added, second));
   EXPECT_TRUE(ShouldApplyInDynamicSupported(GridRange("sheet2", {0, 0}, {0, 0}), added, second));
+}
+
+// A cell edit without a formula runs the sheet step on its own sheet and on the worksheets whose
+// managers hold its cells or the formulas that read them; one that brings a formula, or that meets
+// a workbook without support, runs it on every worksheet.
+TEST(FormulaUpkeep, RunsTheSheetStepWhereAnEditCanChangeSomething) {
+  Workbook workbook;
+  std::vector<std::string> ids = InsertThreeSheets(workbook);
+  ASSERT_FALSE(InsertSheet(workbook, "sheet4", 3));
+  // As the executor restores a workbook after a failed command: no support until it is built.
+  const Workbook saved(workbook);
+  workbook = saved;
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet3", 0, 0, Edit::kNumber)), std::nullopt);
+  ASSERT_TRUE(GetFormulaSupport(workbook).ok());
+  using Ids = std::vector<std::string>;
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet3", 0, 0, Edit::kNumber)), Ids{"sheet3"});
+
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  const model::CTFormulaModel reads_third = formula_model::String2FormulaModel(
+      "=Sheet3!A1+A2", 1, 1, "sheet4", &source, formula::ParseType::kCell);
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet4", 1, 1, Edit::kFormula, &reads_third)),
+            std::nullopt);
+  ASSERT_FALSE(SetCell(workbook, "sheet4", 1, 1, Edit::kFormula, &reads_third));
+  // In workbook order, whatever the order of the record.
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet3", 0, 0, Edit::kClear)),
+            (Ids{"sheet3", "sheet4"}));
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet4", 0, 0, Edit::kNumber)),
+            (Ids{"sheet3", "sheet4"}));
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet1", 0, 0, Edit::kNumber)), Ids{"sheet1"});
+
+  // The formula gone, the fourth keeps its empty trees of the third, as its managers answer.
+  ASSERT_FALSE(SetCell(workbook, "sheet4", 1, 1, Edit::kClear));
+  EXPECT_EQ(SetRangeStepSheets(workbook, EditOf("sheet3", 0, 0, Edit::kNumber)),
+            (Ids{"sheet3", "sheet4"}));
+  ExpectTreeHoldersOfTheGraphs(*static_cast<const FormulaSupport*>(workbook.formula_support()), ids,
+                               "after the clear");
 }
 
 // A pivot table reads the range its cache's source names and its own corner; a rebuilt support

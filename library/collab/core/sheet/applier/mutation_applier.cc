@@ -50,6 +50,14 @@ SheetIds MutationApplier::GetAffectedSheetIds(const Workbook& workbook,
   return {};
 }
 
+SheetIds MutationApplier::GetSheetStepIds(const Workbook& workbook,
+                                          const Mutation& mutation) const {
+  if (step_sheets_of != nullptr) {
+    if (std::optional<SheetIds> ids = step_sheets_of(workbook, mutation)) return std::move(*ids);
+  }
+  return GetAffectedSheetIds(workbook, mutation);
+}
+
 std::string MutationApplier::GetNeedCheckSheetId(const Mutation& mutation) const {
   return needs_sheet_check ? SheetOf(mutation) : std::string();
 }

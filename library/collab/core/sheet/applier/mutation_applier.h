@@ -4,12 +4,14 @@
 // a sheet step then succeeds).
 //
 // The caller drives a row in this order: Check (when mutations are checked), ApplyInWorkbook, then
-// ApplyInSheet for each sheet of GetAffectedSheetIds that ShouldApplyInSheet accepts. Apply steps
-// never rely on a check having run: the rebuild from stored commands replays without checks, so
-// each bounds what it reads and fails a sheet step with 12002 where a check would have refused.
+// ApplyInSheet for each sheet of GetSheetStepIds that ShouldApplyInSheet accepts: the affected
+// sheets, or those of them on which the step can change anything when the kind can tell. Apply
+// steps never rely on a check having run: the rebuild from stored commands replays without checks,
+// so each bounds what it reads and fails a sheet step with 12002 where a check would have refused.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,8 @@ class MutationApplier {
   using SheetFn = ErrorRef (*)(Workbook& workbook, Sheet& sheet, const Mutation& mutation);
   using SheetOfFn = std::string (*)(const Mutation& mutation);
   using SheetIdsFn = SheetIds (*)(const Mutation& mutation);
+  using StepSheetsFn = std::optional<SheetIds> (*)(const Workbook& workbook,
+                                                   const Mutation& mutation);
 
   // The applier's name, for messages: "SetRangeApplier".
   std::string_view name;
@@ -80,6 +84,10 @@ class MutationApplier {
   CheckFn check = nullptr;
   WorkbookFn apply_in_workbook = nullptr;
   SheetFn apply_in_sheet = nullptr;
+  // The affected sheets on which the sheet step can change anything, in workbook order, when the
+  // kind can tell them more cheaply than by running the step on each; nothing when it cannot.
+  // Null: every affected sheet.
+  StepSheetsFn step_sheets_of = nullptr;
   // Whether GetNeedCheckSheetId names the own sheet rather than none.
   bool needs_sheet_check = false;
 
@@ -90,6 +98,9 @@ class MutationApplier {
   void ApplyInWorkbook(Workbook& workbook, const Mutation& mutation) const;
   ErrorRef ApplyInSheet(Workbook& workbook, Sheet& sheet, const Mutation& mutation) const;
   SheetIds GetAffectedSheetIds(const Workbook& workbook, const Mutation& mutation) const;
+  // The sheets whose steps the caller runs: those of `step_sheets_of` when it names them, else
+  // GetAffectedSheetIds. Skipping the others changes nothing.
+  SheetIds GetSheetStepIds(const Workbook& workbook, const Mutation& mutation) const;
   // The one sheet whose rights a mutation is tested against, or empty for none.
   std::string GetNeedCheckSheetId(const Mutation& mutation) const;
   // `sheet` may be null, for an id that names no sheet.

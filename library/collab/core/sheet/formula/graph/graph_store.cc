@@ -47,9 +47,19 @@ const SegmentTree* GraphStore::GetTreeBySheetIdAndDegreeType(const std::string& 
 }
 
 void GraphStore::CreateTree(const std::string& sheet_id) {
+  const bool had = listener_ != nullptr && HasTrees(sheet_id);
   for (TreeMap& map : trees_) {
     if (!map.contains(sheet_id)) map.emplace(sheet_id, std::make_unique<SegmentTree>());
   }
+  if (listener_ != nullptr && !had) listener_->OnSheetTrees(sheet_id, true);
+}
+
+void GraphStore::ClearAll() {
+  std::vector<std::string> held;
+  if (listener_ != nullptr) held = GetSheetIds();
+  trees_[0].clear();
+  trees_[1].clear();
+  for (const std::string& sheet_id : held) listener_->OnSheetTrees(sheet_id, false);
 }
 
 ErrorRef GraphStore::RemoveTree(const std::string& sheet_id) {
@@ -62,7 +72,8 @@ ErrorRef GraphStore::RemoveTree(const std::string& sheet_id) {
 ErrorRef GraphStore::RemoveTreeBySheetIdAndDegreeType(const std::string& sheet_id,
                                                       DegreeType degree) {
   if (Tree(sheet_id, degree) == nullptr) {
-    kLog.E("RemoveTreeBySheetIdAndDegreeType: tree_ptr is nullptr, sheet_id={}, degree_type={}",
+    // Ordinary: a sheet's managers have trees only for the sheets their formulas touch.
+    kLog.D("RemoveTreeBySheetIdAndDegreeType: tree_ptr is nullptr, sheet_id={}, degree_type={}",
            sheet_id, static_cast<int32_t>(degree));
     return {};
   }
@@ -72,6 +83,7 @@ ErrorRef GraphStore::RemoveTreeBySheetIdAndDegreeType(const std::string& sheet_i
     if (ErrorRef error = RemoveNodeAndRelatedNodesInTree(node, degree)) return error;
   }
   Map(degree).erase(sheet_id);
+  if (listener_ != nullptr && !HasTrees(sheet_id)) listener_->OnSheetTrees(sheet_id, false);
   return {};
 }
 

@@ -34,6 +34,14 @@ GridRange GetFullTableGridRange(const std::string& sheet_id);
 // "B3, 2,1" for one cell, "A1:C2, 0,0,1,2, s1" for a block.
 std::string GetGridRangeString(const GridRange& range);
 
+// Hears when a store first holds a tree for a sheet, of either degree, and when it holds none for
+// it any more. The store calls it after the change; it must not change the store.
+class SheetTreesListener {
+ public:
+  virtual ~SheetTreesListener() = default;
+  virtual void OnSheetTrees(const std::string& sheet_id, bool present) = 0;
+};
+
 class GraphStore {
  public:
   // `source` is not owned and may be null; the part lookups then abort.
@@ -61,10 +69,9 @@ class GraphStore {
                                          std::vector<SegmentNodePtr>& out) const;
   // The sheet ids that have trees, sorted.
   std::vector<std::string> GetSheetIds() const;
-  void ClearAll() {
-    trees_[0].clear();
-    trees_[1].clear();
-  }
+  void ClearAll();
+  // Not owned; null for none. It outlives the store or is reset before it goes.
+  void set_trees_listener(SheetTreesListener* listener) { listener_ = listener; }
 
   // ---- Nodes and links ----
   // Takes the node out of its tree, clears its links and marks it removed; false for a null node or
@@ -138,7 +145,12 @@ class GraphStore {
 
   CustomNodeType custom_type_;
   SupportedGraphStoreDataSource* source_;
+  bool HasTrees(const std::string& sheet_id) const {
+    return trees_[0].contains(sheet_id) || trees_[1].contains(sheet_id);
+  }
+
   TreeMap trees_[2];  // in-degree, out-degree
+  SheetTreesListener* listener_ = nullptr;
 };
 
 }  // namespace brevane::docs::core::sheet::formula

@@ -98,12 +98,55 @@ std::optional<std::string> SheetDependencySource::GetSheetIdBySheetIndex(int32_t
 FormulaSupport::FormulaSupport(const SheetManager* sheets)
     : sheet_manager_(sheets), three_dimension_(Unowned(sheets)) {}
 
+const SheetTreeHolders::Holders& SheetTreeHolders::Of(const std::string& sheet_id) const {
+  static const Holders kNone;
+  const auto found = holders_.find(sheet_id);
+  return found == holders_.end() ? kNone : found->second;
+}
+
+void SheetTreeHolders::Add(const std::string& sheet_id, const std::string& holder) {
+  ++holders_[sheet_id][holder];
+}
+
+void SheetTreeHolders::Remove(const std::string& sheet_id, const std::string& holder) {
+  const auto found = holders_.find(sheet_id);
+  if (found == holders_.end()) return;
+  const auto count = found->second.find(holder);
+  if (count == found->second.end()) return;
+  if (--count->second > 0) return;
+  found->second.erase(count);
+  if (found->second.empty()) holders_.erase(found);
+}
+
+void SheetTreeHolders::DropHolder(const std::string& holder) {
+  for (auto it = holders_.begin(); it != holders_.end();) {
+    it->second.erase(holder);
+    if (it->second.empty()) {
+      holders_.erase(it++);
+    } else {
+      ++it;
+    }
+  }
+}
+
+WorksheetFormulaManagers::WorksheetFormulaManagers(const SheetManager* sheets, std::string id,
+                                                   SheetTreeHolders* holders)
+    : sheet_id(id), source(sheets, std::move(id)) {
+  if (holders == nullptr) return;
+  report_.emplace(holders, &sheet_id);
+  const std::array<formula::GraphStore*, 4> graphs = {&cell.graph(), &data_validation.graph(),
+                                                      &dynamic.graph(), &full_table.graph()};
+  for (formula::GraphStore* graph : graphs) {
+    graph->set_trees_listener(&*report_);
+  }
+}
+
 WorksheetFormulaManagers* FormulaSupport::ForSheet(const std::string& sheet_id) {
   const auto found = sheets_.find(sheet_id);
   if (found != sheets_.end()) return found->second.get();
   if (sheet_manager_->GetWorksheetById(sheet_id) == nullptr) return nullptr;
-  auto [it, added] = sheets_.emplace(
-      sheet_id, std::make_unique<WorksheetFormulaManagers>(sheet_manager_, sheet_id));
+  auto [it, added] = sheets_.emplace(sheet_id, std::make_unique<WorksheetFormulaManagers>(
+                                                   sheet_manager_, sheet_id, &tree_holders_));
   return it->second.get();
 }
 

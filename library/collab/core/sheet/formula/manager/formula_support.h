@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bedrock/error/error.h"
@@ -58,10 +59,29 @@ class SheetDependencySource : public formula::SupportedGraphStoreDataSource,
   std::string sheet_id_;
 };
 
-// The managers of one loaded worksheet.
+// For each sheet, the worksheets whose cell, validation, dynamic or whole-sheet managers hold a
+// tree for it: the only worksheets besides its own whose managers a cell edit on it can concern,
+// unless the edit brings a formula that may read them. Kept by the graphs as their trees come and
+// go.
+class SheetTreeHolders {
+ public:
+  // The holders of trees for `sheet_id`, each with its count of trees, in no particular order.
+  using Holders = absl::flat_hash_map<std::string, int32_t>;
+
+  const Holders& Of(const std::string& sheet_id) const;
+  void Add(const std::string& sheet_id, const std::string& holder);
+  void Remove(const std::string& sheet_id, const std::string& holder);
+  void DropHolder(const std::string& holder);
+
+ private:
+  absl::flat_hash_map<std::string, Holders> holders_;
+};
+
+// The managers of one loaded worksheet. With `holders`, its cell, validation, dynamic and
+// whole-sheet graphs report their trees there; `holders` outlives the managers.
 struct WorksheetFormulaManagers {
-  WorksheetFormulaManagers(const SheetManager* sheets, std::string id)
-      : sheet_id(id), source(sheets, std::move(id)) {}
+  WorksheetFormulaManagers(const SheetManager* sheets, std::string id,
+                           SheetTreeHolders* holders = nullptr);
   WorksheetFormulaManagers(const WorksheetFormulaManagers&) = delete;
   WorksheetFormulaManagers& operator=(const WorksheetFormulaManagers&) = delete;
 
@@ -77,6 +97,25 @@ struct WorksheetFormulaManagers {
   FullTableDependencyManager full_table{&source};
   DataValidationFormulaModelManager data_validation{&source};
   ConditionalFormattingFormulaModelManager conditional_formatting{&source};
+
+ private:
+  class TreesReport final : public formula::SheetTreesListener {
+   public:
+    TreesReport(SheetTreeHolders* holders, const std::string* holder)
+        : holders_(holders), holder_(holder) {}
+    void OnSheetTrees(const std::string& sheet_id, bool present) override {
+      if (present) {
+        holders_->Add(sheet_id, *holder_);
+      } else {
+        holders_->Remove(sheet_id, *holder_);
+      }
+    }
+
+   private:
+    SheetTreeHolders* holders_;
+    const std::string* holder_;
+  };
+  std::optional<TreesReport> report_;
 };
 
 class FormulaSupport final : public WorkbookFormulaSupport {
@@ -93,7 +132,11 @@ class FormulaSupport final : public WorkbookFormulaSupport {
       const {
     return sheets_;
   }
-  void DropSheet(const std::string& sheet_id) { sheets_.erase(sheet_id); }
+  void DropSheet(const std::string& sheet_id) {
+    sheets_.erase(sheet_id);
+    tree_holders_.DropHolder(sheet_id);
+  }
+  const SheetTreeHolders& tree_holders() const { return tree_holders_; }
   // Whether a cell manager met a formula kept as text that may read cells since the last
   // ForgetUnparsedFormulas: such a formula is in no graph until it is parsed and registered.
   bool MetUnparsedFormulas() const;
@@ -103,6 +146,8 @@ class FormulaSupport final : public WorkbookFormulaSupport {
   const SheetManager* sheet_manager_;
   ThreeDimensionFormulaModelManager three_dimension_;
   PivotTableFormulaModelManager pivot_table_;
+  // Declared before the managers that report to it.
+  SheetTreeHolders tree_holders_;
   // Every cell edit asks for the managers of each loaded worksheet.
   absl::flat_hash_map<std::string, std::unique_ptr<WorksheetFormulaManagers>> sheets_;
 };
