@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -59,6 +60,54 @@ TEST(RichStrings, FoldsBlankRunsIntoTheirNeighbours) {
     NormalizeRstString(rich);
     EXPECT_EQ(Runs(rich), c.normalised) << visible;
     EXPECT_EQ(GetCharactorsOfRichString(rich), visible);
+  }
+}
+
+// White space shows its underline and its strike-through, so a blank run keeps them: it joins only
+// a neighbour that looks the same on blanks.
+TEST(RichStrings, KeepsTheUnderlineAndStrikeOfBlankRuns) {
+  struct Look {
+    model::STUnderlineValues underline = model::STUnderlineValues_PBDEFAULT;
+    std::optional<bool> struck;
+  };
+  struct Case {
+    std::vector<std::pair<std::string, Look>> runs;
+    std::vector<std::string> normalised;
+  };
+  const Look plain;
+  const Look underlined{model::STUnderlineValues_single};
+  const Look double_underlined{model::STUnderlineValues_double};
+  const Look no_underline{model::STUnderlineValues_none};
+  const Look struck{model::STUnderlineValues_PBDEFAULT, true};
+  const Look unstruck{model::STUnderlineValues_PBDEFAULT, false};
+  const Case cases[] = {
+      // The line of a form to fill in.
+      {{{"Name: ", plain}, {"          ", underlined}}, {"Name: ", "          "}},
+      {{{"   ", underlined}, {"x", plain}, {"y", underlined}}, {"   ", "x", "y"}},
+      {{{"a", plain}, {" ", plain}, {"b", underlined}}, {"a ", "b"}},
+      {{{" ", underlined}, {"b", underlined}}, {" b"}},
+      {{{" ", underlined}, {"b", double_underlined}}, {" ", "b"}},
+      {{{" ", no_underline}, {"b", plain}}, {" b"}},
+      {{{"a", plain}, {" ", struck}}, {"a", " "}},
+      {{{"a", struck}, {" ", struck}}, {"a "}},
+      {{{" ", unstruck}, {"b", plain}}, {" b"}},
+      {{{"a", plain}, {"", underlined}, {"b", struck}}, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    model::CTRst rich;
+    std::string visible;
+    for (const auto& [text, look] : c.runs) {
+      model::CTRElt& run = *rich.add_r();
+      run.mutable_t()->set_value(text);
+      visible += text;
+      model::EGRPrElt& properties = *run.mutable_r_pr()->add_eg_r_pr_elt();
+      properties.set_u(look.underline);
+      if (look.struck) properties.mutable_strike()->set_value(*look.struck);
+    }
+    NormalizeRstString(rich);
+    std::vector<std::string> texts;
+    for (const model::CTRElt& run : rich.r()) texts.push_back(run.t().value());
+    EXPECT_EQ(texts, c.normalised) << visible;
   }
 }
 
