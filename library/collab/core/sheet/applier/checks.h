@@ -48,8 +48,7 @@ std::string MakeErrorMessage(int32_t code, std::string_view debug, int32_t level
 ErrorRef MakeDetailedError(int32_t sheet_error, ErrorDetail detail, std::string_view debug);
 
 // The mutation is valid (12002, "<kind name> argument invalid") and `sheet_id` names a sheet
-// (12003,
-// "<id> not founded").
+// (12003, "<id> not founded").
 ErrorRef CheckSheetModification(const Workbook& workbook, const Mutation& mutation,
                                 const std::string& sheet_id);
 // Those, and the sheet is a worksheet, loaded or not (12048, "<id> is not worksheet").
