@@ -20,24 +20,27 @@ using network::NetworkStatus;
 using network::NetworkType;
 
 // Every client the environment makes watches the network, which starts detection: the probes go
-// to a loopback server that answers with an image, as a healthy network does.
+// to a loopback server that answers with an image, as a healthy network does. The process's
+// detector keeps the first probe address and probes it every ten seconds for as long as the
+// process runs, so that server lives as long, however often the suite runs.
 class DocsEnvTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    probes_ = new CannedServer([](const CannedServer::Request&) {
-      return std::optional(CannedServer::Ok("image/gif", "GIF89a", true));
-    });
+    static const auto* probes = [] {
+      auto* made = new CannedServer([](const CannedServer::Request&) {
+        return std::optional(CannedServer::Ok("image/gif", "GIF89a", true));
+      });
+      network::SetDefaultProbeUrl(made->UrlOf("/probe.gif"));
+      return made;
+    }();
+    static_cast<void>(probes);
     server_ = new CannedServer([](const CannedServer::Request&) {
       return std::optional(CannedServer::Ok("text/plain", "served"));
     });
-    network::SetDefaultProbeUrl(probes_->UrlOf("/probe.gif"));
     network::ConnectivityService::Global()->UpdateSystemNetworkInfo(
         {NetworkStatus::kAvailable, NetworkType::kWifi});
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete probes_;
-  }
+  static void TearDownTestSuite() { delete server_; }
 
   static std::string Fetch(network::http::HttpClient& client) {
     auto response = client.Get(network::http::Url(server_->UrlOf("/file")));
@@ -46,11 +49,16 @@ class DocsEnvTest : public testing::Test {
     return body.ok() ? *body : body.ToString();
   }
 
-  static CannedServer* probes_;
+  // Downloaders live as long as the process, one per folder: a run of the suite after the first
+  // finds those of the folders below this one made already, and makes no more of them.
+  static const nio::Path& Folders() {
+    static const nio::TemporaryDirectory root = nio::TemporaryDirectory::Create().Take();
+    return root.path();
+  }
+
   static CannedServer* server_;
   std::shared_ptr<DocsEnv> env_ = DocsEnv::Global();
 };
-CannedServer* DocsEnvTest::probes_ = nullptr;
 CannedServer* DocsEnvTest::server_ = nullptr;
 
 TEST_F(DocsEnvTest, ClientsAndTheirPoolsFollowTheNetwork) {
@@ -85,18 +93,18 @@ TEST_F(DocsEnvTest, SharedClients) {
 }
 
 TEST_F(DocsEnvTest, FoldersDescriptionsAndDownloaders) {
-  const nio::TemporaryDirectory root = nio::TemporaryDirectory::Create().Take();
+  const nio::Path& root = Folders();
   DocsEnv env;
-  env.setting.application_folder = root.path().text();
-  env.setting.local_data_root = root.path().text() + "/data";
-  EXPECT_EQ(env.GetDownloadCacheFolder().text(), (root.path() / "download_cache").text());
-  EXPECT_EQ(env.GetLocalDataSourcePath().text(), (root.path() / "data" / "documentData").text());
+  env.setting.application_folder = root.text();
+  env.setting.local_data_root = root.text() + "/data";
+  EXPECT_EQ(env.GetDownloadCacheFolder().text(), (root / "download_cache").text());
+  EXPECT_EQ(env.GetLocalDataSourcePath().text(), (root / "data" / "documentData").text());
 
   const auto cache = env.GetAppDownloader("", false);
   EXPECT_EQ(cache->GetPath().text(), env.GetDownloadCacheFolder().text());
   const auto fonts = env.GetAppDownloader("fonts", false);
   EXPECT_EQ(fonts->GetPath().text(), (env.GetDownloadCacheFolder() / "fonts").text());
-  EXPECT_EQ(env.GetDownloader((root.path() / "download_cache" / "fonts").text(), true), fonts);
+  EXPECT_EQ(env.GetDownloader((root / "download_cache" / "fonts").text(), true), fonts);
 
   env.setting.app_name = "docs";
   env.setting.version_code = "7";

@@ -21,9 +21,10 @@ class HttpConnection {
   bool IsAlive() const { return impl_->IsAlive(); }
   // Whether the connection carried an earlier exchange.
   bool reused() const { return impl_->reused(); }
-  void SendRequest(const HttpRequest& request, const ResponseCallback& callback) const {
-    std::shared_ptr<HttpConnectionImpl> keep = impl_;
-    keep->SendRequest(request, callback);
+  // Hands the connection to the exchange, leaving this handle empty: the caller keeps no hold on
+  // it that could outlast the exchange and keep it from the pool when its response lets go.
+  void SendRequest(const HttpRequest& request, const ResponseCallback& callback) && {
+    HttpConnectionImpl::SendRequest(std::move(impl_), request, callback);
   }
   const std::shared_ptr<HttpConnectionImpl>& impl() const { return impl_; }
 

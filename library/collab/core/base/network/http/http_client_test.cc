@@ -368,8 +368,10 @@ TEST_F(HttpClientTest, RedirectDropsCredentialsAcrossOrigins) {
 TEST_F(HttpClientTest, KeepAliveReusesConnections) {
   auto accepts = [&] { return std::stoi(Body(client_.Get(server_->UrlOf("/accepts")))); };
   int before = accepts();
+  // Each exchange hands its connection back before the caller can ask for the next one, however
+  // late the thread that sent it lets go: one connection serves them all.
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(Body(client_.Get(server_->UrlOf("/hello"))), "hello");
-  EXPECT_LE(accepts() - before, 2);
+  EXPECT_EQ(accepts() - before, 0);
 
   // A connection whose body was left unread is not reused, nor one that sent more than its
   // length: the request after it needs a connection of its own.

@@ -188,22 +188,27 @@ bool HttpConnectionImpl::IsAlive() const {
   return stream_->IsOpen() && stream_->GetReceiveBuffer()->size() == 0 && !stream_->PeerClosed();
 }
 
-void HttpConnectionImpl::SendRequest(const HttpRequest& request, const ResponseCallback& callback) {
-  redirect_times_ = 0;
+void HttpConnectionImpl::SendRequest(std::shared_ptr<HttpConnectionImpl> connection,
+                                     const HttpRequest& request, const ResponseCallback& callback) {
+  HttpConnectionImpl& self = *connection;
+  self.redirect_times_ = 0;
   // Reuse is earned by this exchange alone: an earlier one's verdict says nothing of its body.
-  keep_alive_.exchange(false);
-  ++exchanges_;
-  DoSendRequest(request, stream_, callback);
+  self.keep_alive_.exchange(false);
+  ++self.exchanges_;
+  self.DoSendRequest(std::move(connection), request, self.stream_, callback);
 }
 
-void HttpConnectionImpl::DoSendRequest(HttpRequest request, std::shared_ptr<ProtocolLayer> stream,
+void HttpConnectionImpl::DoSendRequest(std::shared_ptr<HttpConnectionImpl> self,
+                                       HttpRequest request, std::shared_ptr<ProtocolLayer> stream,
                                        const ResponseCallback& callback) {
   auto machine = std::make_shared<RequestMachine>(RequestStatus::kInit);
   machine->InitContext(io_context_);
   machine->SetName(name_);
   // The actions reach the connection through one slot, which the completion step empties before
-  // the callback runs: the connection is then held by the caller's response alone.
-  auto holder = std::make_shared<ConnectionPtr>(shared_from_this());
+  // the callback runs: the connection is then held by the caller's response alone. The slot holds
+  // the only reference the sender had, so no frame of the sending thread, which may still be
+  // unwinding when the exchange ends on another one, holds it beyond that.
+  auto holder = std::make_shared<ConnectionPtr>(std::move(self));
   using S = RequestStatus;
   using Builder = fsm::TransBuilder<RequestMachine>;
   // The actions hold the machine and the connection until the machine closes in kFinished.

@@ -50,8 +50,10 @@ class HttpConnectionImpl : public std::enable_shared_from_this<HttpConnectionImp
   // Whether an exchange has already run on this connection.
   bool reused() const { return exchanges_ > 0; }
 
-  // Starts one exchange; the callback gets its result exactly once, on the io_context.
-  void SendRequest(const HttpRequest& request, const ResponseCallback& callback);
+  // Starts one exchange on `connection`, which it takes over; the callback gets its result exactly
+  // once, on the io_context.
+  static void SendRequest(std::shared_ptr<HttpConnectionImpl> connection,
+                          const HttpRequest& request, const ResponseCallback& callback);
 
   // Settles the reuse state and returns what the callback gets: a status other than 200 and 206
   // becomes error 17523 holding the response. `delivered`: a callback will take a success, whose
@@ -69,8 +71,9 @@ class HttpConnectionImpl : public std::enable_shared_from_this<HttpConnectionImp
   std::atomic<bool> keep_alive_ = false;
 
  private:
-  void DoSendRequest(HttpRequest request, std::shared_ptr<ProtocolLayer> stream,
-                     const ResponseCallback& callback);
+  // `self` is this connection, moved into the exchange's actions.
+  void DoSendRequest(std::shared_ptr<HttpConnectionImpl> self, HttpRequest request,
+                     std::shared_ptr<ProtocolLayer> stream, const ResponseCallback& callback);
 
   asio::io_context& io_context_;
   const ConnectParam param_;

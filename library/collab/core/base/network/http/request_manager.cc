@@ -110,10 +110,11 @@ void RequestTask::DoSendRequest(std::shared_ptr<ConnectionPool> pool, bool fresh
   HttpConnection connection = fresh_connection ? pool->AcquireNew(param) : pool->Acquire(param);
   request_.ResetBodyPosition();
   bool reused = connection.reused();
-  connection.SendRequest(
-      request_, [pool, reused, self = shared_from_this()](const ErrorOr<HttpResponse>& result) {
-        self->HandleResponse(pool, reused, result);
-      });
+  std::move(connection)
+      .SendRequest(request_,
+                   [pool, reused, self = shared_from_this()](const ErrorOr<HttpResponse>& result) {
+                     self->HandleResponse(pool, reused, result);
+                   });
 }
 
 void RequestTask::HandleResponse(std::shared_ptr<ConnectionPool> pool, bool reused_connection,
