@@ -199,13 +199,16 @@ TEST_F(LegacyBridgeTest, JudgesTheOfficeProgramByItsOutput) {
 TEST_F(LegacyBridgeTest, StopsTheOfficeProgramAndAllItStarted) {
   const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
   const std::string pids = PathOf("pids");
+  // Each of the two leaves a mark if it lives to the end of its sleep, as it would unstopped.
+  const std::string marks = PathOf("finished");
   OfficeProgramConverter hanging(
-      {.program = Script("hanging", "sleep 60 & echo $! > " + pids + "; sleep 60"),
+      {.program = Script("hanging", "(sleep 60; touch " + marks + ".child) & echo $! > " + pids +
+                                        "; sleep 60; touch " + marks),
        .time_limit = std::chrono::milliseconds(300)});
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, PathOf("out.docx"), "", hanging),
             kConvertFailure);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(std::ifstream(marks).good());
+  EXPECT_FALSE(std::ifstream(marks + ".child").good());
   pid_t child = 0;
   std::ifstream(pids) >> child;
   ASSERT_GT(child, 0);
