@@ -42,10 +42,7 @@ class Writer {
   std::string Prefix(const std::string& first_id, const std::string& last_id) {
     const std::string first = SheetName(first_id);
     if (last_id == first_id) return QuoteSheetName(first) + "!";
-    const std::string last = SheetName(last_id);
-    const bool plain = QuoteSheetName(first) == first && QuoteSheetName(last) == last;
-    const std::string names = first + ":" + last;
-    return (plain ? names : Quoted(names, '\'')) + "!";
+    return SheetRunPrefix(first, SheetName(last_id));
   }
 
   // The reference without its prefix.
@@ -255,6 +252,12 @@ bool IsSheetNameNeedAddSingleQuote(std::string_view name) {
 std::string QuoteSheetName(std::string_view name) {
   if (!name.empty() && !IsSheetNameNeedAddSingleQuote(name)) return std::string(name);
   return Quoted(name, '\'');
+}
+
+std::string SheetRunPrefix(std::string_view first, std::string_view last) {
+  const bool plain = QuoteSheetName(first) == first && QuoteSheetName(last) == last;
+  const std::string names = std::string(first) + ":" + std::string(last);
+  return (plain ? names : Quoted(names, '\'')) + "!";
 }
 
 std::string FormulaNumberText(double value) {

@@ -29,4 +29,8 @@ bool IsSheetNameNeedAddSingleQuote(std::string_view name);
 // or is empty; else unchanged.
 std::string QuoteSheetName(std::string_view name);
 
+// The prefix of a reference to the sheets from `first` to `last`, with its "!": Jan:Mar!, or
+// 'Jan:My Sheet'! quoted whole when either name needs it.
+std::string SheetRunPrefix(std::string_view first, std::string_view last);
+
 }  // namespace brevane::docs::core::sheet::formula

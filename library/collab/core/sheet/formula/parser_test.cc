@@ -419,6 +419,9 @@ TEST_F(ParserTest, TextRoundTrip) {
   EXPECT_EQ(QuoteSheetName("A1"), "'A1'");
   EXPECT_EQ(QuoteSheetName("2019"), "'2019'");
   EXPECT_EQ(QuoteSheetName("Data_1.x"), "Data_1.x");
+  EXPECT_EQ(SheetRunPrefix("Jan", "Mar"), "Jan:Mar!");
+  EXPECT_EQ(SheetRunPrefix("Jan", "My Sheet"), "'Jan:My Sheet'!");
+  EXPECT_EQ(SheetRunPrefix("It's", "Mar"), "'It''s:Mar'!");
 }
 
 }  // namespace

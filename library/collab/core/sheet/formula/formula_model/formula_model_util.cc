@@ -23,11 +23,6 @@ constexpr Logger kLog{"FormulaModelUtils"};
 constexpr int32_t kFullTableRows = static_cast<int32_t>(kSheetRows);
 constexpr int32_t kFullTableCols = static_cast<int32_t>(kSheetCols);
 
-std::string QuotedRun(std::string_view first, std::string_view last) {
-  return "'" + formula::ReplaceAll(first, "'", "''") + ":" + formula::ReplaceAll(last, "'", "''") +
-         "'";
-}
-
 // The prefix of a reference with its "!", "#REF!" for a sheet that is gone, or nothing.
 std::string SheetPrefix(const model::CTFormulaRangeInfo& range, const SheetNameOf& sheet_name_of) {
   const std::string& first_id = range.start_sheet_id().value();
@@ -38,11 +33,7 @@ std::string SheetPrefix(const model::CTFormulaRangeInfo& range, const SheetNameO
   if (first_id == last_id) return formula::QuoteSheetName(*first) + "!";
   const std::optional<std::string> last = sheet_name_of(last_id);
   if (!last || last->empty()) return std::string(kRefText);
-  if (formula::IsSheetNameNeedAddSingleQuote(*first) ||
-      formula::IsSheetNameNeedAddSingleQuote(*last)) {
-    return QuotedRun(*first, *last) + "!";
-  }
-  return *first + ":" + *last + "!";
+  return formula::SheetRunPrefix(*first, *last);
 }
 
 bool InsideSheet(int64_t row_number, int64_t col_number, bool is_row, bool is_col) {
