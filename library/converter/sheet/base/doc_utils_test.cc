@@ -124,6 +124,42 @@ TEST(DocUtils, SheetsComeBackFromTheModelFile) {
   EXPECT_EQ(sheet->GetCellDataPtrOrNull(0, 0), nullptr);
 }
 
+// A conditional format's result that an editor gave a cell comes back with its format, on a cell
+// with a value and on one without: the workbook is not refused as a delta naming no format.
+TEST(DocUtils, ConditionalFormatResultsComeBackFromTheModelFile) {
+  const std::shared_ptr<core::sheet::Workbook> source = OneSheet(false);
+  core::sheet::Worksheet& sheet = *source->mutable_sheet_manager().GetWorksheetById("sheet1");
+  sheet.SetCellData(1, 1, {model::STCellType_number, 5, 0});
+  // Styles that no cell uses, so that the result's style has another id in the pool.
+  for (int size = 8; size < 11; ++size) {
+    model::CTFontSml font;
+    font.mutable_sz()->set_value(size);
+    model::CTXf unused;
+    unused.mutable_font_id()->set_value(source->mutable_xf_store().SetFont(font));
+    source->mutable_xf_store().SetXf(unused);
+  }
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  model::CTXf emphasis;
+  emphasis.mutable_font_id()->set_value(source->mutable_xf_store().SetFont(bold));
+  model::CTConditionalFormattingResult result;
+  result.mutable_xf_id()->set_value(source->mutable_xf_store().SetXf(emphasis));
+  sheet.SetCfResult(1, 1, result);
+  sheet.SetCfResult(7, 3, result);
+
+  ErrorOr<pb::FileData> file = DocToCmds(source);
+  ASSERT_TRUE(file.ok()) << file.ToString();
+  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(*file, nullptr);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+  const core::sheet::Worksheet& back = *rebuilt->sheet_manager().GetWorksheetById("sheet1");
+  for (const auto& [row, col] : {std::pair{1, 1}, std::pair{7, 3}}) {
+    const auto kept = back.GetCfResult(row, col);
+    ASSERT_NE(kept, nullptr) << row << "," << col;
+    const model::CTXf& xf = back.xf_store().GetXf(kept->xf_id().value());
+    EXPECT_TRUE(back.xf_store().GetFont(xf.font_id().value()).b().value()) << row << "," << col;
+  }
+}
+
 TEST(DocUtils, BytesThatDoNotReadFailWithTheirCodes) {
   ErrorOr<pb::FileData> file = DocToCmds(OneSheet());
   ASSERT_TRUE(file.ok());

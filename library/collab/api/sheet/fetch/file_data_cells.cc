@@ -261,7 +261,14 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
           delta.mutable_data_validation_result()->set_value(validation->validation_result);
         }
       }
-      if (cf_result != nullptr) *delta.mutable_conditional_formatting_result() = *cf_result;
+      if (cf_result != nullptr) {
+        // The result's format is a workbook style, written as a position in the mutation's pool.
+        model::CTConditionalFormattingResult& result =
+            *delta.mutable_conditional_formatting_result();
+        result = *cf_result;
+        if (result.has_xf_id())
+          result.mutable_xf_id()->set_value(stores.Format(result.xf_id().value()));
+      }
     }
     if (delta.ByteSizeLong() == 0) {
       if (tail) {
@@ -282,9 +289,9 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     taken.Clear();
     ++cells_taken;
   };
-  // Every cell that holds a value or a side record, rows first: a validation, a link or an
-  // extended kind may stand on a cell without a value. The grids' own walks visit their stored
-  // cells alone.
+  // Every cell that holds a value or a side record, rows first: a validation, a link, an
+  // extended kind or a conditional format's result may stand on a cell without a value. The
+  // grids' own walks visit their stored cells alone.
   std::vector<std::pair<int64_t, int64_t>> cells;
   const auto collect = [&cells](const auto& view) {
     for (auto cell = view.begin(); !cell.at_end(); ++cell)
@@ -295,6 +302,7 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   collect(worksheet.data_validation_grid().NewGridView(kRows));
   collect(worksheet.support_data_grid().NewGridView(kRows));
   collect(worksheet.tx_data_grid().NewGridView(kRows));
+  collect(worksheet.cf_result_grid().NewGridView(kRows));
   // The grids come in row order each, so one that holds every cell leaves nothing to sort.
   if (!std::ranges::is_sorted(cells)) std::ranges::sort(cells);
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());

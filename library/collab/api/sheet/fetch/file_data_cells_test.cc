@@ -10,12 +10,17 @@
 namespace brevane::docs::api::sheet::collab {
 namespace {
 
+// The worksheet s1 of `workbook`, made and loaded.
+core::sheet::Worksheet& AddSheet(core::sheet::Workbook& workbook, int32_t rows, int32_t cols) {
+  core::sheet::SheetManager& sheets = workbook.mutable_sheet_manager();
+  sheets.InsertWorksheet(0, "s1", u"Sheet1", rows, cols);
+  sheets.InitWorksheetFromTemporary("s1");
+  return *sheets.GetWorksheetById("s1");
+}
+
 TEST(FileDataCells, CellsCarryTheirOwnValuesAndFormats) {
   core::sheet::Workbook workbook;
-  core::sheet::SheetManager& sheets = workbook.mutable_sheet_manager();
-  sheets.InsertWorksheet(0, "s1", u"Sheet1", 100, 26);
-  sheets.InitWorksheetFromTemporary("s1");
-  core::sheet::Worksheet& sheet = *sheets.GetWorksheetById("s1");
+  core::sheet::Worksheet& sheet = AddSheet(workbook, 100, 26);
   core::sheet::ValueStore& values = workbook.mutable_value_store();
   values.SetString("unused");
   const int32_t hello = values.SetString("hello");
@@ -46,13 +51,47 @@ TEST(FileDataCells, CellsCarryTheirOwnValuesAndFormats) {
   EXPECT_TRUE(mutation.xf_delta().fonts(written.font_id().value()).b().value());
 }
 
+// A conditional format's result names its format as the pool of the mutation holds it, as every
+// other format of a cell does, also on a cell that holds nothing else.
+TEST(FileDataCells, ConditionalFormatResultsNameTheirFormatInThePool) {
+  core::sheet::Workbook workbook;
+  core::sheet::Worksheet& sheet = AddSheet(workbook, 10, 10);
+  core::sheet::XfStore& styles = workbook.mutable_xf_store();
+  model::CTFillSml fill;
+  fill.mutable_pattern_fill()->set_pattern_type(model::STPatternType_solid);
+  model::CTXf filled;
+  filled.mutable_fill_id()->set_value(styles.SetFill(fill));
+  const int32_t cell_style = styles.SetXf(filled);
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  model::CTXf emphasis;
+  emphasis.mutable_font_id()->set_value(styles.SetFont(bold));
+  model::CTConditionalFormattingResult result;
+  result.mutable_xf_id()->set_value(styles.SetXf(emphasis));
+  sheet.SetCellData(1, 1, {model::STCellType_number, 7, cell_style});
+  sheet.SetCfResult(1, 1, result);
+  sheet.SetCfResult(3, 2, result);
+
+  core::sheet::SheetCommand command;
+  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), command);
+  ASSERT_EQ(command.mutations().size(), 1u);
+  const auto& mutation = static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]);
+  ASSERT_EQ(mutation.positions().size(), 2);
+  EXPECT_EQ(mutation.positions()[1].row_index(), 3);
+  EXPECT_EQ(mutation.positions()[1].col_index(), 2);
+  for (const auto& position : mutation.positions()) {
+    const int32_t at = position.cell_delta().conditional_formatting_result().xf_id().value();
+    ASSERT_LT(at, mutation.xf_delta().xfs_size());
+    const model::CTXf& written = mutation.xf_delta().xfs(at);
+    ASSERT_TRUE(written.has_font_id());
+    EXPECT_TRUE(mutation.xf_delta().fonts(written.font_id().value()).b().value());
+  }
+}
+
 TEST(FileDataCells, AnEmptySheetAddsNothing) {
   core::sheet::Workbook workbook;
-  workbook.mutable_sheet_manager().InsertWorksheet(0, "s1", u"Sheet1", 10, 10);
-  workbook.mutable_sheet_manager().InitWorksheetFromTemporary("s1");
   core::sheet::SheetCommand command;
-  SerializeAndProcessSetRangeMutation(*workbook.sheet_manager().GetWorksheetById("s1"),
-                                      FileDataContext({}), command);
+  SerializeAndProcessSetRangeMutation(AddSheet(workbook, 10, 10), FileDataContext({}), command);
   EXPECT_TRUE(command.mutations().empty());
 }
 
