@@ -8,6 +8,7 @@
 #include "bedrock/strings/ascii.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/sheet/mutation/base/rules.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -19,6 +20,13 @@ constexpr std::string_view kSpanStart = "<span";
 constexpr std::string_view kSpanEnd = "</span>";
 
 std::string Braced(std::string_view uuid) { return Format("{{{}}}", uuid); }
+
+// A thread read from a workbook is anchored by its own UUID, which it keeps, so that a workbook
+// exported again names its threads as before; any other anchor gets a new one.
+std::string ThreadUuid(std::string_view anchor) {
+  return core::sheet::IsSheetViewGuidInvalid(Braced(anchor)) ? core::uniqueid::GenerateUuid()
+                                                             : std::string(anchor);
+}
 
 // The first place at or after `from` where `needle` stands, in any letter case.
 size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t from) {
@@ -70,7 +78,9 @@ CommentManager::CommentManager(const ooxml::sheet::SheetCommentCollector& collec
                                const core::sheet::CommentManager::Groups& groups) {
   for (const auto& [anchor, thread] : collector.threads()) {
     for (const std::shared_ptr<ooxml::sheet::SheetComment>& comment : thread) {
-      thread_ids_.try_emplace(comment->anchor, core::uniqueid::GenerateUuid());
+      if (!thread_ids_.contains(comment->anchor)) {
+        thread_ids_.emplace(comment->anchor, ThreadUuid(comment->anchor));
+      }
       if (person_index_.try_emplace(comment->author_name, persons_.size()).second) {
         persons_.emplace_back(comment->author_name, core::uniqueid::GenerateUuid());
       }
@@ -92,7 +102,7 @@ CommentManager::CommentManager(const ooxml::sheet::SheetCommentCollector& collec
   };
   StringMap<std::vector<Placed>> placed;
   for (const auto& [id, group] : sorted) {
-    thread_ids_.try_emplace(std::string(id), core::uniqueid::GenerateUuid());
+    if (!thread_ids_.contains(id)) thread_ids_.emplace(std::string(id), ThreadUuid(id));
     if (group->type() != 1) continue;
     const ooxml::sheet::CommentThread* thread = collector.Find(std::string(id));
     if (thread == nullptr || thread->empty()) {

@@ -369,6 +369,29 @@ print(sorted(n for n in z.namelist() if ("omment" in n or "vml" in n) and n[-1] 
             "'xl/threadedComments/threadedComment1.xml']\n");
 }
 
+TEST_F(SpreadSheetExporterTest, AThreadReadFromAWorkbookKeepsItsUuid) {
+  AddSheet("s1", u"First");
+  constexpr std::string_view kRead = "0A1B2C3D-4E5F-4A7B-8C9D-0E1F2A3B4C5D";
+  core::sheet::CommentManager& groups = workbook_->mutable_comment_manager();
+  groups.AddCommentGroup(std::string(kRead), {false, "s1", 0, 0});
+  groups.AddCommentGroup("s1B2", {false, "s1", 1, 1});
+  auto collector = std::make_shared<ooxml::sheet::SheetCommentCollector>();
+  for (const std::string& anchor : {std::string(kRead), std::string("s1B2")}) {
+    collector->AddComments(anchor, {std::make_shared<ooxml::sheet::SheetComment>(
+                                       ooxml::sheet::SheetComment{"Ann", "text", 0, anchor, ""})});
+  }
+  auto collectors = std::make_shared<CollectorTable>();
+  collectors->emplace(CollectorType::kSheetComment, collector);
+  ASSERT_TRUE(Export(collectors).ok());
+  const std::string ids = Read(R"py(import zipfile,re
+z=zipfile.ZipFile(sys.argv[1])
+t=z.read("xl/threadedComments/threadedComment1.xml").decode()
+a=re.findall("<author>tc=([^<]*)</author>",z.read("xl/comments1.xml").decode())
+i=re.findall(" id=.([^\x22]*)",t)
+print(i == a, i[0], len(i[1]), i[1] != "{s1B2}"))py");
+  EXPECT_EQ(ids, "True {" + std::string(kRead) + "} 38 True\n");
+}
+
 TEST_F(SpreadSheetExporterTest, WritesNoCommentPartsWithoutTheCommentFile) {
   AddSheet("s1", u"First");
   workbook_->mutable_comment_manager().AddCommentGroup("g1", {false, "s1", 0, 0});
