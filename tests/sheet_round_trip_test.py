@@ -45,6 +45,61 @@ for s in w:
 """
 
 
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
+CONTENT = "application/vnd.openxmlformats-officedocument.spreadsheetml"
+
+
+def write_package(path, cell_xfs, cells):
+    """A one-sheet workbook whose normal style has a bold 14 pt Arial font and nothing else, with
+    the cell formats and the cells given."""
+    relationships = lambda *rows: f'<Relationships xmlns="{PACKAGE_RELS}">{"".join(rows)}</Relationships>'
+    relationship = lambda name, kind, target: (f'<Relationship Id="{name}" Type="{RELS}/{kind}" '
+                                               f'Target="{target}"/>')
+    files = {
+        "[Content_Types].xml":
+            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            f'<Override PartName="/xl/workbook.xml" ContentType="{CONTENT}.sheet.main+xml"/>'
+            f'<Override PartName="/xl/styles.xml" ContentType="{CONTENT}.styles+xml"/>'
+            f'<Override PartName="/xl/worksheets/sheet1.xml" ContentType="{CONTENT}.worksheet+xml"/>'
+            "</Types>",
+        "_rels/.rels": relationships(relationship("rId1", "officeDocument", "xl/workbook.xml")),
+        "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
+                           '<sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": relationships(
+            relationship("rId1", "worksheet", "worksheets/sheet1.xml"),
+            relationship("rId2", "styles", "styles.xml")),
+        "xl/styles.xml": f'<styleSheet xmlns="{MAIN}"><numFmts count="1"><numFmt numFmtId="164" '
+                         'formatCode="0.000"/></numFmts><fonts count="2"><font><b/><sz val="14"/>'
+                         '<name val="Arial"/></font><font><i/><sz val="9"/><name val="Courier New"/>'
+                         '</font></fonts><fills count="2"><fill><patternFill patternType="none"/>'
+                         '</fill><fill><patternFill patternType="gray125"/></fill></fills>'
+                         '<borders count="1"><border/></borders><cellStyleXfs count="1">'
+                         '<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+                         f'<cellXfs count="2">{cell_xfs}<xf numFmtId="0" fontId="0" fillId="0" '
+                         'borderId="0" xfId="0"/></cellXfs><cellStyles count="1"><cellStyle '
+                         'name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>',
+        "xl/worksheets/sheet1.xml": f'<worksheet xmlns="{MAIN}"><sheetData><row r="1">{cells}'
+                                    "</row></sheetData></worksheet>",
+    }
+    with zipfile.ZipFile(path, "w") as archive:
+        for name, content in files.items():
+            archive.writestr(name, content)
+
+
+READ_LOOK = r"""
+import openpyxl, sys
+s = openpyxl.load_workbook(sys.argv[1]).active
+for c in s[1]:
+    f = c.font
+    print(c.coordinate, repr(c.value), (f.name, f.sz, f.b, f.i, bool(c.alignment.wrap_text),
+                                        c.alignment.horizontal), c.number_format, sep="|")
+"""
+
+
 def python(script, *arguments):
     return subprocess.run([PYTHON, "-W", "ignore", "-c", script, *map(str, arguments)],
                           capture_output=True, text=True, check=True).stdout
@@ -152,6 +207,33 @@ class SheetRoundTripTest(unittest.TestCase):
         self.assertEqual([(e.get("altText"), e.get("altTextSummary"))
                           for e in table.iter(f"{x14}table")], [("Alt title", "Alt text")])
         self.assertEqual([len(e) for e in table.iter(f"{main}ext")], [1])
+
+    def test_cells_without_a_format_look_as_the_first_cell_format_made_them(self):
+        # A cell without "s" shows the first cell format; where that shows more than the normal
+        # style, the model, which shows such a cell in the normal style, gives it that format.
+        cells = ('<c r="A1" t="inlineStr"><is><t>none</t></is></c><c r="B1" s="0"><v>1.5</v></c>'
+                 '<c r="C1" t="d"><v>2024-03-01</v></c><c r="D1" s="1"><v>2</v></c><c r="E1"><v>3</v></c>')
+        firsts = {
+            "wrapped": '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" '
+                       'applyAlignment="1"><alignment wrapText="1" horizontal="right"/></xf>',
+            "another font and number format": '<xf numFmtId="164" fontId="1" fillId="0" '
+                                              'borderId="0" xfId="0"/>',
+            "plain": '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
+        }
+        for name, first in firsts.items():
+            with self.subTest(first=name):
+                source = self.folder / f"{name}.xlsx"
+                write_package(source, first, cells)
+                look = [line.split("|") for line in python(READ_LOOK, source).splitlines()]
+                folder = self.folder / name
+                folder.mkdir()
+                package = program.sheet_round_trip(source, folder)
+                found = [line.split("|") for line in python(READ_LOOK, package).splitlines()]
+                # The date without a format takes a date pattern on top of the first cell format.
+                date = found.pop(2)
+                self.assertEqual(date[1:], ["datetime.datetime(2024, 3, 1, 0, 0)", look.pop(2)[2],
+                                            "yyyy-mm-dd"])
+                self.assertEqual(found, look)
 
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"

@@ -86,6 +86,9 @@ class WorkbookCache {
   std::vector<std::string> sheet_ids_by_position;
   std::shared_ptr<const model::CTSst> shared_strings;
   XfManager style_manager;
+  // The cell format of cells without one of their own, when the styles part's first format shows
+  // more than the normal style; set with the styles part.
+  std::optional<int32_t> implied_cell_xf;
   // The theme's colour scheme, against which theme colours of styles resolve; read from the theme
   // part, which comes before the worksheets. Empty while no theme part was read (the workbook is
   // then written with the Office theme), and never another workbook's.

@@ -9,6 +9,7 @@
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -104,7 +105,9 @@ ErrorRef EndWorkbookPart(const PartContextPtr& context, CTWorkbookHandler& handl
 }
 
 ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler) {
-  GetOrCreateWorkbookExtra(*context)->workbook_cache->style_manager.SetStyle(handler.message());
+  WorkbookCache& cache = *GetOrCreateWorkbookExtra(*context)->workbook_cache;
+  cache.style_manager.SetStyle(handler.message());
+  cache.implied_cell_xf = ImpliedCellXf(cache.style_manager);
   return {};
 }
 

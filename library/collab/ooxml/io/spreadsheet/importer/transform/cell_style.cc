@@ -16,10 +16,10 @@ std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id) {
   return code;
 }
 
-void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builder,
+void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
                 const WorkbookCache& workbook) {
   const XfManager& styles = workbook.style_manager;
-  const model::CTXf& xf = styles.GetXf(cell.s().value());
+  const model::CTXf& xf = styles.GetXf(index);
   if (xf.has_font_id()) builder.SetFont(styles.GetFont(xf.font_id().value()));
   if (xf.has_fill_id()) builder.SetFill(styles.GetFill(xf.fill_id().value()));
   if (xf.has_border_id()) builder.SetBorder(styles.GetBorder(xf.border_id().value()));
@@ -32,6 +32,38 @@ void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builde
     bottom.set_vertical(model::STVerticalAlignmentSml_bottom);
     builder.SetAlignment(bottom);
   }
+}
+
+std::optional<int32_t> ImpliedCellXf(const XfManager& styles) {
+  if (styles.style_sheet()->cell_xfs().xf_size() == 0) return std::nullopt;
+  const model::CTXf& first = styles.GetXf(0);
+  // The normal style is the first cell style format that converts, as the workbook's default
+  // formats are made.
+  const model::CTXf* normal = nullptr;
+  for (const model::CTXf& xf : styles.style_sheet()->cell_style_xfs().xf()) {
+    if (Xf2Dxf(styles, xf)) {
+      normal = &xf;
+      break;
+    }
+  }
+  const model::CTXf built_in = CreateDefaultXfs().front();
+  if (normal == nullptr) normal = &built_in;
+  // Only what a cell's style holds counts: the model keeps no protection of a cell.
+  const auto differs = [](bool has, const auto& ours, const auto& theirs) {
+    return has && ours.SerializeAsString() != theirs.SerializeAsString();
+  };
+  const bool more =
+      (first.has_num_fmt_id() && NumberFormatCode(styles, first.num_fmt_id().value()) !=
+                                     NumberFormatCode(styles, normal->num_fmt_id().value())) ||
+      differs(first.has_font_id(), styles.GetFont(first.font_id().value()),
+              styles.GetFont(normal->font_id().value())) ||
+      differs(first.has_fill_id(), styles.GetFill(first.fill_id().value()),
+              styles.GetFill(normal->fill_id().value())) ||
+      differs(first.has_border_id(), styles.GetBorder(first.border_id().value()),
+              styles.GetBorder(normal->border_id().value())) ||
+      differs(first.has_alignment(), first.alignment(), normal->alignment());
+  if (!more) return std::nullopt;
+  return 0;
 }
 
 void FillDefaultXf(const WorkbookCache& workbook, core::sheet::CellDeltaBuilder& builder) {

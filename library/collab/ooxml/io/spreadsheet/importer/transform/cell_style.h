@@ -10,10 +10,15 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 
-// Puts the font, fill, border, number format and alignment of the cell's format on `builder`; a
-// format without alignment gets bottom alignment.
-void FillCellXf(const model::CTCell& cell, core::sheet::CellDeltaBuilder& builder,
+// Puts the font, fill, border, number format and alignment of the cell format at `index` on
+// `builder`; a format without alignment gets bottom alignment.
+void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
                 const WorkbookCache& workbook);
+
+// The cell format that a cell without a format of its own is given: the styles part's first one
+// where it shows what the normal style does not (the file shows such a cell in that format, the
+// model in the normal style), else none.
+std::optional<int32_t> ImpliedCellXf(const XfManager& styles);
 
 // Puts the font, fill, border and alignment of the first default cell format on `builder`, its ids
 // read in the styles part.

@@ -139,9 +139,9 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
         break;
       }
       builder.SetNumberValue(*serial);
-      // A date without a style of its own shows as a date.
+      // A date without a style of its own shows as a date, in the implied format if any.
       if (!cell.has_s()) {
-        FillDefaultXf(param.workbook, builder);
+        if (!param.workbook.implied_cell_xf) FillDefaultXf(param.workbook, builder);
         builder.SetNumFmtPattern(std::move(pattern));
       }
       break;
@@ -284,12 +284,17 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
   const std::optional<Location> position = PositionOf(cell);
   const bool readable = position && !param.sheet.IsCellShouldBeIgnore(*position);
   std::optional<int32_t> xf_id;
-  if (cell.has_s()) {
-    const auto known = param.xf_ids->find(cell.s().value());
+  // A cell without a format shows the implied one, if any. A date of that kind takes a date
+  // pattern on top of it, so its style is not the format's alone and is not shared.
+  const std::optional<int32_t> style =
+      cell.has_s() ? std::optional<int32_t>(cell.s().value()) : param.workbook.implied_cell_xf;
+  const bool shared_style = cell.has_s() || cell.t() != model::STCellType_date;
+  if (style) {
+    const auto known = shared_style ? param.xf_ids->find(*style) : param.xf_ids->end();
     if (known != param.xf_ids->end()) {
       xf_id = known->second;
     } else {
-      FillCellXf(cell, builder, param.workbook);
+      FillCellXf(*style, builder, param.workbook);
     }
   }
   if ((cell.has_v() || cell.has_is()) && readable) SetValue(param, cell, builder);
@@ -305,8 +310,8 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
   cell_delta = std::move(*builder.GenerateCellDelta());
   if (xf_id) {
     cell_delta.mutable_xf_id()->set_value(*xf_id);
-  } else if (cell.has_s() && cell_delta.has_xf_id()) {
-    param.xf_ids->emplace(cell.s().value(), cell_delta.xf_id().value());
+  } else if (style && shared_style && cell_delta.has_xf_id()) {
+    param.xf_ids->emplace(*style, cell_delta.xf_id().value());
   }
   if (cell.has_f() && cell.f().t() == model::STCellFormulaType_array) {
     AddArrayBounds(param, cell, delta);
