@@ -178,6 +178,10 @@ TEST_F(CellFormulaRewrite, ImportedFormulasFollowRowsColumnsAndSheets) {
        Rename("sheet1", u"New Data"), a1, "='New Data'!B5"},
       {"a formula that does not name the renamed sheet stays", "sheet2", a1, "=gone!a1",
        Rename("sheet1", u"New Data"), a1, "=gone!a1"},
+      {"the name a sheet has already renames nothing", "sheet2", a1, "=data!B5 + 1",
+       Rename("sheet1", u"Data"), a1, "=data!B5 + 1"},
+      {"nor on the sheet itself", "sheet1", a1, "=data!B5 + 1", Rename("sheet1", u"Data"), a1,
+       "=data!B5 + 1"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.what);

@@ -2,6 +2,8 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include <algorithm>
+
 #include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::core::sheet {
@@ -102,6 +104,11 @@ std::optional<std::string> Workbook::FindFormerSheetId(std::string_view name) co
     if (EqualsIgnoreCase(former, name)) return id;
   }
   return std::nullopt;
+}
+
+bool Workbook::HasFormerSheetName(std::string_view id) const {
+  return std::any_of(former_sheet_names_.begin(), former_sheet_names_.end(),
+                     [id](const auto& former) { return former.second == id; });
 }
 
 }  // namespace brevane::docs::core::sheet

@@ -90,6 +90,8 @@ class Workbook final : public Docs {
   // still finds its sheet by them, where no sheet holds the name now. Not stored with the workbook.
   // The sheet that a former name names, letters compared without case as formulas name sheets.
   std::optional<std::string> FindFormerSheetId(std::string_view name) const;
+  // Whether sheet `id` has had another name in this workbook's life: false until a rename.
+  bool HasFormerSheetName(std::string_view id) const;
   void AddFormerSheetName(const std::string& name, const std::string& id) {
     former_sheet_names_[name] = id;
   }
