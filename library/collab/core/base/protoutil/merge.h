@@ -10,6 +10,8 @@
 
 #include <google/protobuf/message.h>
 
+#include <memory>
+
 #include "bedrock/error/error.h"
 
 namespace brevane::docs::core {
@@ -46,6 +48,17 @@ ErrorRef Merge(google::protobuf::Message* target, const google::protobuf::Messag
 // same kind are ignored.
 ErrorRef Copy(google::protobuf::Message* target, const google::protobuf::Message& other,
               const MergeOpt& options = {});
+
+// Merges `patch` into the message that `held` points at, in place, or else holds a new copy of
+// `patch`, tags and all. A merge failure is dropped: the message keeps what the merge made.
+template <typename T>
+void MergeOrHold(std::shared_ptr<T>& held, const T& patch) {
+  if (held) {
+    static_cast<void>(Merge(held.get(), patch));
+  } else {
+    held = std::make_shared<T>(patch);
+  }
+}
 
 }  // namespace protoutil
 }  // namespace brevane::docs::core

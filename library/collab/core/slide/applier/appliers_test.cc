@@ -616,6 +616,41 @@ TEST(AppliersTest, TextPositionsAreCharacterBoundaries) {
 }
 
 // The executor leaves out what its checks refuse, applies the rest, and counts the refusals.
+TEST(AppliersTest, PagePropertiesResetFlagsAndMergeMessages) {
+  const std::shared_ptr<Presentation> deck = Deck();
+  const auto apply =
+      [&](const std::function<void(mutation::pb::SetPagePropertiesMutationData&)>& fill) {
+        MutationData entry;
+        entry.set_type(mutation::pb::Type_set_page_properties);
+        auto& set = *entry.mutable_set_page_properties();
+        set.set_page_id("s1");
+        set.set_page_type(model::STPageType_slide);
+        fill(set);
+        const auto mutation = Make(std::move(entry));
+        const MutationApplier* applier = GetMutationApplier(mutation->type());
+        ASSERT_TRUE(applier->Check(*deck, *mutation)->ok());
+        applier->ApplyInPage(*deck->page_manager()->GetPageById("s1"), *mutation);
+      };
+  apply([](auto& set) {
+    set.mutable_slide_properties()->mutable_show()->set_value(false);
+    set.mutable_slide_properties()->mutable_clr_map_ovr()->mutable_master_clr_mapping();
+  });
+  apply([](auto& set) {
+    auto& slide = *set.mutable_slide_properties();
+    slide.mutable_show_master_sp()->set_value(false);
+    slide.set_show_master_sp_i(true);  // The tag wins: back to the default.
+    slide.mutable_clr_map_ovr()->mutable_override_clr_mapping();
+    set.mutable_page_properties()->mutable_name()->set_value("named");
+  });
+  const auto& slide = static_cast<const Slide&>(*deck->page_manager()->GetPageById("s1"));
+  EXPECT_FALSE(slide.show);
+  EXPECT_TRUE(slide.show_master_sp);
+  EXPECT_EQ(slide.name(), "named");
+  ASSERT_NE(slide.clr_map_ovr, nullptr);
+  EXPECT_TRUE(slide.clr_map_ovr->has_master_clr_mapping());
+  EXPECT_TRUE(slide.clr_map_ovr->has_override_clr_mapping());
+}
+
 TEST(ExecutorTest, SkipsRefusedMutationsAndCountsThem) {
   const std::shared_ptr<Presentation> deck = Deck();
   SlideCommand command;

@@ -10,12 +10,7 @@ namespace {
 // A present message merges into the page's, or becomes the page's when it has none.
 template <typename T>
 void MergeInto(std::shared_ptr<T>& member, bool present, const T& patch) {
-  if (!present) return;
-  if (member == nullptr) {
-    member = std::make_shared<T>(patch);
-    return;
-  }
-  static_cast<void>(protoutil::Merge(member.get(), patch));
+  if (present) protoutil::MergeOrHold(member, patch);
 }
 
 // A flag whose clear flag resets it to its default, true.
@@ -51,7 +46,7 @@ void SetSlideProperties(Slide& slide, const mutation::pb::SlideProperties& prope
           properties.show_master_sp_i());
   SetFlag(slide.show_master_ph_anim, properties.has_show_master_ph_anim(),
           properties.show_master_ph_anim(), properties.show_master_ph_anim_i());
-  MergeInto(slide.clr_map_ovr, properties.has_clr_map_ovr(), properties.clr_map_ovr());
+  if (properties.has_clr_map_ovr()) slide.SetColorMappingOverride(properties.clr_map_ovr());
 }
 
 void SetSlideLayoutProperties(SlideLayout& layout,
@@ -83,9 +78,9 @@ void SetSlideMasterProperties(SlideMaster& master,
 
 void SetNotesMasterProperties(NotesMaster& master,
                               const mutation::pb::NotesMasterProperties& properties) {
-  MergeInto(master.notes_style, properties.has_notes_style(), properties.notes_style());
-  MergeInto(master.hf, properties.has_hf(), properties.hf());
-  MergeInto(master.clr_map, properties.has_clr_map(), properties.clr_map());
+  if (properties.has_notes_style()) master.SetNoteStyle(properties.notes_style());
+  if (properties.has_hf()) master.SetHeaderFooter(properties.hf());
+  if (properties.has_clr_map()) master.SetColorMapping(properties.clr_map());
 }
 
 // The relation that the properties would point at nothing, if any: a slide's layout, a layout's

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/page/page.h"
 #include "collab/core/slide/theme/theme_manager.h"
 #include "collab/ooxml/pb/slide.pb.h"
@@ -23,6 +24,11 @@ class Slide : public Page {
 
   Slide(std::string page_id, std::string shape_tree_id, bool loaded = true)
       : Page(kType, std::move(page_id), std::move(shape_tree_id), loaded) {}
+
+  // Merges `value` into the held override, tags and all, or holds a copy of it.
+  void SetColorMappingOverride(const model::CTColorMappingOverride& value) {
+    protoutil::MergeOrHold(clr_map_ovr, value);
+  }
 
   std::string layout_id;
   bool show = true;
@@ -100,6 +106,19 @@ class NotesMaster : public Page {
 
   NotesMaster(std::string page_id, std::string shape_tree_id)
       : Page(kType, std::move(page_id), std::move(shape_tree_id)) {}
+
+  // Each merges its message into the member, tags and all, or makes the member a copy of it when
+  // the master has none yet.
+  void SetHeaderFooter(const model::CTHeaderFooterPml& value) { protoutil::MergeOrHold(hf, value); }
+  void SetNoteStyle(const model::CTTextListStyle& value) {
+    protoutil::MergeOrHold(notes_style, value);
+  }
+  void SetColorMapping(const model::CTColorMapping& value) {
+    protoutil::MergeOrHold(clr_map, value);
+  }
+  void SetExtensionListModify(const model::CTExtensionListModify& value) {
+    protoutil::MergeOrHold(ext_lst, value);
+  }
 
   std::string theme_id;
   std::shared_ptr<model::CTHeaderFooterPml> hf;

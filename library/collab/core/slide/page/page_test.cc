@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bedrock/limits/limits.h"
+#include "collab/core/slide/page/page_kinds.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -200,6 +201,37 @@ TEST(PageTest, GroupsNestOnlyWithinTheLimit) {
   page.GroupShapes(page.GetGroupShapeById(page.GetShapeById("leaf")->parent_id()).val, "around",
                    {"beside"});
   EXPECT_EQ(page.GetShapeById("around"), nullptr);
+}
+
+TEST(NotesMasterTest, SettersMergeIntoWhatTheMasterHolds) {
+  NotesMaster master("nm", kRoot);
+  model::CTColorMapping first;
+  first.set_bg1(model::STColorSchemeIndex_lt1);
+  first.set_tx1(model::STColorSchemeIndex_dk1);
+  master.SetColorMapping(first);
+  first.set_bg1(model::STColorSchemeIndex_dk2);  // The master holds a copy.
+  model::CTColorMapping second;
+  second.set_tx1(model::STColorSchemeIndex_lt1);
+  master.SetColorMapping(second);
+  EXPECT_EQ(master.clr_map->bg1(), model::STColorSchemeIndex_lt1);
+  EXPECT_EQ(master.clr_map->tx1(), model::STColorSchemeIndex_lt1);
+
+  model::CTHeaderFooterPml numbers;
+  numbers.mutable_sld_num()->set_value(false);
+  master.SetHeaderFooter(numbers);
+  model::CTHeaderFooterPml header;
+  header.mutable_hdr()->set_value(true);
+  header.set_sld_num_i(true);
+  master.SetHeaderFooter(header);
+  EXPECT_FALSE(master.hf->has_sld_num());
+  EXPECT_TRUE(master.hf->hdr().value());
+
+  model::CTTextListStyle style;
+  style.mutable_lvl1p_pr();
+  master.SetNoteStyle(style);
+  master.SetExtensionListModify(model::CTExtensionListModify());
+  EXPECT_TRUE(master.notes_style->has_lvl1p_pr());
+  EXPECT_NE(master.ext_lst, nullptr);
 }
 
 TEST(PageTest, ClearDataKeepsIdNameAndRootId) {

@@ -17,15 +17,6 @@ size_t Wrap(int position, size_t count) {
   return static_cast<size_t>(((position % n) + n) % n);
 }
 
-template <typename T>
-void MergeOrHold(std::shared_ptr<T>& held, const T& patch) {
-  if (held) {
-    static_cast<void>(protoutil::Merge(held.get(), patch));
-  } else {
-    held = std::make_shared<T>(patch);
-  }
-}
-
 }  // namespace
 
 void BaseShape::SetTransform(const model::CTTransform2D& transform) {
@@ -33,10 +24,27 @@ void BaseShape::SetTransform(const model::CTTransform2D& transform) {
 }
 
 void BaseShape::MergeTransform(const model::CTTransform2D& patch) {
-  MergeOrHold(transform_, patch);
+  protoutil::MergeOrHold(transform_, patch);
 }
 
-void Connector::SetShapeStyle(const model::CTShapeStyle& style) { MergeOrHold(style_, style); }
+void Connector::SetShapeStyle(const model::CTShapeStyle& style) {
+  protoutil::MergeOrHold(style_, style);
+}
+
+std::unique_ptr<BaseShape> CreateShape(std::string id, ShapeType kind) {
+  switch (kind) {
+    case Shape::kType:
+      return std::make_unique<Shape>(std::move(id));
+    case GroupShape::kType:
+      return std::make_unique<GroupShape>(std::move(id));
+    case Connector::kType:
+      return std::make_unique<Connector>(std::move(id));
+    case Picture::kType:
+      return std::make_unique<Picture>(std::move(id));
+    default:
+      return nullptr;
+  }
+}
 
 std::shared_ptr<BaseShape> GroupShape::GetChildById(const std::string& id) const {
   const auto found = shapes_.find(id);

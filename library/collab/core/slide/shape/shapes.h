@@ -326,4 +326,8 @@ class Chart : public GraphicObjectFrame {
   std::shared_ptr<ChartSpace> chart_space_ = std::make_shared<ChartSpace>();
 };
 
+// A new, empty shape with this id, owned by the caller: a Shape, GroupShape, Connector or Picture
+// for those four kinds; null for any other kind, which only an import or a page operation makes.
+std::unique_ptr<BaseShape> CreateShape(std::string id, ShapeType kind);
+
 }  // namespace brevane::docs::core::slide

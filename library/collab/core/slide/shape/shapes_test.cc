@@ -166,6 +166,22 @@ TEST(ShapeTest, NamesAndKindsOfCopies) {
   EXPECT_EQ(Ids(group), (std::vector<std::string>{"child"}));
 }
 
+TEST(ShapeTest, CreateShapeMakesThePlainKindsOnly) {
+  for (const ShapeType kind : {Shape::kType, GroupShape::kType, Connector::kType, Picture::kType}) {
+    const std::unique_ptr<BaseShape> shape = CreateShape("new", kind);
+    ASSERT_NE(shape, nullptr) << kind;
+    EXPECT_EQ(shape->type(), kind);
+    EXPECT_EQ(shape->id(), "new");
+    EXPECT_EQ(shape->transform(), nullptr);
+  }
+  for (const ShapeType kind :
+       {mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE, Chart::kType,
+        GraphicObjectFrame::kType, Ink::kType, Equation::kType, SmartArt::kType, OleObject::kType,
+        Model3D::kType, mutation::pb::SHAPE_TYPE_UNKNOWN}) {
+    EXPECT_EQ(CreateShape("new", kind), nullptr) << kind;
+  }
+}
+
 TEST(ChartTest, SubChartsAreAddedRemovedAndExchanged) {
   Chart chart("c");
   const std::shared_ptr<PlotArea> plot = chart.chart_space()->chart->plot_area;
