@@ -1,7 +1,6 @@
 #include "converter/slide/handler/resource.h"
 
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "collab/core/slide/presentation/presentation.h"
@@ -128,7 +127,9 @@ void ResourceHandler::GetResourceMapping(const DocContext& ctx, pb::Data& data) 
 
 ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext>& ctx,
                                                 const pb::Data& data, bool import) {
-  std::unordered_map<std::string, std::string> table;
+  // On export the collector keeps this table as its source table, so that a reference that names
+  // a mapped source finds its file even where it is not a resource of the model.
+  StringMap<std::string> table;
   for (const pb::ResourceMapping& mapping : data.imagemappings()) {
     table.try_emplace(mapping.from().value(), mapping.to().value());
   }
@@ -152,6 +153,7 @@ ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext
       import, false);
   if (import) return {};
   if (presentation != nullptr) AddStandIns(*presentation, options.id_table);
+  options.source_table = std::move(table);
   SetResourceCollector(
       *ctx, std::move(options), [](const ooxml::ResourceMapOpts& options, const std::string& key) {
         if (auto found = options.id_table.find(key); found != options.id_table.end()) {

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "collab/ooxml/io/base/collector.h"
+#include "converter/base/file.h"
 
 namespace brevane::docs::converter::slide::handler {
 namespace {
@@ -54,6 +56,32 @@ TEST(SlideResourceHandlerTest, ExportPatternsNeedATemporaryFolder) {
   const ErrorRef error = handler.Process(Export(opts, {}));
   EXPECT_EQ(error.code(), 1081);
   EXPECT_EQ(error->message, "tmp_path empty");
+}
+
+TEST(SlideResourceHandlerTest, ExportMappingFileAnswersByIdAndBySource) {
+  nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  Opts opts;
+  opts.res_path = (directory.path() / "res.json").text();
+  ASSERT_TRUE(WriteJsonToFile(opts.res_path, R"({"imageMappings": [
+    {"from": "https://host/a.png", "to": "/job/a.png"},
+    {"from": "https://host/a.png", "to": "/job/second.png"},
+    {"from": "https://host/unused.png", "to": "/job/unused.png"}],
+    "attachmentMappings": [
+    {"from": "https://host/ignored", "extra": "https://host/v.mp4", "to": "/job/v.mp4"}]})"));
+  auto ctx = Export(opts, {{"a", "https://host/a.png"}, {"v", "https://host/v.mp4"}});
+  ResourceHandler handler;
+  ASSERT_TRUE(handler.Process(ctx).ok());
+  const std::pair<std::string, std::string> cases[] = {
+      {"a", "/job/a.png"},
+      {"v", "/job/v.mp4"},
+      // A mapped source that no resource of the model holds.
+      {"https://host/unused.png", "/job/unused.png"},
+      {"https://host/a.png", "/job/a.png"},
+      // An attachment is mapped by its extra text, not by its source.
+      {"https://host/ignored", "https://host/ignored"},
+      {"https://host/other.png", "https://host/other.png"},
+  };
+  for (const auto& [reference, local] : cases) EXPECT_EQ(LocalOf(*ctx, reference), local);
 }
 
 }  // namespace
