@@ -36,6 +36,9 @@ class Selector {
 
   // The text between the braces of the rule that the selector heads; empty on inner selectors.
   std::string rule_text;
+  // The file that the rule was read from, on the selector that heads it; empty for a rule read
+  // from a text and on inner selectors.
+  std::string source_path;
 
  private:
   int kind_;

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <optional>
 #include <span>
+#include <utility>
 
+#include "bedrock/nio/local/whole_file.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/core/base/css/selector/css_selector_lexer.h"
 
@@ -278,11 +280,31 @@ std::unique_ptr<Selector> ReadSelectorList(Tokens tokens) {
 
 }  // namespace
 
-bool CSSParser::parseByString(std::string_view text) {
-  selectors_.clear();
-  keywords_.clear();
+bool CSSParser::prepareByString(std::string_view text) {
+  if (text.empty()) return false;
+  buffer_ = text;
+  source_path_.clear();
+  return true;
+}
+
+bool CSSParser::prepareByFile(std::string_view path) {
+  if (path.empty()) return false;
+  brevane::docs::ErrorOr<std::string> content =
+      brevane::docs::nio::ReadFile(brevane::docs::nio::Path(path));
+  if (!content.ok()) return false;
+  buffer_ = std::move(*content);
+  source_path_ = path;
+  return true;
+}
+
+bool CSSParser::parseByString(std::string_view text) { return prepareByString(text) && parse(); }
+
+bool CSSParser::parseByFile(std::string_view path) { return prepareByFile(path) && parse(); }
+
+bool CSSParser::parse() {
+  cleanRes();
   Lex lexer;
-  lexer.SetBufferString(text);
+  lexer.SetBufferString(buffer_);
   bool complete = true;
   std::vector<Token> prelude;
   for (Token token = lexer.GetToken(); token.type != Lex::END_OF_INPUT; token = lexer.GetToken()) {
@@ -310,6 +332,7 @@ bool CSSParser::parseByString(std::string_view text) {
         continue;
       }
       rule->rule_text = block.text;
+      rule->source_path = source_path_;
       selectors_.push_back(std::move(rule));
       continue;
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
 #include "collab/core/base/css/selector/css_selector_lexer.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/css_selector_parser.h"
@@ -91,6 +93,38 @@ TEST(CssSelectorParserTest, AtRules) {
   EXPECT_EQ(keywords[2].arguments, (std::vector<std::string>{"l0", "level1"}));
   EXPECT_EQ(keywords[2].data, "m:n");
   EXPECT_EQ(keywords[3].data, "\"u\"");
+}
+
+TEST(CssSelectorParserTest, TextsAndFilesLoadAndParse) {
+  brevane::docs::nio::TemporaryDirectory directory =
+      brevane::docs::nio::TemporaryDirectory::Create().Take();
+  const std::string path = (directory.path() / "a.css").text();
+  ASSERT_TRUE(
+      brevane::docs::nio::WriteFileAtomically(brevane::docs::nio::Path(path), "p {x} @list l0 {y}")
+          .ok());
+  CSSParser parser;
+  ASSERT_TRUE(parser.parseByFile(path));
+  auto rules = parser.getSelectors();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0]->rule_text, "x");
+  EXPECT_EQ(rules[0]->source_path, path);
+  EXPECT_EQ(parser.getKeywords().size(), 1u);
+
+  // An empty text or path, or a file that is not there, keeps what the last parse left.
+  ASSERT_TRUE(parser.prepareByString("a {z} b {w}"));
+  EXPECT_FALSE(parser.parseByString(""));
+  EXPECT_FALSE(parser.parseByFile(""));
+  EXPECT_FALSE(parser.parseByFile((directory.path() / "missing.css").text()));
+  EXPECT_TRUE(parser.parse());
+  rules = parser.getSelectors();
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[1]->rule_text, "w");
+  EXPECT_EQ(rules[1]->source_path, "");
+
+  ASSERT_TRUE(parser.parseByString("q {v} @media print {}"));
+  parser.cleanRes();
+  EXPECT_TRUE(parser.getSelectors().empty());
+  EXPECT_TRUE(parser.getKeywords().empty());
 }
 
 TEST(CssSelectorParserTest, NthArguments) {

@@ -129,6 +129,16 @@ void HtmlNodeCssSelector::Index(const Selector* selector, std::string_view decla
 void HtmlNodeCssSelector::LoadFromCssString(std::string_view text) {
   selector::CSSParser parser;
   parser.parseByString(text);
+  Take(parser, true);
+}
+
+void HtmlNodeCssSelector::LoadFromCssFile(std::string_view path) {
+  selector::CSSParser parser;
+  parser.parseByFile(path);
+  Take(parser, false);
+}
+
+void HtmlNodeCssSelector::Take(selector::CSSParser& parser, bool with_at_rules) {
   for (auto& selector : parser.getSelectors()) {
     const std::string_view declarations = selector->rule_text;
     if (selector->getKind() == Selector::kGroup) {
@@ -141,6 +151,7 @@ void HtmlNodeCssSelector::LoadFromCssString(std::string_view text) {
     }
     selectors_.push_back(std::move(selector));
   }
+  if (!with_at_rules) return;
   for (selector::KeywordItem& item : parser.getKeywords()) {
     if (!item.name.empty()) at_rules_[item.name].push_back(std::move(item));
   }

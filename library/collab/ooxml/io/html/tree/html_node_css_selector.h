@@ -13,6 +13,7 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "collab/core/base/css/selector/css_selector.h"
+#include "collab/core/base/css/selector/css_selector_parser.h"
 #include "gumbo.h"
 
 namespace brevane::docs::ooxml::importer {
@@ -46,6 +47,9 @@ class HtmlNodeCssSelector {
   // Adds the rules and at-rules of one style text. Rules the selector parser cannot read are
   // left out; the others are kept.
   void LoadFromCssString(std::string_view text);
+  // Adds the rules of a style sheet file, as above; its at-rules are not kept. A file that cannot
+  // be read adds nothing.
+  void LoadFromCssFile(std::string_view path);
 
   // The rules whose selectors match the element, in CSS order: by specificity, then by source
   // order, the winner last.
@@ -62,6 +66,8 @@ class HtmlNodeCssSelector {
                                                 const std::string& value) const;
 
  private:
+  // Keeps the rules that `parser` read, and its at-rules when asked.
+  void Take(selector::CSSParser& parser, bool with_at_rules);
   void Index(const selector::Selector* selector, std::string_view declarations);
 
   std::vector<std::unique_ptr<selector::Selector>> selectors_;

@@ -7,6 +7,8 @@
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
 #include "collab/core/base/css/css_font.h"
 #include "collab/ooxml/io/html/tree/html_node_processor.h"
 
@@ -138,6 +140,20 @@ TEST(HtmlNodeParserTest, TagProcessorsAndAtRules) {
   EXPECT_EQ(Property(Find(root, "b"), "font-weight"), "bold");
   EXPECT_EQ(Property(Find(root, "p"), "mso-level-text"), "x");
   EXPECT_EQ(Property(Find(root, "b"), "mso-level-text"), "-");
+}
+
+TEST(HtmlNodeParserTest, StyleSheetFilesGiveRulesButNoAtRules) {
+  nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  const nio::Path path = directory.path() / "sheet.css";
+  ASSERT_TRUE(nio::WriteFileAtomically(path, "@list l0 {mso-level-text:x} p {color:red}").ok());
+  auto sheets = std::make_shared<HtmlNodeCssSelector>();
+  sheets->LoadFromCssFile(path.text());
+  sheets->LoadFromCssFile((directory.path() / "missing.css").text());
+  HtmlNodeParser parser(std::make_shared<HtmlNodeStrategy>(), sheets, 0);
+  ErrorOr<HtmlDomNode> root = parser.ParseHtml("<p style=\"mso-list:l0 level1\">a</p>");
+  ASSERT_TRUE(root.ok());
+  EXPECT_EQ(Property(Find(root.val, "p"), "color"), "red");
+  EXPECT_EQ(Property(Find(root.val, "p"), "mso-level-text"), "-");
 }
 
 TEST(HtmlNodeParserTest, DeepNestingHangsFromTheLimit) {
