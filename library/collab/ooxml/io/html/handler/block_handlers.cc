@@ -175,6 +175,17 @@ ErrorRef HHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
   return {};
 }
 
+void HHandler::OnSubmit() {
+  // A paragraph of its own went out as its scope closed.
+  const model::CTPPr& own = paragraph_.p_pr();
+  if (need_paragraph_ || (!own.has_p_style() && !own.has_num_pr())) return;
+  model::CTP paragraph;
+  model::CTPPr& properties = *paragraph.mutable_p_pr();
+  if (own.has_p_style()) *properties.mutable_p_style() = own.p_style();
+  if (own.has_num_pr()) *properties.mutable_num_pr() = own.num_pr();
+  SubmitModel("p", std::move(paragraph));
+}
+
 void HrHandler::OnAfterEnterScope() {
   if (need_paragraph_) EnterParagraph();
 }

@@ -43,6 +43,8 @@ class BlockQuoteHandler : public PHandler {
 
 // h1 to h6: the document's one style per tag, holding the built-in heading defaults, which hands
 // bold and the heading's size down to the text; the element's own CSS as direct properties.
+// A heading whose content ends in a block has no paragraph of its own: its style and numbering go
+// to the last paragraph of its content, whose own CSS stays.
 class HHandler : public PHandler {
  public:
   using PHandler::PHandler;
@@ -50,6 +52,7 @@ class HHandler : public PHandler {
  protected:
   ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                           const HtmlNodePtr& node) override;
+  void OnSubmit() override;
 };
 
 // A horizontal rule: a paragraph with a thick bottom border, when it needs a paragraph.

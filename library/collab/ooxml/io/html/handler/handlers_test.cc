@@ -123,6 +123,23 @@ TEST_F(HtmlHandlersTest, KeepsSharedStylesFromTheCssOfOneElement) {
   }
 }
 
+TEST_F(HtmlHandlersTest, AHeadingWithoutAParagraphStylesItsLastOne) {
+  const WordImportTest::Result result =
+      Import("<h2><p>a</p><div>b</div></h2><h3><table><tr><td>c</td></tr></table></h3><p>d</p>");
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  ASSERT_EQ(MainText(*result.document), u"a\rb\r\u001Ac\r\u0007\u0006\u001Bd\r\u000F");
+  const auto& styles = result.document->styles().style();
+  const auto style_of = [&](int64_t mark) -> std::string {
+    const auto paragraph = result.document->paragraphs().FindUpper(mark);
+    if (!paragraph || !paragraph.value().has_p_style()) return "-";
+    const auto style = styles.find(paragraph.value().p_style().val().value());
+    return style == styles.end() ? "?" : style->second.name().val().value();
+  };
+  EXPECT_EQ(style_of(1), "-");
+  EXPECT_EQ(style_of(3), "h2");
+  EXPECT_EQ(style_of(10), "-");
+}
+
 // Each paragraph's text, after "#" and its level when it is numbered.
 std::vector<std::string> NumberedParagraphs(const core::doc::Document& document) {
   std::vector<std::string> paragraphs;
