@@ -238,7 +238,9 @@ void FillHeaderFooter(const google::protobuf::Map<std::string, model::CTHdrFtrRe
 std::pair<Header, Footer> SectionNode::GetHeaderFooter() const {
   std::pair<Header, Footer> result;
   const std::shared_ptr<model::CTSectPr> own = GetProperty();
-  // A section that lacks one kind of reference takes that kind from the first section.
+  // A section that lacks one kind of reference takes that kind from the first section, and keeps
+  // its own references of the other kind: taking both from the first section would give a section
+  // with headers but no footers the first section's headers in place of its own.
   std::shared_ptr<model::CTSectPr> first;
   const bool lacks_headers = !own || own->header_reference().empty();
   const bool lacks_footers = !own || own->footer_reference().empty();
