@@ -1,6 +1,6 @@
 #include "collab/core/doc/data/codeblock.h"
 
-#include "bedrock/error/error.h"
+#include "collab/core/base/measure/unit.h"
 
 namespace brevane::docs::core {
 namespace {
@@ -72,27 +72,3 @@ std::shared_ptr<model::CTRPrWml> QueryCodeBlockLineProperty(ColorType color) {
 }
 
 }  // namespace brevane::docs::core
-
-namespace brevane::docs::model::unit {
-namespace {
-
-struct UnitRow {
-  std::string_view unit;
-  double twips;
-};
-
-constexpr UnitRow kUnits[] = {
-    {"pt", 20},          {"pi", 240},        {"pc", 240}, {"in", 1440},
-    {"cm", 1440 / 2.54}, {"mm", 144 / 2.54}, {"px", 15},
-};
-
-}  // namespace
-
-ErrorOr<double> ToTwips(double value, std::string_view unit) {
-  for (const UnitRow& row : kUnits) {
-    if (row.unit == unit) return value * row.twips;
-  }
-  return InvalidArgumentError();
-}
-
-}  // namespace brevane::docs::model::unit

@@ -1,12 +1,10 @@
-// The colours of code blocks, text boxes whose text is shown with syntax colouring, and the
-// conversion of lengths with a unit into twips.
+// The colours of code blocks, text boxes whose text is shown with syntax colouring.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "bedrock/error/error_or.h"
 #include "collab/core/doc/data/doc_data.h"
 
 namespace brevane::docs::core {
@@ -21,11 +19,3 @@ std::string QueryDarkColor(std::string_view name);
 std::shared_ptr<model::CTRPrWml> QueryCodeBlockLineProperty(ColorType color);
 
 }  // namespace brevane::docs::core
-
-namespace brevane::docs::model::unit {
-
-// `value` in "pt", "pi", "pc", "in", "cm", "mm" or "px", in twips, unrounded. Any other unit, in
-// any other case or with blanks, fails with InvalidArgumentError.
-ErrorOr<double> ToTwips(double value, std::string_view unit);
-
-}  // namespace brevane::docs::model::unit

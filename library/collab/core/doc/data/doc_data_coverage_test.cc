@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "collab/core/base/measure/unit.h"
 #include "collab/core/doc/data/codeblock.h"
 #include "collab/core/doc/data/doc_data_impl.h"
 #include "collab/core/doc/data/testing/word_picture.h"
@@ -236,6 +237,22 @@ TEST(WordCountTest, TheTextRuleSortsEveryCharacter) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(stringutil::CountWord(c.text), c.words) << std::string(c.text.begin(), c.text.end());
+  }
+}
+
+TEST(WordCountTest, CountByBytesWeighsThirds) {
+  const std::pair<std::u16string_view, int64_t> cases[] = {
+      {u"", 0},
+      {u"\u4e00\u4e8c\u4e09\u56db", 4},
+      {u"\u00e9", 0},  // Two bytes: two thirds of a word.
+      {u"one two \u4e00", 3},
+      {u"a{b", 2},  // The brace is no word byte: 3 + 1 + 3 bytes.
+      {u"\t one\r\n", 1},
+      {u"word\U0001F600", 2},
+      {u"a\xd800", 0},  // Ill-formed.
+  };
+  for (const auto& [text, words] : cases) {
+    EXPECT_EQ(stringutil::CountWordByRegex(text), words) << std::string(text.begin(), text.end());
   }
 }
 

@@ -1,5 +1,8 @@
 #include "collab/core/doc/stringutil/count.h"
 
+#include <optional>
+#include <string>
+
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/base/placeholder/placeholder.h"
 
@@ -84,6 +87,29 @@ int64_t CountWord(std::u16string_view text) {
     }
   }
   return count + (in_word ? 1 : 0);
+}
+
+int64_t CountWordByRegex(std::u16string_view text) {
+  const std::optional<std::string> utf8 = lexconv::UtfConv<char>(text);
+  if (!utf8) return 0;
+  // The classes of kWordPattern together span "!" to "z"; kWhiteSpacePattern is ASCII white space.
+  const auto is_word = [](unsigned char byte) { return byte >= '!' && byte <= 'z'; };
+  const auto is_space = [](unsigned char byte) {
+    return byte == ' ' || (byte >= '\t' && byte <= '\r');
+  };
+  size_t weight = 0;
+  bool in_word = false;
+  for (const char c : *utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (is_word(byte)) {
+      if (!in_word) weight += kWordPlaceholder.size();
+      in_word = true;
+      continue;
+    }
+    in_word = false;
+    if (!is_space(byte)) ++weight;
+  }
+  return static_cast<int64_t>(weight / kWordPlaceholder.size());
 }
 
 }  // namespace brevane::docs::core::stringutil

@@ -404,21 +404,21 @@ std::shared_ptr<SubStoryNode> ResolveSubStoryById(const DocumentRef& document,
                                                   const std::string& id) {
   if (!document) return nullptr;
   const doc::Document& doc = *document;
-  const auto make = [&](model::STStoryType type, Int64Range range) {
+  // The search stops at the first list that holds the story.
+  const auto find = [&](model::STStoryType type,
+                        const auto& list) -> std::shared_ptr<SubStoryNode> {
+    const Int64Range range = FindStoryById(list, id);
+    if (!range.IsValid()) return nullptr;
     return std::static_pointer_cast<SubStoryNode>(MakeSubStoryNode(document, type, range));
   };
-  const std::pair<model::STStoryType, Int64Range> found[] = {
-      {model::STStoryType_textboxContent, FindStoryById(doc.textbox_contents(), id)},
-      {model::STStoryType_commentContent, FindStoryById(doc.comment_contents(), id)},
-      {model::STStoryType_footerContent, FindStoryById(doc.footer_contents(), id)},
-      {model::STStoryType_headerContent, FindStoryById(doc.header_contents(), id)},
-      {model::STStoryType_endnoteContent, FindStoryById(doc.endnote_contents(), id)},
-      {model::STStoryType_footnoteContent, FindStoryById(doc.footnote_contents(), id)},
-  };
-  for (const auto& [type, range] : found) {
-    if (range.IsValid()) return make(type, range);
-  }
-  return nullptr;
+  std::shared_ptr<SubStoryNode> node =
+      find(model::STStoryType_textboxContent, doc.textbox_contents());
+  if (!node) node = find(model::STStoryType_commentContent, doc.comment_contents());
+  if (!node) node = find(model::STStoryType_footerContent, doc.footer_contents());
+  if (!node) node = find(model::STStoryType_headerContent, doc.header_contents());
+  if (!node) node = find(model::STStoryType_endnoteContent, doc.endnote_contents());
+  if (!node) node = find(model::STStoryType_footnoteContent, doc.footnote_contents());
+  return node;
 }
 
 }  // namespace brevane::docs::core
