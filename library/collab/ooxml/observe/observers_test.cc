@@ -636,7 +636,7 @@ TEST(SheetObserversTest, UnescapesWithoutLosingText) {
 
   ExportFixture fixture;
   auto item = MakeNode("x:si");
-  for (const char* text : {" lead", "trail\n", "\ttab", "in side"}) {
+  for (const char* text : {" lead", "trail\n", "\ttab", "cr\r", "in side"}) {
     auto run = MakeNode("x:r");
     AppendChild(run, MakeNode("x:t")).text = text;
     AppendChild(item, run);
@@ -646,7 +646,7 @@ TEST(SheetObserversTest, UnescapesWithoutLosingText) {
   std::vector<std::string> preserved;
   for (const auto& run : item->children)
     preserved.emplace_back(run->children[0]->attributes.Get("xml:space"));
-  EXPECT_THAT(preserved, ElementsAre("preserve", "preserve", "", ""));
+  EXPECT_THAT(preserved, ElementsAre("preserve", "preserve", "preserve", "preserve", ""));
 
   model::CTPivotAreaReference reference;
   reference.mutable_field()->set_value(-2);

@@ -57,8 +57,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// Any of XML's white space: a reader that is not told to keep it strips it from the text's ends,
+// and a text of a tab or a carriage return alone is then lost.
 bool HasOuterBlank(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\n'; };
+  const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
   return !text.empty() && (blank(text.front()) || blank(text.back()));
 }
 

@@ -1,0 +1,73 @@
+"""Forms that real workbooks take and the round trip must keep, each in a small workbook of our own
+written by hand, sent through the program and read back with openpyxl or as XML."""
+
+import pathlib
+import shutil
+import tempfile
+import unittest
+import zipfile
+from xml.etree import ElementTree
+
+import program
+from program import judge
+from sheet_hostile_test import MAIN, files_of, write
+
+
+def sheet_xml(rows, before="", after=""):
+    """A worksheet part: `before` goes ahead of the sheet data, `after` behind it."""
+    return (f'<worksheet xmlns="{MAIN}" xmlns:r="http://schemas.openxmlformats.org/officeDocument/'
+            f'2006/relationships">{before}<sheetData>{rows}</sheetData>{after}</worksheet>')
+
+
+class SheetWorkbookFormsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def round_trip(self, files, name="in"):
+        """Writes the parts `files`, sends them through the model and back; returns the package."""
+        source = write(self.folder / f"{name}.xlsx", files)
+        folder = self.folder / name
+        folder.mkdir()
+        return program.sheet_round_trip(source, folder)
+
+    def part(self, package, name):
+        with zipfile.ZipFile(package) as archive:
+            return ElementTree.fromstring(archive.read(name))
+
+    def read(self, package, script):
+        """What `script` prints of the workbook, which it has as `w`, with openpyxl."""
+        return judge("import openpyxl, sys\nw = openpyxl.load_workbook(sys.argv[1])\n" + script,
+                     package)
+
+    def test_cells_of_white_space_keep_it(self):
+        # A reader strips white space from the ends of a text that is not marked to keep it, so a
+        # cell of a tab alone would come back empty.
+        shared = (f'<sst xmlns="{MAIN}"><si><t xml:space="preserve">\t</t></si><si><t>plain</t>'
+                  '</si><si><t xml:space="preserve">\r\n</t></si><si><t xml:space="preserve">  '
+                  '</t></si><si><r><t xml:space="preserve">\t</t></r></si></sst>')
+        cells = ''.join(f'<c r="{c}1" t="s"><v>{n}</v></c>' for n, c in enumerate("ABCDE"))
+        cells += ('<c r="F1" t="inlineStr"><is><t xml:space="preserve">\t</t></is></c>'
+                  '<c r="G1" t="str"><f>CHAR(9)</f><v xml:space="preserve">\t</v></c>')
+        package = self.round_trip(files_of([sheet_xml(f'<row r="1">{cells}</row>')], shared=shared))
+        found = self.read(package, "print([c.value for c in w.active[1]])\n")
+        self.assertEqual(found, "['\\t', 'plain', '\\n', '  ', '\\t', '\\t', '=CHAR(9)']\n")
+        texts = [(t.text, t.get("{http://www.w3.org/XML/1998/namespace}space"))
+                 for t in self.part(package, "xl/sharedStrings.xml").iter(f"{{{MAIN}}}t")]
+        self.assertEqual(sorted(set(texts) - {(None, None), ("plain", None)}),
+                         [("\t", "preserve"), ("\n", "preserve"), ("  ", "preserve")])
+
+    def test_rows_keep_their_height_hidden_state_and_level_without_cells(self):
+        rows = ('<row r="1"><c r="A1"><v>1</v></c></row>'
+                '<row r="3" ht="30" customHeight="1"/><row r="400" ht="5.25" customHeight="1"/>'
+                '<row r="2000" hidden="1"/><row r="2001" outlineLevel="2" hidden="1"/>'
+                '<row r="60000" ht="40" customHeight="1"/>')
+        package = self.round_trip(files_of([sheet_xml(rows)]))
+        found = self.read(package, "print(sorted((i, d.ht, d.hidden, d.outlineLevel) for i, d in "
+                                   "w.active.row_dimensions.items() if i != 1))\n")
+        self.assertEqual(found, "[(3, 30.0, False, 0), (400, 5.25, False, 0), (2000, None, True, 0), "
+                                "(2001, None, True, 2), (60000, 40.0, False, 0)]\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
