@@ -201,7 +201,7 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
   }
   // Rows that hold no cell make an empty slice, which does not end the sheet.
   rows.insert(rows.find("<row r=\"5000\""), "<row r=\"2400\" ht=\"20\"/>");
-  // A row record past the used range has nothing to give, whole or sliced.
+  // A row record past the last cell keeps its height, whole or sliced.
   rows += R"(<row r="1048576" ht="20"/>)";
   const std::string path =
       Write(Workbook{.sheets = {{"Data", "", "<sheetData>" + rows + "</sheetData>"}}});
@@ -212,11 +212,13 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
     cells += range->cell_delta_at_positions_size();
   }
   EXPECT_EQ(cells, 6);
+  std::set<int64_t> heights;
   for (const auto& dimensions : sliced.Find<pb::SetDimensionPropertiesMutationData>()) {
     for (const pb::DimensionInfo& info : dimensions->dimensions()) {
-      EXPECT_LE(info.range().end_index(), 11999);
+      if (info.row().has_ht()) heights.insert(info.range().start_index());
     }
   }
+  EXPECT_EQ(heights, (std::set<int64_t>{2399, 1048575}));
   const auto* last =
       dynamic_cast<const core::sheet::SheetImportCommand*>(sliced.commands.back().get());
   ASSERT_NE(last, nullptr);

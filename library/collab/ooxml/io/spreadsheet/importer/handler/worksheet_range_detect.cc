@@ -24,6 +24,23 @@ bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f()
 // be lost outside the used range.
 bool IsUsed(const model::CTCell& cell) { return HasContent(cell) || cell.has_s(); }
 
+// A row record with a height, a hidden state, an outline level or a style is used whether or not it
+// has cells: rows cost nothing against the limits, and such a row beyond the last used cell would
+// lose what it carries.
+bool HasProperties(const model::CTRowSml& row) {
+  return row.has_ht() || row.hidden().value() || row.outline_level().value() != 0 ||
+         row.collapsed().value() || row.has_s() || row.thick_top().value() ||
+         row.thick_bot().value();
+}
+
+// Widens `end` to the row numbered `number` (1-based) where that row carries properties and lies
+// on the sheet.
+void AddRowProperties(const model::CTRowSml& row, int64_t number, core::sheet::Location& end) {
+  if (number >= 1 && number <= core::sheet::kSheetRows && HasProperties(row)) {
+    end.row = std::max(end.row, number - 1);
+  }
+}
+
 // Counts the cells with content against the budget; styles cost nothing.
 class ContentCells {
  public:
@@ -51,6 +68,8 @@ std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCa
   ContentCells content(sheet);
   for (auto row = data.row().rbegin(); row != data.row().rend(); ++row) {
     if (ErrorRef error = content.Add(*row)) return error;
+    if (!row->has_r()) return std::nullopt;
+    AddRowProperties(*row, row->r().value(), end);
     const auto& cells = row->c();
     const auto last = std::find_if(cells.rbegin(), cells.rend(),
                                    [&](const model::CTCell& cell) { return IsUsed(cell); });
@@ -78,6 +97,7 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::she
       row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
     }
     RETURN_IF_ERROR(content.Add(row));
+    AddRowProperties(row, row_number, end);
     int64_t column = 0;
     for (model::CTCell& cell : *row.mutable_c()) {
       core::sheet::Location location;
