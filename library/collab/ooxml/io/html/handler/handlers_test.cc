@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "collab/ooxml/io/html/handler/text_handlers.h"
@@ -138,6 +139,24 @@ TEST_F(HtmlHandlersTest, AHeadingWithoutAParagraphStylesItsLastOne) {
   EXPECT_EQ(style_of(1), "-");
   EXPECT_EQ(style_of(3), "h2");
   EXPECT_EQ(style_of(10), "-");
+}
+
+TEST_F(HtmlHandlersTest, APictureRatioOfAnySizeGivesABoundedSide) {
+  const WordImportTest::Result result = Import(
+      "<p><img src=\"https://e.org/a.png\" width=\"100\" data-ratio=\"1e300\">"
+      "<img src=\"https://e.org/b.png\" height=\"1\" data-ratio=\"1e-300\"></p>");
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  std::vector<std::pair<int64_t, int64_t>> extents;
+  for (auto entry = result.document->drawings().begin(); entry; ++entry) {
+    const auto& extent = entry.value().inline_keyword().extent();
+    extents.emplace_back(extent.cx().value(), extent.cy().value());
+  }
+  // 100 px is 1500 twips; the side that the ratio gives is held to the longest length, and a
+  // width past the widest picture scales the height down with it.
+  constexpr int64_t kLongest = limits::kMaxHtmlLengthTwips * 635;
+  EXPECT_EQ(extents, (std::vector<std::pair<int64_t, int64_t>>{
+                         {1500 * 635, kLongest},
+                         {5274310, static_cast<int64_t>(15 * 635 * (5274310.0 / kLongest))}}));
 }
 
 // Each paragraph's text, after "#" and its level when it is numbered.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/limits/limits.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -16,6 +17,13 @@ namespace {
 constexpr int64_t kEmuPerTwip = 635;
 // The default extent and the widest picture, 14.65 cm.
 constexpr int64_t kMaxExtent = 5274310;
+
+// A side that the ratio gives from the other, held to the longest length a page takes, so that a
+// huge or tiny ratio cannot overflow.
+int64_t RatioTwips(double twips) {
+  constexpr auto kLongest = static_cast<double>(limits::kMaxHtmlLengthTwips);
+  return twips < kLongest ? static_cast<int64_t>(twips) : limits::kMaxHtmlLengthTwips;
+}
 
 int32_t ToExtent(int64_t emu) {
   if (emu > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -52,9 +60,9 @@ ErrorRef ImgHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& c
         lexconv::ParseStrIntoFp<double>(GetNodeAttribute(node, "data-ratio"));
     if (ratio.ok() && *ratio > 0) {
       if (width > 0 && height == 0) {
-        cy = static_cast<int64_t>(static_cast<double>(width) * *ratio) * kEmuPerTwip;
+        cy = RatioTwips(static_cast<double>(width) * *ratio) * kEmuPerTwip;
       } else if (width == 0 && height > 0) {
-        cx = static_cast<int64_t>(static_cast<double>(height) / *ratio) * kEmuPerTwip;
+        cx = RatioTwips(static_cast<double>(height) / *ratio) * kEmuPerTwip;
       }
     }
   }
