@@ -299,6 +299,28 @@ class RoundTripTest(unittest.TestCase):
                     self.assertEqual(root.find("{" + w15 + "}docId").get("{" + w15 + "}val"),
                                      "{0549D595-5F3E-9A49-832F-E7DF37783478}")
 
+    def test_references_to_comments_the_document_lacks_are_left_out_with_a_warning(self):
+        comments = docx.Part("comments.xml", "comments+xml", "comments", "rId3",
+                             f'<w:comments xmlns:w="{docx.MAIN}"><w:comment w:id="7" w:author="A">'
+                             f'{docx.paragraphs("kept")}</w:comment></w:comments>')
+        reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
+        body = (f'<w:p><w:commentRangeStart w:id="7"/><w:r><w:t>text</w:t></w:r>'
+                f'<w:commentRangeEnd w:id="7"/>{reference(7)}<w:commentRangeStart w:id="9"/>'
+                f'<w:r><w:t>more</w:t></w:r><w:commentRangeEnd w:id="9"/>{reference(9)}</w:p>')
+        for parts, kept in (([comments], 1), ([], 0)):
+            source = docx.write(self.folder / "in.docx", body, parts=parts)
+            warned = self.run_job(IMPORT, source, self.folder / "model.json", out_type=JSON)
+            self.assertIn("comment references name no comment", warned["retMsg"])
+            for output in self.round_trip(source):
+                with self.subTest(parts=len(parts), output=output.name), \
+                        zipfile.ZipFile(output) as archive:
+                    root = ElementTree.fromstring(archive.read("word/document.xml"))
+                    self.assertEqual(paragraph_texts(output), ["textmore"])
+                    for tag in ("commentReference", "commentRangeStart", "commentRangeEnd"):
+                        self.assertEqual(len(list(root.iter(W + tag))), kept, tag)
+                    if kept:
+                        self.assertEqual(paragraph_texts(output, "word/comments.xml"), ["kept"])
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")

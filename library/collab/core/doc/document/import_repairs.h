@@ -2,6 +2,9 @@
 // read leniently still forms a sound document.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "collab/core/doc/document/document.h"
 
 namespace brevane::docs::core::doc {
@@ -13,5 +16,10 @@ void CloseFinalParagraph(Document& document);
 // Gives each comment reference whose comment marks no range of text an empty range at the
 // reference, where Word anchors such a comment.
 void AnchorRangelessComments(Document& document);
+
+// Removes each comment reference whose comment has no text of its own, with the range of that
+// comment, as a word processor drops what an editor left behind. Returns the ids of the comments
+// whose references went, in text order.
+std::vector<std::string> DropDanglingCommentReferences(Document& document);
 
 }  // namespace brevane::docs::core::doc

@@ -1,6 +1,7 @@
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "bedrock/logging/log.h"
@@ -259,6 +260,9 @@ void IoDocumentWrapper::Notify(std::shared_ptr<ImportEvent> event) {
       if (import_mode_ == ImportMode::kNormal && document) doc::AdjustSdtForImport(*document);
       if (document) {
         doc::CloseFinalParagraph(*document);
+        if (const size_t dropped = doc::DropDanglingCommentReferences(*document).size()) {
+          kLog.W("{} comment references name no comment of the document and are left out", dropped);
+        }
         doc::AnchorRangelessComments(*document);
       }
       if (doc_state_) doc_state_->MarkFinishImport();
