@@ -327,10 +327,29 @@ ErrorRef RetellFormulas(const Change& change, CellFormulaModelManager& manager,
   return manager.Flush();
 }
 
+// A worksheet not loaded yet holds only its counts: those of the changed sheet follow the change,
+// within the sheet's edge, as a loaded one's do.
+template <typename Change>
+void FollowInCounts(Sheet& sheet, const Change& change) {
+  const bool rows = change.dimension_type() == model::STDimensionType_row;
+  if (!rows && change.dimension_type() != model::STDimensionType_col) return;
+  const int64_t lines = rows ? sheet.row_count() : sheet.col_count();
+  const int64_t moved = kInsert<Change>
+                            ? std::min(lines + change.count(), rows ? kSheetRows : kSheetCols)
+                            : std::max<int64_t>(lines - change.count(), 0);
+  const auto count = static_cast<int32_t>(moved);
+  rows ? sheet.SetCounts(count, sheet.col_count()) : sheet.SetCounts(sheet.row_count(), count);
+}
+
 template <typename Change>
 ErrorRef ApplyInChangedSheet(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<Change>(mutation);
   if (change.IsInvalid()) return MutInvalidArgumentError();
+  // Another sheet not loaded yet has no formulas to follow: they are read at its load.
+  if (!sheet.HasLoaded()) {
+    if (sheet.id() == change.sheet_id()) FollowInCounts(sheet, change);
+    return nullptr;
+  }
   auto& worksheet = static_cast<Worksheet&>(sheet);
   // Before any cell follows the change: the managers must hold the formulas as they stand.
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFullFormulaSupport(workbook));
@@ -404,7 +423,7 @@ const MutationApplier kInsertDimensionApplier{
     .kind = mutation::pb::Type_insert_dimension,
     .check_template = CheckTemplate::kWorksheet,
     .affected = AffectedSheets::kAllWorksheets,
-    .sheet_step = SheetStep::kLoadedWorksheet,
+    .sheet_step = SheetStep::kWorksheet,
     .reverse_affected = AffectedSheets::kOwnSheet,
     .sheet_of = SheetIdOf<InsertDimensionMutation>,
     .check = CheckInsert,
@@ -418,7 +437,7 @@ const MutationApplier kDeleteDimensionApplier{
     .kind = mutation::pb::Type_delete_dimension,
     .check_template = CheckTemplate::kWorksheet,
     .affected = AffectedSheets::kAllWorksheets,
-    .sheet_step = SheetStep::kLoadedWorksheet,
+    .sheet_step = SheetStep::kWorksheet,
     .reverse_affected = AffectedSheets::kOwnSheet,
     .sheet_of = SheetIdOf<DeleteDimensionMutation>,
     .check = CheckDelete,

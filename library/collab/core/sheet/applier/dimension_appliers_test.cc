@@ -180,6 +180,25 @@ TEST_F(DimensionAppliers, MarkTheChangedLinesDirty) {
                   .contains(MakeColOfGridRange("sheet1", 6, 7)));
 }
 
+// A sheet whose data has not loaded keeps its counts in step; the others' steps pass it by.
+TEST_F(DimensionAppliers, MoveTheCountsOfASheetNotLoaded) {
+  workbook_.mutable_sheet_manager().InsertWorksheet(2, "sheet3", u"Sheet3", 20, 10);
+  const auto counts = [&] {
+    const std::shared_ptr<Sheet> sheet = workbook_.sheet_manager().GetSheetById("sheet3");
+    EXPECT_FALSE(sheet->HasLoaded());
+    return std::pair{sheet->row_count(), sheet->col_count()};
+  };
+  ASSERT_EQ(Apply<InsertDimensionMutation>(20, 3, kRows, "sheet3"), "");
+  EXPECT_EQ(counts(), std::pair(23, 10));
+  ASSERT_EQ(Apply<DeleteDimensionMutation>(0, 4, kCols, "sheet3"), "");
+  EXPECT_EQ(counts(), std::pair(23, 6));
+  ASSERT_EQ(Apply<DeleteDimensionMutation>(1, 2, kRows, "sheet3"), "");
+  ASSERT_EQ(Apply<InsertDimensionMutation>(0, 5, kCols), "");
+  EXPECT_EQ(counts(), std::pair(21, 6));
+  EXPECT_EQ(Apply<InsertDimensionMutation>(22, 1, kRows, "sheet3"),
+            "[12004]operate out of row range, index: 22, row count: 21");
+}
+
 TEST_F(DimensionAppliers, RefuseWhatTheSheetCannotTake) {
   struct Case {
     bool insert;

@@ -71,6 +71,8 @@ bool MutationApplier::ShouldApplyInSheet(const Sheet* sheet) const {
       return sheet->HasLoaded();
     case SheetStep::kLoadedWorksheet:
       return sheet->type() == model::STSheetType_grid && sheet->HasLoaded();
+    case SheetStep::kWorksheet:
+      return sheet->type() == model::STSheetType_grid;
   }
   return false;
 }

@@ -55,6 +55,8 @@ enum class SheetStep : uint8_t {
   kLoaded,
   // A worksheet that has loaded.
   kLoadedWorksheet,
+  // A worksheet, loaded or not: the step tells them apart.
+  kWorksheet,
 };
 
 class MutationApplier {

@@ -49,6 +49,11 @@ class Sheet {
   // The row and column counts of a grid sheet, loaded or not; 0 for other kinds.
   int32_t row_count() const { return row_count_; }
   int32_t col_count() const { return col_count_; }
+  // Sets both counts, and changes nothing else: cells beyond them stay.
+  void SetCounts(int32_t row_count, int32_t col_count) {
+    row_count_ = row_count;
+    col_count_ = col_count;
+  }
 
  protected:
   Sheet(const Sheet&) = default;

@@ -62,11 +62,6 @@ class Worksheet final : public Sheet {
   // Row and column properties. They raise the counts to hold `last`; they are not content and
   // cost one run however many rows they span.
   void SetRowProperty(int32_t first, int32_t last, const model::CTRowSml& row);
-  // Sets both counts, and changes nothing else: cells beyond them stay.
-  void SetCounts(int32_t row_count, int32_t col_count) {
-    row_count_ = row_count;
-    col_count_ = col_count;
-  }
   void SetColProperty(int32_t first, int32_t last, const model::CTCol& col);
 
   void Merge(const GridRange& range);

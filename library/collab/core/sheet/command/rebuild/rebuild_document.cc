@@ -57,13 +57,22 @@ ErrorRef ForEachMutation(const SheetCommandList& commands, Visit&& visit) {
 }
 
 // The counts that the workbook steps of `workbook_commands` alone give each grid sheet, from one
-// pass over a scratch workbook.
-SheetCounts CountSheets(const SheetCommandList& workbook_commands) {
+// pass over a scratch workbook, and those that a sheet made by one of `revisions` has when it is
+// made. A sheet that has not loaded follows the revisions' row and column changes in its counts,
+// so it loads with these and hears of the changes again.
+SheetCounts CountSheets(const SheetCommandList& workbook_commands,
+                        const std::vector<SheetCommandList>& revisions) {
   Workbook scratch;
   (void)ForEachMutation(workbook_commands, [&](const MutationApplier& applier, const Mutation& m) {
     if (!SkippedForCounts(m.Type())) applier.ApplyInWorkbook(scratch, m);
     return ErrorRef();
   });
+  for (const SheetCommandList& revision : revisions) {
+    (void)ForEachMutation(revision, [&](const MutationApplier& applier, const Mutation& m) {
+      if (m.Type() == mutation::pb::Type_insert_sheet) applier.ApplyInWorkbook(scratch, m);
+      return ErrorRef();
+    });
+  }
   SheetCounts counts;
   const SheetManager& sheets = scratch.sheet_manager();
   for (size_t i = 0; i < sheets.size(); ++i) {
@@ -159,7 +168,7 @@ ErrorRef CheckAffectedSheets(const Workbook& workbook, const MutationApplier& ap
 template <typename Data>
 ErrorRef RebuildAll(Workbook& workbook, const Data& data) {
   RETURN_IF_ERROR(RebuildWorkbook(workbook, data.workbook_commands, {}));
-  const SheetCounts counts = CountSheets(data.workbook_commands);
+  const SheetCounts counts = CountSheets(data.workbook_commands, {});
   for (const std::string& id : workbook.sheet_manager().sheet_ids()) {
     RETURN_IF_ERROR(RebuildSheetWith(workbook, id, counts, data, {}));
   }
@@ -223,14 +232,14 @@ ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_co
 
 ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
                       const SerializedMissingData& data) {
-  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data,
-                          data.revisions);
+  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands, data.revisions),
+                          data, data.revisions);
 }
 
 ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
                       const SerializedMissingRawData& data) {
-  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands), data,
-                          data.revisions);
+  return RebuildSheetWith(workbook, sheet_id, CountSheets(data.workbook_commands, data.revisions),
+                          data, data.revisions);
 }
 
 ErrorRef RebuildDocument(Workbook& workbook, const SerializedMissingData& data) {

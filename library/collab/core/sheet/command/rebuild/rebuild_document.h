@@ -44,17 +44,19 @@ struct SerializedMissingRawData {
 ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes);
 
 // Applies the workbook step of every mutation of `workbook_commands`, then replays each revision
-// mutation whole on the sheets that have loaded. An insert-sheet mutation of `workbook_commands`
-// that its check refuses fails with that check's error, before anything of it is applied. Fails
-// with 12070 "<id> is nullptr!!!" before a revision mutation whose affected sheet is missing, with
-// 12002 naming the kind for a mutation that has no applier, and with the error of a sheet step;
-// what was replayed before stays.
+// mutation whole on the sheets that have loaded; of a grid sheet not loaded, only the counts
+// follow the revisions' row and column insertions and deletions. An insert-sheet mutation of
+// `workbook_commands` that its check refuses fails with that check's error, before anything of it
+// is applied. Fails with 12070 "<id> is nullptr!!!" before a revision mutation whose affected sheet
+// is missing, with 12002 naming the kind for a mutation that has no applier, and with the error of
+// a sheet step; what was replayed before stays.
 ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_commands,
                          const std::vector<SheetCommandList>& revisions);
 
 // Loads the grid sheet `sheet_id`, with the row and column counts that `workbook_commands` give
-// it, and replays into it the sheet steps of `own_commands` and of every revision that affect it.
-// Does nothing for an id that names no sheet or a sheet that has loaded.
+// it (or, for a sheet that a revision makes, those it is made with), and replays into it the sheet
+// steps of `own_commands` and of every revision that affect it. Does nothing for an id that names
+// no sheet or a sheet that has loaded.
 ErrorRef RebuildSheet(Workbook& workbook, const std::string& sheet_id,
                       const SerializedMissingData& data);
 // The same; a stored blob that does not read fails with 12535 "Parse sheet failed.", leaving the

@@ -165,6 +165,28 @@ TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
   EXPECT_EQ(later->dimension().GetRowProperty(0)->ht().value(), 9);
 }
 
+// Rows inserted into a sheet that has not loaded yet move its counts, and it loads with them once.
+TEST_F(RebuildTest, ASheetNotLoadedFollowsTheRevisionsRowsOnce) {
+  Run(InsertSheet("sheet1", 0, "Data"));
+  SerializedMissingRawData stored = Store(workbook_);
+  stored.revisions.push_back({Command(InsertSheet("sheet2", 1, "Later"))});
+  for (const char* id : {"sheet1", "sheet2"}) {
+    stored.revisions.push_back({Command(std::string(R"(
+        mutations { type: Type_insert_dimension insert_dimension { sheet_id { value: ")") +
+                                        id + R"(" } index { value: 2 } count { value: 3 }
+          dimension_type: STDimensionType_row } })")});
+  }
+  Workbook rebuilt;
+  ASSERT_TRUE(RebuildWorkbook(rebuilt, stored.workbook_commands, stored.revisions).ok());
+  for (const char* id : {"sheet1", "sheet2"}) {
+    const std::shared_ptr<Sheet> sheet = rebuilt.sheet_manager().GetSheetById(id);
+    ASSERT_FALSE(sheet->HasLoaded());
+    EXPECT_EQ(sheet->row_count(), 13) << id;
+    ASSERT_TRUE(RebuildSheet(rebuilt, id, stored).ok());
+    EXPECT_EQ(rebuilt.sheet_manager().GetWorksheetById(id)->row_count(), 13) << id;
+  }
+}
+
 // A cell that names a sheet, then the sheet renamed, a new sheet under its old name and the
 // renamed one deleted, each a revision: rebuilt, the cell names no sheet, as executed. Replayed
 // after every revision's workbook step, the cell read the new sheet.
