@@ -214,6 +214,7 @@ void RunRandomCommands(uint32_t seed, int steps, int32_t rows, int32_t cols) {
 
     auto& undo_command = static_cast<SheetCommand&>(*undo);
     EXPECT_EQ(undo_command.operate_type(), command::pb::Undo);
+    EXPECT_TRUE(undo_command.popped());
     ErrorOr<CommandExecuteResult> undid =
         executor.ExecuteCommandWithUndo(workbook, undo_command, nullptr);
     ASSERT_TRUE(undid.ok()) << undid.ToString() << "\n"
@@ -229,6 +230,7 @@ void RunRandomCommands(uint32_t seed, int steps, int32_t rows, int32_t cols) {
     }
     auto& redo = static_cast<SheetCommand&>(*undid->undo_command);
     EXPECT_EQ(redo.operate_type(), command::pb::Redo);
+    EXPECT_TRUE(redo.popped());
     ErrorOr<CommandExecuteResult> redone = executor.ExecuteCommand(workbook, redo);
     ASSERT_TRUE(redone.ok()) << redone.ToString() << "\n"
                              << command.GenerateData()->ShortDebugString() << "\nredo "

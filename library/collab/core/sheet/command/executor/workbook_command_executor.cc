@@ -142,6 +142,8 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::Execute(Workbook& workboo
         command.operate_type() == command::pb::Undo ? command::pb::Redo : command::pb::Undo);
     undo_command->mutations() = std::move(undo);
     undo_command->set_meta(command.meta());
+    // An undo command comes from history, as one that the word state takes off its stacks does.
+    undo_command->set_popped(true);
     result.undo_command = std::move(undo_command);
   }
   return result;
