@@ -154,6 +154,7 @@ TEST(RangeRTreeTest, AgreesWithAList) {
     }
     if (step % 50 != 0) continue;
     ASSERT_EQ(tree.size(), static_cast<int32_t>(list.size()));
+    ASSERT_TRUE(tree.tree().Nests({{0, 0}, {kOpenBound, kOpenBound}}));
     const int64_t r = random() % 1000, c = random() % 1000;
     const Rect query({r, c}, {r + random() % 200, c + random() % 200});
     std::vector<std::pair<Rect, int32_t>> expected;
@@ -185,6 +186,11 @@ TEST(RangeRTreeTest, Shape) {
   EXPECT_EQ(tree.Search(all_min, all_max, [&met](const auto&, int) { return ++met < 2; }), 2);
   const int64_t edge_min[2] = {8, 8}, edge_max[2] = {9, 9};
   EXPECT_EQ(tree.Count(edge_min, edge_max), 1);
+  EXPECT_TRUE(tree.Nests({{-5, -5}, {8, 8}}));
+  EXPECT_FALSE(tree.Nests({{0, 0}, {7, 8}}));
+  const int64_t below[2] = {-1, 3};
+  tree.Insert(below, below, 9);
+  EXPECT_FALSE(tree.Nests({{-5, -5}, {8, 8}}));
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ class RTree {
   void RemoveAll() { root_ = NewNode(0); }
   int32_t size() const { return CountRec(*root_); }
 
+  // Whether every box lies inside the box of the branch above it, those of the root inside
+  // `bound`, with no coordinate below zero. The tree's own operations keep it so.
+  bool Nests(const Box& bound) const { return NestsRec(*root_, bound); }
+
  private:
   struct Node;
   struct Branch {
@@ -343,6 +347,18 @@ class RTree {
         ++found;
         if (!visit(branch.box, branch.data)) return false;
       }
+    }
+    return true;
+  }
+
+  static bool NestsRec(const Node& node, const Box& parent) {
+    for (int i = 0; i < node.count; ++i) {
+      const Branch& branch = node.branches[i];
+      for (int d = 0; d < 2; ++d) {
+        if (branch.box.min[d] < 0 || branch.box.min[d] < parent.min[d]) return false;
+        if (branch.box.max[d] < 0 || branch.box.max[d] > parent.max[d]) return false;
+      }
+      if (node.level > 0 && !NestsRec(*branch.child, branch.box)) return false;
     }
     return true;
   }

@@ -6,6 +6,7 @@
 #include "bedrock/intrinsic/check.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/watcher/watcher.h"
 #include "collab/core/sheet/formula/change/offset_range.h"
 #include "collab/core/sheet/formula/tools/grid_range_tools.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr Logger kLog{"GraphStore"};
 // The box that CheckDegreeTree holds every node to.
 constexpr int64_t kCheckBound = 10000000;
+constexpr SegmentTree::Box kCheckBox{{-kCheckBound, -kCheckBound}, {kCheckBound, kCheckBound}};
 
 DegreeType Opposite(DegreeType degree) {
   return degree == DegreeType::kInDegree ? DegreeType::kOutDegree : DegreeType::kInDegree;
@@ -153,6 +155,7 @@ ErrorRef GraphStore::RemoveNodeAndRelatedNodesInTree(const SegmentNodePtr& node,
     if (related == nullptr) {
       const std::string message = Format("related_node_ptr should not be null. {} {}",
                                          node->grid_range().ToString(), node->key());
+      GetWatcherContext().report.AddCounter("Error.RelatedNodeCannotBeNull", 1);
       kLog.E("{}", message);
       return kRelatedNodeCannotBeNull(message);
     }
@@ -297,17 +300,12 @@ void GraphStore::GetDepRangeByRefRange(const GridRange& range, bool whole_nodes,
 void GraphStore::CheckDegreeTree() const {
   for (const DegreeType degree : {DegreeType::kInDegree, DegreeType::kOutDegree}) {
     for (const auto& [sheet_id, tree] : Map(degree)) {
-      std::vector<SegmentNodePtr> nodes;
-      GetAllNodesBySheetIdAndDegreeType(sheet_id, degree, nodes);
-      for (const SegmentNodePtr& node : nodes) {
-        const Rect& rect = node->grid_range().rect;
-        const bool flag = rect.start.row >= 0 && rect.start.col >= 0 &&
-                          rect.end.row <= kCheckBound && rect.end.col <= kCheckBound;
-        CHECK_NOT_FALSE(flag);
-      }
+      CHECK_NOT_FALSE(tree->tree().Nests(kCheckBox));
       if (degree == DegreeType::kOutDegree || custom_type_ == CustomNodeType::kConditionalFormat) {
         continue;
       }
+      std::vector<SegmentNodePtr> nodes;
+      GetAllNodesBySheetIdAndDegreeType(sheet_id, degree, nodes);
       for (const SegmentNodePtr& node : nodes) {
         for (const SegmentNodePtr& other : nodes) {
           if (node == other) continue;

@@ -61,12 +61,15 @@ class MergeableGraph::Groups {
   size_t last_group_ = 0;
 };
 
+void MergeableGraph::WarnWithoutSource() const {
+  if (data_source() != nullptr) return;
+  kLog.W(
+      "未初始化supported_graph_store_data_source_就添加节点，会导致节点无法合并拆分，且无法"
+      "完整生成三维引用节点");
+}
+
 ErrorOr<DependencyDelta> MergeableGraph::AddNodes(const std::vector<ChangedNode>& nodes) {
-  if (data_source() == nullptr) {
-    kLog.W(
-        "未初始化supported_graph_store_data_source_就添加节点，会导致节点无法合并拆分，且无法"
-        "完整生成三维引用节点");
-  }
+  WarnWithoutSource();
   if (nodes.empty()) return DependencyDelta{.custom_node_type = GetCustomType()};
   Groups groups;
   std::vector<GridRange> cleared;
@@ -89,6 +92,7 @@ ErrorOr<DependencyDelta> MergeableGraph::AddNodes(const std::vector<ChangedNode>
 }
 
 ErrorOr<DependencyDelta> MergeableGraph::AddNodes(const std::vector<ChangedRange>& ranges) {
+  WarnWithoutSource();
   if (ranges.empty()) return DependencyDelta{.custom_node_type = GetCustomType()};
   std::vector<GridRange> cut;
   Groups groups;

@@ -55,6 +55,8 @@ class MergeableGraph : public GraphStore {
 
  private:
   class Groups;
+  // Logs that blocks cannot be joined or split without a data source, when there is none.
+  void WarnWithoutSource() const;
   ErrorOr<DependencyDelta> Rebuild(Groups& groups, const std::vector<GridRange>& cut);
   void GenerateOutDegreeNode(const model::CTFormulaModel& model, const SegmentNodePtr& in,
                              absl::flat_hash_map<std::string, SegmentNodePtr>& out_nodes,

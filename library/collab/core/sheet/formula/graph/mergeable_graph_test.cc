@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "bedrock/logging/log.h"
+#include "collab/core/base/watcher/watcher.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/graph/grid_range_operations.h"
@@ -253,8 +255,30 @@ TEST_F(MergeableGraphTest, StoreLinksAndRemoval) {
     lonely->AddRelationShipSegment(gone, 0);
   }
   store.LoadNodesInTree("s", {lonely}, DegreeType::kInDegree);
+  Report& report = GetWatcherContext().report;
+  report.set_enabled(true);
   ErrorRef error = store.RemoveNodeAndRelatedNodesInTree(lonely, DegreeType::kInDegree);
+  report.set_enabled(false);
   EXPECT_EQ(error.code(), 12067);
+  EXPECT_EQ(report.counters().at("Error.RelatedNodeCannotBeNull"), 1u);
+}
+
+// A graph without a source cannot join blocks, and says so whichever form of batch it takes.
+TEST(MergeableGraphWithoutSourceTest, WarnsOnEveryBatch) {
+  std::vector<std::string> warnings;
+  SetLogHandler([&warnings](const Log& record) {
+    if (record.tag == "MergeableGraph" && record.level == LogLevel::kWarning) {
+      warnings.push_back(record.message);
+    }
+    return true;
+  });
+  MergeableGraph graph(CustomNodeType::kFormula, nullptr);
+  EXPECT_TRUE(graph.AddNodes(std::vector<ChangedNode>()).ok());
+  EXPECT_TRUE(
+      graph.AddNodes(std::vector<ChangedRange>{{.range = GridRange("s", {0, 0}, {1, 1})}}).ok());
+  SetLogHandler(nullptr);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], warnings[1]);
 }
 
 TEST(SegmentNodeTest, Segments) {

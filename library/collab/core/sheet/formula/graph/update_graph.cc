@@ -7,6 +7,7 @@
 
 #include "bedrock/intrinsic/check.h"
 #include "bedrock/logging/log.h"
+#include "collab/core/base/watcher/watcher.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/graph/grid_range_operations.h"
@@ -118,6 +119,7 @@ ErrorOr<std::vector<SegmentNodePtr>> UpdateGraph::UpdateAfterInsertDeleteDimensi
       if (!update_node_range_) continue;
       GridRange moved = Applied(record, insert, node->grid_range());
       if (moved.rect.IsInvalid()) {
+        GetWatcherContext().report.AddCounter("Error.UpdateGraphInvalidRange", 1);
         kLog.E("invalid range. {}", node->grid_range().ToString());
         last_error =
             kInvalidGridRangeError("UpdateLeafNodeAfterInsertDeleteDimension invalid range. {}",
