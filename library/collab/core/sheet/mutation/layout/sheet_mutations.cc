@@ -105,7 +105,7 @@ SetSheetMetadataMutation::SetSheetMetadataMutation(const Data& data) : MessageMu
 SetSheetMetadataMutation::SetSheetMetadataMutation(const std::string& id,
                                                    const std::u16string& name) {
   data_.mutable_id()->set_value(id);
-  data_.mutable_name()->set_value(lexconv::ToU8StringReplacing(name));
+  data_.mutable_name()->set_value(lexconv::ToU8String(name));
   Normalize();
 }
 
@@ -145,10 +145,11 @@ SetSheetMetadataMutation::SetSheetMetadataMutation(const std::string& id,
   *data_.mutable_sheet_format_pr() = sheet_format_pr;
 }
 
-// The id is always written, the name only when it renames.
+// The id is always written, the name only when it renames. A name that is not well-formed text
+// renames nothing: replacement characters would rename the sheet to what no one wrote.
 void SetSheetMetadataMutation::Normalize() {
   data_.mutable_id();
-  name_ = lexconv::ToU16StringReplacing(data_.name().value());
+  name_ = lexconv::ToU16String(data_.name().value());
   if (name_.empty()) {
     data_.clear_name();
   } else {

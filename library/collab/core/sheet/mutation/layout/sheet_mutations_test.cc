@@ -104,7 +104,14 @@ TEST(SetSheetMetadataMutation, MustChangeSomething) {
       {R"(id { value: "s1" } name { value: "0123456789012345678901234567890X" } sheet_view {})",
        true, "="},
       {R"(name { value: "A" })", true, R"(id {} name { value: "A" })"},
+      // A name that is not well-formed renames nothing.
+      {R"(id { value: "s1" } name { value: "Q\377" } sheet_view {})", false,
+       R"(id { value: "s1" } sheet_view {})"},
+      {R"(id { value: "s1" } name { value: "Q\377" })", true, R"(id { value: "s1" })"},
   });
+  const SetSheetMetadataMutation lone_surrogate("s1", std::u16string(u"Q\xD800"));
+  EXPECT_EQ(lone_surrogate.name(), u"");
+  EXPECT_TRUE(lone_surrogate.IsInvalid());
   const SetSheetMetadataMutation view_only("s1", model::CTSheetView());
   EXPECT_EQ(testing::ToText(*view_only.GenerateData()), R"(id { value: "s1" } sheet_view { } )");
   EXPECT_EQ(view_only.sheet_id(), "s1");
