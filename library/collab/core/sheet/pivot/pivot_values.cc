@@ -7,7 +7,9 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/calendar/excel_date.h"
+#include "collab/core/sheet/formula/calculate/query.h"
 #include "collab/core/sheet/formula/error_code.h"
+#include "collab/core/sheet/formula/wildcard.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/numberformat/number_formatter.h"
 #include "collab/core/sheet/numberformat/number_text.h"
@@ -21,8 +23,6 @@ constexpr char kStartOfDayFormatCode[] = "yyyy/m/d";
 constexpr char kDefaultFormatCode[] = "yyyy/m/d hh:mm:ss";
 constexpr std::string_view kMidnight = "00:00:00";
 constexpr double kSecondsPerDay = 86400;
-// Numbers this close, relative to their size, are equal, as the formula engine compares them.
-constexpr double kRelativeEpsilon = 1e-15;
 // After the caption and the column letters of a generated data field name.
 constexpr std::string_view kColumnSuffix = " 列";
 
@@ -54,47 +54,51 @@ double DateItemSerial(std::string_view text) {
   return date < 0 ? 0 : date + time;
 }
 
-int32_t CompareNumbers(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return 4;
-  if (a == b || std::fabs(a - b) <= kRelativeEpsilon * std::max(std::fabs(a), std::fabs(b))) {
-    return 2;
-  }
-  return a < b ? 1 : 3;
-}
-
-// Lower case for ASCII letters, code point by code point otherwise; a prefix comes first.
-int32_t CompareTexts(std::string_view a, std::string_view b) {
-  if (a == b) return 2;
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a[i])));
-    const auto y = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(b[i])));
-    if (x != y) return x < y ? 1 : 3;
-  }
-  if (a.size() == b.size()) return 2;
-  return a.size() < b.size() ? 1 : 3;
-}
-
-// The kinds by weight: blank, number, text, boolean.
-enum class Comparable { kBlank, kNumber, kText, kBoolean };
-
-Comparable KindOf(const EffectiveValuePtr& value) {
-  if (value == nullptr) return Comparable::kBlank;
+// As the formula engine's lookups see the value: a null value is blank, and errors and empty
+// values are the number 0.
+formula::ExcelComparableItem ConvertEffectiveValueToComparableItem(const EffectiveValuePtr& value) {
+  if (value == nullptr) return {};
+  formula::QueryItem query;
   switch (value->type) {
     case kBooleanValue:
-      return Comparable::kBoolean;
+      query.SetQueryBool(*value->bool_value);
+      break;
+    case kNumberValue:
+      query.SetQueryDouble(*value->number_value);
+      break;
     case kStringValue:
-      return Comparable::kText;
+      query.SetQueryString(*value->string_value);
+      break;
     default:
-      return Comparable::kNumber;
+      break;
   }
+  return query.ToComparable();
 }
 
-double NumberOf(const EffectiveCellValue& value) {
-  if (value.type == kNumberValue) return *value.number_value;
-  if (value.type == kBooleanValue) return *value.bool_value ? 1 : 0;
-  return 0;
-}
+// A total order that refines CompareEffectiveValue, which is none: nearly equal numbers are equal
+// there though a third number may lie between them, and NaN compares with nothing. Here numbers
+// go by exact value, NaN after them, and texts that fold to one go by their bytes.
+struct SortKey {
+  explicit SortKey(const EffectiveValuePtr& value)
+      : item(ConvertEffectiveValueToComparableItem(value)),
+        weight(formula::ComparableItemWeight(item.type)),
+        nan(std::isnan(item.value)) {
+    for (const char32_t c : formula::Decode(item.text)) folded.push_back(formula::Fold(c, false));
+  }
+
+  bool operator<(const SortKey& other) const {
+    if (weight != other.weight) return weight < other.weight;
+    if (nan != other.nan) return other.nan;
+    if (!nan && item.value != other.item.value) return item.value < other.item.value;
+    if (folded != other.folded) return folded < other.folded;
+    return item.text < other.item.text;
+  }
+
+  formula::ExcelComparableItem item;
+  int weight;
+  bool nan;
+  std::u32string folded;
+};
 
 }  // namespace
 
@@ -185,16 +189,8 @@ EffectiveValuePtr ConvertEgSharedItemsToCellValue(const model::EGSharedItems& it
 }
 
 int32_t CompareEffectiveValue(const EffectiveValuePtr& a, const EffectiveValuePtr& b) {
-  const Comparable x = KindOf(a), y = KindOf(b);
-  if (x != y) return x < y ? 1 : 3;
-  switch (x) {
-    case Comparable::kBlank:
-      return 2;
-    case Comparable::kText:
-      return CompareTexts(*a->string_value, *b->string_value);
-    default:
-      return CompareNumbers(NumberOf(*a), NumberOf(*b));
-  }
+  return formula::ExcelItemCompare(ConvertEffectiveValueToComparableItem(a),
+                                   ConvertEffectiveValueToComparableItem(b), false);
 }
 
 ErrorRef DoPivotFieldItemsSort(
@@ -206,23 +202,25 @@ ErrorRef DoPivotFieldItemsSort(
                          budget->limit().count(), budget->Elapsed().count());
   };
   if (budget && !budget->Check()) return timeout();
-  std::unordered_map<int32_t, EffectiveValuePtr> values;
-  values.reserve(items->size());
+  std::unordered_map<int32_t, SortKey> keys;
+  keys.reserve(items->size());
   for (const model::CTItem& item : *items) {
     if (budget && !budget->CheckPeriodically()) return timeout();
     const int32_t x = item.x().value();
-    if (x >= 0 && x < shared.size() && !values.contains(x)) {
-      values.emplace(x, ConvertEgSharedItemsToCellValue(shared[x]));
+    if (x >= 0 && x < shared.size() && !keys.contains(x)) {
+      keys.emplace(x, SortKey(ConvertEgSharedItemsToCellValue(shared[x])));
     }
   }
-  if (values.size() < static_cast<size_t>(items->size())) {
+  if (keys.size() < static_cast<size_t>(items->size())) {
     return MakeError(4,
                      "DoPivotFieldItemsSort failed, items_without_subtotal.size() != "
                      "comparable_value_map.size()");
   }
-  const int32_t before = sort_type == model::STFieldSortType_ascending ? 1 : 3;
+  const bool ascending = sort_type == model::STFieldSortType_ascending;
   std::sort(items->begin(), items->end(), [&](const model::CTItem& a, const model::CTItem& b) {
-    return CompareEffectiveValue(values[a.x().value()], values[b.x().value()]) == before;
+    const SortKey& left = keys.at(a.x().value());
+    const SortKey& right = keys.at(b.x().value());
+    return ascending ? left < right : right < left;
   });
   if (budget && !budget->Check()) return timeout();
   return nullptr;

@@ -67,8 +67,9 @@ EffectiveValuePtr GetEffectiveCellValue(const CellView& view);
 // Never null; an item without a member is the empty text.
 EffectiveValuePtr ConvertEgSharedItemsToCellValue(const model::EGSharedItems& items);
 
-// 1 when `a` is less, 2 equal, 3 greater, 4 not comparable (NaN). Blanks (null) come first, then
-// numbers (errors and empty values count as 0), texts without regard to case, booleans.
+// 1 when `a` is less, 2 equal, 3 greater, 4 not comparable (NaN), as the formula engine's lookups
+// compare: blanks (null) come first, then numbers (errors and empty values count as 0, and nearly
+// equal ones are equal), texts without regard to case ("É" is "é"), booleans.
 int32_t CompareEffectiveValue(const EffectiveValuePtr& a, const EffectiveValuePtr& b);
 
 // A time budget: fails once `limit` has passed since it was made. The periodic check reads the
@@ -100,9 +101,10 @@ class ThrottleTimeWatcher {
   int64_t counter_ = 0;
 };
 
-// Orders the data items of a field by the values of their shared items, ascending or descending.
-// Fails with 4 when an item names no shared item or one that another item names, leaving the list
-// as it is, and with 60 when the budget runs out.
+// Orders the data items of a field by the values of their shared items, ascending or descending,
+// in the order of CompareEffectiveValue; values that it finds equal or cannot compare go by a
+// finer order of their own, so that any values sort. Fails with 4 when an item names no shared item
+// or one that another item names, leaving the list as it is, and with 60 when the budget runs out.
 ErrorRef DoPivotFieldItemsSort(
     google::protobuf::RepeatedPtrField<model::CTItem>* items, model::STFieldSortType sort_type,
     const google::protobuf::RepeatedPtrField<model::EGSharedItems>& shared,

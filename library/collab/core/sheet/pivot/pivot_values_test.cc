@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ TEST(PivotValues, CompareMixedValuesAsSpreadsheetsOrderThem) {
   EXPECT_EQ(CompareEffectiveValue(v(static_cast<STErrorCode>(7)), v(0.0)), 2);
   EXPECT_EQ(CompareEffectiveValue(v(""), v("a")), 1);
   EXPECT_EQ(CompareEffectiveValue(v(std::nan("")), v(1.0)), 4);
+  // Case folds beyond ASCII, as in formulas.
+  EXPECT_EQ(CompareEffectiveValue(v("Élan"), v("élan")), 2);
+  EXPECT_EQ(CompareEffectiveValue(v("ΣΑ"), v("σα")), 2);
+  EXPECT_EQ(CompareEffectiveValue(v(1.0), v(std::nextafter(1.0, 2.0))), 2);
 }
 
 std::vector<int32_t> SortedX(std::vector<int32_t> xs, model::STFieldSortType type,
@@ -90,6 +96,44 @@ TEST(PivotValues, SortFieldItemsByTheirSharedValues) {
   const auto spent = std::make_shared<ThrottleTimeWatcher>(std::chrono::milliseconds(0), 1);
   EXPECT_EQ(DoPivotFieldItemsSort(&none, model::STFieldSortType_ascending, shared, spent).code(),
             60);
+}
+
+// NaN and numbers that are nearly equal defeat an order that only compares; the sort still gives
+// each value its place: numbers ascending with NaN after them, then texts, then booleans.
+TEST(PivotValues, SortAnyValuesIntoOneOrder) {
+  google::protobuf::RepeatedPtrField<model::EGSharedItems> shared;
+  std::vector<int32_t> xs;
+  const double near = std::nextafter(1.0, 2.0);
+  for (int i = 0; i < 300; ++i) {
+    const int kind = (i * 7) % 6;
+    if (kind == 0) *shared.Add() = Shared("n", "", std::nan(""));
+    if (kind == 1) *shared.Add() = Shared("n", "", i % 2 == 0 ? 1.0 : near);
+    if (kind == 2) *shared.Add() = Shared("n", "", (i * 37) % 101 - 50.5);
+    if (kind == 3) *shared.Add() = Shared("s", i % 3 == 0 ? "É" : i % 3 == 1 ? "é" : "e");
+    if (kind == 4) *shared.Add() = Shared("b", "", i % 2);
+    if (kind == 5) *shared.Add() = Shared("s", std::to_string(i));
+    xs.push_back(299 - i);
+  }
+  for (const auto type : {model::STFieldSortType_ascending, model::STFieldSortType_descending}) {
+    std::vector<int32_t> order = SortedX(xs, type, shared);
+    if (type == model::STFieldSortType_descending) std::reverse(order.begin(), order.end());
+    std::vector<int32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted.size(), 300u);
+    for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(sorted[i], i);
+    const auto value = [&](size_t at) {
+      return ConvertEgSharedItemsToCellValue(shared[order[at]]);
+    };
+    const auto is_nan = [&](size_t at) {
+      return value(at)->type == kNumberValue && std::isnan(*value(at)->number_value);
+    };
+    for (size_t i = 0; i + 1 < order.size(); ++i) {
+      const int32_t compared = CompareEffectiveValue(value(i), value(i + 1));
+      EXPECT_TRUE(compared == 1 || compared == 2 || (compared == 4 && is_nan(i + 1)))
+          << type << " at " << i;
+      if (is_nan(i)) EXPECT_TRUE(is_nan(i + 1) || value(i + 1)->type != kNumberValue);
+    }
+  }
 }
 
 TEST(PivotValues, RenameGeneratedDataFieldsAfterTheirCacheFields) {

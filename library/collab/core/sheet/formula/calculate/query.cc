@@ -7,10 +7,8 @@
 #include "collab/core/sheet/formula/calculate/calculate_result.h"
 
 namespace brevane::docs::core::sheet::formula {
-namespace {
 
-// The weight of a kind in the order across kinds.
-int Weight(ComparableItemType type) {
+int ComparableItemWeight(ComparableItemType type) {
   switch (type) {
     case kItemBlank:
       return -1;
@@ -24,6 +22,8 @@ int Weight(ComparableItemType type) {
       return 4;
   }
 }
+
+namespace {
 
 // Equal, or within the rounding of the fifteenth significant digit.
 bool ApproxEqual(double a, double b) {
@@ -254,7 +254,8 @@ ExcelComparableItem QueryItem::ToComparable() const {
 int ExcelItemCompare(const ExcelComparableItem& a, const ExcelComparableItem& b,
                      bool case_sensitive) {
   if (a.type != b.type) {
-    return Weight(a.type) > Weight(b.type) ? kCompareGreater : kCompareLess;
+    return ComparableItemWeight(a.type) > ComparableItemWeight(b.type) ? kCompareGreater
+                                                                       : kCompareLess;
   }
   switch (a.type) {
     case kItemBlank:

@@ -110,6 +110,8 @@ int64_t WildcardSearch(std::string_view text, std::string_view pattern, bool cas
 int64_t WildcardSearch(std::string_view text, const WildcardPattern* pattern,
                        std::string_view pattern_text, bool case_sensitive);
 
+// The weight of a kind in the order across kinds: blank, number, text, boolean, error.
+int ComparableItemWeight(ComparableItemType type);
 int ExcelItemCompare(const ExcelComparableItem& a, const ExcelComparableItem& b,
                      bool case_sensitive);
 // Under an expectation of equality or of no comparison, two texts are equal or not comparable.
