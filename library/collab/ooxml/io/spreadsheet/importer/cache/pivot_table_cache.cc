@@ -81,6 +81,15 @@ std::vector<core::sheet::Rect> PivotTableCache::Areas() const {
   return areas;
 }
 
+std::vector<core::sheet::Rect> PivotTableCache::Locations() const {
+  std::vector<core::sheet::Rect> locations;
+  for (const std::string& id : order_) {
+    const std::optional<core::sheet::Rect>& location = tables_.find(id)->second.location;
+    if (location) locations.push_back(*location);
+  }
+  return locations;
+}
+
 ErrorOr<core::sheet::GridRange> PivotTableCache::GetPivotSourceGridRange(
     const WorkbookCache& workbook, const model::CTPivotCacheDefinition& definition) {
   SheetReference reference;

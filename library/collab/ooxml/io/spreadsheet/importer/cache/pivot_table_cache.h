@@ -72,6 +72,8 @@ class PivotTableCache {
 
   // The areas that the tables with a location take, page fields included, on no sheet.
   std::vector<core::sheet::Rect> Areas() const;
+  // The locations of the tables that have one, in part order.
+  std::vector<core::sheet::Rect> Locations() const;
 
   // The ids of the tables, in the order their parts were read.
   const std::vector<std::string>& table_ids() const { return order_; }

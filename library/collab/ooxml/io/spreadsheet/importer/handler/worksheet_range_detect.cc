@@ -237,7 +237,15 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
       sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, table.range));
     }
   }
-  // A pivot table keeps its area even where its cells are left out.
+  // A pivot table placed past the limits cannot be held, and fails the import as cells there do.
+  // Its area, page fields included, stays within the limits even where its cells are left out.
+  for (const core::sheet::Rect& location : sheet.pivot_tables.Locations()) {
+    const core::sheet::Rect& range = sheet.worksheet_range.rect;
+    RETURN_IF_ERROR(TestRangeLimitError(sheet.sheet_info.name,
+                                        std::max(range.end.row, location.end.row),
+                                        std::max(range.end.col, location.end.col)));
+    sheet.UpdateWorksheetRange({sheet_id, location});
+  }
   for (const core::sheet::Rect& area : sheet.pivot_tables.Areas()) {
     if (!area.IsInvalid()) sheet.IntersectAndUpdateWorksheetRange({sheet_id, area});
   }
