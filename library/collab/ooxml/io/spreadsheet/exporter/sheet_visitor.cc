@@ -34,6 +34,8 @@ namespace {
 
 constexpr ErrorConst kNoWorksheet{15015, "can not find worksheet by sheet id"};
 constexpr ErrorConst kInvalidCache{15021, "invalid shared_string cache"};
+constexpr ErrorConst kInvalidCellData{15014, "invalid cell data"};
+constexpr Logger kLog{"SheetVisitor"};
 
 // The settings of the map service, under which a map location becomes a link.
 constexpr std::string_view kMapServiceHost = "mapServiceHost";
@@ -418,7 +420,11 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          return {};
        }},
       message);
-  RETURN_IF_ERROR(used);
+  // The part answers for its cells as one; what failed inside goes to the log.
+  if (!used.ok()) {
+    kLog.E("cell data: {}", used.ToString());
+    return kInvalidCellData();
+  }
   message.mutable_dimension()->mutable_ref()->set_value(DimensionRef(*used, columns.largest_max));
   for (const core::sheet::GridRange& range : worksheet->merge_manager().merged_grids()) {
     if (range.sheet_id != worksheet->id()) continue;
