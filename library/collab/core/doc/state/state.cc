@@ -22,6 +22,11 @@ constexpr int kFixIdLength = 6;
 
 }  // namespace
 
+const DocState::CollabLogs DocState::kExecuteLogs{"SaveDocumentData: ", {}, true};
+const DocState::CollabLogs DocState::kUndoLogs{
+    "undo saving pending: ", "undo SaveTemporaryDocumentData: ", false};
+const DocState::CollabLogs DocState::kRedoLogs{"redo saving pending: ", {}, true};
+
 std::string_view DescribeStateStage(StateStage stage) {
   static constexpr std::string_view kTexts[] = {
       "OpenServer", "ExecuteImportCmd",    "ExecuteLocalCmd",        "Undo",
@@ -190,7 +195,7 @@ ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
     ReportExecuteState(Failure(kStage, ExecuteStage::kExecute, result.error, type));
     return std::move(result.error);
   }
-  auto [error, step] = CollabAndSave(before, ShareCommand(*command));
+  auto [error, step] = CollabAndSave(before, ShareCommand(*command), kExecuteLogs);
   if (error) {
     ReportExecuteState(Failure(kStage, step, error, type));
     return std::move(error);
@@ -201,17 +206,19 @@ ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
 }
 
 std::pair<ErrorRef, ExecuteStage> DocState::CollabAndSave(const std::shared_ptr<Docs>& before,
-                                                          const std::shared_ptr<Command>& command) {
+                                                          const std::shared_ptr<Command>& command,
+                                                          const CollabLogs& logs) {
   CommandList temps;
   if (command->temporary()) {
     auto kept = collab_manager_->OnLocalTemporaryCommand(command);
     if (!kept.ok()) return {std::move(kept.error), ExecuteStage::kCollab};
     temps = std::move(kept->temp_cmds);
+    if (!logs.temporaries.empty()) kLog.I("{}{}", logs.temporaries, Text(temps));
   } else {
     auto sent = collab_manager_->OnLocalNormalCommand(before, document_, command);
     if (!sent.ok()) return {std::move(sent.error), ExecuteStage::kCollab};
     if (sent->cmd) {
-      kLog.I("SaveDocumentData: {}", Text(sent->cmd));
+      kLog.I("{}{}", logs.pending, Text(sent->cmd));
       SaveDocumentData(sent->cmd);
     }
     temps = std::move(sent->temp_cmds);
@@ -219,7 +226,7 @@ std::pair<ErrorRef, ExecuteStage> DocState::CollabAndSave(const std::shared_ptr<
   if (auto saved = SaveTemporaryDocumentData(temps); !saved.ok()) {
     return {std::move(saved.error), ExecuteStage::kSaveCommand};
   }
-  if (command->temporary()) kLog.I("SaveDocumentData: no cmd");
+  if (command->temporary() && logs.no_cmd) kLog.I("SaveDocumentData: no cmd");
   return {nullptr, ExecuteStage::kEnd};
 }
 
@@ -317,21 +324,22 @@ ErrorOr<CommandExecuteResult> DocState::DoUndoRedo(const std::shared_ptr<Command
     }
     return result;
   }
-  auto [error, step] = CollabAndSave(before, undo ? command : ShareCommand(*command));
+  auto [error, step] =
+      CollabAndSave(before, undo ? command : ShareCommand(*command), undo ? kUndoLogs : kRedoLogs);
   if (error) {
     // A temporary list not saved after a temporary command is not reported. A redone command
     // whose collaboration step fails is reported at Transform, or at SaveCommand when temporary.
     const bool temporary = command->temporary();
-    if (!undo && step == ExecuteStage::kCollab) {
+    const bool collab = step == ExecuteStage::kCollab;
+    if (!undo && collab) {
       step = temporary ? ExecuteStage::kSaveCommand : ExecuteStage::kTransform;
     } else if (temporary && step == ExecuteStage::kSaveCommand) {
       return std::move(error);
     }
     ReportExecuteState(Failure(stage, step, error, 0));
-    if (undo) {
-      kLog.E("Undo/OnLocalNormalCommand failed {}", error->ToString());
-    } else {
-      kLog.E("Redo/OnLocalNormalCommand failed {}", error->ToString());
+    if (collab) {
+      kLog.E("{}/{} failed {}", undo ? "Undo" : "Redo",
+             temporary ? "OnLocalTemporaryCommand" : "OnLocalNormalCommand", error->ToString());
     }
     return std::move(error);
   }

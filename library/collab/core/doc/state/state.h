@@ -260,10 +260,22 @@ class DocState final : public State {
   ErrorRef BatchUndoRedo(const CommandList& commands, CommandExecuteType type);
   ErrorOr<CommandExecuteResult> DoUndoRedo(const std::shared_ptr<Command>& command,
                                            StateStage stage);
+  // What the collaboration step logs for each of its callers: the text before the command to
+  // send, the text before a temporary list that is logged before it is saved (none when empty),
+  // and whether the save of a temporary command says that there is no command to send.
+  struct CollabLogs {
+    std::string_view pending;
+    std::string_view temporaries;
+    bool no_cmd;
+  };
+  static const CollabLogs kExecuteLogs;
+  static const CollabLogs kUndoLogs;
+  static const CollabLogs kRedoLogs;
   // The collaboration step after a local execution, then storage: the failure and the step that
   // failed.
   std::pair<ErrorRef, ExecuteStage> CollabAndSave(const std::shared_ptr<Docs>& before,
-                                                  const std::shared_ptr<Command>& command);
+                                                  const std::shared_ptr<Command>& command,
+                                                  const CollabLogs& logs);
   void SaveDocumentData(std::shared_ptr<Command> command);
   ErrorOr<void> SaveTemporaryDocumentData(const CommandList& commands);
   void ReportExecuteState(const ExecuteState& state) const;

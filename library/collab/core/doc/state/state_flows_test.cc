@@ -296,6 +296,24 @@ TEST_F(DocStateFlows, SlicePasteDropsFailedPiecesAndClosesTheirGaps) {
   EXPECT_EQ(state_.ExecuteSlicePaste({}).code(), 11012);
 }
 
+TEST_F(DocStateFlows, UndoAndRedoSayWhichCommandTheySave) {
+  ASSERT_TRUE(state_.Execute(Command_(pb::DocInsertText, {Ins(6, u"g")})).ok());
+  std::vector<std::string> lines;
+  SetLogEnabledLevel(LogLevel::kInfo);
+  SetLogHandler([&](const Log& record) {
+    const std::string_view message = record.message;
+    if (record.tag == "DocState" && message.find("saving pending: ") != std::string_view::npos) {
+      lines.emplace_back(message.substr(0, message.find(':')));
+    }
+    return true;
+  });
+  ASSERT_TRUE(state_.Undo().ok());
+  ASSERT_TRUE(state_.Redo().ok());
+  SetLogHandler(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"undo saving pending", "redo saving pending"}));
+  EXPECT_EQ(document_->SubText(0, 7), u"abcdefg");
+}
+
 TEST(CommandDumps, DecodeBackToTheSerialisedCommands) {
   std::vector<std::string> lines;
   SetLogHandler([&](const Log& record) {
