@@ -382,6 +382,9 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       *deltas.Add() = CreateCellDelta(param, cell, location);
       OfferCell(sheet, cell, row);
     }
+    // Nothing reads a row's cells once they are deltas: freed now, their room holds the next
+    // rows' deltas. (Clearing the field would keep every cell allocated for reuse.)
+    google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
   }
   return MakeMutation(param, GridRange(sheet.sheet_info.id, used), std::move(deltas));
 }

@@ -30,7 +30,8 @@ struct SetRangeEntryParam {
 
 // All cells of the worksheet inside its used range, as one mutation, or none for a sheet without
 // content. Gives every row and cell without a reference the one that its position gives it. A cell
-// past the used range's last column ends its row.
+// past the used range's last column ends its row. The rows keep their properties but lose their
+// cells, which are freed as they become deltas.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet);
