@@ -6,8 +6,9 @@ dates, percentages, formulas with cached values, booleans, long texts, styled nu
 strings and formulas into a second sheet, with merges and a defined name), the processor time and
 peak memory of our one-step round trip (command 4), of openpyxl and of LibreOffice headless
 converting .xlsx to .xlsx, the ratios between them and the growth of each from the smaller
-workbook to the larger. A judge that is not installed is left out. A benchmark, not a test: it
-fails nothing.
+workbook to the larger; then the import alone (to a model file) and the export alone (from it),
+each with its peak memory and the cells it handles per second. A judge that is not installed is
+left out. A benchmark, not a test: it fails nothing.
 
     sheet_road.py PROGRAM [--sizes N...]
 """
@@ -17,8 +18,11 @@ import zipfile
 
 from road_jobs import folders, libreoffice, measure, options
 
-SHEET, ROUND_TRIP = 1, 4
+SHEET, IMPORT, EXPORT, ROUND_TRIP = 1, 1, 2, 4
+BYTES = 2
 SIZES = (10_000, 100_000)
+# The cells of a row of the busy sheet, and of the second sheet.
+ROW_CELLS, DATA_CELLS = 10, 100
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
@@ -121,6 +125,18 @@ def ours(program, source, folder):
                     f"--src_path={source}", f"--dst_path={folder / 'ours.xlsx'}"])
 
 
+def import_alone(program, source, folder):
+    return measure([str(program), f"--doc_type={SHEET}", f"--cmd_type={IMPORT}",
+                    f"--out_type={BYTES}", f"--src_path={source}",
+                    f"--dst_path={folder / 'model.pb'}", f"--tmp_path={folder}"])
+
+
+def export_alone(program, folder):
+    return measure([str(program), f"--doc_type={SHEET}", f"--cmd_type={EXPORT}",
+                    f"--src_path={folder / 'model.pb'}", f"--dst_path={folder / 'export.xlsx'}",
+                    f"--tmp_path={folder}"])
+
+
 def openpyxl(source, folder):
     try:
         return measure(["/usr/bin/python3", "-c", OPENPYXL, str(source),
@@ -131,20 +147,29 @@ def openpyxl(source, folder):
 
 def main():
     arguments = options(__doc__.splitlines()[0], SIZES)
-    results = {}
+    results, alone = {}, {}
     for size, folder in folders(arguments.sizes):
         source = write_workbook(folder / "busy.xlsx", size)
         results[size] = (ours(arguments.program, source, folder), openpyxl(source, folder),
                          libreoffice(source, folder, "xlsx"))
-    print(f"{'rows':>7} {'ours s':>7} {'ours MB':>7} {'openpyxl s':>10} {'LO s':>7} {'LO MB':>6} "
-          f"{'of openpyxl':>11} {'of LO':>6}")
+        alone[size] = (import_alone(arguments.program, source, folder),
+                       export_alone(arguments.program, folder))
+    print(f"{'rows':>7} {'ours s':>7} {'ours MB':>7} {'openpyxl s':>10} {'opx MB':>6} {'LO s':>7} "
+          f"{'LO MB':>6} {'of openpyxl':>11} {'of LO':>6}")
     for size, ((seconds, peak), theirs, lo) in results.items():
         line = f"{size:>7} {seconds:>7.2f} {peak / 2**20:>7.0f}"
-        line += f" {theirs[0]:>10.2f}" if theirs else f" {'-':>10}"
+        line += f" {theirs[0]:>10.2f} {theirs[1] / 2**20:>6.0f}" if theirs else f" {'-':>10} {'-':>6}"
         line += f" {lo[0]:>7.2f} {lo[1] / 2**20:>6.0f}" if lo else f" {'-':>7} {'-':>6}"
         line += f" {seconds / theirs[0]:>11.3f}" if theirs else f" {'-':>11}"
         line += f" {seconds / lo[0]:>6.3f}" if lo else ""
         print(line)
+    print(f"{'rows':>7} {'import s':>8} {'MB':>5} {'cells/s':>9} {'export s':>8} {'MB':>5} "
+          f"{'cells/s':>9}")
+    for size, ((import_seconds, import_peak), (export_seconds, export_peak)) in alone.items():
+        cells = size * ROW_CELLS + DATA_CELLS
+        print(f"{size:>7} {import_seconds:>8.2f} {import_peak / 2**20:>5.0f} "
+              f"{cells / import_seconds:>9.0f} {export_seconds:>8.2f} {export_peak / 2**20:>5.0f} "
+              f"{cells / export_seconds:>9.0f}")
     sizes = sorted(results)
     if len(sizes) > 1:
         small, large = results[sizes[0]], results[sizes[-1]]
