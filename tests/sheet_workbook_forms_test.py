@@ -10,7 +10,7 @@ from xml.etree import ElementTree
 
 import program
 from program import judge
-from sheet_hostile_test import MAIN, files_of, write
+from sheet_hostile_test import MAIN, files_of, relationships, write
 
 
 def sheet_xml(rows, before="", after=""):
@@ -67,6 +67,34 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                                    "w.active.row_dimensions.items() if i != 1))\n")
         self.assertEqual(found, "[(3, 30.0, False, 0), (400, 5.25, False, 0), (2000, None, True, 0), "
                                 "(2001, None, True, 2), (60000, 40.0, False, 0)]\n")
+
+    def test_validations_that_only_prompt_or_name_a_lost_list(self):
+        rules = ('<dataValidations count="3"><dataValidation type="none" showInputMessage="1" '
+                 'promptTitle="Hint" prompt="Type a name" sqref="A1:A32"/><dataValidation '
+                 'showInputMessage="1" prompt="Untyped" sqref="B1"/><dataValidation type="list" '
+                 'allowBlank="1" sqref="C1:C5"><formula1>#REF!</formula1></dataValidation>'
+                 '</dataValidations>')
+        package = self.round_trip(files_of([sheet_xml('<row r="1"><c r="D1"><v>1</v></c></row>',
+                                                      after=rules)]))
+        found = self.read(package, "print(sorted((str(v.sqref), v.type, v.formula1, v.prompt) "
+                                   "for v in w.active.data_validations.dataValidation))\n")
+        self.assertEqual(found, "[('A1:A32', None, None, 'Type a name'), "
+                                "('B1', None, None, 'Untyped'), ('C1:C5', 'list', '#REF!', None)]\n")
+
+    def test_links_to_a_sheet_without_a_cell_and_past_the_used_cells(self):
+        links = ('<hyperlinks><hyperlink ref="A1" location="Other" display="Other"/>'
+                 '<hyperlink ref="B1" location="\'Other\'!C3"/>'
+                 '<hyperlink ref="Z900" r:id="out"/></hyperlinks>')
+        files = files_of([sheet_xml('<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c>'
+                                    '</row>', after=links), sheet_xml("")], names=["Data", "Other"])
+        files["xl/worksheets/_rels/sheet1.xml.rels"] = relationships(
+            ("out", "hyperlink", "https://example.com/a")).replace("Target=", 'TargetMode="External" Target=')
+        package = self.round_trip(files)
+        found = self.read(package, "print(sorted((c, l.location, l.target) for c, l in "
+                                   "((c.coordinate, c.hyperlink) for r in w['Data'].iter_rows() "
+                                   "for c in r) if l))\n")
+        self.assertEqual(found, "[('A1', 'Other', None), ('B1', \"'Other'!C3\", None), "
+                                "('Z900', None, 'https://example.com/a')]\n")
 
 
 if __name__ == "__main__":

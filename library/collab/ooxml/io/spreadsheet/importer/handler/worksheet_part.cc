@@ -70,7 +70,6 @@ void CollectDataValidations(
     WorksheetCache& sheet,
     const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
   for (const model::CTDataValidation& validation : validations) {
-    if (validation.type() == model::STDataValidationTypeExt_PBDEFAULT) continue;
     std::vector<core::sheet::GridRange> ranges;
     std::string sqref;
     for (const std::string_view piece : BasicStrSplit(validation.sqref().value(), " ")) {
@@ -85,6 +84,10 @@ void CollectDataValidations(
     }
     if (ranges.empty()) continue;
     model::CTDataValidation rule = validation;
+    // A rule without a type checks nothing and may still show its input message.
+    if (rule.type() == model::STDataValidationTypeExt_PBDEFAULT) {
+      rule.set_type(model::STDataValidationTypeExt_none);
+    }
     rule.mutable_sqref()->set_value(std::move(sqref));
     const core::sheet::Location& first = ranges.front().rect.start;
     *rule.mutable_formula_model1() = String2FormulaModelForImporter(

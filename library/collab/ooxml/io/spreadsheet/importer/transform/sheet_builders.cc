@@ -192,16 +192,8 @@ ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet) {
   for (const auto* entry : entries) {
     const std::optional<GridRange> clipped = ClipToWorksheet(sheet, entry->first);
     if (!clipped) continue;
-    const model::CTDataValidation& rule = entry->second;
     core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
-    const bool has_formula = !rule.formula1().value().empty() || !rule.formula2().value().empty();
-    if (rule.type() == model::STDataValidationTypeExt_PBDEFAULT && has_formula) {
-      model::CTDataValidation typed = rule;
-      typed.set_type(model::STDataValidationTypeExt_none);
-      builder.SetDvRule(typed);
-    } else {
-      builder.SetDvRule(rule);
-    }
+    builder.SetDvRule(entry->second);
     mutations.push_back(MakeSetCell(*clipped, builder));
   }
   return mutations;
