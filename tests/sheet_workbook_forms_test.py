@@ -40,6 +40,13 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         return judge("import openpyxl, sys\nw = openpyxl.load_workbook(sys.argv[1])\n" + script,
                      package)
 
+    def assertReadsBack(self, files, script, expected):
+        """Sends the parts `files` through the model and back and compares what `script` prints
+        of the result; returns the package."""
+        package = self.round_trip(files)
+        self.assertEqual(self.read(package, script), expected)
+        return package
+
     def test_cells_of_white_space_keep_it(self):
         # A reader strips white space from the ends of a text that is not marked to keep it, so a
         # cell of a tab alone would come back empty.
@@ -62,11 +69,11 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 '<row r="3" ht="30" customHeight="1"/><row r="400" ht="5.25" customHeight="1"/>'
                 '<row r="2000" hidden="1"/><row r="2001" outlineLevel="2" hidden="1"/>'
                 '<row r="60000" ht="40" customHeight="1"/>')
-        package = self.round_trip(files_of([sheet_xml(rows)]))
-        found = self.read(package, "print(sorted((i, d.ht, d.hidden, d.outlineLevel) for i, d in "
-                                   "w.active.row_dimensions.items() if i != 1))\n")
-        self.assertEqual(found, "[(3, 30.0, False, 0), (400, 5.25, False, 0), (2000, None, True, 0), "
-                                "(2001, None, True, 2), (60000, 40.0, False, 0)]\n")
+        self.assertReadsBack(files_of([sheet_xml(rows)]),
+                             "print(sorted((i, d.ht, d.hidden, d.outlineLevel) for i, d in "
+                             "w.active.row_dimensions.items() if i != 1))\n",
+                             "[(3, 30.0, False, 0), (400, 5.25, False, 0), (2000, None, True, 0), "
+                             "(2001, None, True, 2), (60000, 40.0, False, 0)]\n")
 
     def test_validations_that_only_prompt_or_name_a_lost_list(self):
         rules = ('<dataValidations count="3"><dataValidation type="none" showInputMessage="1" '
@@ -74,12 +81,12 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                  'showInputMessage="1" prompt="Untyped" sqref="B1"/><dataValidation type="list" '
                  'allowBlank="1" sqref="C1:C5"><formula1>#REF!</formula1></dataValidation>'
                  '</dataValidations>')
-        package = self.round_trip(files_of([sheet_xml('<row r="1"><c r="D1"><v>1</v></c></row>',
-                                                      after=rules)]))
-        found = self.read(package, "print(sorted((str(v.sqref), v.type, v.formula1, v.prompt) "
-                                   "for v in w.active.data_validations.dataValidation))\n")
-        self.assertEqual(found, "[('A1:A32', None, None, 'Type a name'), "
-                                "('B1', None, None, 'Untyped'), ('C1:C5', 'list', '#REF!', None)]\n")
+        self.assertReadsBack(files_of([sheet_xml('<row r="1"><c r="D1"><v>1</v></c></row>',
+                                                 after=rules)]),
+                             "print(sorted((str(v.sqref), v.type, v.formula1, v.prompt) "
+                             "for v in w.active.data_validations.dataValidation))\n",
+                             "[('A1:A32', None, None, 'Type a name'), "
+                             "('B1', None, None, 'Untyped'), ('C1:C5', 'list', '#REF!', None)]\n")
 
     def test_links_to_a_sheet_without_a_cell_and_past_the_used_cells(self):
         links = ('<hyperlinks><hyperlink ref="A1" location="Other" display="Other"/>'
@@ -88,13 +95,12 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         files = files_of([sheet_xml('<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c>'
                                     '</row>', after=links), sheet_xml("")], names=["Data", "Other"])
         files["xl/worksheets/_rels/sheet1.xml.rels"] = relationships(
-            ("out", "hyperlink", "https://example.com/a")).replace("Target=", 'TargetMode="External" Target=')
-        package = self.round_trip(files)
-        found = self.read(package, "print(sorted((c, l.location, l.target) for c, l in "
-                                   "((c.coordinate, c.hyperlink) for r in w['Data'].iter_rows() "
-                                   "for c in r) if l))\n")
-        self.assertEqual(found, "[('A1', 'Other', None), ('B1', \"'Other'!C3\", None), "
-                                "('Z900', None, 'https://example.com/a')]\n")
+            ("out", "hyperlink", "https://example.com/a")).replace("/>", ' TargetMode="External"/>')
+        self.assertReadsBack(files, "print(sorted((c, l.location, l.target) for c, l in "
+                                    "((c.coordinate, c.hyperlink) for r in w['Data'].iter_rows() "
+                                    "for c in r) if l))\n",
+                             "[('A1', 'Other', None), ('B1', \"'Other'!C3\", None), "
+                             "('Z900', None, 'https://example.com/a')]\n")
 
 
 if __name__ == "__main__":

@@ -23,6 +23,13 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// Whether `location` is the name `sheet`, quoted or not.
+bool NamesSheet(std::u16string_view location, std::u16string_view sheet) {
+  if (location == sheet) return true;
+  return location.size() == sheet.size() + 2 && location.front() == u'\'' &&
+         location.back() == u'\'' && location.substr(1, sheet.size()) == sheet;
+}
+
 model::CTHyperlinkSml& Append(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
                               model::CTWorksheet& worksheet) {
   model::CTHyperlinkSml& written = *worksheet.mutable_hyperlinks()->add_hyperlink();
@@ -69,9 +76,14 @@ void ExportLink(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
     case model::STSheetHyperlinkType_worksheet: {
       const auto sheet = targets.sheet ? targets.sheet(url) : std::nullopt;
       if (!sheet) return;
+      // A file's location of the sheet's name alone goes back as it stood while it names the
+      // sheet still.
+      const std::string& location = link.location().value();
       Append(link, row, column, worksheet)
           .mutable_location()
-          ->set_value(CombineNameAndRef(*sheet, "A1"));
+          ->set_value(NamesSheet(lexconv::ToU16String(location), *sheet)
+                          ? location
+                          : CombineNameAndRef(*sheet, "A1"));
       return;
     }
     default: {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "bedrock/logging/log.h"
@@ -202,14 +203,36 @@ std::vector<int64_t> PropertyRows(const core::sheet::Dimension& dimension, int64
   return rows;
 }
 
+// The cells that the sheet data writes, rows first: those with data, and those that hold a link, an
+// ignored error or an extended kind alone, whose records are written with their cell.
 std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
+  constexpr auto kRows = core::sheet::DimensionFirst::kRow;
+  using Position = std::pair<int64_t, int64_t>;
+  std::vector<Position> side;
+  const auto collect = [&side](const auto& view) {
+    for (auto cell = view.begin(); !cell.at_end(); ++cell)
+      side.emplace_back(cell.row(), cell.col());
+  };
+  collect(worksheet.support_data_grid().NewGridView(kRows));
+  collect(worksheet.tx_data_grid().NewGridView(kRows));
+  std::ranges::sort(side);
+  side.erase(std::unique(side.begin(), side.end()), side.end());
+
   std::vector<RowCells> rows;
-  const auto view =
-      worksheet.cell_data_grid().NewCellDataGridView(core::sheet::DimensionFirst::kRow);
+  const auto add = [&rows](const Position& cell) {
+    if (rows.empty() || rows.back().row != cell.first) rows.push_back({cell.first, {}});
+    rows.back().columns.push_back(cell.second);
+  };
+  auto next = side.begin();
+  const auto view = worksheet.cell_data_grid().NewCellDataGridView(kRows);
   for (auto cell = view.begin(); !cell.at_end(); ++cell) {
-    if (rows.empty() || rows.back().row != cell.row()) rows.push_back({cell.row(), {}});
-    rows.back().columns.push_back(cell.col());
+    const Position position{cell.row(), cell.col()};
+    for (; next != side.end() && *next <= position; ++next) {
+      if (*next != position) add(*next);
+    }
+    add(position);
   }
+  for (; next != side.end(); ++next) add(*next);
   return rows;
 }
 

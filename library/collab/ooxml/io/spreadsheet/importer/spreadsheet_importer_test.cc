@@ -450,8 +450,9 @@ TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
         found.emplace_back(&cell->grid_range_data(), &cell->cell_delta().hyperlink());
       }
     }
-    // The link to nowhere and the ones outside the sheet's range are left out.
-    ASSERT_EQ(found.size(), 9);
+    // The link to nowhere and the one without a place are left out; a link on cells that hold
+    // nothing else widens the sheet's range.
+    ASSERT_EQ(found.size(), 10);
     const model::CTHyperlinkSml& web = *found[0].second;
     EXPECT_EQ(web.type(), model::STSheetHyperlinkType_normal);
     EXPECT_EQ(web.url().value(), "https://example.com/a");
@@ -489,12 +490,13 @@ TEST_F(SpreadsheetImporterTest, ImportsHyperlinksWithTheirTargets) {
     // "#" and a defined name in a relationship is an address like any other.
     EXPECT_EQ(found[6].second->type(), model::STSheetHyperlinkType_normal);
     EXPECT_EQ(found[6].second->url().value(), "#Total");
-    // A link keeps its whole range, cut to the sheet's.
+    // A link keeps its whole range.
     EXPECT_EQ(found[7].first->end_row_index(), 1);
     EXPECT_EQ(found[7].first->end_col_index(), 2);
     EXPECT_EQ(found[8].first->start_row_index(), 38);
     EXPECT_EQ(found[8].first->end_row_index(), 49);
-    EXPECT_EQ(found[8].first->end_col_index(), 25);
+    EXPECT_EQ(found[8].first->end_col_index(), 701);
+    EXPECT_EQ(found[9].first->start_row_index(), 299);
     std::set<std::string> ids;
     for (const auto& [range, link] : found) ids.insert(link->link_id().value());
     EXPECT_EQ(ids.size(), found.size());

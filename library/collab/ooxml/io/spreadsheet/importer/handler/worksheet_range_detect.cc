@@ -211,6 +211,13 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
       sheet.IntersectAndUpdateWorksheetRange(range);
     }
   }
+  // A link may lie on a cell that holds nothing else.
+  for (const model::CTHyperlinkSml& link : worksheet.hyperlinks().hyperlink()) {
+    if (const ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, link.ref().value());
+        range.ok()) {
+      sheet.IntersectAndUpdateWorksheetRange(*range);
+    }
+  }
   for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
     SheetReference reference;
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;

@@ -9,11 +9,11 @@
 namespace brevane::docs::ooxml::importer::sheet {
 
 // Widens `sheet`'s worksheet range to the last row and column that the worksheet's cells (styled
-// ones included), rows with properties, column definitions, filter, conditional formats, merges,
-// tables, panes and custom views touch, and at least to A1:Z200 where the limits allow. Cells,
-// comments and pivot tables beyond the sheet's limits fail with the limit's error; anything else
-// beyond them is left out of the range. Gives every row and cell without a reference one, and drops
-// a frozen pane that lies beyond the limits.
+// ones included), rows with properties, column definitions, filter, conditional formats, links,
+// merges, tables, panes and custom views touch, and at least to A1:Z200 where the limits allow.
+// Cells, comments and pivot tables beyond the sheet's limits fail with the limit's error; anything
+// else beyond them is left out of the range. Gives every row and cell without a reference one, and
+// drops a frozen pane that lies beyond the limits.
 ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache& sheet,
                                    model::CTWorksheet& worksheet);
 

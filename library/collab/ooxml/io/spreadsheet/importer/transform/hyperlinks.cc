@@ -57,7 +57,8 @@ std::optional<std::string_view> MailAddress(std::string_view target) {
 }
 
 // The linked workbook range of a link to a place in the workbook, made when the link's location
-// is a range of a known sheet or a defined name; the link then names the range by its id.
+// is a range of a known sheet or a defined name; the link then names the range by its id. A
+// location that names a known sheet alone makes a link to that sheet, which names it by its id.
 void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
                         const WorkbookCache& workbook, const WorksheetCache& sheet) {
   if (!link.has_location()) return;
@@ -70,10 +71,16 @@ void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
       return;
     }
     target = GridRange(*sheet_id, parsed->rect);
-  } else {
-    const auto named = workbook.defined_name_ranges.find(location);
-    if (named == workbook.defined_name_ranges.end() || named->second.ranges.empty()) return;
+  } else if (const auto named = workbook.defined_name_ranges.find(location);
+             named != workbook.defined_name_ranges.end() && !named->second.ranges.empty()) {
     target = named->second.ranges.front();
+  } else {
+    // A location of a sheet's name alone leads to that sheet.
+    const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(location);
+    if (!sheet_id) return;
+    link.set_type(model::STSheetHyperlinkType_worksheet);
+    link.mutable_url()->set_value(*sheet_id);
+    return;
   }
   const PartContextPtr context = sheet.part_context.lock();
   const std::shared_ptr<PackageContext> package = context ? context->GetPackageContext() : nullptr;
