@@ -8,6 +8,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
+#include "bedrock/text/format.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 
@@ -293,6 +294,22 @@ std::optional<model::CTFormulaModel> ConventFormula(
   return String2FormulaModelForImporter(
       formula.character_data().value(), static_cast<int32_t>(location.row),
       static_cast<int32_t>(location.col), sheet_id, source, parse_type);
+}
+
+std::string ConvertDvFormula(std::string_view formula, std::string_view cell) {
+  if (formula.size() < 2) return std::string(formula);
+  if (formula.front() == '=') formula.remove_prefix(1);
+  std::string list;
+  if (formula.size() >= 2 && formula.front() == '"' && formula.back() == '"') {
+    const std::string_view items = formula.substr(1, formula.size() - 2);
+    list = "{\"";
+    for (const char c : items)
+      list += c == ',' ? std::string_view("\",\"") : std::string_view(&c, 1);
+    list += "\"}";
+  } else {
+    list = formula;
+  }
+  return Format(R"(NOT(ISERROR(FIND("TRUE",TEXTJOIN(",",TRUE,EXACT({},{}))))))", list, cell);
 }
 
 }  // namespace brevane::docs::ooxml::importer::sheet

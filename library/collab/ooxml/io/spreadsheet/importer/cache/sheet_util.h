@@ -82,4 +82,9 @@ std::optional<model::CTFormulaModel> ConventFormula(
     const model::CTCellFormula& formula, const core::sheet::Location& location,
     const std::string& sheet_id, const core::sheet::formula::SupportedParseDataSource* source);
 
+// A list validation's formula as one that is true where the value of `cell` (a reference text) is
+// one of the list's items: a quoted list "a,b" becomes the array {"a","b"}, a range or a name
+// stands as it is. A formula shorter than two characters comes back unchanged.
+std::string ConvertDvFormula(std::string_view formula, std::string_view cell);
+
 }  // namespace brevane::docs::ooxml::importer::sheet

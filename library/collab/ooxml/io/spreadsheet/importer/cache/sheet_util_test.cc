@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -133,6 +134,19 @@ TEST(SheetUtilTest, RemovesFunctionPrefixesOnlyBeforeFunctionNames) {
     const model::CTFormulaModel model = String2FormulaModelForImporter(text, 0, 0, "S", nullptr, 0);
     ASSERT_EQ(model.formula_part_list_size(), 1) << text;
     EXPECT_EQ(model.formula_part_list(0).part_str().value(), formula) << text;
+  }
+}
+
+TEST(SheetUtilTest, TurnsAListValidationIntoAFormula) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"("Yes,No")", R"(NOT(ISERROR(FIND("TRUE",TEXTJOIN(",",TRUE,EXACT({"Yes","No"},C3))))))"},
+      {R"(="a,,b")", R"(NOT(ISERROR(FIND("TRUE",TEXTJOIN(",",TRUE,EXACT({"a","","b"},C3))))))"},
+      {R"("")", R"(NOT(ISERROR(FIND("TRUE",TEXTJOIN(",",TRUE,EXACT({""},C3))))))"},
+      {"=$A$1:$A$5", R"(NOT(ISERROR(FIND("TRUE",TEXTJOIN(",",TRUE,EXACT($A$1:$A$5,C3))))))"},
+      {"=", "="},
+  };
+  for (const auto& [formula, expected] : cases) {
+    EXPECT_EQ(ConvertDvFormula(formula, "C3"), expected) << formula;
   }
 }
 
