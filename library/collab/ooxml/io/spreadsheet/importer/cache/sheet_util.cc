@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/protoutil/typed_merge.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 
@@ -141,6 +143,65 @@ std::string SplitRefFirstCell(std::string_view ref) {
 std::string SplitRefLastCell(std::string_view ref) {
   const size_t colon = ref.rfind(':');
   return std::string(colon == std::string_view::npos ? ref : ref.substr(colon + 1));
+}
+
+std::vector<std::string> SplitSqref(std::string_view text) {
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto word = [&](char c) {
+    return upper(c) || digit(c) || (c >= 'a' && c <= 'z') || c == '_';
+  };
+  // The end of a run of letters then digits from `at`, or npos.
+  const auto cell = [&](size_t at) {
+    size_t end = at;
+    while (end < text.size() && upper(text[end])) ++end;
+    if (end == at || end == text.size() || !digit(text[end])) return std::string_view::npos;
+    while (end < text.size() && digit(text[end])) ++end;
+    return end;
+  };
+  std::vector<std::string> areas;
+  for (size_t at = 0; at < text.size();) {
+    if (upper(text[at]) && (at == 0 || !word(text[at - 1]))) {
+      const size_t colon = cell(at);
+      if (colon != std::string_view::npos && colon < text.size() && text[colon] == ':') {
+        const size_t end = cell(colon + 1);
+        if (end != std::string_view::npos) {
+          areas.emplace_back(text.substr(at, end - at));
+          at = end;
+          continue;
+        }
+      }
+    }
+    ++at;
+  }
+  return areas;
+}
+
+core::sheet::Location ExpandLocation(const core::sheet::Location& a,
+                                     const core::sheet::Location& b) {
+  return {std::max(a.row, b.row), std::max(a.col, b.col)};
+}
+
+core::sheet::GridRange GridRangeUnion(const core::sheet::GridRange& a,
+                                      const core::sheet::GridRange& b) {
+  if (a.sheet_id != b.sheet_id)
+    return core::sheet::GridRange("", core::sheet::Rect({0, 0}, {0, 0}));
+  const core::sheet::Rect& x = a.rect;
+  const core::sheet::Rect& y = b.rect;
+  return core::sheet::GridRange(
+      a.sheet_id,
+      core::sheet::Rect({std::min(x.start.row, y.start.row), std::min(x.start.col, y.start.col)},
+                        {std::max(x.end.row, y.end.row), std::max(x.end.col, y.end.col)}));
+}
+
+bool CompareSheetRowAttr(const model::CTRowSml& a, const model::CTRowSml& b) {
+  using core::protoutil::SameMessage;
+  return SameMessage(a.spans(), b.spans()) && SameMessage(a.s(), b.s()) &&
+         SameMessage(a.custom_format(), b.custom_format()) && SameMessage(a.ht(), b.ht()) &&
+         SameMessage(a.hidden(), b.hidden()) && SameMessage(a.custom_height(), b.custom_height()) &&
+         SameMessage(a.outline_level(), b.outline_level()) &&
+         SameMessage(a.collapsed(), b.collapsed()) && SameMessage(a.thick_top(), b.thick_top()) &&
+         SameMessage(a.thick_bot(), b.thick_bot()) && SameMessage(a.ph(), b.ph());
 }
 
 std::string TansformCellName(int64_t column, int64_t row) {

@@ -42,6 +42,16 @@ ErrorOr<core::sheet::GridRange> ConvertSheetRef(std::string_view text);
 // The text before the first ":" (after the last), or the whole text.
 std::string SplitRefFirstCell(std::string_view ref);
 std::string SplitRefLastCell(std::string_view ref);
+// The two-cell areas of a text, as A1:B2 where a word begins, in order: upper-case letters and
+// digits only, so neither "$", a single cell nor whole rows or columns count.
+std::vector<std::string> SplitSqref(std::string_view text);
+
+// The larger row and the larger column of the two.
+core::sheet::Location ExpandLocation(const core::sheet::Location& a,
+                                     const core::sheet::Location& b);
+// The bounding range of two ranges of one sheet; A1 on no sheet for two sheets.
+core::sheet::GridRange GridRangeUnion(const core::sheet::GridRange& a,
+                                      const core::sheet::GridRange& b);
 
 // The A1 name of a 1-based column and a row number, as AB5; no letters for a column below 1.
 std::string TansformCellName(int64_t column, int64_t row);
@@ -66,6 +76,11 @@ std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool
 double ColWidthToPx(double width);
 // Pixels of a row height in points, to the nearest pixel.
 double RowHeightToPx(double height);
+
+// Whether two rows agree in what they say of the row itself: spans, style, height, hiding,
+// outline and borders. An absent attribute equals its default; the row number, the cells and
+// the extensions do not count.
+bool CompareSheetRowAttr(const model::CTRowSml& a, const model::CTRowSml& b);
 
 // ---- Formulas ----
 

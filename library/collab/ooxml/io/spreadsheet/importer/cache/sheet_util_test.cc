@@ -150,5 +150,31 @@ TEST(SheetUtilTest, TurnsAListValidationIntoAFormula) {
   }
 }
 
+TEST(SheetUtilTest, FindsAreasAndJoinsRangesAndRows) {
+  EXPECT_EQ(SplitSqref("A1:B2 C3 $D$4:E5 xF6:G7 (H8:I9)Z10:AA11; B2:C"),
+            (std::vector<std::string>{"A1:B2", "H8:I9", "Z10:AA11"}));
+  const core::sheet::Location expanded = ExpandLocation({2, 7}, {5, 1});
+  EXPECT_EQ(std::make_pair(expanded.row, expanded.col), std::make_pair(int64_t{5}, int64_t{7}));
+  using core::sheet::GridRange;
+  const auto union_of = [](const GridRange& a, const GridRange& b) {
+    const GridRange joined = GridRangeUnion(a, b);
+    return std::make_tuple(joined.sheet_id, joined.rect.start.row, joined.rect.start.col,
+                           joined.rect.end.row, joined.rect.end.col);
+  };
+  EXPECT_EQ(union_of(GridRange("s", {1, 4}, {2, 5}), GridRange("s", {3, 0}, {6, 1})),
+            std::make_tuple(std::string("s"), 1, 0, 6, 5));
+  EXPECT_EQ(union_of(GridRange("s", {1, 4}, {2, 5}), GridRange("t", {3, 0}, {6, 1})),
+            std::make_tuple(std::string(), 0, 0, 0, 0));
+
+  model::CTRowSml row;
+  row.mutable_r()->set_value(3);
+  row.add_c()->mutable_r()->set_value("A3");
+  model::CTRowSml other;
+  other.mutable_hidden()->set_value(false);  // As if absent.
+  EXPECT_TRUE(CompareSheetRowAttr(row, other));
+  other.mutable_ht()->set_value(20);
+  EXPECT_FALSE(CompareSheetRowAttr(row, other));
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::sheet
