@@ -321,6 +321,35 @@ class RoundTripTest(unittest.TestCase):
                     if kept:
                         self.assertEqual(paragraph_texts(output, "word/comments.xml"), ["kept"])
 
+    def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
+        c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
+        point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'
+                 '<c:extLst><c:ext uri="{C3380CC4-5D6E-409C-BE32-E72D297353CC}" '
+                 f'xmlns:c16="{c16}"><c16:uniqueId val="{{00000001-0000-0000-0000-000000000000}}"/>'
+                 "</c:ext></c:extLst></c:dPt>")
+        axis = ('<c:{0}><c:axId val="{1}"/><c:scaling><c:orientation val="minMax"/></c:scaling>'
+                '<c:delete val="0"/><c:axPos val="{2}"/><c:crossAx val="{3}"/></c:{0}>').format
+        ids = ("-2139746840", "-2139744536")
+        plot = ('<c:barChart><c:barDir val="col"/><c:grouping val="clustered"/><c:ser>'
+                f'<c:idx val="0"/><c:order val="0"/>{point}<c:val><c:numRef><c:f>Sheet1!$A$1</c:f>'
+                '<c:numCache><c:ptCount val="1"/><c:pt idx="0"><c:v>1</c:v></c:pt></c:numCache>'
+                f'</c:numRef></c:val></c:ser><c:axId val="{ids[0]}"/><c:axId val="{ids[1]}"/>'
+                f'</c:barChart>{axis("catAx", ids[0], "b", ids[1])}{axis("valAx", ids[1], "l", ids[0])}')
+        workbook = docx.Media("rBook", "embeddings/Workbook1.xlsx", "package", b"PK\x03\x04 a book")
+        part, run = docx.chart("rChart", workbook)
+        part = part._replace(xml=part.xml.replace("<c:layout/>", "<c:layout/>" + plot))
+        source = docx.write(self.folder / "in.docx", f"<w:p>{run}</w:p>", parts=[part])
+        c = "{" + docx.CHART + "}"
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/charts/chart1.xml"))
+                found = [(e.tag, e.get("val")) for e in root.iter() if e.tag in (c + "axId", c + "crossAx")]
+                self.assertEqual(found, [(c + "axId", ids[0]), (c + "axId", ids[1]),
+                                         (c + "axId", ids[0]), (c + "crossAx", ids[1]),
+                                         (c + "axId", ids[1]), (c + "crossAx", ids[0])])
+                self.assertEqual([e for e in root.iter(c + "ext") if len(e) == 0], [])
+                self.assertEqual([e for e in root.iter(c + "extLst") if len(e) == 0], [])
+
     def test_a_failed_export_keeps_the_earlier_file(self):
         target = self.folder / "out.docx"
         target.write_bytes(b"earlier")

@@ -1,7 +1,8 @@
 // Chart styles in their markup-compatibility form, the references of chart data, negative axis
-// ids, and the namespace of a graphic frame's content.
+// ids, extensions whose content is not kept, and the namespace of a graphic frame's content.
 
 #include <algorithm>
+#include <string>
 
 #include "bedrock/lexconv/number.h"
 #include "collab/ooxml/observe/observer_tables.h"
@@ -119,9 +120,8 @@ bool ImportFormula(const ImportPtr& context, bool&, TreeNodePtr&, model::CTFormu
   return false;
 }
 
-// Some producers write axis ids of 2^31 and above as negative numbers, which the unsigned
-// attribute refuses; read as the same 32 bits, an axis and the axis that crosses it still name each
-// other, and they are written back unsigned.
+// Producers write axis ids of 2^31 and above as negative numbers, which the unsigned attribute
+// refuses; read as the same 32 bits, an axis and the axis that crosses it still name each other.
 bool ImportUnsignedInt(const ImportPtr&, bool& matched, TreeNodePtr& node,
                        model::CTUnsignedInt& number) {
   const std::optional<std::string_view> text = node ? node->attributes.Find("val") : std::nullopt;
@@ -131,6 +131,17 @@ bool ImportUnsignedInt(const ImportPtr&, bool& matched, TreeNodePtr& node,
   number.mutable_val()->set_value(*parsed);
   matched = true;
   return true;
+}
+
+// An axis id is written with the sign of its 32 bits, as it was read: validators hold axis ids to
+// 2^31 - 1, and the unsigned attribute would write the bits of a negative one as 2^31 and above.
+bool ExportUnsignedInt(const ExportPtr&, bool&, const model::CTUnsignedInt& number,
+                       TreeNodePtr& node) {
+  if (!node || number.val().value() >= 0) return false;
+  const std::string_view name = node->local_name();
+  if (name != "axId" && name != "crossAx") return false;
+  node->attributes.Set("val", std::to_string(number.val().value()));
+  return false;
 }
 
 // The namespace of the content, unless the model gave one.
@@ -161,7 +172,15 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTFormula",
      .import_after = rio::MakeObserveImportFunc<ImportFormula>(),
      .export_before = rio::MakeObserveExportFunc<ExportFormula>()},
-    {.type = "CTUnsignedInt", .import_before = rio::MakeObserveImportFunc<ImportUnsignedInt>()},
+    {.type = "CTUnsignedInt",
+     .import_before = rio::MakeObserveImportFunc<ImportUnsignedInt>(),
+     .export_after = rio::MakeObserveExportFunc<ExportUnsignedInt>()},
+    {.type = "CTExtensionDmlC",
+     .export_before = rio::MakeObserveExportFunc<LeaveOutEmptyExtension<model::CTExtensionDmlC>>()},
+    {.type = "CTExtensionListDmlC",
+     .export_before = rio::MakeObserveExportFunc<LeaveOutEmptyExtensionList<
+         model::CTExtensionListDmlC,
+         [](const model::CTExtensionListDmlC& list) -> const auto& { return list.ext(); }>>()},
     {.type = "CTGraphicalObjectData",
      .export_after = rio::MakeObserveExportFunc<ExportGraphicData>()},
 };

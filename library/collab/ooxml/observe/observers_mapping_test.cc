@@ -160,9 +160,20 @@ TEST(ObserversThroughMappingTest, Rules) {
        R"(<x:pivotCacheDefinition><x:extLst><x:ext uri="{C}"><x14:pivotCacheDefinition pivotCacheId="7"/></x:ext></x:extLst></x:pivotCacheDefinition>)",
        false, false,
        R"(<x:pivotCacheDefinition><x:extLst><x:ext uri="{C}"><x14:pivotCacheDefinition pivotCacheId="7"></x14:pivotCacheDefinition></x:ext></x:extLst></x:pivotCacheDefinition>)"},
-      // A chart's axis id written negative keeps its 32 bits.
+      // A chart's axis id written negative keeps its 32 bits and is written as read; one of 2^31
+      // and above is written negative, as validators want it; other numbers stay unsigned.
       {"CTUnsignedInt", R"(<c:axId val="-2139746840"/>)", false, false,
-       R"(<c:axId val="2155220456"></c:axId>)"},
+       R"(<c:axId val="-2139746840"></c:axId>)"},
+      {"CTUnsignedInt", R"(<c:crossAx val="2155220456"/>)", false, false,
+       R"(<c:crossAx val="-2139746840"></c:crossAx>)"},
+      {"CTUnsignedInt", R"(<c:axId val="2147483647"/>)", false, false,
+       R"(<c:axId val="2147483647"></c:axId>)"},
+      {"CTUnsignedInt", R"(<c:idx val="2155220456"/>)", false, false,
+       R"(<c:idx val="2155220456"></c:idx>)"},
+      // A chart extension whose content is not kept is not written empty, nor its list once empty.
+      {"CTDPt",
+       R"(<c:dPt><c:idx val="0"/><c:extLst><c:ext uri="{C3380CC4-5D6E-409C-BE32-E72D297353CC}"><c16:uniqueId val="{1}"/></c:ext></c:extLst></c:dPt>)",
+       false, false, R"(<c:dPt><c:idx val="0"></c:idx></c:dPt>)"},
       {"CTUnsignedInt", R"(<c:axId val="x"/>)", false, false, R"(<c:axId></c:axId>)"},
       // References of the package.
       {"CTBlip", R"(<a:blip r:embed="rId1"/>)", true, false,

@@ -224,27 +224,6 @@ bool ExportPivotAreaReference(const std::shared_ptr<ExportContext>&, bool&,
   return false;
 }
 
-// Whether the extension holds more than its uri. The mapping skips the content that it does not
-// know, and the schema wants an extension to hold some.
-bool HasContent(const model::CTExtensionSml& extension) {
-  std::vector<const google::protobuf::FieldDescriptor*> fields;
-  extension.GetReflection()->ListFields(extension, &fields);
-  return std::ranges::any_of(fields, [](const google::protobuf::FieldDescriptor* field) {
-    return field->number() != model::CTExtensionSml::kUriFieldNumber;
-  });
-}
-
-// An extension without content is left out, and so is a list left without extensions.
-bool ExportExtension(const std::shared_ptr<ExportContext>&, bool&,
-                     const model::CTExtensionSml& extension, TreeNodePtr&) {
-  return !HasContent(extension);
-}
-
-bool ExportExtensionList(const std::shared_ptr<ExportContext>&, bool&,
-                         const model::CTExtensionListSml& list, TreeNodePtr&) {
-  return std::ranges::none_of(list.eg_extension_list_sml().ext(), HasContent);
-}
-
 constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTRst",
      .import_after = rio::MakeObserveImportFunc<ImportRichText>(),
@@ -252,9 +231,14 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTColorSml", .import_after = rio::MakeObserveImportFunc<ImportColor>()},
     {.type = "CTPivotAreaReference",
      .export_after = rio::MakeObserveExportFunc<ExportPivotAreaReference>()},
-    {.type = "CTExtensionSml", .export_before = rio::MakeObserveExportFunc<ExportExtension>()},
+    {.type = "CTExtensionSml",
+     .export_before = rio::MakeObserveExportFunc<LeaveOutEmptyExtension<model::CTExtensionSml>>()},
     {.type = "CTExtensionListSml",
-     .export_before = rio::MakeObserveExportFunc<ExportExtensionList>()},
+     .export_before = rio::MakeObserveExportFunc<
+         LeaveOutEmptyExtensionList<model::CTExtensionListSml,
+                                    [](const model::CTExtensionListSml& list) -> const auto& {
+                                      return list.eg_extension_list_sml().ext();
+                                    }>>()},
 };
 
 }  // namespace

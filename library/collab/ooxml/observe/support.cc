@@ -1,5 +1,8 @@
 #include "collab/ooxml/observe/support.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -38,6 +41,16 @@ void CacheSlideBlipAlternate(const std::shared_ptr<importer::PartContext>& part_
 
 uint32_t TakeDrawingId(exporter::PackageContext& package_context) {
   return package_context.next_drawing_id++;
+}
+
+bool HasExtensionContent(const google::protobuf::Message& extension) {
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  extension.GetReflection()->ListFields(extension, &fields);
+  // The uri, its companion flag and the array operations are no content.
+  return std::ranges::any_of(fields, [](const google::protobuf::FieldDescriptor* field) {
+    const std::string_view name = field->name();
+    return name != "uri" && name != "uri_i" && !name.ends_with("_op");
+  });
 }
 
 }  // namespace brevane::docs::ooxml

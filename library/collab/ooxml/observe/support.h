@@ -2,8 +2,10 @@
 // between a package and the models.
 #pragma once
 
+#include <google/protobuf/message.h>
 #include <google/protobuf/wrappers.pb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +56,23 @@ void CacheSlideBlipAlternate(const std::shared_ptr<importer::PartContext>& part_
 
 // Reads and advances the package's counter of drawing ids.
 uint32_t TakeDrawingId(exporter::PackageContext& package_context);
+
+// Whether an extension (an `ext` of an extension list) holds more than its uri. The mapping skips
+// the content that it does not know, and the schema wants an extension to hold some.
+bool HasExtensionContent(const google::protobuf::Message& extension);
+
+// Export hooks that leave out an extension without content, and an extension list whose
+// extensions all lack it; `kExtensions` gives a list's extensions.
+template <typename Extension>
+bool LeaveOutEmptyExtension(const std::shared_ptr<ExportContext>&, bool&,
+                            const Extension& extension, TreeNodePtr&) {
+  return !HasExtensionContent(extension);
+}
+template <typename List, auto kExtensions>
+bool LeaveOutEmptyExtensionList(const std::shared_ptr<ExportContext>&, bool&, const List& list,
+                                TreeNodePtr&) {
+  return std::ranges::none_of(kExtensions(list), HasExtensionContent);
+}
 
 // The text of a field that may be absent.
 inline const std::string& ValueOf(const google::protobuf::StringValue& field) {
