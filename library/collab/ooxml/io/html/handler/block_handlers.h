@@ -44,7 +44,7 @@ class BlockQuoteHandler : public PHandler {
 // h1 to h6: the document's one style per tag, holding the built-in heading defaults, which hands
 // bold and the heading's size down to the text; the element's own CSS as direct properties.
 // A heading whose content ends in a block has no paragraph of its own: its style and numbering go
-// to the last paragraph of its content, whose own CSS stays.
+// to the last paragraph of its content, in place of that paragraph's own.
 class HHandler : public PHandler {
  public:
   using PHandler::PHandler;
