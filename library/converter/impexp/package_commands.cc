@@ -69,21 +69,48 @@ ErrorRef PackageRoundTripConverter::CheckOpts(const std::shared_ptr<DocContext>&
   return CheckPaths(*ctx->opts);
 }
 
+ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts) {
+  nio::Path parent;
+  if (!opts.tmp_path.empty()) {
+    ErrorOr<std::string> made = CreateTempDir(opts.tmp_path);
+    RETURN_IF_ERROR(made);
+    parent = nio::Path(*made);
+  }
+  ErrorOr<nio::TemporaryDirectory> folder = nio::TemporaryDirectory::Create(parent);
+  if (!folder.ok()) return MakeError(pb::kMkdirError, folder.error->message);
+  return folder;
+}
+
+ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, ImportFileType type,
+                                                             const nio::TemporaryDirectory& folder,
+                                                             int32_t import_error) {
+  // Inside the folder, so that nothing is made beside the source.
+  Opts inside = opts;
+  inside.tmp_path = folder.path().text();
+  ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(inside);
+  if (!config.ok()) return MakeError(import_error);
+  if (config->file_type != type && config->file_type != ImportFileType::kLegacy03) {
+    return MakeError(import_error);
+  }
+  return config;
+}
+
 ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   const Opts& opts = *ctx->opts;
-  ooxml::importer::ImportConfig config;
-  config.file_type = type_;
-  // The folder of the source, or the source's own text when it names none.
-  const size_t slash = opts.src_path.rfind('/');
-  config.temp_dir = slash == std::string::npos ? opts.src_path : opts.src_path.substr(0, slash);
-  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, kind_, config);
+  ErrorOr<nio::TemporaryDirectory> folder = MakeRoundTripFolder(opts);
+  RETURN_IF_ERROR(folder);
+  ErrorOr<ooxml::importer::ImportConfig> config =
+      RoundTripImportConfig(opts, type_, *folder, import_error_);
+  RETURN_IF_ERROR(config);
+  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, kind_, *config);
   if (!imported.ok() || imported->docs == nullptr) return MakeError(import_error_);
   ErrorOr<core::Docs> rebuilt = through_model_(std::move(imported->docs));
   if (!rebuilt.ok() || rebuilt.val == nullptr) return MakeError(model_error_);
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
   context->resource_manager = imported->resource_manager;
+  context->converted_package = imported->converted_package;
   // A workbook's comment threads live beside its model, not in it: those the import read are the
   // ones to write.
   if (imported->collectors != nullptr) {
@@ -104,8 +131,7 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   }
   std::optional<nio::TemporaryDirectory> copies;
   if (copy_resources_) {
-    ErrorOr<nio::TemporaryDirectory> made =
-        nio::TemporaryDirectory::Create(nio::Path(opts.src_path).GetParent());
+    ErrorOr<nio::TemporaryDirectory> made = nio::TemporaryDirectory::Create(folder->path());
     if (!made.ok()) return MakeError(model_error_);
     copies = std::move(made).Take();
     RETURN_IF_ERROR(

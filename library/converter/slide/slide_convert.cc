@@ -59,7 +59,8 @@ ErrorRef CopyPackageResources(ImportExportContext& context, const Opts& opts,
   Opts copies = opts;
   copies.tmp_path = folder;
   ResourceManager package;
-  RETURN_IF_ERROR(package.InitFs(copies));
+  RETURN_IF_ERROR(package.InitFs(
+      copies, context.converted_package != nullptr ? *context.converted_package : std::string()));
   ooxml::ResourceMapOpts options;
   for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
     if (!resource->src().starts_with(handler::kPackageScheme)) continue;

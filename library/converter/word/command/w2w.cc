@@ -11,6 +11,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
 #include "converter/base/check_paths.h"
 #include "converter/impexp/impexp.h"
+#include "converter/impexp/package_commands.h"
 #include "converter/word/base/references.h"
 #include "converter/word/base/revision.h"
 #include "converter/word/handler/document_of.h"
@@ -53,11 +54,12 @@ ErrorRef W2WConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   }
   RETURN_IF_ERROR(CheckOpts(ctx));
   const Opts& opts = *ctx->opts;
-  ooxml::importer::ImportConfig config;
-  config.file_type = ImportFileType::kDocx;
-  size_t slash = opts.src_path.rfind('/');
-  config.temp_dir = slash == std::string::npos ? opts.src_path : opts.src_path.substr(0, slash);
-  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, OpenType::kDoc, config);
+  ErrorOr<nio::TemporaryDirectory> folder = MakeRoundTripFolder(opts);
+  RETURN_IF_ERROR(folder);
+  ErrorOr<ooxml::importer::ImportConfig> config =
+      RoundTripImportConfig(opts, ImportFileType::kDocx, *folder, pb::kW2wImpError);
+  RETURN_IF_ERROR(config);
+  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, OpenType::kDoc, *config);
   if (!imported.ok()) return MakeError(pb::kW2wImpError);
   auto* document = dynamic_cast<core::doc::Document*>(imported->docs.get());
   if (document == nullptr) return MakeError(pb::kW2wImpError);
