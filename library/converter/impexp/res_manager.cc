@@ -1,7 +1,9 @@
 #include "converter/impexp/res_manager.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "collab/core/base/zip/zip_file_system.h"
@@ -37,14 +40,38 @@ void AddResourceCollector(const std::shared_ptr<DocContext>& ctx, ooxml::Resourc
       std::make_shared<ooxml::ResourceCollector>(std::move(options), std::move(lookup)));
 }
 
-ErrorRef CopyAll(const nio::Source& source, const nio::Sink& sink) {
+// Reads `source` to its end, handing each piece to `digest` when given, then to `sink` when given.
+ErrorRef CopyAll(const nio::Source& source, const nio::Sink* sink,
+                 core::crypt::Sha256Stream* digest = nullptr) {
   nio::Buffer buffer;
+  std::string piece;
   while (true) {
     ErrorOr<int64_t> read = source.Read(buffer, kCopyPieceSize);
     if (nio::IsEndOfFile(read)) return {};
     RETURN_IF_ERROR(read);
-    RETURN_IF_ERROR(nio::WriteAll(sink, buffer, buffer.Size()));
+    if (digest != nullptr) {
+      piece.resize(static_cast<size_t>(buffer.Size()));
+      buffer.PeekAt(0, piece.data(), buffer.Size());
+      digest->Update(core::crypt::AsBytes(piece));
+    }
+    if (sink != nullptr) {
+      RETURN_IF_ERROR(nio::WriteAll(*sink, buffer, buffer.Size()));
+    } else {
+      buffer.Clear();
+    }
   }
+}
+
+// The package entry that the URL names after its first ":".
+nio::Path EntryOf(std::string_view url) {
+  size_t colon = url.find(':');
+  return nio::Path(colon == std::string_view::npos ? url : url.substr(colon + 1));
+}
+
+// An unguessable name in `dir` for a copy on its way.
+nio::Path DraftIn(const std::string& dir) {
+  std::random_device random;
+  return nio::Path(dir) / Format(".copy-{:08x}{:08x}.tmp", random(), random());
 }
 
 }  // namespace
@@ -84,10 +111,14 @@ ErrorOr<std::string> CreateTempDir(const std::string& dir) {
   return path.text();
 }
 
-std::string GetResourcePath(const std::string& dir, std::string_view url) {
-  std::string name = core::crypt::GetRawString(core::crypt::SHA1(core::crypt::AsBytes(url)));
-  size_t dot = url.rfind('.');
-  name += dot == std::string_view::npos ? std::string_view(".unknown") : url.substr(dot);
+std::string GetResourcePath(const std::string& dir, const core::crypt::Bytes& digest,
+                            std::string_view url) {
+  constexpr size_t kNameBytes = 20;
+  std::string name = core::crypt::GetRawString(
+      core::crypt::BytesView(digest).first(std::min(kNameBytes, digest.size())));
+  const std::string_view last = url.substr(url.rfind('/') + 1);
+  size_t dot = last.rfind('.');
+  name += dot == std::string_view::npos ? std::string_view(".unknown") : last.substr(dot);
   return Join(dir, name);
 }
 
@@ -184,26 +215,54 @@ ErrorRef ResourceManager::InitFs(const Opts& opts, nio::FileSystem package) {
 }
 
 std::string ResourceManager::GetLocalResourcePath(std::string_view url) const {
-  return GetResourcePath(temp_dir_, url);
+  if (!initialized_) return {};
+  ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
+  if (!source.ok()) return {};
+  core::crypt::Sha256Stream digest;
+  ErrorRef read = CopyAll(*source, nullptr, &digest);
+  (void)source->Close();
+  if (read) return {};
+  return GetResourcePath(temp_dir_, digest.Finish(), url);
 }
 
 ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
-  std::string path = GetLocalResourcePath(url);
-  RETURN_IF_ERROR(GetLocalResource(url, path));
+  if (!initialized_) return NotFoundError("no package is open");
+  ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
+  RETURN_IF_ERROR(source);
+  // The name comes from the bytes, so the copy is made under a draft name first.
+  nio::FileSystem local = nio::GetLocalFileSystem();
+  const nio::Path draft = DraftIn(temp_dir_);
+  ErrorOr<nio::Sink> sink = local.OpenWrite(draft, {.write_mode = nio::WriteMode::kTruncate});
+  if (!sink.ok()) {
+    (void)source->Close();
+    return std::move(sink.error);
+  }
+  core::crypt::Sha256Stream digest;
+  ErrorRef copied = CopyAll(*source, &*sink, &digest);
+  ErrorOr<void> closed = sink->Close();
+  (void)source->Close();
+  if (!copied && !closed.ok()) copied = std::move(closed.error);
+  std::string path;
+  if (!copied) {
+    path = GetResourcePath(temp_dir_, digest.Finish(), url);
+    copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
+  }
+  if (copied) {
+    (void)local.Remove(draft);
+    return std::move(copied);
+  }
   return path;
 }
 
 ErrorRef ResourceManager::GetLocalResource(std::string_view url, const std::string& dst) {
   if (!initialized_) return NotFoundError("no package is open");
-  size_t colon = url.find(':');
-  std::string_view inside = colon == std::string_view::npos ? url : url.substr(colon + 1);
-  ErrorOr<nio::Source> source = fs_.OpenRead(nio::Path(inside));
+  ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
   RETURN_IF_ERROR(source);
   nio::FileSystem local = nio::GetLocalFileSystem();
   ErrorOr<nio::Sink> sink =
       local.OpenWrite(nio::Path(dst), {.write_mode = nio::WriteMode::kTruncate});
   RETURN_IF_ERROR(sink);
-  ErrorRef copied = CopyAll(*source, *sink);
+  ErrorRef copied = CopyAll(*source, &*sink);
   ErrorOr<void> closed = sink->Close();
   (void)source->Close();
   if (!copied && !closed.ok()) copied = std::move(closed.error);

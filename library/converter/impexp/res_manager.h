@@ -8,6 +8,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/filesystem/file_system.h"
+#include "collab/core/base/crypt/encoding.h"
 #include "collab/ooxml/io/base/allowed_files.h"
 #include "converter/base/context.h"
 #include "converter/base/opts.h"
@@ -37,9 +38,11 @@ std::string Convert03FileTypeTo07Ext(FileType type);
 // Makes `dir` and its missing parents; 1070 with the file system's text when it cannot.
 ErrorOr<std::string> CreateTempDir(const std::string& dir);
 
-// `dir` joined with the SHA-1 of the URL in 40 upper-case hexadecimal digits and the URL's text
-// from its last "." on (".unknown" when it has none).
-std::string GetResourcePath(const std::string& dir, std::string_view url);
+// `dir` joined with the name of the copy of a resource: the first 20 bytes of `digest`, the
+// SHA-256 of its bytes, in 40 upper-case hexadecimal digits, and the text of the URL's last name
+// from its last "." on (".unknown" when it has none). Two different contents never share a name.
+std::string GetResourcePath(const std::string& dir, const core::crypt::Bytes& digest,
+                            std::string_view url);
 
 // `dir` joined with the name that follows `pattern` (with a final "/") in the URL, up to a "?".
 // 1082 when the URL does not hold the pattern, or the name would lead out of `dir`.
@@ -79,11 +82,16 @@ class ResourceManager {
   // manager then shares: nothing is opened or decrypted a second time.
   ErrorRef InitFs(const Opts& opts, nio::FileSystem package);
 
-  // Copies the resource out of the package, to GetLocalResourcePath(url), and returns that path.
+  // Copies the resource out of the package into the folder for copies, named by GetResourcePath
+  // from its bytes, replacing any file of that name, and returns the copy's path. A failure leaves
+  // no partial copy. Resources of two packages copied into one folder keep apart unless their
+  // bytes are the same.
   ErrorOr<std::string> GetResource(std::string_view url);
   // Copies the package entry that the URL names (after its first ":") to `dst`, replacing any
   // file there. A failure leaves no partial copy.
   ErrorRef GetLocalResource(std::string_view url, const std::string& dst);
+  // The path that GetResource gives the resource, read from the package but not copied; empty
+  // when the package has no such entry or it cannot be read.
   std::string GetLocalResourcePath(std::string_view url) const;
 
   bool initialized() const { return initialized_; }

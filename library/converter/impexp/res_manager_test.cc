@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
+#include "collab/core/base/crypt/digest.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "converter/base/file.h"
 
@@ -22,11 +25,15 @@ TEST(ResManagerTest, FileTypeByTheLastDotOfThePath) {
 }
 
 TEST(ResManagerTest, ResourcePathIsTheDigestAndTheExtension) {
-  // SHA-1 of "abc".
-  EXPECT_EQ(GetResourcePath("/d", "abc"), "/d/A9993E364706816ABA3E25717850C26C9CD0D89D.unknown");
-  std::string path = GetResourcePath("/d", "docx:/word/media/image1.png");
-  EXPECT_EQ(path.size(), std::string("/d/").size() + 40 + 4);
-  EXPECT_TRUE(path.ends_with(".png"));
+  // The first 20 bytes of the SHA-256 of "abc".
+  const core::crypt::Bytes digest = core::crypt::SHA256(core::crypt::AsBytes("abc"));
+  EXPECT_EQ(GetResourcePath("/d", digest, "abc"),
+            "/d/BA7816BF8F01CFEA414140DE5DAE2223B00361A3.unknown");
+  EXPECT_EQ(GetResourcePath("/d", digest, "docx:/word/media/image1.png"),
+            "/d/BA7816BF8F01CFEA414140DE5DAE2223B00361A3.png");
+  // Only the last name gives the extension.
+  EXPECT_EQ(GetResourcePath("/d", digest, "docx:/word/media.d/image"),
+            "/d/BA7816BF8F01CFEA414140DE5DAE2223B00361A3.unknown");
 }
 
 TEST(ResManagerTest, ExtractLocalUrlKeepsNamesInsideTheFolder) {
@@ -90,6 +97,14 @@ TEST(ResManagerTest, ResourcesAreCopiedOutOfThePackageWhole) {
   EXPECT_FALSE(manager.GetLocalResource("/word/media/image1.png", other));
   EXPECT_EQ(*nio::ReadFile(nio::Path(other)), "png");
   EXPECT_TRUE(manager.GetResource("docx:/word/media/missing.png").code() != 0);
+  EXPECT_EQ(manager.GetLocalResourcePath("docx:/word/media/missing.png"), "");
+  // Named by its bytes, with no draft left beside it.
+  EXPECT_EQ(
+      nio::Path(target).GetFilename().text(),
+      core::crypt::GetRawString(
+          core::crypt::BytesView(core::crypt::SHA256(core::crypt::AsBytes("png"))).first(20)) +
+          ".png");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(opts.tmp_path), {}), 1);
 }
 
 TEST(ResManagerTest, AnExportReadsOnlyTheJobsResources) {

@@ -58,6 +58,21 @@ Bytes HmacEncode(BytesView data, BytesView key) { return Hmac(EVP_sha512(), data
 
 Bytes HmacSha1Encode(BytesView data, BytesView key) { return Hmac(EVP_sha1(), data, key); }
 
+Sha256Stream::Sha256Stream() : state_(std::make_unique<SHA256_CTX>()) { SHA256_Init(state_.get()); }
+
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::Update(BytesView bytes) {
+  SHA256_Update(state_.get(), bytes.data(), bytes.size());
+}
+
+Bytes Sha256Stream::Finish() {
+  Bytes digest(SHA256_DIGEST_LENGTH);
+  SHA256_Final(digest.data(), state_.get());
+  SHA256_Init(state_.get());
+  return digest;
+}
+
 MD5::MD5() : state_(std::make_unique<MD5_CTX>()) { init(); }
 
 MD5::MD5(std::string_view text) : MD5() {

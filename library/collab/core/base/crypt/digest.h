@@ -9,6 +9,7 @@
 #include "collab/core/base/crypt/encoding.h"
 
 struct MD5state_st;
+struct SHA256state_st;
 
 namespace brevane::docs::core::crypt {
 
@@ -20,6 +21,20 @@ Bytes SHA512(BytesView data);
 // HMAC-SHA-512 and HMAC-SHA-1.
 Bytes HmacEncode(BytesView data, BytesView key);
 Bytes HmacSha1Encode(BytesView data, BytesView key);
+
+// The SHA-256 of bytes that arrive piece by piece.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  ~Sha256Stream();
+
+  void Update(BytesView bytes);
+  // The digest of every byte given so far; the stream starts afresh.
+  Bytes Finish();
+
+ private:
+  std::unique_ptr<SHA256state_st> state_;
+};
 
 // The MD5 of bytes that arrive piece by piece.
 class MD5 {

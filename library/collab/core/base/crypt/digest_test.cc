@@ -18,6 +18,13 @@ TEST(Digest, MatchesFips180) {
             "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F");
 }
 
+TEST(Digest, Sha256InPiecesIsTheDigestOfTheWhole) {
+  Sha256Stream stream;
+  for (std::string_view piece : {"a", "", "bc"}) stream.Update(AsBytes(piece));
+  EXPECT_EQ(stream.Finish(), SHA256(AsBytes("abc")));
+  EXPECT_EQ(stream.Finish(), SHA256({}));
+}
+
 TEST(Hmac, MatchesRfc2202AndRfc4231) {
   const BytesView data = AsBytes("what do ya want for nothing?");
   const BytesView key = AsBytes("Jefe");

@@ -1,0 +1,76 @@
+"""The copies that an import makes of a package's resources, through the program: two documents
+whose pictures lie at the same place in their packages, imported into one folder, keep their own
+pictures, in the list of copies and through the URL patterns to the export."""
+
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+
+import docx
+import program
+from pictured import KINDS, entries
+from program import BYTES, EXPORT, IMPORT
+
+# Two pictures of the same size, so that only their bytes tell them apart.
+FIRST = docx.PICTURE_BYTES
+SECOND = FIRST[:-12] + bytes(reversed(FIRST[-12:]))
+PATTERNS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+
+
+class ResourceCopiesTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def import_job(self, kind, source, **flags):
+        return program.respond({"doc_type": kind.doc_type, "cmd_type": IMPORT, "out_type": BYTES,
+                                "src_path": source, "dst_path": source.with_suffix(".pb"),
+                                **flags})
+
+    def test_the_copies_of_two_documents_in_one_folder_keep_apart(self):
+        for kind in KINDS:
+            with self.subTest(kind=kind.extension):
+                store = self.folder / f"store-{kind.extension}"
+                sources = [kind.write(self.folder / f"{name}.{kind.extension}", picture)
+                           for name, picture in (("first", FIRST), ("second", SECOND))]
+                for source in sources:
+                    answer = self.import_job(kind, source, tmp_path=store, **PATTERNS)
+                    self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(sorted(p.read_bytes() for p in store.iterdir()),
+                                 sorted([FIRST, SECOND]))
+                for source, picture in zip(sources, (FIRST, SECOND)):
+                    target = source.with_name(source.stem + "-again." + kind.extension)
+                    answer = program.respond(
+                        {"doc_type": kind.doc_type, "cmd_type": EXPORT,
+                         "src_path": source.with_suffix(".pb"), "dst_path": target,
+                         "tmp_path": store, **PATTERNS})
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertIn(picture, entries(target))
+                    self.assertNotIn(({FIRST, SECOND} - {picture}).pop(), entries(target))
+
+    def test_listed_copies_of_two_documents_in_one_folder_keep_apart(self):
+        kind = KINDS[0]
+        store = self.folder / "store"
+        listed = []
+        for name, picture in (("first", FIRST), ("second", SECOND)):
+            source = kind.write(self.folder / f"{name}.docx", picture)
+            answer = self.import_job(kind, source, tmp_path=store)
+            self.assertEqual(answer["retCode"], 0, answer)
+            (mapping,) = answer["data"]["imageMappings"]
+            listed.append(pathlib.Path(mapping["from"]))
+            # The caller maps the listed copy and imports again: the model names the picture.
+            mappings = self.folder / f"{name}.json"
+            mappings.write_text(json.dumps({"imageMappings": [
+                {"from": mapping["from"], "to": f"https://store/{name}.png"}]}))
+            answer = self.import_job(kind, source, tmp_path=store, res_path=mappings)
+            self.assertEqual(answer["retCode"], 0, answer)
+            self.assertNotIn("data", answer)
+            self.assertIn(f"https://store/{name}.png".encode(),
+                          source.with_suffix(".pb").read_bytes())
+        self.assertEqual([path.read_bytes() for path in listed], [FIRST, SECOND])
+
+
+if __name__ == "__main__":
+    unittest.main()
