@@ -5,6 +5,7 @@ import csv
 import io
 import json
 import pathlib
+import random
 import shutil
 import tempfile
 import unittest
@@ -96,6 +97,23 @@ class CsvImportTest(unittest.TestCase):
         _, cells = self.cells(b"\xef\xbb\xbfok,a\xffb,\xc3\n\xe9t\xe9\n")
         self.assertEqual(cells, {(0, 0): "ok", (0, 1): "a\ufffdb", (0, 2): "\ufffd",
                                  (1, 0): "\ufffdt\ufffd"})
+
+    def test_cyrillic_legacy_encodings_keep_their_letters(self):
+        rows = [["Город", "Заметка"], ["Москва", "Съешь же ещё этих мягких французских булок"],
+                ["Казань", "Широкая электрификация южных губерний"]]
+        for encoding in ("koi8_r", "cp1251"):
+            with self.subTest(encoding=encoding):
+                text = as_csv(rows, "\n")
+                self.assertEqual(self.cells(text.encode(encoding))[1], self.expected(text))
+
+    def test_bytes_that_no_encoding_reads_are_refused(self):
+        source, model = self.folder / "noise.csv", self.folder / "m.pb"
+        source.write_bytes(random.Random(59).randbytes(3000))
+        answer = program.respond({"doc_type": SHEET, "cmd_type": IMPORT, "out_type": 2,
+                                  "src_path": source, "dst_path": model,
+                                  "tmp_path": self.folder / "tmp"})
+        self.assertEqual(answer["retCode"], 32003, answer)
+        self.assertFalse(model.exists())
 
     def test_a_file_past_the_byte_budget_is_refused(self):
         source = self.folder / "big.csv"

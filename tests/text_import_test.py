@@ -5,11 +5,13 @@ independent reading of the source."""
 import json
 import os
 import pathlib
+import random
 import shutil
 import subprocess
 import tempfile
 import unittest
 
+import docx
 import program
 from program import EXPORT, IMPORT, JSON, WORD
 
@@ -23,6 +25,8 @@ TEXT = "Grüße, 日本語 and 中文\ttab\nsecond line\r\nthird\rfourth\n\nlast
 LATIN = "Café crème, naïve “quoted” text – price €5.\nSecond line of français à la carte."
 JAPANESE = "日本語のテキストです。これは試験です。\n東京都に住んでいます。"
 CHINESE = "中文文本测试，这是一个测试。\n我们在北京工作和学习。"
+RUSSIAN = ("Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
+           "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства.")
 # The encoding's name in Python and the bytes of the file.
 ENCODED_TEXTS = [
     ("utf-8", TEXT.encode("utf-8")),
@@ -32,7 +36,11 @@ ENCODED_TEXTS = [
     ("cp1252", LATIN.encode("cp1252")),
     ("shift_jis", JAPANESE.encode("shift_jis")),
     ("gb18030", CHINESE.encode("gb18030")),
-    ("utf-8", b"good\nbad \xff\xfe byte \xe2\x82 cut\ngood"),
+    ("cp1252", "Café crème".encode("cp1252")),
+    ("koi8_r", RUSSIAN.encode("koi8_r")),
+    ("cp1251", RUSSIAN.encode("cp1251")),
+    # Not UTF-8, and nothing that the detector places: read as windows-1252, every byte a letter.
+    ("cp1252", b"good\nbad \xff\xfe byte \xe2\x82 cut\ngood"),
 ]
 
 
@@ -345,6 +353,17 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response)
                 self.assertLessEqual(len(paragraphs), 1)
                 self.assertEqual("".join(paragraphs), "")
+
+    def test_bytes_that_no_encoding_reads_are_refused(self):
+        noise = random.Random(59).randbytes(3000)
+        for name, data in [("noise.txt", noise), ("picture.txt", docx.PICTURE_BYTES)]:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_bytes(data)
+                response = self.import_file(source)
+                self.assertEqual(response["retCode"], 31003, response)
+                self.assertIn("Txt File Not Text.", response["retMsg"])
+                self.assertFalse((self.folder / "model.json").exists())
 
     def test_a_nul_byte_is_dropped_on_every_road(self):
         # A document holds no U+0000: each road drops it and keeps the text around it.

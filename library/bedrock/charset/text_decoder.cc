@@ -20,6 +20,36 @@ constexpr std::string_view kUtf8 = "UTF-8";
 constexpr size_t kHtmlPrescanSize = 1024;
 // Below this, ICU's guesses at short or mixed texts are wrong as often as right.
 constexpr int32_t kMinDetectorConfidence = 30;
+// ICU rates a few lines of Cyrillic, Greek, Hebrew or Arabic in their 8-bit encodings from 11 to
+// 29; above this such a guess still beats the fallback, which is sure to be wrong for them.
+constexpr int32_t kMinNonLatinConfidence = 10;
+// What bytes that are not UTF-8 and that ICU cannot place are read as: the encoding of most such
+// texts, and one that reads every byte.
+constexpr std::string_view kFallback = "windows-1252";
+// A text may hold a stray NUL or a few control characters; pictures and other binary data hold
+// more than these in their first bytes (a PNG's header alone has 11 NULs, random bytes one in
+// eight a control).
+constexpr int64_t kMaxNuls = 8;
+constexpr int64_t kMaxStrayControls = 32;
+
+// The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,
+// SUB and ESC.
+bool IsTextControl(char16_t unit) {
+  switch (unit) {
+    case 0x07:
+    case 0x08:
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x1A:
+    case 0x1B:
+      return true;
+    default:
+      return false;
+  }
+}
 
 struct Mark {
   std::string_view bytes;
@@ -194,21 +224,47 @@ size_t WithoutCutSequence(std::string_view head) {
   return head.size();
 }
 
-std::string DetectedByIcu(std::string_view head, TextSyntax syntax) {
+// ICU's guess at the encoding of `head`: the name of its best match, and whether to take it. Mostly
+// UTF-8 with a stray byte stays UTF-8 when ICU ranks that first, rather than turn every other
+// letter into two.
+struct Guess {
+  std::string encoding;
+  bool confident = false;
+};
+
+// The 8-bit encodings of scripts other than Latin that ICU's detector names (lowered).
+bool IsNonLatinSingleByte(std::string_view encoding) {
+  static constexpr std::string_view kEncodings[] = {
+      "koi8-r",     "windows-1251", "iso-8859-5",   "iso-8859-7", "windows-1253",
+      "iso-8859-8", "iso-8859-8-i", "windows-1255", "iso-8859-6", "windows-1256",
+  };
+  return std::find(std::begin(kEncodings), std::end(kEncodings), encoding) != std::end(kEncodings);
+}
+
+Guess GuessedByIcu(std::string_view head, TextSyntax syntax) {
   UErrorCode status = U_ZERO_ERROR;
   UCharsetDetector* detector = ucsdet_open(&status);
   if (U_FAILURE(status)) return {};
   ucsdet_enableInputFilter(detector, syntax == TextSyntax::kHtml);
   ucsdet_setText(detector, head.data(), static_cast<int32_t>(head.size()), &status);
   const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector, &status) : nullptr;
-  std::string encoding;
-  if (match != nullptr && U_SUCCESS(status) &&
-      ucsdet_getConfidence(match, &status) >= kMinDetectorConfidence) {
+  Guess guess;
+  if (match != nullptr && U_SUCCESS(status)) {
+    const int32_t confidence = ucsdet_getConfidence(match, &status);
     const char* name = ucsdet_getName(match, &status);
-    if (U_SUCCESS(status) && name != nullptr) encoding = EncodingOfLabel(name);
+    if (U_SUCCESS(status) && name != nullptr) {
+      // The widening of labels is for declarations: a guess of UTF-16 means UTF-16.
+      const std::string_view raw(name);
+      std::string encoding = raw.starts_with("UTF-") ? std::string(raw) : EncodingOfLabel(raw);
+      const bool confident =
+          confidence >= kMinDetectorConfidence ||
+          (confidence > kMinNonLatinConfidence && IsNonLatinSingleByte(encoding)) ||
+          (confidence > 0 && raw == kUtf8);
+      guess = {std::move(encoding), confident};
+    }
   }
   ucsdet_close(detector);
-  return encoding;
+  return guess;
 }
 
 // Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
@@ -280,10 +336,26 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   if (lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
     return {std::string(kUtf8), 0};
   }
-  if (std::string detected = DetectedByIcu(head, syntax); !detected.empty()) {
-    return {std::move(detected), 0};
+  Guess guess = GuessedByIcu(head, syntax);
+  if (guess.confident) return {std::move(guess.encoding), 0};
+  return {std::string(kFallback), 0};
+}
+
+bool HoldsNoText(std::string_view head, const Encoding& encoding) {
+  std::u16string text;
+  TextDecoder(encoding.name)
+      .Decode(head.substr(std::min(encoding.mark_size, head.size())), false, text);
+  int64_t nuls = 0;
+  int64_t controls = 0;
+  for (char16_t unit : text) {
+    if (unit >= 0x20) continue;
+    if (unit == 0) {
+      if (++nuls > kMaxNuls) return true;
+    } else if (!IsTextControl(unit) && ++controls > kMaxStrayControls) {
+      return true;
+    }
   }
-  return {std::string(kUtf8), 0};
+  return false;
 }
 
 void TextDecoder::Close::operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -317,9 +389,8 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
   out.resize(written);
 }
 
-std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax) {
-  const Encoding encoding = DetectEncoding(bytes, syntax, true);
-  const std::string_view text = bytes.substr(encoding.mark_size);
+std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding) {
+  const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
   if (encoding.IsUtf8()) {
     if (auto converted = lexconv::UtfConv<char16_t>(text)) return *std::move(converted);
   }
@@ -328,11 +399,18 @@ std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax) {
   return out;
 }
 
-std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax) {
-  const Encoding encoding = DetectEncoding(bytes, syntax, true);
-  const std::string_view text = bytes.substr(encoding.mark_size);
+std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax) {
+  return DecodeToUtf16(bytes, DetectEncoding(bytes, syntax, true));
+}
+
+std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
+  const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
   if (encoding.IsUtf8() && lexconv::IsValidUtf8(text)) return std::string(text);
-  return lexconv::ToU8String(DecodeToUtf16(bytes, syntax));
+  return lexconv::ToU8String(DecodeToUtf16(bytes, encoding));
+}
+
+std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax) {
+  return DecodeToUtf8(bytes, DetectEncoding(bytes, syntax, true));
 }
 
 }  // namespace brevane::docs::charset

@@ -4,11 +4,13 @@
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
 //   3. UTF-8, when the bytes are well-formed UTF-8;
-//   4. the guess of ICU's charset detector, when it is confident enough;
-//   5. UTF-8 otherwise.
+//   4. the guess of ICU's charset detector, when it is confident enough (less so for the 8-bit
+//      encodings of Cyrillic, Greek, Hebrew and Arabic, for which the fallback is sure to be
+//      wrong);
+//   5. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
-// text is kept, so no line is ever dropped.
+// text is kept, so no line is ever dropped. HoldsNoText tells bytes that no encoding reads as text.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +40,12 @@ inline constexpr size_t kSniffSize = 64 * 1024;
 // whole text; otherwise a UTF-8 sequence cut at its end does not count against UTF-8.
 Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 
+// Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`,
+// holds what no text does: more than 8 NULs, or more than 32 control characters other than tab,
+// the line and page ends, bell, backspace, SUB and ESC. Random bytes and pictures do; texts of
+// every encoding do not.
+bool HoldsNoText(std::string_view head, const Encoding& encoding);
+
 // The encoding that an HTML page declares in a meta element of its first 1,024 bytes, as a name
 // that ICU opens; empty when it declares none that is known. A declared UTF-16 reads as UTF-8,
 // since the declaration itself was read as ASCII, and the labels that browsers read as a wider
@@ -65,9 +73,12 @@ class TextDecoder {
   std::unique_ptr<UConverter, Close> converter_;
 };
 
-// The whole of `bytes` in the encoding that DetectEncoding finds, without the mark.
+// The whole of `bytes` in the encoding that DetectEncoding finds, or in `encoding`, without the
+// mark.
 std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax);
+std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding);
 // The same as UTF-8. Well-formed UTF-8 comes back as it is, but for the mark.
 std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax);
+std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding);
 
 }  // namespace brevane::docs::charset

@@ -10,6 +10,8 @@
 namespace brevane::docs::charset {
 namespace {
 
+using std::string_literals::operator""s;
+
 // Each text as Python's codecs encode it.
 constexpr std::string_view kWindows1252 =
     "Caf\xE9 cr\xE8me, na\xEFve \x93quoted\x94 text \x96 price \x80"
@@ -80,17 +82,43 @@ TEST(TextDecoderTest, DecodesEachEncodingMarkedDeclaredOrGuessed) {
        TextSyntax::kHtml,
        u"<meta http-equiv=Content-Type content='text/html; charset=gb2312'>" +
            std::u16string(kGb18030Text)},
-      {"invalid utf-8",
+      {"invalid utf-8 that nothing places, as windows-1252",
        "a\xFF"
        "b\xE2\x82"
        "c",
-       TextSyntax::kPlain, u"a\uFFFDb\uFFFDc"},
+       TextSyntax::kPlain, u"aÿbâ‚c"},
+      {"a short windows-1252 line", "Caf\xE9 cr\xE8me", TextSyntax::kPlain, u"Café crème"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeToUtf16(c.bytes, c.syntax), c.expected) << c.name;
     EXPECT_EQ(DecodeToUtf8(c.bytes, c.syntax),
               *lexconv::UtfConv<char>(std::u16string_view(c.expected)))
         << c.name;
+  }
+}
+
+TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
+  std::string random(3000, '\0');
+  uint32_t state = 12345;
+  for (char& byte : random) {
+    state = state * 1103515245 + 12345;
+    byte = static_cast<char>(state >> 24);
+  }
+  // The first bytes of a PNG of one pixel.
+  const std::string png =
+      "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15"s;
+  std::string controls = "log line";
+  for (int i = 0; i < 20; ++i) controls += "\x01\x02";
+  std::string terminal = "a\0b"s;
+  for (int i = 0; i < 40; ++i) terminal += "\x07\x08\x1B[0m";
+  const std::string no_nul = std::string(kShiftJis) + "\x01\x02";
+  for (const std::string& bytes : {random, png, controls}) {
+    EXPECT_TRUE(HoldsNoText(bytes, DetectEncoding(bytes, TextSyntax::kPlain, true))) << bytes;
+  }
+  const std::string utf16 = "\xFF\xFE" + Utf16Bytes(u"Grüße", true);
+  for (const std::string& bytes :
+       {std::string(kWindows1252), std::string(kGb18030), utf16, no_nul, terminal}) {
+    EXPECT_FALSE(HoldsNoText(bytes, DetectEncoding(bytes, TextSyntax::kPlain, true))) << bytes;
   }
 }
 

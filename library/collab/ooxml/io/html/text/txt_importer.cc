@@ -106,7 +106,8 @@ class LineSplitter {
   bool after_cr_ = false;
 };
 
-// Reads `source` to its end through `splitter`; kTxtReadError when a read fails.
+// Reads `source` to its end through `splitter`; kTxtReadError when a read fails, kTxtNotTextError
+// before any line when its first bytes are no text.
 ErrorRef ReadLines(const nio::BufferedSource& source, LineSplitter& splitter) {
   std::string bytes(charset::kSniffSize, '\0');
   ErrorOr<int64_t> read = source.ReadFully(bytes.data(), charset::kSniffSize);
@@ -115,6 +116,7 @@ ErrorRef ReadLines(const nio::BufferedSource& source, LineSplitter& splitter) {
   bytes.resize(static_cast<size_t>(read.GetOr(0)));
   const charset::Encoding encoding =
       charset::DetectEncoding(bytes, charset::TextSyntax::kPlain, last);
+  if (charset::HoldsNoText(bytes, encoding)) return kTxtNotTextError();
   charset::TextDecoder decoder(encoding.name);
   std::u16string text;
   decoder.Decode(std::string_view(bytes).substr(std::min(encoding.mark_size, bytes.size())), last,

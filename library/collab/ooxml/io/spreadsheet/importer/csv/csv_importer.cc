@@ -264,7 +264,11 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
   CellSink cells;
   Tokenizer tokenizer(cells);
   {
-    const std::string text = charset::DecodeToUtf8(bytes, charset::TextSyntax::kPlain);
+    const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
+    const charset::Encoding encoding =
+        charset::DetectEncoding(head, charset::TextSyntax::kPlain, head.size() == bytes.size());
+    if (charset::HoldsNoText(head, encoding)) return kCsvNotTextError();
+    const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
     RETURN_IF_ERROR(tokenizer.Feed(text));
   }

@@ -12,6 +12,8 @@ namespace brevane::docs::ooxml::importer::csv {
 
 inline constexpr ErrorConst kCsvFileNotExistError{32001, "Csv File Not Exist."};
 inline constexpr ErrorConst kCsvFileOpenError{32002, ""};
+// The file holds bytes that no text encoding reads: a picture or other binary data.
+inline constexpr ErrorConst kCsvNotTextError{32003, "Csv File Not Text."};
 // The file is larger than the budget of its bytes.
 inline constexpr ErrorConst kCsvFileSizeError{14038, "csv file size limited"};
 
