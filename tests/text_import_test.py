@@ -10,6 +10,8 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 import docx
 import program
@@ -353,6 +355,16 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response)
                 self.assertLessEqual(len(paragraphs), 1)
                 self.assertEqual("".join(paragraphs), "")
+
+    def test_an_html_picture_keeps_its_alternative_text(self):
+        source = self.folder / "alt.html"
+        source.write_text('<p><img src="https://example.org/a.png" alt="A red &amp; round square" '
+                          'width="20" height="10"></p>', encoding="utf-8")
+        with zipfile.ZipFile(self.export(source)) as package:
+            document = ElementTree.fromstring(package.read("word/document.xml"))
+        descriptions = [element.get("descr") for element in document.iter()
+                        if element.tag.endswith("}docPr") or element.tag.endswith("}cNvPr")]
+        self.assertEqual(descriptions, ["A red & round square"] * 2)
 
     def test_bytes_that_no_encoding_reads_are_refused(self):
         noise = random.Random(59).randbytes(3000)

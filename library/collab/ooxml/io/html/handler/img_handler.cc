@@ -93,6 +93,11 @@ ErrorRef ImgHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& c
   model::CTNonVisualDrawingProps* properties = pic->mutable_nv_pic_pr()->mutable_c_nv_pr();
   properties->mutable_id()->set_value(std::to_string(GetNvPicId()));
   properties->mutable_name()->set_value(name);
+  // The alternative text is the picture's description, for readers that cannot see it.
+  if (const std::string alt = GetNodeAttribute(node, "alt"); !alt.empty()) {
+    picture->mutable_doc_pr()->mutable_descr()->set_value(alt);
+    properties->mutable_descr()->set_value(alt);
+  }
   return {};
 }
 
