@@ -616,6 +616,26 @@ TEST(Appliers, KeepCustomViewsOfAWorksheet) {
   EXPECT_EQ(sheet->custom_sheet_view_manager().active_view_id(), kGuid);
 }
 
+// A sheet that has not loaded holds no views to check a change of one against; its row and column
+// properties are checked against its counts.
+TEST(Appliers, CheckNoViewOfASheetNotLoaded) {
+  Workbook workbook;
+  workbook.mutable_sheet_manager().InsertWorksheet(0, "sheet1", u"Data", 10, 5);
+  const std::string guid = std::string(R"(guid { value: ")") + kGuid + R"(" })";
+  RunSteps(workbook,
+           std::initializer_list<Step>{
+               {View("add", Record()), "[12002]mutation arguments invalid."},
+               {View("update", guid + Rows(0, 0, 5)), "[12002]mutation arguments invalid."},
+               {View("remove", guid), "[12002]mutation arguments invalid."},
+           });
+  EXPECT_TRUE(CheckMutation(workbook, *Read(R"(type: Type_set_dimension_properties
+                   set_dimension_properties { sheet_id { value: "sheet1" }
+                   dimensions { type: STDimensionType_row range { start_index: 9 end_index: 9 }
+                                row { ht { value: 9 } } } })"),
+                            nullptr)
+                  .ok());
+}
+
 std::string AddStock(const std::string& code, const std::string& ranges) {
   return R"(type: Type_add_external_data_source_for_cell add_external_data_source_for_cell {
       data_source { type: STExternalDataType_stock stock_source { stock_code: ")" +

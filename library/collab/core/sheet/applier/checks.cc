@@ -144,18 +144,18 @@ ErrorRef CheckRowColInSheet(int64_t row, int64_t col, const Sheet& sheet) {
 
 ErrorRef CheckDimensionInfos(
     const google::protobuf::RepeatedPtrField<mutation::pb::DimensionInfo>& infos,
-    const Worksheet& worksheet) {
+    const Sheet& sheet) {
   for (const mutation::pb::DimensionInfo& info : infos) {
     const int64_t end = info.range().end_index();
     switch (info.type()) {
       case model::STDimensionType_row:
-        if (end >= worksheet.row_count()) {
+        if (end >= sheet.row_count()) {
           return MakeDetailedError(SheetError::SHEET_ERROR_MUT_OUT_OF_RANGE,
                                    ErrorDetail::kIndexOutOfSheet, "end index exceeds row count");
         }
         break;
       case model::STDimensionType_col:
-        if (end >= worksheet.col_count()) {
+        if (end >= sheet.col_count()) {
           return MakeDetailedError(SheetError::SHEET_ERROR_MUT_OUT_OF_RANGE,
                                    ErrorDetail::kIndexOutOfSheet, "end index exceeds col count");
         }
@@ -167,17 +167,17 @@ ErrorRef CheckDimensionInfos(
   return nullptr;
 }
 
-GridRange ConvertDimensionInfoToGridRange(const Worksheet& worksheet,
+GridRange ConvertDimensionInfoToGridRange(const Sheet& sheet,
                                           const mutation::pb::DimensionInfo& info) {
   const int64_t start = info.range().start_index();
   const int64_t end = info.range().end_index();
   switch (info.type()) {
     case model::STDimensionType_row:
-      return GridRange(worksheet.id(), {start, 0}, {end, worksheet.col_count() - 1});
+      return GridRange(sheet.id(), {start, 0}, {end, sheet.col_count() - 1});
     case model::STDimensionType_col:
-      return GridRange(worksheet.id(), {0, start}, {worksheet.row_count() - 1, end});
+      return GridRange(sheet.id(), {0, start}, {sheet.row_count() - 1, end});
     default:
-      return GridRange(worksheet.id(), Location{-1, -1}, Location{-1, -1});
+      return GridRange(sheet.id(), Location{-1, -1}, Location{-1, -1});
   }
 }
 

@@ -88,10 +88,10 @@ ErrorRef CheckRowColInSheet(int64_t row, int64_t col, const Sheet& sheet);
 // plain text "invalid dimension type".
 ErrorRef CheckDimensionInfos(
     const google::protobuf::RepeatedPtrField<mutation::pb::DimensionInfo>& infos,
-    const Worksheet& worksheet);
+    const Sheet& sheet);
 
 // The run's rows or columns across the whole sheet; an invalid range for another type.
-GridRange ConvertDimensionInfoToGridRange(const Worksheet& worksheet,
+GridRange ConvertDimensionInfoToGridRange(const Sheet& sheet,
                                           const mutation::pb::DimensionInfo& info);
 
 // The ids of every worksheet, loaded or not, in workbook order.

@@ -87,14 +87,14 @@ ErrorRef CheckSetDimensionProperties(const Workbook& workbook, const Mutation& m
                                      const SheetPermission* permission) {
   const auto& change = AsSheetMutation<SetDimensionPropertiesMutation>(mutation);
   const std::string sheet_id = change.sheet_id();
-  const auto& worksheet =
-      static_cast<const Worksheet&>(*workbook.sheet_manager().GetSheetById(sheet_id));
-  RETURN_IF_ERROR(CheckDimensionInfos(change.dimensions(), worksheet));
+  // The counts are known before the sheet has loaded.
+  const Sheet& sheet = *workbook.sheet_manager().GetSheetById(sheet_id);
+  RETURN_IF_ERROR(CheckDimensionInfos(change.dimensions(), sheet));
   if (permission == nullptr) return nullptr;
   return CheckRangeEditPermission(sheet_id, *permission, [&] {
     std::vector<GridRange> ranges;
     for (const DimensionInfo& info : change.dimensions()) {
-      GridRange range = ConvertDimensionInfoToGridRange(worksheet, info);
+      GridRange range = ConvertDimensionInfoToGridRange(sheet, info);
       // Collapsing a band folds its lines into the last one, which itself stays.
       const bool collapses = info.has_col() ? info.col().has_collapsed()
                                             : info.has_row() && info.row().has_collapsed();

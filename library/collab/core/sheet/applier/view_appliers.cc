@@ -18,9 +18,11 @@
 namespace brevane::docs::core::sheet {
 namespace {
 
-// The template has found the sheet a worksheet.
-const Worksheet& WorksheetOf(const Workbook& workbook, const std::string& sheet_id) {
-  return static_cast<const Worksheet&>(*workbook.sheet_manager().GetSheetById(sheet_id));
+// The template has found the sheet a worksheet; null while it has not loaded, when it holds no
+// views to check against.
+const Worksheet* WorksheetOf(const Workbook& workbook, const std::string& sheet_id) {
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(sheet_id);
+  return sheet->HasLoaded() ? static_cast<const Worksheet*>(sheet.get()) : nullptr;
 }
 
 // Runs of rows or columns of the view, later ones over earlier ones; runs of another type are
@@ -57,28 +59,31 @@ ErrorRef CheckViewDimensions(const Worksheet& worksheet, const T& change,
 ErrorRef CheckAddView(const Workbook& workbook, const Mutation& mutation,
                       const SheetPermission* permission) {
   const auto& change = AsSheetMutation<AddCustomSheetViewMutation>(mutation);
-  const Worksheet& worksheet = WorksheetOf(workbook, change.sheet_id());
-  if (worksheet.custom_sheet_view_manager().Get(change.view()->guid().value()) != nullptr) {
+  const Worksheet* worksheet = WorksheetOf(workbook, change.sheet_id());
+  if (worksheet == nullptr) return MutInvalidArgumentError();
+  if (worksheet->custom_sheet_view_manager().Get(change.view()->guid().value()) != nullptr) {
     return MutRepeatSheetViewGuidError();
   }
-  return CheckViewDimensions(worksheet, change, permission);
+  return CheckViewDimensions(*worksheet, change, permission);
 }
 
 ErrorRef CheckUpdateView(const Workbook& workbook, const Mutation& mutation,
                          const SheetPermission* permission) {
   const auto& change = AsSheetMutation<UpdateCustomSheetViewMutation>(mutation);
-  const Worksheet& worksheet = WorksheetOf(workbook, change.sheet_id());
-  if (worksheet.custom_sheet_view_manager().Get(change.guid()) == nullptr) {
+  const Worksheet* worksheet = WorksheetOf(workbook, change.sheet_id());
+  if (worksheet == nullptr) return MutInvalidArgumentError();
+  if (worksheet->custom_sheet_view_manager().Get(change.guid()) == nullptr) {
     return MutSheetViewNotFoundError();
   }
-  return CheckViewDimensions(worksheet, change, permission);
+  return CheckViewDimensions(*worksheet, change, permission);
 }
 
 ErrorRef CheckRemoveView(const Workbook& workbook, const Mutation& mutation,
                          const SheetPermission* permission) {
   const auto& change = AsSheetMutation<RemoveCustomSheetViewMutation>(mutation);
-  if (WorksheetOf(workbook, change.sheet_id()).custom_sheet_view_manager().Get(change.guid()) ==
-      nullptr) {
+  const Worksheet* worksheet = WorksheetOf(workbook, change.sheet_id());
+  if (worksheet == nullptr) return MutInvalidArgumentError();
+  if (worksheet->custom_sheet_view_manager().Get(change.guid()) == nullptr) {
     return MutSheetViewNotFoundError();
   }
   return permission == nullptr ? nullptr : CheckSheetEditPermission(change.sheet_id(), *permission);
