@@ -48,7 +48,9 @@ std::vector<std::string> GetDrawingUrl(const std::shared_ptr<model::CTBlipFillPr
 
 void ModifyDrawingImagesProperty(core::slide::Presentation& presentation,
                                  const PictureLookup& lookup) {
-  for (const std::shared_ptr<core::slide::Page>& page : *presentation.page_manager()->pages()) {
+  // `pages()` hands out a list of its own: hold it while the loop runs.
+  const auto pages = presentation.page_manager()->pages();
+  for (const std::shared_ptr<core::slide::Page>& page : *pages) {
     std::vector<std::pair<std::string, std::shared_ptr<core::slide::Picture>>> pictures;
     for (const auto& [id, shape] : page->shape_map()) {
       if (shape != nullptr && shape->type() == core::slide::Picture::kType) {
