@@ -1,6 +1,7 @@
 """A workbook into the model and back out, through the real program, judged by openpyxl."""
 
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -234,6 +235,36 @@ class SheetRoundTripTest(unittest.TestCase):
                 self.assertEqual(date[1:], ["datetime.datetime(2024, 3, 1, 0, 0)", look.pop(2)[2],
                                             "yyyy-mm-dd"])
                 self.assertEqual(found, look)
+
+    def test_the_normal_style_is_written_for_every_reader(self):
+        source = self.folder / "normal.xlsx"
+        write_package(source, '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
+                      '<c r="A1" t="inlineStr"><is><t>Unformatted words</t></is></c>')
+        package = program.sheet_round_trip(source, self.folder)
+        with zipfile.ZipFile(package) as archive:
+            styles = ElementTree.fromstring(archive.read("xl/styles.xml"))
+        main = f"{{{MAIN}}}"
+        self.assertEqual([style.attrib for style in styles.iter(f"{main}cellStyle")],
+                         [{"name": "Normal", "xfId": "0", "builtinId": "0"}])
+        warned = python("import openpyxl, sys, warnings\nwarnings.simplefilter('always')\n"
+                        "with warnings.catch_warnings(record=True) as w:\n"
+                        "    openpyxl.load_workbook(sys.argv[1])\n"
+                        "print([str(x.message) for x in w])", package)
+        self.assertEqual(warned, "[]\n")
+        if not shutil.which("soffice"):
+            return
+        # LibreOffice draws the unformatted cell in the normal style's font, as in the source.
+        boxes = []
+        for workbook in (source, package):
+            subprocess.run(["soffice", f"-env:UserInstallation=file://{self.folder}/profile",
+                            "--headless", "--convert-to", "pdf", "--outdir", workbook.parent,
+                            workbook], capture_output=True, timeout=240, check=True)
+            words = subprocess.run(["pdftotext", "-bbox", workbook.with_suffix(".pdf"), "-"],
+                                   capture_output=True, text=True, check=True).stdout
+            left, right = re.search(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"',
+                                    words).groups()
+            boxes.append(round(float(right) - float(left), 1))
+        self.assertEqual(boxes[1], boxes[0])
 
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"

@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view kEngPrefix = "[ENG]";
 constexpr std::string_view kDefaultTableStyle = "TableStyleMedium2";
 constexpr std::string_view kDefaultPivotStyle = "PivotStyleLight16";
+// The built-in cell style of unformatted cells.
+constexpr std::string_view kNormalStyleName = "Normal";
+constexpr int32_t kNormalBuiltinId = 0;
 
 // An odd run of backslashes at the end escapes nothing, which a reader refuses: the last one goes.
 // The first character is never counted. A leading "[ENG]" is no format token.
@@ -179,6 +182,15 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
     }
   }
   cell_xfs.mutable_count()->set_value(cell_xfs.xf_size());
+
+  // Readers take the first cell style format for the look of unformatted cells only where the
+  // normal style names it; without it LibreOffice draws them in its own default font.
+  model::CTCellStyles& cell_styles = *stylesheet.mutable_cell_styles();
+  model::CTCellStyle& normal = *cell_styles.add_cell_style();
+  normal.mutable_name()->set_value(std::string(kNormalStyleName));
+  normal.mutable_xf_id()->set_value(0);
+  normal.mutable_builtin_id()->set_value(kNormalBuiltinId);
+  cell_styles.mutable_count()->set_value(cell_styles.cell_style_size());
 }
 
 std::optional<int32_t> RegisterDxf(const model::CTDxf* dxf, model::CTStylesheet& stylesheet,
