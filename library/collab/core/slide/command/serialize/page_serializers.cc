@@ -57,71 +57,6 @@ model::CTExtendedGuideList Guides(const std::vector<model::CTExtendedGuide>& gui
   return list;
 }
 
-std::shared_ptr<mutation::pb::PageProperties> PageProperties(const Page& page) {
-  auto properties = std::make_shared<mutation::pb::PageProperties>();
-  properties->mutable_name()->set_value(page.name());
-  if (page.bg() != nullptr) *properties->mutable_bg() = *page.bg();
-  return properties;
-}
-
-std::shared_ptr<Mutation> PagePropertiesMutation(const Page& page) {
-  auto common = PageProperties(page);
-  switch (page.type()) {
-    case model::STPageType_slide: {
-      const auto& slide = static_cast<const Slide&>(page);
-      auto properties = std::make_shared<mutation::pb::SlideProperties>();
-      properties->mutable_layout_id()->set_value(slide.layout_id);
-      if (!slide.show) properties->mutable_show()->set_value(false);
-      if (!slide.show_master_sp) properties->mutable_show_master_sp()->set_value(false);
-      if (!slide.show_master_ph_anim) properties->mutable_show_master_ph_anim()->set_value(false);
-      if (slide.clr_map_ovr != nullptr) *properties->mutable_clr_map_ovr() = *slide.clr_map_ovr;
-      return std::make_shared<SetPagePropertiesMutation>(page.id(), page.type(), common,
-                                                         properties);
-    }
-    case model::STPageType_slideLayout: {
-      const auto& layout = static_cast<const SlideLayout&>(page);
-      auto properties = std::make_shared<mutation::pb::SlideLayoutProperties>();
-      properties->mutable_slide_master_id()->set_value(layout.slide_master_id);
-      properties->set_layout_type(static_cast<model::STSlideLayoutType>(layout.layout_type));
-      if (!layout.show_master_sp) properties->mutable_show_master_sp()->set_value(false);
-      if (!layout.show_master_ph_anim) properties->mutable_show_master_ph_anim()->set_value(false);
-      if (layout.hf != nullptr) *properties->mutable_hf() = *layout.hf;
-      if (layout.clr_map_ovr != nullptr) *properties->mutable_clr_map_ovr() = *layout.clr_map_ovr;
-      if (!layout.matching_name.empty()) {
-        properties->mutable_matching_name()->set_value(layout.matching_name);
-      }
-      *properties->mutable_slide_guide_list() = Guides(layout.slide_guide_list);
-      return std::make_shared<SetPagePropertiesMutation>(page.id(), page.type(), common,
-                                                         properties);
-    }
-    case model::STPageType_slideMaster: {
-      const auto& master = static_cast<const SlideMaster&>(page);
-      auto properties = std::make_shared<mutation::pb::SlideMasterProperties>();
-      properties->mutable_theme_id()->set_value(master.theme_id);
-      if (master.hf != nullptr) *properties->mutable_hf() = *master.hf;
-      if (master.clr_map != nullptr) *properties->mutable_clr_map() = *master.clr_map;
-      if (master.tx_styles != nullptr) *properties->mutable_tx_styles() = *master.tx_styles;
-      *properties->mutable_slide_guide_list() = Guides(master.slide_guide_list);
-      return std::make_shared<SetPagePropertiesMutation>(page.id(), page.type(), common,
-                                                         properties);
-    }
-    case model::STPageType_notes:
-      return std::make_shared<SetPagePropertiesMutation>(
-          page.id(), page.type(), common, std::make_shared<mutation::pb::NotesProperties>());
-    case model::STPageType_notesMaster: {
-      const auto& master = static_cast<const NotesMaster&>(page);
-      auto properties = std::make_shared<mutation::pb::NotesMasterProperties>();
-      if (master.hf != nullptr) *properties->mutable_hf() = *master.hf;
-      if (master.clr_map != nullptr) *properties->mutable_clr_map() = *master.clr_map;
-      if (master.notes_style != nullptr) *properties->mutable_notes_style() = *master.notes_style;
-      return std::make_shared<SetPagePropertiesMutation>(page.id(), page.type(), common,
-                                                         properties);
-    }
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 void SerializeMasterAndLayoutMutation(const Presentation& presentation,
@@ -198,9 +133,93 @@ void SerializeAllShapesMutation(const std::shared_ptr<Page>& page,
   SerializeShapeTreeMutation(page->id(), page->shape_tree(), options, command);
 }
 
+std::shared_ptr<mutation::pb::PageProperties> SerializePageProperties(
+    const std::shared_ptr<Page>& page) {
+  auto properties = std::make_shared<mutation::pb::PageProperties>();
+  properties->mutable_name()->set_value(page->name());
+  if (page->bg() != nullptr) *properties->mutable_bg() = *page->bg();
+  return properties;
+}
+
+std::shared_ptr<mutation::pb::SlideProperties> SerializeSlideProperties(
+    const std::shared_ptr<Page>& page) {
+  if (page->type() != Slide::kType) return nullptr;
+  const auto& slide = static_cast<const Slide&>(*page);
+  auto properties = std::make_shared<mutation::pb::SlideProperties>();
+  properties->mutable_layout_id()->set_value(slide.layout_id);
+  if (!slide.show) properties->mutable_show()->set_value(false);
+  if (!slide.show_master_sp) properties->mutable_show_master_sp()->set_value(false);
+  if (!slide.show_master_ph_anim) properties->mutable_show_master_ph_anim()->set_value(false);
+  if (slide.clr_map_ovr != nullptr) *properties->mutable_clr_map_ovr() = *slide.clr_map_ovr;
+  return properties;
+}
+
+std::shared_ptr<mutation::pb::SlideLayoutProperties> SerializeSlideLayoutProperties(
+    const std::shared_ptr<Page>& page) {
+  if (page->type() != SlideLayout::kType) return nullptr;
+  const auto& layout = static_cast<const SlideLayout&>(*page);
+  auto properties = std::make_shared<mutation::pb::SlideLayoutProperties>();
+  properties->mutable_slide_master_id()->set_value(layout.slide_master_id);
+  properties->set_layout_type(static_cast<model::STSlideLayoutType>(layout.layout_type));
+  if (!layout.show_master_sp) properties->mutable_show_master_sp()->set_value(false);
+  if (!layout.show_master_ph_anim) properties->mutable_show_master_ph_anim()->set_value(false);
+  if (layout.hf != nullptr) *properties->mutable_hf() = *layout.hf;
+  if (layout.clr_map_ovr != nullptr) *properties->mutable_clr_map_ovr() = *layout.clr_map_ovr;
+  if (!layout.matching_name.empty()) {
+    properties->mutable_matching_name()->set_value(layout.matching_name);
+  }
+  *properties->mutable_slide_guide_list() = Guides(layout.slide_guide_list);
+  return properties;
+}
+
+std::shared_ptr<mutation::pb::SlideMasterProperties> SerializeSlideMasterProperties(
+    const std::shared_ptr<Page>& page) {
+  if (page->type() != SlideMaster::kType) return nullptr;
+  const auto& master = static_cast<const SlideMaster&>(*page);
+  auto properties = std::make_shared<mutation::pb::SlideMasterProperties>();
+  properties->mutable_theme_id()->set_value(master.theme_id);
+  if (master.hf != nullptr) *properties->mutable_hf() = *master.hf;
+  if (master.clr_map != nullptr) *properties->mutable_clr_map() = *master.clr_map;
+  if (master.tx_styles != nullptr) *properties->mutable_tx_styles() = *master.tx_styles;
+  *properties->mutable_slide_guide_list() = Guides(master.slide_guide_list);
+  return properties;
+}
+
+std::shared_ptr<mutation::pb::NotesMasterProperties> SerializeNotesMasterProperties(
+    const std::shared_ptr<Page>& page) {
+  if (page->type() != NotesMaster::kType) return nullptr;
+  const auto& master = static_cast<const NotesMaster&>(*page);
+  auto properties = std::make_shared<mutation::pb::NotesMasterProperties>();
+  if (master.hf != nullptr) *properties->mutable_hf() = *master.hf;
+  if (master.clr_map != nullptr) *properties->mutable_clr_map() = *master.clr_map;
+  if (master.notes_style != nullptr) *properties->mutable_notes_style() = *master.notes_style;
+  return properties;
+}
+
 void SerializeSetPagePropertiesMutation(const std::shared_ptr<Page>& page, Command& command) {
-  if (std::shared_ptr<Mutation> mutation = PagePropertiesMutation(*page)) {
-    Append(command, std::move(mutation));
+  const auto set = [&](auto kind_properties) {
+    Append(command, std::make_shared<SetPagePropertiesMutation>(page->id(), page->type(),
+                                                                SerializePageProperties(page),
+                                                                std::move(kind_properties)));
+  };
+  switch (page->type()) {
+    case Slide::kType:
+      set(SerializeSlideProperties(page));
+      break;
+    case SlideLayout::kType:
+      set(SerializeSlideLayoutProperties(page));
+      break;
+    case SlideMaster::kType:
+      set(SerializeSlideMasterProperties(page));
+      break;
+    case Notes::kType:
+      set(std::make_shared<mutation::pb::NotesProperties>());
+      break;
+    case NotesMaster::kType:
+      set(SerializeNotesMasterProperties(page));
+      break;
+    default:
+      break;
   }
 }
 

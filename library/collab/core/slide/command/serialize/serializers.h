@@ -64,6 +64,19 @@ void SerializePageMutation(const std::shared_ptr<Page>& page, const SerializeSha
 void SerializeAllShapesMutation(const std::shared_ptr<Page>& page,
                                 const SerializeShapesOptions& options, Command& command);
 void SerializeSetPagePropertiesMutation(const std::shared_ptr<Page>& page, Command& command);
+// A page's properties as a set-page-properties mutation carries them: messages copied, flags
+// written only where they differ from a new page's, no clear flag set. Each of a kind's gives null
+// for a page of another kind.
+std::shared_ptr<mutation::pb::PageProperties> SerializePageProperties(
+    const std::shared_ptr<Page>& page);
+std::shared_ptr<mutation::pb::SlideProperties> SerializeSlideProperties(
+    const std::shared_ptr<Page>& page);
+std::shared_ptr<mutation::pb::SlideLayoutProperties> SerializeSlideLayoutProperties(
+    const std::shared_ptr<Page>& page);
+std::shared_ptr<mutation::pb::SlideMasterProperties> SerializeSlideMasterProperties(
+    const std::shared_ptr<Page>& page);
+std::shared_ptr<mutation::pb::NotesMasterProperties> SerializeNotesMasterProperties(
+    const std::shared_ptr<Page>& page);
 
 // ---- Shapes ----
 

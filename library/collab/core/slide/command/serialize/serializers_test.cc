@@ -43,6 +43,38 @@ TEST(SerializersTest, ReplayingTheCommandsGivesTheSameCommands) {
   }
 }
 
+TEST(SerializersTest, PagePropertiesOfEachKindWriteOnlyWhatDiffersFromANewPage) {
+  const std::shared_ptr<Presentation> deck = BuildDeck();
+  const PageManager& pages = *deck->page_manager();
+  const std::shared_ptr<Page> slide = pages.GetPageById("s1");
+  const std::shared_ptr<Page> layout = pages.GetPageById("layout");
+  const std::shared_ptr<Page> master = pages.GetPageById("master");
+  static_cast<Slide&>(*slide).show = false;
+
+  const auto shown = SerializeSlideProperties(slide);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->layout_id().value(), "layout");
+  EXPECT_TRUE(shown->has_show());
+  EXPECT_FALSE(shown->show().value());
+  EXPECT_FALSE(shown->has_show_master_sp());
+  EXPECT_TRUE(SerializeSlideLayoutProperties(layout)->has_slide_guide_list());
+  EXPECT_EQ(SerializeSlideMasterProperties(master)->theme_id().value(), "theme");
+  EXPECT_TRUE(SerializePageProperties(slide)->has_name());
+  // A kind's properties of a page of another kind are none.
+  EXPECT_EQ(SerializeSlideProperties(layout), nullptr);
+  EXPECT_EQ(SerializeSlideLayoutProperties(master), nullptr);
+  EXPECT_EQ(SerializeSlideMasterProperties(slide), nullptr);
+  EXPECT_EQ(SerializeNotesMasterProperties(slide), nullptr);
+
+  SlideCommand command;
+  SerializeSetPagePropertiesMutation(slide, command);
+  ASSERT_EQ(command.mutations().size(), 1u);
+  const auto& set = static_cast<const SetPagePropertiesMutation&>(*command.mutations()[0]);
+  ASSERT_NE(set.slide_properties(), nullptr);
+  EXPECT_FALSE(set.slide_properties()->show().value());
+  EXPECT_EQ(set.slide_layout_properties(), nullptr);
+}
+
 TEST(SerializersTest, TheReplayedDeckHoldsTheTextBoxWhole) {
   const auto deck = Replay(Serialize(*BuildDeck()));
   const PageManager& pages = *deck->page_manager();
