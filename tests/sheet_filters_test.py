@@ -212,6 +212,29 @@ class SheetFiltersTest(unittest.TestCase):
                 answer = self.job(EXPORT, src_path=model, dst_path=package, comment_path=anchors)
                 self.assertEqual(answer["retCode"], code, answer)
 
+    def test_comments_travel_from_the_import_to_the_export_through_the_comment_files(self):
+        # As docs/program.md shows a caller: the import's Comments, grouped by anchor, are the
+        # export's Anchors. An export without them writes no comment.
+        side, model = self.folder / "comments.pb", self.folder / "model.pb"
+        answer = self.job(IMPORT, src_path=self.source, dst_path=model, out_type=BYTES,
+                          comment_path=side)
+        self.assertEqual(answer["retCode"], 0, answer)
+        threads = {}
+        for author, anchor, content, ctime in comments_of(side.read_bytes()):
+            threads.setdefault(anchor, []).append(
+                {"authorName": author, "anchor": anchor, "content": content, "ctime": ctime})
+        anchors = self.folder / "anchors.json"
+        anchors.write_text(json.dumps({"anchors": [{"anchor": anchor, "comments": comments}
+                                                   for anchor, comments in threads.items()]}))
+        expected = eval(program.judge(READ_COMMENTS, self.source))
+        for comment_path, comments in ((anchors, expected), (None, [])):
+            with self.subTest(comment_path=comment_path):
+                package = self.folder / "out.xlsx"
+                flags = {"comment_path": comment_path} if comment_path else {}
+                answer = self.job(EXPORT, src_path=model, dst_path=package, **flags)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(eval(program.judge(READ_COMMENTS, package)), comments)
+
 
 if __name__ == "__main__":
     unittest.main()
