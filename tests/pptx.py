@@ -1,5 +1,7 @@
 """Writes small presentation packages for the tests of this folder."""
 
+import pathlib
+import posixpath
 import xml.etree.ElementTree as ElementTree
 import zipfile
 from xml.sax.saxutils import escape
@@ -89,10 +91,31 @@ def svg_picture(raster, svg, shape_id=3):
     )
 
 
-def write(path, slides, media=()):
+class Slide:
+    """A slide's shape elements, the elements that follow its p:cSld (p:timing, say), and its own
+    relationships, each (id, type, target) or (id, type, target, "External")."""
+
+    def __init__(self, shapes, after="", relationships=()):
+        self.shapes, self.after, self.relationships = shapes, after, relationships
+
+
+def relationship(relationship_id, kind, target, mode=None):
+    """One relationship element; `kind` is a type under TYPE or a whole URI."""
+    uri = kind if "://" in kind else TYPE + kind
+    extra = f' TargetMode="{mode}"' if mode else ""
+    return f'<Relationship Id="{relationship_id}" Type="{uri}" Target="{target}"{extra}/>'
+
+
+def write(path, slides, media=(), presentation_extensions="", parts=(),
+          presentation_relationships=(), master=(), layout=()):
     """A package of one master and layout and one slide per entry of `slides`, each a list of
-    shape elements (text_box, picture). Each (name, bytes) of `media` is a PNG or SVG picture
-    that every slide relates as "rIdM1", "rIdM2" and so on."""
+    shape elements (text_box, picture) or a Slide. Each (name, bytes) of `media` is a PNG, SVG or
+    WAV file that every slide relates as "rIdM1", "rIdM2" and so on. `presentation_extensions`
+    is the content of the presentation's p:extLst; each (name, bytes, content type) of `parts`
+    is one more part, which the (type, target) of `presentation_relationships` may name. `master`
+    and `layout` are the shape elements of the master and the layout, which relate the media as
+    the slides do."""
+    slides = [s if isinstance(s, Slide) else Slide(s) for s in slides]
     count = len(slides)
     types = "".join(
         f'<Override PartName="/ppt/slides/slide{i}.xml" ContentType="{CONTENT}slide+xml"/>'
@@ -111,17 +134,25 @@ def write(path, slides, media=()):
         '<Override PartName="/ppt/theme/theme1.xml" ContentType="application/'
         'vnd.openxmlformats-officedocument.theme+xml"/><Default Extension="png" '
         'ContentType="image/png"/><Default Extension="svg" ContentType="image/svg+xml"/>'
-        + types + "</Types>"
+        '<Default Extension="wav" ContentType="audio/wav"/>'
+        + types
+        + "".join(f'<Override PartName="/{name}" ContentType="{kind}"/>' for name, _, kind in parts)
+        + "</Types>"
     )
     slide_list = "".join(f'<p:sldId id="{255 + i}" r:id="rId{i + 1}"/>' for i in range(1, count + 1))
     presentation = (
         f'<p:presentation {NAMESPACES}><p:sldMasterIdLst><p:sldMasterId id="2147483648" '
         f'r:id="rId1"/></p:sldMasterIdLst><p:sldIdLst>{slide_list}</p:sldIdLst>'
         '<p:sldSz cx="9144000" cy="6858000"/><p:notesSz cx="6858000" cy="9144000"/>'
-        "</p:presentation>"
+        + (f"<p:extLst>{presentation_extensions}</p:extLst>" if presentation_extensions else "")
+        + "</p:presentation>"
     )
+    pictures = "".join(
+        relationship(f"rIdM{n}", "audio" if name.endswith(".wav") else "image", f"../media/{name}")
+        for n, (name, _) in enumerate(media, 1))
     master = (
-        f'<p:sldMaster {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}</p:spTree></p:cSld>'
+        f'<p:sldMaster {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}{"".join(master)}</p:spTree>'
+        "</p:cSld>"
         '<p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" '
         'accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" '
         'folHlink="folHlink"/><p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/>'
@@ -129,7 +160,8 @@ def write(path, slides, media=()):
     )
     layout = (
         f'<p:sldLayout {NAMESPACES} type="blank"><p:cSld name="Blank"><p:spTree>{TREE_HEAD}'
-        "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>"
+        f'{"".join(layout)}</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>'
+        "</p:sldLayout>"
     )
     with zipfile.ZipFile(path, "w") as archive:
         archive.writestr("[Content_Types].xml", content_types)
@@ -140,36 +172,38 @@ def write(path, slides, media=()):
             rels(
                 ("slideMaster", "slideMasters/slideMaster1.xml"),
                 *[("slide", f"slides/slide{i}.xml") for i in range(1, count + 1)],
+                *presentation_relationships,
             ),
         )
         archive.writestr("ppt/slideMasters/slideMaster1.xml", master)
         archive.writestr(
             "ppt/slideMasters/_rels/slideMaster1.xml.rels",
-            rels(("slideLayout", "../slideLayouts/slideLayout1.xml"), ("theme", "../theme/theme1.xml")),
+            rels(("slideLayout", "../slideLayouts/slideLayout1.xml"), ("theme", "../theme/theme1.xml"))
+            .replace("</Relationships>", pictures + "</Relationships>"),
         )
         archive.writestr("ppt/slideLayouts/slideLayout1.xml", layout)
         archive.writestr(
             "ppt/slideLayouts/_rels/slideLayout1.xml.rels",
-            rels(("slideMaster", "../slideMasters/slideMaster1.xml")),
+            rels(("slideMaster", "../slideMasters/slideMaster1.xml"))
+            .replace("</Relationships>", pictures + "</Relationships>"),
         )
         archive.writestr("ppt/theme/theme1.xml", THEME)
-        for i, shapes in enumerate(slides, 1):
+        for i, slide in enumerate(slides, 1):
             archive.writestr(
                 f"ppt/slides/slide{i}.xml",
-                f'<p:sld {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}{"".join(shapes)}</p:spTree>'
-                "</p:cSld></p:sld>",
+                f'<p:sld {NAMESPACES}><p:cSld><p:spTree>{TREE_HEAD}{"".join(slide.shapes)}'
+                f"</p:spTree></p:cSld>{slide.after}</p:sld>",
             )
-            pictures = "".join(
-                f'<Relationship Id="rIdM{n}" Type="{TYPE}image" Target="../media/{name}"/>'
-                for n, (name, _) in enumerate(media, 1)
-            )
+            own = pictures + "".join(relationship(*r) for r in slide.relationships)
             archive.writestr(
                 f"ppt/slides/_rels/slide{i}.xml.rels",
                 rels(("slideLayout", "../slideLayouts/slideLayout1.xml")).replace(
-                    "</Relationships>", pictures + "</Relationships>"),
+                    "</Relationships>", own + "</Relationships>"),
             )
         for name, data in media:
             archive.writestr(f"ppt/media/{name}", data)
+        for name, data, _ in parts:
+            archive.writestr(name, data)
     return path
 
 
@@ -180,3 +214,43 @@ def paragraphs(package, part="ppt/slides/slide1.xml"):
     return [
         "".join(t.text or "" for t in p.iter(f"{{{A}}}t")) for p in root.iter(f"{{{A}}}p")
     ]
+
+
+def round_trips(source, folder):
+    """The exports of `source` by both roads, as {"model": path, "w2w": path}: imported into a
+    model file with its resources below URL patterns and exported from that, and in one step.
+    Fails unless every job answers 0."""
+    import program
+
+    folder = pathlib.Path(folder)
+    resources = {name: folder / "res" for name in ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
+    model, outputs = folder / "model.pb", {"model": folder / "model.pptx", "w2w": folder / "w2w.pptx"}
+    jobs = [
+        {"cmd_type": program.IMPORT, "out_type": program.BYTES, "src_path": source, "dst_path": model,
+         **resources},
+        {"cmd_type": program.EXPORT, "src_path": model, "dst_path": outputs["model"], **resources},
+        {"cmd_type": program.W2W, "src_path": source, "dst_path": outputs["w2w"],
+         "tmp_path": folder / "w2w"},
+    ]
+    for flags in jobs:
+        answer = program.respond({"doc_type": 4, **flags})
+        if answer["retCode"] != 0:
+            raise AssertionError(f"command {flags['cmd_type']} failed: {answer}")
+    return outputs
+
+
+def part(package, name):
+    """The root element of a part of `package`."""
+    with zipfile.ZipFile(package) as archive:
+        return ElementTree.fromstring(archive.read(name))
+
+
+def related(package, name):
+    """The relationships of the part `name`: id -> (type's last segment, target, external)."""
+    folder, file = posixpath.split(name)
+    try:
+        root = part(package, f"{folder}/_rels/{file}.rels")
+    except KeyError:
+        return {}
+    return {r.get("Id"): (r.get("Type").rsplit("/", 1)[-1], r.get("Target"),
+                          r.get("TargetMode") == "External") for r in root}

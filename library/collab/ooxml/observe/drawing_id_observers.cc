@@ -63,7 +63,13 @@ namespace {
 
 bool ExportHyperlink(const std::shared_ptr<ExportContext>& context, bool&,
                      model::CTHyperlinkDmlA& link, TreeNodePtr&) {
-  if (!HasExportTarget(*context) || link.id().value().empty()) return false;
+  if (!HasExportTarget(*context)) return false;
+  // The relationship id is required: a link that is an action alone, such as playing a medium or
+  // opening an object, has an empty one.
+  if (link.id().value().empty()) {
+    link.mutable_id();
+    return false;
+  }
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kExportHyperlink)) {
     link.mutable_id()->set_value(processor(link.id().value()));
     return false;
@@ -81,7 +87,17 @@ bool ExportHyperlink(const std::shared_ptr<ExportContext>& context, bool&,
   return false;
 }
 
-// An external target is kept as written, whatever its scheme; an internal one names its part.
+// The place that an internal target names when it is no part of the package but a place in a
+// document, such as "#_ftn1"; empty for a part.
+std::string_view PlaceOf(const Part& target) {
+  if (!target.content_type.empty()) return {};
+  const std::string_view location = target.location;
+  const size_t place = location.find('#');
+  return place == std::string_view::npos ? std::string_view() : location.substr(place);
+}
+
+// An external target is kept as written, whatever its scheme, and so is a place in a document; an
+// internal one names its part.
 bool ImportHyperlink(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr&,
                      model::CTHyperlinkDmlA& link) {
   if (!HasImportSource(*context) || link.id().value().empty()) return false;
@@ -95,6 +111,8 @@ bool ImportHyperlink(const std::shared_ptr<ImportContext>& context, bool&, TreeN
   std::string location = part.GetReferenceLocation(id);
   if ((target && target->external) || IsAddress(location)) {
     link.mutable_id()->set_value(std::move(location));
+  } else if (const std::string_view place = target ? PlaceOf(*target) : ""; !place.empty()) {
+    link.mutable_id()->set_value(std::string(place));
   } else {
     link.mutable_id()->set_value(part.PartReferenceGlobalID(id));
   }

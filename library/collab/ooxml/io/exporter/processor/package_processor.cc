@@ -30,6 +30,13 @@ bool IsReferenceAttribute(std::string_view name) {
   return name.starts_with("r:") || name == "o:relid";
 }
 
+// A DrawingML link that is an action alone, such as playing a medium or opening an object, names
+// no relationship by an empty id, which validators ask for.
+bool TakesEmptyReference(std::string_view element) {
+  const std::string_view local = element.substr(element.find(':') + 1);
+  return local == "hlinkClick" || local == "hlinkHover";
+}
+
 // Removes the reference attributes that are empty or name one of the relationships `ids`, whose
 // targets were not written: a reference to nothing breaks the part. Returns how many it removed.
 // Walks with a stack of its own, since a part may nest deeper than the call stack reaches.
@@ -42,7 +49,8 @@ size_t DropDanglingReferences(TreeNode& root, const StringSet& ids) {
     pending.pop_back();
     names.clear();
     for (const auto [name, value] : node.attributes) {
-      if (IsReferenceAttribute(name) && (value.empty() || ids.contains(value))) {
+      if (IsReferenceAttribute(name) &&
+          (value.empty() ? !TakesEmptyReference(node.name) : ids.contains(value))) {
         names.emplace_back(name);
       }
     }

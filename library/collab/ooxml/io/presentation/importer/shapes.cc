@@ -173,9 +173,12 @@ void CopyPictureLocking(const model::CTPictureLocking& locks, pb::ShapeDelta& de
 // An OLE object or 3D model as the picture of its saved fallback, with the kind's shape type; the
 // fallback's picture element is found under `fallback` by the name `element` and read into the
 // picture with `read`. `add_kind` puts the object's own data into the delta. Without a usable
-// picture the object becomes an empty plain shape.
+// picture the object becomes an empty plain shape. The picture takes the frame's place and its
+// name, description and actions: the picture that stands in for an object often has neither (an
+// empty name, an offset and size of 0).
 template <typename Read, typename AddKind>
-std::string PackFallbackPicture(Walk& walk, const std::string& id, const TreeNodePtr& fallback,
+std::string PackFallbackPicture(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
+                                const std::string& id, const TreeNodePtr& fallback,
                                 std::string_view element, pb::ShapeType type, Read read,
                                 AddKind add_kind) {
   const TreeNodePtr* found = fallback ? FindChild(*fallback, kPresentationNs, element) : nullptr;
@@ -186,6 +189,11 @@ std::string PackFallbackPicture(Walk& walk, const std::string& id, const TreeNod
         AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
     return id;
   }
+  if (frame.has_xfrm()) *picture->mutable_sp_pr()->mutable_xfrm() = frame.xfrm();
+  if (frame.nv_graphic_frame_pr().has_c_nv_pr()) {
+    picture->mutable_nv_pic_pr()->mutable_c_nv_pr()->MergeFrom(
+        frame.nv_graphic_frame_pr().c_nv_pr());
+  }
   PackMutationResult result =
       PackPicToMutations(*walk.context, walk.page_id, *picture, walk.used, id);
   result.add_shape.set_shape_type(type);
@@ -194,13 +202,13 @@ std::string PackFallbackPicture(Walk& walk, const std::string& id, const TreeNod
   return id;
 }
 
-std::string PackOleToMutations(Walk& walk, const std::string& id,
-                               const model::CTOleObjectPml& object) {
+std::string PackOleToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
+                               const std::string& id, const model::CTOleObjectPml& object) {
   const TreeNodePtr fallback =
       GetPresentationCache(walk.context)->FindMcFallback(object.ole_obj_id().value());
   auto saved = std::make_shared<model::CTOleObjectPml>();
   return PackFallbackPicture(
-      walk, id, fallback, "oleObj", pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
+      walk, frame, id, fallback, "oleObj", pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
       [&](const TreeNodePtr& node) -> std::optional<model::CTPicturePml> {
         (void)rio::Import(node, *saved, walk.import_context);
         if (!saved->has_pic()) return std::nullopt;
@@ -209,10 +217,10 @@ std::string PackOleToMutations(Walk& walk, const std::string& id,
       [&](pb::ShapeDelta& delta) { *delta.mutable_ole_object()->mutable_object() = *saved; });
 }
 
-std::string PackModel3dToMutations(Walk& walk, const std::string& id,
-                                   const model::CTModel3D& model) {
+std::string PackModel3dToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
+                                   const std::string& id, const model::CTModel3D& model) {
   return PackFallbackPicture(
-      walk, id, GetPresentationCache(walk.context)->FindMcFallback(id), "pic",
+      walk, frame, id, GetPresentationCache(walk.context)->FindMcFallback(id), "pic",
       pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL,
       [&](const TreeNodePtr& node) -> std::optional<model::CTPicturePml> {
         model::CTPicturePml picture;
@@ -284,8 +292,8 @@ std::string PackGraphicalFrameToMutations(Walk& walk,
   if (data.has_rel_ids()) return PackSmartArtToMutations(walk, frame);
   const model::CTGraphicalObjectFrameNonVisualPml& non_visual = frame.nv_graphic_frame_pr();
   const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
-  if (data.has_ole_obj()) return PackOleToMutations(walk, id, data.ole_obj());
-  if (data.has_model3d()) return PackModel3dToMutations(walk, id, data.model3d());
+  if (data.has_ole_obj()) return PackOleToMutations(walk, frame, id, data.ole_obj());
+  if (data.has_model3d()) return PackModel3dToMutations(walk, frame, id, data.model3d());
 
   pb::AddShapeMutationData add_shape = AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE);
   pb::SetShapePropertiesMutationData properties = PropertiesOf(walk.page_id, id);
@@ -500,20 +508,44 @@ std::string AddGroupShapeFromSmartArt(
 
 // A SmartArt as the group of the shapes of its drawing, carrying its five parts. Without its
 // colours, layout or style part it is still the group of its drawn shapes, a plain one.
+// The drawing that the data model of a diagram names, in whichever of its extensions; null for
+// none.
+std::shared_ptr<const model::CTDrawingMsDsp> DiagramDrawing(const Walk& walk,
+                                                            const PresentationCache& cache,
+                                                            const model::CTDataModel& data) {
+  for (const model::CTOfficeArtExtension& extension : data.ext_lst().ext()) {
+    for (const model::CTDataModelExtBlock& block : extension.data_model_ext()) {
+      if (auto drawing = cache.FindReferencedPart<model::CTDrawingMsDsp>(
+              walk.context->PartReferenceGlobalID(block.rel_id().value()))) {
+        return drawing;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// A diagram without its drawn shapes keeps the frame's place and size, as an empty shape.
+std::string PackEmptyFrame(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
+  const std::string id =
+      ShapeIdOf(*walk.context, frame.nv_graphic_frame_pr().c_nv_pr().id().value(), walk.used);
+  walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
+      AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
+  if (frame.has_xfrm()) {
+    walk.mutations.push_back(TransformOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE, frame.xfrm()));
+  }
+  return id;
+}
+
 std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
   kLog.D("PackSmartArtToMutations");
   const model::CTRelIds& ids = frame.graphic().graphic_data().rel_ids();
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
   const auto data = cache->FindReferencedPart<model::CTDataModel>(ids.dm().value());
-  if (data == nullptr) return {};
-  const model::CTOfficeArtExtensionList& extensions = data->ext_lst();
-  if (extensions.ext().empty() || extensions.ext(0).data_model_ext().empty()) {
+  const auto drawing = data != nullptr ? DiagramDrawing(walk, *cache, *data) : nullptr;
+  if (drawing == nullptr) {
     kLog.I("PackSmartArtToMutations but no drawing data");
-    return {};
+    return PackEmptyFrame(walk, frame);
   }
-  const auto drawing = cache->FindReferencedPart<model::CTDrawingMsDsp>(
-      walk.context->PartReferenceGlobalID(extensions.ext(0).data_model_ext(0).rel_id().value()));
-  if (drawing == nullptr) return {};
   const auto layout = cache->FindReferencedPart<model::CTDiagramDefinition>(ids.lo().value());
   const auto colors = cache->FindReferencedPart<model::CTColorTransform>(ids.cs().value());
   const auto style = cache->FindReferencedPart<model::CTStyleDefinition>(ids.qs().value());
@@ -544,7 +576,8 @@ std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFr
     *parts->mutable_style_def() = *style;
     *parts->mutable_drawing() = *drawing;
   }
-  return AddGroupShapeFromSmartArt(walk, group, parts);
+  std::string id = AddGroupShapeFromSmartArt(walk, group, parts);
+  return id.empty() ? PackEmptyFrame(walk, frame) : id;
 }
 
 std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {

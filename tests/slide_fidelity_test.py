@@ -1,0 +1,236 @@
+"""What a presentation keeps through both roads of the program: each case is a small package of
+the kind that real decks hold, sent through the model and in one step, and judged by its XML."""
+
+import pathlib
+import posixpath
+import shutil
+import tempfile
+import unittest
+import zipfile
+
+import pptx
+
+A, P, R = (f"{{{ns}}}" for ns in (pptx.A, pptx.P, pptx.R))
+WAV = b"RIFF\x24\x00\x00\x00WAVEfmt "
+
+
+def effect(node, shape, node_type, preset="10", sound=""):
+    """An entrance effect of `node_type` on `shape` whose cTn ids start at `node`."""
+    return (
+        f'<p:par><p:cTn id="{node}" presetID="{preset}" presetClass="entr" presetSubtype="0" '
+        f'fill="hold" nodeType="{node_type}"><p:stCondLst><p:cond delay="0"/></p:stCondLst>'
+        f'<p:childTnLst><p:set><p:cBhvr><p:cTn id="{node + 1}" dur="1" fill="hold"><p:stCondLst>'
+        f'<p:cond delay="0"/></p:stCondLst></p:cTn><p:tgtEl><p:spTgt spid="{shape}"/></p:tgtEl>'
+        "<p:attrNameLst><p:attrName>style.visibility</p:attrName></p:attrNameLst></p:cBhvr>"
+        f'<p:to><p:strVal val="visible"/></p:to></p:set></p:childTnLst>{sound}</p:cTn></p:par>'
+    )
+
+
+def group(node, delay, children, node_type="", conditions=""):
+    kind = f' nodeType="{node_type}"' if node_type else ""
+    return (f'<p:par><p:cTn id="{node}" fill="hold"{kind}><p:stCondLst><p:cond delay="{delay}"/>'
+            f"{conditions}</p:stCondLst><p:childTnLst>{children}</p:childTnLst></p:cTn></p:par>")
+
+
+SOUND = (
+    '<p:subTnLst><p:audio><p:cMediaNode vol="80000"><p:cTn id="9" display="0"><p:stCondLst>'
+    '<p:cond delay="0"/></p:stCondLst></p:cTn><p:tgtEl><p:sndTgt r:embed="rIdM1" '
+    'name="applause.wav" builtIn="1"/></p:tgtEl></p:cMediaNode></p:audio></p:subTnLst>'
+)
+SLIDE_TARGET = "<p:tgtEl><p:sldTgt/></p:tgtEl>"
+ON_CLICK_3 = '<p:cond evt="onClick" delay="0"><p:tgtEl><p:spTgt spid="3"/></p:tgtEl></p:cond>'
+
+# A main sequence that starts with the slide (its first click group waits for the sequence's
+# beginning) with a sound, a second click group, and an interactive sequence that a click on shape
+# 3 starts, as PowerPoint writes them.
+TIMING = (
+    '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" nodeType="tmRoot">'
+    '<p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" dur="indefinite" '
+    'nodeType="mainSeq"><p:childTnLst>'
+    + group(3, "indefinite", group(4, "0", effect(5, 2, "withEffect", sound=SOUND)),
+            conditions='<p:cond evt="onBegin" delay="0"><p:tn val="2"/></p:cond>')
+    + group(10, "indefinite", group(11, "0", effect(12, 3, "clickEffect")))
+    + f'</p:childTnLst></p:cTn><p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}'
+    f'</p:cond></p:prevCondLst><p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}'
+    "</p:cond></p:nextCondLst></p:seq>"
+    '<p:seq concurrent="1" nextAc="seek"><p:cTn id="14" restart="whenNotActive" fill="hold" '
+    f'evtFilter="cancelBubble" nodeType="interactiveSeq"><p:stCondLst>{ON_CLICK_3}</p:stCondLst>'
+    '<p:endSync evt="end" delay="0"><p:rtn val="all"/></p:endSync><p:childTnLst>'
+    + group(15, "indefinite", group(16, "0", effect(17, 2, "clickEffect", preset="1")))
+    + f"</p:childTnLst></p:cTn><p:nextCondLst>{ON_CLICK_3}</p:nextCondLst></p:seq>"
+    "</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>"
+)
+
+
+MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+PNG = b"\x89PNG\r\n\x1a\na picture"
+OLE_PART = ("ppt/embeddings/oleObject1.bin", b"\xd0\xcf\x11\xe0 an OLE payload",
+            "application/vnd.openxmlformats-officedocument.oleObject")
+# An embedded object as PowerPoint writes it: the frame holds its place and its click action, the
+# picture that older readers show holds neither.
+OLE_FRAME = (
+    '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="Object 3" descr="A sheet">'
+    '<a:hlinkClick r:id="" action="ppaction://ole?verb=0"/></p:cNvPr><p:cNvGraphicFramePr>'
+    '<a:graphicFrameLocks noChangeAspect="1"/></p:cNvGraphicFramePr><p:nvPr/></p:nvGraphicFramePr>'
+    '<p:xfrm rot="5400000" flipH="1"><a:off x="1000000" y="2000000"/><a:ext cx="3000000" '
+    'cy="1500000"/></p:xfrm><a:graphic><a:graphicData '
+    'uri="http://schemas.openxmlformats.org/presentationml/2006/ole">'
+    f'<mc:AlternateContent xmlns:mc="{MC}"><mc:Choice xmlns:v="urn:schemas-microsoft-com:vml" '
+    'Requires="v"><p:oleObj spid="_x0000_s1026" name="Worksheet" r:id="rIdO1" imgW="914400" '
+    'imgH="457200" progId="Excel.Sheet.12"><p:embed/></p:oleObj></mc:Choice><mc:Fallback>'
+    '<p:oleObj name="Worksheet" r:id="rIdO1" imgW="914400" imgH="457200" progId="Excel.Sheet.12">'
+    '<p:embed/><p:pic><p:nvPicPr><p:cNvPr id="0" name=""/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>'
+    '<p:blipFill><a:blip r:embed="rIdM1"/><a:stretch><a:fillRect/></a:stretch></p:blipFill>'
+    '<p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></a:xfrm><a:prstGeom prst="rect">'
+    "<a:avLst/></a:prstGeom></p:spPr></p:pic></p:oleObj></mc:Fallback></mc:AlternateContent>"
+    "</a:graphicData></a:graphic></p:graphicFrame>"
+)
+C = "http://schemas.openxmlformats.org/drawingml/2006/chart"
+# A bar chart whose axis ids Office wrote negative, with the workbook of its data embedded.
+CHART = (
+    f'<c:chartSpace xmlns:c="{C}" xmlns:a="{pptx.A}" xmlns:r="{pptx.R}"><c:chart><c:plotArea>'
+    '<c:barChart><c:barDir val="col"/><c:grouping val="clustered"/><c:ser><c:idx val="0"/>'
+    '<c:order val="0"/><c:val><c:numRef><c:f>Sheet1!$B$2:$B$3</c:f><c:numCache><c:ptCount val="2"/>'
+    '<c:pt idx="0"><c:v>1</c:v></c:pt><c:pt idx="1"><c:v>2</c:v></c:pt></c:numCache></c:numRef>'
+    '</c:val></c:ser><c:axId val="-2024185240"/><c:axId val="1517036080"/></c:barChart>'
+    '<c:catAx><c:axId val="-2024185240"/><c:scaling><c:orientation val="minMax"/></c:scaling>'
+    '<c:delete val="0"/><c:axPos val="b"/><c:crossAx val="1517036080"/></c:catAx><c:valAx>'
+    '<c:axId val="1517036080"/><c:scaling><c:orientation val="minMax"/></c:scaling>'
+    '<c:delete val="0"/><c:axPos val="l"/><c:crossAx val="-2024185240"/></c:valAx></c:plotArea>'
+    '</c:chart><c:externalData r:id="rId1"><c:autoUpdate val="0"/></c:externalData></c:chartSpace>'
+)
+CHART_FRAME = (
+    '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="5" name="Chart 4"/><p:cNvGraphicFramePr/>'
+    '<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="0" y="0"/><a:ext cx="4000000" cy="3000000"/>'
+    '</p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart">'
+    f'<c:chart xmlns:c="{C}" r:id="rIdC1"/></a:graphicData></a:graphic></p:graphicFrame>'
+)
+# A video of the package, which a click plays.
+VIDEO = (
+    '<p:pic><p:nvPicPr><p:cNvPr id="6" name="movie.mp4"><a:hlinkClick r:id="" '
+    'action="ppaction://media"/></p:cNvPr><p:cNvPicPr><a:picLocks noChangeAspect="1"/>'
+    '</p:cNvPicPr><p:nvPr><a:videoFile r:link="rIdV1"/><p:extLst><p:ext '
+    'uri="{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}"><p14:media '
+    'xmlns:p14="http://schemas.microsoft.com/office/powerpoint/2010/main" r:embed="rIdV2"/>'
+    '</p:ext></p:extLst></p:nvPr></p:nvPicPr><p:blipFill><a:blip r:embed="rIdM1"/><a:stretch>'
+    '<a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" '
+    'cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic>'
+)
+DGM = "http://schemas.openxmlformats.org/drawingml/2006/diagram"
+DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram"
+
+
+def diagram_frame(shape, data, x):
+    return (
+        f'<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="{shape}" name="Diagram {shape}"/>'
+        '<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm>'
+        f'<a:off x="{x}" y="500000"/><a:ext cx="2000000" cy="1000000"/></p:xfrm><a:graphic>'
+        f'<a:graphicData uri="{DGM}"><dgm:relIds xmlns:dgm="{DGM}" r:dm="{data}" r:lo="rIdNone" '
+        'r:qs="rIdNone" r:cs="rIdNone"/></a:graphicData></a:graphic></p:graphicFrame>'
+    )
+
+
+def diagram_data(drawn):
+    """A diagram's data model, whose drawn shapes, when `drawn`, its second extension names."""
+    extension = (f'<dgm:extLst><a:ext uri="{{0A1B2C3D-0000-0000-0000-000000000000}}"/>'
+                 f'<a:ext uri="http://schemas.microsoft.com/office/drawing/2008/diagram">'
+                 f'<dsp:dataModelExt xmlns:dsp="{DSP}" relId="rIdW1" minVer="12.0"/></a:ext>'
+                 "</dgm:extLst>") if drawn else ""
+    return (f'<dgm:dataModel xmlns:dgm="{DGM}" xmlns:a="{pptx.A}"><dgm:ptLst><dgm:pt '
+            'modelId="{00000000-0000-0000-0000-000000000001}" type="doc"/></dgm:ptLst>'
+            f"<dgm:cxnLst/>{extension}</dgm:dataModel>")
+
+
+DIAGRAM_DRAWING = (
+    f'<dsp:drawing xmlns:dsp="{DSP}" xmlns:a="{pptx.A}"><dsp:spTree><dsp:nvGrpSpPr>'
+    '<dsp:cNvPr id="0" name=""/><dsp:cNvGrpSpPr/></dsp:nvGrpSpPr><dsp:grpSpPr/><dsp:sp '
+    'modelId="{00000000-0000-0000-0000-000000000002}"><dsp:nvSpPr><dsp:cNvPr id="0" name=""/>'
+    '<dsp:cNvSpPr/></dsp:nvSpPr><dsp:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="2000000" '
+    'cy="1000000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></dsp:spPr>'
+    "<dsp:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Step one</a:t></a:r></a:p></dsp:txBody>"
+    "</dsp:sp></dsp:spTree></dsp:drawing>"
+)
+
+
+def tree(element):
+    """An element's tag, attributes and children, without time node ids and relationship ids, and
+    with booleans in one form."""
+    attributes = {k: {"1": "true", "0": "false"}.get(v, v) for k, v in element.attrib.items()
+                  if k not in ("id", f"{R}embed")}
+    return (element.tag, sorted(attributes.items()), [tree(e) for e in element])
+
+
+class SlideFidelityTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_an_object_shown_as_its_picture_keeps_the_frames_place_and_click_action(self):
+        slide = pptx.Slide([OLE_FRAME], relationships=[
+            ("rIdO1", "oleObject", "../embeddings/oleObject1.bin")])
+        source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)],
+                            parts=[OLE_PART])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                picture = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}pic")
+                xfrm = picture.find(f"{P}spPr/{A}xfrm")
+                self.assertEqual((xfrm.get("rot"), xfrm.get("flipH")), ("5400000", "true"))
+                self.assertEqual(xfrm.find(f"{A}off").attrib, {"x": "1000000", "y": "2000000"})
+                self.assertEqual(xfrm.find(f"{A}ext").attrib, {"cx": "3000000", "cy": "1500000"})
+                properties = picture.find(f"{P}nvPicPr/{P}cNvPr")
+                self.assertEqual((properties.get("name"), properties.get("descr")),
+                                 ("Object 3", "A sheet"))
+                link = properties.find(f"{A}hlinkClick")
+                self.assertEqual(link.attrib, {f"{R}id": "", "action": "ppaction://ole?verb=0"})
+
+    def test_a_link_to_a_place_in_a_document_keeps_its_target(self):
+        box = pptx.text_box([["see the note"]]).replace(
+            '<a:rPr lang="en-US"/>', '<a:rPr lang="en-US"><a:hlinkClick r:id="rIdL1"/></a:rPr>')
+        slide = pptx.Slide([box], relationships=[("rIdL1", "hyperlink", "#_ftn1")])
+        source = pptx.write(self.folder / "in.pptx", [slide])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                link = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}hlinkClick")
+                kind, target, _ = pptx.related(output, "ppt/slides/slide1.xml")[link.get(f"{R}id")]
+                self.assertEqual((kind, target), ("hyperlink", "#_ftn1"))
+
+    def test_a_video_keeps_its_file_and_its_click_action(self):
+        slide = pptx.Slide([VIDEO], relationships=[
+            ("rIdV1", "video", "../media/media1.mp4"),
+            ("rIdV2", "http://schemas.microsoft.com/office/2007/relationships/media",
+             "../media/media1.mp4")])
+        source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)],
+                            parts=[("ppt/media/media1.mp4", b"\0\0\0\x18ftypmp42", "video/mp4")])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                picture = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}pic")
+                relations = pptx.related(output, "ppt/slides/slide1.xml")
+                embed = picture.find(".//{http://schemas.microsoft.com/office/powerpoint/2010/main}media")
+                kind, target, external = relations[embed.get(f"{R}embed")]
+                self.assertEqual((kind, external), ("media", False))
+                self.assertEqual(picture.find(f".//{A}hlinkClick").attrib,
+                                 {f"{R}id": "", "action": "ppaction://media"})
+
+    def test_a_diagram_keeps_its_drawn_shapes_or_else_its_place(self):
+        data_type = "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"
+        slide = pptx.Slide([diagram_frame(7, "rIdD1", 500000), diagram_frame(8, "rIdD2", 4000000)],
+                           relationships=[
+            ("rIdD1", "diagramData", "../diagrams/data1.xml"),
+            ("rIdD2", "diagramData", "../diagrams/data2.xml"),
+            ("rIdW1", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+             "../diagrams/drawing1.xml")])
+        source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+            ("ppt/diagrams/data1.xml", diagram_data(True), data_type),
+            ("ppt/diagrams/data2.xml", diagram_data(False), data_type),
+            ("ppt/diagrams/drawing1.xml", DIAGRAM_DRAWING,
+             "application/vnd.ms-office.drawingml.diagramDrawing+xml")])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                self.assertIn("Step one", pptx.paragraphs(output))
+                offsets = [e.get("x") for e in pptx.part(output, "ppt/slides/slide1.xml").iter(
+                    f"{A}off")]
+                self.assertIn("4000000", offsets)
+
+
+if __name__ == "__main__":
+    unittest.main()
