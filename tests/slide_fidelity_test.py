@@ -183,6 +183,18 @@ class SlideFidelityTest(unittest.TestCase):
                 link = properties.find(f"{A}hlinkClick")
                 self.assertEqual(link.attrib, {f"{R}id": "", "action": "ppaction://ole?verb=0"})
 
+    def test_a_picture_linked_to_a_file_keeps_its_address(self):
+        linked = pptx.picture("rIdM1").replace(
+            '<a:blip r:embed="rIdM1"/>', '<a:blip r:embed="rIdM1" r:link="rIdX1"/>')
+        address = "file:///C:/Users/me/project-logo.jpg"
+        slide = pptx.Slide([linked], relationships=[("rIdX1", "image", address, "External")])
+        source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                blip = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}blip")
+                relations = pptx.related(output, "ppt/slides/slide1.xml")
+                self.assertEqual(relations[blip.get(f"{R}link")], ("image", address, True))
+
     def test_a_link_to_a_place_in_a_document_keeps_its_target(self):
         box = pptx.text_box([["see the note"]]).replace(
             '<a:rPr lang="en-US"/>', '<a:rPr lang="en-US"><a:hlinkClick r:id="rIdL1"/></a:rPr>')

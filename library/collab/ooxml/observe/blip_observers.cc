@@ -132,14 +132,17 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
   // keeps its target, whatever the target's name.
   if (blip.has_link()) {
     const PartPtr target = part->FindReferencePart(blip.link().value());
-    const std::string location = part->GetReferenceLocation(blip.link().value());
-    std::string link_id = CacheSlideBlipRes(part, location, ResourceType::ResourceType_image);
-    const bool internal = !target || !target->external;
-    if (internal && link_id == location && location.size() >= kMinMediaLocation &&
-        location.find(kMediaFolder) != std::string::npos) {
-      link_id = blip.embed().value();
+    std::string location = part->GetReferenceLocation(blip.link().value());
+    if (target && target->external) {
+      blip.mutable_link()->set_value(std::move(location));
+    } else {
+      std::string link_id = CacheSlideBlipRes(part, location, ResourceType::ResourceType_image);
+      if (link_id == location && location.size() >= kMinMediaLocation &&
+          location.find(kMediaFolder) != std::string::npos) {
+        link_id = blip.embed().value();
+      }
+      blip.mutable_link()->set_value(std::move(link_id));
     }
-    blip.mutable_link()->set_value(std::move(link_id));
   }
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kImportBlip)) {
     TransSvgId(processor, blip);

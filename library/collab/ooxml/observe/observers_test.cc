@@ -240,14 +240,14 @@ TEST(BlipObserversTest, ImportKeepsTheSvgAndLinkedTargets) {
   EXPECT_EQ(blip.link().value(), "https://example.invalid/media/x.png");
   const auto extra = fixture.package().GetExtra<importer::slide::SlideExtra>(ExtraType::kSlide);
   ASSERT_NE(extra, nullptr);
-  // The raster rendition, the SVG that names it as its stand-in, and the link.
+  // The raster rendition and the SVG that names it as its stand-in; the link is an address, which
+  // is no resource of the package.
   const auto& resources = extra->cache().resources();
-  ASSERT_EQ(resources.size(), 3u);
+  ASSERT_EQ(resources.size(), 2u);
   EXPECT_EQ(resources[0].location, "/ppt/media/image1.png");
   EXPECT_EQ(resources[0].type, importer::slide::ResourceType::ResourceType_image);
   EXPECT_EQ(resources[1].location, "/ppt/media/image2.svg");
   EXPECT_EQ(resources[1].alternate_id, "/ppt/media/image1.png");
-  EXPECT_EQ(resources[2].alternate_id, "");
 }
 
 // A word document keeps the raster rendition beside the SVG file.
