@@ -206,6 +206,29 @@ class SlideFidelityTest(unittest.TestCase):
                 kind, target, _ = pptx.related(output, "ppt/slides/slide1.xml")[link.get(f"{R}id")]
                 self.assertEqual((kind, target), ("hyperlink", "#_ftn1"))
 
+    def test_sections_keep_their_order_and_empty_ones_their_place(self):
+        def section(name, *slides):
+            listed = "".join(f'<p14:sldId id="{255 + n}"/>' for n in slides)
+            return f'<p14:section name="{name}" id="{{{name}}}"><p14:sldIdLst>{listed}</p14:sldIdLst></p14:section>'
+
+        sections = (
+            '<p:ext uri="{521415D9-36F7-43E2-AB2F-B90AF26B5E84}"><p14:sectionLst '
+            'xmlns:p14="http://schemas.microsoft.com/office/powerpoint/2010/main">'
+            + section("Empty first") + section("Intro", 1, 2) + section("Empty middle")
+            + section("Body", 3) + section("Empty last") + "</p14:sectionLst></p:ext>"
+        )
+        slides = [[pptx.text_box([[f"slide {n}"]])] for n in (1, 2, 3)]
+        source = pptx.write(self.folder / "in.pptx", slides, presentation_extensions=sections)
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                root = pptx.part(output, "ppt/presentation.xml")
+                order = [s.get("id") for s in root.iter(f"{P}sldId")]
+                found = [(s.get("name"), [order.index(i.get("id")) + 1 for i in s.iter()
+                                          if i.tag.endswith("}sldId")])
+                         for s in root.iter("{http://schemas.microsoft.com/office/powerpoint/2010/main}section")]
+                self.assertEqual(found, [("Empty first", []), ("Intro", [1, 2]), ("Empty middle", []),
+                                         ("Body", [3]), ("Empty last", [])])
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         slide = pptx.Slide([VIDEO], relationships=[
             ("rIdV1", "video", "../media/media1.mp4"),

@@ -1,5 +1,8 @@
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "bedrock/logging/log.h"
 #include "collab/core/slide/mutation/presentation_mutations.h"
 #include "collab/core/slide/mutation/theme_mutations.h"
@@ -104,6 +107,8 @@ std::pair<core::MutationList, core::MutationList> PackSectionMutations(
 
   core::MutationList sections;
   core::MutationList bindings;
+  // The slide after those of the sections so far, where a section of no slides stands.
+  int32_t next = 0;
   for (const model::CTExtensionPml& extension :
        presentation.ext_lst().eg_extension_list_pml().ext()) {
     for (const model::CTSectionList& list : extension.section_lst()) {
@@ -114,12 +119,18 @@ std::pair<core::MutationList, core::MutationList> PackSectionMutations(
             context.ElementDefinitionGlobalID(std::to_string(sections.size()), kSectionGroup);
         sections.push_back(
             std::make_shared<core::slide::AddSectionMutation>(id, section.name().value()));
+        std::optional<int32_t> first;
         for (const model::CTSectionSlideIdListEntry& slide : section.sld_id_lst().sld_id()) {
           const auto position = positions.find(slide.id().value());
           if (position == positions.end()) continue;
-          bindings.push_back(
-              std::make_shared<core::slide::BindSectionToSlideMutation>(id, position->second));
-          break;
+          if (!first) first = position->second;
+          next = std::max(next, position->second + 1);
+        }
+        // An empty section begins where the next one does, before it; after the last slide it
+        // begins nowhere, and the export puts it last.
+        if (!first && next < static_cast<int32_t>(positions.size())) first = next;
+        if (first) {
+          bindings.push_back(std::make_shared<core::slide::BindSectionToSlideMutation>(id, *first));
         }
       }
       if (!list.section().empty()) return {std::move(sections), std::move(bindings)};
