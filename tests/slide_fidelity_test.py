@@ -229,6 +229,15 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertEqual(found, [("Empty first", []), ("Intro", [1, 2]), ("Empty middle", []),
                                          ("Body", [3]), ("Empty last", [])])
 
+    def test_a_part_that_the_import_does_not_read_fails_nothing(self):
+        source = pptx.write(self.folder / "in.pptx", [[pptx.text_box([["kept"]])]],
+                            parts=[("ppt/customXML/item.xml", b"<root><unclosed></root>",
+                                    "application/xml")],
+                            presentation_relationships=[("customXml", "customXML/item.xml")])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                self.assertEqual(pptx.paragraphs(output), ["kept"])
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         slide = pptx.Slide([VIDEO], relationships=[
             ("rIdV1", "video", "../media/media1.mp4"),
