@@ -238,6 +238,27 @@ class SlideFidelityTest(unittest.TestCase):
             with self.subTest(road=road):
                 self.assertEqual(pptx.paragraphs(output), ["kept"])
 
+    def test_a_charts_negative_axis_ids_and_workbook_come_back_as_written(self):
+        slide = pptx.Slide([CHART_FRAME], relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+        chart_type = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"
+        workbook = ("ppt/embeddings/Book1.xlsx", b"PK\x05\x06" + b"\0" * 18, "application/"
+                    "vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+        source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+            ("ppt/charts/chart1.xml", CHART, chart_type), workbook,
+            ("ppt/charts/_rels/chart1.xml.rels", pptx.rels(("package", "../embeddings/Book1.xlsx")),
+             "application/vnd.openxmlformats-package.relationships+xml")])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                ((name, _),) = [(r[1], r) for r in pptx.related(output, "ppt/slides/slide1.xml").values()
+                                if r[0] == "chart"]
+                location = posixpath.normpath(posixpath.join("ppt/slides", name))
+                chart = pptx.part(output, location)
+                ids = [e.get("val") for e in chart.iter() if e.tag in (f"{{{C}}}axId", f"{{{C}}}crossAx")]
+                self.assertEqual(ids, ["-2024185240", "1517036080", "-2024185240", "1517036080",
+                                       "1517036080", "-2024185240"])
+                data = chart.find(f"{{{C}}}externalData")
+                self.assertIn(data.get(f"{R}id"), pptx.related(output, location))
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         slide = pptx.Slide([VIDEO], relationships=[
             ("rIdV1", "video", "../media/media1.mp4"),

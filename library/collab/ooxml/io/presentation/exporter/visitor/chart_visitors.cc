@@ -57,13 +57,17 @@ void Relate(PartContext& part, RelationshipSet& relationships, std::string_view 
 }
 
 // Points c:externalData at a part made from the workbook that its resource id names.
-void RelateWorkbook(PartContext& part, RelationshipSet& relationships,
+// Relates the chart's workbook; false when it has no file, and so no relationship, which the
+// reference requires.
+bool RelateWorkbook(PartContext& part, RelationshipSet& relationships,
                     model::CTExternalData& data) {
   const std::string location = part.GetLocalResourceId(data.id().value());
   const std::string type = util::GetEmbedTypeByLocation(location);
   std::string id = part.CreatePartRelationshipID(type, location);
+  if (id.empty()) return false;
   relationships.insert({type, id, location});
   data.mutable_id()->set_value(std::move(id));
+  return true;
 }
 
 // A style part's message, and its failure.
@@ -95,8 +99,9 @@ ErrorOr<TreeNodePtr> ChartPartVisitor<kPart>::OnProcess(
       Relate(*part, *relationships, reltype::kChartColorStyle, src_id());
     }
     if (space.chart_style != nullptr) Relate(*part, *relationships, reltype::kChartStyle, src_id());
-    if (message.has_external_data()) {
-      RelateWorkbook(*part, *relationships, *message.mutable_external_data());
+    if (message.has_external_data() &&
+        !RelateWorkbook(*part, *relationships, *message.mutable_external_data())) {
+      message.clear_external_data();
     }
     return ExportPart(message, "chartSpace", "c", export_context(), "ChartSpace");
   }
