@@ -276,6 +276,23 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertEqual(picture.find(f".//{A}hlinkClick").attrib,
                                  {f"{R}id": "", "action": "ppaction://media"})
 
+    def test_a_picture_that_several_parts_show_is_stored_once(self):
+        source = pptx.write(self.folder / "in.pptx", [[pptx.picture("rIdM1")]] * 2,
+                            media=[("a.png", PNG)], master=[pptx.picture("rIdM1", 4)],
+                            layout=[pptx.picture("rIdM1", 5)])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                with zipfile.ZipFile(output) as archive:
+                    stored = [n for n in archive.namelist() if archive.read(n) == PNG]
+                self.assertEqual(len(stored), 1, stored)
+                for name in ("slides/slide1.xml", "slides/slide2.xml", "slideLayouts/slideLayout1.xml",
+                             "slideMasters/slideMaster1.xml"):
+                    folder = posixpath.dirname(f"ppt/{name}")
+                    targets = [posixpath.normpath(posixpath.join(folder, t))
+                               for kind, t, _ in pptx.related(output, f"ppt/{name}").values()
+                               if kind == "image"]
+                    self.assertEqual(targets, stored, name)
+
     def test_a_diagram_keeps_its_drawn_shapes_or_else_its_place(self):
         data_type = "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"
         slide = pptx.Slide([diagram_frame(7, "rIdD1", 500000), diagram_frame(8, "rIdD2", 4000000)],

@@ -58,10 +58,13 @@ std::string AssetContentType(const std::string& extension, std::string_view part
   return part_type == reltype::kImage ? "image/" + extension : "application/octet-stream";
 }
 
+constexpr std::string_view kPresentationAssetFolder = "/ppt/";
+
 }  // namespace
 
 std::string PartInfoMaker::GetLocation(std::string_view slot) const {
-  std::string location(prefix);
+  std::string location(folder);
+  location.append(prefix);
   if (!suffix.empty()) location.append(slot).append(suffix);
   return location;
 }
@@ -115,10 +118,16 @@ std::optional<PartInfoMaker> PartInfoResolver::FindPartInfoMakerByExtension(
     row = FindByPartType<AssetRow>(part_tables::kOtherAssets, part_type);
     if (!row) return std::nullopt;
   }
+  // A presentation keeps the files of all its parts in one folder, as PowerPoint does, so that a
+  // picture that a slide, its layout and its master show is stored once.
+  const bool shared =
+      docs_type_ == core::DocsType::kSlide && row != &kThumbnail && !row->prefix.starts_with("../");
   return PartInfoMaker{.part_type = std::string(part_type.empty() ? row->part_type : part_type),
+                       .folder = shared ? kPresentationAssetFolder : "",
                        .prefix = row->prefix,
                        .suffix = "." + lower,
-                       .content_type = AssetContentType(lower, row->part_type)};
+                       .content_type = AssetContentType(lower, row->part_type),
+                       .absolute_location = shared};
 }
 
 }  // namespace brevane::docs::ooxml::exporter

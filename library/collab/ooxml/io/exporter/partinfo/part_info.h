@@ -28,6 +28,7 @@ struct PartInfoMaker {
   PartInfo Make(std::string_view slot) const;
 
   std::string part_type;
+  std::string_view folder;  // Before the prefix in the location; not part of the family's name.
   std::string_view prefix;
   std::string suffix;
   std::string content_type;
