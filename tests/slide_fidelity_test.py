@@ -14,11 +14,13 @@ A, P, R = (f"{{{ns}}}" for ns in (pptx.A, pptx.P, pptx.R))
 WAV = b"RIFF\x24\x00\x00\x00WAVEfmt "
 
 
-def effect(node, shape, node_type, preset="10", sound=""):
-    """An entrance effect of `node_type` on `shape` whose cTn ids start at `node`."""
+def effect(node, shape, node_type, preset="10", sound="", group=0):
+    """An entrance effect of `node_type` on `shape` in build group `group`, whose cTn ids start at
+    `node`."""
     return (
         f'<p:par><p:cTn id="{node}" presetID="{preset}" presetClass="entr" presetSubtype="0" '
-        f'fill="hold" nodeType="{node_type}"><p:stCondLst><p:cond delay="0"/></p:stCondLst>'
+        f'fill="hold" grpId="{group}" nodeType="{node_type}"><p:stCondLst><p:cond delay="0"/>'
+        "</p:stCondLst>"
         f'<p:childTnLst><p:set><p:cBhvr><p:cTn id="{node + 1}" dur="1" fill="hold"><p:stCondLst>'
         f'<p:cond delay="0"/></p:stCondLst></p:cTn><p:tgtEl><p:spTgt spid="{shape}"/></p:tgtEl>'
         "<p:attrNameLst><p:attrName>style.visibility</p:attrName></p:attrNameLst></p:cBhvr>"
@@ -35,14 +37,14 @@ def group(node, delay, children, node_type="", conditions=""):
 SOUND = (
     '<p:subTnLst><p:audio><p:cMediaNode vol="80000"><p:cTn id="9" display="0"><p:stCondLst>'
     '<p:cond delay="0"/></p:stCondLst></p:cTn><p:tgtEl><p:sndTgt r:embed="rIdM1" '
-    'name="applause.wav" builtIn="1"/></p:tgtEl></p:cMediaNode></p:audio></p:subTnLst>'
+    'name="applause.wav"/></p:tgtEl></p:cMediaNode></p:audio></p:subTnLst>'
 )
 SLIDE_TARGET = "<p:tgtEl><p:sldTgt/></p:tgtEl>"
 ON_CLICK_3 = '<p:cond evt="onClick" delay="0"><p:tgtEl><p:spTgt spid="3"/></p:tgtEl></p:cond>'
 
 # A main sequence that starts with the slide (its first click group waits for the sequence's
-# beginning) with a sound, a second click group, and an interactive sequence that a click on shape
-# 3 starts, as PowerPoint writes them.
+# beginning) with a sound, a second click group, an interactive sequence that a click on shape 3
+# starts, and the build list of their shapes, as PowerPoint writes them.
 TIMING = (
     '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" nodeType="tmRoot">'
     '<p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" dur="indefinite" '
@@ -56,13 +58,16 @@ TIMING = (
     '<p:seq concurrent="1" nextAc="seek"><p:cTn id="14" restart="whenNotActive" fill="hold" '
     f'evtFilter="cancelBubble" nodeType="interactiveSeq"><p:stCondLst>{ON_CLICK_3}</p:stCondLst>'
     '<p:endSync evt="end" delay="0"><p:rtn val="all"/></p:endSync><p:childTnLst>'
-    + group(15, "indefinite", group(16, "0", effect(17, 2, "clickEffect", preset="1")))
+    + group(15, "indefinite", group(16, "0", effect(17, 2, "clickEffect", preset="1", group=1)))
     + f"</p:childTnLst></p:cTn><p:nextCondLst>{ON_CLICK_3}</p:nextCondLst></p:seq>"
-    "</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>"
+    "</p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst>"
+    '<p:bldP spid="2" grpId="0" animBg="1"/><p:bldP spid="3" grpId="0" animBg="1"/>'
+    '<p:bldP spid="2" grpId="1" animBg="1"/></p:bldLst></p:timing>'
 )
 
 
 MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main"
 PNG = b"\x89PNG\r\n\x1a\na picture"
 OLE_PART = ("ppt/embeddings/oleObject1.bin", b"\xd0\xcf\x11\xe0 an OLE payload",
             "application/vnd.openxmlformats-officedocument.oleObject")
@@ -164,6 +169,22 @@ class SlideFidelityTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_the_timing_tree_and_build_list_come_back_as_read_but_for_node_numbers(self):
+        slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], TIMING)
+        source = pptx.write(self.folder / "in.pptx", [slide], media=[("applause.wav", WAV)])
+        expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                timing = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
+                self.assertEqual(tree(timing), expected)
+                ids = [int(e.get("id")) for e in timing.iter(f"{P}cTn")]
+                self.assertEqual(ids, list(range(ids[0], ids[0] + len(ids))))
+                main = timing.find(f".//{P}seq/{P}cTn").get("id")
+                self.assertEqual(timing.find(f".//{P}tn").get("val"), main)
+                sound = timing.find(f".//{P}sndTgt").get(f"{R}embed")
+                kind, target, _ = pptx.related(output, "ppt/slides/slide1.xml")[sound]
+                self.assertEqual(kind, "audio")
 
     def test_an_object_shown_as_its_picture_keeps_the_frames_place_and_click_action(self):
         slide = pptx.Slide([OLE_FRAME], relationships=[

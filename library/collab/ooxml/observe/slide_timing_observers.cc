@@ -56,13 +56,6 @@ bool ImportTimeNode(const ImportPtr& context, bool&, TreeNodePtr&,
   return false;
 }
 
-bool ExportTimeNode(const ExportPtr& context, bool&, model::CTTLCommonTimeNodeData& node,
-                    TreeNodePtr&) {
-  if (!context->part_context || node.id().value().empty()) return false;
-  node.mutable_id()->set_value(ReferenceId(*context, kTimeNodeGroup, node.id().value()));
-  return false;
-}
-
 // The shape importer registers a slide's shapes in the same group, so the target names the shape.
 bool ImportShapeTarget(const ImportPtr& context, bool&, TreeNodePtr&,
                        model::CTTLShapeTargetElement& target) {
@@ -80,6 +73,15 @@ bool ExportShapeTarget(const ExportPtr& context, bool&, model::CTTLShapeTargetEl
       target.spid().value().empty()
           ? lexconv::ToBasicString(TakeDrawingId(*context->part_context->package_context()))
           : ReferenceId(*context, "", target.spid().value()));
+  return false;
+}
+
+// A build list entry names its shape as an animation target does.
+template <typename Build>
+bool ExportBuild(const ExportPtr& context, bool&, Build& build, TreeNodePtr&) {
+  if (context->part_context && build.has_spid()) {
+    build.mutable_spid()->set_value(ReferenceId(*context, "", build.spid().value()));
+  }
   return false;
 }
 
@@ -118,12 +120,16 @@ bool ExportGuide(const ExportPtr& context, bool&, model::CTExtendedGuide& guide,
 
 constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTIndexRange", .import_before = rio::MakeObserveImportFunc<ImportIndexRange>()},
+    // The timing export numbers the time nodes of a slide itself.
     {.type = "CTTLCommonTimeNodeData",
-     .import_after = rio::MakeObserveImportFunc<ImportTimeNode>(),
-     .export_before = rio::MakeObserveExportFunc<ExportTimeNode>()},
+     .import_after = rio::MakeObserveImportFunc<ImportTimeNode>()},
     {.type = "CTTLShapeTargetElement",
      .import_after = rio::MakeObserveImportFunc<ImportShapeTarget>(),
      .export_before = rio::MakeObserveExportFunc<ExportShapeTarget>()},
+    {.type = "CTTLBuildParagraph",
+     .export_before = rio::MakeObserveExportFunc<ExportBuild<model::CTTLBuildParagraph>>()},
+    {.type = "CTTLGraphicalObjectBuild",
+     .export_before = rio::MakeObserveExportFunc<ExportBuild<model::CTTLGraphicalObjectBuild>>()},
     {.type = "CTTLTimeCondition",
      .export_before = rio::MakeObserveExportFunc<ExportTimeCondition>()},
     {.type = "CTTLAnimVariantFloatVal",

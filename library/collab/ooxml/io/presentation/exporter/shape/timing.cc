@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
@@ -45,37 +47,89 @@ int32_t Milliseconds(const std::string& text) {
 
 // The effects of one sequence into its click groups: a click effect, and the first effect of all,
 // opens one; a with effect joins the current with-group; an after effect gets a group of its own,
-// started after the longest of the click and with effects before it.
-void PackEffects(const core::slide::UnitTimeNodeStruct& unit, CTTLCommonTimeNodeData& sequence) {
+// started after the longest of the click and with effects before it. An effect of another kind, or
+// of none, is placed as a click effect is. Returns the first click group, or null for none.
+CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
+                                    CTTLCommonTimeNodeData& sequence) {
   sequence.set_node_type(unit.seq_type);
   int32_t longest = 0;
+  CTTLCommonTimeNodeData* first_group = nullptr;
   CTTLCommonTimeNodeData* click_group = nullptr;
   CTTLCommonTimeNodeData* with_group = nullptr;
   for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
     if (node == nullptr || node->time_node() == nullptr) continue;
     const EGTimeNodeChoice& effect = *node->time_node();
     const model::STTLTimeNodeType type = effect.par().c_tn().node_type();
-    if (with_group == nullptr || type == model::STTLTimeNodeType_clickEffect) {
+    const bool with = type == model::STTLTimeNodeType_withEffect;
+    const bool after = type == model::STTLTimeNodeType_afterEffect;
+    if (with_group == nullptr || (!with && !after)) {
       click_group = &AddHeldPar(*sequence.mutable_child_tn_lst(), kIndefinite);
       with_group = &AddHeldPar(*click_group->mutable_child_tn_lst(), "0");
+      if (first_group == nullptr) first_group = click_group;
     }
-    switch (type) {
-      case model::STTLTimeNodeType_clickEffect:
-      case model::STTLTimeNodeType_withEffect:
-        *with_group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
-        longest = std::max(longest, Milliseconds(core::slide::GetDur(effect)) +
-                                        Milliseconds(core::slide::GetDelay(effect)));
-        break;
-      case model::STTLTimeNodeType_afterEffect: {
-        CTTLCommonTimeNodeData& after =
-            AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(longest));
-        *after.mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
-        break;
-      }
-      default:
-        break;
+    if (after) {
+      CTTLCommonTimeNodeData& group =
+          AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(longest));
+      *group.mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
+      continue;
     }
+    *with_group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
+    longest = std::max(longest, Milliseconds(core::slide::GetDur(effect)) +
+                                    Milliseconds(core::slide::GetDelay(effect)));
   }
+  return first_group;
+}
+
+// Whether a behaviour of `node`, or of a node below it, animates a shape's paragraphs.
+bool AnimatesParagraphs(const EGTimeNodeChoice& node) {
+  const auto text = [](const auto& behavior) {
+    return behavior.c_bhvr().tgt_el().sp_tgt().has_tx_el();
+  };
+  if ((node.has_anim() && text(node.anim())) || (node.has_anim_clr() && text(node.anim_clr())) ||
+      (node.has_anim_effect() && text(node.anim_effect())) ||
+      (node.has_anim_motion() && text(node.anim_motion())) ||
+      (node.has_anim_rot() && text(node.anim_rot())) ||
+      (node.has_anim_scale() && text(node.anim_scale())) || (node.has_cmd() && text(node.cmd())) ||
+      (node.has_set() && text(node.set()))) {
+    return true;
+  }
+  return std::ranges::any_of(node.par().c_tn().child_tn_lst().eg_time_node_choice(),
+                             AnimatesParagraphs);
+}
+
+// The time node that holds the common data of `node`, or null for a node of no kind.
+CTTLCommonTimeNodeData* CommonData(EGTimeNodeChoice& node) {
+  if (node.has_par()) return node.mutable_par()->mutable_c_tn();
+  if (node.has_seq()) return node.mutable_seq()->mutable_c_tn();
+  if (node.has_excl()) return node.mutable_excl()->mutable_c_tn();
+  if (node.has_audio()) return node.mutable_audio()->mutable_c_media_node()->mutable_c_tn();
+  if (node.has_video()) return node.mutable_video()->mutable_c_media_node()->mutable_c_tn();
+  const auto behavior = [](auto* holder) { return holder->mutable_c_bhvr()->mutable_c_tn(); };
+  if (node.has_anim()) return behavior(node.mutable_anim());
+  if (node.has_anim_clr()) return behavior(node.mutable_anim_clr());
+  if (node.has_anim_effect()) return behavior(node.mutable_anim_effect());
+  if (node.has_anim_motion()) return behavior(node.mutable_anim_motion());
+  if (node.has_anim_rot()) return behavior(node.mutable_anim_rot());
+  if (node.has_anim_scale()) return behavior(node.mutable_anim_scale());
+  if (node.has_cmd()) return behavior(node.mutable_cmd());
+  if (node.has_set()) return behavior(node.mutable_set());
+  return nullptr;
+}
+
+void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next);
+
+void NumberTimeNodes(model::CTTimeNodeList& list, uint32_t& next) {
+  for (EGTimeNodeChoice& child : *list.mutable_eg_time_node_choice()) {
+    if (CTTLCommonTimeNodeData* inner = CommonData(child)) NumberTimeNodes(*inner, next);
+  }
+}
+
+// Numbers the time nodes of `data` and below in document order, from `next`, as PowerPoint does;
+// the numbers of the model's effects are those of the file they came from.
+void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next) {
+  data.mutable_id()->set_value(lexconv::ToBasicString(next++));
+  if (data.has_child_tn_lst()) NumberTimeNodes(*data.mutable_child_tn_lst(), next);
+  if (data.has_sub_tn_lst()) NumberTimeNodes(*data.mutable_sub_tn_lst(), next);
 }
 
 }  // namespace
@@ -179,6 +233,10 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
   root.set_restart(model::STTLTimeNodeRestartType_never);
   if (map.empty()) return {};
   model::CTTimeNodeList& sequences = *root.mutable_child_tn_lst();
+  // A main sequence whose first effect starts on its own starts that effect's click group with
+  // the sequence: the group waits for the sequence's beginning, which is named by its number.
+  model::CTTLTriggerTimeNodeID* sequence_begins = nullptr;
+  const CTTLCommonTimeNodeData* main_sequence = nullptr;
   for (const auto& [key, unit] : map) {
     model::CTTLTimeNodeSequence& seq = *sequences.add_eg_time_node_choice()->mutable_seq();
     seq.mutable_concurrent()->set_value(true);
@@ -186,11 +244,30 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
     CTTLCommonTimeNodeData& c_tn = *seq.mutable_c_tn();
     if (key == core::slide::kDefaultTriggerId) {
       c_tn.mutable_dur()->set_value(std::string(kIndefinite));
-      AddCondition(*seq.mutable_prev_cond_lst(), model::STTLTriggerEvent_onPrev);
+      AddCondition(*seq.mutable_prev_cond_lst(), model::STTLTriggerEvent_onPrev)
+          .mutable_tgt_el()
+          ->mutable_sld_tgt()
+          ->set_value(true);
       AddCondition(*seq.mutable_next_cond_lst(), model::STTLTriggerEvent_onNext)
           .mutable_tgt_el()
           ->mutable_sld_tgt()
           ->set_value(true);
+      CTTLCommonTimeNodeData* first_group = PackEffects(unit, c_tn);
+      const auto present = [](const std::shared_ptr<core::slide::AnimNode>& node) {
+        return node != nullptr && node->time_node() != nullptr;
+      };
+      const auto first = std::ranges::find_if(unit.anim_nodes, present);
+      if (first_group != nullptr && first != unit.anim_nodes.end()) {
+        const model::STTLTimeNodeType type = (*first)->time_node()->par().c_tn().node_type();
+        if (type == model::STTLTimeNodeType_withEffect ||
+            type == model::STTLTimeNodeType_afterEffect) {
+          sequence_begins =
+              AddCondition(*first_group->mutable_st_cond_lst(), model::STTLTriggerEvent_onBegin)
+                  .mutable_tn();
+          main_sequence = &c_tn;
+        }
+      }
+      continue;
     } else if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) {
       // Only the media of the entry's first node is written, beside its sequence.
       if (unit.anim_nodes.empty() || unit.anim_nodes.front() == nullptr ||
@@ -211,13 +288,73 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
       c_tn.mutable_evt_filter()->set_value("cancelBubble");
       TargetShape(AddCondition(*c_tn.mutable_st_cond_lst(), model::STTLTriggerEvent_onClick), key);
       CTTLTimeCondition& end = *c_tn.mutable_end_sync();
-      end.set_evt(model::STTLTriggerEvent_onEnd);
+      end.set_evt(model::STTLTriggerEvent_end);
       end.mutable_delay()->set_value("0");
       end.mutable_rtn()->set_val(model::STTLTriggerRuntimeNode_all);
     }
     PackEffects(unit, c_tn);
   }
+  uint32_t next = 1;
+  NumberTimeNodes(root, next);
+  if (sequence_begins != nullptr) {
+    ErrorOr<uint32_t> number = lexconv::FromBasicString<uint32_t>(main_sequence->id().value());
+    if (number.ok()) sequence_begins->mutable_val()->set_value(*number);
+  }
   return {};
+}
+
+void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
+                   model::CTSlideTiming& timing) {
+  namespace pb = core::slide::mutation::pb;
+  struct Built {
+    std::string shape_id;
+    int32_t group;
+    model::CTTLBuildParagraph* paragraph;  // Null for a graphic; stable as the list grows.
+  };
+  model::CTBuildList list;
+  std::vector<Built> built;
+  for (const auto& [key, unit] : map) {
+    if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) continue;
+    for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
+      if (node == nullptr || node->time_node() == nullptr) continue;
+      const CTTLCommonTimeNodeData& effect = node->time_node()->par().c_tn();
+      if (!effect.has_grp_id()) continue;
+      const std::string shape_id = node->GetShapeId();
+      const int32_t group = effect.grp_id().value();
+      const bool by_paragraph = AnimatesParagraphs(*node->time_node());
+      const auto same = [&](const Built& entry) {
+        return entry.shape_id == shape_id && entry.group == group;
+      };
+      if (const auto entry = std::ranges::find_if(built, same); entry != built.end()) {
+        if (by_paragraph && entry->paragraph != nullptr) {
+          entry->paragraph->clear_anim_bg();
+          entry->paragraph->set_build(model::STTLParaBuildType_p);
+        }
+        continue;
+      }
+      const std::shared_ptr<core::slide::BaseShape> shape = slide.GetShapeById(shape_id);
+      if (shape == nullptr) continue;
+      if (shape->type() == pb::SHAPE_TYPE_SHAPE) {
+        model::CTTLBuildParagraph& paragraph = *list.add_bld_p();
+        paragraph.mutable_spid()->set_value(shape_id);
+        paragraph.mutable_grp_id()->set_value(group);
+        if (by_paragraph) {
+          paragraph.set_build(model::STTLParaBuildType_p);
+        } else {
+          paragraph.mutable_anim_bg()->set_value(true);
+        }
+        built.push_back({shape_id, group, &paragraph});
+      } else if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART ||
+                 shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
+        model::CTTLGraphicalObjectBuild& graphic = *list.add_bld_graphic();
+        graphic.mutable_spid()->set_value(shape_id);
+        graphic.mutable_grp_id()->set_value(group);
+        graphic.mutable_bld_as_one()->set_value(true);
+        built.push_back({shape_id, group, nullptr});
+      }
+    }
+  }
+  if (!built.empty()) *timing.mutable_bld_lst() = std::move(list);
 }
 
 }  // namespace brevane::docs::ooxml::exporter::slide

@@ -31,4 +31,11 @@ bool CheckTargetElement(const core::slide::Page& slide, const std::string& shape
 ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
                                  model::CTSlideTiming* timing);
 
+// The build list of the effects, which the model does not keep, as PowerPoint makes it: one entry
+// per shape and effect group, in the order of the effects; a text body's paragraphs by paragraph
+// where an effect of the group animates them, else the shape as one with its background; a chart or
+// diagram as one object. Pictures, groups and shapes of other kinds have none.
+void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
+                   model::CTSlideTiming& timing);
+
 }  // namespace brevane::docs::ooxml::exporter::slide

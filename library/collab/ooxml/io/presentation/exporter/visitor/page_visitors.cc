@@ -28,6 +28,7 @@ void ExportTiming(const core::slide::Slide& slide, model::CTSlide& message) {
       slide.timing_manager()->unit_time_node_map();
   if (map == nullptr || map->empty() || !CheckTimingLegal(slide, *map)) return;
   static_cast<void>(PackTimingToSlideTiming(*map, message.mutable_timing()));
+  PackBuildList(slide, *map, *message.mutable_timing());
 }
 
 }  // namespace
