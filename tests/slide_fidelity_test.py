@@ -281,21 +281,24 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertIn(data.get(f"{R}id"), pptx.related(output, location))
 
     def test_a_video_keeps_its_file_and_its_click_action(self):
-        slide = pptx.Slide([VIDEO], relationships=[
-            ("rIdV1", "video", "../media/media1.mp4"),
-            ("rIdV2", "http://schemas.microsoft.com/office/2007/relationships/media",
-             "../media/media1.mp4")])
-        source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)],
-                            parts=[("ppt/media/media1.mp4", b"\0\0\0\x18ftypmp42", "video/mp4")])
-        for road, output in pptx.round_trips(source, self.folder).items():
-            with self.subTest(road=road):
-                picture = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}pic")
-                relations = pptx.related(output, "ppt/slides/slide1.xml")
-                embed = picture.find(".//{http://schemas.microsoft.com/office/powerpoint/2010/main}media")
-                kind, target, external = relations[embed.get(f"{R}embed")]
-                self.assertEqual((kind, external), ("media", False))
-                self.assertEqual(picture.find(f".//{A}hlinkClick").attrib,
-                                 {f"{R}id": "", "action": "ppaction://media"})
+        # Its file in the package, or outside it with a copy in the package, which plays the same.
+        for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):
+            slide = pptx.Slide([VIDEO], relationships=[
+                ("rIdV1", "video", *link),
+                ("rIdV2", "http://schemas.microsoft.com/office/2007/relationships/media",
+                 "../media/media1.mp4")])
+            source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)], parts=[
+                ("ppt/media/media1.mp4", b"\0\0\0\x18ftypmp42", "video/mp4")])
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(link=link[0], road=road):
+                    picture = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}pic")
+                    relations = pptx.related(output, "ppt/slides/slide1.xml")
+                    media = picture.find(f".//{{{P14}}}media")
+                    video = picture.find(f".//{A}videoFile")
+                    self.assertEqual(relations[media.get(f"{R}embed")][::2], ("media", False))
+                    self.assertEqual(relations[video.get(f"{R}link")][::2], ("video", False))
+                    self.assertEqual(picture.find(f".//{A}hlinkClick").attrib,
+                                     {f"{R}id": "", "action": "ppaction://media"})
 
     def test_a_picture_that_several_parts_show_is_stored_once(self):
         source = pptx.write(self.folder / "in.pptx", [[pptx.picture("rIdM1")]] * 2,

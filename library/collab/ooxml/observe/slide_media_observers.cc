@@ -82,9 +82,11 @@ bool ImportMedia(const std::shared_ptr<ImportContext>& context, bool&, TreeNodeP
     return false;
   }
   const auto& part = context->part_context;
+  const PartPtr target = part->FindReferencePart(link->value());
   std::string location = part->GetReferenceLocation(link->value());
   bool cache = true;
-  if (location == kNullTarget) {
+  // A file outside the package cannot be carried; its copy in the package plays the same.
+  if (location == kNullTarget || (target && target->external && !MediaEmbed(props).empty())) {
     const std::string embed = MediaEmbed(props);
     if (embed.empty()) {
       cache = false;
