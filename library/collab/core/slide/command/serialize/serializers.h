@@ -103,6 +103,22 @@ void SerializeConnectorProperties(const Connector& connector, mutation::pb::Shap
 void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta);
 // A table's properties and the application and drawing parts of its record; not its locks.
 void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta);
+
+// A table: its size, then its widths and heights, the properties of each cell, its merged
+// ranges, the text of each cell, its own properties and its transform.
+void SerializeTableData(const std::string& page_id, const Table& table, Command& command,
+                        const std::string& parent_id, int32_t index);
+// Each list of sizes in order, left out whole when one size cannot be read; an empty list for a
+// table without columns or rows.
+void SerializeSetTableColWidths(const std::string& page_id, const Table& table, Command& command);
+void SerializeSetTableRowHeights(const std::string& page_id, const Table& table, Command& command);
+// One mutation per cell, row by row, over that cell alone.
+void SerializeSetTableCellProperties(const std::string& page_id, const Table& table,
+                                     Command& command);
+// One mutation per merged range, in the merge manager's order.
+void SerializeMergeTableCells(const std::string& page_id, const Table& table, Command& command);
+// Row by row, each cell's text with its properties when it has text, then its body properties.
+void SerializeTableText(const std::string& page_id, const Table& table, Command& command);
 // The application and drawing parts of a graphic frame's record; not its locks.
 void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
                                            mutation::pb::ShapeDelta& delta);

@@ -375,6 +375,34 @@ TEST(SerializersTest, WritesATableCellByCellAfterItsGridAndMerges) {
                                              body, "set_text_data", body, "set_shape_properties"}));
 }
 
+TEST(SerializersTest, ATableWithoutRowsWritesEmptySizeListsAndNoCells) {
+  const Table empty("t", 0, 0);
+  SlideCommand command;
+  SerializeSetTableColWidths("p", empty, command);
+  SerializeSetTableRowHeights("p", empty, command);
+  SerializeSetTableCellProperties("p", empty, command);
+  SerializeMergeTableCells("p", empty, command);
+  SerializeTableText("p", empty, command);
+  ASSERT_EQ(command.mutations().size(), 2u);
+  EXPECT_TRUE(
+      static_cast<const SetTableColWidthsMutation&>(*command.mutations()[0]).entries().empty());
+
+  // A table whose widths cannot be read writes no widths at all, and its cells as always.
+  Table one_row("u", 1, 2);
+  SlideCommand cells;
+  SerializeSetTableColWidths("p", one_row, cells);
+  SerializeSetTableCellProperties("p", one_row, cells);
+  SerializeTableText("p", one_row, cells);
+  ASSERT_EQ(cells.mutations().size(), 4u);
+  EXPECT_EQ(cells.mutations()[0]->Type(), mutation::pb::Type_set_table_cell_properties);
+  one_row.SetTableColWidth(0, 1, 635);
+  SlideCommand widths;
+  SerializeSetTableColWidths("p", one_row, widths);
+  ASSERT_EQ(widths.mutations().size(), 1u);
+  EXPECT_EQ(static_cast<const SetTableColWidthsMutation&>(*widths.mutations()[0]).entries().size(),
+            2);
+}
+
 TEST(SerializersTest, TheReplayedChartKeepsItsPropertiesAndSubCharts) {
   const auto deck = Replay(Serialize(*BuildDeck()));
   const auto chart = std::dynamic_pointer_cast<Chart>(

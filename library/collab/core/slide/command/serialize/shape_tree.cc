@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,80 +51,20 @@ std::shared_ptr<ShapeDelta> PictureDelta(const S& shape, bool omit, Fill fill) {
   return delta;
 }
 
-// A table: its size, then its widths and heights, the properties of each cell, its merged
-// ranges, the text of each cell, its own properties and its transform.
-void SerializeTableData(const std::string& page_id, const Table& table, Command& command,
-                        const std::string& parent_id, int32_t index) {
-  const int64_t rows = table.row_count();
-  const int64_t cols = table.col_count();
-  auto options = std::make_unique<mutation::pb::AddTableOptions>();
-  options->set_row_count(static_cast<int32_t>(rows));
-  options->set_col_count(static_cast<int32_t>(cols));
-  command.mutations().push_back(std::make_shared<AddShapeMutation>(
-      page_id, table.id(), table.type(), std::move(options), parent_id, index));
-  // A width or height that cannot be read leaves out its whole list, as a replay would refuse it.
-  std::vector<std::shared_ptr<mutation::pb::WidthInfo>> widths;
-  bool all_widths = true;
-  for (int64_t col = 0; col < cols && all_widths; ++col) {
-    ErrorOr<double> width = table.GetColWidth(col);
-    all_widths = width.ok();
-    if (!all_widths) break;
-    auto& entry = *widths.emplace_back(std::make_shared<mutation::pb::WidthInfo>());
-    entry.set_index(static_cast<int32_t>(col));
-    entry.set_width(*width);
+// The sizes of the `count` columns or rows, in order; none when one of them cannot be read, as a
+// replay would refuse the list.
+template <typename Info>
+std::optional<std::vector<std::shared_ptr<Info>>> ReadSizes(
+    int64_t count, const std::function<ErrorOr<double>(int64_t)>& read, void (Info::*set)(double)) {
+  std::vector<std::shared_ptr<Info>> sizes;
+  for (int64_t at = 0; at < count; ++at) {
+    ErrorOr<double> size = read(at);
+    if (!size.ok()) return std::nullopt;
+    auto& entry = *sizes.emplace_back(std::make_shared<Info>());
+    entry.set_index(static_cast<int32_t>(at));
+    (entry.*set)(*size);
   }
-  if (all_widths) {
-    command.mutations().push_back(
-        std::make_shared<SetTableColWidthsMutation>(page_id, table.id(), widths));
-  }
-  std::vector<std::shared_ptr<mutation::pb::HeightInfo>> heights;
-  bool all_heights = true;
-  for (int64_t row = 0; row < rows && all_heights; ++row) {
-    ErrorOr<double> height = table.GetRowHeight(row);
-    all_heights = height.ok();
-    if (!all_heights) break;
-    auto& entry = *heights.emplace_back(std::make_shared<mutation::pb::HeightInfo>());
-    entry.set_index(static_cast<int32_t>(row));
-    entry.set_height(*height);
-  }
-  if (all_heights) {
-    command.mutations().push_back(
-        std::make_shared<SetTableRowHeightsMutation>(page_id, table.id(), heights));
-  }
-  for (int64_t row = 0; row < rows; ++row) {
-    for (int64_t col = 0; col < cols; ++col) {
-      const std::shared_ptr<Cell> cell = table.GetCell(row, col);
-      if (cell == nullptr) continue;
-      command.mutations().push_back(std::make_shared<SetTableCellPropertiesMutation>(
-          page_id, table.id(), TableCellRange{row, col, row, col}, cell->properties));
-    }
-  }
-  for (const TableRange& range : table.merge_manager()->merged_ranges()) {
-    command.mutations().push_back(std::make_shared<MergeTableCellsMutation>(
-        page_id, table.id(),
-        TableCellRange{range.start().row, range.start().col, range.end().row, range.end().col}));
-  }
-  for (int64_t row = 0; row < rows; ++row) {
-    for (int64_t col = 0; col < cols; ++col) {
-      const std::shared_ptr<Cell> cell = table.GetCell(row, col);
-      if (cell == nullptr) continue;
-      const TextBody& body = cell->text_body;
-      if (!body.text().empty()) {
-        std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> entries;
-        CreateTextProperties(entries, body);
-        command.mutations().push_back(std::make_shared<SetTextDataMutation>(
-            page_id, table.id(), body.text(), std::move(entries), static_cast<int32_t>(row),
-            static_cast<int32_t>(col)));
-      }
-      command.mutations().push_back(std::make_shared<SetTextBodyPropertiesMutation>(
-          table.id(), page_id, body.body_properties(), body.list_style(), static_cast<int32_t>(row),
-          static_cast<int32_t>(col)));
-    }
-  }
-  auto delta = std::make_shared<ShapeDelta>();
-  SerializeTableProperties(table, *delta);
-  SetProperties(page_id, table, std::move(delta), command);
-  SerializeTransform(page_id, table, command);
+  return sizes;
 }
 
 }  // namespace
@@ -256,6 +198,82 @@ void SerializeSingleShapeMutation(const std::string& page_id,
   }
   SetProperties(page_id, *shape, std::move(delta), command);
   SerializeTransform(page_id, *shape, command);
+}
+
+void SerializeTableData(const std::string& page_id, const Table& table, Command& command,
+                        const std::string& parent_id, int32_t index) {
+  auto options = std::make_unique<mutation::pb::AddTableOptions>();
+  options->set_row_count(static_cast<int32_t>(table.row_count()));
+  options->set_col_count(static_cast<int32_t>(table.col_count()));
+  command.mutations().push_back(std::make_shared<AddShapeMutation>(
+      page_id, table.id(), table.type(), std::move(options), parent_id, index));
+  SerializeSetTableColWidths(page_id, table, command);
+  SerializeSetTableRowHeights(page_id, table, command);
+  SerializeSetTableCellProperties(page_id, table, command);
+  SerializeMergeTableCells(page_id, table, command);
+  SerializeTableText(page_id, table, command);
+  auto delta = std::make_shared<ShapeDelta>();
+  SerializeTableProperties(table, *delta);
+  SetProperties(page_id, table, std::move(delta), command);
+  SerializeTransform(page_id, table, command);
+}
+
+void SerializeSetTableColWidths(const std::string& page_id, const Table& table, Command& command) {
+  auto widths = ReadSizes<mutation::pb::WidthInfo>(
+      table.col_count(), [&](int64_t col) { return table.GetColWidth(col); },
+      &mutation::pb::WidthInfo::set_width);
+  if (!widths) return;
+  command.mutations().push_back(
+      std::make_shared<SetTableColWidthsMutation>(page_id, table.id(), std::move(*widths)));
+}
+
+void SerializeSetTableRowHeights(const std::string& page_id, const Table& table, Command& command) {
+  auto heights = ReadSizes<mutation::pb::HeightInfo>(
+      table.row_count(), [&](int64_t row) { return table.GetRowHeight(row); },
+      &mutation::pb::HeightInfo::set_height);
+  if (!heights) return;
+  command.mutations().push_back(
+      std::make_shared<SetTableRowHeightsMutation>(page_id, table.id(), std::move(*heights)));
+}
+
+void SerializeSetTableCellProperties(const std::string& page_id, const Table& table,
+                                     Command& command) {
+  for (int64_t row = 0; row < table.row_count(); ++row) {
+    for (int64_t col = 0; col < table.col_count(); ++col) {
+      const std::shared_ptr<Cell> cell = table.GetCell(row, col);
+      if (cell == nullptr) continue;
+      command.mutations().push_back(std::make_shared<SetTableCellPropertiesMutation>(
+          page_id, table.id(), TableCellRange{row, col, row, col}, cell->properties));
+    }
+  }
+}
+
+void SerializeMergeTableCells(const std::string& page_id, const Table& table, Command& command) {
+  for (const TableRange& range : table.merge_manager()->merged_ranges()) {
+    command.mutations().push_back(std::make_shared<MergeTableCellsMutation>(
+        page_id, table.id(),
+        TableCellRange{range.start().row, range.start().col, range.end().row, range.end().col}));
+  }
+}
+
+void SerializeTableText(const std::string& page_id, const Table& table, Command& command) {
+  for (int64_t row = 0; row < table.row_count(); ++row) {
+    for (int64_t col = 0; col < table.col_count(); ++col) {
+      const std::shared_ptr<Cell> cell = table.GetCell(row, col);
+      if (cell == nullptr) continue;
+      const TextBody& body = cell->text_body;
+      if (!body.text().empty()) {
+        std::vector<std::shared_ptr<mutation::pb::TextPropertyData>> entries;
+        CreateTextProperties(entries, body);
+        command.mutations().push_back(std::make_shared<SetTextDataMutation>(
+            page_id, table.id(), body.text(), std::move(entries), static_cast<int32_t>(row),
+            static_cast<int32_t>(col)));
+      }
+      command.mutations().push_back(std::make_shared<SetTextBodyPropertiesMutation>(
+          table.id(), page_id, body.body_properties(), body.list_style(), static_cast<int32_t>(row),
+          static_cast<int32_t>(col)));
+    }
+  }
 }
 
 }  // namespace brevane::docs::core::slide
