@@ -63,8 +63,8 @@ TEST_F(MarkdownImporterTest, ImportsParagraphsAndAnEmptyFile) {
        u"\u001Aa\r\u0007b\r\u0007\u0006"
        u"1\r\u00072\r\u0007\u0006\u001B"
        u"after\r\u000F"},
-      // Too short for a guess at its encoding: a byte that is no UTF-8 costs only itself.
-      {"caf\xE9 ok", u"caf\uFFFD ok\r\u000F"},
+      // Not UTF-8, and too short for the detector's guess: read as windows-1252.
+      {"caf\xE9 ok", u"caf\u00E9 ok\r\u000F"},
       // U+0000 is dropped, as from text and HTML, in text and in code.
       {std::string_view("a\0b `c\0d`\n", 10), u"ab cd\r\u000F"},
       // The safe mode empties a target that runs code; such a link, like an empty one, is text.
