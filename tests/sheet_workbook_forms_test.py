@@ -19,6 +19,17 @@ def sheet_xml(rows, before="", after=""):
             f'2006/relationships">{before}<sheetData>{rows}</sheetData>{after}</worksheet>')
 
 
+def styles_xml(fonts, cell_xfs, extra=""):
+    """A styles part of the fonts and cell formats given (their elements), with one fill pair and
+    one border."""
+    return (f'<styleSheet xmlns="{MAIN}">{extra}<fonts count="{fonts.count("<font>")}">{fonts}'
+            '</fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill>'
+            '<patternFill patternType="gray125"/></fill></fills><borders count="1"><border/>'
+            '</borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" '
+            f'borderId="0"/></cellStyleXfs><cellXfs>{cell_xfs}</cellXfs><cellStyles count="1">'
+            '<cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>')
+
+
 class SheetWorkbookFormsTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -101,6 +112,32 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                                     "for c in r) if l))\n",
                              "[('A1', 'Other', None), ('B1', \"'Other'!C3\", None), "
                              "('Z900', None, 'https://example.com/a')]\n")
+
+    def test_styles_read_the_choice_that_is_understood(self):
+        # A choice may require several namespaces and hold several elements; what it holds stands
+        # in place of the alternate content, so the formats after it keep their positions.
+        font = lambda size, bold="": f"<font>{bold}<sz val=\"{size}\"/></font>"
+        xf = lambda font, place: (f'<xf numFmtId="0" fontId="{font}" applyFont="1" '
+                                  f'applyAlignment="1"><alignment horizontal="{place}"/></xf>')
+        alternatives = lambda requires, choice, fallback: (
+            f'<mc:AlternateContent><mc:Choice Requires="{requires}">{choice}</mc:Choice>'
+            f'<mc:Fallback>{fallback}</mc:Fallback></mc:AlternateContent>')
+        fonts = alternatives("x14ac", f'<fonts x14ac:knownFonts="1">{font(11)}{font(14, "<b/>")}'
+                                      '</fonts>', f"<fonts>{font(11)}{font(9)}</fonts>")
+        xfs = ('<xf numFmtId="0" fontId="0"/>'
+               + alternatives("x14 x14ac", xf(1, "center") + xf(1, "right"),
+                              xf(0, "left") + xf(0, "left")) + xf(1, "fill"))
+        styles = styles_xml(font(11), xfs).replace(f'<fonts count="1">{font(11)}</fonts>', fonts)
+        styles = styles.replace(
+            "<styleSheet ", '<styleSheet xmlns:mc="http://schemas.openxmlformats.org/markup-compati'
+            'bility/2006" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" '
+            'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" '
+            'mc:Ignorable="x14ac" ')
+        cells = "".join(f'<c r="{c}1" s="{n}"><v>1</v></c>' for n, c in enumerate("ABC", 1))
+        self.assertReadsBack(files_of([sheet_xml(f'<row r="1">{cells}</row>')], styles=styles),
+                             "print([(c.font.b, c.font.sz, c.alignment.horizontal) "
+                             "for c in w.active[1]])\n",
+                             "[(True, 14.0, 'center'), (True, 14.0, 'right'), (True, 14.0, 'fill')]\n")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #include "collab/ooxml/context/context.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "collab/ooxml/tree/markup_compatibility.h"
 
@@ -64,6 +66,18 @@ TreeNodePtr Context::Preprocess(TreeNodePtr node) {
       if (ancestors.empty()) return root;
       level = ancestors.back();
       ancestors.pop_back();
+      continue;
+    }
+    // A branch of several elements takes the place of its AlternateContent, each element then
+    // preprocessed in turn.
+    InstallNamespaceMap(children[level.next_child]->namespaces);
+    std::vector<TreeNodePtr> several =
+        SeveralAlternativeElements(children[level.next_child], prefix_lists()[kMcNamespaceId]);
+    if (!several.empty()) {
+      for (const TreeNodePtr& element : several)
+        element->parent = children[level.next_child]->parent;
+      const auto at = children.begin() + static_cast<std::ptrdiff_t>(level.next_child);
+      children.insert(children.erase(at), several.begin(), several.end());
       continue;
     }
     TreeNodePtr& child = children[level.next_child++];

@@ -37,8 +37,15 @@ TEST(ContextTest, PreprocessingResolvesAlternateContent) {
       {"<mc:AlternateContent><mc:Choice Requires='a'><a:x/></mc:Choice>"
        "<mc:Fallback><w:f/></mc:Fallback></mc:AlternateContent>",
        "<w:body<a:x<mc:Fallback<w:f>>>>"},
-      // Two elements: the fallback's.
-      {"<mc:AlternateContent><mc:Choice Requires='a'><a:x/><a:y/></mc:Choice>"
+      // Two elements both stand in its place, in order, without the fallback.
+      {"<w:p/><mc:AlternateContent><mc:Choice Requires='a'><a:x/><a:y/></mc:Choice>"
+       "<mc:Fallback><w:f/></mc:Fallback></mc:AlternateContent><w:q/>",
+       "<w:body<w:p><a:x><a:y><w:q>>"},
+      // A choice may require several namespaces, all of which must be understood.
+      {"<mc:AlternateContent><mc:Choice Requires='a  w'><a:x/></mc:Choice>"
+       "<mc:Fallback><w:f/></mc:Fallback></mc:AlternateContent>",
+       "<w:body<a:x<mc:Fallback<w:f>>>>"},
+      {"<mc:AlternateContent><mc:Choice Requires='a u'><a:x/></mc:Choice>"
        "<mc:Fallback><w:f/></mc:Fallback></mc:AlternateContent>",
        "<w:body<w:f>>"},
       // The word-ink extension takes its first element whatever follows.
@@ -50,10 +57,11 @@ TEST(ContextTest, PreprocessingResolvesAlternateContent) {
        "<mc:Choice Requires='u'><w:b/></mc:Choice><mc:Choice Requires='a'><w:c/></mc:Choice>"
        "</mc:AlternateContent>",
        "<w:body<w:c>>"},
-      // A fallback of two elements cannot stand in.
+      // A fallback of two elements stands in with both, each resolved in turn.
       {"<mc:AlternateContent><mc:Choice Requires='u'><w:a/></mc:Choice>"
-       "<mc:Fallback><w:f/><w:g/></mc:Fallback></mc:AlternateContent><w:p/>",
-       "<w:body<w:p>>"},
+       "<mc:Fallback><w:f/><mc:AlternateContent><mc:Choice Requires='a'><a:x/></mc:Choice>"
+       "</mc:AlternateContent></mc:Fallback></mc:AlternateContent><w:p/>",
+       "<w:body<w:f><a:x><w:p>>"},
       // Only the prefixes of the markup-compatibility namespace count, each with its own branches.
       {"<v:AlternateContent><v:Choice Requires='a'><a:x/></v:Choice></v:AlternateContent>",
        "<w:body<v:AlternateContent<v:Choice<a:x>>>>"},

@@ -8,50 +8,98 @@ namespace {
 
 // Choices that require one of these are taken although the namespace has no id: their content is in
 // namespaces that have one.
+// Such a choice is taken with its first element alone.
 constexpr std::string_view kMarkerNamespaces[] = {xmlns::kCx1, xmlns::kCx2, xmlns::kCx4,
                                                   xmlns::kWpi};
+// Namespaces of attributes alone, understood although no schema maps them: a choice that requires
+// one holds elements of namespaces that have an id.
+constexpr std::string_view kAttributeNamespaces[] = {xmlns::kX14ac};
 
-// The namespace that `choice` requires, if the choice can be taken.
-const NamespaceBinding* UnderstoodRequirement(const TreeNode& choice) {
-  const std::optional<std::string_view> prefix = choice.attributes.Find("Requires");
-  if (!prefix || !choice.namespaces || choice.children.empty()) return nullptr;
-  const NamespaceBinding* required = choice.namespaces->Find(*prefix);
-  if (!required) return nullptr;
-  if (std::ranges::count(kMarkerNamespaces, required->uri) > 0) return required;
-  return required->id != kUnknownNamespaceId && choice.children.size() == 1 ? required : nullptr;
+// The first namespace that `choice` requires, if the choice can be taken: it requires one or more
+// namespaces, by prefixes parted by white space, and all of them are understood. A choice of
+// several elements is taken only by a caller that can put them all in its place (`several`), or
+// with its first element alone where it requires a marker namespace (`marker` is then set).
+const NamespaceBinding* UnderstoodRequirement(const TreeNode& choice, bool several, bool& marker) {
+  marker = false;
+  const std::optional<std::string_view> prefixes = choice.attributes.Find("Requires");
+  if (!prefixes || !choice.namespaces || choice.children.empty()) return nullptr;
+  const NamespaceBinding* first = nullptr;
+  for (size_t at = 0; at < prefixes->size();) {
+    const size_t start = prefixes->find_first_not_of(" \t\r\n", at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(prefixes->find_first_of(" \t\r\n", start), prefixes->size());
+    at = end;
+    const NamespaceBinding* required =
+        choice.namespaces->Find(prefixes->substr(start, end - start));
+    if (!required) return nullptr;
+    const bool is_marker = std::ranges::count(kMarkerNamespaces, required->uri) > 0;
+    if (!is_marker && required->id == kUnknownNamespaceId &&
+        std::ranges::count(kAttributeNamespaces, required->uri) == 0) {
+      return nullptr;
+    }
+    marker = marker || is_marker;
+    if (!first) first = required;
+  }
+  if (!first || (!marker && !several && choice.children.size() != 1)) return nullptr;
+  return first;
+}
+
+bool IsAlternateContent(const TreeNodePtr& node, std::span<const std::string> mc_prefixes) {
+  if (!node || !node->name.ends_with(":AlternateContent")) return false;
+  const auto [prefix, local_name] = SplitNamespace(node->name);
+  return local_name == "AlternateContent" && !prefix.empty() &&
+         std::ranges::count(mc_prefixes, prefix) > 0;
+}
+
+struct Branches {
+  // The content of the first choice that can be taken, and the namespace it requires.
+  const TreeNode* choice = nullptr;
+  const NamespaceBinding* required = nullptr;
+  bool marker = false;
+  // The first fallback.
+  TreeNodePtr fallback;
+};
+
+Branches FindBranches(const TreeNode& node, bool several) {
+  const std::string_view prefix = node.prefix();
+  Branches found;
+  for (const TreeNodePtr& child : node.children) {
+    if (child->prefix() != prefix) continue;
+    if (!found.choice && child->local_name() == "Choice") {
+      found.required = UnderstoodRequirement(*child, several, found.marker);
+      if (found.required) found.choice = child.get();
+    } else if (!found.fallback && child->local_name() == "Fallback") {
+      found.fallback = child;
+    }
+  }
+  return found;
 }
 
 }  // namespace
 
 TreeNodePtr HandleMarkupCompatibility(const TreeNodePtr& node,
                                       std::span<const std::string> mc_prefixes) {
-  if (!node || !node->name.ends_with(":AlternateContent")) return node;
-  const auto [prefix, local_name] = SplitNamespace(node->name);
-  if (local_name != "AlternateContent" || prefix.empty() ||
-      std::ranges::count(mc_prefixes, prefix) == 0) {
-    return node;
-  }
-
-  const NamespaceBinding* required = nullptr;
-  TreeNodePtr chosen;
-  TreeNodePtr fallback;
-  for (const TreeNodePtr& child : node->children) {
-    if (child->prefix() != prefix) continue;
-    if (!chosen && child->local_name() == "Choice") {
-      required = UnderstoodRequirement(*child);
-      if (required) chosen = child->children.front();
-    } else if (!fallback && child->local_name() == "Fallback" && child->children.size() == 1) {
-      fallback = child;
-    }
-  }
-
-  if (!chosen) return fallback ? fallback->children.front() : nullptr;
+  if (!IsAlternateContent(node, mc_prefixes)) return node;
+  Branches branches = FindBranches(*node, false);
+  TreeNodePtr fallback = branches.fallback;
+  if (fallback && fallback->children.size() != 1) fallback = nullptr;
+  if (!branches.choice) return fallback ? fallback->children.front() : nullptr;
+  const TreeNodePtr chosen = branches.choice->children.front();
   // An element may be resolved twice, by its handler and then by the mapping.
   if (fallback && (chosen->children.empty() || chosen->children.back() != fallback)) {
-    fallback->attributes.Set(kChoiceRequiresAttribute, required->uri);
+    fallback->attributes.Set(kChoiceRequiresAttribute, branches.required->uri);
     AppendChild(chosen, fallback);
   }
   return chosen;
+}
+
+std::vector<TreeNodePtr> SeveralAlternativeElements(const TreeNodePtr& node,
+                                                    std::span<const std::string> mc_prefixes) {
+  if (!IsAlternateContent(node, mc_prefixes)) return {};
+  const Branches branches = FindBranches(*node, true);
+  const TreeNode* taken = branches.choice ? branches.choice : branches.fallback.get();
+  if (!taken || taken->children.size() < 2 || (branches.choice && branches.marker)) return {};
+  return taken->children;
 }
 
 }  // namespace brevane::docs::ooxml

@@ -190,6 +190,9 @@ inline constexpr std::string_view kDcterms = "http://purl.org/dc/terms/";
 inline constexpr std::string_view kWpi =
     "http://schemas.microsoft.com/office/word/2010/wordprocessingInk";
 inline constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-instance";
+// Attributes only (a font list's knownFonts, a row's dyDescent), on elements of other namespaces.
+inline constexpr std::string_view kX14ac =
+    "http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac";
 
 // Not a namespace: the key under which element factories keep elements that are in none.
 inline constexpr std::string_view kGlobal = "__global__";
