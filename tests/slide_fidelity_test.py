@@ -61,8 +61,8 @@ TIMING = (
     + group(15, "indefinite", group(16, "0", effect(17, 2, "clickEffect", preset="1", group=1)))
     + f"</p:childTnLst></p:cTn><p:nextCondLst>{ON_CLICK_3}</p:nextCondLst></p:seq>"
     "</p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst>"
-    '<p:bldP spid="2" grpId="0" animBg="1"/><p:bldP spid="3" grpId="0" animBg="1"/>'
-    '<p:bldP spid="2" grpId="1" animBg="1"/></p:bldLst></p:timing>'
+    '<p:bldP spid="2" grpId="0"/><p:bldP spid="2" grpId="1"/><p:bldP spid="3" grpId="0" '
+    'animBg="1"/></p:bldLst></p:timing>'
 )
 
 
@@ -171,7 +171,9 @@ class SlideFidelityTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
 
     def test_the_timing_tree_and_build_list_come_back_as_read_but_for_node_numbers(self):
-        slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], TIMING)
+        filled = pptx.text_box([["b"]], 3).replace(
+            "</a:prstGeom>", '</a:prstGeom><a:solidFill><a:srgbClr val="4472C4"/></a:solidFill>')
+        slide = pptx.Slide([pptx.text_box([["a"]], 2), filled], TIMING)
         source = pptx.write(self.folder / "in.pptx", [slide], media=[("applause.wav", WAV)])
         expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
         for road, output in pptx.round_trips(source, self.folder).items():

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
+#include "collab/core/slide/shape/shapes.h"
 #include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::ooxml::exporter::slide {
@@ -303,6 +306,30 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
   return {};
 }
 
+// Numbers the shapes of `group` and below in the order of the shape tree.
+void NumberShapes(const std::shared_ptr<core::slide::GroupShape>& group,
+                  std::unordered_map<std::string, size_t>& order) {
+  if (group == nullptr) return;
+  for (const std::shared_ptr<core::slide::BaseShape>& shape : group->GetAllShapes()) {
+    if (shape == nullptr) continue;
+    order.try_emplace(shape->id(), order.size());
+    NumberShapes(std::dynamic_pointer_cast<core::slide::GroupShape>(shape), order);
+  }
+}
+
+// Whether the shape shows a fill of its own or of its style, which an effect on the whole shape
+// animates with its text. The fill of an equation's shape is the picture of its math for older
+// readers, not a background.
+bool HasBackground(const core::slide::Shape& shape) {
+  const model::CTShapeProperties* own = shape.sp_pr().get();
+  if (own != nullptr && (own->has_solid_fill() || own->has_grad_fill() || own->has_blip_fill() ||
+                         own->has_patt_fill())) {
+    return true;
+  }
+  const bool no_fill = own != nullptr && (own->has_no_fill() || own->has_grp_fill());
+  return !no_fill && shape.style() != nullptr && shape.style()->fill_ref().idx().value() > 0;
+}
+
 void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
                    model::CTSlideTiming& timing) {
   namespace pb = core::slide::mutation::pb;
@@ -334,13 +361,14 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
       }
       const std::shared_ptr<core::slide::BaseShape> shape = slide.GetShapeById(shape_id);
       if (shape == nullptr) continue;
-      if (shape->type() == pb::SHAPE_TYPE_SHAPE) {
+      if (shape->type() == pb::SHAPE_TYPE_SHAPE || shape->type() == pb::SHAPE_TYPE_EQUATION) {
         model::CTTLBuildParagraph& paragraph = *list.add_bld_p();
         paragraph.mutable_spid()->set_value(shape_id);
         paragraph.mutable_grp_id()->set_value(group);
         if (by_paragraph) {
           paragraph.set_build(model::STTLParaBuildType_p);
-        } else {
+        } else if (shape->type() == pb::SHAPE_TYPE_SHAPE &&
+                   HasBackground(static_cast<const core::slide::Shape&>(*shape))) {
           paragraph.mutable_anim_bg()->set_value(true);
         }
         built.push_back({shape_id, group, &paragraph});
@@ -354,7 +382,19 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
       }
     }
   }
-  if (!built.empty()) *timing.mutable_bld_lst() = std::move(list);
+  if (built.empty()) return;
+  // Entries follow the shapes in the order of the shape tree, as PowerPoint writes them.
+  std::unordered_map<std::string, size_t> order;
+  NumberShapes(slide.shape_tree(), order);
+  const auto by_shape = [&order](const auto* a, const auto* b) {
+    return std::pair(order[a->spid().value()], a->grp_id().value()) <
+           std::pair(order[b->spid().value()], b->grp_id().value());
+  };
+  std::stable_sort(list.mutable_bld_p()->pointer_begin(), list.mutable_bld_p()->pointer_end(),
+                   by_shape);
+  std::stable_sort(list.mutable_bld_graphic()->pointer_begin(),
+                   list.mutable_bld_graphic()->pointer_end(), by_shape);
+  *timing.mutable_bld_lst() = std::move(list);
 }
 
 }  // namespace brevane::docs::ooxml::exporter::slide
