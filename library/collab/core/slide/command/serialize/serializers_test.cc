@@ -433,11 +433,30 @@ TEST(SerializersTest, ABareChartIsFourMutations) {
             (std::vector<int>{mutation::pb::Type_add_shape, mutation::pb::Type_set_shape_properties,
                               mutation::pb::Type_transform_shape,
                               mutation::pb::Type_set_chart_space_properties}));
+  // Without a lock set, the frame's delta has no lock block.
+  const auto& frame = static_cast<const SetShapePropertiesMutation&>(*command.mutations()[1]);
+  EXPECT_FALSE(frame.shape_delta()->nv_pr().has_locking());
   const auto& space = static_cast<const SetChartSpacePropertiesMutation&>(*command.mutations()[3]);
   mutation::pb::ChartSpaceProperties expected;
   expected.mutable_chart()->mutable_plot_area();
   EXPECT_TRUE(
       google::protobuf::util::MessageDifferencer::Equals(*space.chart_space_pr(), expected));
+}
+
+TEST(SerializersTest, AChartFramesLocksAreWrittenAndATablesAreNot) {
+  auto chart = std::make_shared<Chart>("c");
+  chart->nv_props()->locking.no_drilldown = true;
+  chart->nv_props()->locking.no_move = true;
+  mutation::pb::ShapeDelta frame;
+  SerializeGraphicObjectFrameProperties(*chart, frame);
+  EXPECT_TRUE(frame.nv_pr().locking().no_drilldown().value());
+  EXPECT_TRUE(frame.nv_pr().locking().no_move().value());
+
+  Table table("t", 1, 1);
+  table.nv_props()->locking.no_move = true;
+  mutation::pb::ShapeDelta cells;
+  SerializeTableProperties(table, cells);
+  EXPECT_FALSE(cells.nv_pr().has_locking());
 }
 
 // Each sequence numbers its nodes from 0 without gaps, leaving out nodes whose shape is gone; a

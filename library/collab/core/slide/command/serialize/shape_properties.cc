@@ -141,9 +141,10 @@ void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delt
   SerializeNonVisualProperties(*table.nv_props(), *delta.mutable_nv_pr(), /*with_locks=*/false);
 }
 
+// A frame's locks are written, unlike a table's.
 void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
                                            mutation::pb::ShapeDelta& delta) {
-  SerializeNonVisualProperties(*frame.nv_props(), *delta.mutable_nv_pr(), /*with_locks=*/false);
+  SerializeNonVisualProperties(*frame.nv_props(), *delta.mutable_nv_pr());
 }
 
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {
