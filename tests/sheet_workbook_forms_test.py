@@ -139,6 +139,43 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                              "for c in w.active[1]])\n",
                              "[(True, 14.0, 'center'), (True, 14.0, 'right'), (True, 14.0, 'fill')]\n")
 
+    def test_conditional_formats_over_whole_columns_and_of_the_2009_extension(self):
+        x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
+        xm = "http://schemas.microsoft.com/office/excel/2006/main"
+        icons = lambda icon_set, custom="", cfvos=3: (
+            f'<x14:cfRule type="iconSet" priority="{{}}" id="{{{{00000000-0000-0000-0000-'
+            f'00000000000{{}}}}}}"><x14:iconSet iconSet="{icon_set}"{custom}>'
+            + "".join(f'<x14:cfvo type="percent"><xm:f>{n * 100 // cfvos}</xm:f></x14:cfvo>'
+                      for n in range(cfvos)))
+        rules = [icons("3Stars") + "</x14:iconSet></x14:cfRule>",
+                 icons("3Triangles") + "</x14:iconSet></x14:cfRule>",
+                 icons("5Boxes", cfvos=5) + "</x14:iconSet></x14:cfRule>",
+                 icons("3Arrows", ' custom="1"') + '<x14:cfIcon iconSet="3Flags" iconId="0"/>'
+                 '<x14:cfIcon iconSet="NoIcons" iconId="0"/><x14:cfIcon iconSet="3Stars" '
+                 'iconId="2"/></x14:iconSet></x14:cfRule>']
+        extension = (f'<extLst><ext uri="{{78C0D931-6437-407d-A8EE-F0AAD7539E65}}" xmlns:x14="{x14}">'
+                     f'<x14:conditionalFormattings xmlns:xm="{xm}">'
+                     + "".join(f"<x14:conditionalFormatting>{rule.format(n + 2, n)}<xm:sqref>"
+                               f"{column}1:{column}9</xm:sqref></x14:conditionalFormatting>"
+                               for n, (rule, column) in enumerate(zip(rules, "EFGH")))
+                     + "</x14:conditionalFormattings></ext></extLst>")
+        whole = ('<conditionalFormatting sqref="D1:D1048576"><cfRule type="cellIs" priority="1" '
+                 'operator="greaterThan"><formula>5</formula></cfRule></conditionalFormatting>'
+                 '<conditionalFormatting sqref="2:3 B:C"><cfRule type="expression" priority="6">'
+                 '<formula>A1&gt;1</formula></cfRule></conditionalFormatting>')
+        rows = "".join(f'<row r="{n}"><c r="D{n}"><v>{n}</v></c></row>' for n in range(1, 10))
+        package = self.round_trip(files_of([sheet_xml(rows, after=whole + extension)]))
+        sheet = self.part(package, "xl/worksheets/sheet1.xml")
+        self.assertEqual(sorted(f.get("sqref") for f in sheet.iter(f"{{{MAIN}}}conditionalFormatting")),
+                         ["B1:C1048576 A2:XFD3", "D1:D1048576"])
+        found = [(f.findtext(f"{{{xm}}}sqref"), i.get("iconSet"), i.get("custom"),
+                  [(c.get("iconSet"), c.get("iconId")) for c in i.iter(f"{{{x14}}}cfIcon")])
+                 for f in sheet.iter(f"{{{x14}}}conditionalFormatting") for i in f.iter(f"{{{x14}}}iconSet")]
+        self.assertEqual(sorted(found), [
+            ("E1:E9", "3Stars", None, []), ("F1:F9", "3Triangles", None, []),
+            ("G1:G9", "5Boxes", None, []),
+            ("H1:H9", "3Arrows", "true", [("3Flags", "0"), ("NoIcons", "0"), ("3Stars", "2")])])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -124,6 +124,28 @@ model::CTConditionalFormattingMsSml09 DataBarTwin(const model::CTCfRuleMsSml09& 
   return formatting;
 }
 
+// Whether an icon set goes in the 2009 form alone: its icons, or icons chosen one by one, are
+// none that the 2006 form can name.
+bool IsExtensionIconSet(const model::CTCfRuleMsSml09& rule) {
+  if (!rule.has_icon_set()) return false;
+  const model::CTIconSetMsSml09& icons = rule.icon_set();
+  return icons.icon_set() > model::STIconSetTypeMsSml09_5Quarters || icons.custom().value() ||
+         !icons.cf_icon().empty();
+}
+
+// The 2009 form of such an icon set, with its priority from 1.
+model::CTConditionalFormattingMsSml09 IconSetAlone(const model::CTCfRuleMsSml09& rule,
+                                                   const std::string& sqref) {
+  model::CTConditionalFormattingMsSml09 formatting;
+  formatting.mutable_sqref()->mutable_character_data()->set_value(sqref);
+  model::CTCfRuleMsSml09& written = *formatting.add_cf_rule();
+  written = rule;
+  written.clear_ext_lst();
+  if (rule.has_priority()) written.mutable_priority()->set_value(rule.priority().value() + 1);
+  written.mutable_id()->set_value(Format("{{{}}}", core::uniqueid::GenerateUuid()));
+  return formatting;
+}
+
 }  // namespace
 
 model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo) {
@@ -159,6 +181,10 @@ void ExportConditionFormatting(
       sqref += RectToRef(rect.start.row, rect.start.col, rect.end.row, rect.end.col);
     }
     const model::CTCfRuleMsSml09& rule = *formatting->rule;
+    if (IsExtensionIconSet(rule)) {
+      *twins.add_conditional_formatting() = IconSetAlone(rule, sqref);
+      continue;
+    }
     model::CTConditionalFormatting& written = *worksheet.add_conditional_formatting();
     written.mutable_sqref()->set_value(sqref);
     model::CTCfRule& converted = *written.add_cf_rule();

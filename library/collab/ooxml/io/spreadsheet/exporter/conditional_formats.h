@@ -1,6 +1,7 @@
 // The conditional formats of a worksheet part. The model keeps each rule in the form of the 2009
 // worksheet extension; the part carries every rule in the 2006 form, and a data bar also whole in
-// the extension, the two tied by one new id.
+// the extension, the two tied by one new id. An icon set of icons that the 2006 form cannot name
+// goes in the extension alone.
 #pragma once
 
 #include <memory>
@@ -20,7 +21,8 @@ inline constexpr std::string_view kCfRuleTwinUri = "{B025F937-C7B1-47D3-B67F-A62
 
 // Writes one conditional format per formatting with ranges, in priority order, with priorities
 // from 1; a rule's differential format goes by the index that the styles part registered it under,
-// and none when it did not. The data bars' 2009 forms go into one new extension of the worksheet.
+// and none when it did not. The data bars' 2009 forms and the icon sets of the 2009 form alone go
+// into one new extension of the worksheet.
 void ExportConditionFormatting(
     const std::vector<core::sheet::ConditionalFormattingManager::Formatting>& formattings,
     const WorkbookExtra& extra, model::CTWorksheet& worksheet);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,26 +188,64 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
   };
   std::map<int64_t, std::vector<Filed>> by_priority;
   WorkbookCacheParseSource source(workbook);
-  for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
+  const auto ranges_of = [&](std::string_view sqref) {
     std::vector<core::sheet::GridRange> ranges;
-    for (const core::sheet::GridRange& range :
-         SqrefToGridRanges(sheet_id, formatting.sqref().value())) {
+    for (const core::sheet::GridRange& range : SqrefToGridRanges(sheet_id, sqref)) {
+      // Whole rows or columns stay whole, so that rows and columns typed past the used ones are
+      // formatted too.
+      if (range.rect.end.row == core::sheet::kOpenBound ||
+          range.rect.end.col == core::sheet::kOpenBound) {
+        ranges.push_back(range);
+        continue;
+      }
       const core::sheet::Rect kept = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
       if (!kept.IsInvalid()) ranges.emplace_back(sheet_id, kept);
     }
+    return ranges;
+  };
+  // `file_priority` is the priority that the file gives, from 1.
+  const auto add = [&](const std::vector<core::sheet::GridRange>& ranges,
+                       std::shared_ptr<model::CTCfRuleMsSml09> converted,
+                       std::optional<int32_t> file_priority) {
+    converted->set_zuds_type(ValueKindOf(*converted));
+    *converted->add_formula_model() =
+        core::sheet::formula::GenerateCfFormulaModelForCalculate(*converted, ranges, &source);
+    converted->clear_ext_lst();
+    if (!IsImportable(*converted)) return;
+    by_priority[file_priority.value_or(0)].push_back(
+        {.format = {.id = ids.GenerateIoUniqueId(), .ranges = ranges, .rule = converted},
+         .rule = std::move(converted)});
+  };
+  const auto priority_of = [](const auto& rule) {
+    return rule.has_priority() ? std::optional<int32_t>(rule.priority().value()) : std::nullopt;
+  };
+  std::set<std::string, std::less<>> twins;
+  for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
+    const std::vector<core::sheet::GridRange> ranges = ranges_of(formatting.sqref().value());
     if (ranges.empty()) continue;
     for (const model::CTCfRule& rule : formatting.cf_rule()) {
+      if (const std::string_view twin = TwinId(rule); !twin.empty()) twins.emplace(twin);
       auto converted =
           std::make_shared<model::CTCfRuleMsSml09>(ConvertRule(rule, workbook.style_manager));
       MergeTwin(rule, sheet, *converted);
-      converted->set_zuds_type(ValueKindOf(*converted));
-      *converted->add_formula_model() =
-          core::sheet::formula::GenerateCfFormulaModelForCalculate(*converted, ranges, &source);
-      converted->clear_ext_lst();
-      if (!IsImportable(*converted)) continue;
-      by_priority[rule.has_priority() ? rule.priority().value() : 0].push_back(
-          {.format = {.id = ids.GenerateIoUniqueId(), .ranges = ranges, .rule = converted},
-           .rule = converted});
+      add(ranges, std::move(converted), priority_of(rule));
+    }
+  }
+  // The rules of the 2009 extension without a twin among those above: icon sets and forms that
+  // only the extension can hold (stars, triangles, boxes, icons chosen one by one).
+  for (const model::CTExtensionSml& extension : worksheet.ext_lst().eg_extension_list_sml().ext()) {
+    for (const model::CTConditionalFormattingMsSml09& formatting :
+         extension.conditional_formattings().conditional_formatting()) {
+      const std::vector<core::sheet::GridRange> ranges =
+          ranges_of(formatting.sqref().character_data().value());
+      if (ranges.empty()) continue;
+      for (const model::CTCfRuleMsSml09& rule : formatting.cf_rule()) {
+        if (twins.contains(rule.id().value())) continue;
+        auto converted = std::make_shared<model::CTCfRuleMsSml09>(rule);
+        if (rule.has_priority())
+          converted->mutable_priority()->set_value(rule.priority().value() - 1);
+        add(ranges, std::move(converted), priority_of(rule));
+      }
     }
   }
   // Priorities from 0, one for each priority of the file, shared by the rules that share one.
