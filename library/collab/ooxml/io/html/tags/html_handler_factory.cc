@@ -58,6 +58,8 @@ constexpr Marker kBold{"bold", ""};
 constexpr Marker kItalic{"italic", ""};
 constexpr Marker kStruck{"del", ""};
 constexpr Marker kUnderline{"underline", "single"};
+// An underline of the kind that a "text-underline" declaration names, else a single one.
+constexpr Marker kUnderlineOfKind{"underline", "single", false, "text-underline"};
 constexpr Marker kMonospace{"font-family", "'Courier New', monospace"};
 constexpr Marker kFontColor{"color", "", /*from_attribute=*/true};
 constexpr Marker kNoMarker{};
@@ -84,7 +86,7 @@ const std::unordered_map<std::string_view, Builder>& Builders() {
       {"q", BuildHandler<QHandler>},
       {"sub", BuildHandler<SubHandler>},
       {"sup", BuildHandler<SupHandler>},
-      {"u", BuildMarker<kUnderline>},
+      {"u", BuildMarker<kUnderlineOfKind>},
       {"h1", BuildHandler<HeadingHandler>},
       {"h2", BuildHandler<HeadingHandler>},
       {"h3", BuildHandler<HeadingHandler>},

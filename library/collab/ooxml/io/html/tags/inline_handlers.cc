@@ -8,7 +8,12 @@ ErrorRef MarkerHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   if (marker_.name.empty()) return {};
   const std::string name(marker_.name);
   if (!marker_.from_attribute) {
-    event->css.attrs[name] = std::string(marker_.value);
+    std::string value(marker_.value);
+    if (!marker_.value_from.empty()) {
+      const auto given = event->css.attrs.find(std::string(marker_.value_from));
+      if (given != event->css.attrs.end()) value = given->second;
+    }
+    event->css.attrs[name] = std::move(value);
     return {};
   }
   const auto found = event->attributes.attrs.find(name);

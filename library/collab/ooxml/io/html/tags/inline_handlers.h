@@ -16,6 +16,8 @@ struct Marker {
   std::string_view name;
   std::string_view value;
   bool from_attribute = false;
+  // A property whose value, when the element hands it down, is taken instead of `value`.
+  std::string_view value_from = {};
 };
 
 class MarkerHandler final : public HtmlHandler {

@@ -124,6 +124,21 @@ TEST(TagHandlersTest, AParagraphOfFormattedText) {
   EXPECT_TRUE(page.Style(11).strike().val().value());
 }
 
+TEST(TagHandlersTest, AnUnderlineTakesTheKindThatItsDeclarationNames) {
+  Pipeline page;
+  core::css::CssAttr doubled;
+  doubled.Emplace("text-underline", "double");
+  page.Open("body").Open("p").Open("u").Text("a").Close().Open("u", doubled).Text("b").Close();
+  page.Open("span", doubled).Open("u").Text("c").Close().Close().Open("ins", doubled).Text("d");
+  page.Close().Close().Close();
+  page.Finish();
+  ASSERT_EQ(page.Text(), u"abcd\r\u000f");
+  EXPECT_EQ(page.Style(0).u().val(), model::STUnderline_single);
+  EXPECT_EQ(page.Style(1).u().val(), model::STUnderline_double);
+  EXPECT_EQ(page.Style(2).u().val(), model::STUnderline_double);  // Inherited.
+  EXPECT_EQ(page.Style(3).u().val(), model::STUnderline_single);  // Only "u" reads it.
+}
+
 TEST(TagHandlersTest, PreformattedLinesBreakAndDivisionsEndParagraphs) {
   Pipeline page;
   page.Open("body").Open("pre").Open("code").Text("a\nb\n").Close().Close();
