@@ -176,6 +176,29 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             ("G1:G9", "5Boxes", None, []),
             ("H1:H9", "3Arrows", "true", [("3Flags", "0"), ("NoIcons", "0"), ("3Stars", "2")])])
 
+    def test_font_children_come_in_the_order_office_writes(self):
+        fonts = ('<font><sz val="11"/><name val="Calibri"/></font><font><name val="Arial"/>'
+                 '<family val="2"/><sz val="10"/><b/><color rgb="FFFF0000"/><u/><i/><scheme '
+                 'val="minor"/><charset val="1"/><strike/><vertAlign val="superscript"/></font>')
+        xfs = ''.join(f'<xf numFmtId="0" fontId="{n}" fillId="0" borderId="0" xfId="0" '
+                      'applyFont="1"/>' for n in range(2))
+        dxfs = '<dxfs count="1"><dxf><font><color rgb="FF00FF00"/><i/><b/></font></dxf></dxfs>'
+        styles = styles_xml(fonts, xfs).replace("</cellStyles>", "</cellStyles>" + dxfs)
+        rule = ('<conditionalFormatting sqref="A1"><cfRule type="cellIs" dxfId="0" priority="1" '
+                'operator="greaterThan"><formula>0</formula></cfRule></conditionalFormatting>')
+        package = self.assertReadsBack(
+            files_of([sheet_xml('<row r="1"><c r="A1" s="1"><v>1</v></c></row>', after=rule)],
+                     styles=styles),
+            "f = w.active['A1'].font\nprint(f.name, f.sz, f.b, f.i, f.u, f.strike, f.vertAlign)\n",
+            "Arial 10.0 True True single True superscript\n")
+        order = ("b i strike condense extend outline shadow u vertAlign sz color name family "
+                 "charset scheme").split()
+        fonts = list(self.part(package, "xl/styles.xml").iter(f"{{{MAIN}}}font"))
+        self.assertGreater(len(fonts), 2)
+        for font in fonts:
+            names = [child.tag.split("}")[1] for child in font]
+            self.assertEqual(names, sorted(names, key=order.index))
+
 
 if __name__ == "__main__":
     unittest.main()

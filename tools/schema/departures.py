@@ -121,6 +121,13 @@ ALWAYS_INLINED = ("w:EG_RPrBase",)
 PROPERTY_SETS = (
     "w:CT_Drawing", "w:CT_FFData", "w:CT_TrPrBase", "w:EG_RPrBase", "x:CT_Font", "x:EG_RPrElt")
 
+# The order in which the members of these property sets are written where it is not the published
+# one: Office writes a font's children so, and validators built on its schema hold to it.
+PROPERTY_ORDERS = {
+    "x:CT_Font": "b i strike condense extend outline shadow u vertAlign sz color name family charset "
+                 "scheme",
+}
+
 # The order within these repeating choices matters, so each becomes a group of the given name, and
 # so a list of messages that hold one member each.
 CHOICE_GROUPS = {

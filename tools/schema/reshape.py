@@ -18,8 +18,10 @@ def reshape(schemas):
     _extract_choice_groups(definitions)
     _inline_groups(definitions)
     for name in departures.PROPERTY_SETS:
-        properties = definitions[name].children[0]
-        definitions[name].children[0] = Node("all", {}, properties.find_all("element"))
+        members = definitions[name].children[0].find_all("element")
+        if order := departures.PROPERTY_ORDERS.get(name):
+            members.sort(key=lambda member: order.split().index(member.get("name")))
+        definitions[name].children[0] = Node("all", {}, members)
     aliases = departures.TYPE_ALIASES | _rename_ink_types(definitions)
     _name_anonymous_types(schemas)
     _resolve_references(schemas, aliases)
