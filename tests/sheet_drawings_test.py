@@ -105,6 +105,68 @@ def write_workbook(path):
             archive.writestr(name, content)
 
 
+RICH_DATA = "http://schemas.microsoft.com/office/spreadsheetml/2017/richdata"
+RICH_RELS = "http://schemas.microsoft.com/office/2017/06/relationships"
+
+
+def write_picture_in_cell(path):
+    """A workbook whose cell B2 holds a picture placed in the cell, as a rich value the way Excel
+    writes one: the cell's value metadata leads through xl/metadata.xml to a rich value of
+    xl/richData, whose relationship names the picture."""
+    files = {
+        "[Content_Types].xml":
+            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            '<Default Extension="png" ContentType="image/png"/>'
+            '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+            '<Override PartName="/xl/metadata.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml"/>'
+            '<Override PartName="/xl/richData/rdrichvalue.xml" ContentType="application/vnd.ms-excel.rdrichvalue+xml"/>'
+            '<Override PartName="/xl/richData/rdrichvaluestructure.xml" ContentType="application/vnd.ms-excel.rdrichvaluestructure+xml"/>'
+            '<Override PartName="/xl/richData/richValueRel.xml" ContentType="application/vnd.ms-excel.richvaluerel+xml"/>'
+            "</Types>",
+        "_rels/.rels": relationships(("rId1", "officeDocument", "xl/workbook.xml")),
+        "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
+                           '<sheet name="Pictures" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels":
+            f'<Relationships xmlns="{PACKAGE_RELS}">'
+            f'<Relationship Id="rId1" Type="{RELS}/worksheet" Target="worksheets/sheet1.xml"/>'
+            f'<Relationship Id="rId2" Type="{RELS}/sheetMetadata" Target="metadata.xml"/>'
+            f'<Relationship Id="rId3" Type="{RICH_RELS}/rdRichValue" Target="richData/rdrichvalue.xml"/>'
+            f'<Relationship Id="rId4" Type="{RICH_RELS}/rdRichValueStructure" '
+            'Target="richData/rdrichvaluestructure.xml"/>'
+            '<Relationship Id="rId5" Type="http://schemas.microsoft.com/office/2022/10/'
+            'relationships/richValueRel" Target="richData/richValueRel.xml"/></Relationships>',
+        "xl/worksheets/sheet1.xml":
+            f'<worksheet xmlns="{MAIN}"><sheetData><row r="1"><c r="A1" t="inlineStr"><is>'
+            '<t>Logo</t></is></c></row><row r="2"><c r="B2" t="e" vm="1"><v>#VALUE!</v></c>'
+            "</row></sheetData></worksheet>",
+        "xl/metadata.xml":
+            f'<metadata xmlns="{MAIN}" xmlns:xlrd="{RICH_DATA}"><metadataTypes count="1">'
+            '<metadataType name="XLRICHVALUE" minSupportedVersion="120000" copy="1" pasteAll="1" '
+            'pasteValues="1" merge="1" splitFirst="1" rowColShift="1" clearFormats="1" '
+            'clearComments="1" assign="1" coerce="1"/></metadataTypes><futureMetadata '
+            'name="XLRICHVALUE" count="1"><bk><extLst><ext '
+            'uri="{3e2802c4-a4d2-4d8b-9148-e3be6c30e623}"><xlrd:rvb i="0"/></ext></extLst></bk>'
+            '</futureMetadata><valueMetadata count="1"><bk><rc t="1" v="0"/></bk></valueMetadata>'
+            "</metadata>",
+        "xl/richData/rdrichvalue.xml": f'<rvData xmlns="{RICH_DATA}" count="1"><rv s="0"><v>0</v>'
+                                       "<v>5</v></rv></rvData>",
+        "xl/richData/rdrichvaluestructure.xml":
+            f'<rvStructures xmlns="{RICH_DATA}" count="1"><s t="_localImage">'
+            '<k n="_rvRel:LocalImageIdentifier" t="i"/><k n="CalcOrigin" t="i"/></s></rvStructures>',
+        "xl/richData/richValueRel.xml":
+            '<richValueRels xmlns="http://schemas.microsoft.com/office/spreadsheetml/2022/richvaluerel"'
+            f' xmlns:r="{RELS}"><rel r:id="rId1"/></richValueRels>',
+        "xl/richData/_rels/richValueRel.xml.rels": relationships(("rId1", "image", "../media/image1.png")),
+        "xl/media/image1.png": PICTURE,
+    }
+    with zipfile.ZipFile(path, "w") as archive:
+        for name, content in files.items():
+            archive.writestr(name, content)
+
+
 READ_CHART = r"""
 import openpyxl, sys
 s = openpyxl.load_workbook(sys.argv[1])["My Data"]
@@ -161,6 +223,18 @@ class SheetDrawingsTest(unittest.TestCase):
         package = self.folder / "out.xlsx"
         self.assertEqual(self.job(W2W, self.source, package)["retCode"], 0)
         self.assertEqual(pictures_of(package), [PICTURE])
+
+    def test_a_picture_in_a_cell_is_said_to_be_left_out(self):
+        source = self.folder / "in-cell.xlsx"
+        write_picture_in_cell(source)
+        for command, target in ((IMPORT, self.folder / "in-cell.pb"),
+                                (W2W, self.folder / "in-cell-again.xlsx")):
+            with self.subTest(command=command):
+                answer = self.job(command, source, target)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertIn('the rich values of sheet "Pictures" are left out, the first at B2',
+                              answer["retMsg"])
+                self.assertTrue(target.exists())
 
     def test_pictures_travel_through_the_callers_mapping_files(self):
         model, package = self.folder / "model.pb", self.folder / "out.xlsx"

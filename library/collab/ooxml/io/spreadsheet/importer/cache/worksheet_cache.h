@@ -104,6 +104,8 @@ class WorksheetCache {
   PivotTableCache pivot_tables;
   // Of the worksheet's own auto filter; null without one.
   std::shared_ptr<FilterManager> filter_manager;
+  // Whether a cell with a rich value was met, of which the sheet warns once.
+  bool rich_value_left_out = false;
 
  private:
   std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;

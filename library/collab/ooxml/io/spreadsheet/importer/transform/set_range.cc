@@ -297,6 +297,14 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
       FillCellXf(*style, builder, param.workbook);
     }
   }
+  // A rich value (a picture placed in the cell, a linked data type) lives in parts that are not
+  // read; the cell keeps its cached value, and the sheet says once what it left out.
+  if (cell.has_vm() && !std::exchange(param.sheet.rich_value_left_out, true)) {
+    kLog.W(
+        "the rich values of sheet \"{}\" are left out, the first at {}: pictures in cells and "
+        "linked data types keep only their cached values",
+        param.sheet.sheet_info.name, cell.r().value());
+  }
   if ((cell.has_v() || cell.has_is()) && readable) SetValue(param, cell, builder);
   if (cell.has_f() && readable) SetFormula(param, cell, *position, builder);
   if (position && std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& r) {
