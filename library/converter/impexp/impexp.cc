@@ -1,5 +1,6 @@
 #include "converter/impexp/impexp.h"
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -50,12 +51,16 @@ namespace {
 // The resource cache of one import: its folder and the size it is allowed.
 constexpr int64_t kResourceCacheSize = 500LL * 1024 * 1024;
 
-// The import errors after which the document holds nothing worth a model.
+// The import error of a source whose type is not known at all.
 constexpr int32_t kNotSupported = 14001;
-constexpr int32_t kNotSupportedFileType = 14020;
+constexpr ErrorConst kNotSupportedKind{14020, "Not Supported"};
 
 // The rows of one slice of a streamed spreadsheet import.
 constexpr int64_t kSheetChunkRows = 200;
+
+// The importer's limits on rows, columns and cells, which a job answers as one code.
+constexpr int32_t kSheetLimitExceeded = 14031;
+bool IsSheetLimit(int32_t code) { return code >= 14036 && code <= 14038; }
 
 // The package that the legacy importer kept under "03To07FilePath", removed with the last owner.
 std::shared_ptr<const std::string> OwnConvertedPackage(const ooxml::Meta& meta) {
@@ -72,26 +77,25 @@ void PrintFailure(std::string_view prefix, const ErrorRef& error) {
   std::cout << prefix << error->ToString() << std::endl;
 }
 
-ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildWordImporter(ImportFileType type) {
-  switch (type) {
-    case ImportFileType::kDocx:
-      return Formats().BuildImporter(core::DocsType::kWord);
-    case ImportFileType::kHtml:
-      return Formats().BuildImporter(ooxml::ObjectType::kHtml);
-    case ImportFileType::kTxt:
-      return Formats().BuildImporter(ooxml::ObjectType::kTxt);
-    case ImportFileType::kMarkdown:
-      return Formats().BuildImporter(ooxml::ObjectType::kMarkdown);
-    case ImportFileType::kLegacy03:
-      return Formats().BuildImporter(ooxml::ObjectType::kDoc03);
-    default:
-      return MakeError(kNotSupportedFileType, "Not Supported File Type");
-  }
+const Error& RootCause(const ErrorRef& error) {
+  const Error* cause = error.get();
+  while (cause->cause != nullptr) cause = cause->cause.get();
+  return *cause;
 }
 
-ErrorOr<ImportExportContext> OpenWord(std::string_view path,
-                                      const ooxml::importer::ImportConfig& config) {
-  TimerWatcher<> timer("ImportDoc");
+// What one import runs against: the listener of the importer's commands and events, the model it
+// builds, the first command that failed, and what completes a whole import.
+struct ImportTarget {
+  std::shared_ptr<ooxml::importer::CommandListener> commands;
+  std::shared_ptr<ooxml::importer::ImportEventListener> events;
+  std::shared_ptr<core::Docs> document;
+  std::function<ErrorRef()> first_error;
+  std::function<ErrorRef()> complete;  // Null when nothing follows the import.
+};
+
+// A word document is built by the document wrapper, which applies each command as it comes; its
+// tables get their grids once the import has ended.
+ImportTarget WordTarget(const ooxml::importer::ImportConfig& config) {
   auto executor = std::make_shared<core::doc::DocumentCommandExecutor>();
   auto appliers = std::make_shared<core::doc::importerapplier::DocumentApplierFactory>();
   auto document = std::make_shared<core::doc::Document>();
@@ -101,216 +105,216 @@ ErrorOr<ImportExportContext> OpenWord(std::string_view path,
   auto wrapper = std::make_shared<core::IoDocumentWrapper>(state, appliers);
   wrapper->SetImportMode(config.slice_option.mode);
   wrapper->InitDocument();
-  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
-  resources->InitDocsMeta(core::BuildLocalDocsMeta(path, core::DocsType::kWord));
-
-  if (config.file_type == ImportFileType::kUnknown) {
-    return MakeError(kNotSupported, "Not Supported File Type");
-  }
-  auto importer = BuildWordImporter(config.file_type);
-  if (!importer.ok()) {
-    PrintFailure("ImportErr-docx: ", importer.error);
-    return importer.error.Clone();
-  }
-  (*importer)->Regist(
-      std::static_pointer_cast<core::designpattern::Listener<core::Command>>(wrapper));
-  (*importer)->Regist(
-      std::static_pointer_cast<core::designpattern::Listener<core::ImportEvent>>(wrapper));
-
-  ooxml::importer::ImportConfig copy = config;
-  copy.asset_collector =
-      std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
-  if (copy.meta == nullptr) copy.meta = std::make_shared<ooxml::DefaultMeta>();
-  if (copy.file_type == ImportFileType::kLegacy03) {
-    copy.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
-  }
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
-  std::shared_ptr<const std::string> converted_package = OwnConvertedPackage(*copy.meta);
-  if (result) {
-    PrintFailure("ImportErr-docx: ", result);
-    return result;
-  }
-  if (ErrorRef applied = state->import_error().Clone()) {
-    PrintFailure("ImportErr-docx: ", applied);
-    return applied;
-  }
-  core::doc::HandleTableImport(*document);
-  auto context = std::make_shared<ImportExportContext>();
-  context->docs = document;
-  context->resource_manager = resources;
-  context->converted_package = std::move(converted_package);
-  return MakeOKWithShared(std::move(context));
+  return {.commands = wrapper,
+          .events = wrapper,
+          .document = document,
+          .first_error = [state] { return state->import_error().Clone(); },
+          .complete =
+              [document] {
+                core::doc::HandleTableImport(*document);
+                return ErrorRef();
+              }};
 }
 
-ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSlideImporterByFileType(
-    ImportFileType type) {
-  switch (type) {
-    case ImportFileType::kPptx:
-      return Formats().BuildImporter(core::DocsType::kSlide);
-    case ImportFileType::kLegacy03:
-      return Formats().BuildImporter(ooxml::ObjectType::kSlide03);
-    default:
-      return MakeError(kNotSupportedFileType, "Not Supported File Type");
+// A workbook gets, after its importer's commands, those that rebuild it whole, which the state
+// executes as well.
+ImportTarget SheetTarget(const std::shared_ptr<SheetImporterState>& state, bool whole) {
+  ImportTarget target{
+      .commands = state, .events = state, .document = state->document(), .first_error = [state] {
+        return state->first_error().Clone();
+      }};
+  if (whole) {
+    target.complete = [state] {
+      ooxml::importer::sheet::SpreadsheetIOWrapper wrapper(state->document());
+      for (const std::shared_ptr<core::Command>& command : wrapper.commands()) {
+        state->Notify(command);
+      }
+      return state->first_error().Clone();
+    };
+  }
+  return target;
+}
+
+// What the checks refused is not in the presentation: a whole import says so.
+ImportTarget SlideTarget(const std::shared_ptr<SlideImporterState>& state, bool whole) {
+  ImportTarget target{.commands = state,
+                      .events = state,
+                      .document = state->presentation(),
+                      .first_error = [state] { return state->first_error().Clone(); }};
+  if (whole) {
+    target.complete = [state] {
+      if (state->refused_mutations() > 0) {
+        std::cout << "ImportWarn-slide: " << state->refused_mutations()
+                  << " mutations refused, the first: " << state->first_refusal()->ToString()
+                  << std::endl;
+      }
+      return ErrorRef();
+    };
+  }
+  return target;
+}
+
+ImportTarget WholeSheet(const ooxml::importer::ImportConfig&) {
+  return SheetTarget(std::make_shared<SheetImporterState>(), true);
+}
+ImportTarget StreamedSheet(const std::shared_ptr<void>& state) {
+  return SheetTarget(std::static_pointer_cast<SheetImporterState>(state), false);
+}
+ImportTarget WholeSlide(const ooxml::importer::ImportConfig&) {
+  return SlideTarget(std::make_shared<SlideImporterState>(), true);
+}
+ImportTarget StreamedSlide(const std::shared_ptr<void>& state) {
+  return SlideTarget(std::static_pointer_cast<SlideImporterState>(state), false);
+}
+
+// Word documents and presentations from a legacy file have the converted package removed by the
+// importer.
+void AddLegacyMeta(ooxml::importer::ImportConfig& config) {
+  if (config.meta == nullptr) config.meta = std::make_shared<ooxml::DefaultMeta>();
+  if (config.file_type == ImportFileType::kLegacy03) {
+    config.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
   }
 }
 
-ErrorOr<std::shared_ptr<ooxml::importer::Importer>> BuildSheetImporterByFileType(
-    ImportFileType type) {
-  switch (type) {
-    case ImportFileType::kXlsx:
-      return Formats().BuildImporter(core::DocsType::kSheet);
-    case ImportFileType::kLegacy03:
-      return Formats().BuildImporter(ooxml::ObjectType::kSheet03);
-    case ImportFileType::kCsv:
-      return Formats().BuildImporter(ooxml::ObjectType::kCsv);
-    default:
-      return MakeError(kNotSupportedFileType, "Not Supported File Type");
-  }
+// The importer writes a workbook's comments and other side data into the collectors.
+void AddSheetCollectors(ooxml::importer::ImportConfig& config) {
+  if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
 }
 
-// The importer's limits on rows, columns and cells, which a job answers as one code.
-bool IsSheetLimit(int32_t code) { return code >= 14036 && code <= 14038; }
-constexpr int32_t kSheetLimitExceeded = 14031;
-
-const Error& RootCause(const ErrorRef& error) {
-  const Error* cause = error.get();
-  while (cause->cause != nullptr) cause = cause->cause.get();
-  return *cause;
-}
-
-ErrorOr<ImportExportContext> OpenSheet(std::string_view path,
-                                       const ooxml::importer::ImportConfig& config) {
-  TimerWatcher<> timer("ImportSheet");
-  if (config.file_type == ImportFileType::kUnknown) {
-    return MakeError(kNotSupported, "Not Supported File Type");
-  }
-  auto importer = BuildSheetImporterByFileType(config.file_type);
-  RETURN_IF_ERROR(importer);
-  auto state = std::make_shared<SheetImporterState>();
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
-  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
-  resources->InitDocsMeta(core::BuildLocalDocsMeta(path, core::DocsType::kSheet));
-
-  ooxml::importer::ImportConfig copy = config;
-  if (copy.asset_collector == nullptr) {
-    copy.asset_collector =
-        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
-  }
-  if (copy.collectors == nullptr) copy.collectors = std::make_shared<ooxml::CollectorTable>();
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
-  std::shared_ptr<const std::string> converted_package =
-      copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
-  if (result) {
-    PrintFailure("ImportErr-sheet: ", result);
-    const Error& root = RootCause(result);
-    if (IsSheetLimit(root.code)) return MakeError(kSheetLimitExceeded, result->message);
-    return MakeError(root.code, root.message);
-  }
-  // A command that failed is missing from the workbook: the import fails rather than lose it.
-  if (state->first_error()) {
-    PrintFailure("ImportErr-sheet: ", state->first_error());
-    return state->first_error().Clone();
-  }
-  const std::shared_ptr<core::sheet::Workbook>& workbook = state->document();
-  ooxml::importer::sheet::SpreadsheetIOWrapper wrapper(workbook);
-  for (const std::shared_ptr<core::Command>& command : wrapper.commands()) state->Notify(command);
-  if (state->first_error()) return state->first_error().Clone();
-  auto context = std::make_shared<ImportExportContext>();
-  context->docs = workbook;
-  context->resource_manager = resources;
-  context->collectors = copy.collectors;
-  context->converted_package = std::move(converted_package);
-  return MakeOKWithShared(std::move(context));
-}
-
-ErrorOr<ImportExportContext> OpenSlide(std::string_view path,
-                                       const ooxml::importer::ImportConfig& config) {
-  TimerWatcher<> timer("ImportSlide");
-  if (config.file_type == ImportFileType::kUnknown) {
-    return MakeError(kNotSupported, "Not Supported File Type");
-  }
-  auto importer = BuildSlideImporterByFileType(config.file_type);
-  RETURN_IF_ERROR(importer);
-  auto state = std::make_shared<SlideImporterState>();
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
-  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
-  resources->InitDocsMeta(core::BuildLocalDocsMeta(path, core::DocsType::kSlide));
-
-  ooxml::importer::ImportConfig copy = config;
-  if (copy.asset_collector == nullptr) {
-    copy.asset_collector =
-        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
-  }
-  SlideImportCollectorInject(copy);
-  if (copy.meta == nullptr) copy.meta = std::make_shared<ooxml::DefaultMeta>();
-  if (copy.file_type == ImportFileType::kLegacy03) {
-    copy.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
-  }
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
-  std::shared_ptr<const std::string> converted_package = OwnConvertedPackage(*copy.meta);
-  if (state->first_error()) {
-    PrintFailure("ImportErr-slide-State:", state->first_error());
-    return state->first_error().Clone();
-  }
-  if (result) {
-    PrintFailure("ImportErr-slide: ", result);
-    return result;
-  }
-  // What the checks refused is not in the model: the answer says so.
-  if (state->refused_mutations() > 0) {
-    std::cout << "ImportWarn-slide: " << state->refused_mutations()
-              << " mutations refused, the first: " << state->first_refusal()->ToString()
-              << std::endl;
-  }
-  auto context = std::make_shared<ImportExportContext>();
-  context->docs = state->presentation();
-  context->resource_manager = resources;
-  context->converted_package = std::move(converted_package);
-  return MakeOKWithShared(std::move(context));
-}
-
-// The chunked import of one kind: `build` chooses the importer, `prepare` readies the copy of the
-// configuration, and the answer shares the state's model.
-template <typename State>
-ErrorOr<ImportExportContext> OpenChunk(
-    std::string_view path, const std::shared_ptr<State>& state,
-    const ooxml::importer::ImportConfig& config,
-    ErrorOr<std::shared_ptr<ooxml::importer::Importer>> (*build)(ImportFileType),
-    void (*prepare)(ooxml::importer::ImportConfig&), std::shared_ptr<core::Docs> document,
-    bool keep_collectors) {
-  if (config.file_type == ImportFileType::kUnknown) {
-    return MakeError(kNotSupported, "Not Supported File Type");
-  }
-  auto importer = build(config.file_type);
-  RETURN_IF_ERROR(importer);
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::CommandListener>(state));
-  (*importer)->Regist(std::static_pointer_cast<ooxml::importer::ImportEventListener>(state));
-  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
-  ooxml::importer::ImportConfig copy = config;
-  if (copy.asset_collector == nullptr) {
-    copy.asset_collector =
-        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
-  }
-  prepare(copy);
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
-  // The state's failure first, then the import's.
-  if (state->first_error() && state->first_error().code() != 0) {
-    return state->first_error().Clone();
-  }
-  if (result && result.code() != 0) return result;
-  auto context = std::make_shared<ImportExportContext>();
-  context->docs = std::move(document);
-  context->resource_manager = resources;
-  if (keep_collectors) context->collectors = copy.collectors;
-  return MakeOKWithShared(std::move(context));
+void PrepareSlide(ooxml::importer::ImportConfig& config) {
+  SlideImportCollectorInject(config);
+  AddLegacyMeta(config);
 }
 
 // A streamed workbook always goes out in slices of rows.
 void PrepareSheetChunks(ooxml::importer::ImportConfig& config) {
   SheetImportCollectorInject(config);
   config.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
+}
+
+// A failed workbook import answers the innermost cause, and the importer's limits as one code.
+ErrorRef AnswerSheetFailure(const ErrorRef& failure) {
+  const Error& root = RootCause(failure);
+  if (IsSheetLimit(root.code)) return MakeError(kSheetLimitExceeded, failure->message);
+  return MakeError(root.code, root.message);
+}
+
+// How the imports of one kind differ. A streamed import answers its failures whole, the failed
+// command's before the importer's, and prints nothing.
+struct ImportKind {
+  core::DocsType docs_type;
+  std::string_view timer;            // Logged with the duration of a whole import.
+  std::string_view failure;          // Printed before the importer's failure.
+  std::string_view command_failure;  // Printed before the first failed command.
+  bool command_failure_first;        // A failed command wins over the importer's failure.
+  bool print_unsupported;            // A file type that the kind does not read is printed too.
+  bool keep_collectors;              // The answer shares the import's collectors.
+  ImportTarget (*target)(const ooxml::importer::ImportConfig&);
+  void (*prepare)(ooxml::importer::ImportConfig&);
+  // The target of a streamed import over the caller's importer state; null: never streamed.
+  ImportTarget (*streamed_target)(const std::shared_ptr<void>& state);
+  void (*prepare_streamed)(ooxml::importer::ImportConfig&);
+  ErrorRef (*answer)(const ErrorRef&);  // What a failed import answers; null: the failure whole.
+};
+
+constexpr ImportKind kWordImport{.docs_type = core::DocsType::kWord,
+                                 .timer = "ImportDoc",
+                                 .failure = "ImportErr-docx: ",
+                                 .command_failure = "ImportErr-docx: ",
+                                 .command_failure_first = false,
+                                 .print_unsupported = true,
+                                 .keep_collectors = false,
+                                 .target = WordTarget,
+                                 .prepare = AddLegacyMeta,
+                                 .streamed_target = nullptr,
+                                 .prepare_streamed = nullptr,
+                                 .answer = nullptr};
+
+constexpr ImportKind kSheetImport{.docs_type = core::DocsType::kSheet,
+                                  .timer = "ImportSheet",
+                                  .failure = "ImportErr-sheet: ",
+                                  .command_failure = "ImportErr-sheet: ",
+                                  .command_failure_first = false,
+                                  .print_unsupported = false,
+                                  .keep_collectors = true,
+                                  .target = WholeSheet,
+                                  .prepare = AddSheetCollectors,
+                                  .streamed_target = StreamedSheet,
+                                  .prepare_streamed = PrepareSheetChunks,
+                                  .answer = AnswerSheetFailure};
+
+constexpr ImportKind kSlideImport{.docs_type = core::DocsType::kSlide,
+                                  .timer = "ImportSlide",
+                                  .failure = "ImportErr-slide: ",
+                                  .command_failure = "ImportErr-slide-State:",
+                                  .command_failure_first = true,
+                                  .print_unsupported = false,
+                                  .keep_collectors = false,
+                                  .target = WholeSlide,
+                                  .prepare = PrepareSlide,
+                                  .streamed_target = StreamedSlide,
+                                  .prepare_streamed = SlideImportCollectorInject,
+                                  .answer = nullptr};
+
+// The one way into an import: the importer that the registry has for the kind and the file type,
+// with the target's listeners on it and a resource manager for what it copies out, and the
+// failures answered in the kind's order.
+ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
+                                  const ooxml::importer::ImportConfig& config, ImportTarget target,
+                                  bool streamed) {
+  std::optional<TimerWatcher<>> timer;
+  if (!streamed) timer.emplace(std::string(kind.timer));
+  if (config.file_type == ImportFileType::kUnknown) {
+    return MakeError(kNotSupported, "Not Supported File Type");
+  }
+  auto importer = Formats().BuildImporter(kind.docs_type, config.file_type);
+  if (!importer.ok()) {
+    if (kind.print_unsupported && !streamed) PrintFailure(kind.failure, importer.error);
+    return importer.error.Clone();
+  }
+  (*importer)->Regist(target.commands);
+  (*importer)->Regist(target.events);
+  auto resources = core::resource::CreateResourceManager({config.temp_dir, kResourceCacheSize});
+  if (!streamed) resources->InitDocsMeta(core::BuildLocalDocsMeta(path, kind.docs_type));
+
+  ooxml::importer::ImportConfig copy = config;
+  if (copy.asset_collector == nullptr) {
+    copy.asset_collector =
+        std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
+  }
+  (streamed ? kind.prepare_streamed : kind.prepare)(copy);
+  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  // A streamed import leaves the package that a legacy source was converted into to its importer.
+  std::shared_ptr<const std::string> converted_package =
+      streamed || copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
+  ErrorRef failed_command = target.first_error();
+  if (streamed) {
+    if (failed_command) return failed_command;
+    if (result) return result;
+  } else {
+    if (result && !(kind.command_failure_first && failed_command)) {
+      PrintFailure(kind.failure, result);
+      return kind.answer != nullptr ? kind.answer(result) : std::move(result);
+    }
+    if (failed_command) {
+      PrintFailure(kind.command_failure, failed_command);
+      return failed_command;
+    }
+    if (target.complete) RETURN_IF_ERROR(target.complete());
+  }
+  auto context = std::make_shared<ImportExportContext>();
+  context->docs = std::move(target.document);
+  context->resource_manager = resources;
+  if (kind.keep_collectors) context->collectors = copy.collectors;
+  context->converted_package = std::move(converted_package);
+  return MakeOKWithShared(std::move(context));
+}
+
+// The rows of OpenType, in its order.
+const ImportKind* KindOf(OpenType open_type) {
+  static constexpr const ImportKind* kKinds[] = {&kWordImport, &kSheetImport, &kSlideImport};
+  const size_t index = static_cast<size_t>(open_type);
+  return index < std::size(kKinds) ? kKinds[index] : nullptr;
 }
 
 }  // namespace
@@ -342,36 +346,40 @@ ErrorOr<ImportExportContext> OpenWithOOXMLChunk(std::string_view path,
                                                 const std::shared_ptr<void>& state,
                                                 OpenType open_type,
                                                 const ooxml::importer::ImportConfig& config) {
-  if (state != nullptr && open_type == OpenType::kSheet) {
-    auto sheet = std::static_pointer_cast<SheetImporterState>(state);
-    return OpenChunk(path, sheet, config, BuildSheetImporterByFileType, PrepareSheetChunks,
-                     sheet->document(), true);
+  const ImportKind* kind = KindOf(open_type);
+  if (state == nullptr || kind == nullptr || kind->streamed_target == nullptr) {
+    return kNotSupportedKind();
   }
-  if (state != nullptr && open_type == OpenType::kSlide) {
-    auto slide = std::static_pointer_cast<SlideImporterState>(state);
-    return OpenChunk(path, slide, config, BuildSlideImporterByFileType, SlideImportCollectorInject,
-                     slide->presentation(), false);
-  }
-  return MakeError(kNotSupportedFileType, "Not Supported");
+  return Open(path, *kind, config, kind->streamed_target(state), true);
 }
 
 const ooxml::FormatRegistry& Formats() {
   static const auto* formats = [] {
+    using core::DocsType;
+    using ooxml::ImportFileType;
     auto* registry = new ooxml::FormatRegistry();
-    registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(core::DocsType::kWord);
-    registry->AddImporter<ooxml::importer::doc::Doc03Importer>(ooxml::ObjectType::kDoc03);
-    registry->AddImporter<ooxml::importer::txt::TxtImporter>(ooxml::ObjectType::kTxt);
-    registry->AddImporter<ooxml::importer::doc::HtmlNodeDocImporter>(ooxml::ObjectType::kHtml);
-    registry->AddImporter<ooxml::importer::markdown::MarkdownImporter>(
-        ooxml::ObjectType::kMarkdown);
-    registry->AddImporter<ooxml::importer::slide::PresentationImporter>(core::DocsType::kSlide);
-    registry->AddImporter<ooxml::importer::slide::Slide03Importer>(ooxml::ObjectType::kSlide03);
-    registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(core::DocsType::kWord);
-    registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(core::DocsType::kSlide);
-    registry->AddImporter<ooxml::importer::sheet::SpreadsheetImporter>(core::DocsType::kSheet);
-    registry->AddImporter<ooxml::importer::sheet::Sheet03Importer>(ooxml::ObjectType::kSheet03);
-    registry->AddImporter<ooxml::importer::csv::CsvImporter>(ooxml::ObjectType::kCsv);
-    registry->AddExporter<ooxml::exporter::sheet::SpreadSheetExporter>(core::DocsType::kSheet);
+    registry->AddImporter<ooxml::importer::doc::WordprocessingImporter>(DocsType::kWord,
+                                                                        ImportFileType::kDocx);
+    registry->AddImporter<ooxml::importer::doc::HtmlNodeDocImporter>(DocsType::kWord,
+                                                                     ImportFileType::kHtml);
+    registry->AddImporter<ooxml::importer::txt::TxtImporter>(DocsType::kWord, ImportFileType::kTxt);
+    registry->AddImporter<ooxml::importer::markdown::MarkdownImporter>(DocsType::kWord,
+                                                                       ImportFileType::kMarkdown);
+    registry->AddImporter<ooxml::importer::doc::Doc03Importer>(DocsType::kWord,
+                                                               ImportFileType::kLegacy03);
+    registry->AddImporter<ooxml::importer::sheet::SpreadsheetImporter>(DocsType::kSheet,
+                                                                       ImportFileType::kXlsx);
+    registry->AddImporter<ooxml::importer::sheet::Sheet03Importer>(DocsType::kSheet,
+                                                                   ImportFileType::kLegacy03);
+    registry->AddImporter<ooxml::importer::csv::CsvImporter>(DocsType::kSheet,
+                                                             ImportFileType::kCsv);
+    registry->AddImporter<ooxml::importer::slide::PresentationImporter>(DocsType::kSlide,
+                                                                        ImportFileType::kPptx);
+    registry->AddImporter<ooxml::importer::slide::Slide03Importer>(DocsType::kSlide,
+                                                                   ImportFileType::kLegacy03);
+    registry->AddExporter<ooxml::exporter::doc::WordProcessingExporter>(DocsType::kWord);
+    registry->AddExporter<ooxml::exporter::sheet::SpreadSheetExporter>(DocsType::kSheet);
+    registry->AddExporter<ooxml::exporter::slide::PresentationExporter>(DocsType::kSlide);
     return registry;
   }();
   return *formats;
@@ -379,10 +387,9 @@ const ooxml::FormatRegistry& Formats() {
 
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
                                            const ooxml::importer::ImportConfig& config) {
-  if (open_type == OpenType::kDoc) return OpenWord(path, config);
-  if (open_type == OpenType::kSheet) return OpenSheet(path, config);
-  if (open_type == OpenType::kSlide) return OpenSlide(path, config);
-  return MakeError(kNotSupportedFileType, "Not Supported");
+  const ImportKind* kind = KindOf(open_type);
+  if (kind == nullptr) return kNotSupportedKind();
+  return Open(path, *kind, config, kind->target(config), false);
 }
 
 ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExportContext>& context,
@@ -462,14 +469,12 @@ ErrorRef ConvertToOOXML(const std::string& source, const std::string& destinatio
       type != ImportFileType::kPptx && type != ImportFileType::kLegacy03) {
     return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
   }
-  static constexpr ooxml::ObjectType kLegacyImporters[] = {
-      ooxml::ObjectType::kDoc03, ooxml::ObjectType::kSheet03, ooxml::ObjectType::kSlide03};
-  size_t kind = static_cast<size_t>(open_type);
-  if (kind >= std::size(kLegacyImporters)) return MakeError(14020, "Not Supported type");
+  const ImportKind* kind = KindOf(open_type);
+  if (kind == nullptr) return MakeError(kNotSupportedKind.code, "Not Supported type");
   if (ResourceManager::IsEncryptOOXMLFile(source)) {
     return ResourceManager::DecryptOLEFile(source, config.password, destination);
   }
-  auto importer = Formats().BuildImporter(kLegacyImporters[kind]);
+  auto importer = Formats().BuildImporter(kind->docs_type, ImportFileType::kLegacy03);
   RETURN_IF_ERROR(importer);
   ErrorRef result = (*importer)->Import(source, config);
   if (result) std::cout << "ConvertToOOXMLErr: " << result->ToString() << std::endl;

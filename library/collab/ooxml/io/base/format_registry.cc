@@ -3,32 +3,25 @@
 namespace brevane::docs::ooxml {
 namespace {
 
-constexpr ErrorConst kUnknownImporter{14001, "unknown type"};
-constexpr ErrorConst kUnknownObjectImporter{14001, "unkown object type"};
+constexpr ErrorConst kUnsupportedFileType{14020, "Not Supported File Type"};
 constexpr ErrorConst kUnknownExporter{15001, "unknown type"};
-
-template <typename Key, typename Base>
-ErrorOr<std::shared_ptr<Base>> Build(const std::map<Key, std::shared_ptr<Base> (*)()>& makers,
-                                     Key key, const ErrorConst& unknown) {
-  const auto found = makers.find(key);
-  if (found == makers.end()) return unknown("{}: {}", unknown.message, static_cast<int32_t>(key));
-  return found->second();
-}
 
 }  // namespace
 
 ErrorOr<std::shared_ptr<importer::Importer>> FormatRegistry::BuildImporter(
-    core::DocsType kind) const {
-  return Build(package_importers_, kind, kUnknownImporter);
-}
-
-ErrorOr<std::shared_ptr<importer::Importer>> FormatRegistry::BuildImporter(ObjectType type) const {
-  return Build(object_importers_, type, kUnknownObjectImporter);
+    core::DocsType kind, ImportFileType type) const {
+  const auto found = importers_.find({kind, type});
+  if (found == importers_.end()) return kUnsupportedFileType();
+  return found->second();
 }
 
 ErrorOr<std::shared_ptr<exporter::OOXMLExporter>> FormatRegistry::BuildExporter(
     core::DocsType kind) const {
-  return Build(exporters_, kind, kUnknownExporter);
+  const auto found = exporters_.find(kind);
+  if (found == exporters_.end()) {
+    return kUnknownExporter("{}: {}", kUnknownExporter.message, static_cast<int32_t>(kind));
+  }
+  return found->second();
 }
 
 }  // namespace brevane::docs::ooxml

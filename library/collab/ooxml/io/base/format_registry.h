@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/docs/docs_meta.h"
+#include "collab/ooxml/io/base/import_file_type.h"
 
 namespace brevane::docs::ooxml {
 
@@ -16,53 +17,38 @@ namespace exporter {
 class OOXMLExporter;
 }  // namespace exporter
 
-// The inputs that are not Office Open XML packages.
-enum class ObjectType : int32_t {
-  kDoc03 = 1,
-  kHtml = 2,
-  kTxt = 3,
-  kSheet03 = 4,
-  kCsv = 5,
-  kSlide03 = 6,
-  kMarkdown = 7
-};
-
-// Which importer or exporter serves which kind of file. The layer that knows them all fills it:
+// Which importer reads which type of file into which kind of model, and which exporter writes
+// each kind. The layer that knows them all fills it, one row a pair:
 //
-//   registry.AddImporter<doc::WordprocessingImporter>(core::DocsType::kWord);
+//   registry.AddImporter<doc::WordprocessingImporter>(core::DocsType::kWord,
+//   ImportFileType::kDocx);
 class FormatRegistry {
  public:
   template <typename Importer>
-  void AddImporter(core::DocsType kind) {
-    package_importers_[kind] = Make<importer::Importer, Importer>;
-  }
-  template <typename Importer>
-  void AddImporter(ObjectType type) {
-    object_importers_[type] = Make<importer::Importer, Importer>;
+  void AddImporter(core::DocsType kind, ImportFileType type) {
+    importers_[{kind, type}] = Make<importer::Importer, Importer>;
   }
   template <typename Exporter>
   void AddExporter(core::DocsType kind) {
     exporters_[kind] = Make<exporter::OOXMLExporter, Exporter>;
   }
 
-  // A new importer without listeners, or error 14001.
-  ErrorOr<std::shared_ptr<importer::Importer>> BuildImporter(core::DocsType kind) const;
-  ErrorOr<std::shared_ptr<importer::Importer>> BuildImporter(ObjectType type) const;
-  // A new exporter, or error 15001.
+  // A new importer without listeners, or 14020 "Not Supported File Type" for a type of file that
+  // the kind does not read.
+  ErrorOr<std::shared_ptr<importer::Importer>> BuildImporter(core::DocsType kind,
+                                                             ImportFileType type) const;
+  // A new exporter, or 15001 "unknown type: " and the kind.
   ErrorOr<std::shared_ptr<exporter::OOXMLExporter>> BuildExporter(core::DocsType kind) const;
 
  private:
-  template <typename Key, typename Base>
-  using Makers = std::map<Key, std::shared_ptr<Base> (*)()>;
-
   template <typename Base, typename Derived>
   static std::shared_ptr<Base> Make() {
     return std::make_shared<Derived>();
   }
 
-  Makers<core::DocsType, importer::Importer> package_importers_;
-  Makers<ObjectType, importer::Importer> object_importers_;
-  Makers<core::DocsType, exporter::OOXMLExporter> exporters_;
+  std::map<std::pair<core::DocsType, ImportFileType>, std::shared_ptr<importer::Importer> (*)()>
+      importers_;
+  std::map<core::DocsType, std::shared_ptr<exporter::OOXMLExporter> (*)()> exporters_;
 };
 
 }  // namespace brevane::docs::ooxml

@@ -8,21 +8,12 @@
 #include "collab/core/base/command/import_event.h"
 #include "collab/ooxml/io/base/asset_collector.h"
 #include "collab/ooxml/io/base/collector.h"
+#include "collab/ooxml/io/base/import_file_type.h"
 #include "collab/ooxml/package/meta.h"
 
 namespace brevane::docs::ooxml::importer {
 
-enum class ImportFileType : int32_t {
-  kUnknown = 0,
-  kDocx = 1,
-  kXlsx = 2,
-  kPptx = 3,
-  kHtml = 4,
-  kTxt = 5,
-  kLegacy03 = 6,  // .doc, .xls or .ppt
-  kCsv = 7,
-  kMarkdown = 8,
-};
+using ooxml::ImportFileType;
 
 struct SliceOption {
   core::ImportMode mode = core::ImportMode::kNormal;
