@@ -1,7 +1,6 @@
 #include "converter/inner_convert.h"
 
 #include <chrono>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
 #include "collab/ooxml/observe/observers.h"
+#include "converter/base/command_table.h"
 #include "converter/base/convert.h"
 #include "converter/base/response.h"
 #include "converter/base/timer_watcher.h"
@@ -26,15 +26,14 @@
 namespace brevane::docs::converter {
 namespace {
 
-using ConverterFactory = std::function<ErrorOr<DocConverter>(int32_t cmd_type, bool async)>;
-
-const std::unordered_map<core::DocsType, ConverterFactory>& ConverterFactories() {
-  static const auto* factories = new std::unordered_map<core::DocsType, ConverterFactory>{
-      {core::DocsType::kWord, word::WordConverterFactory},
-      {core::DocsType::kSheet, sheet::SheetConverterFactory},
-      {core::DocsType::kSlide, slide::SlideConverterFactory},
+// The commands of each document kind.
+const std::unordered_map<core::DocsType, const CommandTable& (*)()>& KindCommands() {
+  static const auto* kinds = new std::unordered_map<core::DocsType, const CommandTable& (*)()>{
+      {core::DocsType::kWord, word::WordCommands},
+      {core::DocsType::kSheet, sheet::SheetCommands},
+      {core::DocsType::kSlide, slide::SlideCommands},
   };
-  return *factories;
+  return *kinds;
 }
 
 // Runs the job's command. The timing line goes to the captured output in way 1, and to the event
@@ -42,12 +41,13 @@ const std::unordered_map<core::DocsType, ConverterFactory>& ConverterFactories()
 ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerWatcher<>& stopwatch,
                 ImportEventHandler* handler) {
   const Opts& opts = *ctx->opts;
-  const auto& factories = ConverterFactories();
-  auto factory = factories.find(static_cast<core::DocsType>(opts.docs_type));
-  if (factory == factories.end()) {
+  const auto& kinds = KindCommands();
+  auto kind = kinds.find(static_cast<core::DocsType>(opts.docs_type));
+  if (kind == kinds.end()) {
     return MakeError(pb::kUnknownDocsType, Format("unkown docs type: {}", opts.docs_type));
   }
-  ErrorOr<DocConverter> converter = factory->second(opts.cmd_type, opts.async_switch == 1);
+  ErrorOr<DocConverter> converter =
+      BuildCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
   RETURN_IF_ERROR(converter);
   ErrorRef result = converter->Execute(ctx);
   converter->RemoveAllFilters();

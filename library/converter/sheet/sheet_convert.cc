@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "bedrock/text/format.h"
 #include "collab/api/sheet/pb/model.pb.h"
+#include "converter/base/command_table.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
@@ -24,13 +24,6 @@
 
 namespace brevane::docs::converter::sheet {
 namespace {
-
-using Builder = ErrorOr<DocConverter> (*)();
-
-struct CommandRow {
-  CmdType cmd_type;
-  Builder build;
-};
 
 // The importing user reaches the import before it; after it the comment threads leave, the
 // pictures are connected with the caller's store and the links of an earlier export come back.
@@ -59,14 +52,6 @@ ErrorOr<DocConverter> BuildBytes2JsonConverter() {
       pb::FileData::default_instance(), api::sheet::pb::Revision::default_instance(), "sheet:"));
 }
 
-ErrorOr<DocConverter> BuildQueryConverter() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<command::SheetQueryConverter>());
-}
-
-ErrorOr<DocConverter> BuildZlib2JsonConverter() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<command::Zlib2JsonConverter>());
-}
-
 ErrorOr<DocConverter> BuildConvertOOXMLConverter() {
   return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kSheet));
 }
@@ -93,26 +78,26 @@ ErrorOr<DocConverter> BuildW2WConverter() {
 constexpr CommandRow kSheetCommands[] = {
     {CmdType::kImport, BuildSheetImportConverter},
     {CmdType::kExport, BuildSheetExportConverter},
-    {CmdType::kQuery, BuildQueryConverter},
+    {CmdType::kQuery, BuildCommand<command::SheetQueryConverter>},
     {CmdType::kW2W, BuildW2WConverter},
     {CmdType::kConvertOOXML, BuildConvertOOXMLConverter},
     {CmdType::kBytes2Json, BuildBytes2JsonConverter},
-    {CmdType::kZlib2Json, BuildZlib2JsonConverter},
+    {CmdType::kZlib2Json, BuildCommand<command::Zlib2JsonConverter>},
 };
+
+// Its post-filter connects the pictures with the caller's store as each slice leaves.
+ErrorOr<DocConverter> BuildStreamedImportConverter() {
+  auto converter = std::make_shared<command::AsyncSheetImportConverter>();
+  converter->AddPostFilter(new handler::ResourceHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
+}
 
 }  // namespace
 
-ErrorOr<DocConverter> SheetConverterFactory(int32_t cmd_type, bool async) {
-  // Decided per job, so that a host's jobs in one process each get their own kind of import.
-  if (async && cmd_type == static_cast<int32_t>(CmdType::kImport)) {
-    auto converter = std::make_shared<command::AsyncSheetImportConverter>();
-    converter->AddPostFilter(new handler::ResourceHandler());
-    return MakeOKWithShared<DocConverter>(std::move(converter));
-  }
-  for (const CommandRow& row : kSheetCommands) {
-    if (static_cast<int32_t>(row.cmd_type) == cmd_type) return row.build();
-  }
-  return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
+const CommandTable& SheetCommands() {
+  static constexpr CommandTable kTable{.commands = kSheetCommands,
+                                       .streamed_import = BuildStreamedImportConverter};
+  return kTable;
 }
 
 }  // namespace brevane::docs::converter::sheet

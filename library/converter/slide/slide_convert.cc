@@ -2,12 +2,11 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "bedrock/text/format.h"
 #include "collab/api/slide/pb/model.pb.h"
 #include "collab/ooxml/io/base/allowed_files.h"
 #include "collab/ooxml/io/base/collector.h"
+#include "converter/base/command_table.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
@@ -22,8 +21,6 @@
 
 namespace brevane::docs::converter::slide {
 namespace {
-
-using Builder = ErrorOr<DocConverter> (*)();
 
 ErrorOr<DocConverter> BuildBytes2Json() {
   return MakeOKWithShared<DocConverter>(
@@ -44,10 +41,6 @@ ErrorOr<core::Docs> ThroughModel(const std::shared_ptr<core::Docs>& document) {
   ErrorOr<core::slide::Presentation> rebuilt = CmdsToDoc(*file);
   RETURN_IF_ERROR(rebuilt);
   return MakeOKWithShared<core::Docs>(rebuilt.val);
-}
-
-ErrorOr<DocConverter> BuildQuery() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<command::SlideQueryConverter>());
 }
 
 // The resources that the presentation names inside its source package, copied out of it into
@@ -101,31 +94,22 @@ ErrorOr<DocConverter> BuildExport() {
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
-const std::unordered_map<CmdType, Builder>& Builders() {
-  static const auto* builders = new std::unordered_map<CmdType, Builder>{
-      {CmdType::kImport, BuildImport},
-      {CmdType::kExport, BuildExport},
-      {CmdType::kQuery, BuildQuery},
-      {CmdType::kW2W, BuildW2W},
-      {CmdType::kConvertOOXML, BuildConvertOOXML},
-      {CmdType::kBytes2Json, BuildBytes2Json},
-  };
-  return *builders;
-}
+constexpr CommandRow kSlideCommands[] = {
+    {CmdType::kImport, BuildImport},
+    {CmdType::kExport, BuildExport},
+    {CmdType::kQuery, BuildCommand<command::SlideQueryConverter>},
+    {CmdType::kW2W, BuildW2W},
+    {CmdType::kConvertOOXML, BuildConvertOOXML},
+    {CmdType::kBytes2Json, BuildBytes2Json},
+};
 
 }  // namespace
 
-ErrorOr<DocConverter> SlideConverterFactory(int32_t cmd_type, bool async) {
-  // Decided per job, so that a host's jobs in one process each get their own kind of import.
-  if (async && cmd_type == static_cast<int32_t>(CmdType::kImport)) {
-    return MakeOKWithShared<DocConverter>(std::make_shared<command::AsyncSlideImportConverter>());
-  }
-  const auto& builders = Builders();
-  auto builder = builders.find(static_cast<CmdType>(cmd_type));
-  if (builder == builders.end()) {
-    return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
-  }
-  return builder->second();
+const CommandTable& SlideCommands() {
+  static constexpr CommandTable kTable{
+      .commands = kSlideCommands,
+      .streamed_import = BuildCommand<command::AsyncSlideImportConverter>};
+  return kTable;
 }
 
 }  // namespace brevane::docs::converter::slide

@@ -1,16 +1,12 @@
 // The commands of presentations, each with its filter chain.
 #pragma once
 
-#include <cstdint>
-
-#include "bedrock/error/error_or.h"
-#include "converter/base/convert.h"
+#include "converter/base/command_table.h"
 #include "converter/slide/sync_convert.h"
 
 namespace brevane::docs::converter::slide {
 
-// A new converter for `cmd_type`, or 1051 "unkown cmd type: N". `async` is the job's own: with it,
-// command 1 is the streamed import.
-ErrorOr<DocConverter> SlideConverterFactory(int32_t cmd_type, bool async);
+// Commands 5, 10, 11 and 13 have none; a streamed import answers by slides.
+const CommandTable& SlideCommands();
 
 }  // namespace brevane::docs::converter::slide

@@ -1,9 +1,8 @@
 #include "converter/word/word_convert.h"
 
 #include <memory>
-#include <unordered_map>
 
-#include "bedrock/text/format.h"
+#include "converter/base/command_table.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
 #include "converter/pb/convert.pb.h"
@@ -27,13 +26,6 @@
 
 namespace brevane::docs::converter::word {
 namespace {
-
-using Builder = ErrorOr<DocConverter> (*)();
-
-template <typename Converter>
-ErrorOr<DocConverter> Build() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
-}
 
 // The import's post-filters adjust the imported document before it is written.
 ErrorOr<DocConverter> BuildWordImportConverter() {
@@ -70,30 +62,23 @@ ErrorOr<DocConverter> BuildConvertOOXML() {
   return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kDoc));
 }
 
-const std::unordered_map<CmdType, Builder>& Builders() {
-  static const auto* builders = new std::unordered_map<CmdType, Builder>{
-      {CmdType::kImport, BuildWordImportConverter},
-      {CmdType::kExport, BuildWordExportConverter},
-      {CmdType::kQuery, Build<command::WordQueryConverter>},
-      {CmdType::kW2W, Build<command::W2WConverter>},
-      {CmdType::kAtt, Build<command::AttConverter>},
-      {CmdType::kConvertOOXML, BuildConvertOOXML},
-      {CmdType::kApply, Build<command::ApplyConverter>},
-      {CmdType::kJson2Bytes, Build<command::Json2ByteConverter>},
-      {CmdType::kBytes2Json, Build<command::Byte2JsonConverter>},
-  };
-  return *builders;
-}
+constexpr CommandRow kWordCommands[] = {
+    {CmdType::kImport, BuildWordImportConverter},
+    {CmdType::kExport, BuildWordExportConverter},
+    {CmdType::kQuery, BuildCommand<command::WordQueryConverter>},
+    {CmdType::kW2W, BuildCommand<command::W2WConverter>},
+    {CmdType::kAtt, BuildCommand<command::AttConverter>},
+    {CmdType::kConvertOOXML, BuildConvertOOXML},
+    {CmdType::kApply, BuildCommand<command::ApplyConverter>},
+    {CmdType::kJson2Bytes, BuildCommand<command::Json2ByteConverter>},
+    {CmdType::kBytes2Json, BuildCommand<command::Byte2JsonConverter>},
+};
 
 }  // namespace
 
-ErrorOr<DocConverter> WordConverterFactory(int32_t cmd_type, bool async) {
-  const auto& builders = Builders();
-  auto builder = builders.find(static_cast<CmdType>(cmd_type));
-  if (builder == builders.end()) {
-    return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
-  }
-  return builder->second();
+const CommandTable& WordCommands() {
+  static constexpr CommandTable kTable{.commands = kWordCommands};
+  return kTable;
 }
 
 }  // namespace brevane::docs::converter::word

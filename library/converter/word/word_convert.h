@@ -1,14 +1,11 @@
 // The commands of word documents, each with its filter chain.
 #pragma once
 
-#include <cstdint>
-
-#include "bedrock/error/error_or.h"
-#include "converter/base/convert.h"
+#include "converter/base/command_table.h"
 
 namespace brevane::docs::converter::word {
 
-// A new converter for `cmd_type`, or 1051 "unkown cmd type: N". `async` makes no difference.
-ErrorOr<DocConverter> WordConverterFactory(int32_t cmd_type, bool async);
+// A streamed import is the same import.
+const CommandTable& WordCommands();
 
 }  // namespace brevane::docs::converter::word

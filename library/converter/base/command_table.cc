@@ -1,0 +1,19 @@
+#include "converter/base/command_table.h"
+
+#include "bedrock/text/format.h"
+#include "converter/pb/convert.pb.h"
+
+namespace brevane::docs::converter {
+
+ErrorOr<DocConverter> BuildCommand(const CommandTable& table, int32_t cmd_type, bool streamed) {
+  if (streamed && table.streamed_import != nullptr &&
+      cmd_type == static_cast<int32_t>(CmdType::kImport)) {
+    return table.streamed_import();
+  }
+  for (const CommandRow& row : table.commands) {
+    if (static_cast<int32_t>(row.cmd_type) == cmd_type) return row.build();
+  }
+  return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
+}
+
+}  // namespace brevane::docs::converter

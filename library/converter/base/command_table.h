@@ -1,0 +1,38 @@
+// The commands of one document kind, as rows: which converter each `cmd_type` builds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "bedrock/error/error_or.h"
+#include "converter/base/convert.h"
+#include "converter/base/opts.h"
+
+namespace brevane::docs::converter {
+
+// Builds a command's converter with its filters.
+using CommandBuilder = ErrorOr<DocConverter> (*)();
+
+struct CommandRow {
+  CmdType cmd_type;
+  CommandBuilder build;
+};
+
+// A kind's commands. The import of a job with `async_switch` 1 is the kind's streamed import where
+// it has one, decided per job so that a host's jobs in one process each get their own.
+struct CommandTable {
+  std::span<const CommandRow> commands;
+  CommandBuilder streamed_import = nullptr;  // Null: the import is the same either way.
+};
+
+// The converter of a command without filters.
+template <typename Converter>
+ErrorOr<DocConverter> BuildCommand() {
+  return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
+}
+
+// The converter of `cmd_type` in `table`, or 1051 "unkown cmd type: N" for a command it lacks.
+ErrorOr<DocConverter> BuildCommand(const CommandTable& table, int32_t cmd_type, bool streamed);
+
+}  // namespace brevane::docs::converter
