@@ -19,12 +19,26 @@ PICTURE = b"\x89PNG\r\n\x1a\nnot really a picture"
 RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+SHEET_CONTENT = "application/vnd.openxmlformats-officedocument.spreadsheetml"
 
 
 def relationships(*entries):
     rows = "".join(f'<Relationship Id="{i}" Type="{RELS}/{t}" Target="{target}"/>'
                    for i, t, target in entries)
     return f'<Relationships xmlns="{PACKAGE_RELS}">{rows}</Relationships>'
+
+
+def content_types(*overrides):
+    """The content types of a one-sheet workbook with PNG pictures, and the (part, type) given."""
+    parts = [("/xl/workbook.xml", f"{SHEET_CONTENT}.sheet.main+xml"),
+             ("/xl/worksheets/sheet1.xml", f"{SHEET_CONTENT}.worksheet+xml"), *overrides]
+    return ('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" '
+            'ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            '<Default Extension="png" ContentType="image/png"/>'
+            + "".join(f'<Override PartName="{p}" ContentType="{t}"/>' for p, t in parts)
+            + "</Types>")
 
 
 def anchor(col, row, body):
@@ -67,16 +81,10 @@ def write_workbook(path):
     cells = "".join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c><c r="B{r}"><v>{r * 2}</v></c></row>'
                     for r in range(1, 5))
     files = {
-        "[Content_Types].xml":
-            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-            '<Default Extension="xml" ContentType="application/xml"/>'
-            '<Default Extension="png" ContentType="image/png"/>'
-            '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
-            '<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>'
-            '<Override PartName="/xl/charts/chart1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawingml.chart+xml"/>'
-            "</Types>",
+        "[Content_Types].xml": content_types(
+            ("/xl/drawings/drawing1.xml", "application/vnd.openxmlformats-officedocument.drawing+xml"),
+            ("/xl/charts/chart1.xml",
+             "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")),
         "_rels/.rels": relationships(("rId1", "officeDocument", "xl/workbook.xml")),
         "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
                            '<sheet name="My Data" sheetId="1" r:id="rId1"/></sheets></workbook>',
@@ -114,18 +122,13 @@ def write_picture_in_cell(path):
     writes one: the cell's value metadata leads through xl/metadata.xml to a rich value of
     xl/richData, whose relationship names the picture."""
     files = {
-        "[Content_Types].xml":
-            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-            '<Default Extension="xml" ContentType="application/xml"/>'
-            '<Default Extension="png" ContentType="image/png"/>'
-            '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
-            '<Override PartName="/xl/metadata.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml"/>'
-            '<Override PartName="/xl/richData/rdrichvalue.xml" ContentType="application/vnd.ms-excel.rdrichvalue+xml"/>'
-            '<Override PartName="/xl/richData/rdrichvaluestructure.xml" ContentType="application/vnd.ms-excel.rdrichvaluestructure+xml"/>'
-            '<Override PartName="/xl/richData/richValueRel.xml" ContentType="application/vnd.ms-excel.richvaluerel+xml"/>'
-            "</Types>",
+        "[Content_Types].xml": content_types(
+            ("/xl/metadata.xml",
+             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml"),
+            ("/xl/richData/rdrichvalue.xml", "application/vnd.ms-excel.rdrichvalue+xml"),
+            ("/xl/richData/rdrichvaluestructure.xml",
+             "application/vnd.ms-excel.rdrichvaluestructure+xml"),
+            ("/xl/richData/richValueRel.xml", "application/vnd.ms-excel.richvaluerel+xml")),
         "_rels/.rels": relationships(("rId1", "officeDocument", "xl/workbook.xml")),
         "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{RELS}"><sheets>'
                            '<sheet name="Pictures" sheetId="1" r:id="rId1"/></sheets></workbook>',
