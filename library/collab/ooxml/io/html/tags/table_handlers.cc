@@ -145,8 +145,9 @@ ErrorRef TrHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   if (const std::optional<int32_t> level = CurrentNesting(*context)) {
     row_.mutable_tr_pr()->mutable_nesting_level()->set_value(*level);
   }
+  // The row's own colours go down to its cells, in place of what the table handed down.
   for (const char* name : {"bgcolor", "color"}) {
-    if (const std::string* value = Find(event->css, name)) event->css.attrs[name] = *value;
+    if (const std::string* value = Find(event->attributes, name)) event->css.attrs[name] = *value;
   }
   if (const std::string* height = Find(event->attributes, "height")) {
     row_.mutable_tr_pr()->mutable_tr_height()->mutable_val()->set_value(Twips(*height));

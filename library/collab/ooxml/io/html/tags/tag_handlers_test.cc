@@ -244,6 +244,22 @@ TEST(TagHandlersTest, TablesOfHeaderAndDataCells) {
   EXPECT_FALSE(page.Style(8).has_b());
 }
 
+TEST(TagHandlersTest, ARowHandsItsColoursToItsCells) {
+  Pipeline page;
+  page.Open("body").Open("table", {}, Attributes({{"bgcolor", "#00ff00"}})).Open("tbody");
+  page.Open("tr", {}, Attributes({{"bgcolor", "#ff0000"}})).Open("td").Text("a").Close();
+  page.Open("td", {}, Attributes({{"bgcolor", "#0000ff"}})).Text("b").Close().Close();
+  page.Close().Close().Close();
+  const core::doc::Document& document = page.Finish();
+  ASSERT_EQ(page.Text(), u"\u001aa\r\u0007b\r\u0007\u0006\u001b\u000f");
+  std::vector<std::string> fills;
+  for (auto cell = document.table_cols().begin(); cell; ++cell) {
+    if (cell.value().has_shd()) fills.push_back(cell.value().shd().fill().value());
+  }
+  // A cell's own colour wins over its row's.
+  EXPECT_EQ(fills, (std::vector<std::string>{"ff0000", "0000ff"}));
+}
+
 TEST(TagHandlersTest, TaskListsShowTheirBoxes) {
   Pipeline page;
   page.Open("body").Open("ul").Open("li");
