@@ -199,6 +199,43 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             names = [child.tag.split("}")[1] for child in font]
             self.assertEqual(names, sorted(names, key=order.index))
 
+    def test_a_workbook_part_is_read_leniently(self):
+        # Each construct stands where producers put it; none may cost the workbook its sheets.
+        constructs = {
+            "file recovery": ("</definedNames>", '</definedNames><fileRecoveryPr repairLoad="1"/>'),
+            "recovery before the sheets": ("<sheets>", '<fileRecoveryPr autoRecover="0"/><sheets>'),
+            "unknown element": ("<sheets>", '<unknownThing a="1"><deeper/></unknownThing><sheets>'),
+            "foreign element": ("<sheets>", '<o:thing xmlns:o="urn:other"/><sheets>'),
+            "odd values": ("<sheets>", '<workbookPr date1904="maybe" defaultThemeVersion="x"/>'
+                                       '<bookViews><workbookView xWindow="-1.5" activeTab="two" '
+                                       'visibility="odd"/></bookViews><sheets>'),
+            "odd sheet state": ('sheetId="1"', 'sheetId="x" state="gone"'),
+            "extension list": ("</workbook>", '<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4'
+                                              'B953A38}" xmlns:x14="http://schemas.microsoft.com/'
+                                              'office/spreadsheetml/2009/9/main"><x14:workbookPr '
+                                              'defaultImageDpi="x"/></ext><ext uri="{1}"><odd/>'
+                                              '</ext></extLst></workbook>'),
+            "odd calculation": ("</definedNames>", '</definedNames><calcPr calcId="big" '
+                                                   'calcMode="sometimes" iterateCount="-1"/>'),
+            "text in the sheets": ("<sheets>", "<sheets>text"),
+            "padded relationship id": ('r:id="s1"', 'r:id=" s1 "'),
+        }
+        # A name without a name is left out: it may not be written, and nothing can refer to it.
+        defined = ('<definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" '
+                   'hidden="1">S1!$A$1:$A$2</definedName><definedName name="ext">[1]Sheet1!$A$1'
+                   '</definedName><definedName name="empty"/><definedName name="lost" '
+                   'localSheetId="9">#REF!</definedName><definedName name="sum">SUM(S1!A1:A2)'
+                   '</definedName><definedName name="odd" localSheetId="x" hidden="perhaps">S1!A1'
+                   '</definedName><definedName>S1!A2</definedName></definedNames>')
+        for name, (old, new) in constructs.items():
+            with self.subTest(construct=name):
+                files = files_of([sheet_xml('<row r="1"><c r="A1"><v>7</v></c></row>')],
+                                 defined=defined)
+                files["xl/workbook.xml"] = files["xl/workbook.xml"].replace(old, new, 1)
+                package = self.round_trip(files, name.replace(" ", "_"))
+                self.assertEqual(self.read(package, "print(w.sheetnames, w.active['A1'].value)\n"),
+                                 "['S1'] 7\n")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -229,8 +229,9 @@ void ExportDefineNames(
     return std::tuple(scope, std::string_view(record.name().value()), std::string_view(name->id));
   };
   std::vector<const NamedRangeSource*> sorted;
+  // A name is required: without one, the workbook part does not open.
   for (const NamedRangeSource& name : names) {
-    if (name.record != nullptr) sorted.push_back(&name);
+    if (name.record != nullptr && !name.record->name().value().empty()) sorted.push_back(&name);
   }
   std::ranges::sort(sorted, {}, key);
   const NamedRangeSource* previous = nullptr;

@@ -4,6 +4,7 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
 #include "bedrock/strings/split.h"
 #include "collab/core/sheet/workbook/sheet_name.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
@@ -41,13 +42,15 @@ void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook
   const auto& sheets = workbook.sheets().sheet();
   for (int index = 0; index < sheets.size(); ++index) {
     const model::CTSheet& sheet = sheets[index];
-    const PartPtr part = context.FindReferencePart(sheet.id().value());
+    // Producers that pad the relationship id with blanks still name the part.
+    const std::string_view reference = TrimAsciiWhitespace(sheet.id().value());
+    const PartPtr part = context.FindReferencePart(reference);
     // Chart sheets, dialog sheets and macro sheets are not read.
     if (!part || part->type != reltype::kWorksheet) {
       cache.sheet_ids_by_position.emplace_back();
       continue;
     }
-    std::string id = context.PartReferenceGlobalID(sheet.id().value());
+    std::string id = context.PartReferenceGlobalID(reference);
     cache.sheet_ids_by_position.push_back(id);
     std::string name = sheet.name().value().empty() ? RecoveredSheetName(id) : sheet.name().value();
     cache.view_manager.CollectSheetId(sheet.sheet_id().value(), id);
@@ -60,6 +63,11 @@ void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook
 // Records each reference of each defined name that lies on a known sheet.
 void CollectDefinedNames(const model::CTWorkbook& workbook, WorkbookCache& cache) {
   for (const model::CTDefinedName& defined_name : workbook.defined_names().defined_name()) {
+    // Nothing can refer to a name without one, and it may not be written.
+    if (defined_name.name().value().empty()) {
+      kWorkbookLog.W("defined name without a name: {}", defined_name.character_data().value());
+      continue;
+    }
     cache.defined_names.push_back(defined_name);
     for (const std::string_view piece : BasicStrSplit(defined_name.character_data().value(), ",")) {
       const SheetReference reference{std::string(piece)};
