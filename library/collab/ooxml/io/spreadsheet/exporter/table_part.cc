@@ -81,6 +81,10 @@ ErrorOr<model::CTTableSml> ExportTable(const model::CTTableSml& definition, cons
       table.clear_auto_filter();
     }
   }
+  // No connection and no query table goes with the workbook, so a table may name neither: one
+  // that did would have to be repaired where it is opened.
+  table.clear_connection_id();
+  if (table.table_type() == model::STTableType_queryTable) table.clear_table_type();
   table.mutable_id()->set_value(std::string(number));
   if (!table.has_display_name()) {
     return kTableDisplayNameError("invalid display name in table:[{}]!! ", source_id);

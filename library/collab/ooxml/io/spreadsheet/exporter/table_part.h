@@ -25,7 +25,8 @@ using TableFilterLookup = std::function<std::optional<model::CTAutoFilter>(std::
 // A copy of the table's `definition` completed for its part: the reference of `rect`, the indices
 // of the differential formats that the styles part registered (a format it did not keeps its
 // stored index), the filter of its workbook range when it names one, the package-wide `number`
-// as its id, and the columns numbered from 1 when their ids are missing or repeated. Fails with
+// as its id, and the columns numbered from 1 when their ids are missing or repeated; it names no
+// data connection and is no query table, as the workbook carries neither. Fails with
 // 15038 without columns and 15040, naming `source_id`, without a display name.
 ErrorOr<model::CTTableSml> ExportTable(const model::CTTableSml& definition, const CellRect& rect,
                                        std::string_view number, std::string_view source_id,

@@ -71,6 +71,21 @@ TEST(TablePart, CompletesACopyOfTheDefinition) {
   EXPECT_EQ(cell->ref().value(), "B2");
 }
 
+TEST(TablePart, NamesNoConnectionThatTheWorkbookDoesNotCarry) {
+  WorkbookExtra extra;
+  model::CTTableSml definition = Table({"1"});
+  definition.mutable_connection_id()->set_value(2);
+  definition.set_table_type(model::STTableType_queryTable);
+  const ErrorOr<model::CTTableSml> written =
+      ExportTable(definition, {0, 0, 1, 0}, "1", "t1", extra, NoFilter);
+  ASSERT_TRUE(written.ok()) << written.error;
+  EXPECT_FALSE(written->has_connection_id());
+  EXPECT_EQ(written->table_type(), model::STTableType_PBDEFAULT);
+  definition.set_table_type(model::STTableType_xml);
+  EXPECT_EQ(ExportTable(definition, {0, 0, 1, 0}, "1", "t1", extra, NoFilter)->table_type(),
+            model::STTableType_xml);
+}
+
 TEST(TablePart, NumbersColumnsWhoseIdsAreMissingOrRepeated) {
   const struct {
     std::initializer_list<const char*> ids;
