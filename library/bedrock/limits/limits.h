@@ -137,4 +137,16 @@ inline constexpr size_t kMaxHttpHeadSize = size_t{64} << 10;
 // passes through a bounded buffer.
 inline constexpr size_t kMaxHttpReadBlock = size_t{512} << 10;
 
+// The bytes of one HTTP response body, the default of the client's setting. An endless chunked
+// body, or one that runs until the server closes, filled the disk of a download and the memory of
+// a body read as text. The client fetches the pictures, attachments and media of documents, and
+// no part of a package may be larger than kMaxZipEntrySize.
+inline constexpr int64_t kMaxHttpBodySize = int64_t{1} << 30;
+
+// The whole time of one HTTP request, from its head to the last byte of its body, the default of
+// the client's setting. The time-outs bound each step only: a server that sent a byte every 29
+// seconds held a download with 30-second time-outs for ever. A picture or an attachment of
+// hundreds of megabytes takes a few minutes on a slow link.
+inline constexpr int64_t kMaxHttpRequestMs = 10 * 60 * 1000;
+
 }  // namespace brevane::docs::limits

@@ -18,7 +18,8 @@ using network::http::HttpResponse;
 using network::http::Url;
 using enum DeviceResourceUsageType;
 
-// Answers at once, with a response or an error.
+// Answers at once, with a response or an error. It only looks at the recorder it is handed: the
+// regulated manager that hands it over holds this one.
 struct FakeManager final : network::http::RequestManager {
   std::shared_ptr<asio::io_context> GetIoContext() const override { return nullptr; }
   void CheckDeadlock() override {}
@@ -43,7 +44,7 @@ struct FakeManager final : network::http::RequestManager {
 
   bool fail = false;
   int pool_cleared = 0;
-  std::shared_ptr<network::http::HttpDataUsageRecorder> seen_recorder;
+  std::weak_ptr<network::http::HttpDataUsageRecorder> seen_recorder;
 };
 
 struct Recorded final : UsageRecorder {
@@ -105,7 +106,7 @@ TEST_F(RegulatedRequestManagerTest, MetersWhatPassesThrough) {
                                }),
             7);
   EXPECT_TRUE(recorder_on_response);
-  EXPECT_EQ(wrapped_->seen_recorder, regulated_);
+  EXPECT_EQ(wrapped_->seen_recorder.lock(), regulated_);
   EXPECT_EQ(Running(OutboundTraffic), 5);
   EXPECT_EQ(recorded_->amounts[OutboundTraffic], 5);
 

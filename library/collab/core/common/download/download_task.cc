@@ -38,6 +38,23 @@ bool IsOutage(int32_t code) {
   return false;
 }
 
+// Whether a 206 answer carries the rest of the cached part: from the byte after it to the end of
+// a resource of the size the cache knows, and as many bytes as its head says it sends.
+bool RangeContinues(const http::HttpResponse& response, long long cached_size,
+                    long long resource_size) {
+  const std::optional<ContentRange> range =
+      ParseContentRange(response->GetHeader(std::string(http::kHeaderContentRange)));
+  if (!range || range->first != cached_size || range->last + 1 != range->total ||
+      range->total != resource_size) {
+    return false;
+  }
+  if (response->IsChunked() ||
+      response->GetHeader(std::string(http::kHeaderContentLength)).empty()) {
+    return true;  // the size of the file at the end tells
+  }
+  return response->content_length() == range->last - range->first + 1;
+}
+
 }  // namespace
 
 std::string ToString(const ResourceCacheInfo& info) {
@@ -247,7 +264,8 @@ ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
   const ErrorOr<ResourceCacheInfo> cache = GetResourceCacheInfo(url_resource_);
   nio::WriteMode mode = nio::WriteMode::kTruncate;
   if ((*response)->status_code() == 206) {
-    if (!cache.ok() || !(record == cache->resource)) {
+    if (!cache.ok() || !(record == cache->resource) ||
+        !RangeContinues(*response, cache->status.size, cache->resource.size)) {
       kTaskLogger.E("partial response invalid. cache:{} new:{}",
                     cache.ok() ? cache->resource.ToString() : cache.ToString(), record.ToString());
       return InvalidPartialResponseError();

@@ -21,6 +21,17 @@ ErrorOr<int64_t> ParseNumber(std::string_view text) {
   return lexconv::FromBasicString<int64_t>(text, {.radix = 10});
 }
 
+// Decimal digits only, as the range forms of HTTP write their numbers.
+std::optional<int64_t> ParseDigits(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 bool ContainsIgnoreCase(std::string_view text, std::string_view word) {
   return ToLowerAscii(text).find(word) != std::string::npos;
 }
@@ -81,6 +92,22 @@ HttpResource::HttpResource(const UrlResource& resource, const http::HttpResponse
 }
 
 bool HttpResource::IsExpired() const { return expires < Now(); }
+
+std::optional<ContentRange> ParseContentRange(std::string_view value) {
+  constexpr std::string_view kUnit = "bytes ";
+  if (!value.starts_with(kUnit)) return std::nullopt;
+  value.remove_prefix(kUnit.size());
+  const size_t dash = value.find('-');
+  const size_t slash = value.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) {
+    return std::nullopt;
+  }
+  const std::optional<int64_t> first = ParseDigits(value.substr(0, dash));
+  const std::optional<int64_t> last = ParseDigits(value.substr(dash + 1, slash - dash - 1));
+  const std::optional<int64_t> total = ParseDigits(value.substr(slash + 1));
+  if (!first || !last || !total || *last < *first || *last >= *total) return std::nullopt;
+  return ContentRange{.first = *first, .last = *last, .total = *total};
+}
 
 bool operator==(const HttpResource& a, const HttpResource& b) {
   return a.key == b.key && a.size == b.size && a.content_type == b.content_type &&

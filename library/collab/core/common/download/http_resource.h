@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "bedrock/error/error.h"
 #include "bedrock/json/json.h"
@@ -51,5 +53,16 @@ ErrorRef FromJsonImpl2(json::JsonConstRef in, HttpResource& resource);
 
 // A record read back from its text: an error when the text holds no usable record.
 ErrorOr<HttpResource> ParseHttpResource(const std::string& text);
+
+// The range of a 206 answer, "bytes FIRST-LAST/TOTAL": bytes FIRST to LAST, both included, of a
+// resource of TOTAL bytes.
+struct ContentRange {
+  int64_t first = 0;
+  int64_t last = 0;
+  int64_t total = 0;
+};
+// Nothing for any other form (an unknown total "*", a blank or sign too many, LAST before FIRST
+// or not below TOTAL).
+std::optional<ContentRange> ParseContentRange(std::string_view value);
 
 }  // namespace brevane::docs::core::network::download

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <asio/bind_executor.hpp>
+#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -139,11 +141,28 @@ class StateMachine
   explicit StateMachine(StateT initial) : state_(initial) {}
   ~StateMachine() override { Close(); }
 
-  // Binds the machine to `io`, which must outlive it and be run by its owner. Before any event.
-  void InitContext(asio::io_context& io) {
-    strand_ = std::make_unique<asio::strand<asio::io_context::executor_type>>(io.get_executor());
-    timer_ = std::make_unique<asio::steady_timer>(io);
+  // Binds the machine to `io`, which must outlive it and be run by its owner. Without one, the
+  // machine makes an io_context of its own, run by a thread of its own until the machine closes.
+  // Before any event; a second call replaces the strand.
+  void InitContext(asio::io_context* io) {
+    if (io != nullptr) {
+      io_context_ = std::shared_ptr<asio::io_context>(std::shared_ptr<void>(), io);
+      owns_context_ = false;
+    } else {
+      owns_context_ = true;
+      io_context_ = std::make_shared<asio::io_context>(1);
+      io_context_->run();  // nothing to do yet: returns at once
+      io_context_->restart();
+      // The thread holds the io_context, so that it outlives a machine that ends on it.
+      std::thread([io = io_context_, work = asio::make_work_guard(*io_context_)] {
+        io->run();
+      }).detach();
+    }
+    strand_ = std::make_unique<asio::strand<asio::io_context::executor_type>>(
+        io_context_->get_executor());
+    timer_ = std::make_unique<asio::steady_timer>(*io_context_);
   }
+  void InitContext(asio::io_context& io) { InitContext(&io); }
 
   // A named machine logs each change of state at D under its name.
   void SetName(std::string name) { this->name_ = std::move(name); }
@@ -173,35 +192,52 @@ class StateMachine
 
   // Runs at once, on the caller's thread: the old state's exit callback, the new state's
   // time-out and entry callback, then Close in the end state. Changing to the current state does
-  // nothing.
+  // nothing. A closed machine records the state and runs nothing.
   void ChangeState(StateT to) override {
     std::lock_guard lock(mutex_);
-    if (closed_ || to == state_) return;
+    if (to == state_) return;
     StateT from = state_.load();
+    if (this->has_name()) {
+      LogPrint(LogLevel::kDebug, this->name_, "Status({}) -> Status({})",
+               static_cast<int64_t>(from), static_cast<int64_t>(to));
+    }
+    if (closed_) {
+      state_ = to;
+      ++generation_;
+      return;
+    }
+    if (timer_) timer_->cancel();
     if (auto it = transitions_.find(from); it != transitions_.end() && it->second->on_exit) {
       std::shared_ptr<TransitionT> keep = it->second;
       keep->on_exit(*this);
     }
     state_ = to;
     ++generation_;
-    if (this->has_name()) {
-      LogPrint(LogLevel::kDebug, this->name_, "Status({}) -> Status({})",
-               static_cast<int64_t>(from), static_cast<int64_t>(to));
-    }
-    OnStateChange(from, to);
     if (auto it = transitions_.find(to); it != transitions_.end()) {
       std::shared_ptr<TransitionT> transition = it->second;
       ArmTimeout(transition);
       if (transition->on_enter) transition->on_enter(*this);
     }
-    if (end_state_ == to) Close();
+    if (end_state_ == to && state_ == to) Close();
+    OnStateChange(from, state_.load());
   }
 
-  // Final: cancels the time-out and drops the transitions.
+  // Changes from `from` to `to` only when the machine is in `from`; whether it did. Lets an owner
+  // take a state for work done on its own thread, as one more event would.
+  bool ChangeStateFrom(StateT from, StateT to) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || state_ != from) return false;
+    ChangeState(to);
+    return state_ == to;
+  }
+
+  // Final: cancels the time-out, drops the transitions and stops an io_context of its own.
   void Close() {
     if (closed_.exchange(true)) return;
+    if (this->has_name()) LogPrint(LogLevel::kDebug, this->name_, "StateMachine Close");
     if (timer_) timer_->cancel();
     transitions_.clear();
+    if (owns_context_) io_context_->stop();
   }
 
  protected:
@@ -220,7 +256,7 @@ class StateMachine
 
   template <typename Job>
   void Post(Job job) {
-    CHECK_NOT_NULL(strand_);
+    CHECK_NOT_FALSE(io_context_.get(), "::asio::io_context has not yes inited.");
     std::weak_ptr<StateMachine> weak = this->shared_from_this();
     asio::post(*strand_, [weak, job = std::move(job)]() mutable {
       if (std::shared_ptr<StateMachine> machine = weak.lock()) job(*machine);
@@ -254,10 +290,18 @@ class StateMachine
             std::lock_guard lock(machine->mutex_);
             if (machine->generation_ != generation) return;
           }
-          transition->timeout.handler(*machine);
+          if (machine->has_name()) {
+            LogPrint(LogLevel::kDebug, machine->name(), "Status({}) timeout",
+                     static_cast<int64_t>(transition->state));
+          }
+          if (transition->timeout.handler) transition->timeout.handler(*machine);
         }));
   }
 
+  // Not owned when handed in (an empty owner); declared first, so that it outlives the strand and
+  // the timer made on it.
+  std::shared_ptr<asio::io_context> io_context_;
+  bool owns_context_ = false;
   std::unique_ptr<asio::strand<asio::io_context::executor_type>> strand_;
   std::atomic<StateT> state_;
   std::optional<StateT> end_state_;

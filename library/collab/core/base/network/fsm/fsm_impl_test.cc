@@ -115,5 +115,69 @@ TEST_F(FsmTest, EventsOfADestroyedMachineAreDropped) {
   EXPECT_FALSE(ran);
 }
 
+TEST_F(FsmTest, NamedMachineLogsChangesTimeoutsAndClose) {
+  std::vector<std::string> lines;
+  const bool was_enabled = IsLogEnabled();
+  const LogLevel was_level = GetLogEnabledLevel();
+  SetLogEnabled(true);
+  SetLogEnabledLevel(LogLevel::kDebug);
+  SetLogHandler([&](const Log& record) {
+    if (record.tag == "Machine" && record.level == LogLevel::kDebug) {
+      lines.push_back(record.message);
+    }
+    return true;
+  });
+  machine_->SetName("Machine");
+  TransBuilder(*machine_, S::kB)
+      .SetTimeoutGuard(std::chrono::milliseconds(1),
+                       [](auto& context) { context.ChangeState(S::kEnd); })
+      .Build();
+  TransBuilder(*machine_, S::kEnd).SetEndState().Build();
+  machine_->ChangeAndTrigger(S::kB, Go{});
+  while (!machine_->closed()) io_.run_one();
+  SetLogHandler(nullptr);
+  SetLogEnabledLevel(was_level);
+  SetLogEnabled(was_enabled);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Status(0) -> Status(1)", "Status(1) timeout",
+                                             "Status(1) -> Status(3)", "StateMachine Close"}));
+}
+
+TEST_F(FsmTest, ClosedMachineRecordsStateWithoutCallbacks) {
+  int callbacks = 0;
+  TransBuilder(*machine_, S::kB)
+      .SetOnEnter([&](auto&) { ++callbacks; })
+      .SetOnExit([&](auto&) { ++callbacks; })
+      .Build();
+  TransBuilder(*machine_, S::kEnd).SetEndState().Build();
+  machine_->ChangeState(S::kEnd);
+  ASSERT_TRUE(machine_->closed());
+  machine_->ChangeState(S::kB);
+  EXPECT_EQ(machine_->state(), S::kB);
+  machine_->ChangeState(S::kA);
+  EXPECT_EQ(machine_->state(), S::kA);
+  EXPECT_EQ(callbacks, 0);
+}
+
+TEST(FsmContextTest, WithoutAContextTheMachineRunsItsOwn) {
+  auto machine = std::make_shared<Machine>(S::kA);
+  machine->InitContext(nullptr);
+  std::promise<std::thread::id> ran;
+  TransBuilder(*machine, S::kA)
+      .AddPayloadAction<Go>([&](const Go&) { ran.set_value(std::this_thread::get_id()); })
+      .AddAction<Note>(S::kEnd)
+      .Build();
+  TransBuilder(*machine, S::kEnd).SetEndState().Build();
+  machine->Trigger(Go{});
+  EXPECT_NE(ran.get_future().get(), std::this_thread::get_id());
+  machine->Trigger(Note{});
+  while (!machine->closed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(FsmContextDeathTest, TriggerBeforeInitContextAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto machine = std::make_shared<Machine>(S::kA);
+  EXPECT_DEATH(machine->Trigger(Go{}), "::asio::io_context has not yes inited.");
+}
+
 }  // namespace
 }  // namespace brevane::docs::fsm

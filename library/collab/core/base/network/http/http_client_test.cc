@@ -480,24 +480,6 @@ TEST_F(HttpClientTest, AsynchronousRequestsAndCancel) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(HttpClientTest, HostileServersEndInClearErrors) {
-  struct Case {
-    std::string_view path;
-    int32_t code;
-  };
-  const Case kCases[] = {
-      {"/endless-head", 17522},   {"/close-mid-body", 17001}, {"/huge-chunk", 17001},
-      {"/negative-chunk", 17521}, {"/silent", 17505},
-  };
-  // Only the silent server is left to the read time-out (17505): the others end on their fault.
-  for (const Case& c : kCases) {
-    ErrorOr<HttpResponse> response = client_.Get(server_->UrlOf(c.path));
-    ErrorOr<std::string> body = response.ok() ? (*response)->ReceiveBodyAsString()
-                                              : ErrorOr<std::string>(response.error.Clone());
-    EXPECT_EQ(body.code(), c.code) << c.path << " " << body.ToString();
-  }
-}
-
 // Runs a shell command line made of fixed texts and test paths; true when it succeeds.
 bool Shell(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -612,12 +594,66 @@ TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
   EXPECT_EQ(AsyncBody(client.Get(url)), "failed: 17505");
 }
 
+TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
+  CannedServer server([](const CannedServer::Request&) {
+    return std::optional(CannedServer::Ok("text/plain", "ok", /*close=*/true));
+  });
+  std::vector<Log> lines;
+  const bool was_enabled = IsLogEnabled();
+  const LogLevel was_level = GetLogEnabledLevel();
+  SetLogEnabled(true);
+  SetLogEnabledLevel(LogLevel::kInfo);
+  SetLogHandler([&](const Log& record) {
+    if (record.tag.starts_with("HttpConnection")) lines.push_back(record);
+    return true;
+  });
+  HttpClient client(FastOptions());
+  auto send = [&] {
+    HttpRequest request(Url(server.UrlOf("/form")), HttpMethod::kPost);
+    request.AddHeader("Authorization", "Bearer secret-token");
+    request.AddHeader("cookie", "session=secret-cookie");
+    request.AddHeader("Proxy-Authorization", "Basic secret-proxy");
+    request.SetBody("password=secret-body" + std::string(1000, '.'), "text/plain");
+    return client.SendRequest(request).ok();
+  };
+  ASSERT_TRUE(send());
+  SetLogEnabledLevel(LogLevel::kDebug);
+  ASSERT_TRUE(send());
+  SetLogHandler(nullptr);
+  SetLogEnabledLevel(was_level);
+  SetLogEnabled(was_enabled);
+
+  int heads = 0;
+  int bodies = 0;
+  for (const Log& line : lines) {
+    EXPECT_EQ(line.message.find("secret-token"), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("secret-cookie"), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("secret-proxy"), std::string::npos) << line.message;
+    if (line.message.starts_with("request header: ")) {
+      ++heads;
+      EXPECT_NE(line.message.find("Authorization: ***\r\n"), std::string::npos);
+      EXPECT_NE(line.message.find("cookie: ***\r\n"), std::string::npos);
+      EXPECT_NE(line.message.find("Proxy-Authorization: ***\r\n"), std::string::npos);
+    }
+    if (line.message.starts_with("request body: ")) {
+      ++bodies;
+      EXPECT_EQ(line.level, LogLevel::kDebug);
+      EXPECT_LT(line.message.size(), 400u);
+      EXPECT_NE(line.message.find("(1020 bytes)"), std::string::npos) << line.message;
+    }
+  }
+  EXPECT_EQ(heads, 2);
+  EXPECT_EQ(bodies, 1);  // only at debug level
+}
+
 TEST(HttpClientOptionsTest, Defaults) {
   HttpClientOptions options;
   EXPECT_EQ(options.socket_options.connect_timeout_ms, 30000);
   EXPECT_EQ(options.socket_options.read_timeout_ms, 30000);
   EXPECT_EQ(options.socket_options.write_timeout_ms, 30000);
   EXPECT_EQ(options.retry_count, 1);
+  EXPECT_EQ(options.request_timeout_ms, limits::kMaxHttpRequestMs);
+  EXPECT_EQ(options.max_body_size, limits::kMaxHttpBodySize);
   EXPECT_EQ(HttpClient::GetDefault(), HttpClient::GetDefault());
 }
 

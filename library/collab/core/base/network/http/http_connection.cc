@@ -1,6 +1,10 @@
 #include "collab/core/base/network/http/http_connection.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/base/network/fsm/fsm_impl.h"
@@ -45,6 +49,41 @@ int64_t NowMicros() {
       .count();
 }
 
+// The most of a request body that a debug line shows.
+constexpr size_t kLoggedBodyBytes = 256;
+
+// The request head as logged: the values of credentials masked, their names kept.
+std::string MaskedHead(std::string_view head) {
+  constexpr std::string_view kSecret[] = {"authorization", "cookie", "proxy-authorization"};
+  std::string out;
+  out.reserve(head.size());
+  while (!head.empty()) {
+    const size_t end = std::min(head.find('\n'), head.size() - 1) + 1;
+    std::string_view line = head.substr(0, end);
+    head.remove_prefix(end);
+    const size_t colon = line.find(':');
+    std::string name(line.substr(0, colon == std::string_view::npos ? 0 : colon));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (std::find(std::begin(kSecret), std::end(kSecret), name) == std::end(kSecret)) {
+      out.append(line);
+      continue;
+    }
+    out.append(line.substr(0, colon + 1)).append(" ***");
+    if (line.ends_with("\r\n"))
+      out.append("\r\n");
+    else if (line.ends_with('\n'))
+      out.append("\n");
+  }
+  return out;
+}
+
+// A request body as logged: its start, and its size when it is cut.
+std::string ShortBody(std::string_view body) {
+  if (body.size() <= kLoggedBodyBytes) return std::string(body);
+  return Format("{}... ({} bytes)", body.substr(0, kLoggedBodyBytes), body.size());
+}
+
 void Fail(const MachinePtr& machine, const ResponseCallback& callback, const ErrorRef& error) {
   machine->ChangeAndTrigger(RequestStatus::kCompleting,
                             RequestResultEvent{callback, ErrorOr<HttpResponse>(error.Clone())});
@@ -68,7 +107,7 @@ void HandleSendingRequest(const MachinePtr& machine, ConnectionPtr connection,
                           const ConnectRequestEvent& event) {
   HttpRequest request = event.request;
   auto head = std::make_shared<std::string>(request.GetHeaderRawData());
-  connection->logger().I("request header: {}", *head);
+  connection->logger().I("request header: {}", MaskedHead(*head));
   // Completions hold the connection's name only, so that the exchange's end alone lets it go.
   event.layer->WriteAsync(
       head, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
@@ -94,7 +133,9 @@ void HandleSendBodyRequest(const MachinePtr& machine, ConnectionPtr connection,
     return Sent(machine, request, event.layer, event.callback);
   }
   block->resize(static_cast<size_t>(*read));
-  if (request.log_body) connection->logger().I("request body: {}", *block);
+  if (request.log_body && ShouldLog(LogLevel::kDebug)) {
+    connection->logger().D("request body: {}", ShortBody(*block));
+  }
   event.layer->WriteAsync(
       block, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
         Logger{name}.I("WriteAsync completed: {}", result.ToString());
@@ -114,7 +155,8 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
   connection->logger().I("HandleReceivingRequest");
   auto response = std::make_shared<HttpResponse>(event.layer);
   (*response)->ReceiveHeaderAsync(
-      [machine, name = connection->name(), event, response](ErrorOr<void> result) {
+      [machine, name = connection->name(), event, response,
+       max_body_size = connection->options().max_body_size](ErrorOr<void> result) {
         Logger logger{name};
         if (!result.ok()) {
           logger.E("Http error has occured when receive header, ec={}", result.ToString());
@@ -122,6 +164,12 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
         }
         (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
         logger.I("Http response:{} {}", event.request.url.url(), (*response)->DumpHeader());
+        if ((*response)->head().content_length_invalid && !(*response)->IsChunked()) {
+          logger.E("Http response with an invalid Content-Length: {}",
+                   (*response)->GetHeader(std::string(kHeaderContentLength)));
+          return Fail(machine, event.callback, HttpContentLengthError());
+        }
+        (*response)->SetBodyLimit(max_body_size);
         if (IsRedirect((*response)->status_code())) {
           return machine->ChangeAndTrigger(
               RequestStatus::kConnecting,
@@ -169,6 +217,7 @@ void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
   ConnectParam param{to.host(), to.port(), to.scheme() == Url::kHttpsScheme};
   std::shared_ptr<ProtocolLayer> stream =
       MakeStream(connection->io_context(), param, connection->options().socket_options);
+  stream->SetDeadline(connection->deadline());
   machine->Trigger(ConnectRequestEvent{std::move(next), std::move(stream), event.callback});
 }
 
@@ -195,6 +244,11 @@ void HttpConnectionImpl::SendRequest(std::shared_ptr<HttpConnectionImpl> connect
   // Reuse is earned by this exchange alone: an earlier one's verdict says nothing of its body.
   self.keep_alive_.exchange(false);
   ++self.exchanges_;
+  const int64_t timeout_ms = self.options_.request_timeout_ms;
+  self.deadline_ = timeout_ms > 0
+                       ? std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms)
+                       : std::chrono::steady_clock::time_point{};
+  self.stream_->SetDeadline(self.deadline_);
   self.DoSendRequest(std::move(connection), request, self.stream_, callback);
 }
 

@@ -27,6 +27,9 @@ inline constexpr int32_t kHttpStatusErrorCode = 17523;  // "http code is {}"
 inline constexpr ErrorConst HttpRedirectDowngradeError{17525,
                                                        "http redirect from https to http refused"};
 
+// A response whose Content-Length is no length, or two that differ: where its body ends is unknown.
+inline constexpr ErrorConst HttpContentLengthError{17528, "http content length is invalid"};
+
 using ResponseCallback = std::function<void(const ErrorOr<HttpResponse>&)>;
 
 enum class RequestStatus : int32_t {
@@ -66,6 +69,8 @@ class HttpConnectionImpl : public std::enable_shared_from_this<HttpConnectionImp
   Logger logger() const { return Logger{name_}; }
   asio::io_context& io_context() { return io_context_; }
   const HttpClientOptions& options() const { return options_; }
+  // When the current exchange must end, its body read included; a default-made one for none.
+  std::chrono::steady_clock::time_point deadline() const { return deadline_; }
 
   std::atomic<int32_t> redirect_times_ = 0;
   std::atomic<bool> keep_alive_ = false;
@@ -80,6 +85,7 @@ class HttpConnectionImpl : public std::enable_shared_from_this<HttpConnectionImp
   std::shared_ptr<ProtocolLayer> stream_;
   std::atomic<int64_t> expire_time_us_ = 0;  // system clock, microseconds
   std::atomic<int32_t> exchanges_ = 0;
+  std::atomic<std::chrono::steady_clock::time_point> deadline_{};
   const HttpClientOptions options_;
   std::string name_;
 };

@@ -1,12 +1,11 @@
 #include "collab/core/base/network/http/http_form.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/device/scoped.h"
+#include "bedrock/nio/local/local_file_system.h"
 
 namespace brevane::docs::core::network::http {
 namespace {
@@ -26,26 +25,26 @@ ErrorOr<long long> StringFormData::Read(char* buffer, long long size) {
 
 int64_t FileFormData::Size() const {
   if (size >= 0) return size;
-  struct stat status{};
-  size = ::stat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+  const ErrorOr<nio::FileStatus> status = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path));
+  size = status.ok() ? status->size : 0;
   return size;
 }
 
 ErrorOr<long long> FileFormData::Read(char* buffer, long long count) {
   long long wanted = std::min<long long>(count, Available());
   if (wanted < 1) return MakeOKWith(0LL);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return MakeError(errno, Format("cannot open {}: {}", path, std::strerror(errno)));
-  ssize_t n;
-  do {
-    n = ::pread(fd, buffer, static_cast<size_t>(wanted), position);
-  } while (n < 0 && errno == EINTR);
-  int read_errno = errno;
-  ::close(fd);
-  if (n < 0)
-    return MakeError(read_errno, Format("cannot read {}: {}", path, std::strerror(read_errno)));
+  ASSIGN_OR_RETURN(nio::RandomAccessSource source,
+                   nio::GetLocalFileSystem().OpenReadRandomly(nio::Path(path)));
+  const nio::ScopedDevice closing(source);
+  RETURN_IF_ERROR(source.Seek({.value = position}));
+  nio::Buffer block;
+  ErrorOr<int64_t> read = source.Read(block, wanted);
+  // A file that has become shorter since its size was learnt ends early, as a short source does.
+  if (read.code() == EndOfFileError.code) return MakeOKWith(0LL);
+  RETURN_IF_ERROR(read);
+  const long long n = block.Read(buffer, std::min<long long>(block.Size(), wanted));
   position += n;
-  return MakeOKWith(static_cast<long long>(n));
+  return MakeOKWith(n);
 }
 
 std::string HttpFormEntity::ComposeHeader() const {

@@ -34,8 +34,9 @@ class StringFormData final : public FormData {
   int64_t position = 0;
 };
 
-// A local file, opened afresh for every read so that no file stays open between reads. Its size
-// is learnt once; a file whose status cannot be read has size 0 and reads as empty.
+// A local file, read through the local file system and opened afresh for every read, so that no
+// file stays open between reads and a failure is the file system's error. Its size is learnt
+// once; a file whose status cannot be read has size 0 and reads as empty.
 class FileFormData final : public FormData {
  public:
   explicit FileFormData(std::string path) : path(std::move(path)) {}

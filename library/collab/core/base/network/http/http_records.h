@@ -7,6 +7,8 @@
 #include <thread>
 #include <tuple>
 
+#include "bedrock/limits/limits.h"
+
 namespace asio {
 class io_context;
 }
@@ -28,6 +30,10 @@ struct HttpClientOptions {
   int32_t concurrency = static_cast<int32_t>(std::thread::hardware_concurrency());
   // How many times a failed request is repeated, unless the request sets its own.
   int32_t retry_count = 1;
+  // The whole time of one attempt, from its head to the last byte of its body; 0 or less: none.
+  int64_t request_timeout_ms = limits::kMaxHttpRequestMs;
+  // The most body bytes of one response; a body that declares or brings more fails.
+  int64_t max_body_size = limits::kMaxHttpBodySize;
 };
 
 // The key of a pooled connection. Host names are compared byte by byte, so hosts that differ in

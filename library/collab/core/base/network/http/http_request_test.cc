@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/nio/local/local_file_system.h"
+
 namespace brevane::docs::core::network::http {
 namespace {
 
@@ -41,7 +43,16 @@ TEST(FormDataTest, StringAndFileSourcesReadInBlocks) {
   std::vector<std::string> pieces = ReadAll(file, 64);
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_EQ(pieces[1].size(), 36u);
+
+  // A file gone since its size was learnt fails as the file system says.
+  file.Reset();
   std::remove(path.c_str());
+  char block[8];
+  ErrorOr<long long> gone = file.Read(block, sizeof(block));
+  ErrorOr<nio::RandomAccessSource> opened =
+      nio::GetLocalFileSystem().OpenReadRandomly(nio::Path(path));
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(gone.ToString(), opened.ToString());
 }
 
 TEST(FormDataTest, MultipartEntitiesAndTail) {

@@ -71,7 +71,25 @@ bool HttpResponseImpl::HttpContentCompleted() const {
 
 size_t HttpResponseImpl::Buffered() const { return stream_->GetReceiveBuffer()->size(); }
 
+ErrorOr<void> HttpResponseImpl::CheckBodyLimit() const {
+  const bool declared =
+      mode_ == BodyMode::kContentLength && remaining_size_ + received_size_ > max_body_size_;
+  if (!declared && received_size_ <= max_body_size_) return {};
+  kLogger.E("Response body exceeds the limit of {} bytes: declared {}, received {}", max_body_size_,
+            head_.content_length, received_size_);
+  return HttpBodyLimitError();
+}
+
 ErrorOr<long long> HttpResponseImpl::Read(nio::Buffer buffer, long long max) {
+  RETURN_IF_ERROR(CheckBodyLimit());
+  // One byte past the limit is how a body without a length is found to be too long.
+  ErrorOr<long long> read = ReadWithin(buffer, std::min(max, max_body_size_ - received_size_ + 1));
+  RETURN_IF_ERROR(read);
+  RETURN_IF_ERROR(CheckBodyLimit());
+  return read;
+}
+
+ErrorOr<long long> HttpResponseImpl::ReadWithin(nio::Buffer buffer, long long max) {
   // Waiting for each arrival of bytes on the io_context's threads costs more in waking threads
   // than the copy; over plain TCP the caller's thread takes a Content-Length body straight from
   // the socket, whose own buffer goes on receiving while the caller has the block.

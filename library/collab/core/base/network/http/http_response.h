@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bedrock/error/error_or.h"
+#include "bedrock/limits/limits.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/device/device.h"
 #include "collab/core/base/network/fsm/fsm_impl.h"
@@ -21,6 +22,9 @@
 namespace brevane::docs::core::network::http {
 
 class HttpConnectionImpl;
+
+// A body that declares or brings more bytes than the client's limit (max_body_size).
+inline constexpr ErrorConst HttpBodyLimitError{17527, "http body exceeds the limit"};
 
 // The states of a whole-body reception.
 enum class RecvStatus : int32_t {
@@ -77,7 +81,8 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   bool Reusable() const;
 
   // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body. Over plain
-  // TCP, a Content-Length body goes from the socket straight into `buffer`.
+  // TCP, a Content-Length body goes from the socket straight into `buffer`. A body past the limit
+  // fails with HttpBodyLimitError, at once when its length says so.
   ErrorOr<long long> Read(nio::Buffer buffer, long long max);
   // Blocking: the receive step of Read, without moving bytes.
   ErrorOr<long long> ReceiveBody(long long max);
@@ -116,10 +121,15 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
     connection_ = std::move(connection);
   }
   void SetHttpContext(std::shared_ptr<HttpContext> context) { http_context_ = std::move(context); }
+  // The most body bytes this response takes; limits::kMaxHttpBodySize until set.
+  void SetBodyLimit(int64_t max_body_size) { max_body_size_ = max_body_size; }
+  // HttpBodyLimitError once the body has declared or brought more than the limit.
+  ErrorOr<void> CheckBodyLimit() const;
 
  private:
   enum class BodyMode { kNone, kContentLength, kChunked, kUntilClose };
 
+  ErrorOr<long long> ReadWithin(nio::Buffer buffer, long long max);
   ErrorOr<long long> ReceiveContentLengthBody(long long max);
   // Reads straight from the network into the caller's buffer: the receive buffer is empty and
   // the transport allows it.
@@ -148,6 +158,7 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   BodyMode mode_ = BodyMode::kNone;
   long long remaining_size_ = 0;
   long long received_size_ = 0;
+  int64_t max_body_size_ = limits::kMaxHttpBodySize;
   bool chunked_exhausted_ = false;
   bool chunk_end_pending_ = false;  // the CR LF after a chunk's data is still to be read
   bool ended_ = false;              // kUntilClose: the stream ended

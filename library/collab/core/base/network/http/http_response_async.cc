@@ -206,6 +206,12 @@ void HttpResponseImpl::ReceiveBodyAsync(const std::function<void(ErrorOr<std::st
                     RecvResultEvent{event.callback, event.buffer, std::move(piece)});
               }
               reception.response->FlushToBuffer(*event.buffer, kBlockSize);
+              if (ErrorOr<void> bounded = reception.response->CheckBodyLimit(); !bounded.ok()) {
+                return reception.machine->ChangeAndTrigger(
+                    RecvStatus::kDelivering,
+                    RecvResultEvent{event.callback, event.buffer,
+                                    ErrorOr<long long>(bounded.error.Clone())});
+              }
               reception.machine->ChangeAndTrigger(RecvStatus::kReady, event);
             });
       })

@@ -45,6 +45,22 @@ std::optional<T> ParseInteger(std::string_view text, int radix) {
 
 constexpr std::string_view kContentLengthPrefix = "Content-Length:";
 
+// The length of a Content-Length value: a decimal number, or a list of the same number, as a proxy
+// that merged two fields writes it. Anything else, a sign included, is none.
+std::optional<int64_t> ParseContentLength(std::string_view value) {
+  std::optional<int64_t> length;
+  for (size_t start = 0; start <= value.size();) {
+    size_t comma = std::min(value.find(',', start), value.size());
+    std::string_view item = Trim(value.substr(start, comma - start));
+    if (item.empty() || item.front() == '+' || item.front() == '-') return std::nullopt;
+    std::optional<int64_t> parsed = ParseInteger<int64_t>(item, 10);
+    if (!parsed || (length && *length != *parsed)) return std::nullopt;
+    length = parsed;
+    start = comma + 1;
+  }
+  return length;
+}
+
 }  // namespace
 
 void HttpResponseHead::AddHeader(std::string_view name, std::string_view value) {
@@ -127,9 +143,13 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.size() >= kContentLengthPrefix.size() &&
         EqualsIgnoreCase(line.substr(0, kContentLengthPrefix.size()), kContentLengthPrefix)) {
-      std::optional<int64_t> length =
-          ParseInteger<int64_t>(line.substr(kContentLengthPrefix.size()), 10);
-      if (length && *length >= 0) result.content_length = *length;
+      std::optional<int64_t> length = ParseContentLength(line.substr(kContentLengthPrefix.size()));
+      if (!length || (result.content_length_seen && *length != result.content_length)) {
+        result.content_length_invalid = true;
+      } else {
+        result.content_length = *length;
+      }
+      result.content_length_seen = true;
     }
     size_t colon = line.find(": ");
     if (colon == std::string_view::npos) continue;

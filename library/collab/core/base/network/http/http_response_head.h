@@ -24,6 +24,9 @@ struct HttpResponseHead {
   HttpHeaderGroup headers;
   std::map<std::string, std::string> cookies;  // the first value of each name wins
   int64_t content_length = 0;                  // 0 when absent or unusable
+  bool content_length_seen = false;
+  // A Content-Length that is no length ("5x", "-1"), or two that differ: the body's end is unknown.
+  bool content_length_invalid = false;
 
   // Stores one field and, for Set-Cookie, the cookie of its first name=value pair.
   void AddHeader(std::string_view name, std::string_view value);

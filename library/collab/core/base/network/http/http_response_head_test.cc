@@ -30,23 +30,31 @@ TEST(ParseResponseHeadTest, StatusLineAndFields) {
             22);
 }
 
-TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBit) {
+TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBitAndOneNumber) {
   struct Case {
-    std::string_view line;
+    std::string_view lines;
     int64_t length;
     bool stored;
+    bool invalid;
   };
   const Case kCases[] = {
-      {"Content-Length:12", 12, false},
-      {"content-length: 3000000000", 3000000000, true},
-      {"Content-Length: 10737418240", 10737418240, true},
-      {"Content-Length: abc", 0, true},
-      {"Content-Length: -5", 0, true},
+      {"Content-Length:12", 12, false, false},
+      {"content-length: 3000000000", 3000000000, true, false},
+      {"Content-Length: 10737418240", 10737418240, true, false},
+      {"Content-Length: 7, 7", 7, true, false},
+      {"Content-Length: 5\r\nContent-Length: 5", 5, true, false},
+      {"Content-Length: abc", 0, true, true},
+      {"Content-Length: 5x", 0, true, true},
+      {"Content-Length: -1", 0, true, true},
+      {"Content-Length: +5", 0, true, true},
+      {"Content-Length: 5, 6", 0, true, true},
+      {"Content-Length: 5\r\nContent-Length: 6", 5, true, true},
   };
   for (const Case& c : kCases) {
-    HttpResponseHead head = ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", c.line));
-    EXPECT_EQ(head.content_length, c.length) << c.line;
-    EXPECT_EQ(head.headers.empty(), !c.stored) << c.line;
+    HttpResponseHead head = ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", c.lines));
+    EXPECT_EQ(head.content_length, c.length) << c.lines;
+    EXPECT_EQ(head.headers.empty(), !c.stored) << c.lines;
+    EXPECT_EQ(head.content_length_invalid, c.invalid) << c.lines;
   }
 }
 

@@ -250,6 +250,9 @@ void GenericStream::WriteAsync(const std::shared_ptr<std::string>& data,
 
 void GenericStream::DoWriteAsync(const WriteRequestEvent& event) {
   write_callback_ = event.callback;
+  if (DeadlinePassed()) {
+    return Trigger(WriteResultEvent{ErrorOr<size_t>(RequestDeadlineError()), event.callback});
+  }
   const size_t total = event.data->size();
   const size_t block = std::min(total - event.offset, kWriteBlockSize);
   auto buffer = std::make_shared<asio::const_buffer>(event.data->data() + event.offset, block);
@@ -325,6 +328,7 @@ void GenericStream::ReadDelimited(std::string delimiter, size_t searched,
     return done(MakeOKWith(at + delimiter.size()));
   }
   if (held.size() >= limits::kMaxHttpHeadSize) return done(SocketReadLimitError());
+  if (DeadlinePassed()) return done(RequestDeadlineError());
   std::shared_ptr<GenericStream> self = Self();
   size_t room = std::min(kReadChunk, limits::kMaxHttpHeadSize - held.size() + delimiter.size());
   ReadSomeAsyncImpl(buffer_->prepare(room),
@@ -339,6 +343,7 @@ void GenericStream::ReadDelimited(std::string delimiter, size_t searched,
 void GenericStream::ReadCounted(size_t left, size_t total,
                                 std::function<void(ErrorOr<size_t>)> done) {
   if (left == 0) return done(MakeOKWith(total));
+  if (DeadlinePassed()) return done(RequestDeadlineError());
   std::shared_ptr<GenericStream> self = Self();
   ReadSomeAsyncImpl(buffer_->prepare(std::min(left, limits::kMaxHttpReadBlock)),
                     [self, left, total, done](const std::error_code& error, size_t n) mutable {
@@ -375,8 +380,17 @@ ErrorOr<size_t> GenericStream::BlockingRead(const Form& what) {
     *result = got;
     self->cv_.notify_all();
   });
+  const auto deadline = deadline_.load();
   std::unique_lock lock(mutex_);
-  cv_.wait(lock, [&] { return result->has_value(); });
+  if (deadline == std::chrono::steady_clock::time_point{}) {
+    cv_.wait(lock, [&] { return result->has_value(); });
+  } else if (!cv_.wait_until(lock, deadline, [&] { return result->has_value(); })) {
+    // The read in flight finds the stream closed when it ends, and answers nobody.
+    lock.unlock();
+    logger().I("read async failed:{}", ErrorOr<size_t>(RequestDeadlineError()).ToString());
+    MarkClosed();
+    return RequestDeadlineError();
+  }
   return **result;
 }
 
@@ -384,29 +398,47 @@ ErrorOr<size_t> GenericStream::ReadUntil(const std::string& delimiter) {
   return BlockingRead(delimiter);
 }
 
-ErrorOr<size_t> GenericStream::ReadUntil(size_t size) {
-  // A read that hops to the io_context's threads and back for every arrival of bytes spends
-  // more time waking threads than copying; the caller's thread waits on the socket itself.
-  if (ReadsDirectly()) return DirectRead(size);
-  return BlockingRead(size);
+ErrorOr<size_t> GenericStream::ReadUntil(size_t size) { return BlockingRead(size); }
+
+void GenericStream::SetDeadline(std::chrono::steady_clock::time_point deadline) {
+  deadline_ = deadline;
 }
 
-ErrorOr<size_t> GenericStream::DirectRead(size_t size) {
-  for (size_t left = size; left > 0;) {
-    asio::mutable_buffer into = buffer_->prepare(std::min(left, limits::kMaxHttpReadBlock));
-    const std::span<char> region(static_cast<char*>(into.data()), into.size());
-    ErrorOr<size_t> read = ReadSome({&region, 1});
-    RETURN_IF_ERROR(read);
-    buffer_->commit(*read);
-    left -= *read;
+bool GenericStream::DeadlinePassed() const {
+  const auto deadline = deadline_.load();
+  return deadline != std::chrono::steady_clock::time_point{} &&
+         std::chrono::steady_clock::now() >= deadline;
+}
+
+std::chrono::steady_clock::time_point GenericStream::ReadWaitEnd(ErrorConst* cause) const {
+  auto end = std::chrono::steady_clock::time_point::max();
+  *cause = SocketReadTimeoutError;
+  if (options_.read_timeout_ms > 0) {
+    end = std::chrono::steady_clock::now() + Millis(options_.read_timeout_ms);
   }
-  return MakeOKWith(size);
+  if (const auto deadline = deadline_.load();
+      deadline != std::chrono::steady_clock::time_point{} && deadline < end) {
+    end = deadline;
+    *cause = RequestDeadlineError;
+  }
+  return end;
 }
 
 ErrorOr<size_t> GenericStream::ReadSome(std::span<const std::span<char>> into) {
-  if (!ReadsDirectly() || state() != SocketStatus::kConnected || closed_) {
+  // The read takes the stream as an asynchronous one does, so that no other read or write can
+  // start beside it, nor it beside one in flight.
+  if (!ReadsDirectly() || closed_ ||
+      !ChangeStateFrom(SocketStatus::kConnected, SocketStatus::kReading)) {
     return SocketCloseError();
   }
+  ErrorOr<size_t> read = ReceiveSome(into);
+  // The machine's own read time-out may have closed the stream while the socket was waited on.
+  if (closed_) return read.ok() ? ErrorOr<size_t>(SocketReadTimeoutError()) : read;
+  HandleReadResult(ReadResultEvent{read, nullptr});
+  return read;
+}
+
+ErrorOr<size_t> GenericStream::ReceiveSome(std::span<const std::span<char>> into) {
   std::vector<iovec> regions;
   regions.reserve(into.size());
   for (std::span<char> region : into) regions.push_back({region.data(), region.size()});
@@ -414,30 +446,26 @@ ErrorOr<size_t> GenericStream::ReadSome(std::span<const std::span<char>> into) {
   message.msg_iov = regions.data();
   message.msg_iovlen = regions.size();
   const int fd = LowestLayer().native_handle();
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.read_timeout_ms);
+  ErrorConst cause = SocketReadTimeoutError;
+  const auto end = ReadWaitEnd(&cause);
   for (;;) {
     const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT);
     if (n > 0) return MakeOKWith(static_cast<size_t>(n));
-    std::error_code error =
-        n == 0 ? asio::error::eof : std::error_code(errno, std::system_category());
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
-      const int ready = wait.count() > 0 ? ::poll(&readable, 1, static_cast<int>(wait.count())) : 0;
-      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
-      if (ready == 0) {
-        logger().I("read direct timeout");
-        MarkClosed();
-        return SocketReadTimeoutError();
-      }
-      error = std::error_code(errno, std::system_category());
+    if (n == 0) return ReadFailure(asio::error::eof);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      return ReadFailure(std::error_code(errno, std::system_category()));
     }
-    logger().I("read direct failed:{}", error.message());
-    ErrorRef failure = ReadFailure(error);
-    MarkClosed();
-    return failure;
+    int wait = -1;  // no end: wait for as long as it takes
+    if (end != std::chrono::steady_clock::time_point::max()) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return cause();
+      wait = static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX));
+    }
+    pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+    if (::poll(&readable, 1, wait) < 0 && errno != EINTR) {
+      return ReadFailure(std::error_code(errno, std::system_category()));
+    }
   }
 }
 

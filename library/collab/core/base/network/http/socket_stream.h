@@ -10,6 +10,7 @@
 #include <asio/ssl/stream.hpp>
 #include <asio/streambuf.hpp>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -36,6 +37,9 @@ inline constexpr ErrorConst SocketCloseError{17520, "socket close error"};
 // A delimited read (a response head, a chunk-size line) that found no delimiter within
 // limits::kMaxHttpHeadSize bytes.
 inline constexpr ErrorConst SocketReadLimitError{17522, "socket read exceeds the head limit"};
+
+// The request's whole time, its head and its body, ran out (SetDeadline).
+inline constexpr ErrorConst RequestDeadlineError{17526, "request deadline exceeded"};
 
 using ConnectCallback = std::function<void(const ErrorOr<void>&)>;
 using IoCallback = std::function<void(const ErrorOr<size_t>&)>;
@@ -66,8 +70,13 @@ class ProtocolLayer {
   // Whether ReadSome works: the transport adds no framing of its own (plain TCP).
   virtual bool ReadsDirectly() const = 0;
   // Blocking: at least one byte from the network straight into the regions of `into`, filled in
-  // order, bypassing the receive buffer, which must be empty. The end of the stream fails.
+  // order, bypassing the receive buffer, which must be empty. A read like the others: it takes
+  // the stream from idle to reading and back, under the read time-out. The end of the stream
+  // fails.
   virtual ErrorOr<size_t> ReadSome(std::span<const std::span<char>> into) = 0;
+  // Every wait from now on, of reads and writes alike, ends at `deadline` with
+  // RequestDeadlineError, and the stream closes. A default-made time point sets none.
+  virtual void SetDeadline(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
 enum class SocketStatus : int32_t {
@@ -146,6 +155,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   ErrorOr<size_t> ReadUntil(const std::string& delimiter) override;
   ErrorOr<size_t> ReadUntil(size_t size) override;
   ErrorOr<size_t> ReadSome(std::span<const std::span<char>> into) override;
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) override;
 
   const std::string& host() const { return host_; }
   int port() const { return port_; }
@@ -196,8 +206,12 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   bool MarkClosed();
   template <typename Form>
   ErrorOr<size_t> BlockingRead(const Form& what);
-  // Exactly `size` more bytes from the socket into the receive buffer, waiting on the socket here.
-  ErrorOr<size_t> DirectRead(size_t size);
+  // The wait of ReadSome, on the socket itself.
+  ErrorOr<size_t> ReceiveSome(std::span<const std::span<char>> into);
+  // When a wait that starts now must end, by the read time-out (none when 0 or less) and the
+  // deadline; the later of the two causes' errors is the one reported.
+  std::chrono::steady_clock::time_point ReadWaitEnd(ErrorConst* cause) const;
+  bool DeadlinePassed() const;
 
   asio::io_context& io_;
   const std::string host_;
@@ -214,6 +228,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   std::condition_variable cv_;
   std::atomic<bool> closed_ = false;
   std::atomic<bool> at_end_ = false;
+  std::atomic<std::chrono::steady_clock::time_point> deadline_{};
 };
 
 class TcpSocket final : public GenericStream {

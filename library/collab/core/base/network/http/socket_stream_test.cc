@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 #include <future>
+#include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace brevane::docs::core::network::http {
 namespace {
@@ -106,6 +111,69 @@ TEST_F(SocketStreamTest, FailuresCloseTheStreamForGood) {
   ErrorOr<size_t> ended = stream_->ReadUntil(size_t{1});
   EXPECT_FALSE(ended.ok());
   EXPECT_TRUE(stream_->AtEnd());
+}
+
+TEST_F(SocketStreamTest, BlockingReadsGoThroughTheMachineWithoutATimeOutAtZero) {
+  std::vector<std::string> lines;
+  std::mutex lines_mutex;
+  const bool was_enabled = IsLogEnabled();
+  const LogLevel was_level = GetLogEnabledLevel();
+  SetLogEnabled(true);
+  SetLogEnabledLevel(LogLevel::kDebug);
+  SetLogHandler([&](const Log& record) {
+    const std::lock_guard lock(lines_mutex);
+    if (record.tag.starts_with("Socket[")) lines.push_back(record.message);
+    return true;
+  });
+  // Whether a line starting with `text` was logged since the last call.
+  auto seen = [&](std::string_view text) {
+    const std::lock_guard lock(lines_mutex);
+    const bool found = std::any_of(lines.begin(), lines.end(),
+                                   [&](const std::string& line) { return line.starts_with(text); });
+    return found;
+  };
+  auto forget = [&] {
+    const std::lock_guard lock(lines_mutex);
+    lines.clear();
+  };
+  Connect({2000, 0, 2000});  // a read time-out of 0 is none
+  auto later = [&](std::string_view bytes) {
+    return std::thread([this, bytes] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      asio::write(peer_, asio::buffer(bytes));
+    });
+  };
+  std::thread writer = later("abc");
+  EXPECT_EQ(stream_->ReadUntil(size_t{3}).code(), 0);
+  writer.join();
+  EXPECT_TRUE(seen("Status(4) -> Status(6)"));
+  EXPECT_TRUE(seen("read async succeed. size:3"));
+  stream_->GetReceiveBuffer()->consume(3);
+  forget();
+
+  writer = later("xyz");
+  char into[8];
+  const std::span<char> region(into, sizeof(into));
+  ErrorOr<size_t> direct = stream_->ReadSome({&region, 1});
+  writer.join();
+  ASSERT_TRUE(direct.ok()) << direct.ToString();
+  EXPECT_EQ(std::string_view(into, *direct), std::string_view("xyz").substr(0, *direct));
+  EXPECT_EQ(stream_->state(), SocketStatus::kConnected);
+  EXPECT_TRUE(seen("Status(4) -> Status(6)"));
+  EXPECT_TRUE(seen("read async succeed. size:"));
+
+  // While a read is in flight, neither blocking read touches the stream.
+  std::promise<ErrorOr<size_t>> pending;
+  stream_->ReadUntilAsync(std::string("\r\n"),
+                          [&](const ErrorOr<size_t>& result) { pending.set_value(result); });
+  while (stream_->state() != SocketStatus::kReading) std::this_thread::yield();
+  EXPECT_EQ(stream_->ReadSome({&region, 1}).code(), SocketCloseError.code);
+  EXPECT_EQ(stream_->ReadUntil(size_t{1}).code(), SocketCloseError.code);
+  asio::write(peer_, asio::buffer(std::string_view("\r\n")));
+  EXPECT_TRUE(pending.get_future().get().ok());
+  SetLogHandler(nullptr);
+  SetLogEnabledLevel(was_level);
+  SetLogEnabled(was_enabled);
 }
 
 TEST(SocketStreamConnectTest, ResolveFailureAndTimeout) {

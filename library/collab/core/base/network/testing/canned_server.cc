@@ -31,10 +31,11 @@ CannedServer::~CannedServer() {
   if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
   if (acceptor_.joinable()) acceptor_.join();
   {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return serving_ == 0; });
   }
-  for (std::thread& thread : threads_) thread.join();
   for (int fd : connections_) ::close(fd);
   if (listener_ >= 0) ::close(listener_);
 }
@@ -62,7 +63,14 @@ void CannedServer::Accept() {
     }
     ++accepts_;
     connections_.push_back(fd);
-    threads_.emplace_back([this, fd] { Serve(fd); });
+    ++serving_;
+    std::thread([this, fd] {
+      Serve(fd);
+      // The last touch of the server: the destructor waits for this, under the same lock.
+      const std::lock_guard done(mutex_);
+      --serving_;
+      changed_.notify_all();
+    }).detach();
   }
 }
 
@@ -82,19 +90,29 @@ void CannedServer::Serve(int fd) {
     const Request request{.head = pending.substr(0, end + 4), .index = index};
     pending.erase(0, end + 4);
     const std::optional<Reply> reply = handler_(request);
-    if (reply) {
-      for (size_t sent = 0; sent < reply->bytes.size();) {
-        const ssize_t n =
-            ::send(fd, reply->bytes.data() + sent, reply->bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
+    bool sent = reply && Send(fd, reply->bytes);
+    for (int round = 0; sent && (reply->repeat < 0 || round < reply->repeat); ++round) {
+      sent = !Stopping(reply->pause) && Send(fd, reply->tail);
     }
-    if (!reply || reply->close) {
+    if (!reply || reply->close || !sent) {
       ::shutdown(fd, SHUT_RDWR);
       return;
     }
   }
+}
+
+bool CannedServer::Send(int fd, std::string_view bytes) {
+  for (size_t sent = 0; sent < bytes.size();) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool CannedServer::Stopping(std::chrono::milliseconds pause) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, pause, [this] { return stopping_.load(); });
 }
 
 }  // namespace brevane::docs::core::network

@@ -1,8 +1,11 @@
 // A loopback HTTP/1.1 server on threads of its own, for tests of the network code: each request
-// head goes to a handler, whose reply is written back byte for byte.
+// head goes to a handler, whose reply is written back byte for byte, as fast or as slowly and for
+// as long as the reply says, so that it can play a hostile server too.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -22,13 +25,18 @@ class CannedServer {
   struct Reply {
     std::string bytes;   // written as they stand: status line, headers and body
     bool close = false;  // close the connection after writing
+    // Written after `bytes`: `tail` `repeat` times, or until the client leaves when negative,
+    // each after `pause`.
+    std::string tail;
+    int repeat = 0;
+    std::chrono::milliseconds pause{0};
   };
   // Nothing: close the connection without an answer. Called on the connection's thread.
   using Handler = std::function<std::optional<Reply>(const Request&)>;
 
   // Listens on 127.0.0.1 at a port of the system's choice. Request bodies are not read.
   explicit CannedServer(Handler handler);
-  // Closes every connection and joins every thread.
+  // Closes every connection and waits for every thread.
   ~CannedServer();
 
   CannedServer(const CannedServer&) = delete;
@@ -45,6 +53,10 @@ class CannedServer {
  private:
   void Accept();
   void Serve(int fd);
+  // Whether all of `bytes` went out.
+  bool Send(int fd, std::string_view bytes);
+  // Whether the server is stopping, after waiting up to `pause` for it to.
+  bool Stopping(std::chrono::milliseconds pause);
 
   Handler handler_;
   int listener_ = -1;
@@ -52,8 +64,11 @@ class CannedServer {
   std::atomic<int> accepts_ = 0;
   std::atomic<bool> stopping_ = false;
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<int> connections_;
-  std::vector<std::thread> threads_;
+  // Connections are served on detached threads, counted here, so that a server which lives as
+  // long as the process keeps no finished thread unjoined.
+  int serving_ = 0;
   std::thread acceptor_;
 };
 
