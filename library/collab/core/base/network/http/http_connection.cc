@@ -244,10 +244,12 @@ void HttpConnectionImpl::SendRequest(std::shared_ptr<HttpConnectionImpl> connect
   // Reuse is earned by this exchange alone: an earlier one's verdict says nothing of its body.
   self.keep_alive_.exchange(false);
   ++self.exchanges_;
+  // The request task sets the deadline of all its attempts; a request sent on the connection
+  // alone takes the client's.
   const int64_t timeout_ms = self.options_.request_timeout_ms;
-  self.deadline_ = timeout_ms > 0
-                       ? std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms)
-                       : std::chrono::steady_clock::time_point{};
+  self.deadline_ = request.deadline != std::chrono::steady_clock::time_point{} || timeout_ms <= 0
+                       ? request.deadline
+                       : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   self.stream_->SetDeadline(self.deadline_);
   self.DoSendRequest(std::move(connection), request, self.stream_, callback);
 }

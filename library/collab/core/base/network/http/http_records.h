@@ -30,7 +30,8 @@ struct HttpClientOptions {
   int32_t concurrency = static_cast<int32_t>(std::thread::hardware_concurrency());
   // How many times a failed request is repeated, unless the request sets its own.
   int32_t retry_count = 1;
-  // The whole time of one attempt, from its head to the last byte of its body; 0 or less: none.
+  // The whole time of one request from its commit, all its attempts, their heads and bodies
+  // included; 0 or less: none.
   int64_t request_timeout_ms = limits::kMaxHttpRequestMs;
   // The most body bytes of one response; a body that declares or brings more fails.
   int64_t max_body_size = limits::kMaxHttpBodySize;

@@ -2,6 +2,7 @@
 // as a stream read block by block straight from its source.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +106,9 @@ struct HttpRequest {
   int32_t retry_count = -1;  // -1: the client's
   HttpMultiPart multipart;
   int32_t max_redirects = 5;
+  // When the request, all its attempts and its body included, must have ended; a default-made
+  // one takes the client's request_timeout_ms from the first attempt on.
+  std::chrono::steady_clock::time_point deadline{};
   mutable std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder;
 
  private:

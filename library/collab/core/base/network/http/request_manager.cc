@@ -63,7 +63,14 @@ RequestTask::RequestTask(const std::shared_ptr<HttpContext>& context, const Http
       callback_(callback),
       request_(request),
       context_(context),
-      retry_count_(request.retry_count == -1 ? options.retry_count : request.retry_count) {}
+      retry_count_(request.retry_count == -1 ? options.retry_count : request.retry_count) {
+  // The clock runs from the commit, for every attempt: a retry does not start it again.
+  if (request_.deadline == std::chrono::steady_clock::time_point{} &&
+      options.request_timeout_ms > 0) {
+    request_.deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.request_timeout_ms);
+  }
+}
 
 void RequestTask::Start(std::shared_ptr<ConnectionPool> pool) {
   TaskStatus expected = TaskStatus::kCreated;

@@ -398,7 +398,35 @@ ErrorOr<size_t> GenericStream::ReadUntil(const std::string& delimiter) {
   return BlockingRead(delimiter);
 }
 
-ErrorOr<size_t> GenericStream::ReadUntil(size_t size) { return BlockingRead(size); }
+ErrorOr<size_t> GenericStream::ReadUntil(size_t size) {
+  // A read that hops to the io_context's threads and back for every arrival of bytes spends
+  // more time waking threads than copying; over plain TCP the caller's thread waits on the
+  // socket itself, holding the reading state as an asynchronous read does.
+  if (ReadsDirectly()) return DirectRead(size);
+  return BlockingRead(size);
+}
+
+ErrorOr<size_t> GenericStream::DirectRead(size_t size) {
+  // Taken before the receive buffer is touched: while a read is in flight it owns the buffer.
+  if (closed_ || !ChangeStateFrom(SocketStatus::kConnected, SocketStatus::kReading)) {
+    return SocketCloseError();
+  }
+  ErrorConst cause = SocketReadTimeoutError;
+  const auto end = ReadWaitEnd(&cause);
+  ErrorOr<size_t> result = MakeOKWith(size);
+  for (size_t left = size; left > 0 && !closed_;) {
+    asio::mutable_buffer into = buffer_->prepare(std::min(left, limits::kMaxHttpReadBlock));
+    const std::span<char> region(static_cast<char*>(into.data()), into.size());
+    ErrorOr<size_t> read = ReceiveSome({&region, 1}, end, cause);
+    if (!read.ok()) {
+      result = std::move(read);
+      break;
+    }
+    buffer_->commit(*read);
+    left -= *read;
+  }
+  return EndDirectRead(std::move(result));
+}
 
 void GenericStream::SetDeadline(std::chrono::steady_clock::time_point deadline) {
   deadline_ = deadline;
@@ -431,14 +459,21 @@ ErrorOr<size_t> GenericStream::ReadSome(std::span<const std::span<char>> into) {
       !ChangeStateFrom(SocketStatus::kConnected, SocketStatus::kReading)) {
     return SocketCloseError();
   }
-  ErrorOr<size_t> read = ReceiveSome(into);
+  ErrorConst cause = SocketReadTimeoutError;
+  const auto end = ReadWaitEnd(&cause);
+  return EndDirectRead(ReceiveSome(into, end, cause));
+}
+
+ErrorOr<size_t> GenericStream::EndDirectRead(ErrorOr<size_t> read) {
   // The machine's own read time-out may have closed the stream while the socket was waited on.
   if (closed_) return read.ok() ? ErrorOr<size_t>(SocketReadTimeoutError()) : read;
   HandleReadResult(ReadResultEvent{read, nullptr});
   return read;
 }
 
-ErrorOr<size_t> GenericStream::ReceiveSome(std::span<const std::span<char>> into) {
+ErrorOr<size_t> GenericStream::ReceiveSome(std::span<const std::span<char>> into,
+                                           std::chrono::steady_clock::time_point end,
+                                           ErrorConst cause) {
   std::vector<iovec> regions;
   regions.reserve(into.size());
   for (std::span<char> region : into) regions.push_back({region.data(), region.size()});
@@ -446,8 +481,6 @@ ErrorOr<size_t> GenericStream::ReceiveSome(std::span<const std::span<char>> into
   message.msg_iov = regions.data();
   message.msg_iovlen = regions.size();
   const int fd = LowestLayer().native_handle();
-  ErrorConst cause = SocketReadTimeoutError;
-  const auto end = ReadWaitEnd(&cause);
   for (;;) {
     const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT);
     if (n > 0) return MakeOKWith(static_cast<size_t>(n));

@@ -206,10 +206,15 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   bool MarkClosed();
   template <typename Form>
   ErrorOr<size_t> BlockingRead(const Form& what);
-  // The wait of ReadSome, on the socket itself.
-  ErrorOr<size_t> ReceiveSome(std::span<const std::span<char>> into);
-  // When a wait that starts now must end, by the read time-out (none when 0 or less) and the
-  // deadline; the later of the two causes' errors is the one reported.
+  // Exactly `size` more bytes from the socket into the receive buffer, waiting on the socket here.
+  ErrorOr<size_t> DirectRead(size_t size);
+  // At least one byte into `into`, waiting on the socket until `end`, when it fails with `cause`.
+  ErrorOr<size_t> ReceiveSome(std::span<const std::span<char>> into,
+                              std::chrono::steady_clock::time_point end, ErrorConst cause);
+  // Hands the stream back to idle, or closes it, as the result of any read does.
+  ErrorOr<size_t> EndDirectRead(ErrorOr<size_t> read);
+  // When a read that starts now must end: at its read time-out (none when 0 or less) or at the
+  // deadline, whichever comes first; `cause` is the error of that one.
   std::chrono::steady_clock::time_point ReadWaitEnd(ErrorConst* cause) const;
   bool DeadlinePassed() const;
 
