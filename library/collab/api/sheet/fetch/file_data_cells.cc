@@ -39,9 +39,7 @@ class RecordBytes {
   int32_t Intern(const google::protobuf::MessageLite& record) {
     // The key of a record is its deterministic encoding, which is also its plain one: the
     // mirror messages have no maps.
-    std::string bytes = core::sheet::EncodeKey(record);
-    if (const std::optional<int32_t> id = records_.Find(bytes)) return *id;
-    return records_.Append(std::move(bytes));
+    return records_.Intern(core::sheet::EncodeKey(record)).first;
   }
 
   // Appends every record, in id order, as entries of the repeated field `field`.

@@ -76,6 +76,30 @@ class AppendLog {
     return *found;
   }
 
+  // The position of the item equal to `item`, appending it when there is none; whether it was
+  // appended. The same as Find and then Append, with one lookup where the list owns its storage.
+  template <typename Text>
+  std::pair<int32_t, bool> Intern(Text&& item)
+    requires kInterned
+  {
+    const std::string_view key(item);
+    if (shared_ != nullptr && shared_.use_count() > 1) {
+      if (const std::optional<int32_t> id = Find(key)) return {*id, false};
+      return {Append(std::string(std::forward<Text>(item))), true};
+    }
+    Own();
+    const auto id = static_cast<int32_t>(size_);
+    bool appended = false;
+    const auto found = shared_->index.lazy_emplace(key, [&](const auto& construct) {
+      shared_->items.emplace_back(std::forward<Text>(item));
+      construct(id);
+      appended = true;
+    });
+    if (!appended) return {*found, false};
+    ++size_;
+    return {id, true};
+  }
+
   // Appends the item and returns its position. For an indexed list the key must be new.
   int32_t Append(Item item) {
     Own();
@@ -84,6 +108,22 @@ class AppendLog {
     if constexpr (kInterned) shared_->index.insert(id);
     ++size_;
     return id;
+  }
+
+  // The items in order, moved out where no copy shares them and copied where one does; the list
+  // is left empty.
+  std::vector<Item> Release() {
+    std::vector<Item> items;
+    if (shared_ == nullptr) return items;
+    if (shared_.use_count() == 1) {
+      shared_->items.resize(size_);
+      items = std::move(shared_->items);
+    } else {
+      items.assign(shared_->items.begin(), shared_->items.begin() + size_);
+    }
+    shared_.reset();
+    size_ = 0;
+    return items;
   }
 
   void Reserve(size_t count) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "collab/core/sheet/store/append_log.h"
 
@@ -42,14 +43,19 @@ class PbStore {
   const T& Get(int32_t id) const { return items_[id]; }
   bool Exists(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < size(); }
   size_t size() const { return items_.size(); }
+  // The stored messages in id order, moved out as AppendLog::Release does; the store is left
+  // empty.
+  std::vector<T> Release() {
+    keys_ = {};
+    return items_.Release();
+  }
 
  private:
   template <typename Message>
   int32_t Intern(Message&& message) {
-    std::string key = EncodeKey(message);
-    if (const std::optional<int32_t> id = keys_.Find(key)) return *id;
-    items_.Append(std::forward<Message>(message));
-    return keys_.Append(std::move(key));
+    const auto [id, added] = keys_.Intern(EncodeKey(message));
+    if (added) items_.Append(std::forward<Message>(message));
+    return id;
   }
 
   AppendLog<std::string, true> keys_;

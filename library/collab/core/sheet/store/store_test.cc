@@ -53,6 +53,29 @@ TEST(AppendLogTest, FindsEveryItemAcrossGrowthAndRestores) {
   EXPECT_EQ(live.Find(text(2999)), 500);
 }
 
+// Interning answers what Find and then Append would, in a list that owns its items, in one whose
+// items a copy shares, and in one that a restore left with items beyond its end.
+TEST(AppendLogTest, InternsAsFindThenAppend) {
+  AppendLog<std::string, true> interned;
+  AppendLog<std::string, true> plain;
+  std::mt19937 random(7);
+  std::vector<AppendLog<std::string, true>> saved;
+  for (int step = 0; step < 4000; ++step) {
+    const std::string text = std::to_string(random() % 700) + std::string(random() % 30, 'y');
+    const std::optional<int32_t> found = plain.Find(text);
+    const int32_t expected = found ? *found : plain.Append(text);
+    ASSERT_EQ(interned.Intern(text), std::make_pair(expected, !found.has_value())) << step;
+    if (step % 500 == 0) saved.push_back(interned);
+    if (step % 900 == 899) {
+      interned = saved[saved.size() / 2];
+      plain = interned;
+    }
+  }
+  for (size_t id = 0; id < interned.size(); ++id) {
+    EXPECT_EQ(*interned.Find(interned[id]), static_cast<int32_t>(id));
+  }
+}
+
 TEST(ValueStoreTest, NumbersAndStrings) {
   ValueStore store;
   EXPECT_EQ(store.SetString(""), 0);

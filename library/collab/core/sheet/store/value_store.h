@@ -62,10 +62,7 @@ class NumberStore {
 // they are given. Copies are O(1).
 struct ValueStore {
   // The string id of a text, interning it when new.
-  int32_t SetString(std::string_view text) {
-    if (const std::optional<int32_t> id = strings.Find(text)) return *id;
-    return strings.Append(std::string(text));
-  }
+  int32_t SetString(std::string_view text) { return strings.Intern(text).first; }
   const std::string& GetString(int32_t id) const { return strings[id]; }
 
   // Rich texts are not interned: each gets an id of its own.

@@ -271,6 +271,31 @@ std::unique_ptr<ValueDelta> CellDeltaBuilder::GenerateValueDelta() const {
   return delta;
 }
 
+std::unique_ptr<ValueDelta> CellDeltaBuilder::TakeValueDelta() {
+  auto delta = std::make_unique<ValueDelta>();
+  ValueStore& store = *value_store_;
+  for (std::string& text : store.strings.Release())
+    delta->add_strings()->set_value(std::move(text));
+  for (model::CTRst& text : store.rich_strings.Release()) {
+    *delta->add_rich_strings() = std::move(text);
+  }
+  for (size_t i = 0; i < store.numbers.size(); ++i) {
+    delta->add_numbers()->set_value(
+        store.numbers.Get(static_cast<int32_t>(i) + NumberStore::kFirstStoredId));
+  }
+  for (model::CTCellFormulaZuds& formula : store.formulas.Release()) {
+    *delta->add_formulas() = std::move(formula);
+  }
+  for (model::CTFormulaCalcData& data : store.formula_calc_datas.Release()) {
+    *delta->add_formula_calc_datas() = std::move(data);
+  }
+  for (model::CTDataValidation& rule : store.data_validations.Release()) {
+    *delta->add_data_validations() = std::move(rule);
+  }
+  store = ValueStore();
+  return delta;
+}
+
 std::unique_ptr<XfDelta> CellDeltaBuilder::GenerateXfDelta() const {
   auto delta = std::make_unique<XfDelta>();
   const XfStore& store = *xf_store_;

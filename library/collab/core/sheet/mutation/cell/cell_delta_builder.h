@@ -211,6 +211,9 @@ class CellDeltaBuilder {
   // over the same stores interned.
   std::unique_ptr<ValueDelta> GenerateValueDelta() const;
   std::unique_ptr<XfDelta> GenerateXfDelta() const;
+  // GenerateValueDelta, with the texts and records moved out of the value store instead of copied:
+  // the store, and so every builder over it, is left empty.
+  std::unique_ptr<ValueDelta> TakeValueDelta();
 
  private:
   void GenerateValue(CellDelta& delta) const;

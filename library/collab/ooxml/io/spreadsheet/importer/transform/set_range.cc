@@ -252,7 +252,8 @@ ErrorOr<core::MutationList> MakeMutation(const SetRangeEntryParam& param, const 
   data->set_type(core::sheet::mutation::pb::Type_set_range);
   *data->mutable_grid_range_data() = core::sheet::ToGridRangeData(range);
   data->set_allocated_xf_delta(builder.GenerateXfDelta().release());
-  data->set_allocated_value_delta(builder.GenerateValueDelta().release());
+  // The stores are the mutation's alone: their records move into it.
+  data->set_allocated_value_delta(builder.TakeValueDelta().release());
   data->mutable_cell_delta_at_positions()->Swap(&deltas);
   mutations.push_back(std::make_shared<core::sheet::SetRangeMutation>(std::move(data)));
   return mutations;
