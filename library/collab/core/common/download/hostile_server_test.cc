@@ -219,7 +219,9 @@ TEST_P(HostileServerTest, RefusesWhatItCannotTrust) {
   const std::string url = server.UrlOf("/resource");
   const auto started = std::chrono::steady_clock::now();
   if (c.road == Road::kText) {
-    ErrorOr<http::HttpResponse> response = Client(c)->Get(http::Url(url));
+    // The client outlives the response: its io_context runs the response's stream.
+    const std::shared_ptr<http::HttpClient> client = Client(c);
+    ErrorOr<http::HttpResponse> response = client->Get(http::Url(url));
     ErrorOr<std::string> body =
         response.ok() ? (*response)->ReceiveBodyAsString() : ErrorOr<std::string>(response.error);
     EXPECT_EQ(body.code(), c.code) << body.ToString();
