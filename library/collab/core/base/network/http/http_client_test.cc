@@ -181,6 +181,9 @@ def main():
     if len(sys.argv) == 3:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(sys.argv[1], sys.argv[2])
+        # A client that does not name the server by SNI is refused in the hand-shake.
+        context.sni_callback = lambda sock, name, ctx: (
+            None if name == "localhost" else ssl.ALERT_DESCRIPTION_UNRECOGNIZED_NAME)
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
@@ -527,6 +530,7 @@ class TlsFixture : public testing::Test {
 std::string* TlsFixture::dir_ = nullptr;
 bool TlsFixture::ok_ = false;
 
+// The servers take only a client that names them by SNI, as the good one is reached.
 TEST_F(TlsFixture, VerifiesChainNameAndDates) {
   ASSERT_TRUE(ok_);
   struct Case {
