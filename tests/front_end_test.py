@@ -52,10 +52,35 @@ class CommandLineTest(unittest.TestCase):
                 self.assertNotEqual(process.returncode, 0)
                 self.assertEqual(process.stdout, b"")
 
-    def test_usage_banner(self):
-        process = program.run(arguments=["--help"])
-        text = process.stdout.decode() + process.stderr.decode()
-        self.assertIn("\nVersion: unknown\nCommit: unknown\nUser: unknown\nCompiler: cmake\n", text)
+    def test_usage(self):
+        for arguments in (["--help"], ["-h"], ["--doc_type=0", "--help"]):
+            with self.subTest(arguments=arguments):
+                process = program.run(arguments=arguments)
+                self.assertEqual(process.returncode, 0)
+                usage = process.stdout.decode()
+                for text in ("0  word", "1  spreadsheet", "4  presentation", "1  import",
+                             "2  export", "13 z2j", "--doc_type", "--cmd_type", "--src_path",
+                             "--dst_path", "--out_type", "Example:", "docs/program.md",
+                             "Version: 1.", "Commit: "):
+                    self.assertIn(text, usage)
+                self.assertNotIn("Commit: unknown", usage)
+        # With no arguments at all the answer is the one the service knows, and the usage goes to
+        # standard error beside it.
+        bare = program.run()
+        self.assertEqual(bare.returncode, 0)
+        self.assertEqual(json.loads(bare.stdout)["retCode"], 1050)
+        self.assertEqual(bare.stderr.decode(), program.run(arguments=["--help"]).stdout.decode())
+
+    def test_version_names_the_build(self):
+        process = program.run(arguments=["--version"])
+        self.assertEqual(process.returncode, 0)
+        self.assertRegex(process.stdout.decode(), r"^\d+\.\d+\.\d+ \(commit [0-9a-f]{7,}(-dirty)?\)\n$")
+
+    def test_flag_help_names_the_values(self):
+        text = program.run(arguments=["--helpfull"]).stdout.decode()
+        self.assertIn("0 word, 1 spreadsheet, 4 presentation", text)
+        self.assertIn("1 JSON, 2 protobuf bytes", text)
+        self.assertNotIn("refer to", text)
 
     def test_flags_from_a_file(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
@@ -22,6 +23,14 @@ std::string NowInMilliseconds() {
                                std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+bool AsksForUsage(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,6 +39,13 @@ int main(int argc, char** argv) {
   // C library looks at the zone file again for every one, thousands of times in a large package.
   // Naming the zone file that it reads by default keeps the local time and reads it once.
   setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
+  if (AsksForUsage(argc, argv)) {
+    std::cout << UsageText();
+    return 0;
+  }
+  // A bare command line is someone trying the program: they get the usage beside the answer, which
+  // stays what the service reads.
+  if (argc <= 1) std::cerr << UsageText();
   auto opts = std::make_shared<Opts>();
   opts->Init(argc, argv);
   opts->time_point_begin = begin;

@@ -9,50 +9,54 @@
 #include "absl/flags/usage.h"
 #include "absl/flags/usage_config.h"
 #include "bedrock/text/format.h"
+#include "converter/base/build_version.h"
 
-ABSL_FLAG(int32_t, doc_type, 999, "doc type, refer to DocsType");
-ABSL_FLAG(int32_t, cmd_type, 999, "doc_convert command type, refer to CmdType");
-ABSL_FLAG(std::string, src_path, "", "doc_convert origin file path, eg: /xxx/origin.json");
-ABSL_FLAG(std::string, dst_path, "", "doc_convert output file path, eg: /xxx/dst.docx");
-ABSL_FLAG(int32_t, out_type, 999, "doc_convert import return data type, refer to OutType");
-ABSL_FLAG(std::string, res_path, "", "doc_convert imges url path mappings");
-ABSL_FLAG(std::string, wm_path, "", "doc_convert watermark path mappings");
-ABSL_FLAG(std::string, obj_path, "", "doc_convert other path mappings, eg: tessel path");
-ABSL_FLAG(std::string, switch_path, "", "doc_convert switch param json path, eg: embedFonts");
-ABSL_FLAG(std::string, passwd, "", "doc_convert doc password");
-ABSL_FLAG(std::string, comment_path, "", "doc_convert sheet comment data path");
-ABSL_FLAG(std::string, tmp_path, "", "doc_convert tmp generate resource data path");
-ABSL_FLAG(std::string, meta_path, "", "doc_convert local attachment origin attribute save path");
+ABSL_FLAG(int32_t, doc_type, 999, "the document kind: 0 word, 1 spreadsheet, 4 presentation");
+ABSL_FLAG(int32_t, cmd_type, 999,
+          "the command: 1 import, 2 export, 3 query, 4 w2w, 5 att, 6 convert_ooxml, 10 apply, "
+          "11 j2b, 12 b2j, 13 z2j");
+ABSL_FLAG(std::string, src_path, "", "the source file, e.g. hello.docx or hello.json");
+ABSL_FLAG(std::string, dst_path, "", "the result file, e.g. hello.json or again.docx");
+ABSL_FLAG(int32_t, out_type, 999, "the model form of an import: 1 JSON, 2 protobuf bytes");
+ABSL_FLAG(std::string, res_path, "", "a JSON Data file: resource mappings, from a file to a URL");
+ABSL_FLAG(std::string, wm_path, "", "a JSON Watermark file: the watermark of an export");
+ABSL_FLAG(std::string, obj_path, "", "a JSON file of further resource mappings");
+ABSL_FLAG(std::string, switch_path, "", "a JSON Switches file, e.g. {\"embedFonts\": true}");
+ABSL_FLAG(std::string, passwd, "", "the password of the source, or of the exported package");
+ABSL_FLAG(std::string, comment_path, "",
+          "spreadsheets: the comments, written by an import (Comments bytes) and read by an "
+          "export (Anchors JSON)");
+ABSL_FLAG(std::string, tmp_path, "",
+          "the folder that resources are copied to; empty: beside the source");
+ABSL_FLAG(std::string, meta_path, "", "where the original attributes of local attachments go");
 ABSL_FLAG(std::string, img_uri_pattern, "",
-          "doc_convert native images resource replace prefix pattern");
+          "the URL prefix that an import names pictures with, e.g. https://store/img");
 ABSL_FLAG(std::string, att_uri_pattern, "",
-          "doc_convert native attachment resource replace prefix pattern");
-ABSL_FLAG(std::string, ole_path, "", "doc_convert ole shell file path");
-ABSL_FLAG(std::string, uid_path, "", "doc_convert doc convert uid to nickname file path");
-ABSL_FLAG(std::string, uid, "", "doc_convert doc convert uid");
-ABSL_FLAG(int32_t, async_switch, 0, "doc_convert async import switch 0 -no 1 -yes");
-ABSL_FLAG(int32_t, res_filter_switch, 0,
-          "doc_convert repeated resource filter switch 0 -no 1 -yes");
-ABSL_FLAG(int32_t, opts_print_switch, 0, "doc_convert print opts self switch 0 -no 1 -yes");
+          "the URL prefix that an import names attachments with, e.g. https://store/att");
+ABSL_FLAG(std::string, ole_path, "", "the file that stands for an OLE object's shell");
+ABSL_FLAG(std::string, uid_path, "",
+          "a JSON UidMaps file of authors' names (export), or where a query writes user ids");
+ABSL_FLAG(std::string, uid, "", "the user whose custom views a spreadsheet import keeps");
+ABSL_FLAG(int32_t, async_switch, 0, "0 one JSON answer, 1 streamed frames (spreadsheet, slides)");
+ABSL_FLAG(int32_t, res_filter_switch, 0, "1 reports each resource once, 0 each use");
+ABSL_FLAG(int32_t, opts_print_switch, 0, "1 logs the job's options, 0 does not");
 ABSL_FLAG(int32_t, clear_link_switch, 0,
-          "doc_convert clear sheet hyperlinks opts switch 0 -no 1 -yes");
-ABSL_FLAG(int32_t, local_att_switch, 0,
-          "doc_convert local attachment download switch 0 -no 1 -yes");
-ABSL_FLAG(int32_t, clear_extend_field_switch, 0,
-          "doc_convert clear extend field opts switch 0 -no 1 -yes");
-ABSL_FLAG(int32_t, html_res_switch, 0, "doc_convert import html res switch 0 -no 1 -yes");
+          "1 removes links to the document-image servers from a spreadsheet export, 0 keeps them");
+ABSL_FLAG(int32_t, local_att_switch, 0, "1 downloads local attachments, 0 does not");
+ABSL_FLAG(int32_t, clear_extend_field_switch, 0, "1 clears extended fields, 0 keeps them");
+ABSL_FLAG(int32_t, html_res_switch, 0, "1 reports the resources of HTML sources too, 0 does not");
 ABSL_FLAG(int32_t, disable_watermark_switch, 0,
-          "doc_convert import disable watermark switch 0 -no 1 -yes");
+          "1 drops the watermarks of headers on import, 0 keeps them");
 ABSL_FLAG(int32_t, disable_attachment_switch, 0,
-          "doc_convert import disable attachment switch 0 -no 1 -yes");
+          "1 leaves attachments out on import, 0 keeps them");
 ABSL_FLAG(int32_t, att_image_embedded_switch, 0,
-          "doc_convert att image embedded switch 0 -no 1 -yes");
-ABSL_FLAG(int32_t, chunk_size, 1, "doc_convert chunk size def 1");
+          "1 embeds the pictures of attachments, 0 links them");
+ABSL_FLAG(int32_t, chunk_size, 1, "slides per frame of a streamed presentation import, at least 1");
 ABSL_FLAG(int32_t, drawing_node_limited, 2000,
-          "doc_convert import sheet drawing node limited def 2000");
+          "the most anchors a worksheet drawing may have on import (14039 beyond)");
 ABSL_FLAG(std::string, font_config_path,
           std::string(brevane::docs::converter::kDefaultFontConfigPath),
-          "doc_convert export font config json path");
+          "a JSON ExportFontConfig file: the fonts that exports may embed");
 
 namespace brevane::docs::converter {
 namespace {
@@ -119,14 +123,50 @@ void ConfigureUsage() {
       return NormalizeFilename({name.data(), name.size()});
     };
     absl::SetFlagsUsageConfig(config);
-    absl::SetProgramUsageMessage(Format("\nVersion: {}\nCommit: {}\nUser: {}\nCompiler: {}\n",
-                                        VersionString(), kCommit, kUser, "cmake"));
+    absl::SetProgramUsageMessage(UsageText());
   });
 }
 
 }  // namespace
 
-std::string VersionString() { return "unknown"; }
+std::string VersionString() { return Format("{} (commit {})\n", kBuildVersion, kBuildCommit); }
+
+std::string UsageText() {
+  return Format(R"(doc_convert converts one office file into a document model of the suite, or a
+model back into a file, per run, and prints its answer as one line of JSON. Only
+"retCode" tells success (0) from failure: the exit status is 0 either way.
+
+Usage: doc_convert --doc_type=N --cmd_type=N --src_path=FILE [--dst_path=FILE] [FLAGS]
+
+--doc_type, the kind of document:
+  0  word: .docx, .doc, HTML, Markdown and plain text
+  1  spreadsheet: .xlsx, .xls and CSV
+  4  presentation: .pptx and .ppt
+--cmd_type, the command:
+  1  import: a file into a model (needs --out_type: 1 JSON, 2 protobuf bytes)
+  2  export: a model into a file
+  3  query: the pictures and attachments that a model names
+  4  w2w: a file into a file through the model, in one job
+  5  att: the attachment fields of a word model
+  6  convert_ooxml: an encrypted or legacy file into a plain package
+  10 apply: word revisions, one a line, into a file
+  11 j2b: a word JSON model into protobuf bytes
+  12 b2j: a protobuf bytes model into JSON
+  13 z2j: a spreadsheet's compressed revision into JSON
+Every job needs --doc_type, --cmd_type and --src_path; every command but 3 and 5
+needs --dst_path, and an import --out_type.
+
+Example:
+  doc_convert --doc_type=0 --cmd_type=1 --out_type=1 --src_path=hello.docx --dst_path=hello.json
+
+Every flag: doc_convert --helpfull. The commands, flags, option files and result codes:
+docs/program.md, beside the README of the project.
+
+Version: {}
+Commit: {}
+)",
+                kBuildVersion, kBuildCommit);
+}
 
 std::string NormalizeFilename(std::string_view name) {
   return std::string(name.substr(std::min<size_t>(2, name.size())));

@@ -30,9 +30,6 @@ enum class OutWay : int32_t { kCommandLine = 1, kStreamed = 2 };
 inline constexpr std::string_view kDefaultFontConfigPath =
     "/usr/local/services/docconvert/font/font.cfg";
 
-inline constexpr std::string_view kCommit = "unknown";
-inline constexpr std::string_view kUser = "unknown";
-
 struct Opts {
   // The construction defaults. After Init every field holds its flag's value instead.
   Opts() = default;
@@ -85,8 +82,13 @@ struct Opts {
   std::string font_config_path = std::string(kDefaultFontConfigPath);
 };
 
-// The flag library's version text.
+// The flag library's version text: the version and commit that the program was built from, one
+// line.
 std::string VersionString();
+
+// What --help prints: what the program does, its document kinds and commands with their numbers,
+// the flags that every job needs, an example and where the full description lies.
+std::string UsageText();
 
 // Drops the first two characters of a defining file's name, for flag help.
 std::string NormalizeFilename(std::string_view name);
