@@ -201,6 +201,7 @@ class SheetWorkbookFormsTest(unittest.TestCase):
 
     def test_a_workbook_part_is_read_leniently(self):
         # Each construct stands where producers put it; none may cost the workbook its sheets.
+        sheets = '<sheets><sheet name="S1" sheetId="1" r:id="s1"/></sheets>'
         constructs = {
             "file recovery": ("</definedNames>", '</definedNames><fileRecoveryPr repairLoad="1"/>'),
             "recovery before the sheets": ("<sheets>", '<fileRecoveryPr autoRecover="0"/><sheets>'),
@@ -219,6 +220,10 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                                                    'calcMode="sometimes" iterateCount="-1"/>'),
             "text in the sheets": ("<sheets>", "<sheets>text"),
             "padded relationship id": ('r:id="s1"', 'r:id=" s1 "'),
+            "content to process": (sheets, '<z:wrap xmlns:z="urn:z" xmlns:mc="http://schemas.'
+                                           'openxmlformats.org/markup-compatibility/2006" '
+                                           f'mc:Ignorable="z" mc:ProcessContent="z:wrap">{sheets}'
+                                           "</z:wrap>"),
         }
         # A name without a name is left out: it may not be written, and nothing can refer to it.
         defined = ('<definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" '

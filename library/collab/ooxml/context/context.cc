@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,16 +70,21 @@ TreeNodePtr Context::Preprocess(TreeNodePtr node) {
       ancestors.pop_back();
       continue;
     }
-    // A branch of several elements takes the place of its AlternateContent, each element then
+    // A branch of several elements takes the place of its AlternateContent, and the content of
+    // an unknown element whose content is to be processed takes its place; each element is then
     // preprocessed in turn.
-    InstallNamespaceMap(children[level.next_child]->namespaces);
-    std::vector<TreeNodePtr> several =
-        SeveralAlternativeElements(children[level.next_child], prefix_lists()[kMcNamespaceId]);
-    if (!several.empty()) {
-      for (const TreeNodePtr& element : several)
-        element->parent = children[level.next_child]->parent;
+    const TreeNodePtr& next = children[level.next_child];
+    InstallNamespaceMap(next->namespaces);
+    const std::span<const std::string> mc_prefixes = prefix_lists()[kMcNamespaceId];
+    std::vector<TreeNodePtr> in_place = SeveralAlternativeElements(next, mc_prefixes);
+    if (in_place.empty() && !next->children.empty() && IsUnknownNamespace(*next) &&
+        IsContentProcessed(*next, mc_prefixes)) {
+      in_place = next->children;
+    }
+    if (!in_place.empty()) {
+      for (const TreeNodePtr& element : in_place) element->parent = next->parent;
       const auto at = children.begin() + static_cast<std::ptrdiff_t>(level.next_child);
-      children.insert(children.erase(at), several.begin(), several.end());
+      children.insert(children.erase(at), in_place.begin(), in_place.end());
       continue;
     }
     TreeNodePtr& child = children[level.next_child++];

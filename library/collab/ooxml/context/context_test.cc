@@ -73,8 +73,13 @@ TEST(ContextTest, PreprocessingResolvesAlternateContent) {
        "<mc:Choice Requires='u'><w:a/></mc:Choice><mc:Fallback><w:b/></mc:Fallback>"
        "</mc:AlternateContent></mc:Choice></mc:AlternateContent></w:r></w:p>",
        "<w:body<w:p<w:r<w:b>>>>"},
-      // Elements of unknown namespaces go, with all they hold.
+      // Elements of unknown namespaces go, with all they hold, unless their content is to be
+      // processed: it then stands in their place.
       {"<u:x><w:p/></u:x><w:p><u:y/></w:p>", "<w:body<w:p>>"},
+      {"<w:p mc:ProcessContent='u:x'><u:x><w:r/><u:y><w:t/></u:y></u:x></w:p>",
+       "<w:body<w:p<w:r>>>"},
+      {"<w:p mc:ProcessContent='u:*'><u:x><w:r/><u:y><w:t/></u:y></u:x></w:p>",
+       "<w:body<w:p<w:r><w:t>>>"},
   };
   for (const Case& test : kCases) {
     Context context;

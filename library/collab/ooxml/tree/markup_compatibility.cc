@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace brevane::docs::ooxml {
 namespace {
@@ -15,6 +16,19 @@ constexpr std::string_view kMarkerNamespaces[] = {xmlns::kCx1, xmlns::kCx2, xmln
 // one holds elements of namespaces that have an id.
 constexpr std::string_view kAttributeNamespaces[] = {xmlns::kX14ac};
 
+// The names of a list parted by white space, as markup-compatibility attributes hold them.
+std::vector<std::string_view> Names(std::string_view list) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  std::vector<std::string_view> names;
+  for (size_t start = list.find_first_not_of(kBlanks); start != std::string_view::npos;
+       start = list.find_first_not_of(kBlanks, start)) {
+    const size_t end = std::min(list.find_first_of(kBlanks, start), list.size());
+    names.push_back(list.substr(start, end - start));
+    start = end;
+  }
+  return names;
+}
+
 // The first namespace that `choice` requires, if the choice can be taken: it requires one or more
 // namespaces, by prefixes parted by white space, and all of them are understood. A choice of
 // several elements is taken only by a caller that can put them all in its place (`several`), or
@@ -24,13 +38,8 @@ const NamespaceBinding* UnderstoodRequirement(const TreeNode& choice, bool sever
   const std::optional<std::string_view> prefixes = choice.attributes.Find("Requires");
   if (!prefixes || !choice.namespaces || choice.children.empty()) return nullptr;
   const NamespaceBinding* first = nullptr;
-  for (size_t at = 0; at < prefixes->size();) {
-    const size_t start = prefixes->find_first_not_of(" \t\r\n", at);
-    if (start == std::string_view::npos) break;
-    const size_t end = std::min(prefixes->find_first_of(" \t\r\n", start), prefixes->size());
-    at = end;
-    const NamespaceBinding* required =
-        choice.namespaces->Find(prefixes->substr(start, end - start));
+  for (const std::string_view prefix : Names(*prefixes)) {
+    const NamespaceBinding* required = choice.namespaces->Find(prefix);
     if (!required) return nullptr;
     const bool is_marker = std::ranges::count(kMarkerNamespaces, required->uri) > 0;
     if (!is_marker && required->id == kUnknownNamespaceId &&
@@ -100,6 +109,24 @@ std::vector<TreeNodePtr> SeveralAlternativeElements(const TreeNodePtr& node,
   const TreeNode* taken = branches.choice ? branches.choice : branches.fallback.get();
   if (!taken || taken->children.size() < 2 || (branches.choice && branches.marker)) return {};
   return taken->children;
+}
+
+bool IsContentProcessed(const TreeNode& node, std::span<const std::string> mc_prefixes) {
+  const std::string_view prefix = node.prefix();
+  const std::string any = std::string(prefix) + ":*";
+  std::shared_ptr<const TreeNode> holder;
+  for (const TreeNode* element = &node; element != nullptr;
+       holder = element->parent.lock(), element = holder.get()) {
+    for (const std::string& mc : mc_prefixes) {
+      const std::optional<std::string_view> names =
+          element->attributes.Find(mc + ":ProcessContent");
+      if (!names) continue;
+      for (const std::string_view name : Names(*names)) {
+        if (name == node.name || name == any) return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace brevane::docs::ooxml

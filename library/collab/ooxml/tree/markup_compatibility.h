@@ -31,4 +31,9 @@ TreeNodePtr HandleMarkupCompatibility(const TreeNodePtr& node,
 std::vector<TreeNodePtr> SeveralAlternativeElements(const TreeNodePtr& node,
                                                     std::span<const std::string> mc_prefixes);
 
+// Whether `node` or one of its ancestors names it, by its qualified name or its prefix and "*", in
+// a ProcessContent attribute under one of `mc_prefixes`: the content of such an element of a
+// namespace that we do not know is read in its place.
+bool IsContentProcessed(const TreeNode& node, std::span<const std::string> mc_prefixes);
+
 }  // namespace brevane::docs::ooxml
