@@ -13,6 +13,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
+#include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/worksheet_range_detect.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
 
@@ -102,14 +103,23 @@ void CollectDataValidations(
 
 bool IsSliced(const SliceOption& option) { return option.mode == core::ImportMode::kSliced; }
 
-// A row of the sheet data is mapped as soon as it is read, and its elements are dropped.
+// A row of the sheet data is mapped as soon as it is read, and its elements are dropped. A row of
+// the plain form is read on its own path, with the general mapping's result.
 bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
              model::CTWorksheet& taken) {
   const TreeNodePtr parent = element->parent.lock();
   if (parent == nullptr || parent->local_name() != "sheetData" || element->local_name() != "row") {
     return false;
   }
-  (void)rio::Import(element, *taken.mutable_sheet_data()->add_row(), import_context);
+  model::CTRowSml& row = *taken.mutable_sheet_data()->add_row();
+  if (element->namespaces != nullptr && !element->namespaces->empty()) {
+    // What the mapping would do first; done again, it changes nothing.
+    const TreeNodePtr prepared = import_context->Preprocess(element);
+    if (prepared == nullptr) return true;
+    if (prepared == element && ReadPlainRow(*element, row, import_context)) return true;
+    row.Clear();
+  }
+  (void)rio::Import(element, row, import_context);
   return true;
 }
 

@@ -1,0 +1,180 @@
+#include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
+
+#include <span>
+#include <string_view>
+
+#include "collab/ooxml/rio/rio.h"
+#include "collab/ooxml/rio/types/str_helpers.h"
+#include "collab/ooxml/rio/types/text_converters.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+namespace cv = convtype;
+
+constexpr NamespaceId kMainNamespaceId = NamespaceIdOfPrefix("x");
+
+// One attribute of an element: its local name, and how its text fills the message. A text that
+// does not convert answers false.
+template <typename Message>
+struct AttributeRule {
+  std::string_view name;
+  bool (*read)(std::string_view text, Message& message);
+};
+
+// The built-in types, through the converters that the general mapping binds to them.
+template <auto kMutable>
+bool Unsigned(std::string_view text, auto& message) {
+  return cv::ToXsdUint32(text, *(message.*kMutable)()) == ResultType::kSuccess;
+}
+template <auto kMutable>
+bool Boolean(std::string_view text, auto& message) {
+  return cv::ToXsdBoolean(text, *(message.*kMutable)()) == ResultType::kSuccess;
+}
+template <auto kMutable>
+bool Double(std::string_view text, auto& message) {
+  return cv::ToXsdDouble(text, *(message.*kMutable)()) == ResultType::kSuccess;
+}
+template <auto kMutable>
+bool Text(std::string_view text, auto& message) {
+  (message.*kMutable)()->set_value(std::string(text));
+  return true;
+}
+
+// An enum attribute by the literals of its enum, as the general mapping reads it.
+template <typename Enum>
+bool ReadEnum(const google::protobuf::EnumDescriptor& descriptor, std::string_view text,
+              Enum& value) {
+  static const rio::EnumLiterals& literals = rio::EnumLiterals::Of(descriptor);
+  int number = 0;
+  if (!literals.NumberOf(text, number)) return false;
+  value = static_cast<Enum>(number);
+  return true;
+}
+
+bool CellType(std::string_view text, model::CTCell& cell) {
+  model::STCellType type{};
+  if (!ReadEnum(*model::STCellType_descriptor(), text, type)) return false;
+  cell.set_t(type);
+  return true;
+}
+
+bool FormulaType(std::string_view text, model::CTCellFormula& formula) {
+  model::STCellFormulaType type{};
+  if (!ReadEnum(*model::STCellFormulaType_descriptor(), text, type)) return false;
+  formula.set_t(type);
+  return true;
+}
+
+using model::CTCell;
+using model::CTCellFormula;
+using model::CTRowSml;
+
+constexpr AttributeRule<CTRowSml> kRowAttributes[] = {
+    {"r", Unsigned<&CTRowSml::mutable_r>},
+    {"spans", Text<&CTRowSml::mutable_spans>},
+    {"s", Unsigned<&CTRowSml::mutable_s>},
+    {"customFormat", Boolean<&CTRowSml::mutable_custom_format>},
+    {"ht", Double<&CTRowSml::mutable_ht>},
+    {"hidden", Boolean<&CTRowSml::mutable_hidden>},
+    {"customHeight", Boolean<&CTRowSml::mutable_custom_height>},
+    {"outlineLevel", Unsigned<&CTRowSml::mutable_outline_level>},
+    {"collapsed", Boolean<&CTRowSml::mutable_collapsed>},
+    {"thickTop", Boolean<&CTRowSml::mutable_thick_top>},
+    {"thickBot", Boolean<&CTRowSml::mutable_thick_bot>},
+    {"ph", Boolean<&CTRowSml::mutable_ph>},
+};
+
+constexpr AttributeRule<CTCell> kCellAttributes[] = {
+    {"r", Text<&CTCell::mutable_r>},
+    {"s", Unsigned<&CTCell::mutable_s>},
+    {"t", CellType},
+    {"cm", Unsigned<&CTCell::mutable_cm>},
+    {"vm", Unsigned<&CTCell::mutable_vm>},
+    {"ph", Boolean<&CTCell::mutable_ph>},
+};
+
+constexpr AttributeRule<CTCellFormula> kFormulaAttributes[] = {
+    {"t", FormulaType},
+    {"aca", Boolean<&CTCellFormula::mutable_aca>},
+    {"ref", Text<&CTCellFormula::mutable_ref>},
+    {"dt2D", Boolean<&CTCellFormula::mutable_dt2_d>},
+    {"dtr", Boolean<&CTCellFormula::mutable_dtr>},
+    {"del1", Boolean<&CTCellFormula::mutable_del1>},
+    {"del2", Boolean<&CTCellFormula::mutable_del2>},
+    {"r1", Text<&CTCellFormula::mutable_r1>},
+    {"r2", Text<&CTCellFormula::mutable_r2>},
+    {"ca", Boolean<&CTCellFormula::mutable_ca>},
+    {"si", Unsigned<&CTCellFormula::mutable_si>},
+    {"bx", Boolean<&CTCellFormula::mutable_bx>},
+};
+
+// Reads the attributes that `rules` name. One that the rules do not name is passed over, as the
+// general mapping does, but a prefixed one with the local name of a rule is left to it.
+template <typename Message>
+bool ReadAttributes(const TreeNode& element, std::span<const AttributeRule<Message>> rules,
+                    Message& message) {
+  for (const Attribute attribute : element.attributes) {
+    const auto [prefix, local_name] = SplitNamespace(attribute.name);
+    const AttributeRule<Message>* rule = nullptr;
+    for (const AttributeRule<Message>& candidate : rules) {
+      if (candidate.name == local_name) rule = &candidate;
+    }
+    if (rule == nullptr) continue;
+    if (!prefix.empty() || !rule->read(attribute.value, message)) return false;
+  }
+  return true;
+}
+
+// An element of the plain form: unprefixed, in the row's namespaces.
+bool IsPlain(const TreeNode& node, const TreeNode& row) {
+  return node.namespaces == row.namespaces && node.name.find(':') == std::string::npos;
+}
+
+bool ReadCell(const TreeNode& element, const TreeNode& row, CTCell& cell,
+              const std::shared_ptr<ImportContext>& context) {
+  if (!ReadAttributes<CTCell>(element, kCellAttributes, cell)) return false;
+  // The children in schema order: f, v, is; each at most once.
+  constexpr std::string_view kOrder[] = {"f", "v", "is"};
+  size_t next = 0;
+  for (const TreeNodePtr& child : element.children) {
+    if (!IsPlain(*child, row)) return false;
+    while (next < std::size(kOrder) && kOrder[next] != child->name) ++next;
+    if (next == std::size(kOrder)) return false;
+    switch (next++) {
+      case 0:
+        if (!child->children.empty()) return false;
+        if (!ReadAttributes<CTCellFormula>(*child, kFormulaAttributes, *cell.mutable_f())) {
+          return false;
+        }
+        cell.mutable_f()->mutable_character_data()->set_value(child->text);
+        break;
+      case 1:
+        if (!child->children.empty() || !child->attributes.empty()) return false;
+        cell.mutable_v()->set_value(child->text);
+        break;
+      default:
+        if (!rio::Import(child, *cell.mutable_is(), context)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadPlainRow(const TreeNode& element, model::CTRowSml& row,
+                  const std::shared_ptr<ImportContext>& context) {
+  if (element.namespaces == nullptr) return false;
+  const NamespaceBinding* main = element.namespaces->Find("");
+  if (main == nullptr || main->id != kMainNamespaceId || !IsPlain(element, element)) return false;
+  if (!ReadAttributes<CTRowSml>(element, kRowAttributes, row)) return false;
+  for (const TreeNodePtr& child : element.children) {
+    if (!IsPlain(*child, element) || child->name != "c") return false;
+    if (!ReadCell(*child, element, *row.add_c(), context)) return false;
+  }
+  return true;
+}
+
+}  // namespace brevane::docs::ooxml::importer::sheet

@@ -1,0 +1,24 @@
+// The rows of a worksheet's sheet data in the form that writers give nearly all of them, read
+// straight into their mirror messages: a million cells would otherwise each pass through the
+// general mapping's walk of their types.
+#pragma once
+
+#include <memory>
+
+#include "collab/ooxml/context/import_context.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+#include "collab/ooxml/tree/tree_node.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// Fills the empty `row` from `element`, a row that `context` has preprocessed, as the general
+// mapping would, and answers true; or answers false, with `row` partly filled, for a row of
+// another form, which the caller then leaves to the general mapping. The form read here:
+// unprefixed elements of the main namespace, declared nowhere below the row; the row's and the
+// cells' attributes unprefixed and each converting; cells holding at most `f`, `v` and `is`, once
+// each and in that order; `f` and `v` without children and `v` without attributes. An inline
+// string is read by the general mapping.
+[[nodiscard]] bool ReadPlainRow(const TreeNode& element, model::CTRowSml& row,
+                                const std::shared_ptr<ImportContext>& context);
+
+}  // namespace brevane::docs::ooxml::importer::sheet

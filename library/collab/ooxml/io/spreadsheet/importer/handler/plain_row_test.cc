@@ -1,0 +1,96 @@
+#include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
+
+#include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/rio/rio.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+namespace {
+
+constexpr std::string_view kMain =
+    R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+
+struct Case {
+  std::string_view name;
+  std::string_view row;  // The row's attributes, then its content after ">".
+  bool plain;            // Whether the row is read on the plain path.
+};
+
+// Each row reads to the general mapping's message; only the plain ones on their own path.
+constexpr Case kCases[] = {
+    {"bare", R"(r="1">)", true},
+    {"row attributes",
+     R"(r="7" spans="1:3" s="2" customFormat="1" ht="15.75" hidden="true" customHeight="0" )"
+     R"(outlineLevel="2" collapsed="off" thickTop="1" thickBot="0" ph="1">)",
+     true},
+    {"values",
+     R"(r="2"><c r="A2"><v>1.5</v></c><c r="B2" t="s" s="3"><v>0</v></c>)"
+     R"(<c r="C2" t="b"><v>1</v></c><c r="D2" t="e"><v>#N/A</v></c>)"
+     R"(<c r="E2" t="str"><v> padded </v></c><c r="F2" s="0"/>)",
+     true},
+    {"formulas",
+     R"(r="3"><c r="A3"><f>SUM(B3:C3)</f><v>3</v></c>)"
+     R"(<c r="B3"><f t="shared" ref="B3:B9" si="0">A3*2</f><v>6</v></c>)"
+     R"(<c r="C3"><f t="shared" si="0"/><v>6</v></c>)"
+     R"(<c r="D3"><f t="array" ref="D3:E3" aca="0" ca="1">{1,2}</f></c>)"
+     R"(<c r="F3"><f t="dataTable" ref="F3:G4" dt2D="1" dtr="0" r1="A1" r2="B1" )"
+     R"(del1="0" del2="1" bx="0"/></c>)",
+     true},
+    {"inline string",
+     R"(r="4"><c r="A4" t="inlineStr"><is><t>inline _x000D_ text</t></is></c>)"
+     R"(<c r="B4" t="inlineStr"><is><r><rPr><b/></rPr><t>rich</t></r></is></c>)",
+     true},
+    {"a foreign attribute is passed over",
+     R"(r="5" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" )"
+     R"(x14ac:dyDescent="0.25"><c r="A5"><v>1</v></c>)",
+     true},
+    {"pretty printed", "r=\"6\">\n  <c r=\"A6\">\n    <v>1</v>\n  </c>\n", true},
+    {"unknown cell type", R"(r="8"><c r="A8" t="x"><v>1</v></c>)", false},
+    {"negative style", R"(r="9"><c r="A9" s="-1"><v>1</v></c>)", false},
+    {"bad row number", R"(r="ten"><c r="A10"><v>1</v></c>)", false},
+    {"bad boolean", R"(r="11" hidden="2">)", false},
+    {"value before formula", R"(r="12"><c r="A12"><v>2</v><f>1+1</f></c>)", false},
+    {"two values", R"(r="13"><c r="A13"><v>2</v><v>3</v></c>)", false},
+    {"an extension list", R"(r="14"><c r="A14"><v>2</v><extLst/></c>)", false},
+    {"an element after the cells", R"(r="15"><c r="A15"><v>2</v></c><extLst/>)", false},
+    {"a value with children", R"(r="16"><c r="A16"><v>2<x/></v></c>)", false},
+    {"a prefixed cell",
+     R"(r="17" xmlns:m="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+     R"(<m:c r="A17"><m:v>2</m:v></m:c>)",
+     false},
+    {"a namespace declared in a cell", R"(r="18"><c r="A18" xmlns:o="urn:other"><v>2</v></c>)",
+     false},
+};
+
+TreeNodePtr Parse(const Case& test) {
+  const std::string xml =
+      std::string("<row ").append(kMain).append(" ").append(test.row).append("</row>");
+  ErrorOr<TreeNodePtr> tree = ReadXmlFromString(xml);
+  EXPECT_TRUE(tree.ok()) << xml;
+  return tree.ok() ? *tree : nullptr;
+}
+
+TEST(PlainRowTest, ReadsAsTheGeneralMapping) {
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    model::CTRowSml expected;
+    (void)rio::Import(Parse(test), expected, std::make_shared<ImportContext>());
+    const auto context = std::make_shared<ImportContext>();
+    const TreeNodePtr element = context->Preprocess(Parse(test));
+    ASSERT_NE(element, nullptr);
+    model::CTRowSml row;
+    ASSERT_EQ(ReadPlainRow(*element, row, context), test.plain);
+    if (!test.plain) continue;
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(row, expected))
+        << row.ShortDebugString() << "\n"
+        << expected.ShortDebugString();
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::sheet
