@@ -19,10 +19,10 @@ def sheet_xml(rows, before="", after=""):
             f'2006/relationships">{before}<sheetData>{rows}</sheetData>{after}</worksheet>')
 
 
-def styles_xml(fonts, cell_xfs, extra=""):
+def styles_xml(fonts, cell_xfs):
     """A styles part of the fonts and cell formats given (their elements), with one fill pair and
     one border."""
-    return (f'<styleSheet xmlns="{MAIN}">{extra}<fonts count="{fonts.count("<font>")}">{fonts}'
+    return (f'<styleSheet xmlns="{MAIN}"><fonts count="{fonts.count("<font>")}">{fonts}'
             '</fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill>'
             '<patternFill patternType="gray125"/></fill></fills><borders count="1"><border/>'
             '</borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" '
