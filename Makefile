@@ -14,6 +14,7 @@ all: configure
 
 example: all
 	/usr/bin/python3 -B examples/round_trip.py build/$(PRESET)/doc_convert build/example
+	/usr/bin/python3 -B examples/inputs.py build/$(PRESET)/doc_convert build/example
 
 test: configure
 	$(BUILD)

@@ -11,16 +11,23 @@ import sys
 import zipfile
 
 OPENXML = "http://schemas.openxmlformats.org"
+
+
+def root_relationship(target):
+    """The package's relationship part, naming `target` as its main part."""
+    return f"""<Relationships xmlns="{OPENXML}/package/2006/relationships">
+  <Relationship Id="rId1" Target="{target}"
+    Type="{OPENXML}/officeDocument/2006/relationships/officeDocument"/>
+</Relationships>"""
+
+
 PARTS = {
     "[Content_Types].xml": f"""<Types xmlns="{OPENXML}/package/2006/content-types">
   <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
   <Override PartName="/word/document.xml"
     ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
 </Types>""",
-    "_rels/.rels": f"""<Relationships xmlns="{OPENXML}/package/2006/relationships">
-  <Relationship Id="rId1" Target="word/document.xml"
-    Type="{OPENXML}/officeDocument/2006/relationships/officeDocument"/>
-</Relationships>""",
+    "_rels/.rels": root_relationship("word/document.xml"),
     "word/document.xml": f"""<w:document xmlns:w="{OPENXML}/wordprocessingml/2006/main"><w:body>
   <w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>Hello</w:t></w:r></w:p>
   <w:p><w:r><w:t>This text went into the model and came back.</w:t></w:r></w:p>
@@ -33,10 +40,15 @@ IMPORT, EXPORT = 1, 2
 JSON = 1
 
 
-def write_document(path):
+def write_package(path, parts):
+    """Writes a package of `parts`, from part name to XML."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
-        for name, xml in PARTS.items():
+        for name, xml in parts.items():
             package.writestr(name, '<?xml version="1.0" encoding="UTF-8"?>\n' + xml)
+
+
+def write_document(path):
+    write_package(path, PARTS)
     print(f"Wrote {path}")
 
 

@@ -10,7 +10,8 @@ import docx
 import program
 from program import APPLY, ATT, B2J, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, WORD
 
-FIXTURES = pathlib.Path(__file__).parent / "fixtures"
+# The model of the README's query and att examples.
+FIELDS = pathlib.Path(__file__).parent.parent / "examples" / "fields.json"
 
 HELLO = {"commands": [{"type": "DocInsertText", "mutations": [{"ty": "is", "bi": 0, "s": "Hello"}]}]}
 WORLD = {"commands": [{"type": "DocInsertText", "mutations": [{"ty": "is", "bi": 5, "s": " 世界"}]}]}
@@ -84,7 +85,7 @@ class WordCommandsTest(unittest.TestCase):
         self.assertFalse(target.exists())
 
     def test_query_and_att_report_what_the_model_refers_to(self):
-        model = FIXTURES / "fields_and_bullets.json"
+        model = FIELDS
         attachments = job(ATT, src_path=model)["data"]["attachmentMappings"]
         self.assertEqual([mapping["from"] for mapping in attachments], ["abc", "def"])
         for switch, count in ((0, 2), (1, 1)):
