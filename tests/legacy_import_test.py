@@ -90,6 +90,10 @@ class LegacyImportTest(unittest.TestCase):
                 answer, model = self.import_legacy(doc_type, source)
                 self.assertEqual(answer["retCode"], 0, answer)
                 self.assertTrue(model_holds(model, text), text)
+                # Nothing was lost, so the answer says nothing but its timings: the converted
+                # package is kept for the copying of pictures, and opening it cannot fail.
+                for line in answer["retMsg"].splitlines():
+                    self.assertRegex(line, r"W/:\w+: \d+ms;|^@TimePointBegin")
 
     def test_a_legacy_presentation_keeps_its_pictures_byte_for_byte(self):
         work = self.folder / "resources"

@@ -236,12 +236,15 @@ class SheetHostileTest(unittest.TestCase):
         model, out = self.folder / "model.pb", self.folder / "out.xlsx"
         model.unlink(missing_ok=True)
         out.unlink(missing_ok=True)
-        response = self.checked(
-            {"cmd_type": IMPORT, "out_type": BYTES, "src_path": source, "dst_path": model}, budget)
+        # The patterns name the pictures that a source holds, so that its import writes a model.
+        names = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+        response = self.checked({"cmd_type": IMPORT, "out_type": BYTES, "src_path": source,
+                                 "dst_path": model, **names}, budget)
         if response["retCode"] != 0:
             return response, None
         self.assertTrue(model.exists())
-        exported = self.checked({"cmd_type": EXPORT, "src_path": model, "dst_path": out}, budget)
+        exported = self.checked(
+            {"cmd_type": EXPORT, "src_path": model, "dst_path": out, **names}, budget)
         if exported["retCode"] != 0:
             return response, None
         with zipfile.ZipFile(out) as archive:

@@ -181,6 +181,12 @@ void AddSheetCollectors(ooxml::importer::ImportConfig& config) {
   if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
 }
 
+// A legacy workbook's converted package is kept, as a document's is: its pictures are copied from it.
+void PrepareSheet(ooxml::importer::ImportConfig& config) {
+  AddSheetCollectors(config);
+  AddLegacyMeta(config);
+}
+
 void PrepareSlide(ooxml::importer::ImportConfig& config) {
   SlideImportCollectorInject(config);
   AddLegacyMeta(config);
@@ -238,7 +244,7 @@ constexpr ImportKind kSheetImport{.docs_type = core::DocsType::kSheet,
                                   .print_unsupported = false,
                                   .keep_collectors = true,
                                   .target = WholeSheet,
-                                  .prepare = AddSheetCollectors,
+                                  .prepare = PrepareSheet,
                                   .streamed_target = StreamedSheet,
                                   .prepare_streamed = PrepareSheetChunks,
                                   .answer = AnswerSheetFailure};
