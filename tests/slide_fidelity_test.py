@@ -218,16 +218,39 @@ class SlideFidelityTest(unittest.TestCase):
                 relations = pptx.related(output, "ppt/slides/slide1.xml")
                 self.assertEqual(relations[blip.get(f"{R}link")], ("image", address, True))
 
-    def test_a_link_to_a_place_in_a_document_keeps_its_target(self):
-        box = pptx.text_box([["see the note"]]).replace(
-            '<a:rPr lang="en-US"/>', '<a:rPr lang="en-US"><a:hlinkClick r:id="rIdL1"/></a:rPr>')
-        slide = pptx.Slide([box], relationships=[("rIdL1", "hyperlink", "#_ftn1")])
-        source = pptx.write(self.folder / "in.pptx", [slide])
-        for road, output in pptx.round_trips(source, self.folder).items():
-            with self.subTest(road=road):
-                link = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}hlinkClick")
-                kind, target, _ = pptx.related(output, "ppt/slides/slide1.xml")[link.get(f"{R}id")]
-                self.assertEqual((kind, target), ("hyperlink", "#_ftn1"))
+    def test_a_link_to_a_place_keeps_its_target_or_the_slide_it_names(self):
+        # (relationship, action, expected relationship (type, target, external) or None)
+        cases = [
+            (("hyperlink", "#_ftn1"), "", ("hyperlink", "#_ftn1", False)),
+            (("hyperlink", "other.pptx#3. Results", "External"), "ppaction://hlinkpres?slideindex=3",
+             ("hyperlink", "other.pptx#3. Results", True)),
+            (("slide", "slide3.xml"), "ppaction://hlinksldjump", "slide 3"),
+            (None, "ppaction://customshow?id=0&return=true", None),
+            (None, "ppaction://hlinkshowjump?jump=nextslide", None),
+        ]
+        for relationship, action, expected in cases:
+            attributes = f'r:id="{"rIdL1" if relationship else ""}"' + (
+                f' action="{action.replace("&", "&amp;")}"' if action else "")
+            box = pptx.text_box([["see"]]).replace(
+                '<a:rPr lang="en-US"/>', f'<a:rPr lang="en-US"><a:hlinkClick {attributes}/></a:rPr>')
+            first = pptx.Slide([box], relationships=[("rIdL1", *relationship)] if relationship else [])
+            slides = [first] + [[pptx.text_box([[f"slide {n}"]])] for n in (2, 3)]
+            source = pptx.write(self.folder / "in.pptx", slides)
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(action=action, road=road):
+                    link = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}hlinkClick")
+                    self.assertEqual(link.get("action"), action or None)
+                    relations = pptx.related(output, "ppt/slides/slide1.xml")
+                    if expected is None:
+                        self.assertEqual(link.get(f"{R}id"), "")
+                        continue
+                    found = relations[link.get(f"{R}id")]
+                    if expected == "slide 3":
+                        target = posixpath.normpath(posixpath.join("ppt/slides", found[1]))
+                        self.assertEqual(found[0], "slide")
+                        self.assertEqual(pptx.paragraphs(output, target), ["slide 3"])
+                    else:
+                        self.assertEqual(found, expected)
 
     def test_sections_keep_their_order_and_empty_ones_their_place(self):
         def section(name, *slides):

@@ -75,7 +75,8 @@ bool ExportHyperlink(const std::shared_ptr<ExportContext>& context, bool&,
     return false;
   }
   std::string_view type = reltype::kHyperlink;
-  bool external = true;
+  // A place in the document ("#_ftn1") lies inside the package; every other target is an address.
+  bool external = !link.id().value().starts_with('#');
   for (const SlideJump& jump : kSlideJumps) {
     if (link.action().value() == jump.action) {
       type = jump.relationship_type;

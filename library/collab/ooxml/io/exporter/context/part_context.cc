@@ -93,8 +93,11 @@ std::optional<PartInfo> PartContext::GetPartInfoByPartType(std::string_view part
 
 PartPtr PartContext::MakeTarget(const RelationshipData& data) {
   std::optional<PartInfo> info;
-  if (data.is_external && !data.part_type.empty()) {
+  // A place in the document, such as "#_ftn1", is written as it stands, like an address.
+  const bool place = !data.is_external && data.src_id.starts_with('#');
+  if ((data.is_external || place) && !data.part_type.empty()) {
     info.emplace().part_type = data.part_type;
+    if (place) info->location = data.src_id;
   } else {
     info = GetPartInfoByPartType(data.part_type, data.src_id);
     if (!info) return nullptr;
