@@ -342,6 +342,40 @@ class SlideFidelityTest(unittest.TestCase):
                                if kind == "image"]
                     self.assertEqual(targets, stored, name)
 
+    def test_files_of_one_name_in_different_folders_stay_apart(self):
+        other = b"\x89PNG\r\n\x1a\nanother picture"
+        workbook = b"PK\x05\x06" + b"\0" * 18
+        pictures = pptx.Slide([pptx.picture("rIdM1", 3), pptx.picture("rIdP2", 4)],
+                              relationships=[("rIdP2", "image", "../media/photos/a.png")])
+        chart = pptx.Slide([CHART_FRAME], relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+        source = pptx.write(self.folder / "in.pptx", [pictures, chart], media=[("a.png", PNG)], parts=[
+            ("ppt/media/photos/a.png", other, "image/png"),
+            ("ppt/charts/chart1.xml", CHART,
+             "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"),
+            ("ppt/embeddings/Book1.xlsx", workbook,
+             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+            ("ppt/charts/_rels/chart1.xml.rels", pptx.rels(("package", "../embeddings/Book1.xlsx")),
+             "application/vnd.openxmlformats-package.relationships+xml")])
+
+        def content(package, name, relationship):
+            target = pptx.related(package, name)[relationship][1]
+            with zipfile.ZipFile(package) as archive:
+                return archive.read(posixpath.normpath(posixpath.join(posixpath.dirname(name), target)))
+
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                with zipfile.ZipFile(output) as archive:
+                    names = archive.namelist()
+                self.assertEqual(len(names), len(set(names)))
+                blips = pptx.part(output, "ppt/slides/slide1.xml").iter(f"{A}blip")
+                self.assertEqual([content(output, "ppt/slides/slide1.xml", b.get(f"{R}embed"))
+                                  for b in blips], [PNG, other])
+                (frame,) = [t for k, t, _ in pptx.related(output, "ppt/slides/slide2.xml").values()
+                            if k == "chart"]
+                location = posixpath.normpath(posixpath.join("ppt/slides", frame))
+                data = pptx.part(output, location).find(f"{{{C}}}externalData")
+                self.assertEqual(content(output, location, data.get(f"{R}id")), workbook)
+
     def test_a_diagram_keeps_its_drawn_shapes_or_else_its_place(self):
         data_type = "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"
         slide = pptx.Slide([diagram_frame(7, "rIdD1", 500000), diagram_frame(8, "rIdD2", 4000000)],
