@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -333,13 +334,10 @@ bool HasBackground(const core::slide::Shape& shape) {
 void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
                    model::CTSlideTiming& timing) {
   namespace pb = core::slide::mutation::pb;
-  struct Built {
-    std::string shape_id;
-    int32_t group;
-    model::CTTLBuildParagraph* paragraph;  // Null for a graphic; stable as the list grows.
-  };
   model::CTBuildList list;
-  std::vector<Built> built;
+  // The entry of each shape in each build group: its paragraph entry, null for a graphic or for a
+  // shape that has none. Entries stay in place as the list grows.
+  std::map<std::pair<std::string, int32_t>, model::CTTLBuildParagraph*> built;
   for (const auto& [key, unit] : map) {
     if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) continue;
     for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
@@ -349,13 +347,11 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
       const std::string shape_id = node->GetShapeId();
       const int32_t group = effect.grp_id().value();
       const bool by_paragraph = AnimatesParagraphs(*node->time_node());
-      const auto same = [&](const Built& entry) {
-        return entry.shape_id == shape_id && entry.group == group;
-      };
-      if (const auto entry = std::ranges::find_if(built, same); entry != built.end()) {
-        if (by_paragraph && entry->paragraph != nullptr) {
-          entry->paragraph->clear_anim_bg();
-          entry->paragraph->set_build(model::STTLParaBuildType_p);
+      const auto [entry, added] = built.try_emplace({shape_id, group}, nullptr);
+      if (!added) {
+        if (by_paragraph && entry->second != nullptr) {
+          entry->second->clear_anim_bg();
+          entry->second->set_build(model::STTLParaBuildType_p);
         }
         continue;
       }
@@ -371,18 +367,17 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
                    HasBackground(static_cast<const core::slide::Shape&>(*shape))) {
           paragraph.mutable_anim_bg()->set_value(true);
         }
-        built.push_back({shape_id, group, &paragraph});
+        entry->second = &paragraph;
       } else if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART ||
                  shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
         model::CTTLGraphicalObjectBuild& graphic = *list.add_bld_graphic();
         graphic.mutable_spid()->set_value(shape_id);
         graphic.mutable_grp_id()->set_value(group);
         graphic.mutable_bld_as_one()->set_value(true);
-        built.push_back({shape_id, group, nullptr});
       }
     }
   }
-  if (built.empty()) return;
+  if (list.bld_p().empty() && list.bld_graphic().empty()) return;
   // Entries follow the shapes in the order of the shape tree, as PowerPoint writes them.
   std::unordered_map<std::string, size_t> order;
   NumberShapes(slide.shape_tree(), order);
