@@ -36,6 +36,37 @@ bool IsPlainPackage(const std::string& path) {
          !ResourceManager::IsEncryptOOXMLFile(path);
 }
 
+// The private folder of one round trip, where its import keeps the copies of the source's
+// resources and their index.
+ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts) {
+  nio::Path parent;
+  if (!opts.tmp_path.empty()) {
+    ErrorOr<std::string> made = CreateTempDir(opts.tmp_path);
+    RETURN_IF_ERROR(made);
+    parent = nio::Path(*made);
+  }
+  ErrorOr<nio::TemporaryDirectory> folder = nio::TemporaryDirectory::Create(parent);
+  if (!folder.ok()) return MakeError(pb::kMkdirError, folder.error->message);
+  return folder;
+}
+
+// The import configuration of a round trip whose folder is `folder`: the source's file type by its
+// content and the job's password, as an import command has them. `import_error`, without a
+// message, unless the source is a package of `type` (encrypted or not) or a legacy file.
+ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, ImportFileType type,
+                                                             const nio::TemporaryDirectory& folder,
+                                                             int32_t import_error) {
+  // Inside the folder, so that nothing is made beside the source.
+  Opts inside = opts;
+  inside.tmp_path = folder.path().text();
+  ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(inside);
+  if (!config.ok()) return MakeError(import_error);
+  if (config->file_type != type && config->file_type != ImportFileType::kLegacy03) {
+    return MakeError(import_error);
+  }
+  return config;
+}
+
 }  // namespace
 
 ErrorRef ConvertOOXMLConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
@@ -69,73 +100,46 @@ ErrorRef PackageRoundTripConverter::CheckOpts(const std::shared_ptr<DocContext>&
   return CheckPaths(*ctx->opts);
 }
 
-ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts) {
-  nio::Path parent;
-  if (!opts.tmp_path.empty()) {
-    ErrorOr<std::string> made = CreateTempDir(opts.tmp_path);
-    RETURN_IF_ERROR(made);
-    parent = nio::Path(*made);
-  }
-  ErrorOr<nio::TemporaryDirectory> folder = nio::TemporaryDirectory::Create(parent);
-  if (!folder.ok()) return MakeError(pb::kMkdirError, folder.error->message);
-  return folder;
-}
-
-ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, ImportFileType type,
-                                                             const nio::TemporaryDirectory& folder,
-                                                             int32_t import_error) {
-  // Inside the folder, so that nothing is made beside the source.
-  Opts inside = opts;
-  inside.tmp_path = folder.path().text();
-  ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(inside);
-  if (!config.ok()) return MakeError(import_error);
-  if (config->file_type != type && config->file_type != ImportFileType::kLegacy03) {
-    return MakeError(import_error);
-  }
-  return config;
-}
-
 ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   const Opts& opts = *ctx->opts;
   ErrorOr<nio::TemporaryDirectory> folder = MakeRoundTripFolder(opts);
   RETURN_IF_ERROR(folder);
   ErrorOr<ooxml::importer::ImportConfig> config =
-      RoundTripImportConfig(opts, type_, *folder, import_error_);
+      RoundTripImportConfig(opts, trip_.type, *folder, trip_.import_error);
   RETURN_IF_ERROR(config);
-  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, kind_, *config);
-  if (!imported.ok() || imported->docs == nullptr) return MakeError(import_error_);
-  ErrorOr<core::Docs> rebuilt = through_model_(std::move(imported->docs));
-  if (!rebuilt.ok() || rebuilt.val == nullptr) return MakeError(model_error_);
+  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, trip_.kind, *config);
+  if (!imported.ok() || imported->docs == nullptr) return MakeError(trip_.import_error);
+  ooxml::exporter::ExportConfig export_config;
+  ErrorOr<core::Docs> rebuilt = trip_.through_model(*imported, export_config.allowed_files);
+  if (!rebuilt.ok() || rebuilt.val == nullptr) return MakeError(trip_.model_error);
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
-  context->resource_manager = imported->resource_manager;
   context->converted_package = imported->converted_package;
-  // A workbook's comment threads live beside its model, not in it: those the import read are the
-  // ones to write.
-  if (imported->collectors != nullptr) {
-    if (const auto found = imported->collectors->find(ooxml::CollectorType::kSheetComment);
-        found != imported->collectors->end()) {
-      context->collectors = std::make_shared<ooxml::CollectorTable>();
-      context->collectors->insert(*found);
-    }
-  }
   // The export may read the copies that the import made of the package's media, and nothing else
   // of the folder that holds them.
-  ooxml::exporter::ExportConfig export_config;
-  if (const auto& resources = imported->resource_manager; resources != nullptr) {
+  if (const auto& resources = imported->resource_manager;
+      trip_.exports_imported_resources && resources != nullptr) {
+    context->resource_manager = resources;
     export_config.allowed_files.AllowDirectory(
         (nio::Path(resources->GetCachePath()) /
          core::resource::GetDocsFolderName(resources->GetDocsMeta()))
             .text());
   }
+  if (trip_.carried_collector && imported->collectors != nullptr) {
+    if (const auto found = imported->collectors->find(*trip_.carried_collector);
+        found != imported->collectors->end()) {
+      context->collectors = std::make_shared<ooxml::CollectorTable>();
+      context->collectors->insert(*found);
+    }
+  }
   std::optional<nio::TemporaryDirectory> copies;
-  if (copy_resources_) {
+  if (trip_.copy_resources) {
     ErrorOr<nio::TemporaryDirectory> made = nio::TemporaryDirectory::Create(folder->path());
-    if (!made.ok()) return MakeError(model_error_);
+    if (!made.ok()) return MakeError(trip_.model_error);
     copies = std::move(made).Take();
     RETURN_IF_ERROR(
-        copy_resources_(*context, opts, copies->path().text(), export_config.allowed_files));
+        trip_.copy_resources(*context, opts, copies->path().text(), export_config.allowed_files));
   }
   return ExportToOOXML(opts.dst_path, context, export_config);
 }

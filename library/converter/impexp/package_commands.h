@@ -3,12 +3,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bedrock/error/error_or.h"
-#include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/base/docs/docs.h"
 #include "collab/ooxml/io/base/allowed_files.h"
+#include "collab/ooxml/io/base/collector.h"
 #include "converter/base/convert.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/impexp.h"
@@ -30,9 +31,11 @@ class ConvertOOXMLConverter final : public DocConverter {
   OpenType kind_;
 };
 
-// The model that a document becomes after one pass through the model file and back. The document
-// is handed over, so that it may be freed once the model file holds it.
-using ThroughModel = std::function<ErrorOr<core::Docs>(std::shared_ptr<core::Docs> document)>;
+// The document that a round trip's import becomes after one pass through the model file and
+// back. It may take the imported document over, so that it is freed once the model file holds it,
+// and may first point the document's references at files that it allows the export in `allowed`.
+using ThroughModel =
+    std::function<ErrorOr<core::Docs>(ImportExportContext& imported, ooxml::AllowedFiles& allowed)>;
 
 // Makes the files that the model's references name readable by the export of a round trip: it may
 // copy them into `folder`, a private one that is gone after the export (out of the legacy source's
@@ -42,47 +45,39 @@ using CopyResources =
     std::function<ErrorRef(ImportExportContext& context, const Opts& opts,
                            const std::string& folder, ooxml::AllowedFiles& allowed)>;
 
-// The private folder of one round trip, where its import keeps the copies of the source's
-// resources and their index: made inside `tmp_path` (made first where missing) or, when that is
-// empty, in the system's temporary folder; never beside the source. It is gone, with all it holds,
-// when the object is. 1070 when it cannot be made.
-ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts);
+// What the round trip of one kind does that the others' do not.
+struct RoundTrip {
+  OpenType kind;
+  ImportFileType type;  // The package type that the source must be, unless it is a legacy file.
+  int32_t import_error;
+  int32_t model_error;
+  ThroughModel through_model;
+  // Whether the export finds the document's resources through the import's resource manager, and
+  // may read the copies that the import made of the package's media; without, a resource's key is
+  // the file that the export reads.
+  bool exports_imported_resources = true;
+  // What the import gathered beside the model that the export writes: a workbook's comment
+  // threads live beside its model, not in it.
+  std::optional<ooxml::CollectorType> carried_collector;
+  CopyResources copy_resources;  // Null: the export needs no copies.
+};
 
-// The import configuration of a round trip whose folder is `folder`: the source's file type by its
-// content and the job's password, as an import command has them. `import_error`, without a message,
-// unless the source is a package of `type` (encrypted or not) or a legacy file.
-ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, ImportFileType type,
-                                                             const nio::TemporaryDirectory& folder,
-                                                             int32_t import_error);
-
-// w2w (command 4) of a spreadsheet or presentation: imports `src_path`, a package of `type`, an
-// encrypted one under `passwd` or a legacy file, in a folder of MakeRoundTripFolder, sends it
-// through the model file and exports what comes back to `dst_path`, unencrypted, with
-// the imported package's resources and what `copy_resources`, when given, copies. The import's
-// failure is `import_error` and the model's `model_error`, both without a message; the export's is
-// answered whole.
+// w2w (command 4): imports `src_path`, a package of the trip's type, an encrypted one under
+// `passwd` or a legacy file, in a private folder made inside `tmp_path` (made first where
+// missing) or, when that is empty, in the system's temporary folder, and never beside the source;
+// sends it through the model file and exports what comes back to `dst_path`, unencrypted. The
+// folder is gone, with all it holds, after the export. 1070 when it cannot be made; the import's
+// failure is the trip's `import_error` and the model's `model_error`, both without a message; the
+// export's is answered whole.
 class PackageRoundTripConverter final : public DocConverter {
  public:
-  PackageRoundTripConverter(OpenType kind, ImportFileType type, ThroughModel through_model,
-                            int32_t import_error, int32_t model_error,
-                            CopyResources copy_resources = nullptr)
-      : kind_(kind),
-        type_(type),
-        through_model_(std::move(through_model)),
-        copy_resources_(std::move(copy_resources)),
-        import_error_(import_error),
-        model_error_(model_error) {}
+  explicit PackageRoundTripConverter(RoundTrip trip) : trip_(std::move(trip)) {}
 
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
 
  private:
-  OpenType kind_;
-  ImportFileType type_;
-  ThroughModel through_model_;
-  CopyResources copy_resources_;
-  int32_t import_error_;
-  int32_t model_error_;
+  RoundTrip trip_;
 };
 
 }  // namespace brevane::docs::converter

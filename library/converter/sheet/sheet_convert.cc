@@ -58,8 +58,8 @@ ErrorOr<DocConverter> BuildConvertOOXMLConverter() {
 
 // A workbook through the model file and back, as an export reads it. The imported workbook is
 // freed before the rebuilt one is made.
-ErrorOr<core::Docs> ThroughModel(std::shared_ptr<core::Docs> document) {
-  auto workbook = std::dynamic_pointer_cast<core::sheet::Workbook>(std::move(document));
+ErrorOr<core::Docs> ThroughModel(ImportExportContext& imported, ooxml::AllowedFiles&) {
+  auto workbook = std::dynamic_pointer_cast<core::sheet::Workbook>(std::move(imported.docs));
   if (workbook == nullptr) return MakeError(pb::kX2xExpError);
   ErrorOr<pb::FileData> file = DocToCmds(workbook);
   workbook.reset();
@@ -70,8 +70,14 @@ ErrorOr<core::Docs> ThroughModel(std::shared_ptr<core::Docs> document) {
 }
 
 ErrorOr<DocConverter> BuildW2WConverter() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(
-      OpenType::kSheet, ImportFileType::kXlsx, ThroughModel, pb::kX2xImpError, pb::kX2xExpError));
+  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(RoundTrip{
+      .kind = OpenType::kSheet,
+      .type = ImportFileType::kXlsx,
+      .import_error = pb::kX2xImpError,
+      .model_error = pb::kX2xExpError,
+      .through_model = ThroughModel,
+      .carried_collector = ooxml::CollectorType::kSheetComment,
+  }));
 }
 
 // Commands 5, 10 and 11 have none.

@@ -33,8 +33,9 @@ ErrorOr<DocConverter> BuildConvertOOXML() {
 }
 
 // A presentation through the model file and back, as an export reads it.
-ErrorOr<core::Docs> ThroughModel(const std::shared_ptr<core::Docs>& document) {
-  auto presentation = std::dynamic_pointer_cast<core::slide::Presentation>(document);
+ErrorOr<core::Docs> ThroughModel(ImportExportContext& imported, ooxml::AllowedFiles&) {
+  auto presentation =
+      std::dynamic_pointer_cast<core::slide::Presentation>(std::move(imported.docs));
   if (presentation == nullptr) return MakeError(pb::kP2pExpError);
   ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);
   RETURN_IF_ERROR(file);
@@ -75,9 +76,14 @@ ErrorRef CopyPackageResources(ImportExportContext& context, const Opts& opts,
 }
 
 ErrorOr<DocConverter> BuildW2W() {
-  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(
-      OpenType::kSlide, ImportFileType::kPptx, ThroughModel, pb::kP2pImpError, pb::kP2pExpError,
-      CopyPackageResources));
+  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(RoundTrip{
+      .kind = OpenType::kSlide,
+      .type = ImportFileType::kPptx,
+      .import_error = pb::kP2pImpError,
+      .model_error = pb::kP2pExpError,
+      .through_model = ThroughModel,
+      .copy_resources = CopyPackageResources,
+  }));
 }
 
 // The import's resources are connected with the caller's store after the import, the export's

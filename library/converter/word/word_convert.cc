@@ -66,7 +66,7 @@ constexpr CommandRow kWordCommands[] = {
     {CmdType::kImport, BuildWordImportConverter},
     {CmdType::kExport, BuildWordExportConverter},
     {CmdType::kQuery, BuildCommand<command::WordQueryConverter>},
-    {CmdType::kW2W, BuildCommand<command::W2WConverter>},
+    {CmdType::kW2W, command::BuildW2WConverter},
     {CmdType::kAtt, BuildCommand<command::AttConverter>},
     {CmdType::kConvertOOXML, BuildConvertOOXML},
     {CmdType::kApply, BuildCommand<command::ApplyConverter>},

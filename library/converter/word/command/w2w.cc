@@ -9,8 +9,6 @@
 #include "collab/core/common/resource/resource.h"
 #include "collab/core/common/resource/resource_manager.h"
 #include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
-#include "converter/base/check_paths.h"
-#include "converter/impexp/impexp.h"
 #include "converter/impexp/package_commands.h"
 #include "converter/word/base/references.h"
 #include "converter/word/base/revision.h"
@@ -39,33 +37,12 @@ UrlRewriter ToLocalCopy(core::resource::DocsResourceManager* resources, core::Do
   };
 }
 
-}  // namespace
-
-ErrorRef W2WConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  return CheckPaths(*ctx->opts);
-}
-
-ErrorRef W2WConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  using ooxml::importer::doc::ImportFeature;
-  for (ImportFeature feature :
-       {ImportFeature::kObject, ImportFeature::kDiagram, ImportFeature::kInk, ImportFeature::kChart,
-        ImportFeature::kRevision, ImportFeature::kSdt, ImportFeature::kMath}) {
-    ooxml::importer::doc::ImportFeatureManager::Instance().Insert(feature);
-  }
-  RETURN_IF_ERROR(CheckOpts(ctx));
-  const Opts& opts = *ctx->opts;
-  ErrorOr<nio::TemporaryDirectory> folder = MakeRoundTripFolder(opts);
-  RETURN_IF_ERROR(folder);
-  ErrorOr<ooxml::importer::ImportConfig> config =
-      RoundTripImportConfig(opts, ImportFileType::kDocx, *folder, pb::kW2wImpError);
-  RETURN_IF_ERROR(config);
-  ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, OpenType::kDoc, *config);
-  if (!imported.ok()) return MakeError(pb::kW2wImpError);
-  auto* document = dynamic_cast<core::doc::Document*>(imported->docs.get());
+// The document's references name the local copies of its resources, which the export reads as
+// files, before it goes through the model.
+ErrorOr<core::Docs> ThroughModel(ImportExportContext& imported, ooxml::AllowedFiles& copies) {
+  auto* document = dynamic_cast<core::doc::Document*>(imported.docs.get());
   if (document == nullptr) return MakeError(pb::kW2wImpError);
-  core::resource::DocsResourceManager* resources = imported->resource_manager.get();
-  ooxml::exporter::ExportConfig export_config;
-  ooxml::AllowedFiles& copies = export_config.allowed_files;
+  core::resource::DocsResourceManager* resources = imported.resource_manager.get();
   RewriteDocumentReferences(*document, ReferenceKind::kImage,
                             ToLocalCopy(resources, core::DocsResourceType::kImage, copies));
   RewriteDocumentReferences(*document, ReferenceKind::kWorkbook,
@@ -73,12 +50,29 @@ ErrorRef W2WConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RewriteDocumentReferences(*document, ReferenceKind::kObject,
                             ToLocalCopy(resources, core::DocsResourceType::kCommon, copies), true);
   ErrorOr<api::doc::pb::Revision> revision = DocToCmds(*document);
-  if (!revision.ok()) return MakeError(pb::kW2wExpError);
+  RETURN_IF_ERROR(revision);
   ErrorOr<core::doc::Document> rebuilt = CmdsToDoc(std::move(*revision));
-  if (!rebuilt.ok()) return MakeError(rebuilt, pb::kW2wExpError);
-  auto context = std::make_shared<ImportExportContext>();
-  context->docs = rebuilt.val;
-  return ExportToOOXML(opts.dst_path, context, export_config);
+  RETURN_IF_ERROR(rebuilt);
+  return MakeOKWithShared<core::Docs>(rebuilt.val);
+}
+
+}  // namespace
+
+ErrorOr<DocConverter> BuildW2WConverter() {
+  using ooxml::importer::doc::ImportFeature;
+  for (ImportFeature feature :
+       {ImportFeature::kObject, ImportFeature::kDiagram, ImportFeature::kInk, ImportFeature::kChart,
+        ImportFeature::kRevision, ImportFeature::kSdt, ImportFeature::kMath}) {
+    ooxml::importer::doc::ImportFeatureManager::Instance().Insert(feature);
+  }
+  return MakeOKWithShared<DocConverter>(std::make_shared<PackageRoundTripConverter>(RoundTrip{
+      .kind = OpenType::kDoc,
+      .type = ImportFileType::kDocx,
+      .import_error = pb::kW2wImpError,
+      .model_error = pb::kW2wExpError,
+      .through_model = ThroughModel,
+      .exports_imported_resources = false,
+  }));
 }
 
 }  // namespace brevane::docs::converter::word::command
