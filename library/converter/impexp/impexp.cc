@@ -419,9 +419,7 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
 }
 
 ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts) {
-  std::string directory =
-      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
-  ErrorOr<std::string> made = CreateTempDir(directory);
+  ErrorOr<std::string> made = CreateJobFolder(opts);
   RETURN_IF_ERROR(made);
   // The import reads the package that the check opened instead of reading its directory again.
   std::optional<nio::FileSystem> package;
@@ -453,6 +451,8 @@ ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type, std::shared_ptr<oo
   ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(*ctx.opts);
   RETURN_IF_ERROR(config);
   config->meta = std::move(meta);
+  // A pre-filter may have made the context to hand its collectors to the import.
+  if (ctx.impexp_ctx != nullptr) config->collectors = ctx.impexp_ctx->collectors;
   ErrorOr<ImportExportContext> context = OpenWithOOXML(ctx.opts->src_path, open_type, *config);
   RETURN_IF_ERROR(context);
   ctx.file_type = config->file_type;

@@ -61,7 +61,8 @@ ErrorOr<ooxml::importer::ImportConfig> StreamedImportConfig(DocContext& ctx);
 // Imports the job's `src_path` as `open_type` through a private folder made below `tmp_path`, or
 // beside the source when that is empty, under the job's password, and keeps the file type and the
 // imported context in `ctx`. A source of no known type answers kUnSupportFileType; `meta` is
-// handed to the importer as it stands.
+// handed to the importer as it stands, and so are the collectors of a context that a pre-filter
+// made, which the imported context then shares.
 ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type,
                          std::shared_ptr<ooxml::Meta> meta = nullptr);
 

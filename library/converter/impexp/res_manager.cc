@@ -111,6 +111,10 @@ ErrorOr<std::string> CreateTempDir(const std::string& dir) {
   return path.text();
 }
 
+ErrorOr<std::string> CreateJobFolder(const Opts& opts) {
+  return CreateTempDir(opts.tmp_path.empty() ? ParentOf(opts.src_path) : opts.tmp_path);
+}
+
 std::string GetResourcePath(const std::string& dir, const core::crypt::Bytes& digest,
                             std::string_view url) {
   constexpr size_t kNameBytes = 20;
@@ -206,8 +210,7 @@ ErrorRef ResourceManager::InitFs(const Opts& opts, const std::string& converted_
 
 ErrorRef ResourceManager::InitFs(const Opts& opts, nio::FileSystem package) {
   fs_ = std::move(package);
-  ErrorOr<std::string> dir =
-      CreateTempDir(opts.tmp_path.empty() ? ParentOf(opts.src_path) : opts.tmp_path);
+  ErrorOr<std::string> dir = CreateJobFolder(opts);
   RETURN_IF_ERROR(dir);
   temp_dir_ = std::move(dir).Take();
   initialized_ = true;

@@ -37,6 +37,9 @@ std::string Convert03FileTypeTo07Ext(FileType type);
 
 // Makes `dir` and its missing parents; 1070 with the file system's text when it cannot.
 ErrorOr<std::string> CreateTempDir(const std::string& dir);
+// Makes the folder of the job's copies, `tmp_path`, or the source's folder when that is empty, as
+// CreateTempDir does.
+ErrorOr<std::string> CreateJobFolder(const Opts& opts);
 
 // `dir` joined with the name of the copy of a resource: the first 20 bytes of `digest`, the
 // SHA-256 of its bytes, in 40 upper-case hexadecimal digits, and the text of the URL's last name

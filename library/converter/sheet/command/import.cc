@@ -4,13 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
-#include "converter/impexp/file_type.h"
 #include "converter/impexp/impexp.h"
-#include "converter/impexp/res_manager.h"
 #include "converter/sheet/base/doc_utils.h"
 
 namespace brevane::docs::converter::sheet::command {
@@ -60,44 +57,11 @@ ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  const Opts& opts = *ctx->opts;
-  const std::string directory =
-      opts.tmp_path.empty() ? nio::Path(opts.src_path).GetParent().text() : opts.tmp_path;
-  ErrorOr<std::string> made = CreateTempDir(directory);
-  RETURN_IF_ERROR(made);
-  const ImportFileType type = GetImportFileType(opts.src_path);
-  RETURN_IF_ERROR(ImportFile(opts.src_path, *made, type, ctx));
-  ctx->file_type = type;
-  return {};
+  return ImportJobSource(*ctx, OpenType::kSheet, ImportMeta(*ctx->opts));
 }
 
 ErrorRef SheetImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
   return CheckPaths(*ctx->opts);
-}
-
-ErrorRef SheetImportConverter::ImportFile(const std::string& source, const std::string& directory,
-                                          ImportFileType type,
-                                          const std::shared_ptr<DocContext>& ctx) {
-  if (type == ImportFileType::kUnknown) {
-    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
-  }
-  const Opts& opts = *ctx->opts;
-  ooxml::importer::ImportConfig config;
-  config.file_type = type;
-  config.temp_dir = directory;
-  config.password = opts.passwd;
-  config.meta = ImportMeta(opts);
-  // A pre-filter may have made the context to hand its collectors to the import.
-  if (ctx->impexp_ctx != nullptr) config.collectors = ctx->impexp_ctx->collectors;
-  ErrorOr<ImportExportContext> opened = OpenWithOOXML(source, OpenType::kSheet, config);
-  RETURN_IF_ERROR(opened);
-  if (ctx->impexp_ctx == nullptr) {
-    ctx->impexp_ctx = opened.val;
-  } else {
-    ctx->impexp_ctx->docs = opened->docs;
-    ctx->impexp_ctx->collectors = opened->collectors;
-  }
-  return {};
 }
 
 ErrorRef SheetImportConverter::RetPbBytesFile(const pb::FileData& file, const std::string& path) {

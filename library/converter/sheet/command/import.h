@@ -19,10 +19,6 @@ class SheetImportConverter final : public DocConverter {
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
 
-  // Opens `source` of `type` into the context's import-export context, whose collectors the
-  // import gets. 1075 "unknown file type: 0" for a source of no known kind.
-  static ErrorRef ImportFile(const std::string& source, const std::string& directory,
-                             ImportFileType type, const std::shared_ptr<DocContext>& ctx);
   // 1008 or 1009 when the file cannot be written.
   static ErrorRef RetPbBytesFile(const pb::FileData& file, const std::string& path);
   static ErrorRef RetPbJsonFile(const pb::FileData& file, const std::string& path);
