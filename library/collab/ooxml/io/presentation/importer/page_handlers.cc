@@ -383,7 +383,7 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
   // A slide with notes is complete once they are read; those that cannot be are announced at
   // the end of the import.
   if (!HasNotesPart(*context) && cache->MarkSlideAnnounced(slide_id)) {
-    committer.Send(SlideCompleted(*position));
+    committer.Commit(SlideCompleted(*position));
   }
   return {};
 }
@@ -441,7 +441,7 @@ ErrorRef EndNotesSlide(const PartContextPtr& context,
       page_id, model::STPageType_notes, PagePropertiesOf(notes->c_sld()),
       std::make_shared<pb::NotesProperties>()));
   FinishPage(context, *cache, command, page_id, committer);
-  if (cache->MarkSlideAnnounced(slide_id)) committer.Send(SlideCompleted(*position));
+  if (cache->MarkSlideAnnounced(slide_id)) committer.Commit(SlideCompleted(*position));
   return {};
 }
 

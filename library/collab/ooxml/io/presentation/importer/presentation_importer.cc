@@ -181,7 +181,7 @@ ErrorRef PresentationProcessor::AfterProcess(const std::shared_ptr<PackageStrate
   }
   const std::vector<std::string>& slides = cache.slide_ids();
   for (size_t i = 0; i < slides.size(); ++i) {
-    if (cache.MarkSlideAnnounced(slides[i])) committer->Send(SlideCompleted(i));
+    if (cache.MarkSlideAnnounced(slides[i])) committer->Commit(SlideCompleted(i));
   }
   return {};
 }

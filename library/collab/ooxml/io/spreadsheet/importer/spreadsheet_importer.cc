@@ -102,14 +102,14 @@ SpreadsheetStrategy::SpreadsheetStrategy(std::shared_ptr<CommandListener> comman
 
 PartStrategyList SpreadsheetStrategy::CommonStrategyProvider(const PartPtr& part) {
   std::shared_ptr<SpreadsheetCommitter> committer =
-      committers_.CreateCommitter(part->type, config().slice_option);
+      committers_.CreateCommitter(config().slice_option);
   return {std::make_shared<PartStrategy>(part,
                                          std::make_shared<SpreadsheetFactory>(std::move(committer)),
                                          nullptr, xmlns_resolver(), nullptr)};
 }
 
 std::shared_ptr<SpreadsheetCommitter> SpreadsheetStrategy::CreateCommitter() const {
-  return committers_.CreateCommitter(reltype::kOfficeDocument, config().slice_option);
+  return committers_.CreateCommitter(config().slice_option);
 }
 
 std::shared_ptr<XmlnsResolver> SpreadsheetStrategy::CreateXmlnsResolver() {

@@ -1,11 +1,11 @@
-#include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
+#include "collab/ooxml/io/importer/base/committer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-namespace brevane::docs::ooxml::importer::sheet {
+namespace brevane::docs::ooxml::importer {
 namespace {
 
 class TestCommand final : public core::Command {
@@ -23,13 +23,13 @@ class Recorder final : public core::designpattern::Listener<T> {
   std::vector<std::shared_ptr<T>> items;
 };
 
-TEST(SpreadsheetCommitterTest, HandsEverythingToTheListenersAtOnceAndInOrder) {
+TEST(CommitterTest, HandsEverythingToTheListenersAtOnceAndInOrder) {
   auto commands = std::make_shared<Recorder<core::Command>>();
   auto events = std::make_shared<Recorder<core::ImportEvent>>();
-  const SpreadsheetCommitterFactory factory(commands, events);
-  const std::shared_ptr<SpreadsheetCommitter> first = factory.CreateCommitter("a");
-  const std::shared_ptr<SpreadsheetCommitter> second =
-      factory.CreateCommitter("b", {.mode = core::ImportMode::kSliced, .size = 200});
+  const CommitterFactory factory(commands, events);
+  const std::shared_ptr<Committer> first = factory.CreateCommitter();
+  const std::shared_ptr<Committer> second =
+      factory.CreateCommitter({.mode = core::ImportMode::kSliced, .size = 200});
 
   const auto command = std::make_shared<TestCommand>();
   first->Commit(command);
@@ -55,4 +55,4 @@ TEST(SpreadsheetCommitterTest, HandsEverythingToTheListenersAtOnceAndInOrder) {
 }
 
 }  // namespace
-}  // namespace brevane::docs::ooxml::importer::sheet
+}  // namespace brevane::docs::ooxml::importer
