@@ -57,6 +57,20 @@ class Visitor {
   std::shared_ptr<ExportContext> export_context_;
 };
 
+// Declares a visitor that needs nothing but the document, in the namespace of its exporter:
+//
+//   BREVANE_VISITOR(StyleVisitor);
+#define BREVANE_VISITOR(Name)                                            \
+  class Name final : public Visitor {                                    \
+   public:                                                               \
+    using Visitor::Visitor;                                              \
+                                                                         \
+   protected:                                                            \
+    ErrorOr<TreeNodePtr> OnProcess(                                      \
+        const std::shared_ptr<PartContext>& part,                        \
+        const std::shared_ptr<RelationshipSet>& relationships) override; \
+  }
+
 // Which visitor writes the parts of which type. Each kind of document fills one:
 //
 //   factory.Add<HeaderVisitor>(reltype::kHeader);

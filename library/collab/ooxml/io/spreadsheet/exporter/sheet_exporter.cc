@@ -14,39 +14,6 @@
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
-template <typename V>
-std::shared_ptr<Visitor> BuildVisitor(const std::shared_ptr<core::Docs>& docs) {
-  return std::make_shared<V>(docs);
-}
-
-struct VisitorRow {
-  std::string_view part_type;
-  VisitorFactory::Builder::result_type (*build)(const std::shared_ptr<core::Docs>&);
-};
-
-// The property parts come with the base factory.
-constexpr VisitorRow kSheetVisitors[] = {
-    {reltype::kPackageRoot, &BuildVisitor<RootVisitor>},
-    {reltype::kOfficeDocument, &BuildVisitor<WorkbookVisitor>},
-    {reltype::kWorksheet, &BuildVisitor<SheetVisitor>},
-    {reltype::kSharedStrings, &BuildVisitor<SharedStringsVisitor>},
-    {reltype::kStyles, &BuildVisitor<StylesVisitor>},
-    {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
-    {reltype::kComments, &BuildVisitor<CommentsVisitor>},
-    {reltype::kThreadedComment, &BuildVisitor<ThreadedCommentsVisitor>},
-    {reltype::kVmlDrawing, &BuildVisitor<VmlDrawingVisitor>},
-    {reltype::kPerson, &BuildVisitor<PersonVisitor>},
-    {reltype::kTable, &BuildVisitor<TableVisitor>},
-    {reltype::kPivotCacheDefinition, &BuildVisitor<PivotCacheDefinitionsVisitor>},
-    {reltype::kPivotCacheRecords, &BuildVisitor<PivotCacheRecordsVisitor>},
-    {reltype::kPivotTable, &BuildVisitor<PivotTableVisitor>},
-    {reltype::kDrawing, &BuildVisitor<DrawingVisitor>},
-    {reltype::kChart, &BuildVisitor<ChartVisitor>},
-    {reltype::kChartEx, &BuildVisitor<ChartExVisitor>},
-    {reltype::kChartColorStyle, &BuildVisitor<ChartColorVisitor>},
-    {reltype::kChartStyle, &BuildVisitor<ChartStyleVisitor>},
-};
-
 // Registers the cell format of each default style of a run of rows or columns.
 template <typename Runs>
 void RegisterDefaultStyles(const Runs& runs, core::sheet::XfStore& xfs) {
@@ -58,7 +25,26 @@ void RegisterDefaultStyles(const Runs& runs, core::sheet::XfStore& xfs) {
 }  // namespace
 
 SheetVisitorFactory::SheetVisitorFactory() {
-  for (const VisitorRow& row : kSheetVisitors) Add(row.part_type, row.build);
+  // The property parts come with the base factory.
+  Add<RootVisitor>(reltype::kPackageRoot);
+  Add<WorkbookVisitor>(reltype::kOfficeDocument);
+  Add<SheetVisitor>(reltype::kWorksheet);
+  Add<SharedStringsVisitor>(reltype::kSharedStrings);
+  Add<StylesVisitor>(reltype::kStyles);
+  Add<ThemeVisitor>(reltype::kTheme);
+  Add<CommentsVisitor>(reltype::kComments);
+  Add<ThreadedCommentsVisitor>(reltype::kThreadedComment);
+  Add<VmlDrawingVisitor>(reltype::kVmlDrawing);
+  Add<PersonVisitor>(reltype::kPerson);
+  Add<TableVisitor>(reltype::kTable);
+  Add<PivotCacheDefinitionsVisitor>(reltype::kPivotCacheDefinition);
+  Add<PivotCacheRecordsVisitor>(reltype::kPivotCacheRecords);
+  Add<PivotTableVisitor>(reltype::kPivotTable);
+  Add<DrawingVisitor>(reltype::kDrawing);
+  Add<ChartVisitor>(reltype::kChart);
+  Add<ChartExVisitor>(reltype::kChartEx);
+  Add<ChartColorVisitor>(reltype::kChartColorStyle);
+  Add<ChartStyleVisitor>(reltype::kChartStyle);
 }
 
 void SpreadSheetExporter::OnExportBefore(const std::shared_ptr<core::Docs>& docs) {

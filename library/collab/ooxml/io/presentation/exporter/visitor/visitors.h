@@ -15,41 +15,30 @@ inline constexpr ErrorConst kLayoutNotFoundError{15030,
 inline constexpr ErrorConst kMasterNotFoundError{15031,
                                                  "can not find slide master by slide master id"};
 
-#define BREVANE_SLIDE_VISITOR(Name)                                      \
-  class Name final : public Visitor {                                    \
-   public:                                                               \
-    using Visitor::Visitor;                                              \
-                                                                         \
-   protected:                                                            \
-    ErrorOr<TreeNodePtr> OnProcess(                                      \
-        const std::shared_ptr<PartContext>& part,                        \
-        const std::shared_ptr<RelationshipSet>& relationships) override; \
-  }
-
 // The package relationships to the presentation and the two property parts; no tree.
-BREVANE_SLIDE_VISITOR(RootVisitor);
+BREVANE_VISITOR(RootVisitor);
 // p:presentation: the masters, slides and notes master, sizes, fonts, sections and guides.
-BREVANE_SLIDE_VISITOR(PresentationVisitor);
+BREVANE_VISITOR(PresentationVisitor);
 // p:sld of the slide whose id the relationship names. A slide that the model lacks fails 15026.
-BREVANE_SLIDE_VISITOR(SlideVisitor);
+BREVANE_VISITOR(SlideVisitor);
 // p:sldLayout, or 15030 for a layout that the model lacks.
-BREVANE_SLIDE_VISITOR(SlideLayoutVisitor);
+BREVANE_VISITOR(SlideLayoutVisitor);
 // p:sldMaster, or 15031 for a master that the model lacks.
-BREVANE_SLIDE_VISITOR(SlideMasterVisitor);
+BREVANE_VISITOR(SlideMasterVisitor);
 // p:notesMaster (15033 without one) and p:notes of the notes page that the relationship names
 // (15032 for one that the model lacks).
-BREVANE_SLIDE_VISITOR(NotesMasterVisitor);
-BREVANE_SLIDE_VISITOR(NotesSlideVisitor);
+BREVANE_VISITOR(NotesMasterVisitor);
+BREVANE_VISITOR(NotesSlideVisitor);
 // The parts that the presentation holds as whole messages: p:presentationPr (15029 without it),
 // p:viewPr (15027) and a:tblStyleLst (15028), whose default style is Office's when it names none.
-BREVANE_SLIDE_VISITOR(PresProsVisitor);
-BREVANE_SLIDE_VISITOR(ViewPropsVisitor);
-BREVANE_SLIDE_VISITOR(TableStylesVisitor);
+BREVANE_VISITOR(PresProsVisitor);
+BREVANE_VISITOR(ViewPropsVisitor);
+BREVANE_VISITOR(TableStylesVisitor);
 // a:theme of the theme that the relationship stands for; an unknown one is written empty.
-BREVANE_SLIDE_VISITOR(ThemeVisitor);
+BREVANE_VISITOR(ThemeVisitor);
 // inkml:ink of the ink that the part's key names (15026 "ink page not found", "ink shape not
 // found").
-BREVANE_SLIDE_VISITOR(InkVisitor);
+BREVANE_VISITOR(InkVisitor);
 
 #undef BREVANE_SLIDE_VISITOR
 

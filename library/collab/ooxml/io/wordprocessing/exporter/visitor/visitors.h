@@ -12,17 +12,6 @@
 
 namespace brevane::docs::ooxml::exporter::doc {
 
-#define BREVANE_VISITOR(Name)                                            \
-  class Name final : public Visitor {                                    \
-   public:                                                               \
-    using Visitor::Visitor;                                              \
-                                                                         \
-   protected:                                                            \
-    ErrorOr<TreeNodePtr> OnProcess(                                      \
-        const std::shared_ptr<PartContext>& part,                        \
-        const std::shared_ptr<RelationshipSet>& relationships) override; \
-  }
-
 // The package root: the relationships to the main document and the two property parts.
 BREVANE_VISITOR(RootVisitor);
 // w:document, with the relationships to the parts that the model has content for.

@@ -11,46 +11,28 @@
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
-namespace {
-
-template <typename V>
-std::shared_ptr<Visitor> BuildVisitor(const std::shared_ptr<core::Docs>& docs) {
-  return std::make_shared<V>(docs);
-}
-
-struct VisitorRow {
-  std::string_view part_type;
-  VisitorFactory::Builder::result_type (*build)(const std::shared_ptr<core::Docs>&);
-};
-
-// The property parts come with the base factory.
-constexpr VisitorRow kWordVisitors[] = {
-    {reltype::kOfficeDocument, &BuildVisitor<DocumentVisitor>},
-    {reltype::kStyles, &BuildVisitor<StyleVisitor>},
-    {reltype::kSettings, &BuildVisitor<SettingVisitor>},
-    {reltype::kTheme, &BuildVisitor<ThemeVisitor>},
-    {reltype::kNumbering, &BuildVisitor<NumberingVisitor>},
-    {reltype::kEndnotes, &BuildVisitor<EndnotesVisitor>},
-    {reltype::kFootnotes, &BuildVisitor<FootnotesVisitor>},
-    {reltype::kComments, &BuildVisitor<CommentsVisitor>},
-    {reltype::kChart, &BuildVisitor<ChartVisitor>},
-    {reltype::kChartEx, &BuildVisitor<ChartExVisitor>},
-    {reltype::kChartColorStyle, &BuildVisitor<ColorVisitor>},
-    {reltype::kChartStyle, &BuildVisitor<ChartStyleVisitor>},
-    {reltype::kDiagramData, &BuildVisitor<DataVisitor>},
-    {reltype::kDiagramLayout, &BuildVisitor<LayoutVisitor>},
-    {reltype::kDiagramQuickStyle, &BuildVisitor<QuickStyleVisitor>},
-    {reltype::kDiagramColors, &BuildVisitor<DiagramColorVisitor>},
-    {reltype::kDiagramDrawing, &BuildVisitor<DrawingVisitor>},
-    // Ink parts are reached through relationships of this type.
-    {reltype::kCustomXml, &BuildVisitor<InkVisitor>},
-    {reltype::kPackageRoot, &BuildVisitor<RootVisitor>},
-};
-
-}  // namespace
-
 DocumentVisitorFactory::DocumentVisitorFactory() {
-  for (const VisitorRow& row : kWordVisitors) Add(row.part_type, row.build);
+  // The property parts come with the base factory.
+  Add<DocumentVisitor>(reltype::kOfficeDocument);
+  Add<StyleVisitor>(reltype::kStyles);
+  Add<SettingVisitor>(reltype::kSettings);
+  Add<ThemeVisitor>(reltype::kTheme);
+  Add<NumberingVisitor>(reltype::kNumbering);
+  Add<EndnotesVisitor>(reltype::kEndnotes);
+  Add<FootnotesVisitor>(reltype::kFootnotes);
+  Add<CommentsVisitor>(reltype::kComments);
+  Add<ChartVisitor>(reltype::kChart);
+  Add<ChartExVisitor>(reltype::kChartEx);
+  Add<ColorVisitor>(reltype::kChartColorStyle);
+  Add<ChartStyleVisitor>(reltype::kChartStyle);
+  Add<DataVisitor>(reltype::kDiagramData);
+  Add<LayoutVisitor>(reltype::kDiagramLayout);
+  Add<QuickStyleVisitor>(reltype::kDiagramQuickStyle);
+  Add<DiagramColorVisitor>(reltype::kDiagramColors);
+  Add<DrawingVisitor>(reltype::kDiagramDrawing);
+  // Ink parts are reached through relationships of this type.
+  Add<InkVisitor>(reltype::kCustomXml);
+  Add<RootVisitor>(reltype::kPackageRoot);
   Add(reltype::kFontTable,
       [folder = std::make_shared<EmbeddedFontFolder>()](const std::shared_ptr<core::Docs>& docs) {
         return std::make_shared<FontTableVisitor>(docs, folder);
