@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,7 +12,7 @@
 #include "collab/api/sheet/pb/model.pb.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
-#include "collab/core/sheet/mutation/pb/common_type.pb.h"
+#include "collab/core/sheet/mutation/sheet_kinds.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
 #include "converter/base/file.h"
 #include "converter/base/response.h"
@@ -22,22 +21,6 @@
 namespace brevane::docs::converter::sheet {
 namespace {
 
-namespace mutation_pb = core::sheet::mutation::pb;
-
-// The mutations that the suite keeps with the workbook, not with a sheet.
-constexpr std::array kWorkbookMutationTypes = {
-    mutation_pb::Type_insert_sheet,
-    mutation_pb::Type_set_theme_metadata,
-    mutation_pb::Type_set_workbook_properties,
-    mutation_pb::Type_add_workbook_range,
-    mutation_pb::Type_add_drawing,
-    mutation_pb::Type_add_comment,
-    mutation_pb::Type_add_pivot_table,
-    mutation_pb::Type_set_external_data,
-    mutation_pb::Type_add_table,
-    mutation_pb::Type_add_table_style,
-};
-
 // Sorts the batch's mutations into the two groups, sharing them.
 void SplitWorkbookCmdMutations(const std::vector<std::shared_ptr<core::Command>>& commands,
                                core::MutationList& workbook, core::MutationList& sheet) {
@@ -45,7 +28,7 @@ void SplitWorkbookCmdMutations(const std::vector<std::shared_ptr<core::Command>>
     if (command == nullptr) continue;
     for (const std::shared_ptr<core::Mutation>& mutation : command->mutations()) {
       if (mutation == nullptr) continue;
-      (IsWorkbookMutation(mutation->Type()) ? workbook : sheet).push_back(mutation);
+      (core::sheet::IsWorkbookMutation(mutation->Type()) ? workbook : sheet).push_back(mutation);
     }
   }
 }
@@ -56,13 +39,6 @@ bool ImportFinished(const DocContext& ctx) {
 }
 
 }  // namespace
-
-bool IsWorkbookMutation(int32_t type) {
-  for (mutation_pb::Type workbook_type : kWorkbookMutationTypes) {
-    if (type == workbook_type) return true;
-  }
-  return false;
-}
 
 ErrorRef SerializeAndZlibBase64Revision(const core::MutationList& mutations, std::string& text) {
   core::sheet::SheetCommand command(core::sheet::command::pb::Keyframe);

@@ -31,9 +31,6 @@ class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kShe
   void ResponseLastChunk(const std::string& payload, OutType out_type);
 };
 
-// Whether a mutation of this type belongs to the workbook rather than to one sheet.
-bool IsWorkbookMutation(int32_t type);
-
 // The mutations as one Keyframe command in a Revision, as protobuf bytes, compressed with zlib and
 // written as Base64 into `text`: the form that z2j reads back.
 ErrorRef SerializeAndZlibBase64Revision(const core::MutationList& mutations, std::string& text);

@@ -38,8 +38,8 @@ std::shared_ptr<Mutation> Read(const std::string& text) {
   mutation::pb::MutationData data;
   EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &data)) << text;
   switch (data.type()) {
-#define BREVANE_READ(field, Class, sheets) \
-  case mutation::pb::Type_##field:         \
+#define BREVANE_READ(field, Class, sheets, kept) \
+  case mutation::pb::Type_##field:               \
     return std::make_shared<Class>(data.field());
     BREVANE_SHEET_MUTATION_KINDS(BREVANE_READ)
 #undef BREVANE_READ

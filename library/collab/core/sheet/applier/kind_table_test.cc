@@ -86,7 +86,7 @@ constexpr KindRow kPublished[] = {
 
 TEST(KindTable, EqualsThePublishedKinds) {
   std::vector<KindRow> table;
-#define BREVANE_KIND_ROW(field, Class, sheets) \
+#define BREVANE_KIND_ROW(field, Class, sheets, kept) \
   table.push_back({mutation::pb::Type_##field, 0, #field, #Class, {}});
   BREVANE_SHEET_MUTATION_KINDS(BREVANE_KIND_ROW)
 #undef BREVANE_KIND_ROW

@@ -44,7 +44,7 @@ void TripRandomMessages(testing::RandomMessages& random, int count) {
 TEST(MutationKinds, RandomMessagesTripOrAreRefused) {
   testing::RandomMessages random(20261229);
   constexpr int kMessagesPerKind = 300;
-#define BREVANE_TRIP_KIND(field, Class, sheets)                                           \
+#define BREVANE_TRIP_KIND(field, Class, sheets, kept)                                     \
   {                                                                                       \
     SCOPED_TRACE(#field);                                                                 \
     TripRandomMessages<Class>(random, kMessagesPerKind);                                  \
@@ -56,7 +56,7 @@ TEST(MutationKinds, RandomMessagesTripOrAreRefused) {
 
 TEST(MutationKinds, EveryKindHasARow) {
   int rows = 0;
-#define BREVANE_COUNT_KIND(field, Class, sheets) ++rows;
+#define BREVANE_COUNT_KIND(field, Class, sheets, kept) ++rows;
   BREVANE_SHEET_MUTATION_KINDS(BREVANE_COUNT_KIND)
 #undef BREVANE_COUNT_KIND
   // Type lists Type_empty beside the kinds.

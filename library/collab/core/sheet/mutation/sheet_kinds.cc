@@ -52,7 +52,8 @@ ErrorOr<SheetTypes> GetSheetTypesFromMutation(const std::shared_ptr<Workbook>& w
   const auto kind = static_cast<pb::Type>(mutation->Type());
   switch (kind) {
 // Each row's third column picks how its sheets are found.
-#define BREVANE_SHEET_TYPES_OF(field, Class, sheets) BREVANE_SHEET_TYPES_##sheets(field, Class)
+#define BREVANE_SHEET_TYPES_OF(field, Class, sheets, kept) \
+  BREVANE_SHEET_TYPES_##sheets(field, Class)
 #define BREVANE_SHEET_TYPES_own(field, Class) \
   case pb::Type_##field:                      \
     return GetSheetTypes(workbook, SheetIdsOf(static_cast<const Class&>(*mutation)));
@@ -69,6 +70,23 @@ ErrorOr<SheetTypes> GetSheetTypesFromMutation(const std::shared_ptr<Workbook>& w
 #undef BREVANE_SHEET_TYPES_none
     default:
       return MutSheetNotFoundError();
+  }
+}
+
+bool IsWorkbookMutation(int32_t kind) {
+  switch (static_cast<pb::Type>(kind)) {
+// Each row's fourth column says with what the suite keeps it.
+#define BREVANE_KEPT_WITH(field, Class, sheets, kept) BREVANE_KEPT_WITH_##kept(field)
+#define BREVANE_KEPT_WITH_workbook(field) \
+  case pb::Type_##field:                  \
+    return true;
+#define BREVANE_KEPT_WITH_sheet(field)
+    BREVANE_SHEET_MUTATION_KINDS(BREVANE_KEPT_WITH)
+#undef BREVANE_KEPT_WITH
+#undef BREVANE_KEPT_WITH_workbook
+#undef BREVANE_KEPT_WITH_sheet
+    default:
+      return false;
   }
 }
 

@@ -2,6 +2,7 @@
 // different kinds can be refused before anything is applied.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ using SheetTypes = std::vector<model::STSheetType>;
 // size) and when none of its sheets exists. O(1) per sheet id.
 ErrorOr<SheetTypes> GetSheetTypesFromMutation(const std::shared_ptr<Workbook>& workbook,
                                               const std::shared_ptr<core::Mutation>& mutation);
+
+// Whether the suite keeps a mutation of `kind` with the workbook rather than with a sheet: a
+// streamed import's slice carries the two apart. False for a kind that is none.
+bool IsWorkbookMutation(int32_t kind);
 
 // The kinds of the sheets with these ids that exist, in order; MutSheetNotFoundError when none
 // does.

@@ -11,10 +11,10 @@ namespace brevane::docs::core::sheet {
 ErrorOr<std::shared_ptr<BaseSheetMutation>> ReadMutationEnvelope(
     mutation::pb::MutationData&& data) {
   switch (data.type()) {
-#define BREVANE_READ_KIND(field, Class, sheets) \
-  case mutation::pb::Type_##field:              \
-    if (!data.has_##field()) break;             \
-    return std::shared_ptr<BaseSheetMutation>(  \
+#define BREVANE_READ_KIND(field, Class, sheets, kept) \
+  case mutation::pb::Type_##field:                    \
+    if (!data.has_##field()) break;                   \
+    return std::shared_ptr<BaseSheetMutation>(        \
         std::make_shared<Class>(std::unique_ptr<Class::Data>(data.release_##field())));
     BREVANE_SHEET_MUTATION_KINDS(BREVANE_READ_KIND)
 #undef BREVANE_READ_KIND
@@ -30,7 +30,7 @@ mutation::pb::MutationData WriteMutationEnvelope(BaseSheetMutation& mutation, bo
   mutation::pb::MutationData data;
   data.set_type(mutation.type());
   switch (mutation.type()) {
-#define BREVANE_WRITE_KIND(field, Class, sheets)                           \
+#define BREVANE_WRITE_KIND(field, Class, sheets, kept)                     \
   case mutation::pb::Type_##field: {                                       \
     auto& change = static_cast<Class&>(mutation);                          \
     data.set_allocated_##field(release ? change.ReleaseData().release()    \

@@ -24,7 +24,7 @@ SheetCommandData Parse(const std::string& text) {
 // Every kind of the table, with the name of the field that carries it.
 std::vector<std::pair<mutation::pb::Type, std::string>> Kinds() {
   return {
-#define BREVANE_KIND_ROW(field, Class, sheets) {mutation::pb::Type_##field, #field},
+#define BREVANE_KIND_ROW(field, Class, sheets, kept) {mutation::pb::Type_##field, #field},
       BREVANE_SHEET_MUTATION_KINDS(BREVANE_KIND_ROW)
 #undef BREVANE_KIND_ROW
   };
