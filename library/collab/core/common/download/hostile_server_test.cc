@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,8 +61,8 @@ Reply Partial(std::string_view range, std::string_view body) {
           .close = true};
 }
 
-// How a case's answer is read: as text, as the network detector reads its probes, or by a
-// download into the cache.
+// How a case's answer is read: as text, blocking as the network detector reads its probes and
+// without blocking, or by a download into the cache.
 enum class Road { kText, kDownload };
 
 struct Case {
@@ -217,23 +219,35 @@ TEST_P(HostileServerTest, RefusesWhatItCannotTrust) {
     return std::optional(c.script(requests++, from));
   });
   const std::string url = server.UrlOf("/resource");
-  const auto started = std::chrono::steady_clock::now();
+  // A deadline ends the request within it and one read time-out.
+  const auto ends_in_time = [&c](std::chrono::steady_clock::time_point started) {
+    if (c.request_timeout_ms <= 0) return;
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(c.request_timeout_ms + c.read_timeout_ms));
+  };
   if (c.road == Road::kText) {
-    // The client outlives the response: its io_context runs the response's stream.
-    const std::shared_ptr<http::HttpClient> client = Client(c);
-    ErrorOr<http::HttpResponse> response = client->Get(http::Url(url));
-    ErrorOr<std::string> body =
-        response.ok() ? (*response)->ReceiveBodyAsString() : ErrorOr<std::string>(response.error);
-    EXPECT_EQ(body.code(), c.code) << body.ToString();
-    if (c.code == 0) EXPECT_EQ(*body, c.saved);
+    // Blocking and without blocking, each through a client that goes before its response.
+    for (const bool blocking : {true, false}) {
+      SCOPED_TRACE(blocking ? "blocking" : "asynchronous");
+      const auto started = std::chrono::steady_clock::now();
+      ErrorOr<http::HttpResponse> response = Client(c)->Get(http::Url(url));
+      ErrorOr<std::string> body = ErrorOr<std::string>(response.error);
+      if (response.ok() && blocking) body = (*response)->ReceiveBodyAsString();
+      if (response.ok() && !blocking) {
+        std::promise<ErrorOr<std::string>> received;
+        (*response)->ReceiveBodyAsync([&](ErrorOr<std::string> got) { received.set_value(got); });
+        body = received.get_future().get();
+      }
+      EXPECT_EQ(body.code(), c.code) << body.ToString();
+      if (c.code == 0) EXPECT_EQ(*body, c.saved);
+      ends_in_time(started);
+    }
   } else {
+    const auto started = std::chrono::steady_clock::now();
     const auto [code, saved] = Download(c, url);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(saved, c.saved);
-  }
-  if (c.request_timeout_ms > 0) {
-    EXPECT_LT(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(c.request_timeout_ms + c.read_timeout_ms));
+    ends_in_time(started);
   }
 }
 

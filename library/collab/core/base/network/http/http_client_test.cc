@@ -600,7 +600,9 @@ TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
 
 TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
   CannedServer server([](const CannedServer::Request&) {
-    return std::optional(CannedServer::Ok("text/plain", "ok", /*close=*/true));
+    return std::optional(CannedServer::Reply{
+        .bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: id=secret-session\r\n\r\nok",
+        .close = true});
   });
   std::vector<Log> lines;
   const bool was_enabled = IsLogEnabled();
@@ -628,11 +630,17 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
   SetLogEnabled(was_enabled);
 
   int heads = 0;
+  int answers = 0;
   int bodies = 0;
   for (const Log& line : lines) {
     EXPECT_EQ(line.message.find("secret-token"), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("secret-cookie"), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("secret-proxy"), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("secret-session"), std::string::npos) << line.message;
+    if (line.message.starts_with("Http response:")) {
+      ++answers;
+      EXPECT_NE(line.message.find("Set-Cookie: ***\r\n"), std::string::npos) << line.message;
+    }
     if (line.message.starts_with("request header: ")) {
       ++heads;
       EXPECT_NE(line.message.find("Authorization: ***\r\n"), std::string::npos);
@@ -647,6 +655,7 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
     }
   }
   EXPECT_EQ(heads, 2);
+  EXPECT_EQ(answers, 2);
   EXPECT_EQ(bodies, 1);  // only at debug level
 }
 

@@ -52,9 +52,10 @@ int64_t NowMicros() {
 // The most of a request body that a debug line shows.
 constexpr size_t kLoggedBodyBytes = 256;
 
-// The request head as logged: the values of credentials masked, their names kept.
+// A head as logged: the values of credentials, sent or set, masked, their names kept.
 std::string MaskedHead(std::string_view head) {
-  constexpr std::string_view kSecret[] = {"authorization", "cookie", "proxy-authorization"};
+  constexpr std::string_view kSecret[] = {"authorization", "cookie", "proxy-authorization",
+                                          "set-cookie"};
   std::string out;
   out.reserve(head.size());
   while (!head.empty()) {
@@ -154,30 +155,30 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
                             const RequestReceiveEvent& event) {
   connection->logger().I("HandleReceivingRequest");
   auto response = std::make_shared<HttpResponse>(event.layer);
-  (*response)->ReceiveHeaderAsync(
-      [machine, name = connection->name(), event, response,
-       max_body_size = connection->options().max_body_size](ErrorOr<void> result) {
-        Logger logger{name};
-        if (!result.ok()) {
-          logger.E("Http error has occured when receive header, ec={}", result.ToString());
-          return Fail(machine, event.callback, result.error);
-        }
-        (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
-        logger.I("Http response:{} {}", event.request.url.url(), (*response)->DumpHeader());
-        if ((*response)->head().content_length_invalid && !(*response)->IsChunked()) {
-          logger.E("Http response with an invalid Content-Length: {}",
-                   (*response)->GetHeader(std::string(kHeaderContentLength)));
-          return Fail(machine, event.callback, HttpContentLengthError());
-        }
-        (*response)->SetBodyLimit(max_body_size);
-        if (IsRedirect((*response)->status_code())) {
-          return machine->ChangeAndTrigger(
-              RequestStatus::kConnecting,
-              RedirectRequestEvent{event.request, response, event.callback});
-        }
-        machine->ChangeAndTrigger(RequestStatus::kCompleting,
-                                  RequestResultEvent{event.callback, MakeOKWithShared(response)});
-      });
+  const int64_t max_body_size = connection->options().max_body_size;
+  (*response)->ReceiveHeaderAsync([machine, name = connection->name(), event, response,
+                                   max_body_size](ErrorOr<void> result) {
+    Logger logger{name};
+    if (!result.ok()) {
+      logger.E("Http error has occured when receive header, ec={}", result.ToString());
+      return Fail(machine, event.callback, result.error);
+    }
+    (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
+    logger.I("Http response:{} {}", event.request.url.url(), MaskedHead((*response)->DumpHeader()));
+    if ((*response)->head().content_length_invalid && !(*response)->IsChunked()) {
+      logger.E("Http response with an invalid Content-Length: {}",
+               (*response)->GetHeader(std::string(kHeaderContentLength)));
+      return Fail(machine, event.callback, HttpContentLengthError());
+    }
+    (*response)->SetBodyLimit(max_body_size);
+    if (IsRedirect((*response)->status_code())) {
+      return machine->ChangeAndTrigger(
+          RequestStatus::kConnecting,
+          RedirectRequestEvent{event.request, response, event.callback});
+    }
+    machine->ChangeAndTrigger(RequestStatus::kCompleting,
+                              RequestResultEvent{event.callback, MakeOKWithShared(response)});
+  });
 }
 
 // A Location that is only a path stays on the request's scheme, host and port.

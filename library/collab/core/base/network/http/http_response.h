@@ -98,7 +98,8 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   // next call only after the previous one has called back. The response must be owned by a
   // shared pointer, and must have an HTTP context.
   //
-  // One piece of at most `size` bytes of the body, whatever its framing.
+  // One piece of at most `size` bytes of the body, whatever its framing; HttpBodyLimitError
+  // once the body has declared or brought more than the limit.
   void ReceiveBodyAsync(long long size, const PieceCallback& callback);
   void ReceiveContentLengthBodyAsync(long long size, const PieceCallback& callback);
   void ReceiveChunkedBodyAsync(long long size, const PieceCallback& callback);
@@ -153,6 +154,9 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   // The connection may be reused: no redirect, keep-alive asked, and no stray bytes behind it.
   void UpdateReuse();
 
+  // First, so that it goes last: the stream and the connection run on its io_context, which a
+  // response that outlives its client keeps alive through it.
+  std::shared_ptr<HttpContext> http_context_;
   std::shared_ptr<ProtocolLayer> stream_;
   HttpResponseHead head_;
   BodyMode mode_ = BodyMode::kNone;
@@ -164,7 +168,6 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   bool ended_ = false;              // kUntilClose: the stream ended
   std::string body_;
   std::shared_ptr<HttpConnectionImpl> connection_;
-  std::shared_ptr<HttpContext> http_context_;
   std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder_;
 };
 

@@ -31,6 +31,9 @@ IoCallback HttpResponseImpl::OffStream(std::function<void(const ErrorOr<size_t>&
 
 void HttpResponseImpl::ReceiveBodyAsync(long long size, const PieceCallback& callback) {
   if (!callback) return;
+  if (ErrorOr<void> bounded = CheckBodyLimit(); !bounded.ok()) {
+    return Post([callback, bounded] { callback(bounded.error.Clone()); });
+  }
   switch (mode_) {
     case BodyMode::kNone:
       return Post([callback] { callback(MakeOKWith(0LL)); });
@@ -206,12 +209,6 @@ void HttpResponseImpl::ReceiveBodyAsync(const std::function<void(ErrorOr<std::st
                     RecvResultEvent{event.callback, event.buffer, std::move(piece)});
               }
               reception.response->FlushToBuffer(*event.buffer, kBlockSize);
-              if (ErrorOr<void> bounded = reception.response->CheckBodyLimit(); !bounded.ok()) {
-                return reception.machine->ChangeAndTrigger(
-                    RecvStatus::kDelivering,
-                    RecvResultEvent{event.callback, event.buffer,
-                                    ErrorOr<long long>(bounded.error.Clone())});
-              }
               reception.machine->ChangeAndTrigger(RecvStatus::kReady, event);
             });
       })
