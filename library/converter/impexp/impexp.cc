@@ -181,7 +181,8 @@ void AddSheetCollectors(ooxml::importer::ImportConfig& config) {
   if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
 }
 
-// A legacy workbook's converted package is kept, as a document's is: its pictures are copied from it.
+// A legacy workbook's converted package is kept, as a document's is: its pictures are copied
+// from it.
 void PrepareSheet(ooxml::importer::ImportConfig& config) {
   AddSheetCollectors(config);
   AddLegacyMeta(config);
