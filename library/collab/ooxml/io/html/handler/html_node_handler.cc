@@ -207,7 +207,8 @@ std::shared_ptr<HtmlNodeHandler> HtmlElementDocFactory::CreateHtmlNodeHandler(
   if (std::shared_ptr<HtmlNodeDocHandler> handler = CreateElementHandler(tag, committer_)) {
     return handler;
   }
-  kLog.W(" unknown element: {}", tag);
+  // The generic handler still reads the element's content and style, so nothing is lost.
+  kLog.D(" unknown element: {}", tag);
   return std::make_shared<HtmlNodeDocHandler>(std::string(tag), committer_);
 }
 

@@ -119,7 +119,7 @@ void HtmlProcessor::DoProcessHandler(std::shared_ptr<HtmlEvent> event) {
   std::shared_ptr<HtmlHandler> handler = handler_factory_.CreateHandler(event->name);
   if (handler == nullptr) {
     // The element's content is still dispatched, so nothing is lost: no error of the job.
-    kLog.W("Html Tag({}) Handler is not registered.", event->name);
+    kLog.D("Html Tag({}) Handler is not registered.", event->name);
     handler = handler_factory_.CreateNullHandler();
   }
   static_cast<void>(handler->ProcessStartTag(context_, event));
