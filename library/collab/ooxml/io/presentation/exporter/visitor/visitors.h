@@ -40,8 +40,6 @@ BREVANE_VISITOR(ThemeVisitor);
 // found").
 BREVANE_VISITOR(InkVisitor);
 
-#undef BREVANE_SLIDE_VISITOR
-
 // The parts of one chart, each named by the chart's key (its page id, ":" and its shape id): the
 // chart part, which relates its colour and chart style parts when the chart has them and its
 // embedded workbook, and those two style parts. A key whose page or chart the model lacks fails

@@ -39,8 +39,6 @@ BREVANE_VISITOR(DrawingVisitor);
 // The InkML of the main story's ink drawing whose content part the relationship names.
 BREVANE_VISITOR(InkVisitor);
 
-#undef BREVANE_VISITOR
-
 // The folder of one export's obfuscated font copies, made on first use. It must outlive the
 // writing of the archive, which reads the copies when it is closed; it goes with the last owner.
 class EmbeddedFontFolder {
