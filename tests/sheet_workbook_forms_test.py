@@ -220,6 +220,8 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                                                    'calcMode="sometimes" iterateCount="-1"/>'),
             "text in the sheets": ("<sheets>", "<sheets>text"),
             "padded relationship id": ('r:id="s1"', 'r:id=" s1 "'),
+            "relationship id without its prefix": ('r:id="s1"', 'id="s1"'),
+            "the only sheet very hidden": ('sheetId="1"', 'sheetId="1" state="veryHidden"'),
             "content to process": (sheets, '<z:wrap xmlns:z="urn:z" xmlns:mc="http://schemas.'
                                            'openxmlformats.org/markup-compatibility/2006" '
                                            f'mc:Ignorable="z" mc:ProcessContent="z:wrap">{sheets}'
@@ -241,6 +243,26 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertEqual(self.read(package, "print(w.sheetnames, w.active['A1'].value)\n"),
                                  "['S1'] 7\n")
 
+    def test_a_workbook_that_hides_every_sheet_shows_the_active_one(self):
+        # The others keep their states (a very hidden sheet comes back hidden, as the model keeps
+        # only the one state); where no view names the active sheet, the first is shown.
+        states = "print([w[name].sheet_state for name in w.sheetnames])\n"
+        cases = {
+            "active second": ('<bookViews><workbookView activeTab="1"/></bookViews>',
+                              ["hidden", "veryHidden", "veryHidden"],
+                              ["hidden", "visible", "hidden"]),
+            "no view": ("", ["veryHidden", "hidden", "veryHidden"],
+                        ["visible", "hidden", "hidden"]),
+        }
+        for name, (views, hidden, expected) in cases.items():
+            with self.subTest(case=name):
+                files = files_of([sheet_xml('<row r="1"><c r="A1"><v>7</v></c></row>')] * 3)
+                book = files["xl/workbook.xml"].replace("<sheets>", views + "<sheets>", 1)
+                for n, state in enumerate(hidden, 1):
+                    book = book.replace(f'sheetId="{n}"', f'sheetId="{n}" state="{state}"', 1)
+                files["xl/workbook.xml"] = book
+                package = self.round_trip(files, name.replace(" ", "_"))
+                self.assertEqual(self.read(package, states), f"{expected}\n")
 
 if __name__ == "__main__":
     unittest.main()

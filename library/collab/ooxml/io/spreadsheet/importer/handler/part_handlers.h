@@ -34,6 +34,8 @@ using CTPivotCacheRecordsHandler = SheetHandler<model::CTPivotCacheRecords>;
 // that inserts one placeholder sheet per worksheet. Fails with 14022 when the workbook lists no
 // worksheet.
 ErrorRef EndWorkbookPart(const PartContextPtr& context, CTWorkbookHandler& handler);
+// The workbook's end, with each sheet of its list mapped on its own.
+extern const CTWorkbookHandler::Actions kWorkbookPartActions;
 // Matches the worksheet to its sheet, works out its used range, fills its cache and commits its
 // commands, whole or in row slices. A worksheet that the workbook does not list gives nothing.
 ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& handler);

@@ -38,7 +38,7 @@ PartRoot Root(std::string_view ns, std::string_view name) {
 
 std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
   const PartRoot roots[] = {
-      Root<model::CTWorkbook, EndWorkbookPart>(xmlns::kSheetMain, "workbook"),
+      Root<model::CTWorkbook, kWorkbookPartActions>(xmlns::kSheetMain, "workbook"),
       Root<model::CTWorksheet, kWorksheetPartActions>(xmlns::kSheetMain, "worksheet"),
       Root<model::CTStylesheet, EndStylesPart>(xmlns::kSheetMain, "styleSheet"),
       Root<model::CTSst, EndSharedStringsPart>(xmlns::kSheetMain, "sst"),

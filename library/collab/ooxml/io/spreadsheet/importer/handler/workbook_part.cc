@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,22 @@ void GiveModelNames(std::vector<SheetInfo>& sheets) {
   }
 }
 
+// A workbook shows at least one sheet: where the file hides them all, the active one is shown, or
+// the first where the active one is not read, and the others stay as they were.
+void ShowOneSheet(WorkbookCache& cache) {
+  if (cache.sheets.empty() || std::ranges::any_of(cache.sheets, [](const SheetInfo& sheet) {
+        return sheet.state != model::STSheetState_hidden &&
+               sheet.state != model::STSheetState_veryHidden;
+      })) {
+    return;
+  }
+  const auto active =
+      std::ranges::find(cache.sheets, cache.view_manager.active_sheet_id, &SheetInfo::id);
+  SheetInfo& shown = active != cache.sheets.end() ? *active : cache.sheets.front();
+  kWorkbookLog.W("every sheet is hidden; showing {}", shown.name);
+  shown.state = model::STSheetState_visible;
+}
+
 void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook,
                    WorkbookCache& cache) {
   const auto& views = workbook.book_views().workbook_view();
@@ -57,6 +74,7 @@ void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook
     if (index == active_tab) cache.view_manager.active_sheet_id = id;
     cache.sheets.push_back({.id = std::move(id), .name = std::move(name), .state = sheet.state()});
   }
+  ShowOneSheet(cache);
   GiveModelNames(cache.sheets);
 }
 
@@ -85,6 +103,35 @@ void CollectDefinedNames(const model::CTWorkbook& workbook, WorkbookCache& cache
   }
 }
 
+// Maps each sheet of the list on its own: some producers write a sheet's relationship id as a plain
+// `id`, which the mapping of the part does not know, and it is taken where `r:id` is absent.
+bool TakeSheet(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
+               model::CTWorkbook& taken) {
+  const TreeNodePtr parent = element->parent.lock();
+  if (parent == nullptr || parent->local_name() != "sheets" || element->local_name() != "sheet") {
+    return false;
+  }
+  model::CTSheet& sheet = *taken.mutable_sheets()->add_sheet();
+  (void)rio::Import(element, sheet, import_context);
+  if (sheet.id().value().empty()) {
+    if (const std::optional<std::string_view> id = element->attributes.Find("id")) {
+      sheet.mutable_id()->set_value(std::string(*id));
+    }
+  }
+  return true;
+}
+
+// The sheets taken come before those left to the mapping of the part, as in the file.
+void JoinSheets(model::CTWorkbook& taken, model::CTWorkbook& workbook) {
+  if (!taken.has_sheets()) return;
+  google::protobuf::RepeatedPtrField<model::CTSheet>& sheets =
+      *taken.mutable_sheets()->mutable_sheet();
+  google::protobuf::RepeatedPtrField<model::CTSheet>& left =
+      *workbook.mutable_sheets()->mutable_sheet();
+  for (model::CTSheet& sheet : left) *sheets.Add() = std::move(sheet);
+  left.Swap(&sheets);
+}
+
 }  // namespace
 
 ErrorRef CommitCommand(SpreadsheetCommitter& committer,
@@ -111,6 +158,9 @@ ErrorRef EndWorkbookPart(const PartContextPtr& context, CTWorkbookHandler& handl
 
   return CommitCommand(handler.committer(), ToCmd(context, workbook));
 }
+
+const CTWorkbookHandler::Actions kWorkbookPartActions{
+    .end = EndWorkbookPart, .take = TakeSheet, .join = JoinSheets};
 
 ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler) {
   WorkbookCache& cache = *GetOrCreateWorkbookExtra(*context)->workbook_cache;
