@@ -1,7 +1,9 @@
 # Every bench/NAME.cc and fuzz/NAME.cc is a program, built as bin/NAME and linked to the libraries
 # whose headers it includes. Benchmarks get Google Benchmark's main and are built on request (by
-# name, or all as `benchmarks`). Fuzz targets exist under the fuzz preset (all as `fuzzers`), where
-# ctest gives each a short run after the inputs of fuzz/seeds/NAME: seeds, and every past finding.
+# name, or all as `benchmarks`). Fuzz targets are built in every preset. Under the fuzz preset
+# they are libFuzzer's (all as `fuzzers`), and ctest gives each a short run after the inputs of
+# fuzz/seeds/NAME: seeds, and every past finding. In the others they get the main of fuzz/replay,
+# and ctest replays those inputs through each once.
 
 # Declares the program of `source` and returns its target in `out`.
 function(_brevane_standalone_program out source)
@@ -29,21 +31,47 @@ foreach(source IN LISTS sources)
   add_dependencies(benchmarks ${program})
 endforeach()
 
+# The precompiled-header family of a fuzz target: the heaviest that a library it uses is built on.
+function(_brevane_program_pch program)
+  get_target_property(libraries ${program} LINK_LIBRARIES)
+  set(families "")
+  foreach(library IN LISTS libraries)
+    if(TARGET ${library})
+      get_target_property(family ${library} BREVANE_PCH)
+      list(APPEND families ${family})
+    endif()
+  endforeach()
+  foreach(family slide word sheet proto std)
+    if(family IN_LIST families)
+      _brevane_use_pch(${program} ${family})
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 if(BREVANE_FUZZ)
   add_custom_target(fuzzers)
-  file(GLOB sources CONFIGURE_DEPENDS fuzz/*.cc)
-  foreach(source IN LISTS sources)
-    _brevane_standalone_program(program ${source})
+else()
+  add_library(fuzz_replay OBJECT fuzz/replay/main.cc)
+endif()
+file(GLOB sources CONFIGURE_DEPENDS fuzz/*.cc)
+foreach(source IN LISTS sources)
+  _brevane_standalone_program(program ${source})
+  _brevane_program_pch(${program})
+  set(seeds ${PROJECT_SOURCE_DIR}/fuzz/seeds/${program})
+  if(NOT EXISTS ${seeds})
+    set(seeds)
+  endif()
+  if(BREVANE_FUZZ)
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${program})
     # libFuzzer adds what it finds to the first folder, so the seeds come second.
     set(corpus ${PROJECT_BINARY_DIR}/fuzz-corpus/${program})
     file(MAKE_DIRECTORY ${corpus})
-    set(seeds ${PROJECT_SOURCE_DIR}/fuzz/seeds/${program})
-    if(NOT EXISTS ${seeds})
-      set(seeds)
-    endif()
     add_test(NAME ${program} COMMAND ${program} -runs=2000 -seed=1 ${corpus} ${seeds})
-    set_tests_properties(${program} PROPERTIES LABELS fuzz)
-  endforeach()
-endif()
+  else()
+    target_link_libraries(${program} PRIVATE fuzz_replay)
+    add_test(NAME ${program} COMMAND ${program} ${seeds})
+  endif()
+  set_tests_properties(${program} PROPERTIES LABELS fuzz)
+endforeach()

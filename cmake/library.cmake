@@ -61,6 +61,8 @@ function(brevane_library)
     endif()
   endif()
   add_library(brevane::${target} ALIAS ${target})
+  # Programs outside library/ build on the family of the libraries they use.
+  set_property(TARGET ${target} PROPERTY BREVANE_PCH ${arg_PCH})
 
   if(arg_PROGRAM)
     add_executable(${arg_PROGRAM} ${main})

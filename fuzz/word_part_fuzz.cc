@@ -19,7 +19,7 @@
 namespace {
 
 namespace ooxml = brevane::docs::ooxml;
-namespace testing = ooxml::importer::doc::testing;
+namespace word_testing = ooxml::importer::doc::testing;
 
 // The parts besides the main document that the input may stand for: name and relationship type.
 struct PartKind {
@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const google::protobuf::LogSilencer silencer;
   // The first byte picks the part, the rest is its XML; past the table it is the main document.
   const std::string xml(reinterpret_cast<const char*>(data + 1), size - 1);
-  testing::Package package{.document_xml = testing::DocumentXml(kBody, "w")};
+  word_testing::Package package{.document_xml = word_testing::DocumentXml(kBody, "w")};
   const size_t kind = data[0];
   if (kind < std::size(kParts)) {
     package.parts.emplace_back(std::string(kParts[kind].name), std::string(kParts[kind].type), xml);
   } else {
     package.document_xml = xml;
   }
-  testing::WordImportTest fixture;
-  const testing::WordImportTest::Result imported = fixture.Import(package);
+  word_testing::WordImportTest fixture;
+  const word_testing::WordImportTest::Result imported = fixture.Import(package);
   if (!imported.document) return 0;
   const auto directory = brevane::docs::nio::TemporaryDirectory::Create();
   if (!directory.ok()) return 0;
