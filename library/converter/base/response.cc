@@ -1,10 +1,14 @@
 #include "converter/base/response.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +32,8 @@ constexpr size_t kBase64LineLength = 64;
 constexpr size_t kSignalStackSize = 1 << 20;
 
 std::atomic<bool> answered{false};
-std::atomic<bool> in_crash_handler{false};
+// The thread that is answering a crash, or 0.
+std::atomic<long> crash_thread{0};
 
 size_t Utf8SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -131,10 +136,181 @@ void WriteAbortReport(const char* expression, const char* function, const char* 
   WriteOut(Format(" base: {}\n", base));
 }
 
+// The crash answer is written from a signal handler, which may have interrupted the allocator or
+// a stream holding its lock. So it allocates nothing and takes no lock: everything it needs is made
+// by CatchSignal, it reads the captured texts in place, escapes them itself and writes with
+// write(2). The frames come through a pipe, into which backtrace_symbols_fd writes them without
+// allocating.
+int frame_pipe[2] = {-1, -1};
+
+// The decimal digits of `number`, written at the end of `digits`.
+std::string_view Decimal(uint64_t number, char (&digits)[20]) {
+  size_t start = sizeof(digits);
+  do {
+    digits[--start] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  return {digits + start, sizeof(digits) - start};
+}
+
+// Collects bytes and writes them to standard output when full and at the end.
+class CrashWriter {
+ public:
+  void Put(char byte) {
+    if (size_ == sizeof(bytes_)) Flush();
+    bytes_[size_++] = byte;
+  }
+  void Put(std::string_view text) {
+    for (const char byte : text) Put(byte);
+  }
+  // `text` as the characters of a JSON string, every byte that is not part of a well-formed
+  // character replaced by U+FFFD, as MakeValidUtf8 does.
+  void PutEscaped(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const size_t length = WellFormedLength(text.substr(i));
+      if (length == 0) {
+        Put("\xEF\xBF\xBD");
+        ++i;
+        continue;
+      }
+      if (length > 1) {
+        Put(text.substr(i, length));
+        i += length;
+        continue;
+      }
+      const auto byte = static_cast<unsigned char>(text[i++]);
+      switch (byte) {
+        case '"':
+          Put("\\\"");
+          break;
+        case '\\':
+          Put("\\\\");
+          break;
+        case '\n':
+          Put("\\n");
+          break;
+        case '\r':
+          Put("\\r");
+          break;
+        case '\t':
+          Put("\\t");
+          break;
+        case '\b':
+          Put("\\b");
+          break;
+        case '\f':
+          Put("\\f");
+          break;
+        default:
+          if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            Put("\\u00");
+            Put(kHex[byte >> 4]);
+            Put(kHex[byte & 0xF]);
+          } else {
+            Put(static_cast<char>(byte));
+          }
+      }
+    }
+  }
+  void Flush() {
+    for (size_t done = 0; done < size_;) {
+      const ssize_t count = write(STDOUT_FILENO, bytes_ + done, size_ - done);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      done += static_cast<size_t>(count);
+    }
+    size_ = 0;
+  }
+
+ private:
+  // The length of the well-formed character at the start of `text`, or 0.
+  static size_t WellFormedLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return length;
+  }
+
+  char bytes_[4096];
+  size_t size_ = 0;
+};
+
+// The text of a crash answer's message, kept as RspFail keeps it: at most kResponseMessageLimit
+// bytes of what the job printed, then the trace, cut at a character.
+class CrashMessage {
+ public:
+  void Append(std::string_view text) {
+    const size_t count = std::min(text.size(), sizeof(bytes_) - size_);
+    std::memcpy(bytes_ + size_, text.data(), count);
+    size_ += count;
+  }
+  std::string_view Text() const {
+    return CutAtCharacter(std::string_view(bytes_, size_), kResponseMessageLimit);
+  }
+
+ private:
+  // One byte past the limit shows whether the cut falls inside a character.
+  char bytes_[kResponseMessageLimit + 1];
+  size_t size_ = 0;
+};
+
+CrashMessage crash_message;
+CrashWriter crash_writer;
+// What backtrace_symbols_fd wrote: a line for each frame.
+char frame_lines[1 << 16];
+
+// What the job printed so far while its standard output is captured; nothing otherwise.
+std::string_view CapturedView(std::ostringstream& capture, const std::ostream& stream) {
+  return stream.rdbuf() == capture.rdbuf() ? capture.view() : std::string_view();
+}
+
+// Answers with `code` and the message so far, and ends the process.
 [[noreturn]] void AnswerCrash(int32_t code) {
-  WriteOut(ResponseToJson(*RspFail(code, {})));
+  ImpExpGlobal& global = GetImpExpGlobal();
+  crash_writer.Put("{\"retCode\":");
+  char digits[20];
+  crash_writer.Put(Decimal(static_cast<uint32_t>(code), digits));
+  crash_writer.Put(",\"retMsg\":\"");
+  crash_writer.PutEscaped(crash_message.Text());
+  crash_writer.PutEscaped(CapturedView(global.cerr_capture, std::cerr));
+  crash_writer.Put("\"}\n");
+  crash_writer.Flush();
   answered = true;
-  std::exit(0);
+  _exit(0);
+}
+
+// Returns to the first thread that calls it, with the message begun by what the job printed; one
+// that comes later, while that one answers, waits for the end of the process. A fault of the
+// answering thread itself, or one after the answer, ends the process without a further answer.
+void BeginCrashAnswer() {
+  const long self = syscall(SYS_gettid);
+  long none = 0;
+  if (!answered && crash_thread.compare_exchange_strong(none, self)) {
+    crash_message.Append(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
+    return;
+  }
+  if (answered || none == self) _exit(0);
+  for (;;) pause();
 }
 
 }  // namespace
@@ -246,13 +422,28 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
   Response(chunk, out_type);
 }
 
+// Makes what a crash answer needs: the answer's globals, the pipe of its frames, and the unwinder,
+// which backtrace loads on its first call.
+void PrepareCrashAnswer() {
+  static const bool prepared = [] {
+    GetImpExpGlobal();
+    if (pipe2(frame_pipe, O_CLOEXEC | O_NONBLOCK) != 0) frame_pipe[0] = frame_pipe[1] = -1;
+    void* frame = nullptr;
+    backtrace(&frame, 1);
+    return true;
+  }();
+  static_cast<void>(prepared);
+}
+
 void CatchSignal() {
+  PrepareCrashAnswer();
   InstallCrashHandler(SIGSEGV);
   InstallCrashHandler(SIGABRT);
   intrinsic::SetAbortionHandler(AbortionHandler);
 }
 
 void CatchKRVAbortionSignal() {
+  PrepareCrashAnswer();
   InstallCrashHandler(SIGSEGV);
   intrinsic::SetAbortionHandler(KRVAbortionHandler);
 }
@@ -260,20 +451,36 @@ void CatchKRVAbortionSignal() {
 void SetAnswered(bool value) { answered = value; }
 
 void CoredumpSignalHandler(int sig) {
-  // A fault after the answer, or inside this handler, must not print a second one.
-  if (answered || in_crash_handler.exchange(true)) _exit(0);
+  BeginCrashAnswer();
   void* frames[kStackTraceFrames];
-  int count = backtrace(frames, kStackTraceFrames);
-  char** symbols = backtrace_symbols(frames, count);
-  WriteOut(Format("catch signal: {}\n", sig));
-  bool in_importer = false;
-  for (int i = 0; i < count; ++i) {
-    std::string_view line = symbols != nullptr ? symbols[i] : "";
-    in_importer = in_importer || line.find("importer") != std::string_view::npos;
-    size_t open = line.find('(');
-    WriteOut(Format("#{}:{}\n", i, open == std::string_view::npos ? line : line.substr(open)));
+  const int count = backtrace(frames, kStackTraceFrames);
+  size_t size = 0;
+  if (frame_pipe[1] >= 0) {
+    backtrace_symbols_fd(frames, count, frame_pipe[1]);
+    for (ssize_t got; size < sizeof(frame_lines) && (got = read(frame_pipe[0], frame_lines + size,
+                                                                sizeof(frame_lines) - size)) > 0;) {
+      size += static_cast<size_t>(got);
+    }
   }
-  std::free(symbols);
+  // "catch signal: N", then "#i:" and each frame from its "(symbol+offset)" on.
+  char digits[20];
+  crash_message.Append("catch signal: ");
+  crash_message.Append(Decimal(static_cast<unsigned>(sig), digits));
+  crash_message.Append("\n");
+  bool in_importer = false;
+  std::string_view lines(frame_lines, size);
+  for (unsigned i = 0; !lines.empty(); ++i) {
+    const size_t end = std::min(lines.find('\n'), lines.size());
+    const std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+    in_importer = in_importer || line.find("importer") != std::string_view::npos;
+    const size_t open = line.find('(');
+    crash_message.Append("#");
+    crash_message.Append(Decimal(i, digits));
+    crash_message.Append(":");
+    crash_message.Append(open == std::string_view::npos ? line : line.substr(open));
+    crash_message.Append("\n");
+  }
   AnswerCrash(in_importer ? pb::kW2wImpError : pb::kW2wExpError);
 }
 
@@ -285,7 +492,7 @@ void AbortionHandler(const char* expression, const char* function, const char* f
 void KRVAbortionHandler(const char* expression, const char* function, const char* file,
                         const char* base, int line, std::string_view message) {
   WriteAbortReport(expression, function, file, base, line, message);
-  if (answered || in_crash_handler.exchange(true)) _exit(0);
+  BeginCrashAnswer();
   AnswerCrash(pb::kKRVAbortError);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -188,6 +189,34 @@ TEST(CrashTest, FailedCheckReportsItsExpression) {
                                     "arithmetic\n"),
             std::string::npos);
   EXPECT_NE(response.ret_msg().find("catch signal: 6\n"), std::string::npos);
+}
+
+// The answer is escaped and cut by the handler itself, and must say what RspFail would have said.
+TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
+  CrashResult hostile = RunCrashing([] {
+    std::cout << "\"quoted\" \\ \t\x01\x7f \xff\xc3 \xed\xa0\x80 \xc3\xa9 \xf0\x9f\x98\x80\n";
+    raise(SIGSEGV);
+  });
+  EXPECT_EQ(std::count(hostile.output.begin(), hostile.output.end(), '\n'), 1) << hostile.output;
+  pb::ImpExpResponse response;
+  ASSERT_FALSE(JsonToPb(hostile.output, false, response)) << hostile.output;
+  EXPECT_TRUE(response.ret_msg().starts_with(
+      "before the fault\n\"quoted\" \\ \t\x01\x7f \xEF\xBF\xBD\xEF\xBF\xBD "
+      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD \xc3\xa9 \xf0\x9f\x98\x80\ncatch signal: 11\n#0:"))
+      << response.ret_msg();
+
+  // A long log leaves no room for the trace, and is cut before a character that the limit would
+  // split; standard error follows it whole.
+  CrashResult long_log = RunCrashing([] {
+    std::cout << std::string(kResponseMessageLimit - 18, 'x') << "\xc3\xa9";
+    std::cerr << "on standard error";
+    raise(SIGSEGV);
+  });
+  ASSERT_FALSE(JsonToPb(long_log.output, false, response)) << long_log.output;
+  EXPECT_EQ(response.ret_code(), 1031);
+  EXPECT_EQ(
+      response.ret_msg(),
+      "before the fault\n" + std::string(kResponseMessageLimit - 18, 'x') + "on standard error");
 }
 
 TEST(CrashTest, NoSecondAnswerAfterTheFirst) {
