@@ -24,6 +24,21 @@ from program import BYTES, EXPORT, IMPORT, JSON, WORD
 SECONDS = 60
 BYTES_BUDGET = 2 << 30
 CRASHES = (1030, 1031)
+# The sanitizers' own bookkeeping outgrows the budgets of memory, which are the program's.
+SANITIZERS = os.environ.get("BREVANE_SANITIZERS", "")
+_budget_skip_said = False
+
+
+def assert_within_budget(case, peak, budget):
+    """Fails when the job's peak reaches `budget`; under a sanitizer says once that it does not
+    check it."""
+    global _budget_skip_said
+    if not SANITIZERS:
+        case.assertLess(peak, budget)
+    elif not _budget_skip_said:
+        _budget_skip_said = True
+        print(f"Memory budgets are not checked: the program is built with -fsanitize={SANITIZERS}.",
+              flush=True)
 M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 VML = 'xmlns:v="urn:schemas-microsoft-com:vml"'
 
@@ -138,7 +153,7 @@ class HostileTest(unittest.TestCase):
         """Success with a file that opens again, or an error that is not a crash. An import that
         finds pictures answers with them, for the caller to store, and writes no model yet."""
         self.assertNotIn(response["retCode"], CRASHES, response["retMsg"][-2000:])
-        self.assertLess(peak, BYTES_BUDGET)
+        assert_within_budget(self, peak, BYTES_BUDGET)
         if response["retCode"] == 0 and handed_over(response):
             for path in handed_over(response):
                 # A link, with its scheme, is the caller's to fetch; a file is one the job wrote.

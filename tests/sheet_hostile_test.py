@@ -12,7 +12,7 @@ import zipfile
 from xml.sax.saxutils import quoteattr
 
 import corpus
-from hostile_test import CRASHES, job
+from hostile_test import CRASHES, assert_within_budget, job
 from program import BYTES, EXPORT, IMPORT, W2W, _encode_varint, _varint, judge, protobuf_field
 
 SHEET = 1
@@ -227,7 +227,7 @@ class SheetHostileTest(unittest.TestCase):
         response, peak, _ = job({"doc_type": SHEET, "tmp_path": self.tmp, **flags})
         self.assertLess(time.monotonic() - start, SECONDS)
         self.assertNotIn(response["retCode"], CRASHES, response["retMsg"][-2000:])
-        self.assertLess(peak, budget)
+        assert_within_budget(self, peak, budget)
         return response
 
     def round_trip(self, source, budget=BYTES_BUDGET):
