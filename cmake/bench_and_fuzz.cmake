@@ -49,6 +49,19 @@ function(_brevane_program_pch program)
   endforeach()
 endfunction()
 
+# The seeds of the targets that read archives, compound files and HTTP responses, each opened by
+# its format's own reader.
+add_executable(fuzz_seeds_test fuzz/replay/seeds_test.cc)
+target_link_libraries(
+  fuzz_seeds_test PRIVATE brevane::bedrock_nio_local brevane::collab_core_base_compound_storage
+  brevane::collab_core_base_network_http brevane::collab_core_base_zip brevane::collab_ooxml_io_crypt
+  GTest::gmock_main)
+_brevane_use_pch(fuzz_seeds_test std_test)
+target_compile_definitions(fuzz_seeds_test PRIVATE
+                           BREVANE_FUZZ_SEEDS_DIR="${PROJECT_SOURCE_DIR}/fuzz/seeds")
+set_target_properties(fuzz_seeds_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+add_test(NAME fuzz_seeds_test COMMAND fuzz_seeds_test --gtest_brief=1)
+
 if(BREVANE_FUZZ)
   add_custom_target(fuzzers)
 else()
