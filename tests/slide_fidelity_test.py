@@ -325,6 +325,22 @@ class SlideFidelityTest(unittest.TestCase):
                     self.assertEqual(picture.find(f".//{A}hlinkClick").attrib,
                                      {f"{R}id": "", "action": "ppaction://media"})
 
+    def test_a_medium_outside_the_package_without_a_copy_leaves_its_poster(self):
+        # No file can be carried and no r:link may be empty: the picture stays, the medium goes.
+        without_copy = VIDEO.replace(VIDEO[VIDEO.index("<p:extLst>"):VIDEO.index("</p:nvPr>")], "")
+        for element in ("videoFile", "audioFile"):
+            slide = pptx.Slide([without_copy.replace("videoFile", element)], relationships=[
+                ("rIdV1", element[:5], "file:///C:/Media/clip.mp4", "External")])
+            source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)])
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(element=element, road=road):
+                    picture = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}pic")
+                    relations = pptx.related(output, "ppt/slides/slide1.xml")
+                    self.assertIsNone(picture.find(f".//{A}{element}"))
+                    self.assertIsNone(picture.find(f".//{{{P14}}}media"))
+                    blip = picture.find(f".//{A}blip")
+                    self.assertEqual(relations[blip.get(f"{R}embed")][0], "image")
+
     def test_a_picture_that_several_parts_show_is_stored_once(self):
         source = pptx.write(self.folder / "in.pptx", [[pptx.picture("rIdM1")]] * 2,
                             media=[("a.png", PNG)], master=[pptx.picture("rIdM1", 4)],

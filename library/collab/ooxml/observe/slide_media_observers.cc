@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bedrock/logging/log.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
@@ -46,6 +47,7 @@ ResourceType GetResourceType(std::string_view extension, ResourceType default_ty
 namespace observe {
 namespace {
 
+constexpr Logger kLog{"importer"};
 constexpr std::string_view kFallback = "mc:Fallback";
 // The target that producers write for a medium that the p14:media extension embeds.
 constexpr std::string_view kNullTarget = "NULL";
@@ -85,8 +87,14 @@ bool ImportMedia(const std::shared_ptr<ImportContext>& context, bool&, TreeNodeP
   const PartPtr target = part->FindReferencePart(link->value());
   std::string location = part->GetReferenceLocation(link->value());
   bool cache = true;
-  // A file outside the package cannot be carried; its copy in the package plays the same.
-  if (location == kNullTarget || (target && target->external && !MediaEmbed(props).empty())) {
+  // A file outside the package cannot be carried; its copy in the package plays the same. One
+  // without a copy is left out, and the picture stays as its poster.
+  if (target && target->external && MediaEmbed(props).empty()) {
+    kLog.W("a medium on {} lies outside the package and is left out", part->PartLocation());
+    props.clear_eg_media();
+    return false;
+  }
+  if (location == kNullTarget || (target && target->external)) {
     const std::string embed = MediaEmbed(props);
     if (embed.empty()) {
       cache = false;
