@@ -321,6 +321,27 @@ class RoundTripTest(unittest.TestCase):
                     if kept:
                         self.assertEqual(paragraph_texts(output, "word/comments.xml"), ["kept"])
 
+    def test_comments_and_notes_keep_their_order(self):
+        texts = ["first", "second", "third"]
+        comments = docx.Part("comments.xml", "comments+xml", "comments", "rId3",
+                             f'<w:comments xmlns:w="{docx.MAIN}">' + "".join(
+                                 f'<w:comment w:id="{i}" w:author="A">{docx.paragraphs(text)}'
+                                 "</w:comment>" for i, text in enumerate(texts)) + "</w:comments>")
+        notes = docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
+                          f'<w:footnotes xmlns:w="{docx.MAIN}">' + "".join(
+                              f'<w:footnote w:id="{i + 1}">{docx.paragraphs(text)}</w:footnote>'
+                              for i, text in enumerate(texts)) + "</w:footnotes>")
+        body = "<w:p>" + "".join(
+            f'<w:commentRangeStart w:id="{i}"/><w:r><w:t>t{i}</w:t></w:r>'
+            f'<w:commentRangeEnd w:id="{i}"/><w:r><w:commentReference w:id="{i}"/></w:r>'
+            f'<w:r><w:footnoteReference w:id="{i + 1}"/></w:r>' for i in range(3)) + "</w:p>"
+        source = docx.write(self.folder / "in.docx", body, parts=[comments, notes])
+        for output in self.round_trip(source):
+            for part in ("word/comments.xml", "word/footnotes.xml"):
+                with self.subTest(output=output.name, part=part):
+                    self.assertEqual([text for text in paragraph_texts(output, part) if text],
+                                     texts)
+
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
         point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'

@@ -138,7 +138,7 @@ void IoDocumentWrapper::ApplyCmdImpl(const std::shared_ptr<Command>& command) {
   if (const auto* word = dynamic_cast<const doc::DocCommand*>(command.get())) {
     UpdateStoryType(word->type());
   }
-  const int64_t offset = Offset(current_story_);
+  const int64_t offset = StoryOffset(*command);
   DealMutationHandler(*command);
   const bool to_state = import_mode_ == ImportMode::kSliced && !first_frame_pending_;
   for (const std::shared_ptr<Mutation>& base : command->mutations()) {
@@ -189,8 +189,28 @@ int64_t IoDocumentWrapper::Offset(model::STStoryType story) const {
   return std::prev(found)->second;
 }
 
+int64_t IoDocumentWrapper::StoryOffset(const Command& command) {
+  if (current_story_ == model::STStoryType_mainDocument) return 0;
+  // A sub-story's observers send its text from position 0 on, once, in its first command.
+  const auto* first = command.mutations().empty() || !command.mutations().front()
+                          ? nullptr
+                          : doc::MutationCast<doc::InsertTextMutation>(
+                                doc::AsDocMutation(*command.mutations().front()));
+  if (const auto end = story_ends_.find(current_story_);
+      first && first->Index() == 0 && end != story_ends_.end()) {
+    // Before the story's break, which closes its region.
+    sub_story_starts_[current_story_] = end->second - 1;
+  }
+  const auto start = sub_story_starts_.find(current_story_);
+  return start == sub_story_starts_.end() ? Offset(current_story_) : start->second;
+}
+
 void IoDocumentWrapper::ExtendOffset(int64_t length) {
   for (auto it = story_ends_.find(current_story_); it != story_ends_.end(); ++it) {
+    it->second += length;
+  }
+  for (auto it = sub_story_starts_.upper_bound(current_story_); it != sub_story_starts_.end();
+       ++it) {
     it->second += length;
   }
 }

@@ -71,6 +71,10 @@ class IoDocumentWrapper : public designpattern::Listener<Command>,
   void ApplyCmdImpl(const std::shared_ptr<Command>& command);
   void UpdateStoryType(doc::command::pb::Type type);
   void ExtendOffset(int64_t length);
+  // Where the commands of the current story count their positions from: the start of the main
+  // story, or that of the sub-story being imported, which begins at the end of its story's region
+  // when its first text arrives, so that sub-stories keep the order they were read in.
+  int64_t StoryOffset(const Command& command);
   // Adds the place-holder properties that a structural element's mark needs.
   void DealMutationHandler(Command& command) const;
   void TransStateMutation(doc::DocMutation& mutation, int64_t offset);
@@ -80,6 +84,8 @@ class IoDocumentWrapper : public designpattern::Listener<Command>,
   std::shared_ptr<ApplierForImporterFactory> applier_factory_;
   model::STStoryType current_story_ = model::STStoryType_PBDEFAULT;
   std::map<model::STStoryType, int64_t> story_ends_;
+  // The start of the sub-story last begun in each story.
+  std::map<model::STStoryType, int64_t> sub_story_starts_;
   std::shared_ptr<State> doc_state_;
   std::shared_ptr<storage::ImportStorage> import_storage_;
   bool first_frame_pending_ = true;

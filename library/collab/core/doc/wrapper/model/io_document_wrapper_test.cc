@@ -57,6 +57,25 @@ TEST_F(IoDocumentWrapperTest, PutsEachStoryInItsRegion) {
   EXPECT_EQ(wrapper_.Offset(model::STStoryType_footnoteContent), 12);
 }
 
+TEST_F(IoDocumentWrapperTest, AppendsEachSubStoryAfterTheLastOfItsStory) {
+  wrapper_.InitDocument();
+  // Each sub-story counts from its own start; a text box in the first comment interrupts it.
+  const auto send = [this](doc::command::pb::Type story, std::u16string_view text, int64_t at) {
+    wrapper_.Notify(Command(story));
+    auto insert = Command(doc::command::pb::DocInsertText);
+    insert->AddMutation<InsertTextMutation>(std::u16string(text), at);
+    wrapper_.Notify(insert);
+  };
+  send(doc::command::pb::DocInsertComment, u"ab", 0);
+  send(doc::command::pb::DocInsertTextbox, u"x", 0);
+  send(doc::command::pb::DocInsertComment, u"c", 2);
+  send(doc::command::pb::DocInsertComment, u"de", 0);
+  send(doc::command::pb::DocInsertTextbox, u"y", 0);
+  EXPECT_EQ(document_->FullText(),
+            u"\u001E\u001E\u001E\u001E\u001E"
+            u"abcde\u001Exy\u001E");
+}
+
 TEST_F(IoDocumentWrapperTest, GivesStructuralMarksPlaceholderProperties) {
   wrapper_.InitDocument();
   auto table = Command();
