@@ -257,22 +257,6 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   return path;
 }
 
-ErrorRef ResourceManager::GetLocalResource(std::string_view url, const std::string& dst) {
-  if (!initialized_) return NotFoundError("no package is open");
-  ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
-  RETURN_IF_ERROR(source);
-  nio::FileSystem local = nio::GetLocalFileSystem();
-  ErrorOr<nio::Sink> sink =
-      local.OpenWrite(nio::Path(dst), {.write_mode = nio::WriteMode::kTruncate});
-  RETURN_IF_ERROR(sink);
-  ErrorRef copied = CopyAll(*source, &*sink);
-  ErrorOr<void> closed = sink->Close();
-  (void)source->Close();
-  if (!copied && !closed.ok()) copied = std::move(closed.error);
-  if (copied) (void)local.Remove(nio::Path(dst));
-  return copied;
-}
-
 bool InitJobFs(ResourceManager& manager, const DocContext& ctx) {
   const std::shared_ptr<const std::string>& converted =
       ctx.impexp_ctx ? ctx.impexp_ctx->converted_package : nullptr;

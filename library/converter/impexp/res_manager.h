@@ -90,9 +90,6 @@ class ResourceManager {
   // no partial copy. Resources of two packages copied into one folder keep apart unless their
   // bytes are the same.
   ErrorOr<std::string> GetResource(std::string_view url);
-  // Copies the package entry that the URL names (after its first ":") to `dst`, replacing any
-  // file there. A failure leaves no partial copy.
-  ErrorRef GetLocalResource(std::string_view url, const std::string& dst);
   // The path that GetResource gives the resource, read from the package but not copied; empty
   // when the package has no such entry or it cannot be read.
   std::string GetLocalResourcePath(std::string_view url) const;

@@ -93,9 +93,6 @@ TEST(ResManagerTest, ResourcesAreCopiedOutOfThePackageWhole) {
   ASSERT_TRUE(WriteJsonToFile(target, "an older and longer picture"));
   EXPECT_EQ(*manager.GetResource("docx:/word/media/image1.png"), target);
   EXPECT_EQ(*nio::ReadFile(nio::Path(target)), "png");
-  std::string other = (directory.path() / "copy").text();
-  EXPECT_FALSE(manager.GetLocalResource("/word/media/image1.png", other));
-  EXPECT_EQ(*nio::ReadFile(nio::Path(other)), "png");
   EXPECT_TRUE(manager.GetResource("docx:/word/media/missing.png").code() != 0);
   EXPECT_EQ(manager.GetLocalResourcePath("docx:/word/media/missing.png"), "");
   // Named by its bytes, with no draft left beside it.
