@@ -25,12 +25,26 @@ ErrorOr<long long> StringFormData::Read(char* buffer, long long size) {
 
 int64_t FileFormData::Size() const {
   if (size >= 0) return size;
-  const ErrorOr<nio::FileStatus> status = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path));
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  ErrorOr<nio::FileStatus> status = files.GetFileStatus(nio::Path(path));
   size = status.ok() ? status->size : 0;
+  if (!status.ok()) {
+    size_error = std::move(status.error);
+  } else if (!status->Exists()) {
+    // The status of a missing file is no failure; opening it gives the file system's own error.
+    ErrorOr<nio::RandomAccessSource> opened = files.OpenReadRandomly(nio::Path(path));
+    if (!opened.ok()) size_error = std::move(opened.error);
+  }
   return size;
 }
 
+ErrorOr<void> FileFormData::CheckSize() const {
+  (void)Size();
+  return size_error;
+}
+
 ErrorOr<long long> FileFormData::Read(char* buffer, long long count) {
+  RETURN_IF_ERROR(CheckSize());
   long long wanted = std::min<long long>(count, Available());
   if (wanted < 1) return MakeOKWith(0LL);
   ASSIGN_OR_RETURN(nio::RandomAccessSource source,

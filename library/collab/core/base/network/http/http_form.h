@@ -20,6 +20,9 @@ class FormData {
   // Copies at most `size` next bytes into `buffer`; 0 at the end.
   virtual ErrorOr<long long> Read(char* buffer, long long size) = 0;
   virtual void Reset() = 0;
+  // Why Size() is not the size of the data, when it is not: a body that fails here must not be
+  // sent, not even as an empty one.
+  virtual ErrorOr<void> CheckSize() const { return nullptr; }
 };
 
 class StringFormData final : public FormData {
@@ -36,7 +39,8 @@ class StringFormData final : public FormData {
 
 // A local file, read through the local file system and opened afresh for every read, so that no
 // file stays open between reads and a failure is the file system's error. Its size is learnt
-// once; a file whose status cannot be read has size 0 and reads as empty.
+// once; a file that is missing or whose status cannot be read has size 0, and CheckSize() and
+// every read fail with the file system's error.
 class FileFormData final : public FormData {
  public:
   explicit FileFormData(std::string path) : path(std::move(path)) {}
@@ -44,10 +48,12 @@ class FileFormData final : public FormData {
   int64_t Available() const override { return Size() - position; }
   ErrorOr<long long> Read(char* buffer, long long size) override;
   void Reset() override { position = 0; }
+  ErrorOr<void> CheckSize() const override;
 
   std::string path;
   mutable int64_t size = -1;
   int64_t position = 0;
+  mutable ErrorRef size_error;  // why `size` could not be learnt
 };
 
 // One part of a multipart body: its header, its data, then CR LF.

@@ -115,6 +115,14 @@ int64_t HttpRequest::BodySourceSize() const {
 
 int64_t HttpRequest::GetBodySize() const { return std::max<int64_t>(BodySourceSize(), 0); }
 
+ErrorOr<void> HttpRequest::CheckBody() const {
+  if (!HasMultipart()) return body != nullptr ? body->CheckSize() : nullptr;
+  for (const HttpFormEntity& entity : multipart.entities) {
+    if (entity.data != nullptr) RETURN_IF_ERROR(entity.data->CheckSize());
+  }
+  return nullptr;
+}
+
 void HttpRequest::ResetBodyPosition() {
   body_position = 0;
   if (HasMultipart()) {

@@ -89,6 +89,9 @@ struct HttpRequest {
   // The size of the body in force, which is what goes on the wire; 0 without body.
   int64_t GetBodySize() const;
   int64_t GetBodyAvailable() const { return GetBodySize() - body_position; }
+  // Fails, with the reason, when a source of the body in force cannot tell its size, so that the
+  // request is not sent with a body other than the one asked for.
+  ErrorOr<void> CheckBody() const;
   void ResetBodyPosition();
   // The next bytes of the body stream, reported to the recorder; 0 at the end.
   ErrorOr<long long> ReadBody(char* buffer, long long size);

@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "collab/core/base/network/http/http_client.h"
+#include "collab/core/base/network/testing/canned_server.h"
 
 namespace brevane::docs::core::network::http {
 namespace {
@@ -33,9 +36,15 @@ TEST(FormDataTest, StringAndFileSourcesReadInBlocks) {
   text.Reset();
   EXPECT_EQ(ReadAll(text, 4).size(), 3u);
 
+  // A missing file has no size to serve: it says why, and reads fail alike.
   FileFormData missing("/nonexistent/file");
   EXPECT_EQ(missing.Size(), 0);
-  EXPECT_TRUE(ReadAll(missing, 8).empty());
+  ErrorOr<nio::RandomAccessSource> absent =
+      nio::GetLocalFileSystem().OpenReadRandomly(nio::Path(missing.path));
+  ASSERT_FALSE(absent.ok());
+  EXPECT_EQ(missing.CheckSize().ToString(), absent.ToString());
+  char byte;
+  EXPECT_EQ(missing.Read(&byte, 1).ToString(), absent.ToString());
 
   std::string path = testing::TempDir() + "/form_data_" + std::to_string(::getpid());
   std::ofstream(path) << std::string(100, 'x');
@@ -53,6 +62,33 @@ TEST(FormDataTest, StringAndFileSourcesReadInBlocks) {
       nio::GetLocalFileSystem().OpenReadRandomly(nio::Path(path));
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(gone.ToString(), opened.ToString());
+}
+
+TEST(FormDataTest, FileRemovedBeforeTheRequestFailsItUnsent) {
+  CannedServer server([](const CannedServer::Request&) {
+    return std::optional(CannedServer::Ok("text/plain", ""));
+  });
+  ASSERT_GT(server.port(), 0);
+  std::string path = testing::TempDir() + "/form_gone_" + std::to_string(::getpid());
+  std::ofstream(path) << "data";
+  auto file = std::make_shared<FileFormData>(path);
+  std::remove(path.c_str());
+  ErrorOr<nio::RandomAccessSource> opened =
+      nio::GetLocalFileSystem().OpenReadRandomly(nio::Path(path));
+  ASSERT_FALSE(opened.ok());
+
+  HttpClient client(HttpClientOptions{});
+  HttpRequest request(Url(server.UrlOf("/upload")), HttpMethod::kPut);
+  request.SetBody(file, "application/octet-stream");
+  EXPECT_EQ(client.SendRequest(request).ToString(), opened.ToString());
+  // Multipart: the entity is refused, and a body that holds it anyway fails the same way.
+  HttpRequest form(Url(server.UrlOf("/form")), HttpMethod::kPost);
+  form.multipart.boundary = "B";
+  form.multipart.tail = "--B--\r\n";
+  EXPECT_FALSE(form.multipart.Add({.name = "f", .data = file}));
+  form.multipart.entities.push_back({.boundary = "B", .name = "f", .data = file});
+  EXPECT_EQ(client.SendRequest(form).ToString(), opened.ToString());
+  EXPECT_EQ(server.accepts(), 0);
 }
 
 TEST(FormDataTest, MultipartEntitiesAndTail) {

@@ -113,6 +113,12 @@ void RequestTask::DoSendRequest(std::shared_ptr<ConnectionPool> pool, bool fresh
     kLogger.I("http url({}) is invalid!", url.url());
     return HandleResponse(pool, false, UrlInvalidError("http url({}) is invalid!", url.url()));
   }
+  // A body that cannot be read fails the request before anything goes out, and for good.
+  if (ErrorOr<void> body = request_.CheckBody(); !body.ok()) {
+    kLogger.I("request body cannot be read: {}", body.ToString());
+    std::lock_guard lock(mutex_);
+    return Finish(ErrorOr<HttpResponse>(std::move(body.error)));
+  }
   ConnectParam param{url.host(), url.port(), url.scheme() == Url::kHttpsScheme};
   HttpConnection connection = fresh_connection ? pool->AcquireNew(param) : pool->Acquire(param);
   request_.ResetBodyPosition();
