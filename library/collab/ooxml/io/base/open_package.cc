@@ -1,16 +1,30 @@
 #include "collab/ooxml/io/base/open_package.h"
 
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/crypt/decryptor.h"
 #include "collab/ooxml/io/crypt/file_type.h"
 
 namespace brevane::docs::ooxml {
 
+namespace {
+
+// The ZIP layer tells a file that is no archive by its code alone; the person reading the answer
+// is told which file it was.
+ErrorOr<nio::FileSystem> Named(ErrorOr<nio::FileSystem> package, const std::string& path) {
+  if (package.code() != nio::zip::NotAnArchiveError.code) return package;
+  return nio::zip::NotAnArchiveError("{} is no ZIP package, or a truncated one", path);
+}
+
+}  // namespace
+
 ErrorOr<nio::FileSystem> OpenPackage(const std::string& path, const std::string& password) {
-  if (!crypt::CheckOOXMLFileIsEncrypt(path)) return nio::zip::CreateZipFileSystem({.path = path});
+  if (!crypt::CheckOOXMLFileIsEncrypt(path)) {
+    return Named(nio::zip::CreateZipFileSystem({.path = path}), path);
+  }
   ErrorOr<nio::Buffer> package = crypt::DecryptFile(path, password);
   RETURN_IF_ERROR(package);
-  return nio::zip::CreateZipFileSystem({.buffer = std::move(package).Take()});
+  return Named(nio::zip::CreateZipFileSystem({.buffer = std::move(package).Take()}), path);
 }
 
 }  // namespace brevane::docs::ooxml

@@ -18,7 +18,8 @@ ErrorOr<nio::FileSystem> SourcePackage(const std::string& path, const ImportConf
 }  // namespace
 
 ErrorRef OOXMLImporter::Import(const std::string& path, const ImportConfig& config) {
-  if (!processor::PartExists(nio::GetLocalFileSystem(), path)) return kFileNotFoundError();
+  if (!processor::PartExists(nio::GetLocalFileSystem(), path))
+    return kFileNotFoundError("the source does not exist: {}", path);
   ASSIGN_OR_RETURN(const nio::FileSystem file_system, SourcePackage(path, config));
 
   ImportConfig own_config = config;
