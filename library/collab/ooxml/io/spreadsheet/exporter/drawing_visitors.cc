@@ -20,6 +20,7 @@ namespace {
 
 constexpr Logger kLog{"exporter"};
 constexpr ErrorConst kInvalidChart{15016, "invalid chart! {}"};
+constexpr ErrorConst kChartWithoutReference{15023, "invalid chart!!!"};
 
 std::shared_ptr<core::sheet::Workbook> WorkbookOf(const std::shared_ptr<core::Docs>& docs) {
   return std::dynamic_pointer_cast<core::sheet::Workbook>(docs);
@@ -119,9 +120,11 @@ void UpdateGroupChartId(model::CTGroupShapeDmlXdr& group, ChartManager& charts, 
 }
 
 // Ties the copied anchor to the other parts by the drawing's kind; false for a chart whose chart
-// reference or chart cannot be found and for a picture without an image file, which are left out.
-bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts, PartContext& part,
-                  model::EGAnchorDmlXdr& anchor) {
+// cannot be found and for a picture without an image file, which are left out. A chart drawing
+// without a chart reference fails the part: an import always gives its charts one, so the model
+// is inconsistent, and answering success would lose the chart without a word.
+ErrorOr<bool> AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts,
+                           PartContext& part, model::EGAnchorDmlXdr& anchor) {
   switch (drawing.drawing_type()) {
     case model::STDrawingType_pic:
       return AdjustPicture(
@@ -131,18 +134,20 @@ bool AdjustAnchor(const core::sheet::Drawing& drawing, ChartManager& charts, Par
           *AnchoredObject(anchor, [](auto& a) -> auto& { return *a.mutable_graphic_frame(); })
                .mutable_graphic()
                ->mutable_graphic_data();
+      google::protobuf::StringValue* reference = nullptr;
+      if (data.has_chart_same()) {
+        reference = data.mutable_chart_same()->mutable_id();
+      } else if (data.has_chart()) {
+        reference = data.mutable_chart()->mutable_id();
+      } else {
+        kLog.E("chart drawing {} has no chart reference", drawing.drawing_id());
+        return kChartWithoutReference();
+      }
       if (charts.QueryChart(drawing.drawing_id()) == nullptr) {
         kLog.W("chart {} not found, its drawing is left out", drawing.drawing_id());
         return false;
       }
-      if (data.has_chart_same()) {
-        data.mutable_chart_same()->mutable_id()->set_value(drawing.drawing_id());
-      } else if (data.has_chart()) {
-        data.mutable_chart()->mutable_id()->set_value(drawing.drawing_id());
-      } else {
-        kLog.W("invalid chart!!! {} is left out", drawing.drawing_id());
-        return false;
-      }
+      reference->set_value(drawing.drawing_id());
       return true;
     }
     case model::STDrawingType_group: {
@@ -227,7 +232,10 @@ ErrorOr<TreeNodePtr> DrawingVisitor::OnProcess(
         continue;
       }
       model::EGAnchorDmlXdr anchor = drawing->drawing().eg_anchor_dml_xdr(0);
-      if (!AdjustAnchor(*drawing, drawings.chart_manager(), *part_context, anchor)) continue;
+      ErrorOr<bool> written =
+          AdjustAnchor(*drawing, drawings.chart_manager(), *part_context, anchor);
+      if (!written.ok()) return std::move(written.error);
+      if (!*written) continue;
       if (anchor.has_absolute_anchor()) CheckAnchorStyles(*anchor.mutable_absolute_anchor());
       if (anchor.has_one_cell_anchor()) CheckAnchorStyles(*anchor.mutable_one_cell_anchor());
       if (anchor.has_two_cell_anchor()) CheckAnchorStyles(*anchor.mutable_two_cell_anchor());

@@ -184,6 +184,25 @@ TEST_F(DrawingExportTest, LeavesOutAGroupsFrameWhoseChartIsGone) {
   EXPECT_EQ(Count(Part("xl/drawings/_rels/drawing1.xml.rels"), "/chart\""), 1u);
 }
 
+// A chart drawing whose frame refers to no chart fails the export rather than dropping the chart.
+TEST_F(DrawingExportTest, FailsOnAChartDrawingWithoutAChartReference) {
+  model::CTDrawingDmlXdr drawing = ChartDrawing();
+  drawing.mutable_eg_anchor_dml_xdr(0)
+      ->mutable_absolute_anchor()
+      ->mutable_graphic_frame()
+      ->mutable_graphic()
+      ->mutable_graphic_data()
+      ->clear_chart();
+  AddDrawing("d1", model::STDrawingType_chart, drawing, 0);
+  workbook_->mutable_drawing_manager().AddChart("d1", std::make_shared<model::CTChartDataZu>());
+
+  SpreadSheetExporter exporter;
+  const auto error = exporter.Export(workbook_, path_, {});
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error.code(), 15023);
+  EXPECT_NE(error->ToString().find("invalid chart!!!"), std::string::npos) << error->ToString();
+}
+
 // A picture that names its image by a link alone, as a cell picture does.
 model::CTDrawingDmlXdr LinkedPictureDrawing(const std::string& reference) {
   model::CTDrawingDmlXdr drawing = PictureDrawing("");
