@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -604,13 +605,17 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
         .bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: id=secret-session\r\n\r\nok",
         .close = true});
   });
+  // The client's I/O threads log, so the lines are taken under a lock.
+  std::mutex lines_mutex;
   std::vector<Log> lines;
   const bool was_enabled = IsLogEnabled();
   const LogLevel was_level = GetLogEnabledLevel();
   SetLogEnabled(true);
   SetLogEnabledLevel(LogLevel::kInfo);
   SetLogHandler([&](const Log& record) {
-    if (record.tag.starts_with("HttpConnection")) lines.push_back(record);
+    if (!record.tag.starts_with("HttpConnection")) return true;
+    std::lock_guard lock(lines_mutex);
+    lines.push_back(record);
     return true;
   });
   HttpClient client(FastOptions());
@@ -629,6 +634,7 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
   SetLogEnabledLevel(was_level);
   SetLogEnabled(was_enabled);
 
+  std::lock_guard lock(lines_mutex);
   int heads = 0;
   int answers = 0;
   int bodies = 0;
