@@ -37,6 +37,21 @@ class FailureMessageTest(unittest.TestCase):
                     self.assertTrue(message.rstrip("]").strip(), response["retMsg"])
                     self.assertIn(str(source), message)
 
+    def test_a_model_that_cannot_be_written_says_where_and_why(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for doc_type, name, text in [(WORD, "page.html", "<p>Words</p>"), (1, "t.csv", "a,1\n")]:
+                with self.subTest(source=name):
+                    source = pathlib.Path(folder, name)
+                    source.write_text(text)
+                    model = pathlib.Path(folder, "no", "model.json")
+                    response = program.respond({
+                        "doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                        "src_path": source, "dst_path": model})
+                    self.assertEqual(list(response), ["retCode", "retMsg"])
+                    self.assertEqual(response["retCode"], 1009)
+                    self.assertIn(f"Error:[{model} cannot be written: No such file or directory]",
+                                  response["retMsg"])
+
 
 if __name__ == "__main__":
     unittest.main()

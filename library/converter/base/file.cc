@@ -8,6 +8,7 @@
 #include <google/protobuf/util/type_resolver_util.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -75,6 +76,12 @@ bool WriteWhole(std::string_view tag, const std::string& path, std::string_view 
 
 bool WriteJsonToFile(const std::string& path, std::string_view text) {
   return WriteWhole("WriteJsonToFile", path, text);
+}
+
+ErrorRef WriteTextFile(const std::string& path, std::string_view text, int32_t code) {
+  ErrorOr<void> written = nio::WriteFileAtomically(nio::Path(path), text);
+  if (written.ok()) return {};
+  return MakeError(code, Format("{} cannot be written: {}", path, std::strerror(written.code())));
 }
 
 bool WriteBytesToFile(const std::string& path, std::span<const char> bytes) {
@@ -217,8 +224,7 @@ ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::st
                          bool print_defaults, bool keep_field_names) {
   ErrorOr<std::string> text = PbToJson(message, print_defaults, keep_field_names);
   if (!text.ok()) return MakeError(text.code());
-  if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
-  return {};
+  return WriteTextFile(path, *text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter

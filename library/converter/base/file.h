@@ -20,6 +20,8 @@ namespace brevane::docs::converter {
 // leaves the old one. They return false when the file cannot be written.
 bool WriteJsonToFile(const std::string& path, std::string_view text);
 bool WriteBytesToFile(const std::string& path, std::span<const char> bytes);
+// Writes `text` whole to `path`; a failure answers `code`, saying which path and why.
+ErrorRef WriteTextFile(const std::string& path, std::string_view text, int32_t code);
 // Adds to the end, with no separator.
 bool AppendJsonToFile(const std::string& path, std::string_view text);
 

@@ -74,8 +74,7 @@ ErrorRef SheetImportConverter::RetPbBytesFile(const pb::FileData& file, const st
 ErrorRef SheetImportConverter::RetPbJsonFile(const pb::FileData& file, const std::string& path) {
   ErrorOr<std::string> text = PbToJson(file, false, false);
   if (!text.ok()) return MakeError(text.code());
-  if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
-  return {};
+  return WriteTextFile(path, *text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter::sheet::command

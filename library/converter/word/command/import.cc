@@ -50,8 +50,7 @@ ErrorRef WordImportConverter::RetPbJsonFile(const api::doc::pb::Revision& revisi
                                             const std::string& path) {
   ErrorOr<std::string> text = PbToJson(revision, false, false);
   if (!text.ok()) return MakeError(text.code());
-  if (!WriteJsonToFile(path, *text)) return MakeError(pb::kWiteTxtFileError);
-  return {};
+  return WriteTextFile(path, *text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter::word::command
