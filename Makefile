@@ -2,6 +2,7 @@
 
 PRESET ?= release
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 900
 
 BUILD = cmake --build --preset $(PRESET) --parallel $(JOBS)
 SOURCES = find $(wildcard library tests tools bench fuzz cmake) \( -name '*.cc' -o -name '*.h' \) -print0
@@ -44,28 +45,13 @@ bench: configure
 	/usr/bin/python3 -B bench/sheet_appliers.py build/$(PRESET)/bin/sheet_appliers_bench
 	/usr/bin/python3 -B bench/sheet_apply.py build/$(PRESET)/bin/sheet_apply_bench
 
-# Every fuzz target for FUZZ_SECONDS (default 900), JOBS of them at once, each on a corpus of its own
-# under build/fuzz/corpus after its seeds, and with the XML dictionary where it reads XML or HTML.
-# Each one's output goes to build/fuzz/logs/TARGET.log and its coverage is printed when it ends. A
-# finding starts no further target, fails the run and leaves its input as build/fuzz/TARGET-crash-*
-# (or -leak-, -timeout-, -oom-).
-FUZZ_SECONDS ?= 900
-XML_FUZZ_TARGETS = word_part_fuzz sheet_part_fuzz presentation_part_fuzz rio_fuzz html_import_fuzz \
-                   html_tree_fuzz
+# Every fuzz target for FUZZ_SECONDS (default 900), JOBS of them at once: fuzz/run.sh says how. The
+# first finding stops the run and fails it, and leaves its input as build/fuzz/TARGET-crash-* (or
+# -leak-, -timeout-, -oom-).
 fuzz: dependencies
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz --parallel $(JOBS) --target fuzzers
-	@mkdir -p build/fuzz/logs
-	@ls fuzz/*.cc | xargs -n1 basename | sed 's/\.cc$$//' | xargs -P $(JOBS) -I{} sh -c ' \
-	  target={}; log=build/fuzz/logs/$$target.log; mkdir -p build/fuzz/corpus/$$target; \
-	  seeds=fuzz/seeds/$$target; test -d $$seeds || seeds=; \
-	  dict=; case " $(XML_FUZZ_TARGETS) " in *" $$target "*) dict=-dict=fuzz/xml.dict;; esac; \
-	  echo "$$target: $(FUZZ_SECONDS) s"; \
-	  if build/fuzz/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=60 $$dict \
-	       -artifact_prefix=build/fuzz/$$target- -print_final_stats=1 \
-	       build/fuzz/corpus/$$target $$seeds >$$log 2>&1; then \
-	    echo "$$target: $$(grep -o "cov: [0-9]*" $$log | tail -n1)"; \
-	  else tail -n 40 $$log; echo "$$target found a fault: see $$log"; exit 255; fi'
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run.sh
 
 format: dependencies
 	@$(SOURCES) | $(CLANG_FORMAT) -i
