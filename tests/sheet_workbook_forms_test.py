@@ -243,16 +243,18 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertEqual(self.read(package, "print(w.sheetnames, w.active['A1'].value)\n"),
                                  "['S1'] 7\n")
 
-    def test_a_workbook_that_hides_every_sheet_shows_the_active_one(self):
-        # The others keep their states (a very hidden sheet comes back hidden, as the model keeps
-        # only the one state); where no view names the active sheet, the first is shown.
+    def test_sheets_keep_their_states_and_one_is_shown(self):
+        # Where the file hides every sheet, the active one is shown, or the first where no view
+        # names it; the others keep their states, a very hidden one too.
         states = "print([w[name].sheet_state for name in w.sheetnames])\n"
         cases = {
+            "one shown": ("", ["veryHidden", "visible", "hidden"],
+                          ["veryHidden", "visible", "hidden"]),
             "active second": ('<bookViews><workbookView activeTab="1"/></bookViews>',
                               ["hidden", "veryHidden", "veryHidden"],
-                              ["hidden", "visible", "hidden"]),
+                              ["hidden", "visible", "veryHidden"]),
             "no view": ("", ["veryHidden", "hidden", "veryHidden"],
-                        ["visible", "hidden", "hidden"]),
+                        ["visible", "hidden", "veryHidden"]),
         }
         for name, (views, hidden, expected) in cases.items():
             with self.subTest(case=name):

@@ -27,7 +27,8 @@ void ApplySheetInfos(core::sheet::Workbook& workbook, const SheetInfoMap& infos)
       color.mutable_rgb()->set_value(info.tab_color().rgb());
       sheet->set_tab_color(std::move(color));
     }
-    if (info.hidden()) sheet->set_state(model::STSheetState_hidden);
+    // A very hidden sheet is hidden already.
+    if (info.hidden() && !sheet->hidden()) sheet->set_state(model::STSheetState_hidden);
   }
 }
 

@@ -230,7 +230,8 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
     const std::shared_ptr<core::sheet::Worksheet> worksheet = sheets.GetWorksheetByIndex(i);
     listed.push_back({sheet->id(), sheet->name(), static_cast<int32_t>(sheet->type()),
                       sheet->hidden(),
-                      worksheet != nullptr && worksheet->sheet_view().tab_selected().value()});
+                      worksheet != nullptr && worksheet->sheet_view().tab_selected().value(),
+                      sheet->state() == model::STSheetState_veryHidden});
   }
   CustomViewNames view_names;
   StringSet written_guids;

@@ -140,7 +140,8 @@ ErrorRef ExportWorkSheetInfo(std::span<const ListedSheet> sheets,
     if (listed) listed(sheet, relation.sheet_id.value_or(0));
     entry.mutable_name()->set_value(lexconv::ToU8String(sheet.name));
     if (sheet.hidden) {
-      entry.set_state(model::STSheetState_hidden);
+      entry.set_state(sheet.very_hidden ? model::STSheetState_veryHidden
+                                        : model::STSheetState_hidden);
       if (first_visible == index) ++first_visible;
     } else if (sheet.selected && !selected) {
       selected = index;

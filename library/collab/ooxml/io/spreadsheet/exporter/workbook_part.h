@@ -33,7 +33,8 @@ struct ListedSheet {
   std::u16string name;
   int32_t kind = 0;  // 1 grid; only grid sheets are listed.
   bool hidden = false;
-  bool selected = false;  // Its view is the selected tab.
+  bool selected = false;     // Its view is the selected tab.
+  bool very_hidden = false;  // Hidden so that only a program shows it again; hidden is set too.
 };
 
 // The relationship id of a listed worksheet and its reference number, by its sheet id.

@@ -33,8 +33,12 @@ TEST(WorkbookPart, ListsGridSheetsAndMakesTheFirstVisibleOneActive) {
   EXPECT_EQ(workbook.book_views().workbook_view(0).active_tab().value(), 1);
 
   model::CTWorkbook later_hidden;
-  ASSERT_FALSE(ListSheets({{"a", u"A", kGrid}, {"b", u"B", kGrid, true}}, later_hidden));
+  ASSERT_FALSE(ListSheets(
+      {{"a", u"A", kGrid}, {"b", u"B", kGrid, true}, {"c", u"C", kGrid, true, false, true}},
+      later_hidden));
   EXPECT_EQ(later_hidden.book_views().workbook_view(0).active_tab().value(), 0);
+  EXPECT_EQ(later_hidden.sheets().sheet(1).state(), model::STSheetState_hidden);
+  EXPECT_EQ(later_hidden.sheets().sheet(2).state(), model::STSheetState_veryHidden);
 
   model::CTWorkbook selected;
   ASSERT_FALSE(ListSheets({{"a", u"A", kGrid},

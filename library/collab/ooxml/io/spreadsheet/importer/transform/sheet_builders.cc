@@ -91,9 +91,8 @@ ErrorOr<core::MutationList> BuildSheetMetadataMutation(const model::CTWorksheet&
   model::CTSheetPr& properties = *data.mutable_sheet_properties();
   properties = worksheet.sheet_pr();
   CutCodeName(properties);
-  properties.set_state(sheet.sheet_info.state == model::STSheetState_veryHidden
-                           ? model::STSheetState_hidden
-                           : sheet.sheet_info.state);
+  // A very hidden sheet stays so: only a program may show it again.
+  properties.set_state(sheet.sheet_info.state);
   if (worksheet.has_sheet_format_pr()) {
     model::CTSheetFormatPr& format = *data.mutable_sheet_format_pr();
     format = worksheet.sheet_format_pr();
