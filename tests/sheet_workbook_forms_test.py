@@ -199,6 +199,38 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             names = [child.tag.split("}")[1] for child in font]
             self.assertEqual(names, sorted(names, key=order.index))
 
+    def test_automatic_colours_stay_automatic(self):
+        # The system's colours (64, 65) follow a palette that does not list them; auto colours and
+        # sides without a colour stay as they are.
+        palette = "".join(f'<rgbColor rgb="00{n:02X}{n:02X}{n:02X}"/>' for n in range(56))
+        fonts = ('<font><sz val="11"/><name val="Calibri"/></font><font><sz val="11"/><color '
+                 'auto="1"/><name val="Arial"/></font><font><sz val="11"/><color indexed="64"/>'
+                 '<name val="Arial"/></font>')
+        fills = ('<fill><patternFill patternType="solid"><fgColor auto="1"/><bgColor indexed="64"/>'
+                 '</patternFill></fill><fill><patternFill patternType="darkGray"><fgColor '
+                 'indexed="64"/><bgColor indexed="65"/></patternFill></fill>')
+        border = ('<border><left style="thin"><color auto="1"/></left><right style="thin"/><top '
+                  'style="thin"><color indexed="64"/></top><bottom style="thin"><color indexed="8"/>'
+                  '</bottom><diagonal/></border>')
+        xfs = ('<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+               + "".join(f'<xf numFmtId="0" fontId="{n}" fillId="{n + 1}" borderId="1" xfId="0" '
+                         'applyFont="1" applyFill="1" applyBorder="1"/>' for n in (1, 2)))
+        styles = styles_xml(fonts, xfs).replace("</fills>", fills + "</fills>").replace(
+            '<fills count="2">', '<fills count="4">').replace(
+            '<border/></borders>', f"<border/>{border}</borders>").replace(
+            "</styleSheet>", f"<colors><indexedColors>{palette}</indexedColors></colors></styleSheet>")
+        script = ("def c(x):\n    return x and (x.type, x.value)\n"
+                  "for cell in w.active[1]:\n"
+                  "    b, f = cell.border, cell.fill\n"
+                  "    print(c(cell.font.color), c(f.fgColor), c(f.bgColor),"
+                  " [c(s.color) for s in (b.left, b.right, b.top, b.bottom)])\n")
+        self.assertReadsBack(
+            files_of([sheet_xml('<row r="1"><c r="A1" s="1"><v>1</v></c><c r="B1" s="2"><v>2</v>'
+                                '</c></row>')], styles=styles), script,
+            "('auto', True) ('auto', True) ('indexed', 64) [('auto', True), None, ('indexed', 64), "
+            "('rgb', 'FF080808')]\n('indexed', 64) ('indexed', 64) ('indexed', 65) [('auto', True),"
+            " None, ('indexed', 64), ('rgb', 'FF080808')]\n")
+
     def test_a_workbook_part_is_read_leniently(self):
         # Each construct stands where producers put it; none may cost the workbook its sheets.
         sheets = '<sheets><sheet name="S1" sheetId="1" r:id="s1"/></sheets>'

@@ -6,6 +6,10 @@
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
+// Palette indexes that name the system's colours rather than entries of the palette.
+constexpr int32_t kSystemForegroundIndex = 64;
+constexpr int32_t kSystemBackgroundIndex = 65;
+
 template <typename T, typename List>
 const T& At(const List& list, int32_t index) {
   return index >= 0 && index < list.size() ? list.Get(index) : T::default_instance();
@@ -103,6 +107,12 @@ void AssignColorRgbFromIndexed(const model::CTStylesheet& style_sheet, model::CT
   if (!color.has_indexed()) return;
   const int32_t index = color.indexed().value();
   const auto& palette = style_sheet.colors().indexed_colors().rgb_color();
+  // The system's foreground and background colours follow the palette: past a palette that does
+  // not list them they stay automatic, as the file drew them, rather than black.
+  if (index >= palette.size() &&
+      (index == kSystemForegroundIndex || index == kSystemBackgroundIndex)) {
+    return;
+  }
   std::string rgb = "FF000000";
   if (index >= 0 && index < palette.size()) {
     if (!palette[index].has_rgb()) return;

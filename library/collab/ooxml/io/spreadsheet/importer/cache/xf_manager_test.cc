@@ -58,13 +58,23 @@ TEST(XfManagerTest, TurnsPaletteIndexesIntoColoursWhenThePartHasAPalette) {
       font { color { indexed { value: 1 } } }
       font { color { indexed { value: 2 } } }
       font { color { indexed { value: 3 } } }
+      font { color { indexed { value: 64 } } }
     }
-    fills { fill { pattern_fill { fg_color { indexed { value: 1 } } } } }
+    fills {
+      fill { pattern_fill { fg_color { indexed { value: 1 } } } }
+      fill {
+        pattern_fill {
+          fg_color { indexed { value: 64 } }
+          bg_color { indexed { value: 65 } }
+        }
+      }
+    }
     borders {
       border {
         diagonal_up { value: false }
         diagonal { color { indexed { value: 0 } } }
         top { color { indexed { value: 9 } } }
+        bottom { color { indexed { value: 64 } } }
       }
     }
     dxfs { dxf { fill { pattern_fill { bg_color { indexed { value: 0 } } } } } }
@@ -77,6 +87,11 @@ TEST(XfManagerTest, TurnsPaletteIndexesIntoColoursWhenThePartHasAPalette) {
   EXPECT_EQ(manager.GetFont(2).color().indexed().value(), 2);
   EXPECT_FALSE(manager.GetFont(2).color().has_rgb());
   EXPECT_EQ(manager.GetFont(3).color().rgb().value(), "FF000000");
+  // The system's colours past the palette stay what they were.
+  EXPECT_EQ(manager.GetFont(4).color().indexed().value(), 64);
+  EXPECT_EQ(manager.GetFill(1).pattern_fill().fg_color().indexed().value(), 64);
+  EXPECT_EQ(manager.GetFill(1).pattern_fill().bg_color().indexed().value(), 65);
+  EXPECT_FALSE(manager.GetFill(1).pattern_fill().bg_color().has_rgb());
   EXPECT_EQ(manager.GetFill(0).pattern_fill().fg_color().rgb().value(), "80FF0000");
   EXPECT_EQ(manager.GetDxf(0).fill().pattern_fill().bg_color().rgb().value(), "FFFF0000");
   // The diagonal's direction keeps the colour as written.
@@ -85,6 +100,7 @@ TEST(XfManagerTest, TurnsPaletteIndexesIntoColoursWhenThePartHasAPalette) {
   EXPECT_EQ(border.diagonal_up_pr().color().indexed().value(), 0);
   EXPECT_FALSE(border.has_diagonal_down_pr());
   EXPECT_EQ(border.top().color().rgb().value(), "FF000000");
+  EXPECT_EQ(border.bottom().color().indexed().value(), 64);
 }
 
 TEST(XfManagerTest, KeepsIndexesWithoutAPaletteAndTheLastTableStyleOfAName) {
