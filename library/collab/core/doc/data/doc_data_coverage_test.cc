@@ -271,6 +271,9 @@ TEST(CodeBlockTest, PalettesAndUnits) {
   EXPECT_EQ(QueryPatternTypeColor("variable", ColorType{7}), "F4B73D");
   EXPECT_EQ(QueryPatternTypeColor("Comment", ColorType::kNormal), "000000");
   EXPECT_EQ(QueryPatternTypeColor("Comment", ColorType::kDark), "E6E6E6");
+  EXPECT_EQ(lexer::kPatternNameAttrName, "attr-name");
+  EXPECT_EQ(QueryPatternTypeColor(lexer::kPatternNameImportant, ColorType::kNormal), "EE9900");
+  EXPECT_EQ(QueryPatternTypeColor(lexer::kPatternNameInsertedSign, ColorType::kDark), "BCE051");
   const auto line = DocDataWith(DrawWordDocument("a|#"))->GetCodeBlockLineProperty(ColorType{2});
   EXPECT_EQ(line->sz().val().value(), 210);
   EXPECT_EQ(line->sz_cs().val().value(), 210);
