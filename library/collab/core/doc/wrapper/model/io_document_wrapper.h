@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/command/applier_for_importer.h"
@@ -60,7 +61,9 @@ class IoDocumentWrapper : public designpattern::Listener<Command>,
   // Lays the seven empty stories out in an empty document.
   void InitDocument();
 
+  // Applies one importer command; ignored without an applier factory or a document.
   void Notify(std::shared_ptr<Command> command) override;
+  void Apply(std::shared_ptr<Command> command) { Notify(std::move(command)); }
   void Notify(std::shared_ptr<ImportEvent> event) override;
 
   // Where the region of `story` starts.

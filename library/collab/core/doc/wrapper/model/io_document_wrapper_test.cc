@@ -51,7 +51,7 @@ TEST_F(IoDocumentWrapperTest, PutsEachStoryInItsRegion) {
   wrapper_.Notify(Command(doc::command::pb::DocSetStyles));
   auto more = Command(doc::command::pb::DocInsertText);
   more->AddMutation<InsertTextMutation>(u"d", 3);
-  wrapper_.Notify(more);
+  wrapper_.Apply(more);
   EXPECT_EQ(document_->FullText(), u"hello\u001E\u001Eabcd\u001E\u001E\u001E\u001E\u001E");
   EXPECT_EQ(wrapper_.Offset(model::STStoryType_headerContent), 6);
   EXPECT_EQ(wrapper_.Offset(model::STStoryType_footnoteContent), 12);
