@@ -156,19 +156,32 @@ ErrorRef DocState::CheckPointer() const {
 }
 
 void DocState::Notify(std::shared_ptr<Command> command) {
+  constexpr StateStage kStage = StateStage::kExecuteImportCmd;
   if (!command || !document_) return;
-  ErrorRef error = CheckPointer();
-  if (error.ok()) {
-    auto result = command_executor_->ExecuteCommand(*document_, *command);
-    if (result.ok()) {
-      NotifyCommand(command, result->change_diffs, false, -1);
-      return;
-    }
-    error = std::move(result.error);
+  Stopwatch stopwatch;
+  command->set_local_rev(local_rev_);
+  const int32_t type = WordType(*command);
+  const auto fail = [&](ExecuteStage step, ErrorRef error, int32_t reported_type) {
+    ReportExecuteState(Failure(kStage, step, error, reported_type));
+    Notify(BuildDocsErrorEvent(error.Clone(), static_cast<storage::EditDataEventType>(4), -1));
+    if (import_error_.ok()) import_error_ = std::move(error);
+  };
+  // Without an executor the execute manager has nothing to run the command with.
+  if (!command_executor_) return fail(ExecuteStage::kExecute, kInvalidApplier(), 0);
+  auto transformed = execute_manager_->TransformSliceImportCommand(command, slice_revisions_);
+  if (!transformed.ok()) return fail(ExecuteStage::kTransform, std::move(transformed.error), type);
+  command = std::move(transformed->command);
+  slice_revisions_ = std::move(transformed->commands);
+  kLog.D("slice revisions {}", Text(slice_revisions_));
+  auto result = execute_manager_->ExecuteFromSliceImport(command);
+  if (!result.ok()) {
+    kLog.E("Invalid Command {}", Text(command));
+    return fail(ExecuteStage::kExecute, std::move(result.error), 0);
   }
-  kLog.E("execute import command failed: {}", error->ToString());
-  Notify(BuildDocsErrorEvent(error.Clone(), static_cast<storage::EditDataEventType>(4), -1));
-  if (import_error_.ok()) import_error_ = std::move(error);
+  local_rev_ = static_cast<const doc::Document&>(*document_).local_revision();
+  kLog.I("Execute slice import , doc ver {}", local_rev_);
+  ReportExecuteState(Success(kStage, 0, stopwatch));
+  NotifyCommand(command, result->change_diffs, false, -1);
 }
 
 ErrorRef DocState::Execute(std::shared_ptr<Command> command) {
@@ -456,6 +469,11 @@ void DocState::NotifyIOEvent(DocsChangeEventType type, const ErrorRef& error) {
   Notify(std::move(event));
 }
 
+void DocState::NotifyErrorEvent(ErrorRef error) {
+  Notify(std::make_shared<DocsErrorEvent>(
+      ErrorOr<void>(std::move(error)), std::make_shared<StateExtraMsg>(0, document_->type(), -1)));
+}
+
 void DocState::set_cloned_document(std::shared_ptr<Docs> document) {
   std::lock_guard lock(cloned_document_mutex_);
   cloned_document_ = std::move(document);
@@ -637,6 +655,7 @@ void DocState::MarkFinishImport() {
   OnImportFinish();
   ready_shown_ = true;
   editable_ = true;
+  slice_revisions_.clear();
 }
 
 void DocState::MarkFinishImportWithoutValidate() {
@@ -644,11 +663,13 @@ void DocState::MarkFinishImportWithoutValidate() {
   OnImportFinish();
   ready_shown_ = true;
   editable_ = true;
+  slice_revisions_.clear();
 }
 
 void DocState::MarkImportError(ErrorRef error) {
   if (document_) document_->Clear();
   ready_shown_ = false;
+  slice_revisions_.clear();
   editable_ = true;
   import_error_ = std::move(error);
   NotifyIOEvent(DocsChangeEventType::kImportFailed, import_error_);

@@ -140,7 +140,9 @@ class DocState final : public State {
            std::shared_ptr<storage::Storage> storage = nullptr);
   ~DocState() override;
 
-  // Executes one imported command. A command that fails leaves the document as it was, and the
+  // Executes one imported command: stamped with the local revision of the import, carried past
+  // the commands of the slice import made since that revision, recorded, reported and announced.
+  // A command that fails leaves the document as it was and goes to the error listeners; the
   // failure is kept: import_error() answers the first.
   void Notify(std::shared_ptr<Command> command) override;
 
@@ -250,6 +252,8 @@ class DocState final : public State {
   std::shared_ptr<DocsErrorEvent> BuildDocsErrorEvent(ErrorRef error,
                                                       storage::EditDataEventType type,
                                                       int revision) const;
+  // Tells the error listeners of `error`, with the document's type and no revision.
+  void NotifyErrorEvent(ErrorRef error);
 
  private:
   struct SlicePasteContext;
@@ -349,6 +353,11 @@ class DocState final : public State {
   mutable std::mutex cloned_document_mutex_;
   std::shared_ptr<Docs> cloned_document_;
   std::shared_ptr<Command> pending_fix_command_;
+  // The local revision that the next imported command is made against.
+  int local_rev_ = 0;
+  // The commands of the current slice import that later imported commands are carried past;
+  // emptied when an import ends.
+  CommandList slice_revisions_;
   int temp_saved_count_ = 0;
   bool temp_saved_ = false;
   bool ready_shown_ = false;

@@ -266,6 +266,47 @@ TEST_F(DocStateFlows, TheRuntimeContextHearsReportsAndMayAllowEditsDuringAnImpor
   }
 }
 
+TEST(DocStateImport, ImportedCommandsAreRecordedReportedAndTheirFailuresHeard) {
+  SetLogEnabledLevel(LogLevel::kError);
+  auto document = std::make_shared<doc::Document>();
+  DocState state(document, std::make_shared<doc::DocumentCommandExecutor>());
+  auto errors = std::make_shared<ErrorRecorder>();
+  ASSERT_TRUE(state.Regist(errors));
+  auto context = std::make_shared<DocsContext>(std::make_shared<DocsEnv>(), DocsRuntimeParam{});
+  std::vector<ReportEvent> reports;
+  context->GetReporter()->SetDelegate([&](const ReportEvent& event) { reports.push_back(event); });
+  state.SetDocsContext(context);
+  state.MarkBeforeImport();
+
+  // No storage is needed for an import.
+  auto created = doc::BuildCreateNewDocumentCommand();
+  state.Notify(created);
+  auto imported = Command_(pb::DocInsertText, {Ins(0, u"xy")});
+  state.Notify(imported);
+  EXPECT_EQ(document->SubText(0, 2), u"xy");
+  // Each is made against the revision that the one before left, and recorded at it.
+  EXPECT_EQ(GetLocalRev(created), 0);
+  EXPECT_EQ(GetLocalRev(imported), 1);
+  EXPECT_EQ(document->local_revision(), 2);
+  EXPECT_EQ(state.execute_manager().executed_commands().size(), 2u);
+  EXPECT_FALSE(state.CanUndo());
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].name, "ExecuteImportCmd");
+  EXPECT_EQ(reports[1].params.at("execute_stage"), "End");
+  EXPECT_FALSE(reports[1].params.contains("command_type"));
+
+  state.Notify(Command_(pb::DocInsertText, {Del(900, 905)}));
+  EXPECT_EQ(errors->codes, (std::vector<int32_t>{16023}));
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[2].params.at("execute_stage"), "Execute");
+  EXPECT_NE(state.import_error().code(), 0);
+  EXPECT_EQ(document->local_revision(), 2);
+
+  state.NotifyErrorEvent(MakeError(16018, "unsupported feature"));
+  EXPECT_EQ(errors->codes.back(), 16018);
+  SetLogEnabledLevel(LogLevel::kVerbose);
+}
+
 TEST_F(DocStateFlows, AFixIsExecutedOnlyForItsIdAndNoLongerBlocksOnceDone) {
   EXPECT_EQ(state_.FixDocument("nope").code(), 22);
   EXPECT_TRUE(state_.Execute(Command_(pb::DocInsertText, {Ins(0, u"q")})).ok());
