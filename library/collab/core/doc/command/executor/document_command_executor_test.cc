@@ -196,6 +196,15 @@ TEST_F(ExecutorTest, TheUndoCommandRestoresTheText) {
   EXPECT_EQ(AsDocMutation(*undo.mutations()[2]).kind(), MutationType::kDeleteText);
   ASSERT_TRUE(executor_.ExecuteCommand(document_, *result->undo_command).ok());
   EXPECT_EQ(document_.FullText(), u"hello world\r");
+
+  // The reverses applied one by one take the document back too.
+  DocCommand again;
+  again.AddMutation<InsertTextMutation>(u"big ", 6);
+  again.AddMutation<DeleteTextMutation>(0, 6);
+  const ErrorOr<CommandExecuteResult> redone = executor_.ExecuteCommandWithUndo(document_, again);
+  ASSERT_TRUE(redone.ok()) << redone.ToString();
+  RollbackChanges(document_, redone->undo_command->mutations());
+  EXPECT_EQ(document_.FullText(), u"hello world\r");
 }
 
 // Undoing an edit and redoing it, each through the reverse that the executor records, puts the

@@ -50,6 +50,16 @@ MutationApplier GetMutationApplier(MutationType type) {
   return kind ? kind->apply : nullptr;
 }
 
+void RollbackChanges(Document& document, const MutationList& reverses) {
+  for (const std::shared_ptr<Mutation>& entry : reverses) {
+    if (!entry) continue;
+    const DocMutation& reverse = AsDocMutation(*entry);
+    if (const MutationApplier apply = GetMutationApplier(reverse.kind())) {
+      (void)apply(document, reverse);
+    }
+  }
+}
+
 MutationTaker GetMutationTaker(MutationType type) {
   const apply::MutationKind* kind = apply::FindMutationKind(type);
   return kind ? kind->take : nullptr;

@@ -51,6 +51,10 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
 MutationList ReverseMutation(const std::shared_ptr<Mutation>& mutation, const Document& document,
                              bool applied = false);
 
+// Applies the reverses of an execution, in their order, to take the document back; each failure is
+// passed over. A kind without an applier is skipped.
+void RollbackChanges(Document& document, const MutationList& reverses);
+
 // Whether the mutation concerns comments: their story, their references or their ranges.
 bool RelevantToCommentMutation(const DocMutation& mutation);
 
