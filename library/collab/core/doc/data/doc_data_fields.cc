@@ -21,11 +21,22 @@ struct KindKeyword {
   HyperLinkKind kind;
 };
 
+// The keywords that name a link's kind after its target.
+constexpr std::u16string_view kAddonIframeKeyword = u" addonIframe ";
+constexpr std::u16string_view kAudioKeyword = u" audio ";
+constexpr std::u16string_view kLocationKeyword = u" location ";
+constexpr std::u16string_view kDocLinkKeyword = u" docLink ";
+constexpr std::u16string_view kNormalKeyword = u" normalLink";  // letters may follow
+constexpr std::u16string_view kAddonLinkKeyword = u" addonLink ";
+
 // Searched in this order; the first that occurs in a link decides its kind.
 constexpr KindKeyword kKeywordTypeList[] = {
-    {u" addonIframe ", HyperLinkKind::kAddonIframe}, {u" audio ", HyperLinkKind::kAudio},
-    {u" location ", HyperLinkKind::kLocation},       {u" docLink ", HyperLinkKind::kDocLink},
-    {u" normalLink", HyperLinkKind::kNormalLink},    {u" addonLink ", HyperLinkKind::kNormalLink},
+    {kAddonIframeKeyword, HyperLinkKind::kAddonIframe},
+    {kAudioKeyword, HyperLinkKind::kAudio},
+    {kLocationKeyword, HyperLinkKind::kLocation},
+    {kDocLinkKeyword, HyperLinkKind::kDocLink},
+    {kNormalKeyword, HyperLinkKind::kNormalLink},
+    {kAddonLinkKeyword, HyperLinkKind::kNormalLink},
 };
 
 struct DisplayName {

@@ -29,6 +29,12 @@ NodeRef ResolveLeafNode(const DocumentRef& document, int64_t pos) {
   return MakeNode<Node>(document, {pos, pos + 1});
 }
 
+// The place-holders that are nodes of their own, one character long.
+constexpr DocNodeResolver ResolveCommentReferenceNode = ResolveLeafNode<CommentRefNode>;
+constexpr DocNodeResolver ResolveDrawingNode = ResolveLeafNode<DrawingNode>;
+constexpr DocNodeResolver ResolveEmbeddedObjectNode = ResolveLeafNode<EmbeddedObjectNode>;
+constexpr DocNodeResolver ResolvePictureNode = ResolveLeafNode<PictureNode>;
+
 NodeRef ResolveTableNode(const DocumentRef& document, int64_t pos) {
   const Int64Range range = document->FindTableRange(pos);
   if (!range.IsValid()) {
@@ -99,15 +105,15 @@ NodeRef ResolveStoryOrDocumentNode(const DocumentRef& document, int64_t pos) {
 constexpr auto kDocNodeGeneratorMap = [] {
   std::array<DocNodeResolver, 32> map{};
   map[PlaceHolder::kFootnoteEndnoteReference] = ResolveFootenoteEndnoteReferenceNode;
-  map[PlaceHolder::kCommentReference] = ResolveLeafNode<CommentRefNode>;
+  map[PlaceHolder::kCommentReference] = ResolveCommentReferenceNode;
   map[PlaceHolder::kTableRowBreak] = ResolveTableRowNode;
   map[PlaceHolder::kTableCellBreak] = ResolveTableCellNode;
-  map[PlaceHolder::kDrawingAnchor] = ResolveLeafNode<DrawingNode>;
+  map[PlaceHolder::kDrawingAnchor] = ResolveDrawingNode;
   map[PlaceHolder::kParagraphBreak] = ResolveParagraphNode;
   map[PlaceHolder::kParagraphReturn] = ResolveParagraphNode;
   map[PlaceHolder::kSectionBreak] = ResolveSectionNode;
-  map[PlaceHolder::kEmbeddedObjectAnchor] = ResolveLeafNode<EmbeddedObjectNode>;
-  map[PlaceHolder::kPictureAnchor] = ResolveLeafNode<PictureNode>;
+  map[PlaceHolder::kEmbeddedObjectAnchor] = ResolveEmbeddedObjectNode;
+  map[PlaceHolder::kPictureAnchor] = ResolvePictureNode;
   map[PlaceHolder::kFieldBegin] = HandleFieldPlaceHolder;
   map[PlaceHolder::kFieldSeparate] = HandleFieldPlaceHolder;
   map[PlaceHolder::kFieldEnd] = HandleFieldPlaceHolder;
