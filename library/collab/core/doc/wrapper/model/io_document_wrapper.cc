@@ -19,43 +19,38 @@ constexpr Logger kLog{"IoDocumentWrapper"};
 
 namespace pb = doc::mutation::pb;
 
-// The place-holder properties that the mark of each kind of structural element needs, beside its
-// own.
-struct MarkCompletion {
-  bool paragraph = true;
-  bool row = false;
-  bool cell = false;
-};
-
-const MarkCompletion* CompletionOf(pb::ModifyType type) {
-  static constexpr MarkCompletion kRunOnly{.paragraph = false};
-  static constexpr MarkCompletion kParagraph{};
-  static constexpr MarkCompletion kRow{.cell = true};
-  static constexpr MarkCompletion kTable{.row = true, .cell = true};
+MarkHandler HandlerOf(pb::ModifyType type) {
   switch (type) {
     case pb::table:
-      return &kTable;
+      return DealTableHandler;
     case pb::tableRow:
-      return &kRow;
+      return DealTableRowHandler;
     case pb::tableCell:
+      return DealTableColHandler;
     case pb::section:
+      return DealSectionHandler;
     case pb::headerContent:
     case pb::footerContent:
     case pb::footnoteContent:
     case pb::endnoteContent:
     case pb::commentContent:
     case pb::textboxContent:
-      return &kParagraph;
+      return DealSubStoryHandler;
     case pb::field:
+      return DealFieldHandler;
     case pb::drawing:
     case pb::picture:
+      return DealDrawingHandler;
     case pb::embeddedObject:
+      return DealEmbeddedObjectHandler;
     case pb::commentRef:
     case pb::footnoteRef:
     case pb::endnoteRef:
+      return DealReferenceHandler;
     case pb::math:
+      return DealMathHandler;
     case pb::sdt:
-      return &kRunOnly;
+      return DealSdtHandler;
     default:
       return nullptr;
   }
@@ -78,6 +73,41 @@ int64_t InsertedLength(const doc::DocMutation& mutation) {
 }
 
 }  // namespace
+
+bool IsModifyProperty(const std::shared_ptr<doc::DocMutation>& mutation) {
+  return mutation && mutation->kind() == doc::MutationType::kModifyProperty;
+}
+
+template <bool kParagraph, bool kRow, bool kCell>
+MutationList CompleteMark(const doc::ModifyPropertyMutation& mutation) {
+  const int64_t end = mutation.end_idx();
+  MutationList extra;
+  extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+      end - 1, end, doc::propertylist::DefaultPlaceholderRpr()));
+  if (kParagraph) {
+    extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+        end, doc::propertylist::DefaultPlaceholderPpr()));
+  }
+  if (kRow) {
+    extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+        end, doc::propertylist::DefaultPlaceholderTableRow()));
+  }
+  if (kCell) {
+    extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
+        end, doc::propertylist::DefaultPlaceholderTableCol()));
+  }
+  return extra;
+}
+
+template MutationList CompleteMark<true, true, true>(const doc::ModifyPropertyMutation&);
+template MutationList CompleteMark<true, false, true>(const doc::ModifyPropertyMutation&);
+template MutationList CompleteMark<true, false, false>(const doc::ModifyPropertyMutation&);
+template MutationList CompleteMark<false, false, false>(const doc::ModifyPropertyMutation&);
+
+MutationList HandleModifyProperty(const doc::ModifyPropertyMutation& mutation) {
+  const MarkHandler handler = HandlerOf(mutation.modify_type());
+  return handler ? handler(mutation) : MutationList();
+}
 
 doc::command::pb::Type InsertStoryCommandType(model::STStoryType story) {
   for (const auto& [known, type] : kStoryCommands) {
@@ -221,26 +251,12 @@ void IoDocumentWrapper::DealMutationHandler(Command& command) const {
     const auto* property =
         mutations[i] ? doc::MutationCast<doc::ModifyPropertyMutation>(*mutations[i]) : nullptr;
     if (!property) continue;
-    const MarkCompletion* completion = CompletionOf(property->modify_type());
-    if (!completion) continue;
-    const int64_t end = property->end_idx();
-    MutationList extra;
-    extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
-        end - 1, end, doc::propertylist::DefaultPlaceholderRpr()));
-    if (completion->paragraph) {
-      extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
-          end, doc::propertylist::DefaultPlaceholderPpr()));
-    }
-    if (completion->row) {
-      extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
-          end, doc::propertylist::DefaultPlaceholderTableRow()));
-    }
-    if (completion->cell) {
-      extra.push_back(std::make_shared<doc::ModifyPropertyMutation>(
-          end, doc::propertylist::DefaultPlaceholderTableCol()));
-    }
+    MutationList extra = HandleModifyProperty(*property);
+    if (extra.empty()) continue;
     mutations.insert(mutations.begin() + static_cast<std::ptrdiff_t>(i) + 1, extra.begin(),
                      extra.end());
+    // What was added is not completed in turn: the row and cell marks that a table adds would only
+    // add the same place-holder properties to the same character again.
     i += extra.size();
   }
 }

@@ -105,6 +105,31 @@ doc::command::pb::Type InsertStoryCommandType(model::STStoryType story);
 // another kind.
 model::STStoryType StoryOfCommand(doc::command::pb::Type type);
 
+// Whether the mutation is set and changes properties.
+bool IsModifyProperty(const std::shared_ptr<doc::DocMutation>& mutation);
+
+// The place-holder properties that the mark of a structural element needs beside its own, all on
+// the element's place-holder, the character before the mutation's end: its run, and for a table
+// also its paragraph, row and cell; for a row its paragraph and cell; for a cell, a section and a
+// sub-story its paragraph. Fields, drawings, pictures, embedded objects, references, math and
+// content controls need the run only.
+template <bool kParagraph, bool kRow = false, bool kCell = false>
+MutationList CompleteMark(const doc::ModifyPropertyMutation& mutation);
+using MarkHandler = MutationList (*)(const doc::ModifyPropertyMutation&);
+inline constexpr MarkHandler DealTableHandler = CompleteMark<true, true, true>;
+inline constexpr MarkHandler DealTableRowHandler = CompleteMark<true, false, true>;
+inline constexpr MarkHandler DealTableColHandler = CompleteMark<true>;
+inline constexpr MarkHandler DealSectionHandler = CompleteMark<true>;
+inline constexpr MarkHandler DealSubStoryHandler = CompleteMark<true>;
+inline constexpr MarkHandler DealFieldHandler = CompleteMark<false>;
+inline constexpr MarkHandler DealDrawingHandler = CompleteMark<false>;
+inline constexpr MarkHandler DealEmbeddedObjectHandler = CompleteMark<false>;
+inline constexpr MarkHandler DealReferenceHandler = CompleteMark<false>;
+inline constexpr MarkHandler DealMathHandler = CompleteMark<false>;
+inline constexpr MarkHandler DealSdtHandler = CompleteMark<false>;
+// The handler of the mutation's kind of element; nothing for the other kinds (runs, paragraphs).
+MutationList HandleModifyProperty(const doc::ModifyPropertyMutation& mutation);
+
 // Moves the end mark of each block, cell and row content control of a command of the main story
 // in front of the paragraph mark that precedes it, as the document keeps it.
 void AdjustSdtForImport(doc::DocCommand& command);

@@ -89,6 +89,33 @@ TEST_F(IoDocumentWrapperTest, GivesStructuralMarksPlaceholderProperties) {
   EXPECT_TRUE(document_->table_cols().Find(1)->is_placeholder());
 }
 
+TEST(MarkCompletionTest, EachStructuralKindGetsItsPlaceholderProperties) {
+  const auto kinds = [](const MutationList& added) {
+    std::vector<doc::mutation::pb::ModifyType> out;
+    for (const auto& mutation : added) {
+      const auto& property = static_cast<const ModifyPropertyMutation&>(*mutation);
+      EXPECT_EQ(property.start_idx(), 4);
+      EXPECT_EQ(property.end_idx(), 5);
+      out.push_back(property.modify_type());
+    }
+    return out;
+  };
+  namespace pb = doc::mutation::pb;
+  EXPECT_EQ(kinds(HandleModifyProperty(ModifyPropertyMutation(5, model::CTTbl()))),
+            (std::vector{pb::run, pb::paragraph, pb::tableRow, pb::tableCell}));
+  EXPECT_EQ(kinds(HandleModifyProperty(ModifyPropertyMutation(5, model::CTTrPr()))),
+            (std::vector{pb::run, pb::paragraph, pb::tableCell}));
+  EXPECT_EQ(kinds(HandleModifyProperty(ModifyPropertyMutation(5, model::CTSectPr()))),
+            (std::vector{pb::run, pb::paragraph}));
+  EXPECT_EQ(kinds(HandleModifyProperty(ModifyPropertyMutation(5, model::CTFldChar()))),
+            (std::vector{pb::run}));
+  EXPECT_TRUE(HandleModifyProperty(ModifyPropertyMutation(5, model::CTPPr())).empty());
+  EXPECT_TRUE(HandleModifyProperty(ModifyPropertyMutation(4, 5, model::CTRPrWml())).empty());
+  EXPECT_FALSE(IsModifyProperty(nullptr));
+  EXPECT_FALSE(IsModifyProperty(std::make_shared<InsertTextMutation>(u"x", 0)));
+  EXPECT_TRUE(IsModifyProperty(std::make_shared<ModifyPropertyMutation>(5, model::CTTbl())));
+}
+
 TEST_F(IoDocumentWrapperTest, FollowsTheImportLifecycle) {
   wrapper_.InitDocument();
   wrapper_.Notify(std::make_shared<ImportEvent>(ImportEvent{.type = ImportEventType::kStart}));
