@@ -6,8 +6,8 @@
 
 #include "bedrock/intrinsic/check.h"
 #include "collab/core/base/uniqueid/unique_id.h"
-#include "collab/core/common/style/doc_default_style.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/state/default_style_applier.h"
 #include "collab/core/doc/state/state_internal.h"
 #include "collab/core/doc/validate/document_validator.h"
 
@@ -19,6 +19,11 @@ namespace pb = doc::command::pb;
 
 constexpr ErrorConst kRevisionNotExecuted{11019, "command not exist"};
 constexpr int kFixIdLength = 6;
+
+const style::DefaultStyleApplier& TheDefaultStyleApplier() {
+  static const style::DocDefaultStyleApplier kApplier;
+  return kApplier;
+}
 
 }  // namespace
 
@@ -585,16 +590,8 @@ void DocState::InitDocsMeta(const DocsMeta& meta) {
   }
 }
 
-// The word part of `style`, or an empty one.
-void DocState::ApplyDefaultStyle(const std::shared_ptr<style::DefaultStyle>& style) {
-  auto* document = dynamic_cast<doc::Document*>(document_.get());
-  if (!document) return;
-  (void)document->set_default_style(style && style->has_doc() ? style->doc()
-                                                              : style::DocDefaultStyle());
-}
-
 void DocState::SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) {
-  ApplyDefaultStyle(style);
+  TheDefaultStyleApplier().Apply(document_, style);
   if (!event_builder_) return;
   if (auto event = event_builder_->BuildDefaultStyleChangeEvent(document_)) {
     Notify(std::move(event));
@@ -605,7 +602,7 @@ void DocState::Init(std::shared_ptr<DocsEventBuilder> builder,
                     std::shared_ptr<ChangeListener> listener) {
   SetDocsChangeEventBuilder(std::move(builder));
   (void)Regist(std::move(listener));
-  ApplyDefaultStyle(style::CreateDocDefaultStyle());
+  TheDefaultStyleApplier().ApplyDefault(document_);
   MarkBeforeImport();
 }
 

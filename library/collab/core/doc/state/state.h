@@ -298,7 +298,6 @@ class DocState final : public State {
   void NotifyServerRevisionChange(int revision);
   void NotifyIOEvent(DocsChangeEventType type, const ErrorRef& error);
   ErrorRef NotifyEditApplyError(ErrorRef error);
-  void ApplyDefaultStyle(const std::shared_ptr<style::DefaultStyle>& style);
   bool HasTemporaries() const { return !collab_manager_->temp_cmds().empty(); }
   std::shared_ptr<Docs> Snapshot(const Command& command) const;
 

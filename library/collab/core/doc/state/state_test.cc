@@ -4,11 +4,13 @@
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/common/storage/storage.h"
+#include "collab/core/common/style/doc_default_style.h"
 #include "collab/core/doc/command/story/new_document.h"
 #include "collab/core/doc/command/testing/normalised_dump.h"
 #include "collab/core/doc/command/testing/random_edits.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/state/default_style_applier.h"
 
 namespace brevane::docs::core {
 namespace {
@@ -254,6 +256,22 @@ TEST(DocStateExecutor, AReplacedExecutorRunsEveryLaterCommand) {
   EXPECT_EQ(document->FullText(), empty);
   ASSERT_TRUE(state.Redo().ok());
   EXPECT_EQ(document->FullText(), u"ab" + empty);
+}
+
+TEST(DocStateDefaultStyle, InitAndTheApplierGiveTheBuiltInStyle) {
+  const std::string built_in = style::CreateDocDefaultStyle()->doc().SerializeAsString();
+  ASSERT_FALSE(built_in.empty());
+  auto document = std::make_shared<doc::Document>();
+  DocState state(document, std::make_shared<doc::DocumentCommandExecutor>());
+  state.Init(nullptr, nullptr);
+  EXPECT_EQ(document->default_style().SerializeAsString(), built_in);
+  EXPECT_FALSE(state.editable());
+
+  auto other = std::make_shared<doc::Document>();
+  style::DocDefaultStyleApplier().Apply(other, nullptr);
+  EXPECT_EQ(other->default_style().ByteSizeLong(), 0u);
+  style::DocDefaultStyleApplier().ApplyDefault(other);
+  EXPECT_EQ(other->default_style().SerializeAsString(), built_in);
 }
 
 TEST(DocStateCommands, ClearingKeepsTheRevisionNamedAndWhatFollows) {
