@@ -78,14 +78,12 @@ bool WriteJsonToFile(const std::string& path, std::string_view text) {
   return WriteWhole("WriteJsonToFile", path, text);
 }
 
-ErrorRef WriteTextFile(const std::string& path, std::string_view text, int32_t code) {
-  ErrorOr<void> written = nio::WriteFileAtomically(nio::Path(path), text);
+ErrorRef WriteResultFile(const std::string& path, std::string_view content, int32_t code,
+                         std::string_view text) {
+  ErrorOr<void> written = nio::WriteFileAtomically(nio::Path(path), content);
   if (written.ok()) return {};
-  return MakeError(code, Format("{} cannot be written: {}", path, std::strerror(written.code())));
-}
-
-bool WriteBytesToFile(const std::string& path, std::span<const char> bytes) {
-  return WriteWhole("WriteBytesToFile", path, {bytes.data(), bytes.size()});
+  return MakeError(code, Format("{}{}{} cannot be written: {}", text, text.empty() ? "" : ": ",
+                                path, std::strerror(written.code())));
 }
 
 bool AppendJsonToFile(const std::string& path, std::string_view text) {
@@ -216,7 +214,7 @@ ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
 ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::string& path) {
   ErrorOr<std::vector<char>> bytes = PbToBytes(message);
   if (!bytes.ok()) return MakeError(bytes.code());
-  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
+  return WriteResultFile(path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError);
   return {};
 }
 
@@ -224,7 +222,7 @@ ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::st
                          bool print_defaults, bool keep_field_names) {
   ErrorOr<std::string> text = PbToJson(message, print_defaults, keep_field_names);
   if (!text.ok()) return MakeError(text.code());
-  return WriteTextFile(path, *text, pb::kWiteTxtFileError);
+  return WriteResultFile(path, *text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter

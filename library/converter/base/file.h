@@ -19,9 +19,10 @@ namespace brevane::docs::converter {
 // The writers replace the file as a whole: a reader sees the old file or the new one, and a failure
 // leaves the old one. They return false when the file cannot be written.
 bool WriteJsonToFile(const std::string& path, std::string_view text);
-bool WriteBytesToFile(const std::string& path, std::span<const char> bytes);
-// Writes `text` whole to `path`; a failure answers `code`, saying which path and why.
-ErrorRef WriteTextFile(const std::string& path, std::string_view text, int32_t code);
+// Writes `content` whole to `path`, as WriteJsonToFile does. A failure answers `code` with
+// `text`, when the command fixes one, followed by which path could not be written and why.
+ErrorRef WriteResultFile(const std::string& path, std::string_view content, int32_t code,
+                         std::string_view text = {});
 // Adds to the end, with no separator.
 bool AppendJsonToFile(const std::string& path, std::string_view text);
 

@@ -33,10 +33,8 @@ ErrorRef ModelFormConverter::JsonToBytes(const Opts& opts) const {
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read json file size: empty");
   ErrorOr<std::vector<char>> bytes = PbToBytes(*model);
   if (!bytes.ok()) return MakeError(bytes.code());
-  if (!WriteBytesToFile(opts.dst_path, *bytes)) {
-    return MakeError(pb::kWiteBinFileError, "write pb bytes fail");
-  }
-  return {};
+  return WriteResultFile(opts.dst_path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError,
+                         "write pb bytes fail");
 }
 
 ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
@@ -49,10 +47,7 @@ ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read pb bytes file size: empty");
   ErrorOr<std::string> text = PbToJson(*model, false, false);
   RETURN_IF_ERROR(text);
-  if (!WriteJsonToFile(opts.dst_path, *text)) {
-    return MakeError(pb::kWiteTxtFileError, "write pb json fail");
-  }
-  return {};
+  return WriteResultFile(opts.dst_path, *text, pb::kWiteTxtFileError, "write pb json fail");
 }
 
 ErrorRef ModelFormConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
@@ -106,8 +101,7 @@ ErrorRef ModelDumpConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   for (int i = 0; i < reflection.FieldSize(*file, revisions); ++i) {
     RETURN_IF_ERROR(append("revs:", reflection.GetRepeatedString(*file, revisions, i)));
   }
-  if (!WriteJsonToFile(ctx->opts->dst_path, text)) return MakeError(pb::kWiteTxtFileError);
-  return {};
+  return WriteResultFile(ctx->opts->dst_path, text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter

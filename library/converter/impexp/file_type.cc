@@ -47,4 +47,28 @@ ImportFileType GetImportFileType(const std::string& path, std::optional<nio::Fil
   return Lookup(*by_extension, extension);
 }
 
+std::string_view DescribeFileType(ImportFileType type) {
+  switch (type) {
+    case Type::kDocx:
+      return "a word document (.docx)";
+    case Type::kXlsx:
+      return "a spreadsheet (.xlsx)";
+    case Type::kPptx:
+      return "a presentation (.pptx)";
+    case Type::kHtml:
+      return "HTML";
+    case Type::kTxt:
+      return "plain text";
+    case Type::kLegacy03:
+      return "a legacy Office file (.doc, .xls or .ppt)";
+    case Type::kCsv:
+      return "CSV";
+    case Type::kMarkdown:
+      return "Markdown";
+    case Type::kUnknown:
+      break;
+  }
+  return "of no known kind";
+}
+
 }  // namespace brevane::docs::converter

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bedrock/nio/filesystem/file_system.h"
 #include "converter/base/context.h"
@@ -14,5 +15,8 @@ namespace brevane::docs::converter {
 // the check opens goes to `package` when one is given.
 ImportFileType GetImportFileType(const std::string& path,
                                  std::optional<nio::FileSystem>* package = nullptr);
+
+// What a person calls a file of `type`: "a word document (.docx)", "CSV" and the like.
+std::string_view DescribeFileType(ImportFileType type);
 
 }  // namespace brevane::docs::converter

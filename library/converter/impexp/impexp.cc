@@ -83,6 +83,23 @@ const Error& RootCause(const ErrorRef& error) {
   return *cause;
 }
 
+bool SourceExists(const std::string& path) {
+  return nio::GetLocalFileSystem().FileExists(nio::Path(path)).GetOr(false);
+}
+
+// Why the kind has no importer for the source, for a person: a source that does not exist is
+// told as such whatever its name says, and one that exists by what it is and which doc_type
+// reads it.
+ErrorRef Unreadable(std::string_view path, ImportFileType type, const ErrorRef& refused) {
+  const std::string source(path);
+  if (refused.code() != kNotSupportedKind.code) return refused.Clone();
+  if (!SourceExists(source)) {
+    return ooxml::importer::kFileNotFoundError("the source does not exist: {}", source);
+  }
+  return MakeError(refused.code(), Format("{}: {} is {}, which {} imports", refused->message,
+                                          source, DescribeFileType(type), ImportedBy(type)));
+}
+
 // What one import runs against: the listener of the importer's commands and events, the model it
 // builds, the first command that failed, and what completes a whole import.
 struct ImportTarget {
@@ -276,8 +293,9 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   }
   auto importer = Formats().BuildImporter(kind.docs_type, config.file_type);
   if (!importer.ok()) {
-    if (kind.print_unsupported && !streamed) PrintFailure(kind.failure, importer.error);
-    return importer.error.Clone();
+    ErrorRef refused = Unreadable(path, config.file_type, importer.error);
+    if (kind.print_unsupported && !streamed) PrintFailure(kind.failure, refused);
+    return refused;
   }
   (*importer)->Regist(target.commands);
   (*importer)->Regist(target.events);
@@ -392,6 +410,14 @@ const ooxml::FormatRegistry& Formats() {
   return *formats;
 }
 
+std::string ImportedBy(ImportFileType type) {
+  std::string readers;
+  for (core::DocsType reader : Formats().KindsReading(type)) {
+    readers += Format("{}doc_type {}", readers.empty() ? "" : " or ", static_cast<int>(reader));
+  }
+  return readers.empty() ? "no doc_type" : readers;
+}
+
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
                                            const ooxml::importer::ImportConfig& config) {
   const ImportKind* kind = KindOf(open_type);
@@ -426,7 +452,12 @@ ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts) {
   std::optional<nio::FileSystem> package;
   ImportFileType type = GetImportFileType(opts.src_path, &package);
   if (type == ImportFileType::kUnknown) {
-    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
+    if (!SourceExists(opts.src_path)) {
+      return ooxml::importer::kFileNotFoundError("the source does not exist: {}", opts.src_path);
+    }
+    return MakeError(pb::kUnSupportFileType,
+                     Format("unknown file type: {}: {} is of no kind that an import reads", type,
+                            opts.src_path));
   }
   auto config = std::make_shared<ooxml::importer::ImportConfig>();
   if (package) {

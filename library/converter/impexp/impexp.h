@@ -19,6 +19,10 @@ enum class OpenType : int32_t { kDoc = 0, kSheet = 1, kSlide = 2 };
 // The importers and exporters of every kind that is built, filled once.
 const ooxml::FormatRegistry& Formats();
 
+// Which doc_type imports a file of `type`: "doc_type 0", "doc_type 0 or doc_type 1", or "no
+// doc_type".
+std::string ImportedBy(ImportFileType type);
+
 // Imports the file at `path` into a new model of `open_type`, with the importer of the config's
 // file type. A word import that fails answers the importer's error whole: no model is made of a
 // document that lost its content. Failures are printed after "ImportErr-docx: " but for 14001.

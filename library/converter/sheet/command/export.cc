@@ -54,7 +54,9 @@ ErrorRef SheetExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SheetExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  return CheckPaths(*ctx->opts);
+  const Opts& opts = *ctx->opts;
+  // The resource handler finds the resources by the patterns when the picture pattern is set.
+  return CheckExportOpts(opts, !opts.img_uri_pattern.empty());
 }
 
 }  // namespace brevane::docs::converter::sheet::command

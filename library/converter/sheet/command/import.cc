@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
@@ -36,8 +35,8 @@ std::shared_ptr<ooxml::DefaultMeta> ImportMeta(const Opts& opts) {
 
 ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
-  // A failure of the chain travels as its code alone.
-  if (ErrorRef chain = DocConverter::Execute(ctx)) return MakeError(chain.code());
+  // The chain's failures keep their messages, which say what went wrong.
+  RETURN_IF_ERROR(DocConverter::Execute(ctx));
   if (!ctx->proceed) return {};
   auto workbook = ctx->impexp_ctx == nullptr
                       ? nullptr
@@ -52,7 +51,7 @@ ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
     case OutType::kBytes:
       return RetPbBytesFile(*file, opts.dst_path);
     default:
-      return MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
+      return UnknownOutType(opts);
   }
 }
 
@@ -61,20 +60,19 @@ ErrorRef SheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SheetImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  return CheckPaths(*ctx->opts);
+  return CheckImportOpts(*ctx->opts);
 }
 
 ErrorRef SheetImportConverter::RetPbBytesFile(const pb::FileData& file, const std::string& path) {
   ErrorOr<std::vector<char>> bytes = PbToBytes(file);
   if (!bytes.ok()) return MakeError(bytes.code());
-  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
-  return {};
+  return WriteResultFile(path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError);
 }
 
 ErrorRef SheetImportConverter::RetPbJsonFile(const pb::FileData& file, const std::string& path) {
   ErrorOr<std::string> text = PbToJson(file, false, false);
   if (!text.ok()) return MakeError(text.code());
-  return WriteTextFile(path, *text, pb::kWiteTxtFileError);
+  return WriteResultFile(path, *text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter::sheet::command

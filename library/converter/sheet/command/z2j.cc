@@ -65,8 +65,7 @@ ErrorRef Zlib2JsonConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   if (!revision.ParseFromString(*bytes)) return NotARevision();
   ErrorOr<std::string> json = PbToJson(revision, false, false);
   RETURN_IF_ERROR(json);
-  if (!WriteJsonToFile(ctx->opts->dst_path, *json)) return MakeError(pb::kWiteTxtFileError);
-  return {};
+  return WriteResultFile(ctx->opts->dst_path, *json, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter::sheet::command

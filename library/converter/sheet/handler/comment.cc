@@ -84,8 +84,7 @@ ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
   }
   ErrorOr<std::vector<char>> bytes = PbToBytes(comments);
   if (!bytes.ok()) return MakeError(bytes.code());
-  if (!WriteBytesToFile(path, *bytes)) return MakeError(pb::kWiteBinFileError);
-  return {};
+  return WriteResultFile(path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError);
 }
 
 ErrorRef CommentHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "bedrock/nio/path/path.h"
-#include "bedrock/text/format.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
@@ -34,7 +33,7 @@ ErrorRef SlideImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
     case OutType::kBytes:
       return RetPbBytesFile(*model, opts.dst_path);
     default:
-      return MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
+      return UnknownOutType(opts);
   }
 }
 
@@ -43,7 +42,7 @@ ErrorRef SlideImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SlideImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  return CheckPaths(*ctx->opts);
+  return CheckImportOpts(*ctx->opts);
 }
 
 ErrorRef SlideImportConverter::RetPbJsonFile(const pb::SlideFileData& model,

@@ -226,10 +226,7 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
   AppendVarint(head, size);
   const size_t start = kHead - head.size();
   std::ranges::copy(head, bytes.begin() + static_cast<std::ptrdiff_t>(start));
-  if (!WriteBytesToFile(path, std::span(bytes).subspan(start))) {
-    return MakeError(pb::kWiteBinFileError);
-  }
-  return {};
+  return WriteResultFile(path, {bytes.data() + start, bytes.size() - start}, pb::kWiteBinFileError);
 }
 
 }  // namespace brevane::docs::converter::word

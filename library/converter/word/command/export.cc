@@ -23,7 +23,9 @@ ErrorRef WordExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef WordExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  return CheckPaths(*ctx->opts);
+  const Opts& opts = *ctx->opts;
+  // The resource handler finds the resources by the patterns when both are set.
+  return CheckExportOpts(opts, !opts.img_uri_pattern.empty() && !opts.att_uri_pattern.empty());
 }
 
 }  // namespace brevane::docs::converter::word::command

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "bedrock/nio/path/path.h"
-#include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/file_type.h"
@@ -34,7 +33,7 @@ ErrorRef WordImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
     case OutType::kBytes:
       return WriteModelBytes(std::move(*document), opts.dst_path);
     default:
-      return MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
+      return UnknownOutType(opts);
   }
 }
 
@@ -43,14 +42,14 @@ ErrorRef WordImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef WordImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  return CheckPaths(*ctx->opts);
+  return CheckImportOpts(*ctx->opts);
 }
 
 ErrorRef WordImportConverter::RetPbJsonFile(const api::doc::pb::Revision& revision,
                                             const std::string& path) {
   ErrorOr<std::string> text = PbToJson(revision, false, false);
   if (!text.ok()) return MakeError(text.code());
-  return WriteTextFile(path, *text, pb::kWiteTxtFileError);
+  return WriteResultFile(path, *text, pb::kWiteTxtFileError);
 }
 
 }  // namespace brevane::docs::converter::word::command

@@ -76,8 +76,7 @@ ErrorRef WordQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   if (users.empty()) return {};
   std::string text;
   for (const std::string& user : users) text += user + '\n';
-  if (!WriteJsonToFile(opts.uid_path, text)) return MakeError(pb::kWiteUidFileError);
-  return {};
+  return WriteResultFile(opts.uid_path, text, pb::kWiteUidFileError);
 }
 
 ErrorRef AttConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {

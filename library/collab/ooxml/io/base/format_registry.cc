@@ -15,6 +15,14 @@ ErrorOr<std::shared_ptr<importer::Importer>> FormatRegistry::BuildImporter(
   return found->second();
 }
 
+std::vector<core::DocsType> FormatRegistry::KindsReading(ImportFileType type) const {
+  std::vector<core::DocsType> kinds;
+  for (const auto& [key, make] : importers_) {
+    if (key.second == type) kinds.push_back(key.first);
+  }
+  return kinds;
+}
+
 ErrorOr<std::shared_ptr<exporter::OOXMLExporter>> FormatRegistry::BuildExporter(
     core::DocsType kind) const {
   const auto found = exporters_.find(kind);

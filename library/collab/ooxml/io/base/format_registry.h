@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/docs/docs_meta.h"
@@ -37,6 +38,8 @@ class FormatRegistry {
   // the kind does not read.
   ErrorOr<std::shared_ptr<importer::Importer>> BuildImporter(core::DocsType kind,
                                                              ImportFileType type) const;
+  // The kinds that have an importer for `type`, in the order of DocsType.
+  std::vector<core::DocsType> KindsReading(ImportFileType type) const;
   // A new exporter, or 15001 "unknown type: " and the kind.
   ErrorOr<std::shared_ptr<exporter::OOXMLExporter>> BuildExporter(core::DocsType kind) const;
 
