@@ -19,8 +19,11 @@ static_assert(kZipReadOnly == ZIP_RDONLY && kZipCreateTruncate == (ZIP_CREATE | 
 constexpr Logger kLogger{"ZipFS"};
 constexpr zip_uint32_t kDeflateLevel = 6;
 
-ErrorRef LibzipError(int code) {
-  return code == ZIP_ER_OK ? UnexplainedError() : MakeError(kLibzipErrorBase + code);
+// libzip's code and its text, which names the system's reason where there is one.
+ErrorRef LibzipError(zip_error_t* error) {
+  const int code = zip_error_code_zip(error);
+  if (code == ZIP_ER_OK) return UnexplainedError();
+  return MakeError(kLibzipErrorBase + code, zip_error_strerror(error));
 }
 
 std::string IndexKey(std::string_view name) {
@@ -106,12 +109,13 @@ ErrorRef Archive::Open(int flags, const CloseCallback& on_close,
   zip_error_init(&error);
   zip_source_t* source = make_source(&error);
   if (source != nullptr) handle_ = zip_open_from_source(source, flags, &error);
-  const int code = zip_error_code_zip(&error);
-  zip_error_fini(&error);
   if (handle_ == nullptr) {
+    ErrorRef failure = LibzipError(&error);
+    zip_error_fini(&error);
     zip_source_free(source);
-    return LibzipError(code);
+    return failure;
   }
+  zip_error_fini(&error);
   on_close_ = on_close;
   AnalyzeZipContents(source);
   return {};
@@ -122,7 +126,7 @@ void Archive::Close() {
   zip_t* handle = std::exchange(handle_, nullptr);
   ErrorRef outcome = MakeError(0);
   if (zip_close(handle) != 0) {
-    outcome = LibzipError(zip_error_code_zip(zip_get_error(handle)));
+    outcome = LibzipError(zip_get_error(handle));
     zip_discard(handle);
   }
   borrowed_.clear();
@@ -173,7 +177,7 @@ ErrorOr<Source> Archive::OpenEntry(const FileStatus& entry) {
     if (original.size > limits::kMaxZipEntrySize) return EntryTooLargeError();
     file = zip_fopen_index(handle_, entry.file_id, ZIP_FL_UNCHANGED);
   }
-  if (file == nullptr) return LibzipError(zip_error_code_zip(zip_get_error(handle_)));
+  if (file == nullptr) return LibzipError(zip_get_error(handle_));
   return Source(std::make_shared<ZipInputDevice>(file, original.size));
 }
 

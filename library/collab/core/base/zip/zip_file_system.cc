@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "collab/core/base/zip/archive.h"
@@ -72,8 +71,7 @@ ErrorOr<std::shared_ptr<Archive>> OpenArchive(ZipConfig config, const CloseCallb
   const Path path = Path::CreateRawPath(GetLocalPathPrinciple(), std::string(config.path));
   const Path parent = path.GetParent();
   if (!parent.empty() && !GetLocalFileSystem().FileExists(parent).GetOr(false)) {
-    LogPrint(LogLevel::kError, "DoCreateZipFileSystem", parent.text());
-    return NoSuchFileError();
+    return NoSuchFileError("the folder {} does not exist", parent.text());
   }
   auto archive = Archive::OpenFile(config.path, config.flags, on_close);
   if (archive.code() != NotAnArchiveError.code) return archive;

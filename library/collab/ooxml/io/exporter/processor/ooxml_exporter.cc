@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/processor/export_errors.h"
@@ -19,6 +20,15 @@ std::string PlainCopyPath(std::string target_path) {
 // True also when there is no such file.
 bool RemoveFile(const std::string& path) {
   return nio::GetLocalFileSystem().Remove(nio::Path(path)).ok();
+}
+
+// The package's failure to be saved, with its code, for a person: which path, and why.
+ErrorRef Unsaved(const std::string& path, const ErrorRef& failure) {
+  const bool is_folder = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path)).GetOr({}).type ==
+                         nio::FileKind::kDirectory;
+  std::string reason = is_folder ? "a folder of that name is in the way" : failure->message;
+  if (reason.empty()) reason = "the ZIP layer gave no reason";
+  return MakeError(failure.code(), Format("{} cannot be saved: {}", path, reason));
 }
 
 }  // namespace
@@ -61,10 +71,11 @@ ErrorRef OOXMLExporter::WritePackage(const std::shared_ptr<core::Docs>& docs,
   ErrorRef saved;
   {
     // The archive is written when the last reference to it goes, at the end of this block.
-    ASSIGN_OR_RETURN(
-        const nio::FileSystem archive,
+    ErrorOr<nio::FileSystem> created =
         nio::zip::CreateZipFileSystem({.flags = nio::zip::kZipCreateTruncate, .path = path},
-                                      [&saved](ErrorRef error) { saved = std::move(error); }));
+                                      [&saved](ErrorRef error) { saved = std::move(error); });
+    if (!created.ok()) return Unsaved(path, created.error);
+    const nio::FileSystem archive = std::move(created).Take();
     const std::shared_ptr<PackageProcessor> processor =
         CreatePackageProcessor(archive, GetDocsType());
     processor->AddExportEntry(AddExporterEntryPart());
@@ -74,8 +85,9 @@ ErrorRef OOXMLExporter::WritePackage(const std::shared_ptr<core::Docs>& docs,
     if (!RemoveFile(path)) kLogger.E("export error and Remove tmp file failed.");
     return processed;
   }
-  if (saved) kLogger.E("save zip file failed.");
-  return saved;
+  if (!saved) return {};
+  kLogger.D("save zip file failed.");
+  return Unsaved(path, saved);
 }
 
 }  // namespace brevane::docs::ooxml::exporter
