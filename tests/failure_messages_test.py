@@ -5,53 +5,104 @@ import pathlib
 import tempfile
 import unittest
 
+import docx
 import program
-from program import IMPORT, JSON, WORD
+from program import B2J, BYTES, EXPORT, IMPORT, J2B, JSON, W2W, WORD
+
+SHEET, SLIDE = 1, 4
 
 NOT_A_PACKAGE = b"plain words, not a package"
 # The start of a package whose end, with its directory, is cut off.
 TRUNCATED = b"PK\x03\x04" + bytes(26) + b"word/document.xml" + bytes(64)
+PAGE = b"<p>Words</p>"
+TABLE = b"a,1\nb,2\n"
+# A folder in which nothing can be made, not even by the super-user.
+UNWRITABLE = pathlib.Path("/proc")
 
-# The source's name and bytes (None: no such file), the code, and whether the message names it.
+# Each job: its kind, command, source (a name the test writes with those bytes, a word document
+# of "letter.docx", the word model of "model.pb" or "model.json", or a missing file when the bytes
+# are None), its destination ("no/..." lies in a folder that does not exist), further flags, the
+# code, the path that the message must name ("src" or "dst") and the words it must hold.
 CASES = [
-    ("missing.docx", None, 14002),
-    ("words.docx", NOT_A_PACKAGE, 10019),
-    ("cut.docx", TRUNCATED, 10019),
+    (WORD, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
+    (WORD, IMPORT, "words.docx", NOT_A_PACKAGE, "m.json", {}, 10019, "src", "no ZIP package"),
+    (WORD, IMPORT, "cut.docx", TRUNCATED, "m.json", {}, 10019, "src", "truncated"),
+    (SHEET, IMPORT, "missing.xlsx", None, "m.json", {}, 14002, "src", "does not exist"),
+    # Nothing of the name matters when there is no file.
+    (SHEET, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
+    (SLIDE, IMPORT, "missing.html", None, "m.json", {}, 14002, "src", "does not exist"),
+    (WORD, IMPORT, "missing", None, "m.json", {}, 14002, "src", "does not exist"),
+    (SHEET, IMPORT, "letter.docx", ..., "m.json", {}, 14020, "src", "which doc_type 0 imports"),
+    (SLIDE, IMPORT, "letter.docx", ..., "m.json", {}, 14020, "src", "a word document"),
+    (WORD, IMPORT, "table.csv", TABLE, "m.json", {}, 14020, "src", "is CSV, which doc_type 1"),
+    (SLIDE, IMPORT, "page.html", PAGE, "m.json", {}, 14020, "src", "is HTML, which doc_type 0"),
+    (WORD, IMPORT, "notes.odt", b"# notes", "m.json", {}, 1075, "src", "unknown file type: 0"),
+    (WORD, IMPORT, "page.html", PAGE, "no/m.json", {}, 1009, "dst", "No such file"),
+    (SHEET, IMPORT, "table.csv", TABLE, "no/m.pb", {"out_type": BYTES}, 1008, "dst",
+     "No such file"),
+    (WORD, W2W, "page.html", PAGE, "o.docx", {}, 1030, "src", "doc_type 0 imports with cmd_type 1"),
+    (SHEET, W2W, "table.csv", TABLE, "o.xlsx", {}, 1086, "src", "doc_type 1 imports"),
+    (SHEET, W2W, "cut.xlsx", TRUNCATED, "o.xlsx", {}, 1086, "src", "cannot be imported"),
+    (WORD, EXPORT, "model.pb", ..., "no/o.docx", {}, 10009, "dst", "does not exist"),
+    (WORD, EXPORT, "model.pb", ..., UNWRITABLE / "o.docx", {}, 10012, "dst", "temporary file"),
+    (WORD, EXPORT, "model.pb", ..., "", {}, 10028, "dst", "a folder"),
+    (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
+    (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]
 
 
 class FailureMessageTest(unittest.TestCase):
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory()
+        self.folder = pathlib.Path(self._folder.name)
+        docx.write(self.folder / "letter.docx", docx.paragraphs("Dear reader"))
+        for model, out_type in (("model.pb", BYTES), ("model.json", JSON)):
+            answer = program.respond({
+                "doc_type": WORD, "cmd_type": IMPORT, "out_type": out_type,
+                "src_path": self.folder / "letter.docx", "dst_path": self.folder / model})
+            self.assertEqual(answer["retCode"], 0, answer)
+
+    def tearDown(self):
+        self._folder.cleanup()
+
     def test_each_failure_says_what_went_wrong(self):
-        with tempfile.TemporaryDirectory() as folder:
-            for name, content, code in CASES:
-                with self.subTest(source=name):
-                    source = pathlib.Path(folder, name)
-                    if content is not None:
-                        source.write_bytes(content)
-                    response = program.respond({
-                        "doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                        "src_path": source, "dst_path": pathlib.Path(folder, "model.json")})
-                    self.assertEqual(list(response), ["retCode", "retMsg"])
-                    self.assertEqual(response["retCode"], code)
-                    message = response["retMsg"].rpartition("Error:[")[2]
-                    self.assertTrue(message.rstrip("]").strip(), response["retMsg"])
-                    self.assertIn(str(source), message)
+        for doc_type, cmd_type, name, content, target, flags, code, named, words in CASES:
+            with self.subTest(doc_type=doc_type, cmd_type=cmd_type, source=name, target=target):
+                source = self.folder / name
+                if content is not None and content is not ...:
+                    source.write_bytes(content)
+                destination = self.folder / target
+                response = program.respond({
+                    "doc_type": doc_type, "cmd_type": cmd_type, "out_type": JSON,
+                    "src_path": source, "dst_path": destination, "tmp_path": self.folder / "tmp",
+                    **flags})
+                self.assertEqual(list(response), ["retCode", "retMsg"])
+                self.assertEqual(response["retCode"], code, response)
+                message = response["retMsg"].rpartition("Error:[")[2].rstrip("]")
+                self.assertIn(str(source if named == "src" else destination), message)
+                self.assertIn(words, message)
 
-    def test_a_model_that_cannot_be_written_says_where_and_why(self):
-        with tempfile.TemporaryDirectory() as folder:
-            for doc_type, name, text in [(WORD, "page.html", "<p>Words</p>"), (1, "t.csv", "a,1\n")]:
-                with self.subTest(source=name):
-                    source = pathlib.Path(folder, name)
-                    source.write_text(text)
-                    model = pathlib.Path(folder, "no", "model.json")
-                    response = program.respond({
-                        "doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
-                        "src_path": source, "dst_path": model})
-                    self.assertEqual(list(response), ["retCode", "retMsg"])
-                    self.assertEqual(response["retCode"], 1009)
-                    self.assertIn(f"Error:[{model} cannot be written: No such file or directory]",
-                                  response["retMsg"])
-
+    def test_a_job_that_fails_on_its_flags_reads_nothing(self):
+        letter, model = self.folder / "letter.docx", self.folder / "model.pb"
+        # A spreadsheet import would refuse the word document, and the others import it, but the
+        # missing out_type fails each of them first; an export that is to find its resources in
+        # tmp_path fails without one before it reads its model.
+        patterns = {"img_uri_pattern": "https://store/i", "att_uri_pattern": "https://store/a"}
+        jobs = [(kind, IMPORT, letter, {}, 1052, "unknown out type: 999")
+                for kind in (WORD, SHEET, SLIDE)]
+        jobs += [(kind, EXPORT, model, patterns, 1081, "tmp_path empty")
+                 for kind in (WORD, SHEET, SLIDE)]
+        for doc_type, cmd_type, source, flags, code, message in jobs:
+            with self.subTest(doc_type=doc_type, cmd_type=cmd_type):
+                target = self.folder / "unwritten"
+                response = program.respond({
+                    "doc_type": doc_type, "cmd_type": cmd_type, "src_path": source,
+                    "dst_path": target, **flags})
+                self.assertEqual(response["retCode"], code, response)
+                self.assertIn(f"Error:[{message}]", response["retMsg"])
+                # Reading a source or a model logs its timing.
+                self.assertNotIn("ms;", response["retMsg"])
+                self.assertFalse(target.exists())
 
 if __name__ == "__main__":
     unittest.main()

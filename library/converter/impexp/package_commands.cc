@@ -9,6 +9,7 @@
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
+#include "bedrock/text/format.h"
 #include "collab/core/common/resource/cache/cache_names.h"
 #include "collab/core/common/resource/resource_manager.h"
 #include "converter/base/check_paths.h"
@@ -21,11 +22,20 @@ namespace {
 constexpr std::string_view kFileOnly = "03To07FileOnly";
 constexpr std::string_view kFilePath = "03To07FilePath";
 
-// Puts a copy of `produced` in place of `destination` as a whole.
+// Puts a copy of `produced` in place of `destination` as a whole. A failure keeps the file
+// system's code and says which file and why.
 ErrorRef CopyIntoPlace(const std::string& produced, const std::string& destination) {
   ErrorOr<std::string> content = nio::ReadFile(nio::Path(produced));
-  RETURN_IF_ERROR(content);
-  RETURN_IF_ERROR(nio::WriteFileAtomically(nio::Path(destination), std::move(content).Take()));
+  if (!content.ok()) {
+    return MakeError(content.code(),
+                     Format("{} cannot be read: {}", produced, content.error->message));
+  }
+  ErrorOr<void> written =
+      nio::WriteFileAtomically(nio::Path(destination), std::move(content).Take());
+  if (!written.ok()) {
+    return MakeError(written.code(),
+                     Format("{} cannot be written: {}", destination, written.error->message));
+  }
   return {};
 }
 
@@ -51,8 +61,8 @@ ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts) {
 }
 
 // The import configuration of a round trip whose folder is `folder`: the source's file type by its
-// content and the job's password, as an import command has them. `import_error`, without a
-// message, unless the source is a package of `type` (encrypted or not) or a legacy file.
+// content and the job's password, as an import command has them. `import_error`, saying why,
+// unless the source is a package of `type` (encrypted or not) or a legacy file.
 ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, ImportFileType type,
                                                              const nio::TemporaryDirectory& folder,
                                                              int32_t import_error) {
@@ -60,9 +70,14 @@ ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, I
   Opts inside = opts;
   inside.tmp_path = folder.path().text();
   ErrorOr<ooxml::importer::ImportConfig> config = JobImportConfig(inside);
-  if (!config.ok()) return MakeError(import_error);
-  if (config->file_type != type && config->file_type != ImportFileType::kLegacy03) {
-    return MakeError(import_error);
+  if (!config.ok()) return MakeError(import_error, config.error->ToString());
+  const ImportFileType found = config->file_type;
+  if (found != type && found != ImportFileType::kLegacy03) {
+    return MakeError(
+        import_error,
+        Format("{} is {}, which {} imports with cmd_type 1; the round trip takes {} "
+               "or a legacy Office file",
+               opts.src_path, DescribeFileType(found), ImportedBy(found), DescribeFileType(type)));
   }
   return config;
 }
@@ -109,10 +124,20 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
       RoundTripImportConfig(opts, trip_.type, *folder, trip_.import_error);
   RETURN_IF_ERROR(config);
   ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, trip_.kind, *config);
-  if (!imported.ok() || imported->docs == nullptr) return MakeError(trip_.import_error);
+  if (!imported.ok()) {
+    return MakeError(trip_.import_error, Format("{} cannot be imported: {}", opts.src_path,
+                                                imported.error->ToString()));
+  }
+  if (imported->docs == nullptr) {
+    return MakeError(trip_.import_error, Format("nothing was imported from {}", opts.src_path));
+  }
   ooxml::exporter::ExportConfig export_config;
   ErrorOr<core::Docs> rebuilt = trip_.through_model(*imported, export_config.allowed_files);
-  if (!rebuilt.ok() || rebuilt.val == nullptr) return MakeError(trip_.model_error);
+  if (!rebuilt.ok() || rebuilt.val == nullptr) {
+    return MakeError(trip_.model_error,
+                     Format("the document of {} cannot go through its model{}", opts.src_path,
+                            rebuilt.ok() ? "" : ": " + rebuilt.error->ToString()));
+  }
   auto context = std::make_shared<ImportExportContext>();
   context->docs = rebuilt.val;
   context->converted_package = imported->converted_package;

@@ -67,7 +67,8 @@ struct RoundTrip {
 // missing) or, when that is empty, in the system's temporary folder, and never beside the source;
 // sends it through the model file and exports what comes back to `dst_path`, unencrypted. The
 // folder is gone, with all it holds, after the export. 1070 when it cannot be made; the import's
-// failure is the trip's `import_error` and the model's `model_error`, both without a message; the
+// failure is the trip's `import_error` and the model's `model_error`, each with a message that
+// names the source and says why (a source of another type: what it is and what imports it); the
 // export's is answered whole.
 class PackageRoundTripConverter final : public DocConverter {
  public:
