@@ -14,6 +14,7 @@
 #include "bedrock/text/string_map.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/cell_rows.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/draw_mutation_creator.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/pivot_table_cache.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/table_manager.h"
@@ -104,6 +105,8 @@ class WorksheetCache {
   PivotTableCache pivot_tables;
   // Of the worksheet's own auto filter; null without one.
   std::shared_ptr<FilterManager> filter_manager;
+  // The cells of the rows read from the worksheet's sheet data, until they become deltas.
+  CellRows cell_rows;
   // Whether a cell with a rich value was met, of which the sheet warns once.
   bool rich_value_left_out = false;
 

@@ -22,8 +22,8 @@ namespace {
 
 constexpr Logger kLog{"CTWorksheet"};
 
-// Passes the slices of a sliced worksheet on to the part's committer, and remembers the rows of
-// the last one.
+// Passes the commands of a worksheet on to the part's committer, and remembers the rows of the
+// last one, which a sliced worksheet's last command names.
 class ElementSliceCommitter final : public SliceCommitter {
  public:
   explicit ElementSliceCommitter(SpreadsheetCommitter& committer) : committer_(committer) {}
@@ -103,8 +103,20 @@ void CollectDataValidations(
 
 bool IsSliced(const SliceOption& option) { return option.mode == core::ImportMode::kSliced; }
 
-// A row of the sheet data is mapped as soon as it is read, and its elements are dropped. A row of
-// the plain form is read on its own path, with the general mapping's result.
+// A row of the plain form is read on its own path, with the general mapping's result.
+void ReadRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
+             model::CTRowSml& row) {
+  if (element->namespaces != nullptr && !element->namespaces->empty()) {
+    // What the mapping would do first; done again, it changes nothing.
+    const TreeNodePtr prepared = import_context->Preprocess(element);
+    if (prepared == nullptr) return;
+    if (prepared == element && ReadPlainRow(*element, row, import_context)) return;
+    row.Clear();
+  }
+  (void)rio::Import(element, row, import_context);
+}
+
+// A row of the sheet data is mapped as soon as it is read, and its elements are dropped.
 bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
              model::CTWorksheet& taken) {
   const TreeNodePtr parent = element->parent.lock();
@@ -112,14 +124,13 @@ bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& i
     return false;
   }
   model::CTRowSml& row = *taken.mutable_sheet_data()->add_row();
-  if (element->namespaces != nullptr && !element->namespaces->empty()) {
-    // What the mapping would do first; done again, it changes nothing.
-    const TreeNodePtr prepared = import_context->Preprocess(element);
-    if (prepared == nullptr) return true;
-    if (prepared == element && ReadPlainRow(*element, row, import_context)) return true;
-    row.Clear();
-  }
-  (void)rio::Import(element, row, import_context);
+  // The cells wait as bytes for the end of the part; without a workbook, the part commits nothing.
+  const std::shared_ptr<WorkbookExtra> extra =
+      import_context->part_context ? FindWorkbookExtra(*import_context->part_context) : nullptr;
+  CellRows* kept = extra ? &extra->worksheet_cache->cell_rows : nullptr;
+  if (kept) kept->Prepare(row);
+  ReadRow(element, import_context, row);
+  if (kept) kept->Add(row);
   return true;
 }
 
@@ -206,10 +217,9 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
     committer.Commit(std::move(last));
     committer.Commit(core::ImportEvent{core::ImportEventType::kSlice});
   } else {
-    ErrorOr<core::sheet::SheetImportCommand> command = ToCmd(context, worksheet);
-    // The command holds the cells now: the part's own copy goes before the model takes its own.
+    ElementSliceCommitter commands(committer);
+    result = ToCmds(context, worksheet, commands);
     worksheet.clear_sheet_data();
-    result = CommitCommand(committer, std::move(command));
     if (result.ok() && !pivots->mutations().empty()) committer.Commit(pivots);
   }
   return result;

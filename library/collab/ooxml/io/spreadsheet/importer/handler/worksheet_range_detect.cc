@@ -21,7 +21,7 @@ constexpr core::sheet::Location kMinimumEnd{199, 25};
 bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
 
 // A cell with only a style is used too: it costs nothing against the limits, and its style would
-// be lost outside the used range.
+// be lost outside the used range. The summaries of kept cells say the same.
 bool IsUsed(const model::CTCell& cell) { return HasContent(cell) || cell.has_s(); }
 
 // A row record with a height, a hidden state, an outline level or a style is used whether or not it
@@ -46,8 +46,10 @@ class ContentCells {
  public:
   explicit ContentCells(const WorksheetCache& sheet) : sheet_(sheet) {}
 
-  ErrorRef Add(const model::CTRowSml& row) {
-    for (const model::CTCell& cell : row.c()) count_ += HasContent(cell) ? 1 : 0;
+  ErrorRef Add(const model::CTRowSml& row) { return Add(row, SummarizeCells(row.c()).content); }
+  // `content` of the row's cells have content.
+  ErrorRef Add(const model::CTRowSml& row, int64_t content) {
+    count_ += content;
     if (count_ <= limits::kMaxContentCells) return {};
     return TestContentCellLimitError(sheet_.sheet_info.name, row.r().value() - 1, 0, count_);
   }
@@ -66,18 +68,19 @@ core::sheet::GridRange Extent(const WorksheetCache& sheet, core::sheet::Location
 std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCache& sheet,
                                      core::sheet::Location& end) {
   ContentCells content(sheet);
-  for (auto row = data.row().rbegin(); row != data.row().rend(); ++row) {
-    if (ErrorRef error = content.Add(*row)) return error;
-    if (!row->has_r()) return std::nullopt;
-    AddRowProperties(*row, row->r().value(), end);
-    const auto& cells = row->c();
-    const auto last = std::find_if(cells.rbegin(), cells.rend(),
-                                   [&](const model::CTCell& cell) { return IsUsed(cell); });
-    if (last == cells.rend()) continue;
-    const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(last->r().value());
-    if (!location.ok()) return std::nullopt;
-    end.row = std::max(end.row, location->row);
-    end.col = std::max(end.col, location->col);
+  const CellRows& kept = sheet.cell_rows;
+  for (int index = data.row_size() - 1; index >= 0; --index) {
+    const model::CTRowSml& row = data.row(index);
+    const size_t position = static_cast<size_t>(index);
+    const RowCellSummary cells =
+        position < kept.size() ? kept.summary(position) : SummarizeCells(row.c());
+    if (ErrorRef error = content.Add(row, cells.content)) return error;
+    if (!row.has_r()) return std::nullopt;
+    AddRowProperties(row, row.r().value(), end);
+    if (cells.last == RowCellSummary::Last::kNone) continue;
+    if (cells.last == RowCellSummary::Last::kUnknown) return std::nullopt;
+    end.row = std::max(end.row, cells.at.row);
+    end.col = std::max(end.col, cells.at.col);
     if (ErrorRef error = TestRangeLimitError(sheet.sheet_info.name, end.row, end.col)) {
       return error;
     }
@@ -90,7 +93,17 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::she
   end = {0, 0};
   ContentCells content(sheet);
   int64_t row_number = 0;
-  for (model::CTRowSml& row : *data.mutable_row()) {
+  CellRows& kept = sheet.cell_rows;
+  for (int index = 0; index < data.row_size(); ++index) {
+    model::CTRowSml& row = *data.mutable_row(index);
+    // The references given here are kept with the cells.
+    kept.Lend(index, row);
+    struct GiveBack {
+      CellRows& kept;
+      int index;
+      model::CTRowSml& row;
+      ~GiveBack() { kept.Return(index, row); }
+    } give_back{kept, index, row};
     if (row.has_r()) {
       row_number = row.r().value();
     } else {

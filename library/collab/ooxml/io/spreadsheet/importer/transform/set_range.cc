@@ -267,6 +267,38 @@ void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const mod
   for (const auto& filter : sheet.filters) filter->FilterHiddenByCell(cell, row);
 }
 
+// Calls `on_cell(cell, location)` for each cell of `row` that has content and lies inside `used`,
+// in order, after giving the row and the cells without a reference the ones their positions give
+// them. `row_number` is that of the row before, and becomes this row's. A cell past the used
+// range's last column ends the row.
+template <typename OnCell>
+void WalkRowCells(model::CTRowSml& row, const core::sheet::Rect& used, int64_t& row_number,
+                  OnCell on_cell) {
+  if (row.has_r()) {
+    row_number = row.r().value();
+  } else {
+    row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
+  }
+  int64_t next_column = 0;
+  for (model::CTCell& cell : *row.mutable_c()) {
+    Location location;
+    if (const std::optional<Location> parsed = PositionOf(cell)) {
+      location = *parsed;
+      next_column = location.col + 1;
+    } else {
+      location = {row_number - 1, next_column++};
+      cell.mutable_r()->set_value(TansformCellName(location.col + 1, row_number));
+    }
+    if (IsEmptyCell(cell)) {
+      kLog.I("empty cell:{}", cell.r().value());
+      continue;
+    }
+    if (location.IsInvalid()) continue;  // A row or column number below 1.
+    if (!used.ContainsLocation(location)) break;
+    on_cell(cell, location);
+  }
+}
+
 }  // namespace
 
 int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice) {
@@ -358,44 +390,47 @@ void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type
   }
 }
 
+void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
+                         const core::sheet::Rect& used) {
+  if (sheet.filters.empty()) return;
+  CellRows& kept = sheet.cell_rows;
+  auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  int64_t row_number = 0;
+  for (int index = 0; index < rows.size(); ++index) {
+    model::CTRowSml& row = rows[index];
+    kept.Lend(index, row);
+    OfferRow(sheet, row);
+    WalkRowCells(row, used, row_number,
+                 [&](const model::CTCell& cell, const Location&) { OfferCell(sheet, cell, row); });
+    // With the references given now, which the cells' mutations read again.
+    kept.Return(index, row);
+  }
+}
+
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
-                                                  WorksheetCache& sheet) {
+                                                  WorksheetCache& sheet, CellBatch& batch) {
   const SetRangeEntryParam param = NewParam(workbook, sheet);
-  const core::sheet::Rect& used = sheet.worksheet_range.rect;
   CellDeltas deltas;
-  int64_t row_number = 0;
-  for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
-    if (row.has_r()) {
-      row_number = row.r().value();
-    } else {
-      row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
-    }
-    OfferRow(sheet, row);
-    int64_t next_column = 0;
-    for (model::CTCell& cell : *row.mutable_c()) {
-      Location location;
-      if (const std::optional<Location> parsed = PositionOf(cell)) {
-        location = *parsed;
-        next_column = location.col + 1;
-      } else {
-        location = {row_number - 1, next_column++};
-        cell.mutable_r()->set_value(TansformCellName(location.col + 1, row_number));
-      }
-      if (IsEmptyCell(cell)) {
-        kLog.I("empty cell:{}", cell.r().value());
-        continue;
-      }
-      if (location.IsInvalid()) continue;  // A row or column number below 1.
-      if (!used.ContainsLocation(location)) break;
-      *deltas.Add() = CreateCellDelta(param, cell, location);
-      OfferCell(sheet, cell, row);
-    }
+  CellRows& kept = sheet.cell_rows;
+  auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  for (; batch.next_row < rows.size() && deltas.size() < batch.cells; ++batch.next_row) {
+    const int index = batch.next_row;
+    model::CTRowSml& row = rows[index];
+    kept.Lend(index, row);
+    WalkRowCells(row, batch.used, batch.row_number,
+                 [&](const model::CTCell& cell, const Location& location) {
+                   *deltas.Add() = CreateCellDelta(param, cell, location);
+                 });
     // Nothing reads a row's cells once they are deltas: freed now, their room holds the next
     // rows' deltas. (Clearing the field would keep every cell allocated for reuse.)
-    google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
+    if (index < static_cast<int>(kept.size())) {
+      kept.Drop(index, row);
+    } else {
+      google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
+    }
   }
-  return MakeMutation(param, GridRange(sheet.sheet_info.id, used), std::move(deltas));
+  return MakeMutation(param, GridRange(sheet.sheet_info.id, batch.used), std::move(deltas));
 }
 
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
@@ -417,6 +452,9 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
     slice.current_row = index;
     slice.current_col = -1;
     slice.cell_cursor = 0;
+    // No slice reads the row's cells again.
+    const int position = static_cast<int>(slice.row_cursor);
+    sheet.cell_rows.Lend(position, row);
     OfferRow(sheet, row);
     auto& cells = *row.mutable_c();
     for (; slice.cell_cursor < cells.size() && slice.current_col < used.end.col;
@@ -438,6 +476,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       *deltas.Add() = CreateCellDelta(param, cell, location);
       OfferCell(sheet, cell, row);
     }
+    sheet.cell_rows.Drop(position, row);
     ++slice.row_cursor;
   }
   slice.end_row = slice.current_row;

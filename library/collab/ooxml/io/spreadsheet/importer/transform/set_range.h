@@ -28,13 +28,30 @@ struct SetRangeEntryParam {
       std::make_shared<std::unordered_map<int32_t, int32_t>>();
 };
 
-// All cells of the worksheet inside its used range, as one mutation, or none for a sheet without
-// content. Gives every row and cell without a reference the one that its position gives it. A cell
-// past the used range's last column ends its row. The rows keep their properties but lose their
-// cells, which are freed as they become deltas.
+// Where the cells of a whole worksheet have got to, as they become mutations batch by batch.
+struct CellBatch {
+  // The used range, as it was before the mutations of what follows the cells were made.
+  core::sheet::Rect used;
+  // A batch ends with the row in which it reaches this many cells.
+  int64_t cells = 1 << 16;
+  int next_row = 0;        // The next `row` element of the sheet data.
+  int64_t row_number = 0;  // Of the row before it, 1-based.
+};
+
+// Shows the filters of `sheet` every row and each cell with content inside `used`, as the cells'
+// mutations would, so that what follows the cells can be built before them. Gives every row and
+// cell without a reference the one that its position gives it.
+void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
+                         const core::sheet::Rect& used);
+
+// The cells of the next rows of the worksheet inside `batch.used`, as one mutation over that
+// range, or none when the rows have no content; advances `batch` past them. Gives every row and
+// cell without a reference the one that its position gives it. A cell past the used range's last
+// column ends its row. The rows keep their properties but lose their cells, which are freed as
+// they become deltas. The filters are not shown the cells: OfferCellsToFilters has done that.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
-                                                  WorksheetCache& sheet);
+                                                  WorksheetCache& sheet, CellBatch& batch);
 // The cells of the next row slice, as one mutation or none; advances `slice` past them. The slice
 // ends before the first row past its rows or past the used range.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,

@@ -38,6 +38,9 @@ struct SheetInputs {
   WorkbookCache& workbook;
   WorksheetCache& sheet;
   WorksheetSliceContext* slice = nullptr;
+  // The used range that the cells of a whole worksheet are read in, once the filters have seen
+  // them.
+  std::optional<core::sheet::Rect> cells_used;
   // For a part read without a package, which draws ids of its own.
   GlobalIDResolver own_ids;
 
@@ -78,8 +81,13 @@ ErrorOr<core::MutationList> Comments(SheetInputs& in) {
 ErrorOr<core::MutationList> CustomViews(SheetInputs& in) {
   return BuildAddCustomViewMutation(in.part, in.workbook, in.sheet);
 }
+// The cells' mutations are made after all others, batch by batch, over the used range of now:
+// their deltas whole would take many times the room of the cells. The filters see them now, as
+// what follows them reads what the filters learn.
 ErrorOr<core::MutationList> Cells(SheetInputs& in) {
-  return BuildSetRangeMutation(in.worksheet, in.workbook, in.sheet);
+  in.cells_used = in.sheet.worksheet_range.rect;
+  OfferCellsToFilters(in.worksheet, in.sheet, *in.cells_used);
+  return core::MutationList();
 }
 ErrorOr<core::MutationList> Validations(SheetInputs& in) { return BuildSetCellsMutation(in.sheet); }
 ErrorOr<core::MutationList> Merges(SheetInputs& in) {
@@ -104,6 +112,10 @@ ErrorOr<core::MutationList> Columns(SheetInputs& in) {
   return BuildColDimensionPropertiesMutation(in.worksheet, in.workbook, in.sheet, *in.slice);
 }
 
+// Where the cells of a whole worksheet go: the mutations before them and those after them are
+// committed apart.
+constexpr int kCellsPosition = 9;
+
 // The whole worksheet, in the order the builders run.
 constexpr Step kWholeSheet[] = {
     {2, WorkbookProperties}, {3, Metadata},     {4, Hyperlinks},     {5, IgnoredErrors},
@@ -125,9 +137,10 @@ constexpr Step kLastSlice[] = {
     {12, CustomViews},
 };
 
-// Runs `steps` and appends their mutations to `command` in the order of their positions. Fails
-// with 14025 at the first builder that fails.
-ErrorRef RunSteps(std::span<const Step> steps, SheetInputs& in, SheetImportCommand& command) {
+// Runs `steps` and appends their mutations to `command` in the order of their positions, those
+// after the cells' to `after_cells` when given. Fails with 14025 at the first builder that fails.
+ErrorRef RunSteps(std::span<const Step> steps, SheetInputs& in, SheetImportCommand& command,
+                  SheetImportCommand* after_cells = nullptr) {
   std::vector<std::pair<int, core::MutationList>> results;
   results.reserve(steps.size());
   for (const Step& step : steps) {
@@ -136,7 +149,10 @@ ErrorRef RunSteps(std::span<const Step> steps, SheetInputs& in, SheetImportComma
     results.emplace_back(step.position, std::move(*mutations));
   }
   std::ranges::stable_sort(results, {}, &std::pair<int, core::MutationList>::first);
-  for (auto& [position, mutations] : results) command.AppendMutations(mutations);
+  for (auto& [position, mutations] : results) {
+    const bool after = after_cells != nullptr && position > kCellsPosition;
+    (after ? *after_cells : command).AppendMutations(mutations);
+  }
   return {};
 }
 
@@ -212,12 +228,25 @@ ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context, const model::CT
   return MakeOKWithShared(std::move(command));
 }
 
-ErrorOr<SheetImportCommand> ToCmd(const PartContextPtr& context, model::CTWorksheet& worksheet) {
+ErrorRef ToCmds(const PartContextPtr& context, model::CTWorksheet& worksheet,
+                SliceCommitter& committer) {
   ASSIGN_OR_RETURN(const std::shared_ptr<WorkbookExtra> extra, ExtraOf(*context));
   SheetInputs in{*context, worksheet, *extra->workbook_cache, *extra->worksheet_cache};
-  auto command = std::make_shared<SheetImportCommand>();
-  RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *command));
-  return MakeOKWithShared(std::move(command));
+  auto before = std::make_shared<SheetImportCommand>();
+  auto after = std::make_shared<SheetImportCommand>();
+  RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *before, after.get()));
+  committer.Commit(std::move(before));
+  CellBatch batch{.used = in.cells_used.value_or(in.sheet.worksheet_range.rect)};
+  while (batch.next_row < worksheet.sheet_data().row_size()) {
+    ASSIGN_OR_RETURN(const core::MutationList cells,
+                     BuildSetRangeMutation(worksheet, in.workbook, in.sheet, batch));
+    if (cells.empty()) continue;
+    auto command = std::make_shared<SheetImportCommand>();
+    command->AppendMutations(cells);
+    committer.Commit(std::move(command));
+  }
+  committer.Commit(std::move(after));
+  return {};
 }
 
 ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& worksheet,

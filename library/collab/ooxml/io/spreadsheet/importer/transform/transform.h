@@ -30,10 +30,13 @@ ErrorOr<core::sheet::SheetImportCommand> ToCmd(const PartContextPtr& context,
 // defined name. The message itself is not read: its handler has put what counts into the cache.
 ErrorOr<core::sheet::SheetImportCommand> ToCmd(const PartContextPtr& context,
                                                const model::CTWorkbook& workbook);
-// The whole worksheet as one command. Completes the references of the worksheet's rows and cells.
-// Fails with 14025 when the package has no workbook extra or a builder fails.
-ErrorOr<core::sheet::SheetImportCommand> ToCmd(const PartContextPtr& context,
-                                               model::CTWorksheet& worksheet);
+// The whole worksheet as a command of what comes before its cells, one command per batch of
+// cells and a command of what comes after them, applied in this order as one command with all
+// their mutations would be; each is committed as it is made. Completes the references of the
+// worksheet's rows and cells. Fails with 14025, before committing anything, when the package has
+// no workbook extra or a builder fails.
+ErrorRef ToCmds(const PartContextPtr& context, model::CTWorksheet& worksheet,
+                SliceCommitter& committer);
 // The worksheet as a first command of its sheet-wide settings, one command per row slice and a
 // last command of its filters, tables and custom views, each committed as it is made. A
 // cancelled import stops after the slice in progress, commits the last command and fails with

@@ -1,0 +1,84 @@
+// The cells of a worksheet's rows between the reading of its sheet data and the building of its
+// mutations, as bytes. What comes after the sheet data (filters, merges, validations, views) is
+// needed before a cell can become a delta, so every cell waits until the part has been read; as
+// messages a million cells take some twelve times the room.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collab/core/sheet/grid/location.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml::importer::sheet {
+
+// What the used range's first pass reads of a row's cells, kept beside them.
+struct RowCellSummary {
+  enum class Last : uint8_t {
+    kNone,     // No cell holds content or a style.
+    kAt,       // The last such cell is at `at`.
+    kUnknown,  // The last such cell has no reference that reads.
+  };
+  // The cells with a value, a formula or an inline string.
+  int64_t content = 0;
+  Last last = Last::kNone;
+  core::sheet::Location at;
+};
+
+// The summary of `cells`, as the cells themselves would give it.
+RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CTCell>& cells);
+
+// The cells of the first rows of a worksheet's sheet data, in the order of the rows: row `i` here
+// is row `i` there, whose own cell list stays empty while its cells are kept here. Rows past
+// `size()` keep their cells themselves. Not thread-safe: a lent row uses the store's own room.
+class CellRows {
+ public:
+  // Gives `row`, whose list is empty, the room of the cells read before, for the cells that `Add`
+  // takes next.
+  void Prepare(model::CTRowSml& row);
+  // Takes `row`'s cells, leaving its list empty; they become the cells of row `size()`.
+  void Add(model::CTRowSml& row);
+  size_t size() const { return rows_.size(); }
+  const RowCellSummary& summary(size_t index) const { return rows_[index].summary; }
+
+  // Puts the cells of row `index` into `row`, whose list is empty, when they are kept here; a row
+  // past `size()` is left alone. Whatever `row`'s cells become stays with `row` until `Return`.
+  void Lend(size_t index, model::CTRowSml& row);
+  // Takes back what `Lend` put into `row`, emptying its list, and keeps the cells as they are now
+  // in place of what was lent. Does nothing for a row past `size()`.
+  void Return(size_t index, model::CTRowSml& row);
+  // The same without keeping them: the row has no cells from then on. The room of rows read back
+  // so is freed as they go.
+  void Drop(size_t index, model::CTRowSml& row);
+
+  void Clear();
+
+ private:
+  static constexpr uint32_t kNoChunk = UINT32_MAX;
+
+  struct Row {
+    uint32_t chunk = kNoChunk;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    RowCellSummary summary;
+  };
+
+  // Appends the serialised cells of `scratch_` and answers where they lie.
+  Row Store();
+  // Takes `row`'s cells into `scratch_`, leaving `row`'s list empty.
+  void TakeCells(model::CTRowSml& row);
+  // Frees the chunk of `row` once none of its rows is kept there any longer.
+  void Release(Row& row);
+
+  // Chunks of about kChunkBytes, each filled to its end before the next is begun; a row larger
+  // than that has a chunk of its own.
+  std::vector<std::string> chunks_;
+  // The rows kept in each chunk.
+  std::vector<uint32_t> live_;
+  std::vector<Row> rows_;
+  // Holds the cells being added or lent, so that their messages are made once and reused.
+  model::CTRowSml scratch_;
+};
+
+}  // namespace brevane::docs::ooxml::importer::sheet
