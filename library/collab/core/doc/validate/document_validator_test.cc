@@ -491,6 +491,24 @@ TEST(DocumentValidatorTest, ForbiddenFeaturesAreUnsupported) {
   EXPECT_EQ(fixture.Validate(ValidateMode::kEntire).result.code(), 0);
 }
 
+TEST(DocumentValidatorTest, EachFieldCheckRefusesOnlyItsOwnOperation) {
+  Fixture fixture;
+  const auto field_mark = [](DocCommand& command, int64_t key) {
+    command.AddMutation<ModifyPropertyMutation>(key, model::CTFldChar());
+  };
+  fixture.InsertMark(0, PH::kFieldBegin, field_mark);
+  fixture.InsertText(1, u"ATTACHMENT x");
+  fixture.InsertMark(13, PH::kFieldEnd, field_mark);
+  using Op = UnsupportedOperation;
+  const auto validate = [&](Op forbidden) {
+    return fixture.Validate(ValidateMode::kEntire, FixedMode::kNoFix, {forbidden}).result;
+  };
+  EXPECT_EQ(validate(Op::kInsertTesselField).code(), 0);
+  const ErrorRef refused = validate(Op::kInsertAttachmentField);
+  EXPECT_EQ(refused.code(), 16018);
+  EXPECT_NE(refused->message.find("Unsupported Attachment Field."), std::string::npos);
+}
+
 TEST(DocumentValidatorTest, ProtectionAndRevisionsAreCheckedBeforeTheWalk) {
   Fixture fixture;
   model::CTSettings settings;

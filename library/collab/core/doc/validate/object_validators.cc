@@ -216,6 +216,8 @@ void FieldValidator::ValidateProperty() {
   }
 }
 
+// Each of the three checks refuses only what its own operation names: a feature set that forbids
+// Tessel fields alone lets attachment fields through, and the other way round.
 ErrorRef FieldValidator::VerifyAttachmentField(std::u16string_view text) const {
   if (!context().IsForbidden(Op::kInsertAttachmentField)) return {};
   std::u16string pattern(1, PH::kFieldBegin);
