@@ -37,7 +37,7 @@ def group(node, delay, children, node_type="", conditions=""):
 SOUND = (
     '<p:subTnLst><p:audio><p:cMediaNode vol="80000"><p:cTn id="9" display="0"><p:stCondLst>'
     '<p:cond delay="0"/></p:stCondLst></p:cTn><p:tgtEl><p:sndTgt r:embed="rIdM1" '
-    'name="applause.wav"/></p:tgtEl></p:cMediaNode></p:audio></p:subTnLst>'
+    'name="applause.wav" builtIn="1"/></p:tgtEl></p:cMediaNode></p:audio></p:subTnLst>'
 )
 SLIDE_TARGET = "<p:tgtEl><p:sldTgt/></p:tgtEl>"
 ON_CLICK_3 = '<p:cond evt="onClick" delay="0"><p:tgtEl><p:spTgt spid="3"/></p:tgtEl></p:cond>'
@@ -251,6 +251,26 @@ class SlideFidelityTest(unittest.TestCase):
                         self.assertEqual(pptx.paragraphs(output, target), ["slide 3"])
                     else:
                         self.assertEqual(found, expected)
+
+    def test_a_sound_that_a_click_plays_keeps_its_file_and_its_mark(self):
+        for built_in in ("1", None):
+            mark = f' builtIn="{built_in}"' if built_in else ""
+            box = pptx.text_box([["ring"]]).replace(
+                'name="TextBox 2"/>', 'name="TextBox 2"><a:hlinkClick r:id="" '
+                f'action="ppaction://noaction"><a:snd r:embed="rIdM1" name="chime.wav"{mark}/>'
+                "</a:hlinkClick></p:cNvPr>")
+            source = pptx.write(self.folder / "in.pptx", [[box]], media=[("chime.wav", WAV)])
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(built_in=built_in, road=road):
+                    sound = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}snd")
+                    self.assertEqual({"1": "true"}.get(sound.get("builtIn"), sound.get("builtIn")),
+                                     {"1": "true"}.get(built_in))
+                    kind, target, _ = pptx.related(output, "ppt/slides/slide1.xml")[
+                        sound.get(f"{R}embed")]
+                    self.assertEqual(kind, "audio")
+                    with zipfile.ZipFile(output) as archive:
+                        self.assertEqual(archive.read(posixpath.normpath(
+                            posixpath.join("ppt/slides", target))), WAV)
 
     def test_sections_keep_their_order_and_empty_ones_their_place(self):
         def section(name, *slides):

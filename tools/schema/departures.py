@@ -218,6 +218,9 @@ REPLACED_PARTICLES = (
 _PARAGRAPH_IDS = Node("attributeGroup", {"ref": "w14:AG_Parids"})
 
 ADDED_ATTRIBUTES = {
+    # PowerPoint marks a sound of its own gallery so; its 2010 schema has the attribute.
+    "a:CT_EmbeddedWAVAudioFile": [
+        attribute("builtIn", "xsd:boolean", use="optional", default="false")],
     "w:CT_AbstractNum": [attribute("w15:restartNumberingAfterBreak", "xsd:boolean")],
     "w:CT_Object": [attribute("w14:anchorId", "xsd:string")],
     "w:CT_P": [_PARAGRAPH_IDS, attribute("w14:noSpellErr", "xsd:boolean")],
