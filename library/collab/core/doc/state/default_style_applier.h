@@ -12,8 +12,8 @@ namespace brevane::docs::core::style {
 class DefaultStyleApplier {
  public:
   virtual ~DefaultStyleApplier() = default;
-  // Sets the document's default style to the part of `style` for the document's kind, or to an
-  // empty one when `style` is null or lacks that part.
+  // Merges the part of `style` for the document's kind into the document's default style; a null
+  // style, or one without that part, changes nothing.
   virtual void Apply(const std::shared_ptr<Docs>& docs,
                      const std::shared_ptr<DefaultStyle>& style) const = 0;
   // Applies the built-in default style.

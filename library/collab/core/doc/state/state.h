@@ -218,7 +218,7 @@ class DocState final : public State {
   std::shared_ptr<Docs> document() const override { return document_; }
   // Gives the document its identity and announces it.
   void InitDocsMeta(const DocsMeta& meta) override;
-  // Sets the document's default style to the word part of `style`, or to an empty one.
+  // Merges the word part of `style` into the document's default style, and announces it.
   void SetDefaultStyle(std::shared_ptr<style::DefaultStyle> style) override;
 
   void MarkBeforeImport() override;
