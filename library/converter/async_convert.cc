@@ -11,6 +11,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/slide/presentation/presentation.h"
+#include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/inner_convert.h"
 #include "converter/slide/base/chunks.h"
@@ -38,6 +39,13 @@ int FillFailure(int32_t code, const std::string& message, char* out, int* out_le
 
 ImportExportConverter::ImportExportConverter(std::shared_ptr<Opts> opts)
     : ctx_(std::make_shared<DocContext>(std::move(opts))) {
+  // No chunk could be handed out in any form: the job fails before it imports anything.
+  if (ErrorRef unusable = CheckOutType(*ctx_->opts)) {
+    result_ = std::make_shared<pb::ImpExpResponse>();
+    result_->set_ret_code(unusable.code());
+    result_->set_ret_msg(unusable->message);
+    return;
+  }
   // The import context is made before the worker runs, so that it never changes under a reader.
   if (ctx_->opts->docs_type == static_cast<int32_t>(core::DocsType::kSlide) &&
       ctx_->opts->cmd_type == static_cast<int32_t>(CmdType::kImport) &&
@@ -147,7 +155,7 @@ int ImportExportConverter::GetChunks(size_t start, size_t count, char* out, int*
       written = WritePbBytesFile(*chunk->file, path);
       break;
     default:
-      written = MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
+      written = UnknownOutType(opts);
   }
   if (written && written.code() != 0) {
     return FillFailure(written.code(), AppendOptsPrint(written->message), out, out_len);
@@ -175,7 +183,7 @@ std::shared_ptr<ChunkData> ImportExportConverter::GetChunks(size_t start, size_t
     // The bytes of the SlideFileData, as the file form writes them.
     answer->chunk_data = chunk->file->SerializeAsString();
   } else {
-    return fail(pb::kUnknownOutType, Format("unknown out type: {}", out_type));
+    return fail(pb::kUnknownOutType, UnknownOutType(*ctx_->opts)->message);
   }
   answer->total = static_cast<int32_t>(chunk->total);
   if (const std::shared_ptr<pb::ImpExpResponse> job = result()) {

@@ -34,7 +34,8 @@ struct ChunkData {
 // enough ("GetTotalPage impexp ctx not init", "GetTotalPage cnt collector not set", "IsChunkReady
 // not ready"), the job's failure once it has failed, else the chunk: the slides from `start` on,
 // `count` of them (fewer at the end), with the resources that no earlier chunk carried, their
-// sources rewritten to the URL patterns. A deck without slides is one chunk, the whole model. One
+// sources rewritten to the URL patterns. A deck without slides is one chunk, the whole model. An
+// `out_type` other than 1 and 2 fails the job at once with 1052, before anything is imported. One
 // GetChunks call at a time; the destructor waits for the import to end.
 class ImportExportConverter {
  public:

@@ -127,6 +127,19 @@ TEST_F(ImportExportConverterTest, AFailedJobAnswersItsFailureAndOtherJobsAreNeve
   }
 }
 
+TEST_F(ImportExportConverterTest, AnOutTypeOfNoFormFailsBeforeTheImport) {
+  std::shared_ptr<Opts> opts = Options(3);
+  opts->out_type = 999;
+  ImportExportConverter converter(opts);
+  std::shared_ptr<ChunkData> chunk = converter.GetChunks(0, 1);
+  EXPECT_EQ(chunk->ret_code, pb::kUnknownOutType);
+  EXPECT_EQ(chunk->ret_msg, "unknown out type: 999");
+  char out[4096];
+  int length = sizeof(out);
+  EXPECT_EQ(converter.GetChunks(0, 1, out, &length), pb::kUnknownOutType);
+  EXPECT_FALSE(IsFileExist(opts->tmp_path)) << "the import ran";
+}
+
 TEST_F(ImportExportConverterTest, ADestroyedConverterWaitsForItsImport) {
   auto converter = std::make_unique<ImportExportConverter>(Options(20));
   converter.reset();

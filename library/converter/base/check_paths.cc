@@ -15,6 +15,10 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
 
 ErrorRef CheckImportOpts(const Opts& opts) {
   RETURN_IF_ERROR(CheckPaths(opts));
+  return CheckOutType(opts);
+}
+
+ErrorRef CheckOutType(const Opts& opts) {
   const auto out_type = static_cast<OutType>(opts.out_type);
   if (out_type != OutType::kJson && out_type != OutType::kBytes) return UnknownOutType(opts);
   return {};

@@ -8,9 +8,10 @@ namespace brevane::docs::converter {
 // 1053 "src_path empty", then 1054 "dst_path empty" when `need_destination`.
 ErrorRef CheckPaths(const Opts& opts, bool need_destination = true);
 
-// CheckPaths, then 1052 "unknown out type: N" when `out_type` is neither 1 nor 2: what a whole
-// import needs before it reads anything.
+// CheckPaths, then CheckOutType: what a whole import needs before it reads anything.
 ErrorRef CheckImportOpts(const Opts& opts);
+// 1052 "unknown out type: N" when `out_type` is neither 1 nor 2.
+ErrorRef CheckOutType(const Opts& opts);
 // CheckPaths, then 1081 "tmp_path empty" when the export is to find its resources `by_patterns`
 // (the files that the URL patterns name lie in `tmp_path`) and `tmp_path` is empty: what an export
 // needs before it reads its model.
