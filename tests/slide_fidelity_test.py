@@ -1,14 +1,18 @@
 """What a presentation keeps through both roads of the program: each case is a small package of
 the kind that real decks hold, sent through the model and in one step, and judged by its XML."""
 
+import base64
+import json
 import pathlib
 import posixpath
+import re
 import shutil
 import tempfile
 import unittest
 import zipfile
 
 import pptx
+import program
 
 A, P, R = (f"{{{ns}}}" for ns in (pptx.A, pptx.P, pptx.R))
 WAV = b"RIFF\x24\x00\x00\x00WAVEfmt "
@@ -358,8 +362,49 @@ class SlideFidelityTest(unittest.TestCase):
                     relations = pptx.related(output, "ppt/slides/slide1.xml")
                     self.assertIsNone(picture.find(f".//{A}{element}"))
                     self.assertIsNone(picture.find(f".//{{{P14}}}media"))
+                    # Its click played the medium, which is gone.
+                    self.assertIsNone(picture.find(f".//{A}hlinkClick"))
                     blip = picture.find(f".//{A}blip")
                     self.assertEqual(relations[blip.get(f"{R}embed")][0], "image")
+
+    def test_a_model_whose_medium_has_no_file_exports_its_poster(self):
+        # A model saved by an older import names an outside medium by its address, which no file
+        # of the package holds: the element that requires the relationship is left out, and so is
+        # the click that played it.
+        slide = pptx.Slide([VIDEO], relationships=[
+            ("rIdV1", "video", "../media/media1.mp4"),
+            ("rIdV2", "http://schemas.microsoft.com/office/2007/relationships/media",
+             "../media/media1.mp4")])
+        source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)], parts=[
+            ("ppt/media/media1.mp4", b"\0\0\0\x18ftypmp42", "video/mp4")])
+        resources = {name: self.folder / "res"
+                     for name in ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
+        model = self.folder / "model.json"
+        answer = program.respond({"doc_type": 4, "cmd_type": program.IMPORT,
+                                  "out_type": program.JSON, "src_path": source,
+                                  "dst_path": model, **resources})
+        self.assertEqual(answer["retCode"], 0, answer)
+        stored = json.loads(model.read_text())
+        for page, data in stored["pages"].items():
+            content = base64.b64decode(data)
+            # The address takes the place of the resource id, at the same length.
+            content = re.sub(rb"pptx:/ppt/media/media1\.mp4/\w{6}",
+                             lambda found: b"file:///C:/" + b"x" * (len(found[0]) - 15) + b".mp4",
+                             content)
+            stored["pages"][page] = base64.b64encode(content).decode()
+        model.write_text(json.dumps(stored))
+        output = self.folder / "out.pptx"
+        answer = program.respond({"doc_type": 4, "cmd_type": program.EXPORT, "src_path": model,
+                                  "dst_path": output, **resources})
+        self.assertEqual(answer["retCode"], 0, answer)
+        picture = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}pic")
+        relations = pptx.related(output, "ppt/slides/slide1.xml")
+        for element in (f"{A}videoFile", f"{{{P14}}}media", f"{A}hlinkClick"):
+            self.assertIsNone(picture.find(f".//{element}"), element)
+        for element in picture.iter():
+            for name, value in element.attrib.items():
+                if name.startswith(R):
+                    self.assertIn(value, relations, element.tag)
 
     def test_a_picture_that_several_parts_show_is_stored_once(self):
         source = pptx.write(self.folder / "in.pptx", [[pptx.picture("rIdM1")]] * 2,

@@ -1,6 +1,9 @@
 // Presentation media, the fallbacks of graphic frames and OLE objects, backgrounds and inks.
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "bedrock/logging/log.h"
 #include "collab/core/base/uniqueid/unique_id.h"
@@ -12,6 +15,7 @@
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/slides.h"
 #include "collab/ooxml/observe/support.h"
+#include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/slide.pb.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
@@ -107,6 +111,73 @@ bool ImportMedia(const std::shared_ptr<ImportContext>& context, bool&, TreeNodeP
   return false;
 }
 
+// A click or hover that plays the shape's medium, which a picture without one does not have.
+constexpr std::string_view kMediaAction = "ppaction://media";
+
+// Whether `link` does nothing but play the shape's medium; one that also plays a sound loses only
+// that action.
+bool OnlyPlaysMedium(model::CTHyperlinkDmlA& link) {
+  if (!link.action().value().starts_with(kMediaAction)) return false;
+  if (!link.has_snd()) return true;
+  link.clear_action();
+  return false;
+}
+
+void LeaveOutMediaActions(model::CTPictureNonVisualPml& picture) {
+  if (picture.nv_pr().has_eg_media() || !picture.has_c_nv_pr()) return;
+  model::CTNonVisualDrawingProps& props = *picture.mutable_c_nv_pr();
+  if (props.has_hlink_click() && OnlyPlaysMedium(*props.mutable_hlink_click())) {
+    props.clear_hlink_click();
+  }
+  if (props.has_hlink_hover() && OnlyPlaysMedium(*props.mutable_hlink_hover())) {
+    props.clear_hlink_hover();
+  }
+}
+
+bool ImportPicture(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&,
+                   model::CTPictureNonVisualPml& picture) {
+  LeaveOutMediaActions(picture);
+  return false;
+}
+
+// The reference of a medium to its file and the kind of relationship that carries it; a null
+// reference for a medium without a file, such as a track of an audio CD.
+std::pair<const google::protobuf::StringValue*, std::string_view> MediumFile(
+    const model::EGMedia& media) {
+  if (media.has_audio_file()) return {&media.audio_file().link(), reltype::kAudio};
+  if (media.has_video_file()) return {&media.video_file().link(), reltype::kVideo};
+  if (media.has_quick_time_file()) return {&media.quick_time_file().link(), reltype::kVideo};
+  if (media.has_wav_audio_file()) return {&media.wav_audio_file().embed(), reltype::kAudio};
+  return {nullptr, {}};
+}
+
+// A medium whose file the package cannot hold, such as one that a model saved by an older import
+// names by its address outside the package, is left out with its extension and its actions: its
+// element requires the relationship.
+bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
+                   model::CTPictureNonVisualPml& picture, TreeNodePtr&) {
+  if (!HasExportTarget(*context)) return false;
+  const auto [reference, type] = MediumFile(picture.nv_pr().eg_media());
+  const auto& part = context->part_context;
+  const std::string file = reference ? GetLocalResourceId(part, reference->value()) : "";
+  if (reference && (file.empty() || !part->HasPartInfo(type, file) ||
+                    !part->package_context()->FindAssetFile(file))) {
+    kLog.W("a medium on {} has no file in the package and is left out", part->part()->location);
+    model::CTApplicationNonVisualDrawingProps& application = *picture.mutable_nv_pr();
+    application.clear_eg_media();
+    auto& extensions =
+        *application.mutable_ext_lst()->mutable_eg_extension_list_pml()->mutable_ext();
+    extensions.erase(std::remove_if(extensions.begin(), extensions.end(),
+                                    [](const model::CTExtensionPml& extension) {
+                                      return !extension.media().empty();
+                                    }),
+                     extensions.end());
+    if (extensions.empty()) application.clear_ext_lst();
+  }
+  LeaveOutMediaActions(picture);
+  return false;
+}
+
 bool ExportSlideData(const std::shared_ptr<ExportContext>&, bool&, model::CTCommonSlideData& data,
                      TreeNodePtr&) {
   if (data.has_bg() && !data.bg().has_bg_pr() && !data.bg().has_bg_ref()) data.clear_bg();
@@ -178,6 +249,9 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTGraphicalObjectFramePml",
      .import_after = rio::MakeObserveImportFunc<ImportGraphicFrame>()},
     {.type = "CTOleObjectPml", .import_after = rio::MakeObserveImportFunc<ImportOleObject>()},
+    {.type = "CTPictureNonVisualPml",
+     .import_after = rio::MakeObserveImportFunc<ImportPicture>(),
+     .export_before = rio::MakeObserveExportFunc<ExportPicture>()},
     {.type = "CTPicturePml",
      .export_after =
          rio::MakeObserveExportFunc<ExportAlternative<model::CTPicturePml, PictureDrawingProps>>()},
