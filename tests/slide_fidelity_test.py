@@ -161,6 +161,36 @@ DIAGRAM_DRAWING = (
 )
 
 
+A14 = "http://schemas.microsoft.com/office/drawing/2010/main"
+M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+
+
+def equation_shape(x, body, fill, text):
+    return (
+        f'<p:sp><p:nvSpPr><p:cNvPr id="9" name="TextBox 8"/><p:cNvSpPr txBox="1"/><p:nvPr/>'
+        f'</p:nvSpPr><p:spPr><a:xfrm><a:off x="{x}" y="1966008"/><a:ext cx="2583656" '
+        f'cy="619337"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>{fill}</p:spPr>'
+        f"<p:txBody>{body}<a:lstStyle/><a:p>{text}</a:p></p:txBody></p:sp>"
+    )
+
+
+# An equation as PowerPoint writes it: the box that holds the math fits it, without insets or
+# wrapping; the shape that stands for it in older readers shows a picture of the math and no text
+# settings of its own. Here the stand-in also lies elsewhere.
+EQUATION = (
+    f'<mc:AlternateContent xmlns:mc="{MC}" xmlns:a14="{A14}"><mc:Choice Requires="a14">'
+    + equation_shape(
+        4254599, '<a:bodyPr wrap="none" lIns="0" tIns="0" rIns="0" bIns="0" rtlCol="0">'
+        "<a:spAutoFit/></a:bodyPr>", "<a:noFill/>",
+        f'<a14:m><m:oMathPara xmlns:m="{M}"><m:oMath><m:r><m:t>x+1</m:t></m:r></m:oMath>'
+        '</m:oMathPara></a14:m><a:endParaRPr lang="en-US" sz="3600"/>')
+    + '</mc:Choice><mc:Fallback xmlns="">'
+    + equation_shape(
+        1000000, "<a:bodyPr/>", '<a:blipFill><a:blip r:embed="rIdM1"/><a:stretch><a:fillRect/>'
+        "</a:stretch></a:blipFill>", '<a:r><a:rPr lang="en-US"><a:noFill/></a:rPr><a:t> </a:t></a:r>')
+    + "</mc:Fallback></mc:AlternateContent>"
+)
+
 def tree(element):
     """An element's tag, attributes and children, without time node ids and relationship ids, and
     with booleans in one form."""
@@ -477,6 +507,29 @@ class SlideFidelityTest(unittest.TestCase):
                     f"{A}off")]
                 self.assertIn("4000000", offsets)
 
+
+    def test_an_equation_keeps_the_text_settings_and_place_of_the_box_that_holds_it(self):
+        source = pptx.write(self.folder / "in.pptx", [[EQUATION]], media=[("a.png", PNG)])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                alternate = pptx.part(output, "ppt/slides/slide1.xml").find(
+                    f".//{{{MC}}}AlternateContent")
+                box = alternate.find(f"{{{MC}}}Choice/{P}sp")
+                body = box.find(f"{P}txBody/{A}bodyPr")
+                self.assertEqual(
+                    {k: v for k, v in body.attrib.items() if k != "rtlCol"},
+                    {"wrap": "none", "lIns": "0", "tIns": "0", "rIns": "0", "bIns": "0"})
+                self.assertIsNotNone(body.find(f"{A}spAutoFit"))
+                self.assertIsNotNone(box.find(f".//{{{A14}}}m/{{{M}}}oMathPara"))
+                stand_in = alternate.find(f"{{{MC}}}Fallback/{P}sp")
+                self.assertEqual(stand_in.find(f"{P}txBody/{A}bodyPr").attrib, {})
+                self.assertIsNone(stand_in.find(f"{P}txBody/{A}bodyPr/{A}spAutoFit"))
+                blip = stand_in.find(f"{P}spPr/{A}blipFill/{A}blip")
+                relations = pptx.related(output, "ppt/slides/slide1.xml")
+                self.assertEqual(relations[blip.get(f"{R}embed")][0], "image")
+                for shape in (box, stand_in):
+                    self.assertEqual(shape.find(f"{P}spPr/{A}xfrm/{A}off").attrib,
+                                     {"x": "4254599", "y": "1966008"})
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/presentation/importer/shapes.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -133,6 +134,38 @@ std::string AddGroupShapeHandler(Walk& walk, const TreeNodePtr& element) {
   return AddGroupShape(walk, element, /*root=*/false);
 }
 
+// Reads the child of `parent` at the end of `path` into `message`; false where there is none.
+template <typename Message>
+bool ReadDescendant(const TreeNode& parent,
+                    std::initializer_list<std::pair<NamespaceId, std::string_view>> path,
+                    Message& message, const std::shared_ptr<ImportContext>& context) {
+  const TreeNodePtr* child = nullptr;
+  for (const TreeNode* node = &parent; const auto& [ns, name] : path) {
+    child = node ? FindChild(*node, ns, name) : nullptr;
+    node = child ? child->get() : nullptr;
+  }
+  return child && *child && rio::Import(*child, message, context);
+}
+
+// The box that holds an equation's math decides where the equation lies and how its text sits:
+// the shape that stands for it, a picture of the math, is sized to the box and has no text
+// settings of its own.
+void TakeEquationBox(const TreeNode& box, const std::shared_ptr<ImportContext>& context,
+                     model::CTShapePml& shape) {
+  model::CTTransform2D xfrm;
+  if (ReadDescendant(box, {{kPresentationNs, "spPr"}, {kDrawingNs, "xfrm"}}, xfrm, context)) {
+    *shape.mutable_sp_pr()->mutable_xfrm() = std::move(xfrm);
+  }
+  model::CTTextBodyProperties body;
+  if (ReadDescendant(box, {{kPresentationNs, "txBody"}, {kDrawingNs, "bodyPr"}}, body, context)) {
+    *shape.mutable_tx_body()->mutable_body_pr() = std::move(body);
+  }
+  model::CTTextListStyle list;
+  if (ReadDescendant(box, {{kPresentationNs, "txBody"}, {kDrawingNs, "lstStyle"}}, list, context)) {
+    *shape.mutable_tx_body()->mutable_lst_style() = std::move(list);
+  }
+}
+
 std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   model::CTShapePml shape;
   const TreeNodePtr* fallback = nullptr;
@@ -141,19 +174,17 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   }
   // An equation keeps the shape that stands for it, text and all, beside its math.
   (void)rio::Import(fallback ? *fallback : element, shape, walk.import_context);
+  if (fallback) TakeEquationBox(*element, walk.import_context, shape);
   PackMutationResult result = PackShapeToMutations(*walk.context, walk.page_id, shape, walk.used);
   if (fallback) {
     result.add_shape.set_shape_type(pb::SHAPE_TYPE_EQUATION);
     model::CTOMathPara math;
-    const TreeNode* node = element.get();
-    for (auto [ns, name] : {std::pair{kPresentationNs, "txBody"},
-                            {kDrawingNs, "p"},
-                            {NamespaceIdOfPrefix("a14"), "m"},
-                            {NamespaceIdOfPrefix("m"), "oMathPara"}}) {
-      const TreeNodePtr* child = node ? FindChild(*node, ns, name) : nullptr;
-      node = child ? child->get() : nullptr;
-    }
-    if (node) (void)rio::Import(std::make_shared<TreeNode>(*node), math, walk.import_context);
+    (void)ReadDescendant(*element,
+                         {{kPresentationNs, "txBody"},
+                          {kDrawingNs, "p"},
+                          {NamespaceIdOfPrefix("a14"), "m"},
+                          {NamespaceIdOfPrefix("m"), "oMathPara"}},
+                         math, walk.import_context);
     *result.set_properties.mutable_shape_delta()->mutable_equation()->mutable_math_data() =
         std::move(math);
   }

@@ -64,10 +64,13 @@ void PackEquationToGroupShape(const core::slide::Equation& equation, model::CTGr
       context.part_context == nullptr || context.export_context == nullptr) {
     return;
   }
-  const model::CTShapePml& shape =
-      parent.eg_group_shape_pml(parent.eg_group_shape_pml_size() - 1).sp();
+  model::CTShapePml& shape =
+      *parent.mutable_eg_group_shape_pml(parent.eg_group_shape_pml_size() - 1)->mutable_sp();
   TreeNodePtr choice = MathChoice(shape, *equation.math_data(), context.export_context);
   if (choice == nullptr) return;
+  // The text settings are the box's, which holds the math. The shape that stands for it shows a
+  // picture of the math in the box's place and size: fitting its own text would change both.
+  if (shape.tx_body().has_body_pr()) shape.mutable_tx_body()->mutable_body_pr()->Clear();
   PackageSlideExtra(*context.part_context->package_context())
       .CacheInk(context.part_context->part()->location, equation.id(), std::move(choice));
 }
