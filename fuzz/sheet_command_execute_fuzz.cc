@@ -13,7 +13,7 @@
 
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/command/rebuild/rebuild_document.h"
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace sheet = brevane::docs::core::sheet;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bedrock/text/format.h"
-#include "collab/core/slide/command/serialize/serializers.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 
 namespace brevane::docs::api::slide::collab {
 namespace {

@@ -9,7 +9,7 @@
 #include "bedrock/lexconv/utf.h"
 #include "collab/api/sheet/fetch/file_data_cells.h"
 #include "collab/api/sheet/fetch/file_data_options.h"
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "converter/base/timer_watcher.h"
 
 namespace brevane::docs::converter::sheet {

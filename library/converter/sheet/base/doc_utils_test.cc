@@ -10,7 +10,7 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 #include "collab/api/sheet/fetch/file_data_options.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"

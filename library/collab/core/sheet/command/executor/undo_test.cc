@@ -14,7 +14,7 @@
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/command/executor/testing/random_commands.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/workbook/workbook.h"
 

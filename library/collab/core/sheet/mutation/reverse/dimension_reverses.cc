@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"

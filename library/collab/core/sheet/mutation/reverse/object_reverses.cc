@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/object/drawing_mutations.h"
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/mutation/layout/view_mutations.h"
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
-#include "collab/core/slide/command/serialize/serializers.h"
 #include "collab/core/slide/command/slide_command.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 #include "collab/core/slide/mutation/mutation_kinds.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 #include "collab/core/slide/timing/timing_utils.h"

@@ -1,4 +1,4 @@
-#include "collab/core/sheet/command/serialize/workbook_serializer.h"
+#include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 
 #include <gtest/gtest.h>
 

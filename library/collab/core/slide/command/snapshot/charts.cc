@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "collab/core/slide/command/serialize/serializers.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 
 namespace brevane::docs::core::slide {
 namespace {

@@ -18,7 +18,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/container/heap_optional.h"
 #include "collab/core/slide/command/executor/presentation_command_executor.h"
-#include "collab/core/slide/command/serialize/serializers.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 #include "collab/core/slide/command/testing/deck.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 #include "collab/core/slide/timing/timing_utils.h"

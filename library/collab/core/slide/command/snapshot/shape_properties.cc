@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "collab/core/slide/command/serialize/serializers.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 
 namespace brevane::docs::core::slide {
 namespace {

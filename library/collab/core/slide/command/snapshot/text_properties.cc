@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
-#include "collab/core/slide/command/serialize/serializers.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 
 namespace brevane::docs::core::slide {
 namespace {

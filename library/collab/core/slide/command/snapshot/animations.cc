@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "collab/core/slide/command/serialize/serializers.h"
+#include "collab/core/slide/command/snapshot/serializers.h"
 #include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::core::slide {
