@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 
 namespace brevane::docs::ooxml::importer::doc {

@@ -11,7 +11,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/docs/docs_meta.h"
 #include "collab/ooxml/io/presentation/importer/collectors.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/observe/observers.h"
 #include "converter/base/command_table.h"
 #include "converter/base/convert.h"

@@ -8,7 +8,7 @@
 #include "collab/core/base/resource/resource_meta.h"
 #include "collab/core/common/resource/resource.h"
 #include "collab/core/common/resource/resource_manager.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "converter/impexp/package_commands.h"
 #include "converter/word/base/references.h"
 #include "converter/word/base/revision.h"

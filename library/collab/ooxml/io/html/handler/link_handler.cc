@@ -12,7 +12,7 @@
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/link_target.h"
 #include "collab/ooxml/io/html/manager/part_managers.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/field/field_handlers.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {

@@ -14,7 +14,7 @@
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/document/link_target.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/handler/field/field_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/field/field_handlers.h"
 
 namespace brevane::docs::ooxml::importer::html {
 namespace {

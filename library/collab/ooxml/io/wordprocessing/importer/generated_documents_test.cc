@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bedrock/lexconv/utf.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 
 namespace brevane::docs::ooxml::importer::doc {

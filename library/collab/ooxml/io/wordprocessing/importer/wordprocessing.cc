@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/walker/xml_tree_walker.h"

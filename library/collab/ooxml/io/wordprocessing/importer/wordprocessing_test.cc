@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/import_feature.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 #include "collab/ooxml/package/relationship_types.h"
 

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
+#include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/scope.h"
-#include "collab/ooxml/io/wordprocessing/importer/doc/element/base/word_base_handler.h"
 
 namespace brevane::docs::ooxml::importer::doc::testing {
 

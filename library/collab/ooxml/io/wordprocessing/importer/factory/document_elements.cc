@@ -1,0 +1,329 @@
+// The element tables of the word importer. Adding an element is adding a row.
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/body/paragraph_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/drawing/drawing_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/field/field_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/generic/comm_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/generic/record_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/generic/record_specs.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/math/math_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/numbering/numbering_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/sdt/sdt_handlers.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/settings/settings_elements.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/sub_story_handler.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/table/table_handlers.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+using namespace element::handler;  // NOLINT: the handler classes
+using core::PlaceHolder;
+
+constexpr std::string_view kW = xmlns::kW;
+constexpr std::string_view kM = xmlns::kM;
+constexpr std::string_view kA = xmlns::kA;
+constexpr std::string_view kWp = xmlns::kWP;
+constexpr std::string_view kV = xmlns::kV;
+
+// ---- Kinds of rows ----
+
+// The same, for an element that stands in the text as one mark.
+template <typename T, char16_t kMark, ImportFeature kFeature = ImportFeature::kBasic>
+class MappedMark final : public CommHandler<T> {
+ public:
+  explicit MappedMark(const HandlerArgs& args) : CommHandler<T>(args, kFeature) {}
+
+ protected:
+  void BeforeLeaveScope() override { this->WriteMark(kMark); }
+};
+
+constexpr ElementRow Revision(ElementRow row) {
+  row.needs_revisions = true;
+  return row;
+}
+
+// ---- Specs of the table-driven rows ----
+
+constexpr MarkSpec kTab{.character = u'\t', .after_scope = true};
+constexpr MarkSpec kCr{.character = PlaceHolder::kLineBreak, .own_run = true};
+constexpr MarkSpec kNoBreakHyphen{.character = u'\u2011'};
+constexpr MarkSpec kSoftHyphen{.character = u'\u00AD'};
+constexpr MarkSpec kSeparator{.character = PlaceHolder::kRunContentProperty,
+                              .own_run = true,
+                              .placeholder_type = model::STRunPlaceholderType_separator};
+constexpr MarkSpec kContinuationSeparator{
+    .character = PlaceHolder::kRunContentProperty,
+    .own_run = true,
+    .placeholder_type = model::STRunPlaceholderType_continuationSeparator};
+constexpr MarkSpec kFootnoteRef{.character = PlaceHolder::kRunContentProperty,
+                                .own_run = true,
+                                .placeholder_type = model::STRunPlaceholderType_footnoteRef};
+constexpr MarkSpec kEndnoteRef{.character = PlaceHolder::kRunContentProperty,
+                               .own_run = true,
+                               .placeholder_type = model::STRunPlaceholderType_endnoteRef};
+
+// A tracked change around runs, wherever the runs stand: under a paragraph, a hyperlink, a
+// content control or a smart tag. Its message goes out under a token of its own, and covers what
+// its content wrote.
+constexpr AttributeRule kRunTrackChangeAttributes[] = {
+    {attr::kAuthor, "author"},
+    {attr::kDate, "date", Conversion::kTimestamp},
+    {attr::kId, "id"},
+};
+#define BREVANE_RUN_TRACK_CHANGE(kind)                    \
+  const RecordSpec k##kind##RunTrackChange{               \
+      .prototype = &PrototypeOf<model::CTRunTrackChange>, \
+      .attributes = kRunTrackChangeAttributes,            \
+      .submit_as = #kind "_run_track_change_token",       \
+      .feature = ImportFeature::kRevision,                \
+  };
+BREVANE_RUN_TRACK_CHANGE(ins)
+BREVANE_RUN_TRACK_CHANGE(del)
+BREVANE_RUN_TRACK_CHANGE(moveFrom)
+BREVANE_RUN_TRACK_CHANGE(moveTo)
+#undef BREVANE_RUN_TRACK_CHANGE
+
+// ---- The elements that carry one value ----
+
+constexpr std::string_view kOnOffElements[] = {
+    // Sections.
+    "formProt",
+    "rtlGutter",
+    "titlePg",
+    "noEndnote",
+    // Tables, rows and cells.
+    "noWrap",
+    "tcFitText",
+    "hideMark",
+    "cantSplit",
+    "tblHeader",
+    "hidden",
+    "bidiVisual",
+    // Fonts and numbering.
+    "notTrueType",
+    "isLgl",
+    // The settings and their compatibility options follow from SettingsOnOffElements().
+    // Content controls and form fields.
+    "temporary",
+    "showingPlcHdr",
+    "docPartUnique",
+    "enabled",
+    "calcOnExit",
+};
+
+constexpr std::string_view kStringElements[] = {
+    "pStyle",
+    "tblStyle",
+    "header",
+    "tblCaption",
+    "tblDescription",
+    "name",
+    "altName",
+    "styleLink",
+    "numStyleLink",
+    "clickAndTypeStyle",
+    "defaultTableStyle",
+    "attachedSchema",
+    "decimalSymbol",
+    "listSeparator",
+    "alias",
+    "tag",
+    "dateFormat",
+    "docPartGallery",
+    "docPartCategory",
+};
+
+constexpr std::string_view kDecimalNumberElements[] = {
+    "gridSpan",
+    "divId",
+    "gridBefore",
+    "gridAfter",
+    "tblStyleRowBandSize",
+    "tblStyleColBandSize",
+    "start",
+    "lvlRestart",
+    "startOverride",
+    "consecutiveHyphenLimit",
+    "bookFoldPrintingSheets",
+    "displayHorizontalDrawingGridEvery",
+    "displayVerticalDrawingGridEvery",
+    "numStart",
+    "label",
+};
+
+constexpr std::string_view kIdStringElements[] = {"numIdMacAtCleanup", "lvlPicBulletId",
+                                                  "abstractNumId"};
+constexpr std::string_view kMergeElements[] = {"vMerge", "hMerge"};
+constexpr std::string_view kLanguageElements[] = {"themeFontLang", "lid"};
+constexpr std::string_view kUnsignedDecimalNumberElements[] = {"tabIndex"};
+
+void AddRecords(std::vector<ElementRow>& rows, std::span<const std::string_view> names,
+                const RecordSpec& spec) {
+  for (const std::string_view name : names) rows.push_back(RecordRow(kW, name, spec));
+}
+
+// ---- The document table ----
+
+const ElementRow kDocumentRows[] = {
+    // Body, paragraphs, runs and what stands in a run for one character.
+    Row<CTBodyHandler>(kW, "body"),
+    Row<PHandler>(kW, "p"),
+    MappedRow<model::CTPPr>(kW, "pPr"),
+    Row<RHandler>(kW, "r"),
+    MappedRow<model::CTRPrWml>(kW, "rPr"),
+    Row<THandler>(kW, "t"),
+    Revision(Row<THandler>(kW, "delText")),
+    Row<CTBrHandler>(kW, "br"),
+    Row<MarkHandler>(kW, "cr", &kCr),
+    Row<MarkHandler>(kW, "tab", &kTab),
+    Row<CTPTabHandler>(kW, "ptab"),
+    Row<CTSymHandler>(kW, "sym"),
+    Row<MarkHandler>(kW, "noBreakHyphen", &kNoBreakHyphen),
+    Row<MarkHandler>(kW, "softHyphen", &kSoftHyphen),
+    Row<MarkHandler>(kW, "separator", &kSeparator),
+    Row<MarkHandler>(kW, "continuationSeparator", &kContinuationSeparator),
+    Row<MarkHandler>(kW, "footnoteRef", &kFootnoteRef),
+    Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),
+    Row<MappedMark<model::CTObject, PlaceHolder::kEmbeddedObjectAnchor, ImportFeature::kObject>>(
+        kW, "object"),
+    MappedRow<model::CTBackgroundWml>(kW, "background"),
+
+    // Sections.
+    Row<CTSectPrHandler>(kW, "sectPr"),
+    MappedRow<model::CTPageBorders>(kW, "pgBorders"),
+
+    // Notes and bookmarks.
+    Row<FootnoteHandler>(kW, "footnote"),
+    Row<EndnoteHandler>(kW, "endnote"),
+    Row<HeaderHandler>(kW, "hdr"),
+    Row<FooterHandler>(kW, "ftr"),
+    Row<CTCommentHandler>(kW, "comment"),
+    Row<CTTxbxContentHandler>(kW, "txbxContent"),
+    Row<CTCommentRefHandler>(kW, "commentReference"),
+    Row<CTFtnEdnRefHandler>(kW, "footnoteReference"),
+    Row<CTFtnEdnRefHandler>(kW, "endnoteReference"),
+    MappedRow<model::CTBookmark>(kW, "bookmarkStart"),
+    Row<CTMarkupRangeHandler>(kW, "bookmarkEnd"),
+    Row<CTMarkupRangeHandler>(kW, "commentRangeStart"),
+    Row<CTMarkupRangeHandler>(kW, "commentRangeEnd"),
+
+    // Tables.
+    MappedRow<model::CTTblGrid>(kW, "tblGrid"),
+
+    // Content controls, styles and settings.
+    MappedRow<model::CTSdtPr>(kW, "sdtPr"),
+    MappedRow<model::CTStyles>(kW, "styles"),
+    MappedRow<model::CTSettings>(kW, "settings"),
+
+    // Revisions.
+    Revision(RecordRow(kW, "ins", kinsRunTrackChange)),
+    Revision(RecordRow(kW, "del", kdelRunTrackChange)),
+    Revision(RecordRow(kW, "moveFrom", kmoveFromRunTrackChange)),
+    Revision(RecordRow(kW, "moveTo", kmoveToRunTrackChange)),
+    Revision(MappedRow<model::CTSectPrChange>(kW, "sectPrChange")),
+    Revision(MappedRow<model::CTTcPrChange>(kW, "tcPrChange")),
+    Revision(MappedRow<model::CTTblPrChange>(kW, "tblPrChange")),
+    Revision(MappedRow<model::CTTrPrChange>(kW, "trPrChange")),
+    Revision(MappedRow<model::CTTblPrExChange>(kW, "tblPrExChange")),
+    Revision(MappedRow<model::CTMoveBookmark>(kW, "moveFromRangeStart")),
+    Revision(MappedRow<model::CTMarkupRange>(kW, "moveFromRangeEnd")),
+    Revision(MappedRow<model::CTMoveBookmark>(kW, "moveToRangeStart")),
+    Revision(MappedRow<model::CTMarkupRange>(kW, "moveToRangeEnd")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlDelRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlDelRangeStart")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlInsRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlInsRangeStart")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlMoveFromRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlMoveFromRangeStart")),
+    Revision(MappedRow<model::CTMarkup>(kW, "customXmlMoveToRangeEnd")),
+    Revision(MappedRow<model::CTTrackChange>(kW, "customXmlMoveToRangeStart")),
+
+    // Office Math.
+    MappedRow<model::CTOMathParaPr>(kM, "oMathParaPr"),
+    MappedRow<model::CTMathPr>(kM, "mathPr"),
+    MappedRow<model::CTOMathArgPr>(kM, "argPr"),
+    MappedRow<model::CTCtrlPr>(kM, "ctrlPr"),
+
+    // VML.
+    MappedRow<model::CTShapetype>(kV, "shapetype"),
+    MappedRow<model::CTShapeVmlM>(kV, "shape"),
+
+// DrawingML inside drawings, and the roots of theme and table style parts, under both the main
+// and the word drawing namespace.
+#define BREVANE_DRAWING_ROWS(ns)                                                                \
+  MappedRow<model::CTVideoFile>(ns, "videoFile"),                                               \
+      MappedRow<model::CTGraphicalObject>(ns, "graphic"), MappedRow<model::CTBlip>(ns, "blip"), \
+      MappedRow<model::CTOfficeStyleSheet>(ns, "theme"),                                        \
+      MappedRow<model::CTBaseStylesOverride>(ns, "themeOverride"),                              \
+      MappedRow<model::CTEmptyElement>(ns, "themeManager"),                                     \
+      MappedRow<model::CTTableDmlA>(ns, "tbl"),                                                 \
+      MappedRow<model::CTTableStyleList>(ns, "tblStyleLst")
+    BREVANE_DRAWING_ROWS(kA),
+    BREVANE_DRAWING_ROWS(kWp),
+#undef BREVANE_DRAWING_ROWS
+};
+
+// ---- The section table: the section properties read ahead of the body ----
+
+const ElementRow kSectionRows[] = {
+    Row<CTSkeletonSectPrHandler>(kW, "sectPr"),
+    MappedRow<model::CTPageBorders>(kW, "pgBorders"),
+    Row<MarkHandler>(kW, "footnoteRef", &kFootnoteRef),
+    Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),
+    Row<FootnoteHandler>(kW, "footnote"),
+    Row<EndnoteHandler>(kW, "endnote"),
+    Row<CTFtnEdnRefHandler>(kW, "footnoteReference"),
+    Row<CTFtnEdnRefHandler>(kW, "endnoteReference"),
+};
+
+}  // namespace
+
+std::span<const ElementRow> DocumentRows() {
+  static const std::vector<ElementRow> kRows = [] {
+    std::vector<ElementRow> rows(std::begin(kDocumentRows), std::end(kDocumentRows));
+    rows.insert(rows.end(), MathRows().begin(), MathRows().end());
+    rows.insert(rows.end(), DrawingRows().begin(), DrawingRows().end());
+    rows.insert(rows.end(), NumberingRows().begin(), NumberingRows().end());
+    rows.insert(rows.end(), TableRows().begin(), TableRows().end());
+    rows.insert(rows.end(), FieldRows().begin(), FieldRows().end());
+    rows.insert(rows.end(), SdtRows().begin(), SdtRows().end());
+    AddRecords(rows, kOnOffElements, kOnOffRecord);
+    AddRecords(rows, SettingsOnOffElements(), kOnOffRecord);
+    AddRecords(rows, kStringElements, kStringRecord);
+    AddRecords(rows, kDecimalNumberElements, kDecimalNumberRecord);
+    AddRecords(rows, kIdStringElements, kIdStringRecord);
+    AddRecords(rows, kMergeElements, kMergeRecord);
+    AddRecords(rows, kLanguageElements, kLanguageRecord);
+    AddRecords(rows, kUnsignedDecimalNumberElements, kUnsignedDecimalNumberRecord);
+    return rows;
+  }();
+  return kRows;
+}
+
+const ElementTable& DocumentElements() {
+  static const std::vector<ChildRow> kChildRows = [] {
+    std::vector<ChildRow> rows(TableChildRows().begin(), TableChildRows().end());
+    rows.insert(rows.end(), SdtChildRows().begin(), SdtChildRows().end());
+    return rows;
+  }();
+  static const ElementTable kTable(DocumentRows(), kChildRows);
+  return kTable;
+}
+
+const ElementTable& SectionElements() {
+  static const ElementTable kTable(kSectionRows, {});
+  return kTable;
+}
+
+const ElementTable& SettingsElements() {
+  static const ElementTable kTable(SettingsRows(), {});
+  return kTable;
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc

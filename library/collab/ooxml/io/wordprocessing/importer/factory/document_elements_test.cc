@@ -1,0 +1,95 @@
+// Whatever elements a file puts under each other, and whatever their attributes say, the import
+// goes through and keeps the text.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
+#include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+using testing::DocumentXml;
+using testing::MainText;
+
+class DocumentElementsTest : public ::testing::Test, public testing::WordImportTest {
+ protected:
+  static void SetUpTestSuite() {
+    for (const ImportFeature feature :
+         {ImportFeature::kObject, ImportFeature::kRevision, ImportFeature::kMath}) {
+      ImportFeatureManager::Instance().Insert(feature);
+    }
+  }
+};
+
+// Declares every namespace of the rows under the prefix that we write it with.
+std::string Declarations() {
+  std::string text;
+  for (const KnownNamespace& known : kKnownNamespaces) {
+    if (known.prefix != "w" && known.prefix != "xml") {
+      text += fmt::format(" xmlns:{}=\"{}\"", known.prefix, known.uri);
+    }
+  }
+  return text;
+}
+
+std::string Tag(const ElementRow& row) {
+  const NamespaceId id = GlobalNsFull2Index(row.ns);
+  return fmt::format("{}:{}", kKnownNamespaces[id].prefix, row.name);
+}
+
+constexpr std::string_view kBadAttributes =
+    R"( w:val="&#x1F600;zz" w:id="-" w:type="9999999999" w:char="FFFFFFFFF" w:font="" )"
+    R"(w:clear="all all" w:date="2021-13-45T99:99:99Z" r:id="rId404" w:w="x")";
+
+TEST_F(DocumentElementsTest, AnyElementMayStandUnderAnyOther) {
+  std::string body = "<w:p><w:r><w:t>start</w:t></w:r></w:p>";
+  for (const ElementRow& parent : DocumentRows()) {
+    body += fmt::format("<{}{}>", Tag(parent), kBadAttributes);
+    for (const ElementRow& child : DocumentRows()) {
+      body += fmt::format("<{0}{1}><w:r><w:t>x</w:t></w:r></{0}>", Tag(child), kBadAttributes);
+    }
+    body += fmt::format("</{}>", Tag(parent));
+  }
+  body += "<w:p><w:r><w:t>end</w:t></w:r></w:p>";
+  std::string xml = DocumentXml(body);
+  xml.insert(xml.find("xmlns:rel"), Declarations().substr(1) + " ");
+  const Result result = Import({.document_xml = xml});
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const std::u16string text = MainText(*result.document);
+  EXPECT_EQ(text.substr(0, 6), u"start\r");
+}
+
+TEST_F(DocumentElementsTest, ABadAttributeCostsOnlyThatAttribute) {
+  const std::string body =
+      R"(<w:p><w:pPr><w:jc w:val="center"/><w:sectPr><w:pgSz w:w="1" w:h="2"/></w:sectPr></w:pPr>)"
+      R"(<w:bookmarkStart w:id="1" w:name="b"/><w:r><w:rPr><w:b w:val="1"/><w:sz w:val="20"/></w:rPr>)"
+      R"(<w:t xml:space="preserve">one </w:t><w:br w:type="page" w:clear="left"/>)"
+      R"(<w:sym w:font="Symbol" w:char="F041"/><w:ptab w:alignment="center" w:leader="dot"/></w:r>)"
+      R"(<w:bookmarkEnd w:id="1"/><w:ins w:id="2" w:author="A" w:date="2021-01-01T00:00:00Z">)"
+      R"(<w:r><w:t>two</w:t></w:r></w:ins></w:p>)"
+      R"(<w:footnote w:id="3" w:type="normal"><w:p><w:r><w:footnoteRef/></w:r></w:p></w:footnote>)"
+      R"(<w:sectPr><w:pgSz w:w="3"/></w:sectPr>)";
+  const std::u16string expected = MainText(*Import({.document_xml = DocumentXml(body)}).document);
+  ASSERT_EQ(expected.substr(0, 4), u"one ");
+  for (size_t quote = body.find("=\""); quote != std::string::npos;
+       quote = body.find("=\"", quote + 1)) {
+    const size_t end = body.find('"', quote + 2);
+    // These two say which character the element is.
+    const std::string_view before = std::string_view(body).substr(0, quote);
+    if (before.ends_with("<w:br w:type") || before.ends_with("w:font=\"Symbol\" w:char")) continue;
+    std::string corrupt = body;
+    corrupt.replace(quote + 2, end - quote - 2, "\xE2\x80\xAE-&#9;zz");
+    const Result result = Import({.document_xml = DocumentXml(corrupt)});
+    ASSERT_TRUE(result.error.ok()) << corrupt;
+    EXPECT_EQ(MainText(*result.document), expected) << corrupt;
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc

@@ -1,0 +1,274 @@
+#include "collab/ooxml/io/wordprocessing/importer/handler/drawing/drawing_handlers.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/base/chart/chart_helpers.h"
+#include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/io/importer/context/package_context.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/text_box_ids.h"
+#include "collab/ooxml/package/part_location.h"
+#include "collab/ooxml/tree/markup_compatibility.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::importer::doc::element::handler {
+namespace {
+
+using core::PlaceHolder;
+
+std::string NewId(const PartContextPtr& context) {
+  const std::shared_ptr<PackageContext>& package = context ? context->GetPackageContext() : nullptr;
+  return package ? package->global_id_resolver().GenerateIoUniqueId() : std::string();
+}
+
+// The package-wide id of a shape id of the file, read as a number when it is one.
+std::string ShapeGlobalId(const PartContextPtr& context, std::string_view id) {
+  const std::optional<int32_t> number = ConvertInt32(id);
+  const std::string text = number ? std::to_string(*number) : std::string(id);
+  return context ? context->ElementDefinitionGlobalID(text, "") : text;
+}
+
+// ---- Drawings ----
+
+const model::CTGraphicalObjectData* GraphicData(const model::CTDrawingWml& drawing) {
+  if (drawing.has_anchor()) return &drawing.anchor().graphic().graphic_data();
+  if (drawing.has_inline_keyword()) return &drawing.inline_keyword().graphic().graphic_data();
+  return nullptr;
+}
+
+model::CTGraphicalObjectData& MutableGraphicData(model::CTDrawingWml& drawing) {
+  if (drawing.has_anchor())
+    return *drawing.mutable_anchor()->mutable_graphic()->mutable_graphic_data();
+  return *drawing.mutable_inline_keyword()->mutable_graphic()->mutable_graphic_data();
+}
+
+model::CTNonVisualDrawingProps& DocPr(model::CTDrawingWml& drawing) {
+  if (drawing.has_anchor()) return *drawing.mutable_anchor()->mutable_doc_pr();
+  return *drawing.mutable_inline_keyword()->mutable_doc_pr();
+}
+
+// Every shape of the graphic data outside the text boxes, in the order of the file.
+template <typename Visit>
+void ForEachShape(google::protobuf::Message& message, const Visit& visit) {
+  if (message.GetDescriptor() == model::CTWordprocessingShapeMsWps::descriptor()) {
+    visit(static_cast<model::CTWordprocessingShapeMsWps&>(message));
+    return;
+  }
+  const google::protobuf::Reflection& reflection = *message.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  reflection.ListFields(message, &fields);
+  for (const google::protobuf::FieldDescriptor* field : fields) {
+    if (field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    if (field->is_repeated()) {
+      for (int i = 0; i < reflection.FieldSize(message, field); ++i) {
+        ForEachShape(*reflection.MutableRepeatedMessage(&message, field, i), visit);
+      }
+    } else {
+      ForEachShape(*reflection.MutableMessage(&message, field), visit);
+    }
+  }
+}
+
+void TransTxbxId(model::CTDrawingWml& drawing, const PartContextPtr& context) {
+  model::CTGraphicalObjectData& data = MutableGraphicData(drawing);
+  const auto link = [&](model::CTWordprocessingShapeMsWps& shape,
+                        google::protobuf::StringValue& source) {
+    if (!shape.has_txbx()) return;
+    const std::string global = ShapeGlobalId(context, source.value());
+    std::string story = TakeTextBoxStoryId(context, global);
+    shape.mutable_txbx()->mutable_content_id()->set_value(story);
+    source.set_value(std::move(story));
+  };
+  // A shape standing alone without an id of its own goes by the drawing's, as its story does.
+  if (data.has_wsp() && !data.wsp().has_c_nv_pr()) {
+    link(*data.mutable_wsp(), *DocPr(drawing).mutable_id());
+    return;
+  }
+  ForEachShape(data, [&](model::CTWordprocessingShapeMsWps& shape) {
+    link(shape, *shape.mutable_c_nv_pr()->mutable_id());
+  });
+}
+
+void TransDocprId(model::CTDrawingWml& drawing, const PartContextPtr& context) {
+  google::protobuf::StringValue& id = *DocPr(drawing).mutable_id();
+  if (id.value().size() != 6) id.set_value(NewId(context));
+}
+
+}  // namespace
+
+bool ShouldSkipDrawing(const model::CTDrawingWml& drawing) {
+  const model::CTGraphicalObjectData* data = GraphicData(drawing);
+  if (!data) return false;
+  const ImportFeatureManager& features = ImportFeatureManager::Instance();
+  if ((data->has_rel_ids() || data->has_dgm_ex()) && !features.Contains(ImportFeature::kDiagram)) {
+    return true;
+  }
+  if ((data->has_content_part() || data->has_ink_ml()) && !features.Contains(ImportFeature::kInk)) {
+    return true;
+  }
+  return (data->has_chart() || data->has_chart_same() || data->has_chart_ex()) &&
+         !features.Contains(ImportFeature::kChart);
+}
+
+void TransDrawingId(model::CTDrawingWml& drawing, const PartContextPtr& context) {
+  TransTxbxId(drawing, context);
+  TransDocprId(drawing, context);
+}
+
+void CTDrawingWmlHandler::OnXsdImportBefore(const std::shared_ptr<ImportContext>& context) {
+  // Pictures refer to their parts by location.
+  context->AddIdProcessor(IdProcessorType::kImportBlip,
+                          [part = context->part_context](const std::string& id) {
+                            return part ? part->GetReferenceLocation(id) : std::string();
+                          });
+  BeginDrawingTextBoxes(context->part_context);
+}
+
+void CTDrawingWmlHandler::BeforeLeaveScope() {
+  skipped_ = ShouldSkipDrawing(message());
+  if (!skipped_) WriteMark(PlaceHolder::kDrawingAnchor);
+}
+
+ErrorRef CTDrawingWmlHandler::OnProcessEnd(const PartContextPtr& context) {
+  TransDrawingId(message(), context);
+  EndDrawingTextBoxes(context);
+  return {};
+}
+
+void CTDrawingWmlHandler::Submit() {
+  if (!skipped_) CommHandler::Submit();
+}
+
+void CTPictureWmlHandler::BeforeLeaveScope() { WriteMark(PlaceHolder::kPictureAnchor); }
+
+ErrorRef CTPictureWmlHandler::OnProcessEnd(const PartContextPtr&) {
+  model::CTPictureWml& picture = message();
+  if (picture.shape_size() == 0) return {};
+  model::CTShapeVmlM& shape = *picture.mutable_shape(0);
+  if (shape.textbox_size() == 0 || !shape.textbox(0).has_content_id()) return {};
+  *shape.mutable_id_same() = shape.textbox(0).content_id();
+  return {};
+}
+
+ErrorRef AlternateContentHandler::OnProcessStart(const PartContextPtr& context,
+                                                 Extractor& extractor, const StartEvent&) {
+  static const std::string kPrefixes[] = {"mc"};
+  const TreeNodePtr block = extractor.ExtractSub({});
+  const TreeNodePtr chosen = HandleMarkupCompatibility(block, kPrefixes);
+  if (!chosen || chosen == block || !factory().processor) return {};
+  factory().processor->part_context = context;
+  // What the chosen element holds is imported as if it stood here; a failure of the walk inside
+  // it is the walk's, as it would be without the block.
+  return (*factory().processor)(chosen);
+}
+
+// ---- The roots of drawing parts ----
+
+namespace {
+
+// A part's root, mapped whole, with the id that ties it to its owner.
+template <typename T, ImportFeature kFeature, void (*kStamp)(T&, const PartContext&)>
+class PartRootHandler final : public CommHandler<T> {
+ public:
+  explicit PartRootHandler(const HandlerArgs& args) : CommHandler<T>(args, kFeature) {}
+
+ protected:
+  ErrorRef OnProcessEnd(const PartContextPtr& context) override {
+    static const PartContext kNoPart(nullptr, nullptr);
+    kStamp(this->message(), context ? *context : kNoPart);
+    return {};
+  }
+  void Submit() override {
+    // The extended chart's root has the name of the chart's.
+    if constexpr (std::is_same_v<T, model::CTChartSpaceMsChartEx>) {
+      this->SubmitAs("cx:chartSpace", this->TakeMessage());
+    } else {
+      CommHandler<T>::Submit();
+    }
+  }
+};
+
+void StampChart(model::CTChartSpace& chart, const PartContext& part) {
+  chart.mutable_chart_id()->set_value(part.PartResourceLocation());
+  if (chart.has_chart() && chart.chart().has_plot_area()) {
+    (void)ooxml::util::ParseChartAreaType(*chart.mutable_chart()->mutable_plot_area());
+  }
+}
+
+void StampChartEx(model::CTChartSpaceMsChartEx& chart, const PartContext& part) {
+  chart.mutable_chart_id()->set_value(part.PartResourceLocation());
+}
+
+// The chart whose relationships name the part.
+template <typename T>
+void StampOwnerChart(T& message, const PartContext& part) {
+  const std::shared_ptr<PackageContext>& package = part.GetPackageContext();
+  const std::string rels =
+      package ? package->GetRelsResourceLocationByPart(part.PartLocation()) : "";
+  message.mutable_chart_id()->set_value(DefaultPartLocation(rels));
+}
+
+template <typename T>
+void StampDiagram(T& message, const PartContext& part) {
+  message.mutable_diagram_id()->set_value(part.PartGlobalID());
+}
+
+// The cached drawing of a diagram goes by the id of the diagram's data part.
+void StampDiagramDrawing(model::CTDrawingMsDsp& drawing, const PartContext& part) {
+  std::string location(part.PartLocation());
+  if (const size_t at = location.find("drawing"); at != std::string::npos) {
+    location.replace(at, std::string_view("drawing").size(), "data");
+  }
+  drawing.mutable_diagram_id()->set_value(part.PartGlobalIDByLocation(location));
+}
+
+void StampInk(model::CTInkInkML& ink, const PartContext& part) {
+  ink.mutable_ink_ml_id()->set_value(part.PartGlobalID());
+}
+
+template <typename T, ImportFeature kFeature, void (*kStamp)(T&, const PartContext&)>
+constexpr ElementRow RootRow(std::string_view ns, std::string_view name) {
+  return Row<PartRootHandler<T, kFeature, kStamp>>(ns, name);
+}
+
+using model::CTChartSpace;
+using model::CTChartSpaceMsChartEx;
+using model::CTChartStyle;
+using model::CTColorStyle;
+using model::CTColorTransform;
+using model::CTDataModel;
+using model::CTDiagramDefinition;
+using model::CTDrawingMsDsp;
+using model::CTInkInkML;
+using model::CTStyleDefinition;
+constexpr ImportFeature kChart = ImportFeature::kChart;
+constexpr ImportFeature kDiagram = ImportFeature::kDiagram;
+
+const ElementRow kDrawingRows[] = {
+    Row<CTDrawingWmlHandler>(xmlns::kW, "drawing"),
+    Row<CTPictureWmlHandler>(xmlns::kW, "pict"),
+    Row<AlternateContentHandler>(xmlns::kMc, "AlternateContent"),
+    RootRow<CTChartSpace, kChart, StampChart>(xmlns::kC, "chartSpace"),
+    RootRow<CTChartSpaceMsChartEx, kChart, StampChartEx>(xmlns::kCx, "chartSpace"),
+    RootRow<CTChartStyle, kChart, StampOwnerChart<CTChartStyle>>(xmlns::kCs, "chartStyle"),
+    RootRow<CTColorStyle, kChart, StampOwnerChart<CTColorStyle>>(xmlns::kCs, "colorStyle"),
+    RootRow<CTColorTransform, kDiagram, StampDiagram<CTColorTransform>>(xmlns::kDgm, "colorsDef"),
+    RootRow<CTDataModel, kDiagram, StampDiagram<CTDataModel>>(xmlns::kDgm, "dataModel"),
+    RootRow<CTStyleDefinition, kDiagram, StampDiagram<CTStyleDefinition>>(xmlns::kDgm, "styleDef"),
+    RootRow<CTDiagramDefinition, kDiagram, StampDiagram<CTDiagramDefinition>>(xmlns::kDgm,
+                                                                              "layoutDef"),
+    RootRow<CTDrawingMsDsp, kDiagram, StampDiagramDrawing>(xmlns::kDsp, "drawing"),
+    RootRow<CTInkInkML, ImportFeature::kInk, StampInk>(xmlns::kInkml, "ink"),
+};
+
+}  // namespace
+
+std::span<const ElementRow> DrawingRows() { return kDrawingRows; }
+
+}  // namespace brevane::docs::ooxml::importer::doc::element::handler

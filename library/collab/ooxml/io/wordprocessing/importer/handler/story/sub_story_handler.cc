@@ -1,0 +1,138 @@
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/sub_story_handler.h"
+
+#include <string>
+
+#include "collab/core/base/timeutil/time_util.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/text_box_ids.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::importer::doc::element::handler {
+
+template <typename StoryPr>
+StoryPr CTFtnEdnHandler<StoryPr>::GenerateSubStoryPr(const PartContextPtr& context) {
+  StoryPr properties;
+  const TreeNode& node = this->element();
+  if (const auto text = FindAttribute(node, attr::kId)) {
+    if (const std::optional<int32_t> id = ConvertInt32(*text)) {
+      const std::string decimal = std::to_string(*id);
+      properties.mutable_id()->set_value(context ? context->ElementDefinitionGlobalID(decimal, "")
+                                                 : decimal);
+    }
+  }
+  model::STFtnEdnType type = model::STFtnEdnType_PBDEFAULT;
+  if (const auto text = FindAttribute(node, attr::kType)) {
+    type = ConvertEnum("STFtnEdnType", model::STFtnEdnType_Parse, *text);
+  }
+  properties.set_type(type == model::STFtnEdnType_PBDEFAULT ? model::STFtnEdnType_normal : type);
+  return properties;
+}
+
+template class CTFtnEdnHandler<model::CTFtnStoryPr>;
+template class CTFtnEdnHandler<model::CTEdnStoryPr>;
+
+namespace {
+
+TreeNodePtr Parent(const TreeNode& node) { return node.parent.lock(); }
+
+// The first child of `node` with this local name.
+TreeNodePtr Child(const TreeNode& node, std::string_view local_name) {
+  for (const TreeNodePtr& child : node.children) {
+    if (child && child->local_name() == local_name) return child;
+  }
+  return nullptr;
+}
+
+// The package-wide id of an element's "id", read as a number.
+std::optional<std::string> DefinitionId(const PartContextPtr& context, const TreeNodePtr& node) {
+  if (!node) return std::nullopt;
+  const std::optional<int32_t> id = ConvertInt32(node->attributes.Get("id"));
+  if (!id) return std::nullopt;
+  const std::string decimal = std::to_string(*id);
+  return context ? context->ElementDefinitionGlobalID(decimal, "") : decimal;
+}
+
+}  // namespace
+
+model::CTTextBoxStoryPr CTTxbxContentHandler::GenerateSubStoryPr(const PartContextPtr& context) {
+  model::CTTextBoxStoryPr properties;
+  const TreeNodePtr box = Parent(element());
+  if (!box) return properties;
+  std::optional<std::string> id;
+  if (box->local_name() == "txbx") {
+    // A shape's text box: the shape's own id, else that of the drawing around it.
+    if (const TreeNodePtr shape = Parent(*box)) {
+      id = DefinitionId(context, Child(*shape, "cNvPr"));
+      TreeNodePtr drawing = shape;
+      for (int up = 0; up < 3 && drawing; ++up) drawing = Parent(*drawing);
+      if (!id && drawing &&
+          (drawing->local_name() == "anchor" || drawing->local_name() == "inline")) {
+        id = DefinitionId(context, Child(*drawing, "docPr"));
+      }
+      if (id) id = ClaimTextBoxStoryId(context, *id);
+    }
+  } else if (box->local_name() == "textbox") {
+    if (const auto content = box->attributes.Find("contentId")) id = std::string(*content);
+  }
+  if (id) properties.mutable_id()->set_value(std::move(*id));
+  return properties;
+}
+
+model::CTCommentStoryPr CTCommentHandler::GenerateSubStoryPr(const PartContextPtr& context) {
+  model::CTCommentStoryPr properties;
+  const TreeNode& node = element();
+  if (const auto text = FindAttribute(node, attr::kId)) {
+    if (const std::optional<int32_t> id = ConvertInt32(*text)) {
+      const std::string decimal = std::to_string(*id);
+      const std::string global =
+          context ? context->ElementDefinitionGlobalID(decimal, "") : decimal;
+      properties.mutable_id()->set_value(global);
+      properties.mutable_ref_id()->set_value(global);
+    }
+  }
+  // A host may name the author of all comments.
+  const std::shared_ptr<PackageContext> package = context ? context->GetPackageContext() : nullptr;
+  if (package && package->meta && package->meta->HasMeta("commentUserId")) {
+    properties.mutable_author()->set_value(
+        std::string(package->meta->GetMeta("commentUserId").Get()));
+  } else if (const auto author = FindAttribute(node, attr::kAuthor)) {
+    properties.mutable_author()->set_value(std::string(*author));
+  }
+  if (const auto date = FindAttribute(node, attr::kDate)) {
+    const std::string timestamp = core::timeutil::DateToTimestampStr(std::string(*date), 0);
+    properties.mutable_date()->set_value(timestamp);
+    properties.mutable_edit_date()->set_value(timestamp);
+  }
+  if (const auto initials = FindAttribute(node, attr::W("initials"))) {
+    properties.mutable_initials()->set_value(std::string(*initials));
+  }
+  return properties;
+}
+
+template <>
+ErrorRef CTFtnEdnRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
+                                            const StartEvent&) {
+  const TreeNode& node = element();
+  reference_->mutable_custom_mark_follows()->set_value(
+      ConvertOnOff(FindAttribute(node, attr::W("customMarkFollows")).value_or("")));
+  if (const auto id = FindAttribute(node, attr::kId)) {
+    const std::string_view notes =
+        name() == "endnoteReference" ? reltype::kEndnotes : reltype::kFootnotes;
+    reference_->mutable_id()->set_value(context ? context->ElementReferenceGlobalID(notes, *id, "")
+                                                : std::string(*id));
+  }
+  return {};
+}
+
+template <>
+ErrorRef CTCommentRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
+                                             const StartEvent&) {
+  if (const auto id = FindAttribute(element(), attr::kId)) {
+    reference_->mutable_id()->set_value(
+        context ? context->ElementReferenceGlobalID(reltype::kComments, *id, "")
+                : std::string(*id));
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc::element::handler
