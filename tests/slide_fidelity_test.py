@@ -125,6 +125,27 @@ VIDEO = (
     '<a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" '
     'cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic>'
 )
+# The main sequence of a slide whose first click plays the video of shape 2, as PowerPoint writes
+# it, with `effects` after it; the video's own node follows the sequence.
+def media_timing(effects=""):
+    play = (
+        '<p:par><p:cTn id="5" presetID="1" presetClass="mediacall" presetSubtype="0" fill="hold" '
+        'nodeType="clickEffect"><p:stCondLst><p:cond delay="0"/></p:stCondLst><p:childTnLst>'
+        '<p:cmd type="call" cmd="playFrom(0.0)"><p:cBhvr><p:cTn id="6" dur="5000" fill="hold"/>'
+        '<p:tgtEl><p:spTgt spid="2"/></p:tgtEl></p:cBhvr></p:cmd></p:childTnLst></p:cTn></p:par>')
+    return (
+        '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" '
+        'nodeType="tmRoot"><p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" '
+        'dur="indefinite" nodeType="mainSeq"><p:childTnLst>'
+        + group(3, "indefinite", group(4, "0", play)) + effects
+        + f'</p:childTnLst></p:cTn><p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}'
+        f'</p:cond></p:prevCondLst><p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}'
+        '</p:cond></p:nextCondLst></p:seq><p:video><p:cMediaNode vol="80000"><p:cTn id="30" '
+        'fill="hold" display="0"><p:stCondLst><p:cond delay="indefinite"/></p:stCondLst></p:cTn>'
+        '<p:tgtEl><p:spTgt spid="2"/></p:tgtEl></p:cMediaNode></p:video></p:childTnLst></p:cTn>'
+        "</p:par></p:tnLst></p:timing>")
+
+
 DGM = "http://schemas.openxmlformats.org/drawingml/2006/diagram"
 DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram"
 
@@ -379,6 +400,37 @@ class SlideFidelityTest(unittest.TestCase):
                     self.assertEqual(picture.find(f".//{A}hlinkClick").attrib,
                                      {f"{R}id": "", "action": "ppaction://media"})
 
+    def test_the_timing_of_a_medium_comes_back_as_read_or_goes_with_it(self):
+        # In the package, the slide's timing comes back as read; outside it without a copy, the
+        # medium's nodes go with the medium and the other effects stay.
+        video = VIDEO.replace('<p:cNvPr id="6"', '<p:cNvPr id="2"')
+        without_copy = video.replace(video[video.index("<p:extLst>"):video.index("</p:nvPr>")], "")
+        box_effect = group(7, "indefinite", group(8, "0", effect(9, 3, "clickEffect")))
+        cases = [
+            (video, media_timing(), [("rIdV1", "video", "../media/media1.mp4"),
+                                     ("rIdV2", "http://schemas.microsoft.com/office/2007/"
+                                      "relationships/media", "../media/media1.mp4")], True),
+            (without_copy, media_timing(box_effect),
+             [("rIdV1", "video", "file:///C:/Media/clip.mp4", "External")], False),
+        ]
+        for shape, timing, relationships, kept in cases:
+            slide = pptx.Slide([shape, pptx.text_box([["after"]], 3)], timing, relationships)
+            source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)], parts=[
+                ("ppt/media/media1.mp4", b"\0\0\0\x18ftypmp42", "video/mp4")])
+            expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(kept=kept, road=road):
+                    found = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
+                    if kept:
+                        self.assertEqual(tree(found), expected)
+                        continue
+                    self.assertIsNone(found.find(f".//{P}video"))
+                    classes = [n.get("presetClass") for n in found.iter(f"{P}cTn")
+                               if n.get("presetClass")]
+                    self.assertEqual(classes, ["entr"])
+                    targets = {t.get("spid") for t in found.iter(f"{P}spTgt")}
+                    self.assertEqual(targets, {"3"})
+
     def test_a_medium_outside_the_package_without_a_copy_leaves_its_poster(self):
         # No file can be carried and no r:link may be empty: the picture stays, the medium goes.
         without_copy = VIDEO.replace(VIDEO[VIDEO.index("<p:extLst>"):VIDEO.index("</p:nvPr>")], "")
@@ -400,8 +452,9 @@ class SlideFidelityTest(unittest.TestCase):
     def test_a_model_whose_medium_has_no_file_exports_its_poster(self):
         # A model saved by an older import names an outside medium by its address, which no file
         # of the package holds: the element that requires the relationship is left out, and so is
-        # the click that played it.
-        slide = pptx.Slide([VIDEO], relationships=[
+        # the click and the effects that played it.
+        video = VIDEO.replace('<p:cNvPr id="6"', '<p:cNvPr id="2"')
+        slide = pptx.Slide([video], media_timing(), relationships=[
             ("rIdV1", "video", "../media/media1.mp4"),
             ("rIdV2", "http://schemas.microsoft.com/office/2007/relationships/media",
              "../media/media1.mp4")])
@@ -431,6 +484,7 @@ class SlideFidelityTest(unittest.TestCase):
         relations = pptx.related(output, "ppt/slides/slide1.xml")
         for element in (f"{A}videoFile", f"{{{P14}}}media", f"{A}hlinkClick"):
             self.assertIsNone(picture.find(f".//{element}"), element)
+        self.assertIsNone(pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}video"))
         for element in picture.iter():
             for name, value in element.attrib.items():
                 if name.startswith(R):

@@ -36,6 +36,17 @@ bool Contains(const std::array<std::string_view, N>& set, std::string_view exten
   return false;
 }
 
+// The reference of a medium to its file and the kind of relationship that carries it; a null
+// reference for a medium without a file, such as a track of an audio CD.
+std::pair<const google::protobuf::StringValue*, std::string_view> MediumFile(
+    const model::EGMedia& media) {
+  if (media.has_audio_file()) return {&media.audio_file().link(), reltype::kAudio};
+  if (media.has_video_file()) return {&media.video_file().link(), reltype::kVideo};
+  if (media.has_quick_time_file()) return {&media.quick_time_file().link(), reltype::kVideo};
+  if (media.has_wav_audio_file()) return {&media.wav_audio_file().embed(), reltype::kAudio};
+  return {nullptr, {}};
+}
+
 }  // namespace
 
 std::string GetSlidePageGroupString(const std::shared_ptr<importer::PartContext>& part_context) {
@@ -46,6 +57,15 @@ ResourceType GetResourceType(std::string_view extension, ResourceType default_ty
   if (Contains(kAudioExtensions, extension)) return ResourceType::ResourceType_audio;
   if (Contains(kVideoExtensions, extension)) return ResourceType::ResourceType_video;
   return default_type;
+}
+
+bool HoldsMediumFile(const std::shared_ptr<exporter::PartContext>& part,
+                     const model::EGMedia& media) {
+  const auto [reference, type] = MediumFile(media);
+  if (!reference) return true;
+  const std::string file = GetLocalResourceId(part, reference->value());
+  return !file.empty() && part && part->HasPartInfo(type, file) &&
+         part->package_context()->FindAssetFile(file);
 }
 
 namespace observe {
@@ -140,28 +160,14 @@ bool ImportPicture(const std::shared_ptr<ImportContext>&, bool&, TreeNodePtr&,
   return false;
 }
 
-// The reference of a medium to its file and the kind of relationship that carries it; a null
-// reference for a medium without a file, such as a track of an audio CD.
-std::pair<const google::protobuf::StringValue*, std::string_view> MediumFile(
-    const model::EGMedia& media) {
-  if (media.has_audio_file()) return {&media.audio_file().link(), reltype::kAudio};
-  if (media.has_video_file()) return {&media.video_file().link(), reltype::kVideo};
-  if (media.has_quick_time_file()) return {&media.quick_time_file().link(), reltype::kVideo};
-  if (media.has_wav_audio_file()) return {&media.wav_audio_file().embed(), reltype::kAudio};
-  return {nullptr, {}};
-}
-
 // A medium whose file the package cannot hold, such as one that a model saved by an older import
 // names by its address outside the package, is left out with its extension and its actions: its
 // element requires the relationship.
 bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
                    model::CTPictureNonVisualPml& picture, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
-  const auto [reference, type] = MediumFile(picture.nv_pr().eg_media());
   const auto& part = context->part_context;
-  const std::string file = reference ? GetLocalResourceId(part, reference->value()) : "";
-  if (reference && (file.empty() || !part->HasPartInfo(type, file) ||
-                    !part->package_context()->FindAssetFile(file))) {
+  if (picture.nv_pr().has_eg_media() && !HoldsMediumFile(part, picture.nv_pr().eg_media())) {
     kLog.W("a medium on {} has no file in the package and is left out", part->part()->location);
     model::CTApplicationNonVisualDrawingProps& application = *picture.mutable_nv_pr();
     application.clear_eg_media();

@@ -8,11 +8,18 @@
 #include "collab/core/common/resource_type/resource_type.pb.h"
 #include "collab/ooxml/tree/attributes.h"
 
+namespace brevane::docs::model {
+class EGMedia;
+}  // namespace brevane::docs::model
+
 namespace brevane::docs::ooxml {
 
 namespace importer {
 class PartContext;
 }  // namespace importer
+namespace exporter {
+class PartContext;
+}  // namespace exporter
 
 // The group under which the shape ids of a slide part get their global ids.
 std::string GetSlidePageGroupString(const std::shared_ptr<importer::PartContext>& part_context);
@@ -20,6 +27,12 @@ std::string GetSlidePageGroupString(const std::shared_ptr<importer::PartContext>
 // Audio or video for a file extension in lower case, else `default_type`.
 core::slide::mutation::pb::ResourceType GetResourceType(
     std::string_view extension, core::slide::mutation::pb::ResourceType default_type);
+
+// Whether the package being written can hold the file of `media`, which the model names by its
+// resource: a model saved by an older import may name a file outside the package by its address.
+// A medium without a file of its own, a track of an audio CD, misses none.
+bool HoldsMediumFile(const std::shared_ptr<exporter::PartContext>& part,
+                     const model::EGMedia& media);
 
 // Makes the index `name` readable as a signed 32-bit number of 0 or more: a missing, unreadable or
 // negative one becomes the largest.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -138,6 +139,44 @@ void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next) {
 
 }  // namespace
 
+namespace {
+
+bool PlaysMedium(const core::slide::Page& slide, const std::string& shape_id,
+                 const std::function<bool(const model::EGMedia&)>& held) {
+  const auto picture =
+      std::dynamic_pointer_cast<core::slide::Picture>(slide.GetShapeById(shape_id));
+  if (picture == nullptr || picture->nv_props() == nullptr || !picture->nv_props()->eg_media) {
+    return false;
+  }
+  const model::EGMedia& media = *picture->nv_props()->eg_media;
+  return (media.has_audio_file() || media.has_video_file() || media.has_wav_audio_file() ||
+          media.has_quick_time_file() || media.has_audio_cd()) &&
+         held(media);
+}
+
+}  // namespace
+
+core::slide::UnitTimeNodeMap WithoutSilentMedia(
+    const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
+    const std::function<bool(const model::EGMedia&)>& held) {
+  const std::string_view prefix = core::slide::KMediaTriggerIdPrefix;
+  core::slide::UnitTimeNodeMap kept;
+  for (const auto& [key, unit] : map) {
+    if (key.starts_with(prefix)) {
+      if (PlaysMedium(slide, key.substr(prefix.size()), held)) kept.TryEmplace(key, unit);
+      continue;
+    }
+    core::slide::UnitTimeNodeStruct own = unit;
+    std::erase_if(own.anim_nodes, [&](const std::shared_ptr<core::slide::AnimNode>& node) {
+      return node != nullptr && node->time_node() != nullptr &&
+             node->GetPresetClass() == model::STTLTimeNodePresetClassType_mediacall &&
+             !PlaysMedium(slide, node->GetShapeId(), held);
+    });
+    if (unit.anim_nodes.empty() || !own.anim_nodes.empty()) kept.TryEmplace(key, std::move(own));
+  }
+  return kept;
+}
+
 bool CheckTimingLegal(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map) {
   for (const auto& [trigger_id, unit] : map) {
     for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
@@ -242,6 +281,19 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
   model::CTTLTriggerTimeNodeID* sequence_begins = nullptr;
   const CTTLCommonTimeNodeData* main_sequence = nullptr;
   for (const auto& [key, unit] : map) {
+    if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) {
+      // Only the media of the entry's first node is written, beside the sequences.
+      if (!unit.anim_nodes.empty() && unit.anim_nodes.front() != nullptr &&
+          unit.anim_nodes.front()->time_node() != nullptr) {
+        const EGTimeNodeChoice& media = *unit.anim_nodes.front()->time_node();
+        if (media.has_video()) {
+          *sequences.add_eg_time_node_choice()->mutable_video() = media.video();
+        } else if (media.has_audio()) {
+          *sequences.add_eg_time_node_choice()->mutable_audio() = media.audio();
+        }
+      }
+      continue;
+    }
     model::CTTLTimeNodeSequence& seq = *sequences.add_eg_time_node_choice()->mutable_seq();
     seq.mutable_concurrent()->set_value(true);
     seq.set_next_ac(model::STTLNextActionType_seek);
@@ -272,30 +324,16 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
         }
       }
       continue;
-    } else if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) {
-      // Only the media of the entry's first node is written, beside its sequence.
-      if (unit.anim_nodes.empty() || unit.anim_nodes.front() == nullptr ||
-          unit.anim_nodes.front()->time_node() == nullptr) {
-        continue;
-      }
-      const EGTimeNodeChoice& media = *unit.anim_nodes.front()->time_node();
-      if (media.has_video()) {
-        *sequences.add_eg_time_node_choice()->mutable_video() = media.video();
-      } else if (media.has_audio()) {
-        *sequences.add_eg_time_node_choice()->mutable_audio() = media.audio();
-      }
-      continue;
-    } else {
-      TargetShape(AddCondition(*seq.mutable_next_cond_lst(), model::STTLTriggerEvent_onClick), key);
-      c_tn.set_restart(model::STTLTimeNodeRestartType_whenNotActive);
-      c_tn.set_fill(model::STTLTimeNodeFillType_hold);
-      c_tn.mutable_evt_filter()->set_value("cancelBubble");
-      TargetShape(AddCondition(*c_tn.mutable_st_cond_lst(), model::STTLTriggerEvent_onClick), key);
-      CTTLTimeCondition& end = *c_tn.mutable_end_sync();
-      end.set_evt(model::STTLTriggerEvent_end);
-      end.mutable_delay()->set_value("0");
-      end.mutable_rtn()->set_val(model::STTLTriggerRuntimeNode_all);
     }
+    TargetShape(AddCondition(*seq.mutable_next_cond_lst(), model::STTLTriggerEvent_onClick), key);
+    c_tn.set_restart(model::STTLTimeNodeRestartType_whenNotActive);
+    c_tn.set_fill(model::STTLTimeNodeFillType_hold);
+    c_tn.mutable_evt_filter()->set_value("cancelBubble");
+    TargetShape(AddCondition(*c_tn.mutable_st_cond_lst(), model::STTLTriggerEvent_onClick), key);
+    CTTLTimeCondition& end = *c_tn.mutable_end_sync();
+    end.set_evt(model::STTLTriggerEvent_end);
+    end.mutable_delay()->set_value("0");
+    end.mutable_rtn()->set_val(model::STTLTriggerRuntimeNode_all);
     PackEffects(unit, c_tn);
   }
   uint32_t next = 1;

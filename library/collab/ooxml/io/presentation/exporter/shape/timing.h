@@ -2,6 +2,7 @@
 // own shapes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "bedrock/error/error.h"
@@ -25,6 +26,13 @@ bool CheckTimeConditionList(const core::slide::Page& slide, const std::string& s
                             const model::CTTLTimeConditionList& list);
 bool CheckTargetElement(const core::slide::Page& slide, const std::string& shape_id,
                         const model::CTTLTimeTargetElement& target);
+
+// The animations but those that play the medium of a shape that has none, or one whose file
+// `held` refuses, such as a medium that the import left out for want of its file: a media node
+// names the medium of its shape. A sequence that held nothing else goes with them.
+core::slide::UnitTimeNodeMap WithoutSilentMedia(
+    const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
+    const std::function<bool(const model::EGMedia&)>& held);
 
 // The time-node tree of the sequences: a root, one sequence per entry in the map's order with its
 // click groups, with-groups and after-groups, and the media of each media entry. Never fails.

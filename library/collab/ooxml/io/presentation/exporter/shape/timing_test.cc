@@ -114,7 +114,7 @@ TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   model::CTSlideTiming timing;
   ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
   const auto& nodes = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice();
-  ASSERT_EQ(nodes.size(), 4);
+  ASSERT_EQ(nodes.size(), 2);
   const model::CTTLTimeNodeSequence& seq = nodes[0].seq();
   EXPECT_EQ(seq.next_cond_lst().cond(0).evt(), model::STTLTriggerEvent_onClick);
   EXPECT_EQ(seq.next_cond_lst().cond(0).tgt_el().sp_tgt().spid().value(), "K");
@@ -123,10 +123,9 @@ TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   EXPECT_EQ(seq.c_tn().evt_filter().value(), "cancelBubble");
   EXPECT_EQ(seq.c_tn().end_sync().rtn().val(), model::STTLTriggerRuntimeNode_all);
   EXPECT_EQ(seq.c_tn().node_type(), STTLTimeNodeType_interactiveSeq);
-  // Each media entry leaves an empty sequence, the first followed by its video.
-  EXPECT_FALSE(nodes[1].seq().c_tn().has_child_tn_lst());
-  EXPECT_TRUE(nodes[2].video().full_scrn().value());
-  EXPECT_TRUE(nodes[3].has_seq());
+  // A media entry is its medium beside the sequences, and no sequence of its own; one without
+  // nodes is nothing.
+  EXPECT_TRUE(nodes[1].video().full_scrn().value());
 }
 
 TEST(TimingExportTest, ATargetOfAnotherMissingOrUnfitShapeFailsTheCheck) {

@@ -7,6 +7,7 @@
 #include "collab/ooxml/io/presentation/exporter/shape/timing.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/slide_parts.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
+#include "collab/ooxml/observe/slides.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::slide {
@@ -22,13 +23,18 @@ bool NamesNoFill(const model::CTBackgroundProperties& properties) {
 }
 
 // The slide's animations, unless one of them animates what the slide does not hold.
-void ExportTiming(const core::slide::Slide& slide, model::CTSlide& message) {
+void ExportTiming(const core::slide::Slide& slide, const std::shared_ptr<PartContext>& part,
+                  model::CTSlide& message) {
   if (slide.timing_manager() == nullptr) return;
-  const std::shared_ptr<core::slide::UnitTimeNodeMap>& map =
+  const std::shared_ptr<core::slide::UnitTimeNodeMap>& stored =
       slide.timing_manager()->unit_time_node_map();
-  if (map == nullptr || map->empty() || !CheckTimingLegal(slide, *map)) return;
-  static_cast<void>(PackTimingToSlideTiming(*map, message.mutable_timing()));
-  PackBuildList(slide, *map, *message.mutable_timing());
+  if (stored == nullptr || stored->empty() || !CheckTimingLegal(slide, *stored)) return;
+  const core::slide::UnitTimeNodeMap map = WithoutSilentMedia(
+      slide, *stored,
+      [&part](const model::EGMedia& media) { return HoldsMediumFile(part, media); });
+  if (map.empty()) return;
+  static_cast<void>(PackTimingToSlideTiming(map, message.mutable_timing()));
+  PackBuildList(slide, map, *message.mutable_timing());
 }
 
 }  // namespace
@@ -89,7 +95,7 @@ ErrorOr<TreeNodePtr> SlideVisitor::OnProcess(
   if (slide.clr_map_ovr != nullptr) {
     *message.mutable_eg_child_slide()->mutable_clr_map_ovr() = *slide.clr_map_ovr;
   }
-  ExportTiming(slide, message);
+  ExportTiming(slide, part, message);
   if (part->Relate(*relationships, reltype::kSlideLayout, slide.layout_id).empty()) {
     return kLayoutNotFoundError(kLayoutNotFoundError.message, slide.layout_id);
   }
