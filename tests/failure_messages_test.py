@@ -46,6 +46,10 @@ CASES = [
     (WORD, EXPORT, "model.pb", ..., "no/o.docx", {}, 10009, "dst", "does not exist"),
     (WORD, EXPORT, "model.pb", ..., UNWRITABLE / "o.docx", {}, 10012, "dst", "temporary file"),
     (WORD, EXPORT, "model.pb", ..., "", {}, 10028, "dst", "a folder"),
+    (WORD, EXPORT, "gone.pb", None, "o.docx", {}, 1007, "src", "does not exist"),
+    (SHEET, EXPORT, "words.pb", NOT_A_PACKAGE, "o.xlsx", {}, 1003, "src", "neither JSON nor"),
+    (SLIDE, EXPORT, "empty.pb", b"", "o.pptx", {}, 1085, "src", "is empty"),
+    (WORD, J2B, "gone.json", None, "m.pb", {}, 1005, "src", "read pb json fail"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
     (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]

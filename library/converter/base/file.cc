@@ -16,8 +16,10 @@
 #include <string_view>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
+#include "bedrock/text/format.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -86,6 +88,24 @@ ErrorRef WriteResultFile(const std::string& path, std::string_view content, int3
                                 path, std::strerror(written.code())));
 }
 
+ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view text) {
+  std::string_view why;
+  switch (code) {
+    case pb::kFileEmpty:
+      why = "it is empty";
+      break;
+    case pb::kBytesToPbError:
+      why = "it is neither JSON nor the protobuf bytes of the message it should hold";
+      break;
+    default:
+      why = nio::GetLocalFileSystem().FileExists(nio::Path(path)).GetOr(false)
+                ? "it cannot be read"
+                : "it does not exist";
+  }
+  return MakeError(code,
+                   Format("{}{}{} cannot be used: {}", text, text.empty() ? "" : ": ", path, why));
+}
+
 bool AppendJsonToFile(const std::string& path, std::string_view text) {
   std::ofstream file(path, std::ios::binary | std::ios::app);
   if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -126,7 +146,7 @@ bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& li
 
 ErrorOr<unsigned char> GetFirstValidCharFromFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return MakeError(pb::kFileOpenError);
+  if (!file) return UnusableFile(pb::kFileOpenError, path);
   unsigned char last = 0;
   for (char byte; file.get(byte);) {
     last = static_cast<unsigned char>(byte);
@@ -186,8 +206,8 @@ ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& messa
 ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
                             google::protobuf::Message& message) {
   std::string text;
-  if (!ReadJsonFromFile(path, text)) return MakeError(pb::kReadJsonFileError);
-  if (text.empty()) return MakeError(pb::kFileEmpty);
+  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
+  if (text.empty()) return UnusableFile(pb::kFileEmpty, path);
   return JsonToPb(text, ignore_unknown, message);
 }
 
@@ -203,19 +223,19 @@ ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,
 ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
                         google::protobuf::Message& message) {
   ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
-  if (!first.ok()) return MakeError(first.code());
+  RETURN_IF_ERROR(first);
   if (*first == '{') return ReadPbFromJsonFile(path, ignore_unknown, message);
   std::vector<char> bytes;
-  if (!ReadBytesFromFile(path, bytes)) return MakeError(pb::kReadBytesFileError);
-  if (bytes.empty()) return MakeError(pb::kFileEmpty);
-  return BytesToPb(bytes, message);
+  if (!ReadBytesFromFile(path, bytes)) return UnusableFile(pb::kReadBytesFileError, path);
+  if (bytes.empty()) return UnusableFile(pb::kFileEmpty, path);
+  if (BytesToPb(bytes, message)) return UnusableFile(pb::kBytesToPbError, path);
+  return {};
 }
 
 ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::string& path) {
   ErrorOr<std::vector<char>> bytes = PbToBytes(message);
   if (!bytes.ok()) return MakeError(bytes.code());
   return WriteResultFile(path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError);
-  return {};
 }
 
 ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,

@@ -23,6 +23,9 @@ bool WriteJsonToFile(const std::string& path, std::string_view text);
 // `text`, when the command fixes one, followed by which path could not be written and why.
 ErrorRef WriteResultFile(const std::string& path, std::string_view content, int32_t code,
                          std::string_view text = {});
+// A model or option file at `path` that cannot be used: `code` (1003, 1004, 1005, 1007 or 1085)
+// with words that name the file and say why, after `text` when the command fixes one.
+ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view text = {});
 // Adds to the end, with no separator.
 bool AppendJsonToFile(const std::string& path, std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/pb/convert.pb.h"
@@ -26,7 +27,7 @@ ErrorRef NothingWritten(std::string_view message) {
 ErrorRef ModelFormConverter::JsonToBytes(const Opts& opts) const {
   std::string text;
   if (!ReadJsonFromFile(opts.src_path, text)) {
-    return MakeError(pb::kReadJsonFileError, "read pb json fail");
+    return UnusableFile(pb::kReadJsonFileError, opts.src_path, "read pb json fail");
   }
   std::unique_ptr<google::protobuf::Message> model(prototype_.New());
   RETURN_IF_ERROR(JsonToPb(text, false, *model));
@@ -40,10 +41,10 @@ ErrorRef ModelFormConverter::JsonToBytes(const Opts& opts) const {
 ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
   std::vector<char> bytes;
   if (!ReadBytesFromFile(opts.src_path, bytes)) {
-    return MakeError(pb::kReadBytesFileError, "read pb bytes fail");
+    return UnusableFile(pb::kReadBytesFileError, opts.src_path, "read pb bytes fail");
   }
   std::unique_ptr<google::protobuf::Message> model(prototype_.New());
-  RETURN_IF_ERROR(BytesToPb(bytes, *model));
+  if (BytesToPb(bytes, *model)) return UnusableFile(pb::kBytesToPbError, opts.src_path);
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read pb bytes file size: empty");
   ErrorOr<std::string> text = PbToJson(*model, false, false);
   RETURN_IF_ERROR(text);
@@ -80,6 +81,11 @@ ErrorRef ModelDumpConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   std::string text;
   const auto append = [&](std::string_view label, const std::string& bytes) -> ErrorRef {
     ErrorOr<std::string> json = RevisionJson(bytes);
+    if (json.code() == pb::kBytesToPbError) {
+      return MakeError(json.code(),
+                       Format("a revision of {} does not parse (its line would start \"{}\")",
+                              ctx->opts->src_path, label));
+    }
     RETURN_IF_ERROR(json);
     text.append(label).append(*json).push_back('\n');
     return {};

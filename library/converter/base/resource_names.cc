@@ -21,7 +21,7 @@ bool IsFileExist(const std::string& path) {
 
 ErrorOr<pb::Data> GetResponseData(const std::string& path) {
   std::string text;
-  if (!ReadJsonFromFile(path, text)) return MakeError(pb::kReadJsonFileError);
+  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
   return JsonToPb<pb::Data>(text, false);
 }
 

@@ -56,7 +56,9 @@ ErrorRef Zlib2JsonConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
 ErrorRef Zlib2JsonConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   std::string text;
-  if (!ReadJsonFromFile(ctx->opts->src_path, text)) return MakeError(pb::kReadJsonFileError);
+  if (!ReadJsonFromFile(ctx->opts->src_path, text)) {
+    return UnusableFile(pb::kReadJsonFileError, ctx->opts->src_path);
+  }
   const std::string compressed = core::crypt::Base64Decode(text);
   if (compressed.empty()) return NotARevision();
   ErrorOr<std::string> bytes = Inflate(compressed, limits::kMaxInflatedRevisionSize);

@@ -152,15 +152,15 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
 
 ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
   ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
-  if (!first.ok()) return MakeError(first.code());
+  RETURN_IF_ERROR(first);
   if (*first == '{') {
     api::doc::pb::Revision revision;
     RETURN_IF_ERROR(ReadPbFromJsonFile(path, false, revision));
     return CmdsToDoc(std::move(revision));
   }
   std::vector<char> bytes;
-  if (!ReadBytesFromFile(path, bytes)) return MakeError(pb::kReadBytesFileError);
-  if (bytes.empty()) return MakeError(pb::kFileEmpty);
+  if (!ReadBytesFromFile(path, bytes)) return UnusableFile(pb::kReadBytesFileError, path);
+  if (bytes.empty()) return UnusableFile(pb::kFileEmpty, path);
   TimerWatcher<> timer("ExportDocApply");
   auto document = std::make_shared<core::doc::Document>();
   core::doc::DocumentCommandExecutor executor;
@@ -175,8 +175,10 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
     failure = ApplyCommandBytes(*document, executor, command, index++);
     return !failure;
   });
+  // A command whose bytes do not parse leaves the file unusable as a whole.
+  if (failure.code() == pb::kBytesToPbError) return UnusableFile(pb::kBytesToPbError, path);
   if (failure) return std::move(failure);
-  if (!read) return Unreadable();
+  if (!read) return UnusableFile(pb::kBytesToPbError, path);
   return MakeOKWithShared(std::move(document));
 }
 

@@ -30,7 +30,9 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   const Opts& opts = *ctx->opts;
   std::vector<std::string> lines;
-  if (!ReadMultiJsonFromFile(opts.src_path, lines)) return MakeError(pb::kReadJsonFileError);
+  if (!ReadMultiJsonFromFile(opts.src_path, lines)) {
+    return UnusableFile(pb::kReadJsonFileError, opts.src_path);
+  }
   std::shared_ptr<core::doc::Document> document;
   for (std::string_view line : lines) {
     if (line.empty()) continue;
