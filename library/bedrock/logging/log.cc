@@ -19,6 +19,9 @@ constinit std::atomic<bool> g_log_enabled = true;
 constinit std::atomic<LogLevel> g_log_enabled_level = LogLevel::kVerbose;
 
 struct Outputs {
+  // Held while a hook runs or is replaced, so that no hook is replaced under a thread that runs
+  // it. Console lines are written one at a time anyway.
+  std::mutex hooks_mutex;
   LogHandler handler;
   LogPrinter printer;
   LogFlusher flusher;
@@ -58,16 +61,30 @@ void SetLogEnabledLevel(LogLevel level) { g_log_enabled_level = level; }
 
 bool ShouldLog(LogLevel level) { return g_log_enabled && level >= g_log_enabled_level; }
 
-void SetLogHandler(const LogHandler& handler) { GetOutputs().handler = handler; }
-void SetLogPrinter(const LogPrinter& printer) { GetOutputs().printer = printer; }
-void SetLogFlusher(const LogFlusher& flusher) { GetOutputs().flusher = flusher; }
+namespace {
+
+// Replaces one hook. The old one is destroyed under the lock too: what it holds goes with it.
+template <typename Hook>
+void SetHook(Hook Outputs::* hook, const Hook& value) {
+  Outputs& outputs = GetOutputs();
+  Hook old = value;
+  std::lock_guard lock(outputs.hooks_mutex);
+  std::swap(outputs.*hook, old);
+}
+
+}  // namespace
+
+void SetLogHandler(const LogHandler& handler) { SetHook(&Outputs::handler, handler); }
+void SetLogPrinter(const LogPrinter& printer) { SetHook(&Outputs::printer, printer); }
+void SetLogFlusher(const LogFlusher& flusher) { SetHook(&Outputs::flusher, flusher); }
 
 void LogFlush() {
   Outputs& outputs = GetOutputs();
-  if (outputs.flusher) {
+  {
     thread_local bool flushing = false;
     LogGuard guard(flushing);
-    outputs.flusher();
+    std::lock_guard hooks(outputs.hooks_mutex);
+    if (outputs.flusher) outputs.flusher();
   }
   std::lock_guard lock(outputs.console_mutex);
   std::cout.flush();
@@ -78,14 +95,19 @@ void LogPrint(const Log& record) {
   LogGuard guard(printing);
   if (!ShouldLog(record.level)) return;
   Outputs& outputs = GetOutputs();
-  if (outputs.handler && outputs.handler(record)) return;
-
   const auto level = static_cast<size_t>(record.level);
   const bool known = level < GenericLogConfig::kLevelChars.size();
+  {
+    std::lock_guard hooks(outputs.hooks_mutex);
+    if (outputs.handler && outputs.handler(record)) return;
+  }
   const std::string line =
       Format("{} [{}] {}/{}:{}", record.time, GetThreadDesc(record.thread),
              known ? GenericLogConfig::kLevelChars[level] : '?', record.tag, record.message);
-  if (outputs.printer && outputs.printer(line)) return;
+  {
+    std::lock_guard hooks(outputs.hooks_mutex);
+    if (outputs.printer && outputs.printer(line)) return;
+  }
 
   std::lock_guard lock(outputs.console_mutex);
   std::cout << (known ? kLevelColours[level] : kDefaultColour) << line << kDefaultColour

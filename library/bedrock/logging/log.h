@@ -40,8 +40,9 @@ void SetLogEnabledLevel(LogLevel level);
 // Whether a record of `level` would pass the switch and the minimum level.
 bool ShouldLog(LogLevel level);
 
-// The hooks run on the logging thread and must not log. A handler or printer returns true to take
-// the record over; an empty hook declines. Install them before other threads log.
+// The hooks run on the logging thread and must not log, nor set a hook. A handler or printer
+// returns true to take the record over; an empty hook declines. A hook may be set while other
+// threads log: once the setter returns, no thread runs the old hook any more and it is destroyed.
 using LogHandler = std::function<bool(const Log&)>;
 using LogPrinter = std::function<bool(const std::string&)>;
 using LogFlusher = std::function<void()>;

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brevane::docs {
@@ -79,6 +82,34 @@ TEST_F(LogTest, AHookThatCallsBackAborts) {
   EXPECT_DEATH(kLogger.E("loop"), "Do NOT print logs");
   SetLogFlusher(LogFlush);
   EXPECT_DEATH(LogFlush(), "'p == false' is false");
+}
+
+// A job sets its printer while threads of the process log: each printer must be gone, with what
+// it holds, once the next is set, and no thread may run it after that.
+TEST_F(LogTest, AHookIsReplacedUnderThreadsThatLog) {
+  SetLogPrinter([](const std::string&) { return true; });
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      while (!stop) kLogger.I("busy");
+    });
+  }
+  for (int round = 0; round < 200; ++round) {
+    auto held = std::make_shared<std::atomic<int>>(0);
+    SetLogPrinter([held](const std::string&) {
+      ++*held;
+      return true;
+    });
+    while (*held == 0) std::this_thread::yield();
+    SetLogPrinter([](const std::string&) { return true; });
+    const int printed = *held;
+    ASSERT_EQ(held.use_count(), 1);
+    std::this_thread::yield();
+    ASSERT_EQ(*held, printed);
+  }
+  stop = true;
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
