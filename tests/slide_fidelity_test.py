@@ -69,6 +69,25 @@ TIMING = (
     'animBg="1"/></p:bldLst></p:timing>'
 )
 
+# Click groups as PowerPoint writes them: box 2 enters on a click, box 3 after it and box 2 again
+# after that, with box 3 once more, each group starting when the one before it ends (each effect
+# lasts 1 ms); a second click group brings box 3 in and times its after group from its own start.
+CHAINED = (
+    '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" nodeType="tmRoot">'
+    '<p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" dur="indefinite" '
+    'nodeType="mainSeq"><p:childTnLst>'
+    + group(3, "indefinite", group(4, "0", effect(5, 2, "clickEffect"))
+            + group(7, "1", effect(8, 3, "afterEffect"))
+            + group(10, "2", effect(11, 2, "afterEffect", group=1)
+                    + effect(13, 3, "withEffect", preset="10", group=1)))
+    + group(15, "indefinite", group(16, "0", effect(17, 3, "clickEffect", group=2))
+            + group(19, "1", effect(20, 2, "afterEffect", group=2)))
+    + f'</p:childTnLst></p:cTn><p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}'
+    f'</p:cond></p:prevCondLst><p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}'
+    "</p:cond></p:nextCondLst></p:seq></p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst>"
+    + "".join(f'<p:bldP spid="{shape}" grpId="{n}"/>' for shape in (2, 3) for n in (0, 1, 2))
+    + "</p:bldLst></p:timing>"
+)
 
 MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
 P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main"
@@ -242,6 +261,15 @@ class SlideFidelityTest(unittest.TestCase):
                 sound = timing.find(f".//{P}sndTgt").get(f"{R}embed")
                 kind, target, _ = pptx.related(output, "ppt/slides/slide1.xml")[sound]
                 self.assertEqual(kind, "audio")
+
+    def test_groups_after_effects_start_when_the_group_before_them_ends(self):
+        slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], CHAINED)
+        source = pptx.write(self.folder / "in.pptx", [slide])
+        expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                timing = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
+                self.assertEqual(tree(timing), expected)
 
     def test_an_object_shown_as_its_picture_keeps_the_frames_place_and_click_action(self):
         slide = pptx.Slide([OLE_FRAME], relationships=[

@@ -50,37 +50,41 @@ int32_t Milliseconds(const std::string& text) {
   return value.ok() ? *value : 0;
 }
 
-// The effects of one sequence into its click groups: a click effect, and the first effect of all,
-// opens one; a with effect joins the current with-group; an after effect gets a group of its own,
-// started after the longest of the click and with effects before it. An effect of another kind, or
-// of none, is placed as a click effect is. Returns the first click group, or null for none.
+// The effects of one sequence into click groups, as they play: a click effect, and the first
+// effect of all, opens a click group, which starts on a click; an after effect opens a group in it
+// that starts when the group before it ends, the latest end of its effects; a with effect joins
+// the group of the effect before it. Times count from the start of their click group. An effect of
+// another kind, or of none, is placed as a click effect is. Returns the first click group, or null
+// for none.
 CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
                                     CTTLCommonTimeNodeData& sequence) {
   sequence.set_node_type(unit.seq_type);
-  int32_t longest = 0;
   CTTLCommonTimeNodeData* first_group = nullptr;
   CTTLCommonTimeNodeData* click_group = nullptr;
-  CTTLCommonTimeNodeData* with_group = nullptr;
+  CTTLCommonTimeNodeData* group = nullptr;
+  // Of the current group, in its click group: its start, and the latest end of its effects.
+  int64_t group_start = 0;
+  int64_t group_end = 0;
   for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
     if (node == nullptr || node->time_node() == nullptr) continue;
     const EGTimeNodeChoice& effect = *node->time_node();
     const model::STTLTimeNodeType type = effect.par().c_tn().node_type();
     const bool with = type == model::STTLTimeNodeType_withEffect;
     const bool after = type == model::STTLTimeNodeType_afterEffect;
-    if (with_group == nullptr || (!with && !after)) {
+    if (click_group == nullptr || (!with && !after)) {
       click_group = &AddHeldPar(*sequence.mutable_child_tn_lst(), kIndefinite);
-      with_group = &AddHeldPar(*click_group->mutable_child_tn_lst(), "0");
       if (first_group == nullptr) first_group = click_group;
+      group = nullptr;
+      group_end = 0;
     }
-    if (after) {
-      CTTLCommonTimeNodeData& group =
-          AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(longest));
-      *group.mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
-      continue;
+    if (group == nullptr || after) {
+      group_start = group_end;
+      group =
+          &AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(group_start));
     }
-    *with_group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
-    longest = std::max(longest, Milliseconds(core::slide::GetDur(effect)) +
-                                    Milliseconds(core::slide::GetDelay(effect)));
+    *group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
+    group_end = std::max(group_end, group_start + Milliseconds(core::slide::GetDur(effect)) +
+                                        Milliseconds(core::slide::GetDelay(effect)));
   }
   return first_group;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/slide/page/page_kinds.h"
@@ -79,17 +80,20 @@ TEST(TimingExportTest, EffectsFallIntoClickWithAndAfterGroups) {
   EXPECT_EQ(Children(first[0]).eg_time_node_choice_size(), 2);
   EXPECT_EQ(Delay(first[1]), "1000");
   EXPECT_EQ(Children(first[1]).eg_time_node_choice_size(), 1);
-  // The running longest time belongs to the sequence, not to its click group.
+  // Times count from the start of their click group.
   const auto& second = Children(clicks[1]).eg_time_node_choice();
   ASSERT_EQ(second.size(), 2);
-  EXPECT_EQ(Delay(second[1]), "1000");
+  EXPECT_EQ(Delay(second[1]), "100");
 }
 
-TEST(TimingExportTest, AnAfterEffectFirstOpensAClickGroupOfItsOwn) {
+// Each after effect starts when the group before it ends, and a with effect joins its group.
+TEST(TimingExportTest, AfterEffectsFollowOneAnother) {
   using enum model::STTLTimeNodeType;
   core::slide::UnitTimeNodeMap map;
   map.TryEmplace(kMain,
-                 Unit(STTLTimeNodeType_mainSeq, {Effect(STTLTimeNodeType_afterEffect, "a"),
+                 Unit(STTLTimeNodeType_mainSeq, {Effect(STTLTimeNodeType_afterEffect, "a", 500),
+                                                 Effect(STTLTimeNodeType_afterEffect, "a", 500),
+                                                 Effect(STTLTimeNodeType_withEffect, "a", 500, 200),
                                                  Effect(STTLTimeNodeType_afterEffect, "a")}));
   model::CTSlideTiming timing;
   ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
@@ -97,9 +101,12 @@ TEST(TimingExportTest, AnAfterEffectFirstOpensAClickGroupOfItsOwn) {
   ASSERT_EQ(seq.c_tn().child_tn_lst().eg_time_node_choice_size(), 1);
   const auto& groups = Children(seq.c_tn().child_tn_lst().eg_time_node_choice(0));
   ASSERT_EQ(groups.eg_time_node_choice_size(), 3);
-  EXPECT_EQ(Children(groups.eg_time_node_choice(0)).eg_time_node_choice_size(), 0);
-  EXPECT_EQ(Delay(groups.eg_time_node_choice(1)), "0");
-  EXPECT_EQ(Delay(groups.eg_time_node_choice(2)), "0");
+  const std::vector<std::pair<std::string, int>> expected = {{"0", 1}, {"500", 2}, {"1200", 1}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Delay(groups.eg_time_node_choice(i)), expected[i].first);
+    EXPECT_EQ(Children(groups.eg_time_node_choice(i)).eg_time_node_choice_size(),
+              expected[i].second);
+  }
 }
 
 TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
