@@ -180,6 +180,8 @@ MutationData Resource(const std::string& id, mutation::pb::ResourceType type) {
   update.set_resource_type(type);
   if (type == mutation::pb::ResourceType_image) {
     update.mutable_image_descriptor()->mutable_src()->set_value("a.png");
+  } else if (type == mutation::pb::ResourceType_model_3d) {
+    update.mutable_model_3d_descriptor()->mutable_src()->set_value("a.glb");
   } else {
     update.mutable_ole_descriptor()->mutable_src()->set_value("a.bin");
   }
@@ -337,8 +339,8 @@ struct CheckCase {
 };
 
 // The codes that the checks answer, against the deck of testing::BuildDeck after an added
-// section "sec" and image resource "pic": slides s1 and s2 with the text box "box" holding a, field
-// 7, mark, b, c, mark.
+// section "sec", image resource "pic" and 3D model "model": slides s1 and s2 with the text box
+// "box" holding a, field 7, mark, b, c, mark.
 const std::vector<CheckCase>& Cases() {
   using enum model::STPageType;
   static const auto* cases = new std::vector<CheckCase>{
@@ -453,6 +455,10 @@ const std::vector<CheckCase>& Cases() {
        [] { return Resource("pic", mutation::pb::ResourceType_ole); }, 13097},
       {"update a resource", [] { return Resource("pic", mutation::pb::ResourceType_image); }, 0},
       {"add a resource", [] { return Resource("new", mutation::pb::ResourceType_ole); }, 0},
+      {"update a 3D model", [] { return Resource("model", mutation::pb::ResourceType_model_3d); },
+       0},
+      {"update a 3D model as an OLE object",
+       [] { return Resource("model", mutation::pb::ResourceType_ole); }, 13097},
       {"bind at the end",
        [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 2); }, 0},
       {"add an effect at the end",
@@ -540,7 +546,8 @@ const std::vector<CheckCase>& Cases() {
 TEST(AppliersTest, ChecksAnswerTheirCodes) {
   const std::shared_ptr<Presentation> deck = Deck();
   for (MutationData entry : {Section(mutation::pb::Type_add_section, "sec"),
-                             Resource("pic", mutation::pb::ResourceType_image)}) {
+                             Resource("pic", mutation::pb::ResourceType_image),
+                             Resource("model", mutation::pb::ResourceType_model_3d)}) {
     const auto made = Make(std::move(entry));
     GetMutationApplier(made->type())->ApplyInPresentation(*deck, *made);
   }

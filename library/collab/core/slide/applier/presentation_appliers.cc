@@ -210,26 +210,15 @@ void SetThemeApplier::ApplyInPresentation(Presentation& presentation,
                   set.theme_elements() != nullptr ? *set.theme_elements() : model::CTBaseStyles());
 }
 
-namespace {
-
-// The three kinds that are parts of the package count as one.
-bool SameResourceKind(mutation::pb::ResourceType stored, mutation::pb::ResourceType sent) {
-  const auto part = [](mutation::pb::ResourceType type) {
-    return type == mutation::pb::ResourceType_model_3d || type == mutation::pb::ResourceType_ole ||
-           type == mutation::pb::ResourceType_font;
-  };
-  return stored == sent || (part(stored) && part(sent));
-}
-
-}  // namespace
-
 MutationErrorPtr UpdateResourceMapApplier::Check(const Presentation& presentation,
                                                  const BaseSlideMutation& mutation) const {
   MutationErrorPtr error = CheckValid(mutation);
   if (!error->ok()) return error;
   const auto& update = As<UpdateResourceMapMutation>(mutation);
+  // The kind must be the one held, also among the three kinds that share their descriptor (which
+  // the map would merge into one another): an OLE object sent for a 3D model's id is refused.
   const auto resource = presentation.resource_map_manager()->GetResource(update.id());
-  if (resource != nullptr && !SameResourceKind(resource->type(), update.resource_type())) {
+  if (resource != nullptr && resource->type() != update.resource_type()) {
     return MakeMutationError(ResourceNotMatchError, mutation);
   }
   return error;
