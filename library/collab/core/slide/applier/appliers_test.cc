@@ -703,7 +703,6 @@ TEST(ChartAppliersTest, MembersAreReplacedWholeClearedOrKept) {
   const std::shared_ptr<model::CTLegend> legend = chart->legend;
   mutation::pb::ChartProperties properties;
   properties.mutable_title()->mutable_layout();
-  properties.set_plot_area_i(true);
   properties.mutable_plot_area()->mutable_ext_lst()->add_ext();
   ApplyChartProps(chart, properties);
   ASSERT_NE(chart->title, nullptr);
@@ -711,6 +710,15 @@ TEST(ChartAppliersTest, MembersAreReplacedWholeClearedOrKept) {
   EXPECT_TRUE(chart->title->has_layout());
   EXPECT_EQ(chart->legend, legend);
   ASSERT_NE(chart->plot_area, nullptr);
+  ASSERT_NE(chart->plot_area->ext_lst, nullptr);
+  EXPECT_EQ(chart->plot_area->ext_lst->ext_size(), 1);
+
+  // A plot area sent under its flag is neither cleared nor taken.
+  properties.Clear();
+  properties.mutable_plot_area()->mutable_ext_lst()->add_ext();
+  properties.mutable_plot_area()->mutable_ext_lst()->add_ext();
+  properties.set_plot_area_i(true);
+  ApplyChartProps(chart, properties);
   ASSERT_NE(chart->plot_area->ext_lst, nullptr);
   EXPECT_EQ(chart->plot_area->ext_lst->ext_size(), 1);
 

@@ -99,8 +99,11 @@ void ApplyChartSpaceProps(const std::shared_ptr<ChartSpace>& chart_space,
 void ApplyChartProps(const std::shared_ptr<ChartProps>& chart,
                      const mutation::pb::ChartProperties& properties) {
   if (chart == nullptr) return;
-  // Clearing the plot area is not supported: its flag is ignored.
-  if (properties.has_plot_area()) ApplyPlotArea(chart->plot_area, properties.plot_area());
+  // The plot area is never cleared; sent with its flag, its values are not taken either, as the
+  // chart's properties are not under theirs.
+  if (properties.has_plot_area() && !properties.plot_area_i()) {
+    ApplyPlotArea(chart->plot_area, properties.plot_area());
+  }
   ChartProps& model = *chart;
   BREVANE_CHART_MEMBERS(BREVANE_REPLACE_MEMBER)
 }
