@@ -93,8 +93,36 @@ void SerializeSingleShapeMutation(const std::string& page_id,
                                   const SerializeShapesOptions& options, Command& command,
                                   const std::string& parent_id, int32_t offset, int32_t position);
 
-// The transform-shape mutation that restores a shape's transform; nothing without one.
+// The mutations of one shape of each kind that is no group, placed at `index` of `parent_id`: its
+// add-shape, its text where it has some, its properties and its transform. The kinds built on a
+// picture take the picture's properties and, unless `omit` is set, their own data.
+void SerializeShapeData(const std::string& page_id, const Shape& shape, Command& command,
+                        const std::string& parent_id, int32_t index);
+void SerializeConnectorData(const std::string& page_id, const Connector& connector,
+                            Command& command, const std::string& parent_id, int32_t index);
+void SerializePictureData(const std::string& page_id, const Picture& picture, Command& command,
+                          const std::string& parent_id, int32_t index);
+void SerializeInkShape(const std::string& page_id, const Ink& ink, bool omit, Command& command,
+                       const std::string& parent_id, int32_t index);
+void SerializeEquationShape(const std::string& page_id, const Equation& equation, bool omit,
+                            Command& command, const std::string& parent_id, int32_t index);
+void SerializeOleObjectShape(const std::string& page_id, const OleObject& ole_object, bool omit,
+                             Command& command, const std::string& parent_id, int32_t index);
+void SerializeModel3DShape(const std::string& page_id, const Model3D& model_3d, bool omit,
+                           Command& command, const std::string& parent_id, int32_t index);
+// A SmartArt: its drawn shapes laid into `parent_id` from `index` on, then the group mutation
+// that gathers them as a SmartArt (a plain group when its parts are left out), its properties
+// with its parts, and its transform.
+void SerializeSmartArtShape(const std::string& page_id, const std::shared_ptr<SmartArt>& smart_art,
+                            const SerializeShapesOptions& options, Command& command,
+                            const std::string& parent_id, int32_t index);
+
+// The transform-shape mutation that restores a shape's transform, with a group's (or a
+// SmartArt's) child transform; nothing without a transform.
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command);
+void SerializeShapeTransform(const std::string& page_id, const BaseShape& shape, Command& command);
+void SerializeGroupShapeTransform(const std::string& page_id, const GroupShape& group,
+                                  Command& command);
 
 // The property deltas of the shape kinds: what the model holds, without clear flags.
 void SerializeShapeProperties(const Shape& shape, mutation::pb::ShapeDelta& delta);
@@ -103,6 +131,37 @@ void SerializeConnectorProperties(const Connector& connector, mutation::pb::Shap
 void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta);
 // A table's properties and the application and drawing parts of its record; not its locks.
 void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta);
+// The special kinds' own data, each into its part of the delta.
+void SerializeInkProperties(const Ink& ink, mutation::pb::ShapeDelta& delta);
+void SerializeEquationProperties(const Equation& equation, mutation::pb::ShapeDelta& delta);
+void SerializeSmartArtProperties(const SmartArt& smart_art, mutation::pb::ShapeDelta& delta);
+void SerializeOleObjectProperties(const OleObject& ole_object, mutation::pb::ShapeDelta& delta);
+void SerializeModel3DProperties(const Model3D& model_3d, mutation::pb::ShapeDelta& delta);
+
+// A record's non-visual properties: its application part, its drawing part, its lock block when
+// a lock is set, then the part of its kind.
+void SerializeApplicationNonVisualProperties(const ApplicationNonVisualProps& props,
+                                             mutation::pb::NonVisualPropertiesDelta& delta);
+void SerializeDrawingNonVisualProperties(const DrawingNonVisualProps& props,
+                                         mutation::pb::NonVisualPropertiesDelta& delta);
+void SerializeShapeNonVisualProperties(const ShapeNonVisualProps& props,
+                                       mutation::pb::NonVisualPropertiesDelta& delta);
+void SerializeGroupShapeNonVisualProperties(const GroupShapeNonVisualProps& props,
+                                            mutation::pb::NonVisualPropertiesDelta& delta);
+void SerializeConnectorNonVisualProperties(const ConnectorNonVisualProps& props,
+                                           mutation::pb::NonVisualPropertiesDelta& delta);
+void SerializePictureNonVisualProperties(const PictureNonVisualProps& props,
+                                         mutation::pb::NonVisualPropertiesDelta& delta);
+void SerializeGraphicObjectFrameNonVisualProperties(const GraphicalObjectFrameNonVisualProps& props,
+                                                    mutation::pb::NonVisualPropertiesDelta& delta);
+// The lock flags that are set, each as true: the five that every kind has, then each kind's own.
+void SerializeCommonLocking(const CommonLocking& locks, mutation::pb::LockingDelta& delta);
+void SerializeShapeLocking(const ShapeLocking& locks, mutation::pb::LockingDelta& delta);
+void SerializeConnectorLocking(const ConnectorLocking& locks, mutation::pb::LockingDelta& delta);
+void SerializePictureLocking(const PictureLocking& locks, mutation::pb::LockingDelta& delta);
+void SerializeGroupShapeLocking(const GroupShapeLocking& locks, mutation::pb::LockingDelta& delta);
+void SerializeGraphicObjectFrameLocking(const GraphicalObjectFrameLocking& locks,
+                                        mutation::pb::LockingDelta& delta);
 
 // A table: its size, then its widths and heights, the properties of each cell, its merged
 // ranges, the text of each cell, its own properties and its transform.

@@ -4,6 +4,7 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <iterator>
@@ -457,6 +458,73 @@ TEST(SerializersTest, AChartFramesLocksAreWrittenAndATablesAreNot) {
   mutation::pb::ShapeDelta cells;
   SerializeTableProperties(table, cells);
   EXPECT_FALSE(cells.nv_pr().has_locking());
+}
+
+// The names of the set fields of a message, in field order.
+std::vector<std::string> SetFields(const google::protobuf::Message& message) {
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  message.GetReflection()->ListFields(message, &fields);
+  std::vector<std::string> names;
+  for (const auto* field : fields) names.push_back(field->name());
+  return names;
+}
+
+// With every flag of a kind set, each kind's record writes the five common flags and its own, and
+// a record with none writes no lock block.
+TEST(SerializersTest, EachKindWritesItsOwnLockFlags) {
+  const auto all = [](auto& locks) {
+    locks.no_grp = locks.no_move = locks.no_change_aspect = locks.no_resize = locks.no_select =
+        true;
+  };
+  const std::vector<std::string> common = {"no_grp", "no_change_aspect", "no_move", "no_resize",
+                                           "no_select"};
+  const auto expect = [&](const mutation::pb::NonVisualPropertiesDelta& delta,
+                          std::vector<std::string> own) {
+    std::vector<std::string> wanted = common;
+    wanted.insert(wanted.end(), own.begin(), own.end());
+    std::vector<std::string> got = SetFields(delta.locking());
+    std::ranges::sort(wanted);
+    std::ranges::sort(got);
+    EXPECT_EQ(got, wanted);
+  };
+  ConnectorNonVisualProps connector;
+  all(connector.locking);
+  connector.locking.no_rot = connector.locking.no_edit_points = true;
+  connector.locking.no_adjust_handles = connector.locking.no_change_arrowheads = true;
+  connector.locking.no_change_shape_type = true;
+  mutation::pb::NonVisualPropertiesDelta delta;
+  SerializeConnectorNonVisualProperties(connector, delta);
+  expect(delta, {"no_rot", "no_edit_points", "no_adjust_handles", "no_change_arrowheads",
+                 "no_change_shape_type"});
+
+  PictureNonVisualProps picture;
+  all(picture.locking);
+  picture.locking.no_crop = true;
+  picture.prefer_relative_resize = false;
+  delta.Clear();
+  SerializePictureNonVisualProperties(picture, delta);
+  expect(delta, {"no_crop"});
+  EXPECT_FALSE(delta.picture().prefer_relative_resize().value());
+
+  GroupShapeNonVisualProps group;
+  all(group.locking);
+  group.locking.no_ungrp = group.locking.no_rot = true;
+  delta.Clear();
+  SerializeGroupShapeNonVisualProperties(group, delta);
+  expect(delta, {"no_ungrp", "no_rot"});
+
+  ShapeNonVisualProps shape;
+  shape.locking.no_text_edit = true;
+  shape.tx_box = true;
+  delta.Clear();
+  SerializeShapeNonVisualProperties(shape, delta);
+  EXPECT_EQ(SetFields(delta.locking()), std::vector<std::string>{"no_text_edit"});
+  EXPECT_TRUE(delta.shape().tx_box().value());
+
+  GraphicalObjectFrameNonVisualProps frame;
+  delta.Clear();
+  SerializeGraphicObjectFrameNonVisualProperties(frame, delta);
+  EXPECT_FALSE(delta.has_locking());
 }
 
 // Each sequence numbers its nodes from 0 without gaps, leaving out nodes whose shape is gone; a

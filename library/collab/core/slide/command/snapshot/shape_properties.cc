@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "collab/core/slide/command/snapshot/serializers.h"
 
@@ -12,14 +14,6 @@ using mutation::pb::NonVisualPropertiesDelta;
 #define BREVANE_LOCK(field) \
   if (locks.field) delta.mutable_##field()->set_value(true)
 
-void SerializeCommonLocking(const CommonLocking& locks, LockingDelta& delta) {
-  BREVANE_LOCK(no_grp);
-  BREVANE_LOCK(no_move);
-  BREVANE_LOCK(no_change_aspect);
-  BREVANE_LOCK(no_resize);
-  BREVANE_LOCK(no_select);
-}
-
 // The flags of the kinds that can be rotated and edited point by point.
 template <typename Locks>
 void SerializeDrawnLocking(const Locks& locks, LockingDelta& delta) {
@@ -30,22 +24,65 @@ void SerializeDrawnLocking(const Locks& locks, LockingDelta& delta) {
   BREVANE_LOCK(no_change_shape_type);
 }
 
-void SerializeLocking(const ShapeLocking& locks, LockingDelta& delta) {
+// The application part, the drawing part and, when it holds a flag, the lock block: the common
+// flags, then those of the kind.
+template <typename Props, typename KindLocking>
+void SerializeNonVisualParts(const Props& props, NonVisualPropertiesDelta& delta,
+                             KindLocking kind_locking) {
+  SerializeApplicationNonVisualProperties(props, delta);
+  SerializeDrawingNonVisualProperties(props, delta);
+  LockingDelta locks;
+  SerializeCommonLocking(props.locking, locks);
+  kind_locking(props.locking, locks);
+  if (locks.ByteSizeLong() != 0) *delta.mutable_locking() = std::move(locks);
+}
+
+template <typename S>
+void SerializeSpPr(const S& shape, mutation::pb::ShapeDelta& delta) {
+  if (shape.sp_pr() != nullptr) *delta.mutable_sp_pr() = *shape.sp_pr();
+}
+
+void SerializeStyle(const StyledShape& shape, mutation::pb::ShapeDelta& delta) {
+  if (shape.style() != nullptr) *delta.mutable_style() = *shape.style();
+}
+
+void AppendTransform(const std::string& page_id, const BaseShape& shape,
+                     std::shared_ptr<mutation::pb::CTGroupChildTransform> child, Command& command) {
+  command.mutations().push_back(std::make_shared<TransformShapeMutation>(
+      page_id, shape.id(), shape.parent_id(), shape.type(), shape.transform(), std::move(child)));
+}
+
+}  // namespace
+
+void SerializeCommonLocking(const CommonLocking& locks, LockingDelta& delta) {
+  BREVANE_LOCK(no_grp);
+  BREVANE_LOCK(no_move);
+  BREVANE_LOCK(no_change_aspect);
+  BREVANE_LOCK(no_resize);
+  BREVANE_LOCK(no_select);
+}
+
+void SerializeShapeLocking(const ShapeLocking& locks, LockingDelta& delta) {
   SerializeDrawnLocking(locks, delta);
   BREVANE_LOCK(no_text_edit);
 }
-void SerializeLocking(const ConnectorLocking& locks, LockingDelta& delta) {
+
+void SerializeConnectorLocking(const ConnectorLocking& locks, LockingDelta& delta) {
   SerializeDrawnLocking(locks, delta);
 }
-void SerializeLocking(const PictureLocking& locks, LockingDelta& delta) {
+
+void SerializePictureLocking(const PictureLocking& locks, LockingDelta& delta) {
   SerializeDrawnLocking(locks, delta);
   BREVANE_LOCK(no_crop);
 }
-void SerializeLocking(const GroupShapeLocking& locks, LockingDelta& delta) {
+
+void SerializeGroupShapeLocking(const GroupShapeLocking& locks, LockingDelta& delta) {
   BREVANE_LOCK(no_ungrp);
   BREVANE_LOCK(no_rot);
 }
-void SerializeLocking(const GraphicalObjectFrameLocking& locks, LockingDelta& delta) {
+
+void SerializeGraphicObjectFrameLocking(const GraphicalObjectFrameLocking& locks,
+                                        LockingDelta& delta) {
   BREVANE_LOCK(no_drilldown);
 }
 
@@ -71,66 +108,60 @@ void SerializeDrawingNonVisualProperties(const DrawingNonVisualProps& props,
   if (props.hlink_hover) *delta.mutable_hlink_hover() = *props.hlink_hover;
 }
 
-// The application part, the drawing part and, when any flag is set, the lock block. The lock block
-// is written only when it holds a flag.
-template <typename Props>
-void SerializeNonVisualProperties(const Props& props, NonVisualPropertiesDelta& delta,
-                                  bool with_locks = true) {
-  SerializeApplicationNonVisualProperties(props, delta);
-  SerializeDrawingNonVisualProperties(props, delta);
-  if (!with_locks) return;
-  LockingDelta locks;
-  SerializeCommonLocking(props.locking, locks);
-  SerializeLocking(props.locking, locks);
-  if (locks.ByteSizeLong() != 0) *delta.mutable_locking() = std::move(locks);
+void SerializeShapeNonVisualProperties(const ShapeNonVisualProps& props,
+                                       NonVisualPropertiesDelta& delta) {
+  SerializeNonVisualParts(props, delta, SerializeShapeLocking);
+  if (props.tx_box) delta.mutable_shape()->mutable_tx_box()->set_value(true);
+  if (props.is_equation_shape) delta.mutable_shape()->mutable_is_equation_shape()->set_value(true);
 }
 
-template <typename S>
-void SerializeSpPr(const S& shape, mutation::pb::ShapeDelta& delta) {
-  if (shape.sp_pr() != nullptr) *delta.mutable_sp_pr() = *shape.sp_pr();
+void SerializeGroupShapeNonVisualProperties(const GroupShapeNonVisualProps& props,
+                                            NonVisualPropertiesDelta& delta) {
+  SerializeNonVisualParts(props, delta, SerializeGroupShapeLocking);
 }
 
-void SerializeStyle(const StyledShape& shape, mutation::pb::ShapeDelta& delta) {
-  if (shape.style() != nullptr) *delta.mutable_style() = *shape.style();
+void SerializeConnectorNonVisualProperties(const ConnectorNonVisualProps& props,
+                                           NonVisualPropertiesDelta& delta) {
+  SerializeNonVisualParts(props, delta, SerializeConnectorLocking);
+  if (props.st_cxn) *delta.mutable_connector()->mutable_st_cxn() = *props.st_cxn;
+  if (props.end_cxn) *delta.mutable_connector()->mutable_end_cxn() = *props.end_cxn;
 }
 
-}  // namespace
+void SerializePictureNonVisualProperties(const PictureNonVisualProps& props,
+                                         NonVisualPropertiesDelta& delta) {
+  SerializeNonVisualParts(props, delta, SerializePictureLocking);
+  if (!props.prefer_relative_resize) {
+    delta.mutable_picture()->mutable_prefer_relative_resize()->set_value(false);
+  }
+}
+
+void SerializeGraphicObjectFrameNonVisualProperties(const GraphicalObjectFrameNonVisualProps& props,
+                                                    NonVisualPropertiesDelta& delta) {
+  SerializeNonVisualParts(props, delta, SerializeGraphicObjectFrameLocking);
+}
 
 void SerializeShapeProperties(const Shape& shape, mutation::pb::ShapeDelta& delta) {
   SerializeSpPr(shape, delta);
   SerializeStyle(shape, delta);
-  const ShapeNonVisualProps& props = *shape.nv_props();
-  NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
-  SerializeNonVisualProperties(props, nv);
-  if (props.tx_box) nv.mutable_shape()->mutable_tx_box()->set_value(true);
-  if (props.is_equation_shape) nv.mutable_shape()->mutable_is_equation_shape()->set_value(true);
+  SerializeShapeNonVisualProperties(*shape.nv_props(), *delta.mutable_nv_pr());
   if (shape.use_bg_fill()) delta.mutable_shape()->mutable_use_bg_fill()->set_value(true);
 }
 
 void SerializeGroupShapeProperties(const GroupShape& group, mutation::pb::ShapeDelta& delta) {
   SerializeSpPr(group, delta);
-  SerializeNonVisualProperties(*group.nv_props(), *delta.mutable_nv_pr());
+  SerializeGroupShapeNonVisualProperties(*group.nv_props(), *delta.mutable_nv_pr());
 }
 
 void SerializeConnectorProperties(const Connector& connector, mutation::pb::ShapeDelta& delta) {
   SerializeSpPr(connector, delta);
   SerializeStyle(connector, delta);
-  const ConnectorNonVisualProps& props = *connector.nv_props();
-  NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
-  SerializeNonVisualProperties(props, nv);
-  if (props.st_cxn) *nv.mutable_connector()->mutable_st_cxn() = *props.st_cxn;
-  if (props.end_cxn) *nv.mutable_connector()->mutable_end_cxn() = *props.end_cxn;
+  SerializeConnectorNonVisualProperties(*connector.nv_props(), *delta.mutable_nv_pr());
 }
 
 void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta) {
   SerializeSpPr(picture, delta);
   SerializeStyle(picture, delta);
-  const PictureNonVisualProps& props = *picture.nv_props();
-  NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
-  SerializeNonVisualProperties(props, nv);
-  if (!props.prefer_relative_resize) {
-    nv.mutable_picture()->mutable_prefer_relative_resize()->set_value(false);
-  }
+  SerializePictureNonVisualProperties(*picture.nv_props(), *delta.mutable_nv_pr());
   if (picture.blip_fill() != nullptr) {
     *delta.mutable_picture()->mutable_blip_fill() = *picture.blip_fill();
   }
@@ -138,24 +169,62 @@ void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta
 
 void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta) {
   if (table.table_properties() != nullptr) *delta.mutable_table() = *table.table_properties();
-  SerializeNonVisualProperties(*table.nv_props(), *delta.mutable_nv_pr(), /*with_locks=*/false);
+  // The application and drawing parts only: a table's locks are not written.
+  NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
+  SerializeApplicationNonVisualProperties(*table.nv_props(), nv);
+  SerializeDrawingNonVisualProperties(*table.nv_props(), nv);
 }
 
 // A frame's locks are written, unlike a table's.
 void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
                                            mutation::pb::ShapeDelta& delta) {
-  SerializeNonVisualProperties(*frame.nv_props(), *delta.mutable_nv_pr());
+  SerializeGraphicObjectFrameNonVisualProperties(*frame.nv_props(), *delta.mutable_nv_pr());
+}
+
+void SerializeInkProperties(const Ink& ink, mutation::pb::ShapeDelta& delta) {
+  *delta.mutable_ink()->mutable_ink_data() = *ink.ink_data();
+}
+
+void SerializeEquationProperties(const Equation& equation, mutation::pb::ShapeDelta& delta) {
+  *delta.mutable_equation()->mutable_math_data() = *equation.math_data();
+}
+
+void SerializeSmartArtProperties(const SmartArt& smart_art, mutation::pb::ShapeDelta& delta) {
+  mutation::pb::SmartArtPropertiesDelta& parts = *delta.mutable_smart_art();
+  *parts.mutable_data() = *smart_art.data();
+  *parts.mutable_layout_def() = *smart_art.layout_def();
+  *parts.mutable_color_def() = *smart_art.color_def();
+  *parts.mutable_style_def() = *smart_art.style_def();
+  *parts.mutable_drawing() = *smart_art.drawing();
+}
+
+void SerializeOleObjectProperties(const OleObject& ole_object, mutation::pb::ShapeDelta& delta) {
+  *delta.mutable_ole_object()->mutable_object() = *ole_object.object();
+}
+
+void SerializeModel3DProperties(const Model3D& model_3d, mutation::pb::ShapeDelta& delta) {
+  *delta.mutable_model_3d()->mutable_model_data() = *model_3d.model_data();
+}
+
+void SerializeShapeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {
+  if (shape.transform() == nullptr) return;
+  AppendTransform(page_id, shape, nullptr, command);
+}
+
+void SerializeGroupShapeTransform(const std::string& page_id, const GroupShape& group,
+                                  Command& command) {
+  if (group.transform() == nullptr) return;
+  AppendTransform(page_id, group, group.ch_xfrm(), command);
 }
 
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {
-  if (shape.transform() == nullptr) return;
-  std::shared_ptr<mutation::pb::CTGroupChildTransform> child;
+  // A SmartArt, a group of the shapes it draws, keeps its child transform as a group does.
   if (shape.type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE ||
       shape.type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
-    child = static_cast<const GroupShape&>(shape).ch_xfrm();
+    SerializeGroupShapeTransform(page_id, static_cast<const GroupShape&>(shape), command);
+  } else {
+    SerializeShapeTransform(page_id, shape, command);
   }
-  command.mutations().push_back(std::make_shared<TransformShapeMutation>(
-      page_id, shape.id(), shape.parent_id(), shape.type(), shape.transform(), child));
 }
 
 }  // namespace brevane::docs::core::slide

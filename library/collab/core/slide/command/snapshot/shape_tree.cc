@@ -42,13 +42,31 @@ void SerializeText(const std::string& page_id, const Shape& shape, Command& comm
       shape.id(), page_id, shape.body_properties(), shape.list_style(), -1, -1));
 }
 
-// The kinds built on a picture: the picture's delta, then the kind's own data unless omitted.
-template <typename S, typename Fill>
-std::shared_ptr<ShapeDelta> PictureDelta(const S& shape, bool omit, Fill fill) {
+// A shape's add-shape, its properties and its transform, with what `between` writes after the
+// add-shape and the properties that `fill` writes.
+template <typename S, typename Between, typename Fill>
+void SerializeOneShape(const std::string& page_id, const S& shape, Command& command,
+                       const std::string& parent_id, int32_t index, Between between, Fill fill) {
+  AddShape(page_id, shape, command, parent_id, index);
+  between();
   auto delta = std::make_shared<ShapeDelta>();
-  SerializePictureProperties(shape, *delta);
-  if (!omit) fill(shape, *delta);
-  return delta;
+  fill(*delta);
+  SetProperties(page_id, shape, std::move(delta), command);
+  SerializeTransform(page_id, shape, command);
+}
+
+// The kinds built on a picture: the picture's properties, then the kind's own data unless
+// omitted.
+template <typename S>
+void SerializePictureKind(const std::string& page_id, const S& shape, bool omit,
+                          void (*own)(const S&, ShapeDelta&), Command& command,
+                          const std::string& parent_id, int32_t index) {
+  SerializeOneShape(
+      page_id, shape, command, parent_id, index, [] {},
+      [&](ShapeDelta& delta) {
+        SerializePictureProperties(shape, delta);
+        if (!omit) own(shape, delta);
+      });
 }
 
 // The sizes of the `count` columns or rows, in order; none when one of them cannot be read, as a
@@ -75,7 +93,7 @@ void SerializeShapeTreeMutation(const std::string& page_id,
   if (shape_tree == nullptr || shape_tree->type() != mutation::pb::SHAPE_TYPE_GROUP_SHAPE) return;
   int32_t position = 0;
   for (const std::shared_ptr<BaseShape>& child : shape_tree->GetAllShapes()) {
-    if (IsGroupKind(*child)) {
+    if (child->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
       SerializeGroupMutation(page_id, std::static_pointer_cast<GroupShape>(child), options, command,
                              shape_tree->id(), 0, position);
     } else {
@@ -97,7 +115,7 @@ void SerializeGroupMutation(const std::string& page_id, const std::shared_ptr<Gr
   std::vector<std::string> member_ids;
   int32_t index = 0;
   for (const std::shared_ptr<BaseShape>& child : group->GetAllShapes()) {
-    if (IsGroupKind(*child)) {
+    if (child->type() == mutation::pb::SHAPE_TYPE_GROUP_SHAPE) {
       SerializeGroupMutation(page_id, std::static_pointer_cast<GroupShape>(child), options, command,
                              parent_id, base, index);
     } else {
@@ -115,15 +133,7 @@ void SerializeGroupMutation(const std::string& page_id, const std::shared_ptr<Gr
                                                                 smart_art, parent_id, base));
   auto delta = std::make_shared<ShapeDelta>();
   SerializeGroupShapeProperties(*group, *delta);
-  if (smart_art) {
-    const auto& diagram = static_cast<const SmartArt&>(*group);
-    mutation::pb::SmartArtPropertiesDelta& parts = *delta->mutable_smart_art();
-    *parts.mutable_data() = *diagram.data();
-    *parts.mutable_color_def() = *diagram.color_def();
-    *parts.mutable_layout_def() = *diagram.layout_def();
-    *parts.mutable_style_def() = *diagram.style_def();
-    *parts.mutable_drawing() = *diagram.drawing();
-  }
+  if (smart_art) SerializeSmartArtProperties(static_cast<const SmartArt&>(*group), *delta);
   SetProperties(page_id, *group, std::move(delta), command);
   SerializeTransform(page_id, *group, command);
 }
@@ -133,71 +143,104 @@ void SerializeSingleShapeMutation(const std::string& page_id,
                                   const SerializeShapesOptions& options, Command& command,
                                   const std::string& parent_id, int32_t offset, int32_t position) {
   const int32_t index = offset + position;
-  std::shared_ptr<ShapeDelta> delta;
   switch (shape->type()) {
-    case mutation::pb::SHAPE_TYPE_SHAPE: {
-      const auto& plain = static_cast<const Shape&>(*shape);
-      AddShape(page_id, plain, command, parent_id, index);
-      SerializeText(page_id, plain, command);
-      delta = std::make_shared<ShapeDelta>();
-      SerializeShapeProperties(plain, *delta);
+    case mutation::pb::SHAPE_TYPE_SHAPE:
+      SerializeShapeData(page_id, static_cast<const Shape&>(*shape), command, parent_id, index);
       break;
-    }
-    case mutation::pb::SHAPE_TYPE_EQUATION: {
-      const auto& equation = static_cast<const Equation&>(*shape);
-      AddShape(page_id, equation, command, parent_id, index);
-      SerializeText(page_id, equation, command);
-      delta = std::make_shared<ShapeDelta>();
-      SerializeShapeProperties(equation, *delta);
-      if (!options.omit_equation_properties) {
-        *delta->mutable_equation()->mutable_math_data() = *equation.math_data();
-      }
+    case mutation::pb::SHAPE_TYPE_EQUATION:
+      SerializeEquationShape(page_id, static_cast<const Equation&>(*shape),
+                             options.omit_equation_properties, command, parent_id, index);
       break;
-    }
     case mutation::pb::SHAPE_TYPE_CONNECTOR:
-      AddShape(page_id, *shape, command, parent_id, index);
-      delta = std::make_shared<ShapeDelta>();
-      SerializeConnectorProperties(static_cast<const Connector&>(*shape), *delta);
+      SerializeConnectorData(page_id, static_cast<const Connector&>(*shape), command, parent_id,
+                             index);
       break;
     case mutation::pb::SHAPE_TYPE_PICTURE:
-      AddShape(page_id, *shape, command, parent_id, index);
-      delta = std::make_shared<ShapeDelta>();
-      SerializePictureProperties(static_cast<const Picture&>(*shape), *delta);
+      SerializePictureData(page_id, static_cast<const Picture&>(*shape), command, parent_id, index);
       break;
     case mutation::pb::SHAPE_TYPE_INK:
-      AddShape(page_id, *shape, command, parent_id, index);
-      delta = PictureDelta(static_cast<const Ink&>(*shape), options.omit_ink_properties,
-                           [](const Ink& ink, ShapeDelta& out) {
-                             *out.mutable_ink()->mutable_ink_data() = *ink.ink_data();
-                           });
+      SerializeInkShape(page_id, static_cast<const Ink&>(*shape), options.omit_ink_properties,
+                        command, parent_id, index);
       break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART:
       SerializeChartData(page_id, std::static_pointer_cast<Chart>(shape), command, parent_id,
                          index);
-      return;
+      break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE:
       SerializeTableData(page_id, static_cast<const Table&>(*shape), command, parent_id, index);
-      return;
+      break;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART:
+      SerializeSmartArtShape(page_id, std::static_pointer_cast<SmartArt>(shape), options, command,
+                             parent_id, index);
+      break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
-      AddShape(page_id, *shape, command, parent_id, index);
-      delta =
-          PictureDelta(static_cast<const OleObject&>(*shape), options.omit_ole_object_properties,
-                       [](const OleObject& object, ShapeDelta& out) {
-                         *out.mutable_ole_object()->mutable_object() = *object.object();
-                       });
+      SerializeOleObjectShape(page_id, static_cast<const OleObject&>(*shape),
+                              options.omit_ole_object_properties, command, parent_id, index);
       break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:
-      AddShape(page_id, *shape, command, parent_id, index);
-      delta = PictureDelta(static_cast<const Model3D&>(*shape), options.omit_model3d_properties,
-                           [](const Model3D& model, ShapeDelta& out) {
-                             *out.mutable_model_3d()->mutable_model_data() = *model.model_data();
-                           });
+      SerializeModel3DShape(page_id, static_cast<const Model3D&>(*shape),
+                            options.omit_model3d_properties, command, parent_id, index);
       break;
     default:
-      return;
+      break;
   }
-  SetProperties(page_id, *shape, std::move(delta), command);
-  SerializeTransform(page_id, *shape, command);
+}
+
+void SerializeShapeData(const std::string& page_id, const Shape& shape, Command& command,
+                        const std::string& parent_id, int32_t index) {
+  SerializeOneShape(
+      page_id, shape, command, parent_id, index, [&] { SerializeText(page_id, shape, command); },
+      [&](ShapeDelta& delta) { SerializeShapeProperties(shape, delta); });
+}
+
+// An equation's text travels as a plain shape's does, so that the shape that stands for its math
+// comes back with its text.
+void SerializeEquationShape(const std::string& page_id, const Equation& equation, bool omit,
+                            Command& command, const std::string& parent_id, int32_t index) {
+  SerializeOneShape(
+      page_id, equation, command, parent_id, index,
+      [&] { SerializeText(page_id, equation, command); },
+      [&](ShapeDelta& delta) {
+        SerializeShapeProperties(equation, delta);
+        if (!omit) SerializeEquationProperties(equation, delta);
+      });
+}
+
+void SerializeConnectorData(const std::string& page_id, const Connector& connector,
+                            Command& command, const std::string& parent_id, int32_t index) {
+  SerializeOneShape(
+      page_id, connector, command, parent_id, index, [] {},
+      [&](ShapeDelta& delta) { SerializeConnectorProperties(connector, delta); });
+}
+
+void SerializePictureData(const std::string& page_id, const Picture& picture, Command& command,
+                          const std::string& parent_id, int32_t index) {
+  SerializeOneShape(
+      page_id, picture, command, parent_id, index, [] {},
+      [&](ShapeDelta& delta) { SerializePictureProperties(picture, delta); });
+}
+
+void SerializeInkShape(const std::string& page_id, const Ink& ink, bool omit, Command& command,
+                       const std::string& parent_id, int32_t index) {
+  SerializePictureKind(page_id, ink, omit, &SerializeInkProperties, command, parent_id, index);
+}
+
+void SerializeOleObjectShape(const std::string& page_id, const OleObject& ole_object, bool omit,
+                             Command& command, const std::string& parent_id, int32_t index) {
+  SerializePictureKind(page_id, ole_object, omit, &SerializeOleObjectProperties, command, parent_id,
+                       index);
+}
+
+void SerializeModel3DShape(const std::string& page_id, const Model3D& model_3d, bool omit,
+                           Command& command, const std::string& parent_id, int32_t index) {
+  SerializePictureKind(page_id, model_3d, omit, &SerializeModel3DProperties, command, parent_id,
+                       index);
+}
+
+void SerializeSmartArtShape(const std::string& page_id, const std::shared_ptr<SmartArt>& smart_art,
+                            const SerializeShapesOptions& options, Command& command,
+                            const std::string& parent_id, int32_t index) {
+  SerializeGroupMutation(page_id, smart_art, options, command, parent_id, index, 0);
 }
 
 void SerializeTableData(const std::string& page_id, const Table& table, Command& command,
