@@ -11,6 +11,7 @@
 #include "collab/api/sheet/fetch/file_data_options.h"
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "converter/base/timer_watcher.h"
+#include "converter/sheet/base/stored_sheet.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -84,15 +85,26 @@ ErrorOr<core::sheet::SheetCommandList> ParseCommands(const std::string& bytes,
 }
 
 // The commands of the workbook, of each sheet and of each later revision of `file`, a FileData or
-// a MissingData.
+// a MissingData. For a rebuild, the positions of a sheet's large set ranges stay bytes
+// (ReadStoredSheet), those of `consumed`, the file itself, when it is given: it loses its sheets.
 template <typename File>
-ErrorOr<core::sheet::SerializedMissingData> ParseParts(const File& file) {
+ErrorOr<core::sheet::SerializedMissingData> ParseParts(const File& file, bool for_rebuild = false,
+                                                       File* consumed = nullptr) {
   auto parsed = std::make_shared<core::sheet::SerializedMissingData>();
   ErrorOr<core::sheet::SheetCommandList> workbook = ParseCommands(file.workbook(), kParseWorkbook);
   RETURN_IF_ERROR(workbook);
   parsed->workbook_commands = std::move(*workbook);
   for (const auto& [id, bytes] : file.sheets()) {
-    ErrorOr<core::sheet::SheetCommandList> sheet = ParseCommands(bytes, kParseSheet);
+    ErrorOr<core::sheet::SheetCommandList> sheet;
+    if (!for_rebuild) {
+      sheet = ParseCommands(bytes, kParseSheet);
+    } else {
+      auto stored =
+          consumed != nullptr
+              ? std::make_shared<const std::string>(std::move((*consumed->mutable_sheets())[id]))
+              : std::make_shared<const std::string>(bytes);
+      sheet = ReadStoredSheet(std::move(stored), kParseSheet, parsed->stored_positions);
+    }
     RETURN_IF_ERROR(sheet);
     parsed->sheet_commands[id] = std::move(*sheet);
   }
@@ -186,7 +198,7 @@ ErrorOr<core::sheet::Workbook> Rebuild(const pb::FileData& file,
                                        const std::shared_ptr<SheetInfoMap>& sheet_infos,
                                        pb::FileData* consumed) {
   TimerWatcher<> timer("ExportSheetApply");
-  ErrorOr<core::sheet::SerializedMissingData> parsed = ParseParts(file);
+  ErrorOr<core::sheet::SerializedMissingData> parsed = ParseParts(file, true, consumed);
   RETURN_IF_ERROR(parsed);
   if (sheet_infos != nullptr) {
     for (const api::sheet::pb::SheetInfo& info : file.sheet_infos()) {

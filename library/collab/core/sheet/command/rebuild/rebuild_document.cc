@@ -1,5 +1,6 @@
 #include "collab/core/sheet/command/rebuild/rebuild_document.h"
 
+#include <algorithm>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/base/sheet_mutation.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -98,15 +100,50 @@ bool InitSheet(Workbook& workbook, const std::string& sheet_id, const SheetCount
   return true;
 }
 
+// The positions of a stored set-range mutation read at a time: some tens of megabytes of
+// messages.
+constexpr size_t kStoredPositionsBatch = size_t{1} << 16;
+
+// Applies the sheet step of `stored.mutation` over its positions batch by batch, as it would apply
+// them all at once: each cell is written alone, over stores that intern what they are given.
+ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationApplier& applier,
+                              const StoredPositions& stored) {
+  SetRangeMutation& mutation = *stored.mutation;
+  SetRangeMutation::Positions& positions = mutation.mutable_positions();
+  struct Empty {
+    SetRangeMutation::Positions& positions;
+    ~Empty() { SetRangeMutation::Positions().Swap(&positions); }
+  } empty{positions};
+  for (size_t next = 0; next < stored.positions.size();) {
+    positions.Clear();
+    const size_t end = std::min(next + kStoredPositionsBatch, stored.positions.size());
+    for (; next < end; ++next) {
+      const std::string_view bytes = stored.positions[next];
+      if (!positions.Add()->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+        return ParseSheetError();
+      }
+    }
+    RETURN_IF_ERROR(applier.ApplyInSheet(workbook, sheet, mutation));
+  }
+  return nullptr;
+}
+
 // Replays into the loaded sheet `sheet_id` the sheet steps of `own` and of every revision that
-// affect it.
+// affect it; the mutations of `stored` read their positions as they are applied.
 ErrorRef ReplayIntoSheet(Workbook& workbook, const std::string& sheet_id,
                          const SheetCommandList& own,
-                         const std::vector<SheetCommandList>& revisions) {
+                         const std::vector<SheetCommandList>& revisions,
+                         const StoredPositionsMap* stored = nullptr) {
   const std::shared_ptr<Sheet> sheet = workbook.mutable_sheet_manager().GetSheetById(sheet_id);
   auto replay = [&](const MutationApplier& applier, const Mutation& mutation) -> ErrorRef {
     for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
-      if (id == sheet_id) return applier.ApplyInSheet(workbook, *sheet, mutation);
+      if (id != sheet_id) continue;
+      if (stored != nullptr) {
+        if (const auto found = stored->find(&mutation); found != stored->end()) {
+          return ApplyStoredPositions(workbook, *sheet, applier, found->second);
+        }
+      }
+      return applier.ApplyInSheet(workbook, *sheet, mutation);
     }
     return nullptr;
   };
@@ -137,7 +174,8 @@ ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,
                           const SheetCounts& counts, const SerializedMissingData& data,
                           const std::vector<SheetCommandList>& revisions) {
   if (!InitSheet(workbook, sheet_id, counts)) return nullptr;
-  return ReplayIntoSheet(workbook, sheet_id, OwnCommands(data, sheet_id), revisions);
+  return ReplayIntoSheet(workbook, sheet_id, OwnCommands(data, sheet_id), revisions,
+                         &data.stored_positions);
 }
 
 ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
@@ -22,6 +23,20 @@ class Workbook;
 
 using SheetCommandList = std::vector<std::shared_ptr<SheetCommand>>;
 
+class SetRangeMutation;
+
+// The positions of a stored set-range mutation that are read only as they are applied, batch by
+// batch, so that the cells of a large sheet are never all held as messages. `mutation` holds none
+// of them itself; each of `positions` is the bytes of one CellDeltaAtPosition, in order, and lies
+// in `bytes`.
+struct StoredPositions {
+  SetRangeMutation* mutation = nullptr;
+  std::shared_ptr<const std::string> bytes;
+  std::vector<std::string_view> positions;
+};
+// By the mutation whose positions they are.
+using StoredPositionsMap = std::unordered_map<const Mutation*, StoredPositions>;
+
 struct SerializedMissingData {
   // The workbook's own commands; their insert-sheet mutations make the sheets.
   SheetCommandList workbook_commands;
@@ -29,6 +44,9 @@ struct SerializedMissingData {
   std::map<std::string, SheetCommandList, std::less<>> sheet_commands;
   // The later edits, oldest first.
   std::vector<SheetCommandList> revisions;
+  // Of set-range mutations of `sheet_commands` whose positions are read as they are applied. Such
+  // a mutation takes them in for the time of each batch, and holds none again afterwards.
+  StoredPositionsMap stored_positions;
 };
 
 // The same, with each sheet's content as the stored bytes of a Commands message, which is read

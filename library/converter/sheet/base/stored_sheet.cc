@@ -1,0 +1,149 @@
+#include "converter/sheet/base/stored_sheet.h"
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "collab/api/sheet/pb/model.pb.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
+
+namespace brevane::docs::converter::sheet {
+namespace {
+
+using core::sheet::mutation::pb::MutationData;
+using core::sheet::mutation::pb::SetRangeMutationData;
+using google::protobuf::internal::WireFormatLite;
+using Positions = std::vector<std::string_view>;
+
+constexpr int kRevisionCommands = api::sheet::pb::Revision::kCommandsFieldNumber;
+constexpr int kCommandMutations = core::sheet::SheetCommandData::kMutationsFieldNumber;
+constexpr int kMutationSetRange = MutationData::kSetRangeFieldNumber;
+constexpr int kSetRangePositions = SetRangeMutationData::kCellDeltaAtPositionsFieldNumber;
+
+// Calls `visit(number, record, value)` for each field of the message `bytes` in order: its
+// number, its whole record (tag and value), and the value of a length-delimited field, else
+// nothing. Stops at the first visit that answers false. False for bytes that are no message.
+template <typename Visit>
+bool ForEachField(std::string_view bytes, Visit&& visit) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  google::protobuf::io::CodedInputStream input(data, static_cast<int>(bytes.size()));
+  while (input.CurrentPosition() < static_cast<int>(bytes.size())) {
+    const int start = input.CurrentPosition();
+    const uint32_t tag = input.ReadTag();
+    if (tag == 0) return false;
+    std::string_view value;
+    if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+      uint32_t size = 0;
+      if (!input.ReadVarint32(&size)) return false;
+      const int begin = input.CurrentPosition();
+      if (!input.Skip(static_cast<int>(size))) return false;
+      value = bytes.substr(begin, size);
+    } else if (!WireFormatLite::SkipField(&input, tag)) {
+      return false;
+    }
+    const std::string_view record = bytes.substr(start, input.CurrentPosition() - start);
+    if (!visit(WireFormatLite::GetTagFieldNumber(tag), record, value)) return false;
+  }
+  return true;
+}
+
+// What parsing `record` into `message` would add: parsing a message field by field merges.
+bool Merge(google::protobuf::MessageLite& message, std::string_view record) {
+  google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(record.data()),
+                                               static_cast<int>(record.size()));
+  return message.MergeFromCodedStream(&input);
+}
+
+bool IsField(int number, std::string_view record, int wanted) {
+  return number == wanted && WireFormatLite::GetTagWireType(static_cast<uint8_t>(record[0])) ==
+                                 WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+}
+
+// A set range, with its positions as bytes, each checked to read.
+bool ReadSetRange(std::string_view bytes, SetRangeMutationData& range, Positions& positions,
+                  core::sheet::mutation::pb::CellDeltaAtPosition& scratch) {
+  return ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
+    if (!IsField(number, record, kSetRangePositions)) return Merge(range, record);
+    positions.push_back(value);
+    return scratch.ParseFromArray(value.data(), static_cast<int>(value.size()));
+  });
+}
+
+// A mutation; the positions of a large set range stay in `positions`, and those of any other go
+// into its message.
+bool ReadMutation(std::string_view bytes, MutationData& mutation, Positions& positions) {
+  core::sheet::mutation::pb::CellDeltaAtPosition scratch;
+  const bool read =
+      ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
+        if (!IsField(number, record, kMutationSetRange)) return Merge(mutation, record);
+        return ReadSetRange(value, *mutation.mutable_set_range(), positions, scratch);
+      });
+  if (!read) return false;
+  if (mutation.type() == core::sheet::mutation::pb::Type_set_range &&
+      positions.size() > kStoredPositionsFrom) {
+    return true;
+  }
+  for (const std::string_view position : positions) {
+    if (!Merge(*mutation.mutable_set_range()->add_cell_delta_at_positions(), position)) {
+      return false;
+    }
+  }
+  positions.clear();
+  return true;
+}
+
+// Where a mutation whose positions stay bytes lies.
+struct Kept {
+  int command = 0;
+  int mutation = 0;
+  Positions positions;
+};
+
+bool ReadRevision(std::string_view bytes, api::sheet::pb::Revision& revision,
+                  std::vector<Kept>& kept) {
+  return ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
+    if (!IsField(number, record, kRevisionCommands)) return Merge(revision, record);
+    core::sheet::SheetCommandData& command = *revision.add_commands();
+    return ForEachField(value, [&](int field, std::string_view entry, std::string_view inner) {
+      if (!IsField(field, entry, kCommandMutations)) return Merge(command, entry);
+      Positions positions;
+      if (!ReadMutation(inner, *command.add_mutations(), positions)) return false;
+      if (!positions.empty()) {
+        kept.push_back({.command = revision.commands_size() - 1,
+                        .mutation = command.mutations_size() - 1,
+                        .positions = std::move(positions)});
+      }
+      return true;
+    });
+  });
+}
+
+}  // namespace
+
+ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std::string> bytes,
+                                                       const ErrorConst& failure,
+                                                       core::sheet::StoredPositionsMap& stored) {
+  api::sheet::pb::Revision revision;
+  std::vector<Kept> kept;
+  if (!ReadRevision(*bytes, revision, kept)) return failure();
+  core::sheet::SheetCommandList commands;
+  size_t next = 0;
+  for (int index = 0; index < revision.commands_size(); ++index) {
+    ErrorOr<core::sheet::SheetCommand> command =
+        core::sheet::SheetCommand::FromMessage(std::move(*revision.mutable_commands(index)));
+    RETURN_IF_ERROR(command);
+    for (; next < kept.size() && kept[next].command == index; ++next) {
+      core::Mutation* mutation = command->mutations()[kept[next].mutation].get();
+      stored[mutation] = {.mutation = static_cast<core::sheet::SetRangeMutation*>(mutation),
+                          .bytes = bytes,
+                          .positions = std::move(kept[next].positions)};
+    }
+    commands.push_back(command.val);
+  }
+  return commands;
+}
+
+}  // namespace brevane::docs::converter::sheet
