@@ -2,6 +2,7 @@
 written by hand, sent through the program and read back with openpyxl or as XML."""
 
 import pathlib
+import re
 import shutil
 import tempfile
 import unittest
@@ -198,6 +199,71 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         for font in fonts:
             names = [child.tag.split("}")[1] for child in font]
             self.assertEqual(names, sorted(names, key=order.index))
+
+    def looks(self, package, cells):
+        """The font, fill, border, wrapping and vertical alignment that the styles part gives each
+        of `cells`: a cell
+        reference, "row N" or "column N", by its style, the first cell format where it has none."""
+        styles, sheet = (self.part(package, name) for name in ("xl/styles.xml",
+                                                                "xl/worksheets/sheet1.xml"))
+        lists = {tag: styles.find(f"{{{MAIN}}}{tag}") for tag in ("cellXfs", "fonts", "fills", "borders")}
+        def value(element, tag, attribute="val", default=None):
+            found = element.find(f"{{{MAIN}}}{tag}") if element is not None else None
+            return None if found is None else found.get(attribute, default)
+        def look(index):
+            xf = lists["cellXfs"][int(index)]
+            font, fill, border = (lists[f"{part}s"][int(xf.get(f"{part}Id", 0))]
+                                  for part in ("font", "fill", "border"))
+            pattern = fill.find(f"{{{MAIN}}}patternFill")
+            return ((value(font, "name"), float(value(font, "sz")), value(font, "b", default="1") in ("1", "true")),
+                    (value(fill, "patternFill", "patternType") or "none", value(pattern, "fgColor", "rgb")),
+                    (value(border, "left", "style"), value(border, "bottom", "style")),
+                    value(xf, "alignment", "wrapText") in ("1", "true"),
+                    value(xf, "alignment", "vertical") or "bottom")
+        styled = {f"row {r.get('r')}": r.get("s") for r in sheet.iter(f"{{{MAIN}}}row")
+                  if r.get("customFormat") in ("1", "true")}
+        styled |= {f"column {n}": c.get("style") for c in sheet.iter(f"{{{MAIN}}}col")
+                   for n in range(int(c.get("min")), int(c.get("max")) + 1)}
+        styled |= {c.get("r"): c.get("s") for c in sheet.iter(f"{{{MAIN}}}c")}
+        return {cell: look(styled.get(cell) or 0) for cell in cells}
+
+    def test_cells_without_a_style_look_as_the_first_cell_format_made_them(self):
+        # Cells, rows and columns without a style of their own, or without a cell at all, show the
+        # first cell format, as do those that name it: where it shows more than the normal style,
+        # the round trip must keep that.
+        fonts = ('<font><sz val="11"/><name val="Calibri"/></font><font><b/><sz val="14"/>'
+                 '<name val="Arial"/></font>')
+        fills = '<fill><patternFill patternType="solid"><fgColor rgb="FFFF0000"/></patternFill></fill>'
+        border = ('<border><left style="thin"/><bottom style="double"><color rgb="FF0000FF"/>'
+                  '</bottom></border>')
+        first = {
+            "wrapping": '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" '
+                        'applyAlignment="1"><alignment wrapText="1"/></xf>',
+            "a font": '<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>',
+            "a fill": '<xf numFmtId="0" fontId="0" fillId="2" borderId="0" xfId="0" applyFill="1"/>',
+            "a border": '<xf numFmtId="0" fontId="0" fillId="0" borderId="1" xfId="0" '
+                        'applyBorder="1"/>',
+            # Without a normal style, the first cell format is all there is.
+            "no normal style": '<xf numFmtId="0" fontId="1" fillId="0" borderId="0"/>',
+        }
+        rows = ('<row r="1"><c r="A1" s="0"/><c r="B1"><v>1</v></c><c r="C1"/><c r="D1" s="1">'
+                '<v>2</v></c></row><row r="3" s="0" customFormat="1"/>')
+        cols = '<cols><col min="6" max="6" width="12" style="0" customWidth="1"/></cols>'
+        cells = ["A1", "B1", "C1", "D1", "Z9", "row 3", "column 6"]
+        for name, xf in first.items():
+            with self.subTest(first=name):
+                styles = styles_xml(fonts, xf + '<xf numFmtId="0" fontId="0" fillId="0" '
+                                    'borderId="0" xfId="0"/>')
+                styles = styles.replace('<fills count="2">', '<fills count="3">').replace(
+                    "</fills>", fills + "</fills>").replace(
+                    "<border/></borders>", f"<border/>{border}</borders>")
+                if name == "no normal style":
+                    styles = re.sub("<cellStyleXfs.*</cellStyleXfs>|<cellStyles.*</cellStyles>",
+                                    "", styles)
+                files = files_of([sheet_xml(rows, before=cols)], styles=styles)
+                source = write(self.folder / f"{name}.xlsx", files)
+                package = self.round_trip(files, name.replace(" ", "_"))
+                self.assertEqual(self.looks(package, cells), self.looks(source, cells))
 
     def test_automatic_colours_stay_automatic(self):
         # The system's colours (64, 65) follow a palette that does not list them; auto colours and

@@ -66,6 +66,15 @@ std::optional<int32_t> ImpliedCellXf(const XfManager& styles) {
   return 0;
 }
 
+void ShowImpliedCellXf(const XfManager& styles, const model::CTXf& implied, model::CTDxf& normal) {
+  if (implied.has_font_id()) *normal.mutable_font() = styles.GetFont(implied.font_id().value());
+  if (implied.has_fill_id()) *normal.mutable_fill() = styles.GetFill(implied.fill_id().value());
+  if (implied.has_border_id()) {
+    *normal.mutable_border() = styles.GetBorder(implied.border_id().value());
+  }
+  if (implied.has_alignment()) *normal.mutable_alignment() = implied.alignment();
+}
+
 void FillDefaultXf(const WorkbookCache& workbook, core::sheet::CellDeltaBuilder& builder) {
   const XfManager& styles = workbook.style_manager;
   const model::CTXf xf = CreateDefaultXfs().front();

@@ -20,6 +20,12 @@ void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
 // model in the normal style), else none.
 std::optional<int32_t> ImpliedCellXf(const XfManager& styles);
 
+// Gives the normal style `normal` the font, fill, border and alignment that the implied cell
+// format `implied` has: cells that have no cell at all, or no format, show them in the file, and
+// the model shows them in the normal style. Its number format stays, as the normal style's is
+// written by its id.
+void ShowImpliedCellXf(const XfManager& styles, const model::CTXf& implied, model::CTDxf& normal);
+
 // Puts the font, fill, border and alignment of the first default cell format on `builder`, its ids
 // read in the styles part.
 void FillDefaultXf(const WorkbookCache& workbook, core::sheet::CellDeltaBuilder& builder);

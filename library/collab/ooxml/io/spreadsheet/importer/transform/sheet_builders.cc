@@ -121,9 +121,13 @@ ErrorOr<core::MutationList> BuildWorkbookPropertiesMutation(const WorkbookCache&
     }
   }
   if (data.default_xfs().empty()) {
-    if (std::optional<model::CTDxf> dxf = Xf2Dxf(styles, CreateDefaultXfs().front())) {
-      *data.add_default_xfs() = std::move(*dxf);
-    }
+    // Without a normal style, unformatted cells show the first cell format, where it sets anything.
+    std::optional<model::CTDxf> dxf = Xf2Dxf(styles, styles.GetXf(0));
+    if (!dxf) dxf = Xf2Dxf(styles, CreateDefaultXfs().front());
+    if (dxf) *data.add_default_xfs() = std::move(*dxf);
+  } else if (workbook.implied_cell_xf) {
+    ShowImpliedCellXf(styles, styles.GetXf(*workbook.implied_cell_xf),
+                      *data.mutable_default_xfs(0));
   }
   return core::MutationList{Made<core::sheet::SetWorkbookPropertiesMutation>(std::move(data))};
 }
