@@ -341,6 +341,27 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertEqual(self.read(package, "print(w.sheetnames, w.active['A1'].value)\n"),
                                  "['S1'] 7\n")
 
+    def test_a_workbook_part_that_is_not_xml_says_where_and_why(self):
+        # A character that XML does not allow, even as a reference, is the parser's to report: the
+        # workbook then has no sheets, which is not what is wrong with it.
+        cases = {
+            "a control character": ('name="S1"', 'name="S&#1;"', 14,
+                                    "reference to invalid character number"),
+            "a bare angle bracket": ('name="S1"', 'name="S<1"', 4, "not well-formed"),
+            "its end cut off": ("</sheets></workbook>", "", 3, "no element found"),
+        }
+        for name, (old, new, code, reason) in cases.items():
+            with self.subTest(case=name):
+                files = files_of([sheet_xml('<row r="1"><c r="A1"><v>7</v></c></row>')])
+                files["xl/workbook.xml"] = files["xl/workbook.xml"].replace(old, new, 1)
+                source = write(self.folder / f"{name}.xlsx", files)
+                answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT,
+                                          "src_path": source, "dst_path": self.folder / "model.pb",
+                                          "out_type": program.BYTES})
+                self.assertEqual(answer["retCode"], code, answer)
+                self.assertIn("location: /xl/workbook.xml", answer["retMsg"])
+                self.assertIn(f"[{code}]{reason}", answer["retMsg"])
+
     def test_sheets_keep_their_states_and_one_is_shown(self):
         # Where the file hides every sheet, the active one is shown, or the first where no view
         # names it; the others keep their states, a very hidden one too.

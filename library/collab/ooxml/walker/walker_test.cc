@@ -209,6 +209,33 @@ TEST(WalkerTest, TakenGrandchildrenStayOutOfTheTreeInDocumentOrder) {
   EXPECT_EQ(Show(*extracted), "<r<m:x 'onethree'<z<y 'four'>>><y 'five'>>");
 }
 
+TEST(WalkerTest, AHandlerThatFailsOnWhatTheParserGaveUpOnIsExplainedByTheParser) {
+  // Takes its element whole and fails at its end when that has no `y`, as the part's content
+  // stopped before it.
+  struct Checker final : Handler {
+    ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                             const StartEvent&) override {
+      const TreeNodePtr taken = extractor.ExtractSub({});
+      found = std::ranges::any_of(taken->children, [](const auto& c) { return c->name == "y"; });
+      return {};
+    }
+    ErrorRef ProcessEndTag(const PartContextPtr&, Extractor&, const EndEvent&) override {
+      return found ? ErrorRef() : MakeError(77, "no y");
+    }
+    bool found = false;
+  };
+  const auto walk = [](std::string_view xml) {
+    XmlTreeWalker walker(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
+    walker.RegisterHandlerFactory([](const StartEvent&) { return std::make_shared<Checker>(); });
+    return walker.Walk();
+  };
+  EXPECT_TRUE(walk("<r><y/></r>").ok());
+  EXPECT_EQ(walk("<r><x/></r>").code(), 77);
+  const ErrorRef broken = walk("<r><x a='&#1;'/><y/></r>");
+  EXPECT_EQ(broken.code(), 14);
+  EXPECT_EQ(broken->message, "reference to invalid character number");
+}
+
 TEST(WalkerTest, WholeTreesAndTheirNamespaces) {
   XmlTreeWalker empty(nio::Buffer().AsSource());
   const ErrorOr<TreeNodePtr> none = empty.ExtractRoot();

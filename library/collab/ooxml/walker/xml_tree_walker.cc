@@ -34,7 +34,13 @@ bool XmlTreeWalker::Step() {
 }
 
 ErrorRef XmlTreeWalker::error() const {
-  return handler_error().ok() ? stream_.error() : handler_error().Clone();
+  if (handler_error().ok()) return stream_.error();
+  // A handler that fails once the parser has given up failed on what the parser could not read,
+  // which says what is wrong and where; a cancellation stands.
+  if (handler_error().code() != kImportCancelledError.code) {
+    if (ErrorRef parsed = stream_.error(); !parsed.ok()) return parsed;
+  }
+  return handler_error().Clone();
 }
 
 TreeNodePtr XmlTreeWalker::ExtractSub(const ExtractorOption& option) {

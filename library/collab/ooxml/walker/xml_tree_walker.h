@@ -21,7 +21,8 @@ class XmlTreeWalker final : public Walker {
   bool Step();
   bool NeedStep() { return handler_error().ok() && !stream_.Empty(); }
 
-  // The first failure of a handler or the cancellation; otherwise that of the stream.
+  // The cancellation, or the failure of the stream, or else the first failure of a handler: a
+  // handler that fails after the parser has given up is told too little to say why.
   ErrorRef error() const;
   // After the walk: false when the input had no root element or ended before the root did. That is
   // no error; the elements left open just got no end tags.
