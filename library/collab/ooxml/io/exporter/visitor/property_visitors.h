@@ -8,23 +8,8 @@
 namespace brevane::docs::ooxml::exporter {
 
 // docProps/app.xml: the application, and its version if the export's metadata has one.
-class AppVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(AppVisitor);
 // docProps/core.xml: created and modified now.
-class CoreVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
+BREVANE_VISITOR(CoreVisitor);
 
 }  // namespace brevane::docs::ooxml::exporter

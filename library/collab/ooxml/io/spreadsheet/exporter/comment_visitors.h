@@ -11,40 +11,9 @@
 namespace brevane::docs::ooxml::exporter::sheet {
 
 // 15024 for a sheet without a thread, which its worksheet does not refer to.
-class CommentsVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
-class ThreadedCommentsVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
-class VmlDrawingVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
-class PersonVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
+BREVANE_VISITOR(CommentsVisitor);
+BREVANE_VISITOR(ThreadedCommentsVisitor);
+BREVANE_VISITOR(VmlDrawingVisitor);
+BREVANE_VISITOR(PersonVisitor);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -13,53 +13,14 @@ namespace brevane::docs::ooxml::exporter::sheet {
 // to its chart part by the drawing's id and a chart inside a group by its frame's id; a chart
 // drawing whose chart cannot be found is left out with a log, and so is a drawing without an
 // anchor. Hyperlinks to workbook ranges become links into the workbook.
-class DrawingVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(DrawingVisitor);
 // xl/charts/chartN.xml and chartExN.xml of the chart whose id is the source id, with its style
 // and colour parts; the workbook ranges of its data are written as sheet references. 15016 when
 // the chart cannot be found.
-class ChartVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
-class ChartExVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(ChartVisitor);
+BREVANE_VISITOR(ChartExVisitor);
 // The colour and style parts of the chart whose id the source id begins with.
-class ChartColorVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
-class ChartStyleVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
+BREVANE_VISITOR(ChartColorVisitor);
+BREVANE_VISITOR(ChartStyleVisitor);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

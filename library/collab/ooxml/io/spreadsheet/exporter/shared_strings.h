@@ -56,13 +56,6 @@ class SharedStringsCache final : public Extra {
 
 // xl/sharedStrings.xml, from the cache that the workbook part made: 15021 "invalid shared string
 // cache" without one. Rich texts go out with their blank runs folded into their neighbours.
-class SharedStringsVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
+BREVANE_VISITOR(SharedStringsVisitor);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

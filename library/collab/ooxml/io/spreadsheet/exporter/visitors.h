@@ -19,105 +19,33 @@ class Worksheet;
 namespace brevane::docs::ooxml::exporter::sheet {
 
 // The package root: the workbook, core-properties and extended-properties relationships.
-class RootVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(RootVisitor);
 // xl/theme/theme1.xml: the workbook's theme as it is held.
-class ThemeVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(ThemeVisitor);
 // xl/styles.xml. Registers every differential format that a later part refers to.
-class StylesVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(StylesVisitor);
 // xl/workbook.xml. Puts the WorkbookExtra and the SharedStringsCache into the package context
 // before any part below the workbook is visited, and refers to every other part of the workbook.
 // 15014 "invalid workbook" for a document that is none.
-class WorkbookVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(WorkbookVisitor);
 // xl/worksheets/sheetN.xml, for the sheet id that the workbook part gave as the source: 15015
 // "can not find worksheet by sheet id" when no loaded worksheet has it.
-class SheetVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(SheetVisitor);
 // xl/tables/tableN.xml, for the table id that its worksheet gave as the source: 15037 "invalid
 // table! {}" when the workbook has no such table.
-class TableVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(TableVisitor);
 // xl/pivotCache/pivotCacheDefinitionN.xml, for a pivot cache id: the stored definition with its
 // fields and shared items rebuilt from the current cells of its source range, marked to be
 // refreshed when the file is opened, and the tables of the cache fitted to the rebuilt fields.
 // 15014 "invalid sheet model" for a document that is no workbook, 15018 "invalid pivot cache
 // definition" for a cache that is not stored or that no table names.
-class PivotCacheDefinitionsVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(PivotCacheDefinitionsVisitor);
 // The records part behind each cache definition, always empty.
-class PivotCacheRecordsVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(PivotCacheRecordsVisitor);
 // xl/pivotTables/pivotTableN.xml, for a pivot table id: its definition at its location, without
 // the layout that the reading application makes again. 15017 "invalid pivot table" for a table
 // that is not stored.
-class PivotTableVisitor final : public Visitor {
- public:
-  using Visitor::Visitor;
-
- private:
-  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part_context,
-                                 const std::shared_ptr<RelationshipSet>& relationships) override;
-};
-
+BREVANE_VISITOR(PivotTableVisitor);
 // Refers the worksheet part to the table part of each table that stands on the sheet, by their
 // places and then ids, and adds the rows that their filters hide to `hidden_rows`. A table that
 // no part can be written for (no definition, no columns) is left out with a warning.
