@@ -32,6 +32,10 @@ CASES = [
     (SHEET, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
     (SLIDE, IMPORT, "missing.html", None, "m.json", {}, 14002, "src", "does not exist"),
     (WORD, IMPORT, "missing", None, "m.json", {}, 14002, "src", "does not exist"),
+    # The importers of single files and of legacy files have codes of their own.
+    (WORD, IMPORT, "missing.txt", None, "m.json", {}, 31001, "src", "Txt File Not Exist."),
+    (SHEET, IMPORT, "missing.csv", None, "m.json", {}, 32001, "src", "Csv File Not Exist."),
+    (SLIDE, IMPORT, "missing.ppt", None, "m.json", {}, 19014, "src", "File is not exist"),
     (SHEET, IMPORT, "letter.docx", ..., "m.json", {}, 14020, "src", "which doc_type 0 imports"),
     (SLIDE, IMPORT, "letter.docx", ..., "m.json", {}, 14020, "src", "a word document"),
     (WORD, IMPORT, "table.csv", TABLE, "m.json", {}, 14020, "src", "is CSV, which doc_type 1"),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/compound_storage/format.h"
 #include "collab/core/base/compound_storage/storage.h"
 #include "collab/ooxml/io/legacy_bridge/office_program.h"
@@ -148,7 +149,7 @@ ErrorOr<ConvertedPackage> ConvertedPackage::Make(LegacyKind kind, const std::str
   const ErrorOr<nio::FileStatus> status =
       nio::GetLocalFileSystem().GetFileStatus(nio::Path(source));
   if (!status.ok() || status->type != nio::FileKind::kRegular) {
-    return MakeError(19014, "File is not exist");
+    return MakeError(19014, Format("File is not exist {}", source));
   }
   ErrorOr<nio::TemporaryDirectory> folder =
       nio::TemporaryDirectory::Create(nio::Path(work_directory));

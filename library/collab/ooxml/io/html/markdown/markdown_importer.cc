@@ -74,7 +74,7 @@ std::optional<std::string> RenderMarkdown(const std::string& text) {
 ErrorRef MarkdownImporter::Import(const std::string& path, const ImportConfig& config) {
   const nio::Path file(path);
   if (!nio::GetLocalFileSystem().FileExists(file).GetOr(false)) {
-    return kMarkdownFileNotExistError();
+    return kMarkdownFileNotExistError("{} {}", kMarkdownFileNotExistError.message, path);
   }
   ErrorOr<nio::BufferedSource> source = nio::GetLocalFileSystem().OpenBufferedRead(file);
   if (!source.ok()) return kMarkdownOpenError();

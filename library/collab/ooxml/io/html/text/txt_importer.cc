@@ -176,7 +176,9 @@ ErrorRef TxtProcessor::Process(std::shared_ptr<CommandListener> command_listener
 
 ErrorRef TxtImporter::Import(const std::string& path, const ImportConfig& config) {
   const nio::Path file(path);
-  if (!nio::GetLocalFileSystem().FileExists(file).GetOr(false)) return kTxtFileNotExistError();
+  if (!nio::GetLocalFileSystem().FileExists(file).GetOr(false)) {
+    return kTxtFileNotExistError("{} {}", kTxtFileNotExistError.message, path);
+  }
   return ImportBetweenEvents([&] {
     return TxtProcessor().Process(command_listener(), event_listener(), path, config.slice_option);
   });

@@ -95,10 +95,10 @@ TEST_F(TxtImporterTest, ASlicedImportGivesTheSameDocument) {
 
 TEST_F(TxtImporterTest, FailsForAMissingFile) {
   TxtImporter importer;
-  const WordImportTest::Result result =
-      WordImportTest::Import(importer, dir_.path().text() + "/missing.txt");
+  const std::string missing = dir_.path().text() + "/missing.txt";
+  const WordImportTest::Result result = WordImportTest::Import(importer, missing);
   EXPECT_EQ(result.error.code(), kTxtFileNotExistError.code);
-  EXPECT_EQ(result.error->message, "Txt File Not Exist.");
+  EXPECT_EQ(result.error->message, "Txt File Not Exist. " + missing);
   EXPECT_EQ(importer.Import(nio::Source(), {}).code(), 14020);
 }
 

@@ -62,8 +62,8 @@ TEST_F(Doc03ImporterTest, ReportsWhatKeepsAFileFromConverting) {
   std::ofstream(PathOf("text.doc")) << "plain text";
   std::string protected_fib(12, '\0');
   protected_fib[11] = 1;  // fEncrypted
-  const std::pair<std::string, std::pair<int32_t, std::string_view>> cases[] = {
-      {PathOf("missing.doc"), {19014, "File is not exist"}},
+  const std::pair<std::string, std::pair<int32_t, std::string>> cases[] = {
+      {PathOf("missing.doc"), {19014, "File is not exist " + PathOf("missing.doc")}},
       {PathOf("text.doc"), {14034, "cfb: file access error or not compound file."}},
       {Doc("protected.doc", protected_fib), {14014, "cfb: password is empty."}},
   };

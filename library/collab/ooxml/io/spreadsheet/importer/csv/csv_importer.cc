@@ -248,7 +248,9 @@ std::string RemoveQuotes(std::string_view text) {
 
 ErrorRef CsvImporter::Import(const std::string& path, const ImportConfig&) {
   const ErrorOr<bool> exists = nio::GetLocalFileSystem().FileExists(nio::Path(path));
-  if (!exists.ok() || !*exists) return kCsvFileNotExistError();
+  if (!exists.ok() || !*exists) {
+    return kCsvFileNotExistError("{} {}", kCsvFileNotExistError.message, path);
+  }
   return ImportBetweenEvents([&] { return CsvProcessor().Process(command_listener(), path); });
 }
 
