@@ -119,6 +119,16 @@ class LegacyImportTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 14034, answer)
                 self.assertFalse(model.exists())
 
+    def test_a_legacy_file_of_another_kind_says_which_doc_type_imports_it(self):
+        for doc_type, source, _ in self.cases:
+            for other in {0, SHEET, SLIDE} - {doc_type}:
+                with self.subTest(source=source.name, doc_type=other):
+                    answer, model = self.import_legacy(other, source)
+                    self.assertEqual(answer["retCode"], 14034, answer)
+                    self.assertIn(f"Error:[{source} is a legacy ", answer["retMsg"])
+                    self.assertIn(f"which doc_type {doc_type} imports]", answer["retMsg"])
+                    self.assertFalse(model.exists())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -22,6 +22,7 @@
 #include "collab/core/doc/state/state.h"
 #include "collab/core/doc/wrapper/model/io_document_wrapper.h"
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
+#include "collab/ooxml/io/crypt/file_type.h"
 #include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
 #include "collab/ooxml/io/html/markdown/markdown_importer.h"
 #include "collab/ooxml/io/html/text/txt_importer.h"
@@ -54,6 +55,9 @@ constexpr int64_t kResourceCacheSize = 500LL * 1024 * 1024;
 // The import error of a source whose type is not known at all.
 constexpr int32_t kNotSupported = 14001;
 constexpr ErrorConst kNotSupportedKind{14020, "Not Supported"};
+
+// The import error of a legacy file that the legacy converter cannot turn into a package.
+constexpr int32_t kLegacyConversionFailed = 14034;
 
 // The rows of one slice of a streamed spreadsheet import.
 constexpr int64_t kSheetChunkRows = 200;
@@ -98,6 +102,31 @@ ErrorRef Unreadable(std::string_view path, ImportFileType type, const ErrorRef& 
   }
   return MakeError(refused.code(), Format("{}: {} is {}, which {} imports", refused->message,
                                           source, DescribeFileType(type), ImportedBy(type)));
+}
+
+// A legacy file of another kind than the import's: the legacy converter of the kind could only
+// fail on it (14034), so it is not asked, and the failure says what the file is and which
+// doc_type imports it. Null for any other source.
+ErrorRef LegacyOfAnotherKind(std::string_view path, core::DocsType kind, ImportFileType type) {
+  struct Legacy {
+    ooxml::crypt::IOFileType content;
+    core::DocsType kind;
+    std::string_view what;
+  };
+  static constexpr Legacy kLegacies[] = {
+      {ooxml::crypt::kDoc, core::DocsType::kWord, "a legacy word document (.doc)"},
+      {ooxml::crypt::kXls, core::DocsType::kSheet, "a legacy spreadsheet (.xls)"},
+      {ooxml::crypt::kPpt, core::DocsType::kSlide, "a legacy presentation (.ppt)"},
+  };
+  if (type != ImportFileType::kLegacy03) return {};
+  const std::string source(path);
+  const ooxml::crypt::IOFileType content = ooxml::crypt::ReadFileType(source);
+  for (const Legacy& legacy : kLegacies) {
+    if (legacy.content != content || legacy.kind == kind) continue;
+    return MakeError(kLegacyConversionFailed, Format("{} is {}, which doc_type {} imports", source,
+                                                     legacy.what, static_cast<int>(legacy.kind)));
+  }
+  return {};
 }
 
 // What one import runs against: the listener of the importer's commands and events, the model it
@@ -308,7 +337,8 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
         std::make_shared<ooxml::importer::asset::ResourceCollectorProxy>(resources);
   }
   (streamed ? kind.prepare_streamed : kind.prepare)(copy);
-  ErrorRef result = (*importer)->Import(std::string(path), copy);
+  ErrorRef result = LegacyOfAnotherKind(path, kind.docs_type, config.file_type);
+  if (!result) result = (*importer)->Import(std::string(path), copy);
   // A streamed import leaves the package that a legacy source was converted into to its importer.
   std::shared_ptr<const std::string> converted_package =
       streamed || copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
