@@ -15,6 +15,16 @@ namespace {
 
 constexpr std::string_view kLayoutGuidesUri = "{DCECCB84-F9BA-43D5-87BE-67443E8EF086}";
 constexpr std::string_view kMasterGuidesUri = "{27BBF7A9-308A-43DC-89C8-2F10F3537804}";
+constexpr Logger kMasterLog{"ExportSlideMaster"};
+constexpr Logger kNotesMasterLog{"ExportNotesMaster"};
+
+// The id under which a master relates its theme, with a line in the log when an earlier master
+// related that theme already, so that this one relates a copy under an id of its own.
+std::string RelateMasterTheme(SlideExtra& extra, const std::string& theme_id, const Logger& log) {
+  std::string related = extra.RelateTheme(theme_id);
+  if (related != theme_id) log.E("duplicated theme has been used");
+  return related;
+}
 
 bool NamesNoFill(const model::CTBackgroundProperties& properties) {
   return !properties.has_solid_fill() && !properties.has_grad_fill() &&
@@ -157,7 +167,8 @@ ErrorOr<TreeNodePtr> SlideMasterVisitor::OnProcess(
     if (number) entry.mutable_id_same()->set_value(std::to_string(*number + k));
   }
   if (!master.theme_id.empty()) {
-    part->Relate(*relationships, reltype::kTheme, extra.RelateTheme(master.theme_id));
+    part->Relate(*relationships, reltype::kTheme,
+                 RelateMasterTheme(extra, master.theme_id, kMasterLog));
   }
   if (master.clr_map != nullptr) *message.mutable_clr_map() = *master.clr_map;
   if (master.tx_styles != nullptr) *message.mutable_tx_styles() = *master.tx_styles;
@@ -180,7 +191,8 @@ ErrorOr<TreeNodePtr> NotesMasterVisitor::OnProcess(
   RegisterPictureIds(*export_context(), part, relationships);
   // A theme that a slide master relates already is related again as a copy under an id of its
   // own, since each master has a theme part.
-  part->Relate(*relationships, reltype::kTheme, GetSlideExtra(*part).RelateTheme(master.theme_id));
+  part->Relate(*relationships, reltype::kTheme,
+               RelateMasterTheme(GetSlideExtra(*part), master.theme_id, kNotesMasterLog));
   model::CTNotesMaster message;
   if (master.notes_style != nullptr) *message.mutable_notes_style() = *master.notes_style;
   PackCommonSlideData(master, *message.mutable_c_sld(), true, part, relationships,

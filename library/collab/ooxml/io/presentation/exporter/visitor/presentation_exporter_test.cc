@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bedrock/logging/log.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/core/slide/command/testing/deck.h"
@@ -78,13 +80,23 @@ print(sp.find(".//a:fld", P).get("type"), "isPlaceholder" in E.tostring(sp).deco
             "TextBox 1 true\n[('r', 'a'), ('fld', '7')]\n[('r', 'bc')]\nslidenum False\n");
 }
 
+// The notes master shares the slide master's theme, so it relates a copy of its own, and says so.
 TEST_F(PresentationExporterTest, NotesPagesComeWithTheirMasterAndSlide) {
+  std::vector<std::string> shared_theme;
+  SetLogHandler([&shared_theme](const Log& record) {
+    if (record.level == LogLevel::kError)
+      shared_theme.push_back(record.tag + ": " + record.message);
+    return true;
+  });
   const std::string path = Export([](core::slide::Presentation& presentation) {
     core::slide::PageManager& pages = *presentation.page_manager();
     pages.AddNotesMaster("notes master", "notes master tree", "theme");
     pages.AddTemporaryNotes("notes", "notes tree", "s1");
     pages.InitPageFromTemporary("notes");
   });
+  SetLogHandler({});
+  EXPECT_EQ(shared_theme,
+            std::vector<std::string>{"ExportNotesMaster: duplicated theme has been used"});
   EXPECT_EQ(Read(path, R"(import posixpath
 names = set(z.namelist())
 print(sorted(n for n in names if n.startswith("ppt/notes") and not n.endswith("/")))
