@@ -22,7 +22,8 @@ UNWRITABLE = pathlib.Path("/proc")
 # Each job: its kind, command, source (a name the test writes with those bytes, a word document
 # of "letter.docx", the word model of "model.pb" or "model.json", or a missing file when the bytes
 # are None), its destination ("no/..." lies in a folder that does not exist), further flags, the
-# code, the path that the message must name ("src" or "dst") and the words it must hold.
+# code, the path that the message must name ("src" or "dst"; None: the words name it) and the
+# words it must hold.
 CASES = [
     (WORD, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
     (WORD, IMPORT, "words.docx", NOT_A_PACKAGE, "m.json", {}, 10019, "src", "no ZIP package"),
@@ -51,6 +52,10 @@ CASES = [
     (WORD, EXPORT, "model.pb", ..., UNWRITABLE / "o.docx", {}, 10012, "dst", "temporary file"),
     (WORD, EXPORT, "model.pb", ..., "", {}, 10028, "dst", "a folder"),
     (WORD, EXPORT, "gone.pb", None, "o.docx", {}, 1007, "src", "does not exist"),
+    (WORD, EXPORT, "model.pb", ..., "o.docx", {"wm_path": "/no/mark.json"}, 1005, None,
+     "/no/mark.json cannot be used: it does not exist"),
+    (WORD, IMPORT, "page.html", PAGE, "m.json", {"tmp_path": "/proc/no"}, 1070, None,
+     "the folder /proc/no cannot be made"),
     (SHEET, EXPORT, "words.pb", NOT_A_PACKAGE, "o.xlsx", {}, 1003, "src", "neither JSON nor"),
     (SLIDE, EXPORT, "empty.pb", b"", "o.pptx", {}, 1085, "src", "is empty"),
     (WORD, J2B, "gone.json", None, "m.pb", {}, 1005, "src", "read pb json fail"),
@@ -87,7 +92,8 @@ class FailureMessageTest(unittest.TestCase):
                 self.assertEqual(list(response), ["retCode", "retMsg"])
                 self.assertEqual(response["retCode"], code, response)
                 message = response["retMsg"].rpartition("Error:[")[2].rstrip("]")
-                self.assertIn(str(source if named == "src" else destination), message)
+                if named is not None:
+                    self.assertIn(str(source if named == "src" else destination), message)
                 self.assertIn(words, message)
 
     def test_a_job_that_fails_on_its_flags_reads_nothing(self):

@@ -56,7 +56,12 @@ ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts) {
     parent = nio::Path(*made);
   }
   ErrorOr<nio::TemporaryDirectory> folder = nio::TemporaryDirectory::Create(parent);
-  if (!folder.ok()) return MakeError(pb::kMkdirError, folder.error->message);
+  if (!folder.ok()) {
+    return MakeError(pb::kMkdirError,
+                     Format("no folder can be made in {}: {}",
+                            parent.empty() ? "the system's temporary folder" : parent.text(),
+                            folder.error->message));
+  }
   return folder;
 }
 

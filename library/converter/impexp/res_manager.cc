@@ -107,7 +107,10 @@ ErrorOr<std::string> CreateTempDir(const std::string& dir) {
   ErrorOr<size_t> made = nio::GetLocalFileSystem().NewDirectory(
       path, {.recursive = nio::RecursiveOption::kRecursive,
              .exist_option = nio::ExistOption::kSkipIfExists});
-  if (!made.ok()) return MakeError(pb::kMkdirError, made.error->message);
+  if (!made.ok()) {
+    return MakeError(pb::kMkdirError,
+                     Format("the folder {} cannot be made: {}", dir, made.error->message));
+  }
   return path.text();
 }
 

@@ -60,7 +60,7 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
   if (path.empty()) return {};
   std::string text;
   if (!ReadJsonFromFile(path, text)) {
-    return MakeError(pb::kReadJsonFileError, "watermark json format error");
+    return UnusableFile(pb::kReadJsonFileError, path, "watermark json format error");
   }
   ErrorOr<pb::Watermark> watermark = JsonToPb<pb::Watermark>(text, true);
   if (!watermark.ok()) return ParseFailure(watermark.error);

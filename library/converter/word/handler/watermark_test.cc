@@ -79,7 +79,7 @@ TEST_F(WatermarkHandlerTest, HiddenOrEmptyWatermarksChangeNothing) {
 TEST_F(WatermarkHandlerTest, Failures) {
   ErrorRef missing = WatermarkHandler().Process(Export(""));
   EXPECT_EQ(missing.code(), 1005);
-  EXPECT_EQ(missing->message, "watermark json format error");
+  EXPECT_TRUE(missing->message.starts_with("watermark json format error: ")) << missing->message;
   ErrorRef broken = WatermarkHandler().Process(Export("{"));
   EXPECT_EQ(broken.code(), 1001);
   EXPECT_TRUE(broken->message.starts_with("JsonToPb fail: "));
