@@ -26,6 +26,9 @@ std::string ImportedBy(ImportFileType type);
 // Imports the file at `path` into a new model of `open_type`, with the importer of the config's
 // file type. A word import that fails answers the importer's error whole: no model is made of a
 // document that lost its content. Failures are printed after "ImportErr-docx: " but for 14001.
+// A kind without an importer for the file type answers 14002 "the source does not exist: PATH"
+// when there is no such file, else 14020 "Not Supported File Type: PATH is ..., which doc_type N
+// imports"; a legacy file of another kind answers 14034 in the same words, unconverted.
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,
                                            const ooxml::importer::ImportConfig& config);
 
@@ -55,8 +58,8 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
 
 // The configuration with which every import command starts: the private folder made below
 // `tmp_path` (or beside the source when that is empty), the source's file type and the job's
-// password. 1070 when the folder cannot be made, 1075 "unknown file type: 0" for a source of no
-// known kind.
+// password. 1070 when the folder cannot be made; for a source of no known kind 14002 when it
+// does not exist, else 1075 "unknown file type: 0" and the path.
 ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts);
 // The same for a streamed import, which also shares the collectors of the job's import context
 // (made where missing) and records the file type in `ctx`.
