@@ -36,14 +36,18 @@ std::shared_ptr<core::Mutation> Update(const core::sheet::Workbook& workbook,
       return std::make_shared<UpdateWorkbookRangeMutation>(range.id(), cut,
                                                            protected_range->record());
     }
+    case model::STWorkbookRangeType_linked: {
+      const auto* linked = dynamic_cast<const core::sheet::LinkedRange*>(&range);
+      if (!linked) return nullptr;
+      return std::make_shared<UpdateWorkbookRangeMutation>(range.id(), cut, linked->record());
+    }
     case model::STWorkbookRangeType_chart:
     case model::STWorkbookRangeType_private:
     case model::STWorkbookRangeType_pivot:
     case model::STWorkbookRangeType_arrayFormula:
       return std::make_shared<UpdateWorkbookRangeMutation>(range.id(), cut, range.type());
     default:
-      // A linked range keeps no property in the workbook to update it with; a notify range has
-      // no update.
+      // A notify range has no update.
       return nullptr;
   }
 }

@@ -32,11 +32,15 @@ TEST(SpreadsheetIOWrapperTest, CutsTheEndsOfRangesBackToTheirSheets) {
   add("f", "000001", Rect({0, 0}, {4999, 0}), model::STWorkbookRangeType_notify);
   ranges.Set(std::make_shared<core::sheet::FilterRange>(
       "g", GridRange("000001", Rect({0, 0}, {4999, 5})), std::nullopt));
+  model::CTLinkedRangePr linked;
+  linked.mutable_named_range_id()->set_value("h");
+  ranges.Set(std::make_shared<core::sheet::LinkedRange>(
+      "h", GridRange("000001", Rect({0, 0}, {0, 30})), linked));
 
   const SpreadsheetIOWrapper wrapper(workbook);
   ASSERT_EQ(wrapper.commands().size(), 1);
   const auto& mutations = wrapper.commands()[0]->mutations();
-  ASSERT_EQ(mutations.size(), 3);
+  ASSERT_EQ(mutations.size(), 4);
   auto cut = [&](size_t index) {
     const auto& update =
         dynamic_cast<const core::sheet::UpdateWorkbookRangeMutation&>(*mutations[index]);
@@ -48,6 +52,12 @@ TEST(SpreadsheetIOWrapperTest, CutsTheEndsOfRangesBackToTheirSheets) {
   EXPECT_EQ(cut(1), std::make_tuple("c", 2000, 30, 999, 19));
   // Too long, not too wide.
   EXPECT_EQ(cut(2), std::make_tuple("g", 0, 0, 999, 5));
+  // Too wide, and keeps the range that it follows.
+  EXPECT_EQ(cut(3), std::make_tuple("h", 0, 0, 0, 19));
+  const auto& linked_update =
+      dynamic_cast<const core::sheet::UpdateWorkbookRangeMutation&>(*mutations[3]);
+  ASSERT_NE(linked_update.linked_property(), nullptr);
+  EXPECT_EQ(linked_update.linked_property()->named_range_id().value(), "h");
 }
 
 TEST(SpreadsheetIOWrapperTest, GivesOneEmptyCommandWithoutRangesAndNoneWithoutAWorkbook) {
