@@ -20,7 +20,7 @@ import zipfile
 
 import openpyxl
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[4] / "tests"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tests"))
 import program  # noqa: E402
 import sheet_reads  # noqa: E402
 

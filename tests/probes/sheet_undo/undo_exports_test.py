@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[6] / "tests"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tests"))
 from sheet_reads import first_difference, read  # noqa: E402
 
 PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "sheet_undo_probe"
