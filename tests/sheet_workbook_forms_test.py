@@ -76,6 +76,28 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         self.assertEqual(sorted(set(texts) - {(None, None), ("plain", None)}),
                          [("\t", "preserve"), ("\n", "preserve"), ("  ", "preserve")])
 
+    def test_blank_runs_of_rich_text_keep_their_own_look(self):
+        # White space shows its font and size in its width and its underline as a line, so a blank
+        # run of a look of its own is kept as written; one of its neighbour's look may join it.
+        run = lambda text, look="": (f'<r>{f"<rPr>{look}</rPr>" if look else ""}'
+                                     f'<t xml:space="preserve">{text}</t></r>')
+        rich = (run("Name", "<b/>") + run(" ", '<i/><sz val="11"/>') + run("   ", '<sz val="14"/>')
+                + run("here") + run(" ") + run("  ", "<u/>"))
+        shared = f'<sst xmlns="{MAIN}"><si>{rich}</si></sst>'
+        cells = f'<c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is>{rich}</is></c>'
+        package = self.round_trip(files_of([sheet_xml(f'<row r="1">{cells}</row>')], shared=shared))
+        shared = list(self.part(package, "xl/sharedStrings.xml").iter(f"{{{MAIN}}}si"))
+        found = []
+        for cell in self.part(package, "xl/worksheets/sheet1.xml").iter(f"{{{MAIN}}}c"):
+            text = (shared[int(cell.find(f"{{{MAIN}}}v").text)] if cell.get("t") == "s"
+                    else cell.find(f"{{{MAIN}}}is"))
+            found.append([(r.find(f"{{{MAIN}}}t").text,
+                           [(p.tag.split("}")[1], p.get("val")) for p in r.iterfind(f"{{{MAIN}}}rPr/*")])
+                          for r in text.iterfind(f"{{{MAIN}}}r")])
+        runs = [("Name", [("b", "true")]), (" ", [("i", "true"), ("sz", "11")]),
+                ("   ", [("sz", "14")]), ("here ", []), ("  ", [("u", None)])]
+        self.assertEqual(found, [runs, runs])
+
     def test_rows_keep_their_height_hidden_state_and_level_without_cells(self):
         rows = ('<row r="1"><c r="A1"><v>1</v></c></row>'
                 '<row r="3" ht="30" customHeight="1"/><row r="400" ht="5.25" customHeight="1"/>'

@@ -12,27 +12,15 @@ bool IsBlank(const std::string& text) {
                              [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-// What of a run's look shows on white space: its underline and its strike-through.
-struct BlankLook {
-  model::STUnderlineValues underline = model::STUnderlineValues_none;
-  bool struck = false;
-
-  friend bool operator==(const BlankLook&, const BlankLook&) = default;
-};
-
-BlankLook LookOnBlank(const model::CTRElt& run) {
-  BlankLook look;
-  for (const model::EGRPrElt& properties : run.r_pr().eg_r_pr_elt()) {
-    if (properties.u() != model::STUnderlineValues_PBDEFAULT) look.underline = properties.u();
-    if (properties.has_strike()) look.struck = properties.strike().value();
-  }
-  return look;
-}
-
-// A blank run joins a neighbour only where it would look the same there; an empty one always.
+// A blank run joins a neighbour only where nothing of it is lost: an empty one always, any other
+// only a neighbour of the same run properties. White space shows its font and size in its width,
+// and its underline and strike-through as lines, so a blank run of its own look (a line to fill in,
+// a wider space after a label) keeps its run and its properties.
 bool JoinsBlank(const model::CTRElt& blank, const model::CTRElt& neighbour) {
   return neighbour.has_t() &&
-         (blank.t().value().empty() || LookOnBlank(blank) == LookOnBlank(neighbour));
+         (blank.t().value().empty() ||
+          (blank.has_r_pr() == neighbour.has_r_pr() &&
+           blank.r_pr().SerializeAsString() == neighbour.r_pr().SerializeAsString()));
 }
 
 }  // namespace

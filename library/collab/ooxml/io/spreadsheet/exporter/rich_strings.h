@@ -12,9 +12,8 @@ std::string GetCharactorsOfRichString(const model::CTRst& rich);
 
 // Folds runs whose text is empty or white space into a neighbour with text, the following one
 // first, and drops runs without text. The visible text stays; a rich string with a plain text is
-// left alone. A blank run takes its properties with it, and so joins only a neighbour that is
-// underlined and struck through as it is: an underlined blank, the line of a form to fill in,
-// keeps its run.
+// left alone. A blank run takes its properties with it, and so joins only a neighbour of the same
+// properties: a blank of a look of its own (underlined, of another font or size) keeps its run.
 void NormalizeRstString(model::CTRst& rich);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

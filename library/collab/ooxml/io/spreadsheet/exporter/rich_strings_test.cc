@@ -46,13 +46,17 @@ TEST(RichStrings, FoldsBlankRunsIntoTheirNeighbours) {
     std::vector<TextRun> normalised;
   };
   const Case cases[] = {
-      {{{"Hello", 1}, {" ", 2}, {"World", 3}}, {{"Hello", 1}, {" World", 3}}},
-      {{{"Hello", 1}, {"World", 3}, {" ", 2}}, {{"Hello", 1}, {"World ", 3}}},
-      {{{"Hello", 1}, {" ", 2}}, {{"Hello ", 1}}},
-      {{{" ", 1}, {" ", 2}}, {{"  ", 2}}},
+      {{{"Hello", 1}, {" ", 1}, {"World", 1}}, {{"Hello", 1}, {" World", 1}}},
+      {{{"Hello", 1}, {"World", 3}, {" ", 3}}, {{"Hello", 1}, {"World ", 3}}},
+      {{{"Hello", 2}, {" ", 2}}, {{"Hello ", 2}}},
+      {{{" ", 2}, {" ", 2}}, {{"  ", 2}}},
       {{{"a", 1}, {std::nullopt, 2}, {"b", 3}}, {{"a", 1}, {"b", 3}}},
-      {{{"\t", 1}, {"", 2}, {"x", 3}}, {{"\tx", 3}}},
+      {{{"\t", 1}, {"", 2}, {"x", 3}}, {{"\t", 1}, {"x", 3}}},
       {{{"a", 1}, {"b", 2}}, {{"a", 1}, {"b", 2}}},
+      // A blank of properties of its own keeps them, between texts, after one or before one.
+      {{{"Hello", 1}, {" ", 2}, {"World", 3}}, {{"Hello", 1}, {" ", 2}, {"World", 3}}},
+      {{{"Hello", 1}, {"   ", 2}}, {{"Hello", 1}, {"   ", 2}}},
+      {{{" ", 1}, {" ", 2}, {"x", 2}}, {{" ", 1}, {" x", 2}}},
   };
   for (const Case& c : cases) {
     model::CTRst rich = Rich(c.runs);
@@ -64,7 +68,7 @@ TEST(RichStrings, FoldsBlankRunsIntoTheirNeighbours) {
 }
 
 // White space shows its underline and its strike-through, so a blank run keeps them: it joins only
-// a neighbour that looks the same on blanks.
+// a neighbour of the same properties.
 TEST(RichStrings, KeepsTheUnderlineAndStrikeOfBlankRuns) {
   struct Look {
     model::STUnderlineValues underline = model::STUnderlineValues_PBDEFAULT;
@@ -87,10 +91,11 @@ TEST(RichStrings, KeepsTheUnderlineAndStrikeOfBlankRuns) {
       {{{"a", plain}, {" ", plain}, {"b", underlined}}, {"a ", "b"}},
       {{{" ", underlined}, {"b", underlined}}, {" b"}},
       {{{" ", underlined}, {"b", double_underlined}}, {" ", "b"}},
-      {{{" ", no_underline}, {"b", plain}}, {" b"}},
+      {{{" ", no_underline}, {"b", plain}}, {" ", "b"}},
       {{{"a", plain}, {" ", struck}}, {"a", " "}},
       {{{"a", struck}, {" ", struck}}, {"a "}},
-      {{{" ", unstruck}, {"b", plain}}, {" b"}},
+      {{{" ", unstruck}, {"b", plain}}, {" ", "b"}},
+      {{{" ", unstruck}, {"b", unstruck}}, {" b"}},
       {{{"a", plain}, {"", underlined}, {"b", struck}}, {"a", "b"}},
   };
   for (const Case& c : cases) {
