@@ -7,11 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/intrinsic/free_memory.h"
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
 #include "converter/base/response.h"
 #include "converter/inner_convert.h"
 #include "converter/pb/convert.pb.h"
+
+#ifdef BREVANE_WITH_TCMALLOC
+#include <gperftools/malloc_extension_c.h>
+#endif
 
 namespace {
 
@@ -39,6 +44,9 @@ int main(int argc, char** argv) {
   // C library looks at the zone file again for every one, thousands of times in a large package.
   // Naming the zone file that it reads by default keeps the local time and reads it once.
   setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
+#ifdef BREVANE_WITH_TCMALLOC
+  brevane::docs::SetFreeMemoryRelease(&MallocExtension_ReleaseFreeMemory);
+#endif
   if (AsksForUsage(argc, argv)) {
     std::cout << UsageText();
     return 0;

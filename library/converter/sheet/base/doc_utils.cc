@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/intrinsic/free_memory.h"
 #include "bedrock/lexconv/utf.h"
 #include "collab/api/sheet/fetch/file_data_cells.h"
 #include "collab/api/sheet/fetch/file_data_options.h"
@@ -153,6 +154,8 @@ std::vector<api::sheet::pb::SheetInfo> GetSheetInfos(const core::sheet::Workbook
 
 ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& workbook) {
   TimerWatcher<> timer("ImportSheetSerialize");
+  // The workbook is what is left of the reading: the room of the rest is wanted for the model.
+  ReleaseFreeMemory();
   auto file = std::make_shared<pb::FileData>();
   core::permission::pb::PermissionInfo everything;
   everything.set_file_permission(3);
@@ -210,6 +213,7 @@ ErrorOr<core::sheet::Workbook> Rebuild(const pb::FileData& file,
     }
   }
   if (consumed != nullptr) *consumed = pb::FileData();
+  ReleaseFreeMemory();
   auto workbook = std::make_shared<core::sheet::Workbook>();
   RETURN_IF_ERROR(core::sheet::RebuildDocument(*workbook, *parsed));
   return MakeOKWithShared(std::move(workbook));
@@ -217,14 +221,19 @@ ErrorOr<core::sheet::Workbook> Rebuild(const pb::FileData& file,
 
 }  // namespace
 
+// What the rebuilding took beside the workbook is wanted for what is made of it.
 ErrorOr<core::sheet::Workbook> CmdsToDoc(const pb::FileData& file,
                                          const std::shared_ptr<SheetInfoMap>& sheet_infos) {
-  return Rebuild(file, sheet_infos, nullptr);
+  ErrorOr<core::sheet::Workbook> workbook = Rebuild(file, sheet_infos, nullptr);
+  ReleaseFreeMemory();
+  return workbook;
 }
 
 ErrorOr<core::sheet::Workbook> CmdsToDoc(pb::FileData&& file,
                                          const std::shared_ptr<SheetInfoMap>& sheet_infos) {
-  return Rebuild(file, sheet_infos, &file);
+  ErrorOr<core::sheet::Workbook> workbook = Rebuild(file, sheet_infos, &file);
+  ReleaseFreeMemory();
+  return workbook;
 }
 
 }  // namespace brevane::docs::converter::sheet

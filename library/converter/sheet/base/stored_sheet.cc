@@ -129,6 +129,21 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
   api::sheet::pb::Revision revision;
   std::vector<Kept> kept;
   if (!ReadRevision(*bytes, revision, kept)) return failure();
+  // The positions alone are kept, in bytes of their own: the rest of the sheet's bytes is read.
+  auto kept_bytes = std::make_shared<std::string>();
+  size_t size = 0;
+  for (const Kept& entry : kept) {
+    for (const std::string_view position : entry.positions) size += position.size();
+  }
+  kept_bytes->reserve(size);
+  for (Kept& entry : kept) {
+    for (std::string_view& position : entry.positions) {
+      const size_t offset = kept_bytes->size();
+      kept_bytes->append(position);
+      position = std::string_view(*kept_bytes).substr(offset, position.size());
+    }
+  }
+  bytes.reset();
   core::sheet::SheetCommandList commands;
   size_t next = 0;
   for (int index = 0; index < revision.commands_size(); ++index) {
@@ -138,7 +153,7 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
     for (; next < kept.size() && kept[next].command == index; ++next) {
       core::Mutation* mutation = command->mutations()[kept[next].mutation].get();
       stored[mutation] = {.mutation = static_cast<core::sheet::SetRangeMutation*>(mutation),
-                          .bytes = bytes,
+                          .bytes = kept_bytes,
                           .positions = std::move(kept[next].positions)};
     }
     commands.push_back(command.val);

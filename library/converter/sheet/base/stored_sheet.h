@@ -18,7 +18,8 @@ inline constexpr size_t kStoredPositionsFrom = size_t{1} << 16;
 // Reads `bytes`, a Revision, into commands, as parsing the message and reading each of its
 // commands would: `failure()` for bytes that are no Revision (a position that does not read
 // included), the error of the first mutation that names no kind. A set-range mutation of more
-// than kStoredPositionsFrom positions holds none; its positions go to `stored`, over `bytes`.
+// than kStoredPositionsFrom positions holds none; its positions go to `stored`, over bytes of
+// their own, and `bytes` is let go.
 ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std::string> bytes,
                                                        const ErrorConst& failure,
                                                        core::sheet::StoredPositionsMap& stored);

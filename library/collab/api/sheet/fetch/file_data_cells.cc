@@ -1,5 +1,7 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 
+#include <google/protobuf/wrappers.pb.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -70,7 +72,10 @@ class DeltaStores {
         if (id < 0 || static_cast<size_t>(id) >= source_values_.rich_strings.size()) {
           return std::nullopt;
         }
-        return values_->AddRichString(source_values_.rich_strings[id]);
+        // Each gets an id of its own, as ValueStore::AddRichString gives it.
+        AppendLengthDelimited(rich_strings_, ValueDelta::kRichStringsFieldNumber,
+                              source_values_.rich_strings[id].SerializeAsString());
+        return rich_string_count_++;
       case model::STCellType_number:
       case model::STCellType_PBDEFAULT:
         if (id >= core::sheet::NumberStore::kFirstStoredId &&
@@ -137,10 +142,23 @@ class DeltaStores {
     return core::sheet::CellDeltaBuilder(values_, formats_).GenerateXfDelta();
   }
 
-  // The value table as the wire writes a ValueDelta, in store order.
+  // The value table as the wire writes a ValueDelta, in store order: each entry as its message
+  // writes it, field by field, without the table as messages.
   std::string ValueDeltaBytes() const {
-    std::string bytes =
-        core::sheet::CellDeltaBuilder(values_, formats_).GenerateValueDelta()->SerializeAsString();
+    std::string bytes;
+    google::protobuf::StringValue text;
+    for (size_t id = 0; id < values_->strings.size(); ++id) {
+      text.set_value(values_->strings[id]);
+      AppendLengthDelimited(bytes, ValueDelta::kStringsFieldNumber, text.SerializeAsString());
+    }
+    bytes += rich_strings_;
+    google::protobuf::DoubleValue number;
+    const core::sheet::NumberStore& numbers = values_->numbers;
+    for (size_t id = 0; id < numbers.size(); ++id) {
+      number.set_value(
+          numbers.Get(static_cast<int32_t>(id) + core::sheet::NumberStore::kFirstStoredId));
+      AppendLengthDelimited(bytes, ValueDelta::kNumbersFieldNumber, number.SerializeAsString());
+    }
     formulas_.AppendTo(bytes, ValueDelta::kFormulasFieldNumber);
     calc_datas_.AppendTo(bytes, ValueDelta::kFormulaCalcDatasFieldNumber);
     validations_.AppendTo(bytes, ValueDelta::kDataValidationsFieldNumber);
@@ -184,9 +202,11 @@ class DeltaStores {
 
   const ValueStore& source_values_;
   const XfStore& source_formats_;
-  // Texts, rich texts and numbers; the records of formulas and validations are kept apart, as
-  // the bytes that the value table holds.
+  // Texts and numbers; the rich texts and the records of formulas and validations are kept
+  // apart, as the bytes that the value table holds.
   std::shared_ptr<ValueStore> values_ = std::make_shared<ValueStore>();
+  std::string rich_strings_;
+  int32_t rich_string_count_ = 0;
   RecordBytes formulas_;
   RecordBytes calc_datas_;
   RecordBytes validations_;

@@ -100,9 +100,8 @@ bool InitSheet(Workbook& workbook, const std::string& sheet_id, const SheetCount
   return true;
 }
 
-// The positions of a stored set-range mutation read at a time: some tens of megabytes of
-// messages.
-constexpr size_t kStoredPositionsBatch = size_t{1} << 16;
+// The positions of a stored set-range mutation read at a time: a few megabytes of messages.
+constexpr size_t kStoredPositionsBatch = size_t{1} << 13;
 
 // Applies the sheet step of `stored.mutation` over its positions batch by batch, as it would apply
 // them all at once: each cell is written alone, over stores that intern what they are given.
