@@ -73,6 +73,10 @@ std::vector<CssDeclaration> SplitCssDeclarations(std::string_view text) {
   return declarations;
 }
 
+// Declarations are split where CSS splits them, outside quotes and parentheses, and a value runs
+// to the declaration's end: split at every semicolon and colon, "font-family: 'a;b'" would give a
+// stray name and "url(c:/a.png)" would be cut to "url(c". A declaration without a name adds
+// nothing, where a name made of its value would style nothing either.
 std::unique_ptr<CssAttr> ParseAttr(std::string_view text) {
   auto attr = std::make_unique<CssAttr>();
   for (const CssDeclaration& declaration : SplitCssDeclarations(text)) {

@@ -171,6 +171,8 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Components are held to 0 to 255, as CSS clamps them: an "rgb(300,-5,0)" read as it stands would
+// write a negative component as eight hexadecimal digits, a colour that no reader takes.
 int32_t Clamp(double value) {
   if (!(value > 0)) return 0;  // Also NaN.
   if (value >= 255) return 255;
@@ -227,6 +229,8 @@ void RGB::ParseHexColor(std::string_view text) {
   } else {
     digits = text;
   }
+  // Alpha comes last, as CSS writes it ("#rrggbbaa", "#rgba"): read first, "#ff000080" would be
+  // an opaque blue where the page shows a half-transparent red.
   if (digits.size() == 6) digits += "ff";
   if (digits.size() != 8 ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; })) {

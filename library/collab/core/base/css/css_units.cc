@@ -113,6 +113,8 @@ double CssLengthConverter::ToPt() const {
   const double n = ReadNumber(text.substr(0, prefix)).value_or(0);
   const double r = resolution;
   const double f = font_size / 100;
+  // An inch is 72 points whatever the resolution: scaling the absolute units by the device's
+  // pixels per inch would give pixels, 96 "points" to the inch at 96 dpi.
   if (unit == "%" || unit == "pt") return n;
   if (unit == "cm") return n * kPtPerIn / 2.54;
   if (unit == "mm") return n * kPtPerIn / 25.4;

@@ -235,4 +235,9 @@ bool SetDel(model::CTRPrWml* rpr, bool on) {
   return true;
 }
 
+bool SetHighlight(model::CTRPrWml* rpr, ValuePtr value) {
+  rpr->mutable_highlight()->set_val(HtmlColorToHighlightColor(value->value));
+  return true;
+}
+
 }  // namespace brevane::docs::ooxml::importer::doc

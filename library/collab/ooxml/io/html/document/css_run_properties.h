@@ -44,5 +44,7 @@ bool SetUnderLine(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyVa
 bool SetItalic(model::CTRPrWml* rpr, bool on);
 bool SetBold(model::CTRPrWml* rpr, bool on);
 bool SetDel(model::CTRPrWml* rpr, bool on);
+// The highlight nearest to the value's colour; none for a transparent one.
+bool SetHighlight(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "collab/core/base/css/css_value.h"
+#include "collab/ooxml/io/html/document/html_css_border.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -70,6 +71,19 @@ TEST(CssRunPropertiesTest, PropertiesBecomeRunProperties) {
     EXPECT_EQ(Text(rpr), test.rpr);
   }
   EXPECT_FALSE(CollectRunStyles(nullptr, Css({{"color", "red"}})));
+}
+
+TEST(CssRunPropertiesTest, HighlightTakesTheNearestColour) {
+  const std::pair<std::string_view, model::STHighlightColor> kCases[] = {
+      {"#ffff00", model::STHighlightColor_yellow},
+      {"rgb(250, 5, 0)", model::STHighlightColor_red},
+      {"transparent", model::STHighlightColor_none},
+  };
+  for (const auto& [text, color] : kCases) {
+    model::CTRPrWml rpr;
+    EXPECT_TRUE(SetHighlight(&rpr, MakeCssPropertyValue(text)));
+    EXPECT_EQ(rpr.highlight().val(), color) << text;
+  }
 }
 
 }  // namespace
