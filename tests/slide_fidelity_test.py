@@ -263,13 +263,18 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertEqual(kind, "audio")
 
     def test_groups_after_effects_start_when_the_group_before_them_ends(self):
-        slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], CHAINED)
-        source = pptx.write(self.folder / "in.pptx", [slide])
-        expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
-        for road, output in pptx.round_trips(source, self.folder).items():
-            with self.subTest(road=road):
-                timing = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
-                self.assertEqual(tree(timing), expected)
+        # Effects of 1 ms, and of 1,500,000 ms, which are whole numbers too.
+        long = (CHAINED.replace('dur="1" fill', 'dur="1500000" fill')
+                .replace('<p:cond delay="1"/>', '<p:cond delay="1500000"/>')
+                .replace('<p:cond delay="2"/>', '<p:cond delay="3000000"/>'))
+        for name, timing_xml in (("short", CHAINED), ("long", long)):
+            slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], timing_xml)
+            source = pptx.write(self.folder / "in.pptx", [slide])
+            expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(name=name, road=road):
+                    timing = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
+                    self.assertEqual(tree(timing), expected)
 
     def test_an_object_shown_as_its_picture_keeps_the_frames_place_and_click_action(self):
         slide = pptx.Slide([OLE_FRAME], relationships=[
@@ -354,6 +359,43 @@ class SlideFidelityTest(unittest.TestCase):
                     with zipfile.ZipFile(output) as archive:
                         self.assertEqual(archive.read(posixpath.normpath(
                             posixpath.join("ppt/slides", target))), WAV)
+
+    def test_a_sound_whose_file_is_missing_goes_with_what_holds_it(self):
+        # Both elements require their relationship: the link keeps its action without the sound,
+        # and the effect keeps its entrance without the node that plays the sound.
+        box = pptx.text_box([["ring"]], 4).replace(
+            'name="TextBox 4"/>', 'name="TextBox 4"><a:hlinkClick r:id="" '
+            'action="ppaction://noaction"><a:snd r:embed="rIdS" name="chime.wav"/>'
+            "</a:hlinkClick></p:cNvPr>")
+        slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3), box],
+                           TIMING.replace("rIdM1", "rIdS"),
+                           relationships=[("rIdS", "audio", "../media/gone.wav")])
+        source = pptx.write(self.folder / "in.pptx", [slide])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                root = pptx.part(output, "ppt/slides/slide1.xml")
+                self.assertIsNone(root.find(f".//{A}snd"))
+                self.assertIsNone(root.find(f".//{P}sndTgt"))
+                self.assertIsNone(root.find(f".//{P}subTnLst"))
+                self.assertEqual(root.find(f".//{A}hlinkClick").get("action"),
+                                 "ppaction://noaction")
+                self.assertEqual(len(root.findall(f".//{P}set")), 3)
+
+    def test_a_grid_wider_than_the_first_row_keeps_the_widths_of_its_columns(self):
+        cell = "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p/></a:txBody><a:tcPr/></a:tc>"
+        frame = (
+            '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="5" name="T"/><p:cNvGraphicFramePr/>'
+            '<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="0" y="0"/><a:ext cx="3000000" '
+            'cy="370840"/></p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.'
+            'org/drawingml/2006/table"><a:tbl><a:tblGrid><a:gridCol w="1000000"/>'
+            '<a:gridCol w="2000000"/><a:gridCol w="3000000"/></a:tblGrid>'
+            f'<a:tr h="370840">{cell * 2}</a:tr></a:tbl></a:graphicData></a:graphic>'
+            "</p:graphicFrame>")
+        source = pptx.write(self.folder / "in.pptx", [[frame]])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                grid = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}tblGrid")
+                self.assertEqual([c.get("w") for c in grid], ["1000000", "2000000"])
 
     def test_sections_keep_their_order_and_empty_ones_their_place(self):
         def section(name, *slides):

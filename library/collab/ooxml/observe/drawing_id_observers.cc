@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/exporter/slide/slide_extra.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/observe/drawing_ids.h"
 #include "collab/ooxml/observe/observer_tables.h"
+#include "collab/ooxml/observe/slides.h"
 #include "collab/ooxml/observe/support.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/word.pb.h"
@@ -61,9 +63,18 @@ void ReplaceCachedInkId(const std::shared_ptr<exporter::PartContext>& part_conte
 namespace observe {
 namespace {
 
+constexpr Logger kLog{"exporter"};
+
 bool ExportHyperlink(const std::shared_ptr<ExportContext>& context, bool&,
                      model::CTHyperlinkDmlA& link, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
+  // A sound whose file the package cannot hold is left out: its element requires the
+  // relationship. The link keeps its action.
+  if (link.has_snd() && !HoldsSoundFile(context->part_context, link.snd())) {
+    kLog.W("a sound on {} has no file in the package and is left out",
+           context->part_context->part()->location);
+    link.clear_snd();
+  }
   // The relationship id is required: a link that is an action alone, such as playing a medium or
   // opening an object, has an empty one.
   if (link.id().value().empty()) {

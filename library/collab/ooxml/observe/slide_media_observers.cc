@@ -59,13 +59,26 @@ ResourceType GetResourceType(std::string_view extension, ResourceType default_ty
   return default_type;
 }
 
+namespace {
+
+bool HoldsFile(const std::shared_ptr<exporter::PartContext>& part, const std::string& reference,
+               std::string_view type) {
+  const std::string file = GetLocalResourceId(part, reference);
+  return !file.empty() && part && part->HasPartInfo(type, file) &&
+         part->package_context()->FindAssetFile(file);
+}
+
+}  // namespace
+
 bool HoldsMediumFile(const std::shared_ptr<exporter::PartContext>& part,
                      const model::EGMedia& media) {
   const auto [reference, type] = MediumFile(media);
-  if (!reference) return true;
-  const std::string file = GetLocalResourceId(part, reference->value());
-  return !file.empty() && part && part->HasPartInfo(type, file) &&
-         part->package_context()->FindAssetFile(file);
+  return !reference || HoldsFile(part, reference->value(), type);
+}
+
+bool HoldsSoundFile(const std::shared_ptr<exporter::PartContext>& part,
+                    const model::CTEmbeddedWAVAudioFile& sound) {
+  return HoldsFile(part, sound.embed().value(), reltype::kAudio);
 }
 
 namespace observe {

@@ -1,6 +1,9 @@
 // The ids of a slide's animations and guides, index ranges, and attributes that the schema needs.
 
+#include <algorithm>
+
 #include "bedrock/lexconv/number.h"
+#include "bedrock/logging/log.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -31,6 +34,7 @@ namespace {
 using ExportPtr = std::shared_ptr<ExportContext>;
 using ImportPtr = std::shared_ptr<ImportContext>;
 
+constexpr Logger kLog{"exporter"};
 constexpr std::string_view kTimeNodeGroup = "TimeNodeGroup";
 constexpr std::string_view kGuideGroup = "ExtendGuideGroup";
 
@@ -85,6 +89,44 @@ bool ExportBuild(const ExportPtr& context, bool&, Build& build, TreeNodePtr&) {
   return false;
 }
 
+// Whether `node` plays a sound whose file the package cannot hold.
+bool PlaysSilentSound(const ExportContext& context, const model::EGTimeNodeChoice& node) {
+  if (!node.has_audio()) return false;
+  const model::CTTLTimeTargetElement& target = node.audio().c_media_node().tgt_el();
+  return target.has_snd_tgt() && !HoldsSoundFile(context.part_context, target.snd_tgt());
+}
+
+// Leaves out of `list` the sounds whose files the package cannot hold; whether any is left.
+bool LeaveOutSilentSounds(const ExportContext& context, model::CTTimeNodeList& list) {
+  auto& nodes = *list.mutable_eg_time_node_choice();
+  const int before = nodes.size();
+  nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                             [&](const model::EGTimeNodeChoice& node) {
+                               return PlaysSilentSound(context, node);
+                             }),
+              nodes.end());
+  if (nodes.size() != before) {
+    kLog.W("a sound on {} has no file in the package and is left out",
+           context.part_context->part()->location);
+  }
+  return !nodes.empty();
+}
+
+// An effect's sound names its file by a relationship that its element requires: one whose file
+// the package cannot hold goes with the node that plays it, and a list that it leaves empty goes
+// too, since a list holds at least one node.
+bool ExportTimeNode(const ExportPtr& context, bool&, model::CTTLCommonTimeNodeData& node,
+                    TreeNodePtr&) {
+  if (!HasExportTarget(*context)) return false;
+  if (node.has_child_tn_lst() && !LeaveOutSilentSounds(*context, *node.mutable_child_tn_lst())) {
+    node.clear_child_tn_lst();
+  }
+  if (node.has_sub_tn_lst() && !LeaveOutSilentSounds(*context, *node.mutable_sub_tn_lst())) {
+    node.clear_sub_tn_lst();
+  }
+  return false;
+}
+
 bool ExportTimeCondition(const ExportPtr&, bool&, model::CTTLTimeCondition& condition,
                          TreeNodePtr&) {
   if (condition.has_delay() && condition.delay().value().empty()) {
@@ -122,7 +164,8 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTIndexRange", .import_before = rio::MakeObserveImportFunc<ImportIndexRange>()},
     // The timing export numbers the time nodes of a slide itself.
     {.type = "CTTLCommonTimeNodeData",
-     .import_after = rio::MakeObserveImportFunc<ImportTimeNode>()},
+     .import_after = rio::MakeObserveImportFunc<ImportTimeNode>(),
+     .export_before = rio::MakeObserveExportFunc<ExportTimeNode>()},
     {.type = "CTTLShapeTargetElement",
      .import_after = rio::MakeObserveImportFunc<ImportShapeTarget>(),
      .export_before = rio::MakeObserveExportFunc<ExportShapeTarget>()},

@@ -9,6 +9,7 @@
 #include "collab/ooxml/tree/attributes.h"
 
 namespace brevane::docs::model {
+class CTEmbeddedWAVAudioFile;
 class EGMedia;
 }  // namespace brevane::docs::model
 
@@ -33,6 +34,12 @@ core::slide::mutation::pb::ResourceType GetResourceType(
 // A medium without a file of its own, a track of an audio CD, misses none.
 bool HoldsMediumFile(const std::shared_ptr<exporter::PartContext>& part,
                      const model::EGMedia& media);
+
+// Whether the package being written can hold the file of a sound that a link or an effect plays;
+// one that it cannot hold, such as a file that the source named but did not have, is left out
+// with what plays it, since the element requires its relationship.
+bool HoldsSoundFile(const std::shared_ptr<exporter::PartContext>& part,
+                    const model::CTEmbeddedWAVAudioFile& sound);
 
 // Makes the index `name` readable as a signed 32-bit number of 0 or more: a missing, unreadable or
 // negative one becomes the largest.

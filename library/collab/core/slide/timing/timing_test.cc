@@ -51,6 +51,11 @@ TEST(TimingUtilsTest, ReadersFallBackWhereTheTreeIsSilent) {
           .child_tn_lst()
           .eg_time_node_choice(0);
   EXPECT_EQ(GetDur(two), "1500");
+  // Times of a million milliseconds and more, up to the largest that the file format holds, are
+  // written whole.
+  EXPECT_EQ(GetDur(Effect("s", model::STTLTimeNodeType_clickEffect, "1000000", "0")), "1000000");
+  EXPECT_EQ(GetDur(Effect("s", model::STTLTimeNodeType_clickEffect, "4294967295", "1234567")),
+            "4296201862");
   EXPECT_EQ(GetDur(EGTimeNodeChoice()), "1");
   EXPECT_EQ(GetDelay(EGTimeNodeChoice()), "0");
 

@@ -145,15 +145,17 @@ std::string GetDur(const EGTimeNodeChoice& node) {
       if (behavior->c_tn().has_dur()) dur = behavior->c_tn().dur().value();
     }
     if (dur == "STTLTimeIndefinite_indefinite") dur = "500";
-    const ErrorOr<int> duration = lexconv::FromBasicString<int>(dur);
-    const ErrorOr<int> start = lexconv::FromBasicString<int>(delay);
+    // Times are unsigned 32-bit numbers of milliseconds, read whole: an effect of 4,000 seconds
+    // is not a number that does not parse.
+    const ErrorOr<int64_t> duration = lexconv::FromBasicString<int64_t>(dur);
+    const ErrorOr<int64_t> start = lexconv::FromBasicString<int64_t>(delay);
     const int64_t d = duration.ok() ? *duration : kUnboundedDuration;
     const int64_t e = start.ok() ? *start : 0;
     longest = std::max(longest, d + e);
   }
-  return lexconv::ToBasicString(
-      static_cast<double>(longest),
-      lexconv::FloatingLexOptions{.format = lexconv::FpNotation::kGeneral, .precision = 6});
+  // Whole digits: six significant digits in the general format would write 1,000,000 and more
+  // as "1e+06", which the reader of the length takes for no number, and would round the rest.
+  return lexconv::ToBasicString(longest);
 }
 
 bool StartsWith(std::string text, std::string prefix) { return text.starts_with(prefix); }

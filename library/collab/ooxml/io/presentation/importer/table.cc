@@ -89,8 +89,11 @@ void PackTableToMutations(pb::AddShapeMutationData& add_shape, const std::string
     widths.set_type(pb::Type_set_table_col_widths);
     widths.set_page_id(page_id);
     widths.set_shape_id(shape_id);
+    // The table has the columns of its first row: a grid of more columns keeps the widths of
+    // those, where one width past them would have the whole list refused.
     int32_t index = 0;
     for (const model::CTTableCol& column : table.tbl_grid().grid_col()) {
+      if (index >= cols) break;
       pb::WidthInfo& width = *widths.add_widths();
       width.set_index(index++);
       width.set_width(Length(column.has_w(), column.w().value()));

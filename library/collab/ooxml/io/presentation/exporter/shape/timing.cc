@@ -45,8 +45,10 @@ CTTLCommonTimeNodeData& AddHeldPar(model::CTTimeNodeList& list, std::string_view
   return c_tn;
 }
 
-int32_t Milliseconds(const std::string& text) {
-  ErrorOr<int32_t> value = lexconv::FromBasicString<int32_t>(text);
+// A time of an effect, which is an unsigned 32-bit number of milliseconds; a length, which sums
+// two of them, can pass it. Text that is no number counts as 0.
+int64_t Milliseconds(const std::string& text) {
+  ErrorOr<int64_t> value = lexconv::FromBasicString<int64_t>(text);
   return value.ok() ? *value : 0;
 }
 
