@@ -100,6 +100,8 @@ void HtmlNodeDocTableProcessor::AlignCell() {
       auto continuation = std::make_shared<HtmlDomNode>();
       continuation->tag_name = "td";
       continuation->display = origin->display;
+      // The continuation belongs to the row it stands in, linked to its neighbours there, as any
+      // cell of that row: the row above, where its merge starts, does not hold it.
       continuation->parent = element->second;
       continuation->attributes = origin->attributes;
       continuation->css_properties = origin->css_properties;

@@ -31,6 +31,9 @@ void TableWidthUpdator::Foreach(const HtmlNodeList& nodes) {
       ++row_index_;
       col_index_ = -1;
     } else if (node->tag_name == "td" || node->tag_name == "th") {
+      // Header cells take their columns as data cells do: otherwise the data cells of a row that
+      // begins with a header cell would take its columns, and a table of header cells would have
+      // none.
       AddCell(node);
     }
     pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
@@ -62,7 +65,10 @@ void TableWidthUpdator::BuildWidth(int64_t page_width) {
       spans.emplace_back(range, width);
     }
   }
-  // Narrower spans first, so that a wide span sees what the narrow ones inside it settled.
+  // A span only fills its columns that have no width yet, narrower spans first, so that a wide
+  // span sees what the narrow ones inside it settled. It never replaces a stated width (say by the
+  // difference of two spans that nest), and one narrower than what its columns state gives them
+  // nothing: a column of a negative or replaced width draws a table other than the page's.
   std::ranges::stable_sort(
       spans, [](const auto& a, const auto& b) { return a.first.span < b.first.span; });
   for (const auto& [range, width] : spans) {
@@ -113,6 +119,7 @@ void TableWidthUpdator::UpdateNestingTables() {
         width -= 2 * padding;
       }
     }
+    // A cell narrower than its padding leaves the nested table the width it states.
     if (width > 0) SetNodeWidth(nested, width);
   }
 }

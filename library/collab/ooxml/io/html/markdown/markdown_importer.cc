@@ -20,7 +20,8 @@
 namespace brevane::docs::ooxml::importer::markdown {
 namespace {
 
-// The GitHub extensions that the renderer attaches.
+// The GitHub extensions that the renderer attaches. Markdown is mostly written as GitHub reads it:
+// without the last three, struck words, bare links and task boxes would come in as their marks.
 constexpr std::string_view kExtensions[] = {"table", "strikethrough", "autolink", "tasklist"};
 
 struct ParserFree {
