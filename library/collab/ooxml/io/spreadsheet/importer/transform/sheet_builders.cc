@@ -222,27 +222,27 @@ ErrorOr<core::MutationList> BuildIgnoreErrorsMutation(const model::CTWorksheet& 
 
 std::vector<model::STIgnoredErrorType> ConvertCTIgnoreErrorToZuDocType(
     const model::CTIgnoredError& error) {
+  using Flag = const google::protobuf::BoolValue& (model::CTIgnoredError::*)() const;
   struct Kind {
-    bool (model::CTIgnoredError::*has)() const;
+    Flag flag;
     model::STIgnoredErrorType kind;
   };
   static constexpr Kind kKinds[] = {
-      {&model::CTIgnoredError::has_eval_error, model::STIgnoredErrorType_evalError},
-      {&model::CTIgnoredError::has_two_digit_text_year, model::STIgnoredErrorType_twoDigitTextYear},
-      {&model::CTIgnoredError::has_number_stored_as_text,
-       model::STIgnoredErrorType_numberStoredAsText},
-      {&model::CTIgnoredError::has_formula, model::STIgnoredErrorType_formula},
-      {&model::CTIgnoredError::has_formula_range, model::STIgnoredErrorType_formulaRange},
-      {&model::CTIgnoredError::has_unlocked_formula, model::STIgnoredErrorType_unlockedFormula},
-      {&model::CTIgnoredError::has_empty_cell_reference,
-       model::STIgnoredErrorType_emptyCellReference},
-      {&model::CTIgnoredError::has_list_data_validation,
-       model::STIgnoredErrorType_listDataValidation},
-      {&model::CTIgnoredError::has_calculated_column, model::STIgnoredErrorType_calculatedColumn},
+      {&model::CTIgnoredError::eval_error, model::STIgnoredErrorType_evalError},
+      {&model::CTIgnoredError::two_digit_text_year, model::STIgnoredErrorType_twoDigitTextYear},
+      {&model::CTIgnoredError::number_stored_as_text, model::STIgnoredErrorType_numberStoredAsText},
+      {&model::CTIgnoredError::formula, model::STIgnoredErrorType_formula},
+      {&model::CTIgnoredError::formula_range, model::STIgnoredErrorType_formulaRange},
+      {&model::CTIgnoredError::unlocked_formula, model::STIgnoredErrorType_unlockedFormula},
+      {&model::CTIgnoredError::empty_cell_reference, model::STIgnoredErrorType_emptyCellReference},
+      {&model::CTIgnoredError::list_data_validation, model::STIgnoredErrorType_listDataValidation},
+      {&model::CTIgnoredError::calculated_column, model::STIgnoredErrorType_calculatedColumn},
   };
+  // An attribute written false ("0") leaves its error shown, as it is where the file is opened:
+  // only a true one ignores it.
   std::vector<model::STIgnoredErrorType> kinds;
   for (const Kind& kind : kKinds) {
-    if ((error.*kind.has)()) kinds.push_back(kind.kind);
+    if ((error.*kind.flag)().value()) kinds.push_back(kind.kind);
   }
   return kinds;
 }

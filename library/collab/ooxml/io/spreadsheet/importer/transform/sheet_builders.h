@@ -33,7 +33,7 @@ ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet);
 ErrorOr<core::MutationList> BuildIgnoreErrorsMutation(const model::CTWorksheet& worksheet,
                                                       const WorksheetCache& sheet);
 
-// The kinds whose attributes the element has, whatever their values.
+// The kinds whose attributes the element sets true, in the order of the kinds.
 std::vector<model::STIgnoredErrorType> ConvertCTIgnoreErrorToZuDocType(
     const model::CTIgnoredError& error);
 
