@@ -64,6 +64,9 @@ constexpr Marker kMonospace{"font-family", "'Courier New', monospace"};
 constexpr Marker kFontColor{"color", "", /*from_attribute=*/true};
 constexpr Marker kNoMarker{};
 
+// Beside the tags of rich text, the renderer writes emphasis as "em", inline code as "code", a
+// table's body as "tbody" and a task item's box as "input": each has a row, so that emphasis is
+// italic, code monospace and a box checked or not, instead of plain text.
 const std::unordered_map<std::string_view, Builder>& Builders() {
   static const auto* kBuilders = new std::unordered_map<std::string_view, Builder>{
       {kHtmlNull, BuildHandler<NullHandler>},
