@@ -5,10 +5,10 @@
 
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/exporter/processor/package_processor.h"
-#include "collab/ooxml/io/spreadsheet/exporter/comment_visitors.h"
-#include "collab/ooxml/io/spreadsheet/exporter/drawing_visitors.h"
-#include "collab/ooxml/io/spreadsheet/exporter/shared_strings.h"
-#include "collab/ooxml/io/spreadsheet/exporter/visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/shared_strings.h"
+#include "collab/ooxml/io/spreadsheet/exporter/visitor/comment_visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/visitor/drawing_visitors.h"
+#include "collab/ooxml/io/spreadsheet/exporter/visitor/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {

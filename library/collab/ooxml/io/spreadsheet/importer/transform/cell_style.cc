@@ -3,7 +3,7 @@
 #include <string>
 
 #include "collab/core/sheet/store/xf_store.h"
-#include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 

@@ -13,7 +13,7 @@
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
-#include "collab/ooxml/io/spreadsheet/exporter/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"

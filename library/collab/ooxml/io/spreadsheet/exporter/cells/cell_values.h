@@ -1,0 +1,49 @@
+// The cell elements of a worksheet part: reference, style, type, value and formula of one stored
+// cell, read from a plain description that the worksheet visitor takes from the cell's view.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "bedrock/error/error.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/shared_strings.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+
+// A cell as its view gives it.
+struct CellSource {
+  bool has_value = false;  // Without value data only the reference and a string type are written.
+  model::STCellType type = model::STCellType_PBDEFAULT;
+  int32_t value_id = 0;
+  int32_t xf_id = 0;
+  double number = 0;      // The number, or the number result of a formula.
+  bool picture = false;   // The cell's text data is an in-cell picture.
+  std::string_view text;  // The text of a string or rich string, or a formula's text result.
+  model::STCellValueType result_type = model::STCellValueType_PBDEFAULT;  // Of a formula.
+  int32_t result_value_id = 0;
+  const model::CTFormulaCalcData* calc_data = nullptr;  // Of a formula; may be null.
+  // The reference of the array formula that the cell anchors, or empty.
+  std::string array_ref;
+};
+
+// The formula text of a cell's calculation data as written, without its future-function prefixes;
+// "=" for an empty formula.
+using FormulaTextOf =
+    std::function<std::string(const model::CTFormulaCalcData& data, int64_t row, int64_t column)>;
+
+// Fills `cell` for the zero-based cell at `row` and `column`. A number that is not finite becomes
+// the error #NUM!. Fails with 15021 for a text that the shared strings do not hold.
+ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t column,
+                             const SharedStringsCache& shared_strings,
+                             const FormulaTextOf& formula_text, model::CTCell& cell);
+
+// One ignored-error entry for the cell at `ref`, with a flag per kind; none for no kinds.
+void ExportCellIgnoreError(const std::set<model::STIgnoredErrorType>& kinds, const std::string& ref,
+                           model::CTWorksheet& worksheet);
+
+}  // namespace brevane::docs::ooxml::exporter::sheet

@@ -1,0 +1,136 @@
+#include "collab/ooxml/io/spreadsheet/exporter/cells/cell_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+class CellValuesTest : public testing::Test {
+ protected:
+  // r, s, t and v as written ("-" for an absent one), or the error code.
+  std::string Write(const CellSource& source, int64_t row = 0, int64_t column = 0) {
+    model::CTCell cell;
+    ErrorRef error = ConvertCellToCTCell(source, row, column, cache_, formula_text_, cell);
+    if (error) return "error " + std::to_string(error.code());
+    last_ = cell;
+    return cell.r().value() + " " + (cell.has_s() ? std::to_string(cell.s().value()) : "-") + " " +
+           std::to_string(cell.t()) + " " + (cell.has_v() ? cell.v().value() : "-");
+  }
+
+  const std::vector<std::string> strings_ = {"", "text", " "};
+  const std::vector<model::CTRst> riches_ = std::vector<model::CTRst>(1);
+  const SharedStringsCache cache_{
+      strings_.size(), [this](size_t i) -> const std::string& { return strings_[i]; },
+      riches_.size(), [this](size_t i) -> const model::CTRst& { return riches_[i]; }};
+  FormulaTextOf formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t) {
+    return std::string("=IFS(A1>0,1,2)");
+  };
+  model::CTCell last_;
+};
+
+constexpr int kString = model::STCellType_string;
+
+TEST_F(CellValuesTest, WritesEachKindOfValue) {
+  using T = model::STCellType;
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_number, .number = 42}), "A1 - 0 42");
+  EXPECT_EQ(
+      Write({.has_value = true, .type = T::STCellType_PBDEFAULT, .xf_id = 5, .number = 0.1 + 0.2},
+            9, 27),
+      "AB10 8 0 0.30000000000000004");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_number, .number = 6.0221409e-23}),
+            "A1 - 0 6.0221409e-23");
+  EXPECT_EQ(Write({.has_value = true,
+                   .type = T::STCellType_number,
+                   .number = std::numeric_limits<double>::infinity()}),
+            "A1 - 3 #NUM!");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_bool, .value_id = 0}), "A1 - 1 0");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_error, .value_id = 2}),
+            "A1 - 3 #NULL!");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_error, .value_id = 40}),
+            "A1 - 3 #VALUE!");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_string, .value_id = 1}),
+            "A1 - " + std::to_string(kString) + " 1");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_string, .value_id = 0, .xf_id = 1}),
+            "A1 4 " + std::to_string(kString) + " -");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_richString, .value_id = 0}),
+            "A1 - " + std::to_string(kString) + " 3");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_date}), "A1 - 7 -");
+  EXPECT_EQ(Write({}), "A1 - " + std::to_string(kString) + " -");
+  // A picture's cell holds a space that is no text of its own.
+  EXPECT_EQ(Write({.has_value = true,
+                   .type = T::STCellType_string,
+                   .value_id = 2,
+                   .picture = true,
+                   .text = " "}),
+            "A1 - " + std::to_string(kString) + " -");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_string, .value_id = 2, .text = " "}),
+            "A1 - " + std::to_string(kString) + " 2");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_string, .value_id = 9}), "error 15021");
+  EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_richString, .value_id = 1}),
+            "error 15021");
+}
+
+TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
+  model::CTFormulaCalcData data;
+  data.mutable_formula_pr()->set_t(model::STCellFormulaType_shared);
+  data.mutable_formula_pr()->mutable_si()->set_value(3);
+  CellSource source{.has_value = true,
+                    .type = model::STCellType_formula,
+                    .number = 1.5,
+                    .result_type = model::STCellValueType_number,
+                    .calc_data = &data};
+  EXPECT_EQ(Write(source), "A1 - 0 1.5");
+  EXPECT_EQ(last_.f().character_data().value(), "_xlfn.IFS(A1>0,1,2)");
+  EXPECT_EQ(last_.f().t(), model::STCellFormulaType_PBDEFAULT);
+  EXPECT_EQ(last_.f().si().value(), 3);
+  source.array_ref = "B2:C3";
+  source.result_type = model::STCellValueType_string;
+  source.result_value_id = 1;
+  source.text = "text";
+  // A text result is the cell's own text, not an entry of the shared strings.
+  constexpr int kFormulaText = model::STCellType_formula;
+  EXPECT_EQ(Write(source, 1, 1), "B2 - " + std::to_string(kFormulaText) + " text");
+  EXPECT_EQ(last_.f().t(), model::STCellFormulaType_array);
+  EXPECT_EQ(last_.f().ref().value(), "B2:C3");
+  source.result_value_id = 0;
+  source.text = "";
+  EXPECT_EQ(Write(source), "A1 - " + std::to_string(kFormulaText) + " ");
+  source.result_value_id = 9;
+  EXPECT_EQ(Write(source), "error 15021");
+  source.result_type = model::STCellValueType_PBDEFAULT;
+  formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t) {
+    return std::string("=");
+  };
+  EXPECT_EQ(Write(source), "A1 - 0 -");
+  EXPECT_TRUE(last_.has_f());
+  EXPECT_FALSE(last_.f().has_character_data());
+  source.calc_data = nullptr;
+  source.result_type = model::STCellValueType_bool;
+  source.result_value_id = 1;
+  EXPECT_EQ(Write(source), "A1 - 1 1");
+  EXPECT_FALSE(last_.has_f());
+}
+
+TEST(CellIgnoredErrors, OneEntryPerCell) {
+  model::CTWorksheet worksheet;
+  ExportCellIgnoreError({}, "A1", worksheet);
+  EXPECT_FALSE(worksheet.has_ignored_errors());
+  ExportCellIgnoreError(
+      {model::STIgnoredErrorType_evalError, model::STIgnoredErrorType_numberStoredAsText,
+       static_cast<model::STIgnoredErrorType>(12)},
+      "B3", worksheet);
+  ASSERT_EQ(worksheet.ignored_errors().ignored_error_size(), 1);
+  const model::CTIgnoredError& entry = worksheet.ignored_errors().ignored_error(0);
+  EXPECT_EQ(entry.sqref().value(), "B3");
+  EXPECT_TRUE(entry.eval_error().value());
+  EXPECT_TRUE(entry.number_stored_as_text().value());
+  EXPECT_FALSE(entry.has_formula());
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::sheet

@@ -1,0 +1,108 @@
+#include "collab/ooxml/io/spreadsheet/exporter/cells/shared_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/package/relationship_types.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+model::CTRst Rich(const std::vector<std::string>& runs) {
+  model::CTRst rich;
+  for (const std::string& run : runs) rich.add_r()->mutable_t()->set_value(run);
+  return rich;
+}
+
+std::shared_ptr<SharedStringsCache> Cache(const std::vector<std::string>& strings,
+                                          const std::vector<model::CTRst>& riches) {
+  return std::make_shared<SharedStringsCache>(
+      strings.size(), [&](size_t i) -> const std::string& { return strings[i]; }, riches.size(),
+      [&](size_t i) -> const model::CTRst& { return riches[i]; });
+}
+
+TEST(SharedStrings, PlainTextsComeFirstAndRichTextsAfter) {
+  const std::vector<std::string> strings = {"", "a", "b", "a"};
+  const std::vector<model::CTRst> riches = {Rich({"a"}), Rich({"x", "y"}), Rich({"a"})};
+  const auto cache = Cache(strings, riches);
+  EXPECT_EQ(cache->GetStringId(0), -1);
+  EXPECT_EQ(cache->GetStringId(1), 1);
+  EXPECT_EQ(cache->GetStringId(3), 1);
+  EXPECT_EQ(cache->GetStringId(4), std::nullopt);
+  EXPECT_EQ(cache->GetRichStringId(0), 3);
+  EXPECT_EQ(cache->GetRichStringId(1), 4);
+  EXPECT_EQ(cache->GetRichStringId(2), 3);
+  EXPECT_EQ(cache->GetRichStringId(3), std::nullopt);
+  EXPECT_EQ(cache->GetSharedStringId(""), 0);
+  EXPECT_EQ(cache->GetSharedRichStringId(Rich({"x", "y"})), 4);
+  EXPECT_EQ(cache->GetSharedRichStringId(Rich({"x"})), std::nullopt);
+}
+
+// Rich texts far longer than the blocks their encodings are hashed in still share an id exactly
+// when their encodings are equal.
+TEST(SharedStrings, LongRichTextsShareAnIdOnlyWhenEqual) {
+  const std::string text(50'000, 'x');
+  const std::vector<model::CTRst> riches = {Rich({text, "a"}), Rich({text, "b"}), Rich({text, "a"}),
+                                            Rich({text + "a"})};
+  const auto cache = Cache({}, riches);
+  EXPECT_EQ(cache->GetRichStringId(0), 0);
+  EXPECT_EQ(cache->GetRichStringId(1), 1);
+  EXPECT_EQ(cache->GetRichStringId(2), 0);
+  EXPECT_EQ(cache->GetRichStringId(3), 2);
+  EXPECT_EQ(cache->GetSharedRichStringId(Rich({text, "b"})), 1);
+  EXPECT_EQ(cache->rich_strings().size(), 3u);
+  EXPECT_EQ(cache->rich_strings()[1], &riches[1]);
+}
+
+// The part reads nothing of the document but its kind.
+class NoDocument final : public core::Docs {
+ public:
+  core::DocsType type() const override { return core::DocsType::kSheet; }
+  void Clear() override {}
+  std::shared_ptr<core::Docs> Clone() const override { return nullptr; }
+  void BeforeOpenSet() override {}
+  void AfterOpenSet() override {}
+};
+
+class SharedStringsPartTest : public testing::Test {
+ protected:
+  ErrorOr<VisitedPart> Visit() {
+    auto part = std::make_shared<Part>(reltype::kSharedStrings, "/xl/sharedStrings.xml", "");
+    auto context = std::make_shared<PartContext>(core::DocsType::kSheet, part, package_);
+    SharedStringsVisitor visitor(std::make_shared<NoDocument>());
+    return visitor.Process(context, "");
+  }
+
+  std::shared_ptr<PackageContext> package_ = std::make_shared<PackageContext>();
+};
+
+TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrder) {
+  const std::vector<std::string> strings = {"", "one"};
+  const std::vector<model::CTRst> riches = {Rich({"Hello", " ", "World"})};
+  package_->PutExtra(ExtraType::kSharedStrings, Cache(strings, riches));
+  ErrorOr<VisitedPart> visited = Visit();
+  ASSERT_TRUE(visited.ok()) << visited.ToString();
+  const TreeNode& root = *visited->tree;
+  EXPECT_EQ(root.name, "sst");
+  EXPECT_EQ(root.namespaces->Find("")->uri, kDefaultSheetNs);
+  ASSERT_EQ(root.children.size(), 3u);
+  EXPECT_EQ(root.children[1]->children[0]->text, "one");
+  // The blank run went into the run after it.
+  EXPECT_EQ(root.children[2]->children.size(), 2u);
+  EXPECT_EQ(root.attributes.Get("count"), "3");
+  EXPECT_EQ(root.attributes.Get("uniqueCount"), "3");
+}
+
+TEST_F(SharedStringsPartTest, FailsWithoutACache) {
+  ErrorOr<VisitedPart> visited = Visit();
+  EXPECT_EQ(visited.code(), 15021);
+  EXPECT_EQ(visited.error->message, "invalid shared string cache");
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::sheet

@@ -1,0 +1,132 @@
+#include "collab/ooxml/io/spreadsheet/exporter/cells/sheet_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <string>
+
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+constexpr int64_t kPastEveryRow = std::numeric_limits<int32_t>::max();
+constexpr double kPointsPerPixel = 0.75;
+// Rows handed on at once; their messages are cleared and made again for the next batch.
+constexpr int kRowsPerBatch = 4096;
+
+bool IsHidden(const SheetDataSource& source, int64_t row) {
+  return source.hidden_rows != nullptr && source.hidden_rows->contains(static_cast<int>(row));
+}
+
+// The row rules: the stored properties without cells, the number, the hiding by the user or by a
+// filter, the style of the default format, and the spans.
+void FillRow(const SheetDataSource& source, const model::CTRowSml* property, int64_t row,
+             std::string spans, model::CTRowSml& element) {
+  if (property != nullptr) {
+    element = *property;
+    element.clear_c();
+    element.clear_hidden();
+  }
+  element.mutable_r()->set_value(static_cast<int32_t>(row + 1));
+  if ((property != nullptr && property->hidden_by_user().value()) || IsHidden(source, row)) {
+    element.mutable_hidden()->set_value(true);
+  }
+  if (property != nullptr && property->has_default_style() && source.style_index) {
+    element.mutable_s()->set_value(source.style_index(property->default_style()));
+  }
+  element.mutable_spans()->set_value(std::move(spans));
+}
+
+// A row without cells: its number and the properties its element carries.
+struct BareRow {
+  int64_t row = 0;
+  std::shared_ptr<const model::CTRowSml> property;
+};
+
+// The properties of the element of `row` when it has no cells, or none when it needs no element:
+// its stored properties, or the hiding of a filter.
+std::shared_ptr<const model::CTRowSml> BareRowProperty(const SheetDataSource& source, int64_t row) {
+  std::shared_ptr<const model::CTRowSml> property = source.property(row);
+  if (property != nullptr && property->ByteSizeLong() > 0) return property;
+  if (!IsHidden(source, row)) return nullptr;
+  auto hidden = std::make_shared<model::CTRowSml>();
+  hidden->mutable_hidden()->set_value(true);
+  return hidden;
+}
+
+// Writes and removes the pending rows before `row`.
+void WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pending, int64_t row,
+                      model::CTSheetData& data) {
+  while (!pending.empty() && pending.front().row < row) {
+    const BareRow& front = pending.front();
+    FillRow(source, front.property.get(), front.row, Format("{}:{}", 1, source.column_count),
+            *data.add_row());
+    pending.pop_front();
+  }
+}
+
+}  // namespace
+
+ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet) {
+  // The rows that need an element without cells; looked up by their runs, never row by row.
+  std::vector<int64_t> rows;
+  for (const int64_t row : source.property_rows) {
+    if (row >= 0 && row < source.row_count) rows.push_back(row);
+  }
+  if (source.hidden_rows != nullptr) {
+    for (const int row : *source.hidden_rows) {
+      if (row >= 0 && row < source.row_count) rows.push_back(row);
+    }
+  }
+  std::ranges::sort(rows);
+  const auto [unique_end, last_row] = std::ranges::unique(rows);
+  rows.erase(unique_end, last_row);
+  // Only the rows that get an element count toward the range.
+  std::deque<BareRow> pending;
+  for (const int64_t row : rows) {
+    if (auto property = BareRowProperty(source, row)) pending.push_back({row, std::move(property)});
+  }
+  const bool any_bare_row = !pending.empty();
+  UsedRange used;
+  if (any_bare_row) used = {pending.front().row, 0, pending.back().row, 0};
+  bool any_cell = false;
+  model::CTSheetData batch;
+  model::CTSheetData& data = *worksheet.mutable_sheet_data();
+  model::CTSheetData& target = source.take_rows ? batch : data;
+  const auto hand_on = [&]() -> ErrorRef {
+    if (!source.take_rows || target.row_size() == 0) return {};
+    ErrorRef error = source.take_rows(target);
+    target.clear_row();
+    return error;
+  };
+  for (const RowCells& cells : source.rows) {
+    if (target.row_size() >= kRowsPerBatch) RETURN_IF_ERROR(hand_on());
+    WritePendingRows(source, pending, cells.row, target);
+    const std::shared_ptr<const model::CTRowSml> property = source.property(cells.row);
+    model::CTRowSml& element = *target.add_row();
+    FillRow(source, property.get(), cells.row,
+            Format("{}:{}", cells.columns.front() + 1, cells.columns.back() + 1), element);
+    if (property != nullptr && property->has_ht() && source.row_height) {
+      source.row_height(cells.row, std::round(property->ht().value() / kPointsPerPixel));
+    }
+    if (!pending.empty() && pending.front().row == cells.row) pending.pop_front();
+    if (!any_cell) {
+      used.first_column = used.last_column = cells.columns.front();
+      used.first_row = any_bare_row ? std::min(used.first_row, cells.row) : cells.row;
+      any_cell = true;
+    }
+    used.first_column = std::min(used.first_column, cells.columns.front());
+    used.last_column = std::max(used.last_column, cells.columns.back());
+    used.last_row = std::max(used.last_row, cells.row);
+    for (const int64_t column : cells.columns) {
+      RETURN_IF_ERROR(source.write_cell(cells.row, column, *element.add_c()));
+    }
+  }
+  WritePendingRows(source, pending, kPastEveryRow, target);
+  RETURN_IF_ERROR(hand_on());
+  return used;
+}
+
+}  // namespace brevane::docs::ooxml::exporter::sheet

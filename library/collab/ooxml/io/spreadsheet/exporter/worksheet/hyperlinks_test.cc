@@ -1,0 +1,117 @@
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet/hyperlinks.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace brevane::docs::ooxml::exporter::sheet {
+namespace {
+
+model::CTHyperlinkSml Link(const std::string& url, model::STSheetHyperlinkType type) {
+  model::CTHyperlinkSml link;
+  link.mutable_url()->set_value(url);
+  link.set_type(type);
+  return link;
+}
+
+class HyperlinksTest : public testing::Test {
+ protected:
+  HyperlinksTest() {
+    targets_.sheet = [](const std::string& id) -> std::optional<std::u16string> {
+      if (id == "sheet2") return u"It's";
+      return std::nullopt;
+    };
+    targets_.range =
+        [](const std::string& id) -> std::optional<std::pair<std::u16string, CellRect>> {
+      if (id == "r1") return std::pair(u"Data", CellRect{1, 1, 1, 1});
+      return std::nullopt;
+    };
+    targets_.relate = [this](const std::string& target) {
+      relationships_.push_back(target);
+      return "rId" + std::to_string(relationships_.size());
+    };
+  }
+
+  // "ref location id" of each element written for the cell.
+  std::vector<std::string> Export(const CellLinks& links) {
+    model::CTWorksheet worksheet;
+    ExportHyperlinks(links, 2, 1, targets_, worksheet, cell_);
+    std::vector<std::string> written;
+    for (const model::CTHyperlinkSml& link : worksheet.hyperlinks().hyperlink()) {
+      written.push_back(link.ref().value() + " " + link.location().value() + " " +
+                        link.id().value());
+    }
+    return written;
+  }
+
+  LinkTargets targets_;
+  std::vector<std::string> relationships_;
+  model::CTCell cell_;
+};
+
+TEST_F(HyperlinksTest, LinksInsideTheWorkbookNameAPlace) {
+  const model::CTHyperlinkSml sheet = Link("sheet2", model::STSheetHyperlinkType_worksheet);
+  EXPECT_EQ(Export({.own = &sheet}), (std::vector<std::string>{"B3 'It''s'!A1 "}));
+  const model::CTHyperlinkSml range = Link("r1", model::STSheetHyperlinkType_range);
+  EXPECT_EQ(Export({.own = &range}), (std::vector<std::string>{"B3 'Data'!B2 "}));
+  const model::CTHyperlinkSml gone = Link("r9", model::STSheetHyperlinkType_range);
+  EXPECT_TRUE(Export({.own = &gone}).empty());
+  EXPECT_TRUE(relationships_.empty());
+}
+
+TEST_F(HyperlinksTest, OtherLinksBecomeRelationships) {
+  const std::pair<model::CTHyperlinkSml, std::string> cases[] = {
+      {Link("example.com/a?b#c", model::STSheetHyperlinkType_normal), "http://example.com/a?b#c"},
+      {Link(" https://example.com ", model::STSheetHyperlinkType_normal), "https://example.com"},
+      {Link("ann@example.com", model::STSheetHyperlinkType_email), "mailto:ann@example.com"},
+      {Link("mailto:ann@example.com", model::STSheetHyperlinkType_email), "mailto:ann@example.com"},
+      {Link(" 123 ", model::STSheetHyperlinkType_phoneNumber), "tel: 123 "},
+  };
+  for (const auto& [link, target] : cases) {
+    relationships_.clear();
+    EXPECT_EQ(Export({.own = &link}), (std::vector<std::string>{"B3  rId1"}));
+    EXPECT_EQ(relationships_, (std::vector<std::string>{target}));
+  }
+  // A link read from a file keeps its target as written, relative and file paths included.
+  for (const std::string written :
+       {"foo.xlsx", "subdir\\blank.xlsx", "C:\\Data\\x.xlsx", " ../up.xlsx#Sheet1!A1"}) {
+    model::CTHyperlinkSml imported = Link(written, model::STSheetHyperlinkType_normal);
+    imported.mutable_id()->set_value("rId7");
+    relationships_.clear();
+    EXPECT_EQ(Export({.own = &imported}), (std::vector<std::string>{"B3  rId1"}));
+    EXPECT_EQ(relationships_, (std::vector<std::string>{written}));
+  }
+  const model::CTHyperlinkSml drive = Link("DRIVE://doc", model::STSheetHyperlinkType_normal);
+  EXPECT_TRUE(Export({.own = &drive}).empty());
+}
+
+TEST_F(HyperlinksTest, TheCellsOwnLinkWinsOverItsRuns) {
+  model::CTRst rich;
+  *rich.add_r()->mutable_hyperlink() = Link("sheet2", model::STSheetHyperlinkType_worksheet);
+  *rich.add_r()->mutable_hyperlink() = Link("r1", model::STSheetHyperlinkType_range);
+  EXPECT_EQ(Export({.rich = &rich}), (std::vector<std::string>{"B3 'It''s'!A1 "}));
+  const model::CTHyperlinkSml own = Link("r1", model::STSheetHyperlinkType_range);
+  EXPECT_EQ(Export({.own = &own, .rich = &rich}), (std::vector<std::string>{"B3 'Data'!B2 "}));
+}
+
+TEST_F(HyperlinksTest, AMapLocationNeedsFiveTextsAndTheService) {
+  const CellLinks location{.ext_type = model::STCellExtType_mapLocation,
+                           .ext_value = R"(["Somewhere", "1.5", "2.5", "x", "y"])"};
+  EXPECT_TRUE(Export(location).empty());
+  targets_.map_host = "maps.example/marker";
+  targets_.map_key = "AAAAA-BBBBB-CCCCC-DDDDD-EEEEE-FFFFF";
+  EXPECT_EQ(Export(location), (std::vector<std::string>{"B3  rId1"}));
+  EXPECT_EQ(relationships_[0],
+            "https://maps.example/marker?type=0&marker=coord:2.5,1.5;title:Somewhere;"
+            "addr:Somewhere&key=AAAAA-BBBBB-CCCCC-DDDDD-EEEEE-FFFFF&referer=myapp");
+  EXPECT_EQ(cell_.s().value(), 1);
+  for (const char* value : {R"(["a", "b", "c", "d"])", R"(["a", 1, "c", "d", "e"])", "nope"}) {
+    EXPECT_TRUE(Export({.ext_type = model::STCellExtType_mapLocation, .ext_value = value}).empty())
+        << value;
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::sheet
