@@ -61,6 +61,9 @@ void SetListStyle(const std::string& mso_list, const ContextPtr& context, model:
     for (int32_t level = 1; level <= doc::kMaxMsoListLevel; ++level) {
       const std::string text = std::to_string(level);
       const auto rule = rules.find(list.list_name + ":level" + text);
+      // A list with rules for fewer than nine levels registers those it has and numbers the
+      // paragraph: giving up at the first missing level would leave the list's first paragraph
+      // unnumbered, while its later ones, finding the levels registered, are numbered.
       if (rule == rules.end()) {
         if (level == 1) return;
         break;
