@@ -71,7 +71,7 @@ void PackEquationToGroupShape(const core::slide::Equation& equation, model::CTGr
   // The text settings are the box's, which holds the math. The shape that stands for it shows a
   // picture of the math in the box's place and size: fitting its own text would change both.
   if (shape.tx_body().has_body_pr()) shape.mutable_tx_body()->mutable_body_pr()->Clear();
-  PackageSlideExtra(*context.part_context->package_context())
+  GetSlideExtra(*context.part_context)
       .CacheInk(context.part_context->part()->location, equation.id(), std::move(choice));
 }
 

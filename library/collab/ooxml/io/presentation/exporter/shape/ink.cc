@@ -53,7 +53,8 @@ TreeNodePtr InkChoice(const core::slide::Ink& ink, const std::string& id,
 
 }  // namespace
 
-SlideExtra& PackageSlideExtra(PackageContext& package) {
+SlideExtra& GetSlideExtra(const PartContext& part) {
+  PackageContext& package = *part.package_context();
   std::shared_ptr<SlideExtra> extra = package.GetExtra<SlideExtra>(ExtraType::kSlide);
   if (extra == nullptr) {
     extra = std::make_shared<SlideExtra>();
@@ -77,7 +78,7 @@ ErrorRef PackInkToGroupShape(const std::shared_ptr<core::slide::Ink>& ink,
   const std::string key = ChartKey(page_id, ink->id());
   std::string id = part_context->CreatePartRelationshipID(reltype::kCustomXml, key);
   relationships->insert({std::string(reltype::kCustomXml), id, key});
-  PackageSlideExtra(*part_context->package_context())
+  GetSlideExtra(*part_context)
       .CacheInk(part_context->part()->location, ink->id(), InkChoice(*ink, id, export_context));
   return {};
 }

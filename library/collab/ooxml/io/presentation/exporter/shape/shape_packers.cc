@@ -228,6 +228,10 @@ void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShap
   if (picture.transform() != nullptr) *pic.mutable_sp_pr()->mutable_xfrm() = *picture.transform();
 }
 
+// Cuts the text into paragraphs at the paragraph marks and into runs at the run ends. An empty run
+// writes nothing; a run's line breaks are each an a:br between the pieces of its text, so text
+// after a break is kept; a field takes the look of the text it shows, since the run that opens it
+// is the model's place-holder. The cutting logs no text of the document.
 void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
   const std::u16string& text = body.text();
   const auto& runs = *body.runs();

@@ -18,7 +18,7 @@
 namespace brevane::docs::ooxml::exporter::slide {
 
 // The package's, made on first use.
-SlideExtra& PackageSlideExtra(PackageContext& package);
+SlideExtra& GetSlideExtra(const PartContext& part);
 
 // What the packers of one part share.
 struct PackContext {

@@ -288,7 +288,8 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
   const CTTLCommonTimeNodeData* main_sequence = nullptr;
   for (const auto& [key, unit] : map) {
     if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) {
-      // Only the media of the entry's first node is written, beside the sequences.
+      // Only the media of the entry's first node is written, beside the sequences, and no
+      // sequence for the entry: one would hold nothing.
       if (!unit.anim_nodes.empty() && unit.anim_nodes.front() != nullptr &&
           unit.anim_nodes.front()->time_node() != nullptr) {
         const EGTimeNodeChoice& media = *unit.anim_nodes.front()->time_node();
@@ -305,6 +306,7 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
     seq.set_next_ac(model::STTLNextActionType_seek);
     CTTLCommonTimeNodeData& c_tn = *seq.mutable_c_tn();
     if (key == core::slide::kDefaultTriggerId) {
+      // Going back a slide targets the slide, as going on does and as files write it.
       c_tn.mutable_dur()->set_value(std::string(kIndefinite));
       AddCondition(*seq.mutable_prev_cond_lst(), model::STTLTriggerEvent_onPrev)
           .mutable_tgt_el()
@@ -336,6 +338,8 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
     c_tn.set_fill(model::STTLTimeNodeFillType_hold);
     c_tn.mutable_evt_filter()->set_value("cancelBubble");
     TargetShape(AddCondition(*c_tn.mutable_st_cond_lst(), model::STTLTriggerEvent_onClick), key);
+    // The sequence ends when all of its effects have ended: "end", as files write it; "onEnd"
+    // is another event.
     CTTLTimeCondition& end = *c_tn.mutable_end_sync();
     end.set_evt(model::STTLTriggerEvent_end);
     end.mutable_delay()->set_value("0");

@@ -24,7 +24,9 @@ std::pair<std::string, std::string> SplitChartKey(const std::string& key) {
   return {key.substr(0, colon), std::move(chart)};
 }
 
-// The shape of `kind` that a part's key names.
+// The shape of `kind` that a part's key names. A shape of another kind under that id is not
+// found, rather than read as one of `kind`. The key goes to the log: standard output carries the
+// program's answer.
 template <typename S>
 ErrorOr<S> FindKeyedShape(const std::shared_ptr<core::Docs>& docs, const std::string& key,
                           core::slide::ShapeType kind, std::string_view what) {

@@ -53,10 +53,6 @@ std::shared_ptr<core::slide::Presentation> PresentationOf(const std::shared_ptr<
   return std::dynamic_pointer_cast<core::slide::Presentation>(docs);
 }
 
-SlideExtra& GetSlideExtra(const PartContext& part) {
-  return PackageSlideExtra(*part.package_context());
-}
-
 void PackCommonSlideData(const core::slide::Page& page, model::CTCommonSlideData& out,
                          bool fill_empty_background, const std::shared_ptr<PartContext>& part,
                          const std::shared_ptr<RelationshipSet>& relationships,

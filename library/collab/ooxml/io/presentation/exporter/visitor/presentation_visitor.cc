@@ -7,6 +7,7 @@
 #include "collab/ooxml/io/exporter/slide/slide_extra.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/exporter/visitor/property_visitors.h"
+#include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/slide_parts.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/observe/observers.h"

@@ -15,9 +15,6 @@ namespace brevane::docs::ooxml::exporter::slide {
 // Null for a document of another kind.
 std::shared_ptr<core::slide::Presentation> PresentationOf(const std::shared_ptr<core::Docs>& docs);
 
-// The package's, made on first use.
-SlideExtra& GetSlideExtra(const PartContext& part);
-
 // The name, background and shape tree of a page into `out`. With `fill_empty_background`, a
 // background whose properties name no fill gets an empty a:noFill, which the schema asks for.
 void PackCommonSlideData(const core::slide::Page& page, model::CTCommonSlideData& out,
