@@ -315,7 +315,8 @@ std::string AddConnectorHandler(Walk& walk, const TreeNodePtr& element) {
 std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame);
 
 // A graphic frame: its content decides the kind, by which member of the graphic data is present.
-// A table is read here; content of other kinds becomes an empty plain shape.
+// A table is read here; content of other kinds becomes an empty plain shape that keeps the frame's
+// place, size, name and locks, rather than one at the page's corner with none of them.
 std::string PackGraphicalFrameToMutations(Walk& walk,
                                           const model::CTGraphicalObjectFramePml& frame) {
   if (!frame.has_graphic() || !frame.graphic().has_graphic_data()) return {};
