@@ -186,6 +186,8 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
   for (api::sheet::pb::SheetInfo& info : GetSheetInfos(*workbook)) {
     *file->add_sheet_infos() = std::move(info);
   }
+  // The model is made: what its making took goes back before the model is written.
+  ReleaseFreeMemory();
   return MakeOKWithShared(std::move(file));
 }
 
@@ -201,6 +203,8 @@ ErrorOr<core::sheet::Workbook> Rebuild(const pb::FileData& file,
                                        const std::shared_ptr<SheetInfoMap>& sheet_infos,
                                        pb::FileData* consumed) {
   TimerWatcher<> timer("ExportSheetApply");
+  // Where a workbook was just made into this model and freed, its room is given back first.
+  ReleaseFreeMemory();
   ErrorOr<core::sheet::SerializedMissingData> parsed = ParseParts(file, true, consumed);
   RETURN_IF_ERROR(parsed);
   if (sheet_infos != nullptr) {

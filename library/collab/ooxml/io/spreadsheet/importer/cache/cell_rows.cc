@@ -34,7 +34,11 @@ RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CT
   return summary;
 }
 
-void CellRows::Prepare(model::CTRowSml& row) { row.mutable_c()->Swap(scratch_.mutable_c()); }
+void CellRows::Prepare(model::CTRowSml& row) {
+  // A dropped row leaves its cells in the room, for the next reading to clear.
+  if (scratch_.c_size() > 0) scratch_.Clear();
+  row.mutable_c()->Swap(scratch_.mutable_c());
+}
 
 void CellRows::Add(model::CTRowSml& row) {
   TakeCells(row);
@@ -63,7 +67,6 @@ void CellRows::Return(size_t index, model::CTRowSml& row) {
 void CellRows::Drop(size_t index, model::CTRowSml& row) {
   if (index >= rows_.size()) return;
   TakeCells(row);
-  scratch_.Clear();
   Release(rows_[index]);
   rows_[index] = Row();
 }
