@@ -40,11 +40,12 @@ void XfManager::SetStyle(std::shared_ptr<model::CTStylesheet> style_sheet) {
   for (int32_t position = 0; position < formats.size(); ++position) {
     num_fmt_positions_.try_emplace(formats[position].num_fmt_id().value(), position);
   }
-  // Before the palette is applied, so that these keep the diagonal's colour as written.
+  // Before the palette is applied, so that these keep the diagonal's colour as written. A
+  // direction written false ("0", as some producers write both on every border) draws no line.
   for (model::CTBorderSml& border : *style_sheet_->mutable_borders()->mutable_border()) {
     if (!border.has_diagonal()) continue;
-    if (border.has_diagonal_up()) *border.mutable_diagonal_up_pr() = border.diagonal();
-    if (border.has_diagonal_down()) *border.mutable_diagonal_down_pr() = border.diagonal();
+    if (border.diagonal_up().value()) *border.mutable_diagonal_up_pr() = border.diagonal();
+    if (border.diagonal_down().value()) *border.mutable_diagonal_down_pr() = border.diagonal();
   }
   TransformIndexedValue2Rgb();
   InitTableStyles();

@@ -19,9 +19,9 @@ class XfManager {
   XfManager() : style_sheet_(std::make_shared<model::CTStylesheet>()) {}
 
   // Takes the part's message over and prepares it: indexes its number formats and table styles,
-  // copies each border's diagonal into the slots of its directions, and, when the part has a
-  // palette of its own, turns the palette indexes of fonts, fills, borders and differential formats
-  // into RGB colours.
+  // copies each border's diagonal into the slots of the directions it sets true, and, when the part
+  // has a palette of its own, turns the palette indexes of fonts, fills, borders and differential
+  // formats into RGB colours.
   void SetStyle(std::shared_ptr<model::CTStylesheet> style_sheet);
 
   const model::CTXf& GetXf(int32_t index) const;

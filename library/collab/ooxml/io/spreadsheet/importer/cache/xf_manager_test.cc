@@ -71,7 +71,8 @@ TEST(XfManagerTest, TurnsPaletteIndexesIntoColoursWhenThePartHasAPalette) {
     }
     borders {
       border {
-        diagonal_up { value: false }
+        diagonal_up { value: true }
+        diagonal_down { value: false }
         diagonal { color { indexed { value: 0 } } }
         top { color { indexed { value: 9 } } }
         bottom { color { indexed { value: 64 } } }
@@ -94,7 +95,7 @@ TEST(XfManagerTest, TurnsPaletteIndexesIntoColoursWhenThePartHasAPalette) {
   EXPECT_FALSE(manager.GetFill(1).pattern_fill().bg_color().has_rgb());
   EXPECT_EQ(manager.GetFill(0).pattern_fill().fg_color().rgb().value(), "80FF0000");
   EXPECT_EQ(manager.GetDxf(0).fill().pattern_fill().bg_color().rgb().value(), "FFFF0000");
-  // The diagonal's direction keeps the colour as written.
+  // The diagonal's direction keeps the colour as written; one written false draws no line.
   const model::CTBorderSml& border = manager.GetBorder(0);
   EXPECT_EQ(border.diagonal().color().rgb().value(), "FFFF0000");
   EXPECT_EQ(border.diagonal_up_pr().color().indexed().value(), 0);
