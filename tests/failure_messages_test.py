@@ -59,6 +59,11 @@ CASES = [
     (SHEET, EXPORT, "words.pb", NOT_A_PACKAGE, "o.xlsx", {}, 1003, "src", "neither JSON nor"),
     (SLIDE, EXPORT, "empty.pb", b"", "o.pptx", {}, 1085, "src", "is empty"),
     (WORD, J2B, "gone.json", None, "m.pb", {}, 1005, "src", "read pb json fail"),
+    # JSON that is not the model: the parser's reason follows the file's name.
+    (WORD, J2B, "odd.json", b'{"commands": 5}', "m.pb", {}, 1001, "src",
+     "cannot be used: it does not read as Revision JSON: "),
+    (SHEET, EXPORT, "odd.json", b'{"workbook": []}', "o.xlsx", {}, 1001, "src",
+     "does not read as FileData JSON"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
     (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]

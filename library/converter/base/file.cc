@@ -8,13 +8,13 @@
 #include <google/protobuf/util/type_resolver_util.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -84,8 +84,7 @@ ErrorRef WriteResultFile(const std::string& path, std::string_view content, int3
                          std::string_view text) {
   ErrorOr<void> written = nio::WriteFileAtomically(nio::Path(path), content);
   if (written.ok()) return {};
-  return MakeError(code, Format("{}{}{} cannot be written: {}", text, text.empty() ? "" : ": ",
-                                path, std::strerror(written.code())));
+  return PathError(code, path, "cannot be written", written.error->message, text);
 }
 
 ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view text) {
@@ -102,8 +101,15 @@ ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view te
                 ? "it cannot be read"
                 : "it does not exist";
   }
-  return MakeError(code,
-                   Format("{}{}{} cannot be used: {}", text, text.empty() ? "" : ": ", path, why));
+  return PathError(code, path, "cannot be used", why, text);
+}
+
+ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Message& message,
+                          const ErrorRef& parsed, std::string_view text) {
+  return PathError(
+      pb::kJsonToPbError, path, "cannot be used",
+      Format("it does not read as {} JSON: {}", message.GetDescriptor()->name(), parsed->message),
+      text);
 }
 
 bool AppendJsonToFile(const std::string& path, std::string_view text) {
@@ -208,7 +214,9 @@ ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
   std::string text;
   if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
   if (text.empty()) return UnusableFile(pb::kFileEmpty, path);
-  return JsonToPb(text, ignore_unknown, message);
+  ErrorRef parsed = JsonToPb(text, ignore_unknown, message);
+  if (parsed) return UnparsedJsonFile(path, message, parsed);
+  return {};
 }
 
 ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,

@@ -26,6 +26,10 @@ ErrorRef WriteResultFile(const std::string& path, std::string_view content, int3
 // A model or option file at `path` that cannot be used: `code` (1003, 1004, 1005, 1007 or 1085)
 // with words that name the file and say why, after `text` when the command fixes one.
 ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view text = {});
+// A file at `path` whose JSON is not a `message`: 1001 with words that name the file and give the
+// parser's reason, `parsed` (what JsonToPb answered), after `text` when the command fixes one.
+ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Message& message,
+                          const ErrorRef& parsed, std::string_view text = {});
 // Adds to the end, with no separator.
 bool AppendJsonToFile(const std::string& path, std::string_view text);
 
@@ -56,11 +60,11 @@ ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& messa
 ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,
                           google::protobuf::Message& message);
 
-// 1005 when unreadable, 1085 when empty, else as JsonToPb.
+// 1005 when unreadable, 1085 when empty, 1001 (UnparsedJsonFile) when it is not the message.
 ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
                             google::protobuf::Message& message);
 // JSON or bytes by the first byte: 1007 when the file cannot be opened, 1004 or 1005 when it cannot
-// be read, 1085 when empty, else as JsonToPb or BytesToPb.
+// be read, 1085 when empty, 1001 (UnparsedJsonFile) or 1003 when it is not the message.
 ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
                         google::protobuf::Message& message);
 

@@ -30,7 +30,9 @@ ErrorRef ModelFormConverter::JsonToBytes(const Opts& opts) const {
     return UnusableFile(pb::kReadJsonFileError, opts.src_path, "read pb json fail");
   }
   std::unique_ptr<google::protobuf::Message> model(prototype_.New());
-  RETURN_IF_ERROR(JsonToPb(text, false, *model));
+  if (ErrorRef parsed = JsonToPb(text, false, *model)) {
+    return UnparsedJsonFile(opts.src_path, *model, parsed);
+  }
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read json file size: empty");
   ErrorOr<std::vector<char>> bytes = PbToBytes(*model);
   if (!bytes.ok()) return MakeError(bytes.code());

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "bedrock/nio/path/path.h"
 #include "converter/base/file.h"
@@ -22,7 +24,9 @@ bool IsFileExist(const std::string& path) {
 ErrorOr<pb::Data> GetResponseData(const std::string& path) {
   std::string text;
   if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
-  return JsonToPb<pb::Data>(text, false);
+  auto data = std::make_shared<pb::Data>();
+  if (ErrorRef parsed = JsonToPb(text, false, *data)) return UnparsedJsonFile(path, *data, parsed);
+  return MakeOKWithShared(std::move(data));
 }
 
 }  // namespace brevane::docs::converter

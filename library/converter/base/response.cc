@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -284,14 +285,26 @@ std::string_view CapturedView(std::ostringstream& capture, const std::ostream& s
   return stream.rdbuf() == capture.rdbuf() ? capture.view() : std::string_view();
 }
 
-// Answers with `code` and the message so far, and ends the process.
-[[noreturn]] void AnswerCrash(int32_t code) {
+// What a crash answer says after the log and the frames, as a failure's "Error:[...]" text: fixed
+// words and the signal's number, so that nothing is made for them while the handler runs. They are
+// kept past the limit of the log, as RspFail keeps a failure's text.
+constexpr std::string_view kCrashed = "the program crashed on signal ";
+constexpr std::string_view kInImporter = " while importing the source";
+constexpr std::string_view kCrashWhere = "; the lines above show where";
+constexpr std::string_view kCheckFailed =
+    "a check of the program failed; the lines above say which";
+
+// Answers with `code`, the message so far and then `words`, and ends the process.
+[[noreturn]] void AnswerCrash(int32_t code, std::initializer_list<std::string_view> words) {
   ImpExpGlobal& global = GetImpExpGlobal();
   crash_writer.Put("{\"retCode\":");
   char digits[20];
   crash_writer.Put(Decimal(static_cast<uint32_t>(code), digits));
   crash_writer.Put(",\"retMsg\":\"");
   crash_writer.PutEscaped(crash_message.Text());
+  crash_writer.Put("Error:[");
+  for (const std::string_view text : words) crash_writer.PutEscaped(text);
+  crash_writer.Put("]");
   crash_writer.PutEscaped(CapturedView(global.cerr_capture, std::cerr));
   crash_writer.Put("\"}\n");
   crash_writer.Flush();
@@ -481,7 +494,9 @@ void CoredumpSignalHandler(int sig) {
     crash_message.Append(open == std::string_view::npos ? line : line.substr(open));
     crash_message.Append("\n");
   }
-  AnswerCrash(in_importer ? pb::kW2wImpError : pb::kW2wExpError);
+  AnswerCrash(in_importer ? pb::kW2wImpError : pb::kW2wExpError,
+              {kCrashed, Decimal(static_cast<unsigned>(sig), digits),
+               in_importer ? kInImporter : std::string_view(), kCrashWhere});
 }
 
 void AbortionHandler(const char* expression, const char* function, const char* file,
@@ -493,7 +508,7 @@ void KRVAbortionHandler(const char* expression, const char* function, const char
                         const char* base, int line, std::string_view message) {
   WriteAbortReport(expression, function, file, base, line, message);
   BeginCrashAnswer();
-  AnswerCrash(pb::kKRVAbortError);
+  AnswerCrash(pb::kKRVAbortError, {kCheckFailed});
 }
 
 }  // namespace brevane::docs::converter

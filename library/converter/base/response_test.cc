@@ -158,6 +158,9 @@ TEST(CrashTest, FaultsAnswerOnceWithStatusZero) {
     EXPECT_EQ(response.ret_code(), 1031);
     EXPECT_TRUE(response.ret_msg().starts_with("before the fault\n"));
     EXPECT_NE(response.ret_msg().find("catch signal: "), std::string::npos);
+    // The words that end it, as a failure's message ends one, say what happened.
+    EXPECT_TRUE(response.ret_msg().ends_with("; the lines above show where]"))
+        << response.ret_msg();
   }
 }
 
@@ -179,6 +182,10 @@ TEST(CrashTest, AFaultInAnImporterAnswers1030) {
   pb::ImpExpResponse response;
   ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
   EXPECT_EQ(response.ret_code(), 1030);
+  EXPECT_TRUE(response.ret_msg().ends_with(
+      "Error:[the program crashed on signal 11 while importing the source; the lines above show "
+      "where]"))
+      << response.ret_msg();
 }
 
 TEST(CrashTest, FailedCheckReportsItsExpression) {
@@ -189,6 +196,7 @@ TEST(CrashTest, FailedCheckReportsItsExpression) {
                                     "arithmetic\n"),
             std::string::npos);
   EXPECT_NE(response.ret_msg().find("catch signal: 6\n"), std::string::npos);
+  EXPECT_NE(response.ret_msg().find("Error:[the program crashed on signal 6; "), std::string::npos);
 }
 
 // The answer is escaped and cut by the handler itself, and must say what RspFail would have said.
@@ -206,7 +214,7 @@ TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
       << response.ret_msg();
 
   // A long log leaves no room for the trace, and is cut before a character that the limit would
-  // split; standard error follows it whole.
+  // split; the words of the crash and standard error follow it whole.
   CrashResult long_log = RunCrashing([] {
     std::cout << std::string(kResponseMessageLimit - 18, 'x') << "\xc3\xa9";
     std::cerr << "on standard error";
@@ -216,7 +224,8 @@ TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
   EXPECT_EQ(response.ret_code(), 1031);
   EXPECT_EQ(
       response.ret_msg(),
-      "before the fault\n" + std::string(kResponseMessageLimit - 18, 'x') + "on standard error");
+      "before the fault\n" + std::string(kResponseMessageLimit - 18, 'x') +
+          "Error:[the program crashed on signal 11; the lines above show where]on standard error");
 }
 
 TEST(CrashTest, NoSecondAnswerAfterTheFirst) {

@@ -100,8 +100,8 @@ ErrorRef Unreadable(std::string_view path, ImportFileType type, const ErrorRef& 
   if (!SourceExists(source)) {
     return ooxml::importer::kFileNotFoundError("the source does not exist: {}", source);
   }
-  return MakeError(refused.code(), Format("{}: {} is {}, which {} imports", refused->message,
-                                          source, DescribeFileType(type), ImportedBy(type)));
+  return MakeError(refused.code(),
+                   Format("{}: {}", refused->message, SourceAndImporter(source, type)));
 }
 
 // A legacy file of another kind than the import's: the legacy converter of the kind could only
@@ -123,8 +123,9 @@ ErrorRef LegacyOfAnotherKind(std::string_view path, core::DocsType kind, ImportF
   const ooxml::crypt::IOFileType content = ooxml::crypt::ReadFileType(source);
   for (const Legacy& legacy : kLegacies) {
     if (legacy.content != content || legacy.kind == kind) continue;
-    return MakeError(kLegacyConversionFailed, Format("{} is {}, which doc_type {} imports", source,
-                                                     legacy.what, static_cast<int>(legacy.kind)));
+    return MakeError(kLegacyConversionFailed,
+                     SourceAndImporter(source, legacy.what,
+                                       Format("doc_type {}", static_cast<int>(legacy.kind))));
   }
   return {};
 }
@@ -446,6 +447,15 @@ std::string ImportedBy(ImportFileType type) {
     readers += Format("{}doc_type {}", readers.empty() ? "" : " or ", static_cast<int>(reader));
   }
   return readers.empty() ? "no doc_type" : readers;
+}
+
+std::string SourceAndImporter(std::string_view path, ImportFileType type) {
+  return SourceAndImporter(path, DescribeFileType(type), ImportedBy(type));
+}
+
+std::string SourceAndImporter(std::string_view path, std::string_view what,
+                              std::string_view readers) {
+  return Format("{} is {}, which {} imports", path, what, readers);
 }
 
 ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_type,

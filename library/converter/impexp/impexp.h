@@ -22,6 +22,11 @@ const ooxml::FormatRegistry& Formats();
 // Which doc_type imports a file of `type`: "doc_type 0", "doc_type 0 or doc_type 1", or "no
 // doc_type".
 std::string ImportedBy(ImportFileType type);
+// What the source at `path` is and what imports it, for a person: "PATH is WHAT, which READERS
+// imports"; by default WHAT is DescribeFileType of `type` and READERS ImportedBy of it.
+std::string SourceAndImporter(std::string_view path, ImportFileType type);
+std::string SourceAndImporter(std::string_view path, std::string_view what,
+                              std::string_view readers);
 
 // Imports the file at `path` into a new model of `open_type`, with the importer of the config's
 // file type. A word import that fails answers the importer's error whole: no model is made of a

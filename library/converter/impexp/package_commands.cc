@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -27,14 +28,12 @@ constexpr std::string_view kFilePath = "03To07FilePath";
 ErrorRef CopyIntoPlace(const std::string& produced, const std::string& destination) {
   ErrorOr<std::string> content = nio::ReadFile(nio::Path(produced));
   if (!content.ok()) {
-    return MakeError(content.code(),
-                     Format("{} cannot be read: {}", produced, content.error->message));
+    return PathError(content.code(), produced, "cannot be read", content.error->message);
   }
   ErrorOr<void> written =
       nio::WriteFileAtomically(nio::Path(destination), std::move(content).Take());
   if (!written.ok()) {
-    return MakeError(written.code(),
-                     Format("{} cannot be written: {}", destination, written.error->message));
+    return PathError(written.code(), destination, "cannot be written", written.error->message);
   }
   return {};
 }
@@ -57,10 +56,10 @@ ErrorOr<nio::TemporaryDirectory> MakeRoundTripFolder(const Opts& opts) {
   }
   ErrorOr<nio::TemporaryDirectory> folder = nio::TemporaryDirectory::Create(parent);
   if (!folder.ok()) {
-    return MakeError(pb::kMkdirError,
-                     Format("no folder can be made in {}: {}",
-                            parent.empty() ? "the system's temporary folder" : parent.text(),
-                            folder.error->message));
+    return PathError(pb::kMkdirError,
+                     Format("a folder inside {}",
+                            parent.empty() ? "the system's temporary folder" : parent.text()),
+                     "cannot be made", folder.error->message);
   }
   return folder;
 }
@@ -78,11 +77,9 @@ ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, I
   if (!config.ok()) return MakeError(import_error, config.error->ToString());
   const ImportFileType found = config->file_type;
   if (found != type && found != ImportFileType::kLegacy03) {
-    return MakeError(
-        import_error,
-        Format("{} is {}, which {} imports with cmd_type 1; the round trip takes {} "
-               "or a legacy Office file",
-               opts.src_path, DescribeFileType(found), ImportedBy(found), DescribeFileType(type)));
+    return MakeError(import_error,
+                     Format("{} with cmd_type 1; the round trip takes {} or a legacy Office file",
+                            SourceAndImporter(opts.src_path, found), DescribeFileType(type)));
   }
   return config;
 }
@@ -130,8 +127,8 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   RETURN_IF_ERROR(config);
   ErrorOr<ImportExportContext> imported = OpenWithOOXML(opts.src_path, trip_.kind, *config);
   if (!imported.ok()) {
-    return MakeError(trip_.import_error, Format("{} cannot be imported: {}", opts.src_path,
-                                                imported.error->ToString()));
+    return PathError(trip_.import_error, opts.src_path, "cannot be imported",
+                     imported.error->ToString());
   }
   if (imported->docs == nullptr) {
     return MakeError(trip_.import_error, Format("nothing was imported from {}", opts.src_path));

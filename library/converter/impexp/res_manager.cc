@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -108,8 +109,8 @@ ErrorOr<std::string> CreateTempDir(const std::string& dir) {
       path, {.recursive = nio::RecursiveOption::kRecursive,
              .exist_option = nio::ExistOption::kSkipIfExists});
   if (!made.ok()) {
-    return MakeError(pb::kMkdirError,
-                     Format("the folder {} cannot be made: {}", dir, made.error->message));
+    return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be made",
+                     made.error->message);
   }
   return path.text();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
@@ -34,14 +35,17 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
     return UnusableFile(pb::kReadJsonFileError, opts.src_path);
   }
   std::shared_ptr<core::doc::Document> document;
-  for (std::string_view line : lines) {
+  for (size_t number = 1; number <= lines.size(); ++number) {
+    std::string_view line = lines[number - 1];
     if (line.empty()) continue;
     // A line that is JSON from its start has no prefix, however many commas it holds.
     if (size_t comma = line.find(','); !line.starts_with('{') && comma != std::string_view::npos) {
       line.remove_prefix(comma + 1);
     }
     api::doc::pb::Revision revision;
-    RETURN_IF_ERROR(JsonToPb(line, false, revision));
+    if (ErrorRef parsed = JsonToPb(line, false, revision)) {
+      return UnparsedJsonFile(Format("line {} of {}", number, opts.src_path), revision, parsed);
+    }
     if (revision.commands().empty()) {
       std::cout << "revisions size empty" << std::endl;
       return MakeError(pb::kImpExpOk, "revisions size empty");

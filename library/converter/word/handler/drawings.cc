@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/measure/unit.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -85,12 +86,13 @@ void PlaceDrawing(core::doc::Document& document, int64_t index,
 ErrorRef TesselHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   const std::string& path = ctx->opts->obj_path;
   if (path.empty()) return {};
+  constexpr std::string_view kFailed = "ParseObjectMapping fail";
   std::string text;
-  ErrorOr<pb::ObjectMapping> mapping =
-      ReadJsonFromFile(path, text) ? JsonToPb<pb::ObjectMapping>(text, false)
-                                   : ErrorOr<pb::ObjectMapping>(MakeError(pb::kReadJsonFileError));
-  if (!mapping.ok() || mapping->tesselmappings().empty()) {
-    return MakeError(pb::kJsonToPbError, "ParseObjectMapping fail");
+  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kJsonToPbError, path, kFailed);
+  ErrorOr<pb::ObjectMapping> mapping = JsonToPb<pb::ObjectMapping>(text, false);
+  if (!mapping.ok()) return UnparsedJsonFile(path, pb::ObjectMapping(), mapping.error, kFailed);
+  if (mapping->tesselmappings().empty()) {
+    return PathError(pb::kJsonToPbError, path, "cannot be used", "it lists no object", kFailed);
   }
   std::unordered_map<std::string, const pb::TesselMapping*> objects;
   for (const pb::TesselMapping& object : mapping->tesselmappings()) {

@@ -43,7 +43,15 @@ TEST(TesselHandlerTest, ListedObjectsBecomePictures) {
   ASSERT_TRUE(WriteJsonToFile(opts.obj_path, R"({"tesselMappings": []})"));
   ErrorRef empty = TesselHandler().Process(WordJob(R"({"ty":"is","bi":0,"s":"\r"})", opts));
   EXPECT_EQ(empty.code(), 1001);
-  EXPECT_EQ(empty->message, "ParseObjectMapping fail");
+  EXPECT_EQ(empty->message,
+            "ParseObjectMapping fail: " + opts.obj_path + " cannot be used: it lists no object");
+  ASSERT_TRUE(WriteJsonToFile(opts.obj_path, "{"));
+  ErrorRef broken = TesselHandler().Process(WordJob(R"({"ty":"is","bi":0,"s":"\r"})", opts));
+  EXPECT_EQ(broken.code(), 1001);
+  EXPECT_TRUE(
+      broken->message.starts_with("ParseObjectMapping fail: " + opts.obj_path +
+                                  " cannot be used: it does not read as ObjectMapping JSON: "))
+      << broken->message;
 }
 
 TEST(VmlPictHandlerTest, SizesFromStyles) {

@@ -63,7 +63,9 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
     return UnusableFile(pb::kReadJsonFileError, path, "watermark json format error");
   }
   ErrorOr<pb::Watermark> watermark = JsonToPb<pb::Watermark>(text, true);
-  if (!watermark.ok()) return ParseFailure(watermark.error);
+  if (!watermark.ok()) {
+    return UnparsedJsonFile(path, pb::Watermark(), watermark.error, "JsonToPb fail");
+  }
   if (watermark->show() == 0 || watermark->text().empty()) return {};
   core::doc::Document* document = DocumentOf(*ctx);
   if (document == nullptr || document->sections().empty()) {

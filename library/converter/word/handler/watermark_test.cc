@@ -82,7 +82,10 @@ TEST_F(WatermarkHandlerTest, Failures) {
   EXPECT_TRUE(missing->message.starts_with("watermark json format error: ")) << missing->message;
   ErrorRef broken = WatermarkHandler().Process(Export("{"));
   EXPECT_EQ(broken.code(), 1001);
-  EXPECT_TRUE(broken->message.starts_with("JsonToPb fail: "));
+  EXPECT_TRUE(broken->message.starts_with("JsonToPb fail: ")) << broken->message;
+  EXPECT_NE(broken->message.find(" cannot be used: it does not read as Watermark JSON: "),
+            std::string::npos)
+      << broken->message;
   auto ctx = Export(R"({"text": "x", "show": 1})");
   ctx->impexp_ctx->docs = std::make_shared<core::doc::Document>();
   ErrorRef no_section = WatermarkHandler().Process(ctx);

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
-#include "bedrock/text/format.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/processor/export_errors.h"
@@ -28,7 +28,7 @@ ErrorRef Unsaved(const std::string& path, const ErrorRef& failure) {
                          nio::FileKind::kDirectory;
   std::string reason = is_folder ? "a folder of that name is in the way" : failure->message;
   if (reason.empty()) reason = "the ZIP layer gave no reason";
-  return MakeError(failure.code(), Format("{} cannot be saved: {}", path, reason));
+  return PathError(failure.code(), path, "cannot be saved", reason);
 }
 
 }  // namespace
