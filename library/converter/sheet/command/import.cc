@@ -64,15 +64,11 @@ ErrorRef SheetImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx)
 }
 
 ErrorRef SheetImportConverter::RetPbBytesFile(const pb::FileData& file, const std::string& path) {
-  ErrorOr<std::vector<char>> bytes = PbToBytes(file);
-  if (!bytes.ok()) return MakeError(bytes.code());
-  return WriteResultFile(path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError);
+  return WritePbBytesFile(file, path);
 }
 
 ErrorRef SheetImportConverter::RetPbJsonFile(const pb::FileData& file, const std::string& path) {
-  ErrorOr<std::string> text = PbToJson(file, false, false);
-  if (!text.ok()) return MakeError(text.code());
-  return WriteResultFile(path, *text, pb::kWiteTxtFileError);
+  return WritePbJsonFile(file, path, false, false);
 }
 
 }  // namespace brevane::docs::converter::sheet::command

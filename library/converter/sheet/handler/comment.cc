@@ -82,9 +82,7 @@ ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
       written.set_ctime(static_cast<uint64_t>(comment->time));
     }
   }
-  ErrorOr<std::vector<char>> bytes = PbToBytes(comments);
-  if (!bytes.ok()) return MakeError(bytes.code());
-  return WriteResultFile(path, {bytes->data(), bytes->size()}, pb::kWiteBinFileError);
+  return WritePbBytesFile(comments, path);
 }
 
 ErrorRef CommentHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {

@@ -47,9 +47,7 @@ ErrorRef WordImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) 
 
 ErrorRef WordImportConverter::RetPbJsonFile(const api::doc::pb::Revision& revision,
                                             const std::string& path) {
-  ErrorOr<std::string> text = PbToJson(revision, false, false);
-  if (!text.ok()) return MakeError(text.code());
-  return WriteResultFile(path, *text, pb::kWiteTxtFileError);
+  return WritePbJsonFile(revision, path, false, false);
 }
 
 }  // namespace brevane::docs::converter::word::command
