@@ -323,6 +323,25 @@ class TextImportTest(unittest.TestCase):
                                         for row in rows for span in row), rows)
                     self.assertEqual(int(program.judge(COUNT_TEXT, exported, "a")), 1)
 
+    def test_a_table_in_a_cell_stays_in_it_and_the_tables_after_it_do_not(self):
+        # Each table counts its nesting level from the table open around it: the cells after a
+        # nested table, and the next table of the page, are outer cells again.
+        source = self.folder / "page.html"
+        source.write_text("<html><body><table><tr><td>a<table><tr><td>in</td></tr></table></td>"
+                          "<td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+                          "<table><tr><td>e</td></tr></table></body></html>")
+        found = program.judge(
+            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
+            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+            "body = ElementTree.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))"
+            ".find(W + 'body')\n"
+            "text = lambda e: ''.join(t.text or '' for t in e.iter(W + 't'))\n"
+            "print([[[(text(c), [text(n) for n in c.iter(W + 'tbl')]) for c in r.findall(W + 'tc')]"
+            " for r in t.findall(W + 'tr')] for t in body.findall(W + 'tbl')])\n",
+            self.export(source))
+        self.assertEqual(found, "[[[('ain', ['in']), ('b', [])], [('c', []), ('d', [])]], "
+                                "[[('e', [])]]]\n")
+
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300
         forms = [("<ul><li>x", ""), ("<ul><li>x", "</li></ul>"), ("<ol><li>x", ""),

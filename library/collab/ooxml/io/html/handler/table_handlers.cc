@@ -26,20 +26,20 @@ namespace {
 
 constexpr Logger kLog{"TdHandler"};
 
-// The nesting depth of the table being walked, 1 for an outermost one, kept in the context.
-constexpr std::string_view kTableLevel = "tableLevel";
 constexpr double kDefaultCellMargin = 15;
 
+// The nesting level of the innermost open table, 1 for an outermost one and 0 between tables,
+// kept in the context; 0 before the first table.
 int32_t TableLevel(const std::shared_ptr<HtmlNodeDocContext>& context) {
   if (context == nullptr) return 0;
-  const auto found = context->values.find(std::string(kTableLevel));
-  if (found == context->values.end()) return 0;
-  const int32_t* level = std::any_cast<int32_t>(&found->second);
-  return level == nullptr ? 0 : *level;
+  const auto level = FindExtra<IntExtra>(context->extras, ExtraType::kTableNestingLevel);
+  return level != nullptr && level->value ? *level->value : 0;
 }
 
 void SetTableLevel(const std::shared_ptr<HtmlNodeDocContext>& context, int32_t level) {
-  if (context != nullptr) context->values[std::string(kTableLevel)] = level;
+  if (context != nullptr) {
+    context->extras[ExtraType::kTableNestingLevel] = std::make_shared<IntExtra>(level);
+  }
 }
 
 // The borders of a table or a cell: per side, the first of its properties that the CSS (or the
@@ -109,6 +109,8 @@ model::STVerticalJc VerticalAlignment(std::string_view text) {
   return found == kAlignments->end() ? model::STVerticalJc_PBDEFAULT : found->second;
 }
 
+// CSS names justified text "justify", Word "both": both justify the cell, where reading "justify"
+// as any other word would align the cell's text left.
 model::STJcWml HorizontalAlignment(std::string_view text) {
   if (text == "right") return model::STJcWml_right;
   if (text == "center") return model::STJcWml_center;

@@ -255,7 +255,8 @@ class TagHandler : public HtmlNodeHandler {
   explicit TagHandler(std::string* log) : log_(log) {}
   ErrorRef ProcessStartTag(std::shared_ptr<HtmlNodeContext> context, HtmlNodeExtractor&,
                            std::shared_ptr<HtmlNodeEvent> event) override {
-    *log_ += event->node->tag_name + (context->values.contains("mine") ? "+" : "-");
+    *log_ += event->node->tag_name +
+             ((context->GetExtra(ExtraType::kTableNestingLevel) != nullptr) ? "+" : "-");
     return {};
   }
   ErrorRef ProcessEndTag(std::shared_ptr<HtmlNodeContext>,
@@ -300,7 +301,7 @@ class TagProcessor : public HtmlNodeProcessor {
   }
   std::shared_ptr<HtmlNodeContext> CreateContext() override {
     auto context = std::make_shared<HtmlNodeContext>();
-    context->values["mine"] = 1;
+    context->extras[ExtraType::kTableNestingLevel] = std::make_shared<IntExtra>(1);
     return context;
   }
 

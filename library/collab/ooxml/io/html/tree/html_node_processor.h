@@ -3,7 +3,6 @@
 // node's handler getting a start event before the node's children and an end event after them.
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/nio/device/device.h"
+#include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/html/tree/html_dom_node.h"
 #include "collab/ooxml/io/html/tree/html_node_strategy.h"
 
@@ -22,7 +22,12 @@ namespace brevane::docs::ooxml::importer {
 class HtmlNodeContext {
  public:
   virtual ~HtmlNodeContext() = default;
-  std::unordered_map<std::string, std::any> values;
+
+  // The extra kept under `kind`, or null; never makes one.
+  std::shared_ptr<Extra> GetExtra(ExtraType kind) const { return FindExtra(extras, kind); }
+
+  // State that the handlers of one import share, such as the nesting level of the open table.
+  ExtraTable extras;
 };
 
 struct HtmlNodeEvent {
