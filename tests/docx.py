@@ -100,7 +100,7 @@ class Part(NamedTuple):
 
     name: str  # under word/
     content_type: str  # after the word prefix, as "header+xml", or whole
-    relationship: str  # the last segment of the relationship type
+    relationship: str  # the last segment of the relationship type, or the whole type
     rid: str
     xml: str
     media: tuple = ()  # the Media that this part refers to
@@ -119,7 +119,8 @@ def relationships_xml(rows):
     """A relationship part of (id, target, type) rows."""
     return "".join(
         [f'<Relationships xmlns="{OPENXML}/package/2006/relationships">']
-        + [f'<Relationship Id="{i}" Target="{t}" Type="{RELATIONSHIPS}/{k}"/>' for i, t, k in rows]
+        + [f'<Relationship Id="{i}" Target="{t}" Type="{k if "://" in k else f"{RELATIONSHIPS}/{k}"}"/>'
+           for i, t, k in rows]
         + ["</Relationships>"])
 
 

@@ -342,6 +342,73 @@ class RoundTripTest(unittest.TestCase):
                     self.assertEqual([text for text in paragraph_texts(output, part) if text],
                                      texts)
 
+    def test_replies_to_comments_keep_their_threads_texts_and_done_states(self):
+        # Comment 0 is done and answered by 1; 2 stands alone. Word names each comment in
+        # commentsExtended by the paraId of its last paragraph, and writes that part after the
+        # comments, whose relationship comes first here.
+        w14, w15 = (f"http://schemas.microsoft.com/office/word/{year}/wordml" for year in (2010, 2012))
+        texts, authors = ["parent", "reply", "other"], ["A", "B", "C"]
+        comments = docx.Part(
+            "comments.xml", "comments+xml", "comments", "rId3",
+            f'<w:comments xmlns:w="{docx.MAIN}" xmlns:w14="{w14}">' + "".join(
+                f'<w:comment w:id="{i}" w:author="{author}"><w:p><w:r><w:t>first</w:t></w:r></w:p>'
+                f'<w:p w14:paraId="0000{i}A0b"><w:r><w:t>{text}</w:t></w:r></w:p></w:comment>'
+                for i, (text, author) in enumerate(zip(texts, authors))) + "</w:comments>")
+        extended = docx.Part(
+            "commentsExtended.xml", "commentsExtended+xml",
+            "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "rId4",
+            f'<w15:commentsEx xmlns:w15="{w15}"><w15:commentEx w15:paraId="00000A0B" w15:done="1"/>'
+            '<w15:commentEx w15:paraId="00001A0B" w15:paraIdParent="00000A0B" w15:done="0"/>'
+            '<w15:commentEx w15:paraId="00002A0B" w15:done="0"/></w15:commentsEx>')
+        reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
+        body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/>'
+                f'<w:r><w:t>text</w:t></w:r><w:commentRangeEnd w:id="0"/>{reference(0)}'
+                f'<w:commentRangeEnd w:id="1"/>{reference(1)}<w:commentRangeStart w:id="2"/>'
+                f'<w:r><w:t>more</w:t></w:r><w:commentRangeEnd w:id="2"/>{reference(2)}</w:p>')
+        source = docx.write(self.folder / "in.docx", body, parts=[comments, extended])
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                written = ElementTree.fromstring(archive.read("word/comments.xml"))
+                ids, last_paragraphs = {}, {}
+                for comment in written.iter(W + "comment"):
+                    paragraphs = comment.findall(W + "p")
+                    text = "".join(t.text for t in paragraphs[-1].iter(W + "t"))
+                    ids[text] = comment.get(W + "id")
+                    last_paragraphs[text] = paragraphs[-1].get("{" + w14 + "}paraId")
+                self.assertEqual(list(ids), texts)
+                self.assertEqual(paragraph_texts(output, "word/comments.xml"),
+                                 ["first", "parent", "first", "reply", "first", "other"])
+                self.assertEqual([c.get(W + "author") for c in written.iter(W + "comment")],
+                                 authors)
+                entries = {e.get(f"{{{w15}}}paraId"): e for e in ElementTree.fromstring(
+                    archive.read("word/commentsExtended.xml"))}
+                threads = {text: (entries[last_paragraphs[text]].get(f"{{{w15}}}paraIdParent"),
+                                  entries[last_paragraphs[text]].get(f"{{{w15}}}done"))
+                           for text in texts}
+                self.assertEqual(threads, {"parent": (None, "1"),
+                                           "reply": (last_paragraphs["parent"], "0"),
+                                           "other": (None, "0")})
+                # Each comment keeps one range and one reference, around its own text.
+                document = ElementTree.fromstring(archive.read("word/document.xml"))
+                for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
+                    self.assertEqual(sorted(e.get(W + "id") for e in document.iter(W + tag)),
+                                     sorted(ids.values()), tag)
+                open_ranges, covered = set(), {}
+                for element in document.iter():
+                    if element.tag == W + "commentRangeStart":
+                        open_ranges.add(element.get(W + "id"))
+                    elif element.tag == W + "commentRangeEnd":
+                        open_ranges.discard(element.get(W + "id"))
+                    elif element.tag == W + "t":
+                        for open_id in open_ranges:
+                            covered[open_id] = covered.get(open_id, "") + element.text
+                self.assertEqual({text: covered[ids[text]] for text in texts},
+                                 {"parent": "text", "reply": "text", "other": "more"})
+                relationships = archive.read("word/_rels/document.xml.rels").decode()
+                self.assertIn('Target="commentsExtended.xml"', relationships)
+                self.assertIn("commentsExtended+xml",
+                              archive.read("[Content_Types].xml").decode())
+
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
         point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'

@@ -172,6 +172,7 @@ inline constexpr std::string_view kV = MainUriOfPrefix("v");
 inline constexpr std::string_view kVt = MainUriOfPrefix("vt");
 inline constexpr std::string_view kW = MainUriOfPrefix("w");
 inline constexpr std::string_view kW14 = MainUriOfPrefix("w14");
+inline constexpr std::string_view kW15 = MainUriOfPrefix("w15");
 inline constexpr std::string_view kWP = MainUriOfPrefix("wp");
 inline constexpr std::string_view kXVml = MainUriOfPrefix("xv");
 

@@ -36,6 +36,54 @@ void AnchorRangelessComments(Document& document) {
   }
 }
 
+void JoinCommentReplies(Document& document) {
+  std::unordered_set<std::string> referred;
+  for (const auto& [key, markup] : document.comments()) referred.insert(markup.id().value());
+  std::vector<std::pair<int64_t, model::CTCommentStoryPr>> patches;
+  std::unordered_set<std::string> joined;  // The replies whose thread has a reference.
+  const auto& stories = document.comment_contents();
+  for (auto begin = stories.begin(); begin; ++begin) {
+    const auto close = begin.Successor();
+    if (!close) break;
+    const model::CTCommentStoryPr& start = begin.value();
+    const model::CTCommentStoryPr& end = close.value();
+    std::string thread = end.ref_id().value();
+    if (end.has_ref_id() && thread != end.id().value()) {
+      if (referred.contains(thread)) {
+        joined.insert(end.id().value());
+      } else {
+        // A thread without a reference would take the reply's with it: the reply stands alone.
+        thread = end.id().value();
+        model::CTCommentStoryPr own;
+        own.mutable_ref_id()->set_value(thread);
+        patches.emplace_back(close.position(), std::move(own));
+      }
+    }
+    model::CTCommentStoryPr patch;
+    if (end.has_ref_id() && thread != start.ref_id().value()) {
+      patch.mutable_ref_id()->set_value(thread);
+    }
+    if (end.has_is_archive() && end.is_archive().value() != start.is_archive().value()) {
+      *patch.mutable_is_archive() = end.is_archive();
+    }
+    if (patch.ByteSizeLong() > 0) patches.emplace_back(begin.position(), std::move(patch));
+    begin = close;
+  }
+  for (const auto& [key, patch] : patches) (void)document.SetCommentContentProperty(key, patch);
+
+  std::vector<int64_t> marks;
+  for (const auto& [key, markup] : document.comments()) {
+    if (joined.contains(markup.id().value())) marks.push_back(key - 1);
+  }
+  // From the end, so that the positions still to come hold.
+  for (auto at = marks.rbegin(); at != marks.rend(); ++at) (void)document.DeleteText(*at, 1);
+  for (const std::string& id : joined) {
+    model::CTMarkupRange range;
+    range.mutable_id()->set_value(id);
+    (void)document.DeleteRange(range);
+  }
+}
+
 std::vector<std::string> DropDanglingCommentReferences(Document& document) {
   // A comment's text is a sub-story between a begin mark and an end mark; the end mark names the
   // comment it belongs to.

@@ -21,6 +21,9 @@ enum class ExtraType : int32_t {
   kBodySectprManager = 7,
   // The ids of the text-box stories of the drawings being read.
   kTextBoxIds = 12,
+  // A StringExtra while a comment is read: the w14:paraId of the paragraph that ended last, which
+  // commentsExtended knows the comment by when it is the comment's last.
+  kCommentParagraphId = 13,
   // Kept per package.
   kImportWorkbook = 8,
   kExportWorkbook = 9,
@@ -30,6 +33,9 @@ enum class ExtraType : int32_t {
   kRevisionAuthors = 100,
   // The private folder of the font files that a word export embeds.
   kEmbeddedFonts = 101,
+  // The threads of the comments that commentsExtended describes (CommentThreads, in the word
+  // importer).
+  kCommentThreads = 102,
 };
 
 class Extra {
@@ -51,6 +57,7 @@ struct BaseExtra : Extra {
 };
 
 using IntExtra = BaseExtra<int>;
+using StringExtra = BaseExtra<std::string>;
 // By the author of the model.
 using AuthorTableExtra = BaseExtra<StringMap<std::string>>;
 

@@ -40,6 +40,8 @@ inline constexpr PartRow kWordParts[] = {
      "application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml"},
     {reltype::kComments, "comments.xml", "", kOwnsRelationships,
      "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"},
+    {reltype::kCommentsExtended, "commentsExtended.xml", "", kPlain,
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.commentsExtended+xml"},
     {reltype::kTheme, "theme/theme", ".xml", kPlain,
      "application/vnd.openxmlformats-officedocument.theme+xml"},
     {reltype::kHeader, "header", ".xml", kOwnsRelationships,

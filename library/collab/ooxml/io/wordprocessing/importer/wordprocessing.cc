@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -203,6 +204,13 @@ PartStrategyList WordprocessingStrategy::StrategyOf(const PartPtr& part, bool wi
 }
 
 // ---- Package processors ----
+
+ErrorRef WordPackageNormalProcessor::ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
+                                                                const PartPtr&) {
+  std::ranges::stable_partition(
+      parts, [](const PartPtr& part) { return part && part->type == reltype::kCommentsExtended; });
+  return {};
+}
 
 void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts) {
   std::erase_if(parts, [](const PartPtr& part) {

@@ -71,6 +71,9 @@ class WordPackageNormalProcessor : public processor::PackageProcessor {
   using PackageProcessor::PackageProcessor;
 
  protected:
+  // The threads that commentsExtended describes come ahead of the comments that join them.
+  ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
+                                      const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
   std::unique_ptr<processor::PartProcessor> CreatePartProcessor(
       const PartStrategyPtr& strategy) override;

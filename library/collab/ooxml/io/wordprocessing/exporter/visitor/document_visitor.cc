@@ -45,6 +45,9 @@ void AddDefaultRelationships(PartContext& part, const core::doc::Document& docum
   }
   if (document.numberings().num_size() > 0) Relate(part, relationships, reltype::kNumbering);
   if (!document.comments().empty()) Relate(part, relationships, reltype::kComments);
+  if (!document.comments().empty() && HasCommentThreads(document)) {
+    Relate(part, relationships, reltype::kCommentsExtended);
+  }
 }
 
 // Whether the writing of the main story numbers nothing that its conversion numbers too: the

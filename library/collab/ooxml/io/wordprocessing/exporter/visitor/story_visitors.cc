@@ -1,12 +1,22 @@
+#include <fmt/format.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
+
+constexpr size_t kCommentParagraphIds = 0x1C000000;
 
 // The block-level content of one story. The stories of one part share `context`, which gathers the
 // markers of the whole document once: a context per story would gather them once per story.
@@ -93,7 +103,85 @@ void ResolveWaterMark(const core::doc::Document& document, const SubStoryNode& h
        ->mutable_pict() = *document.pictures().Find(header.end());
 }
 
+// The w14:paraId of the last paragraph of the comment written `index`th, by which commentsExtended
+// names it. Word draws paragraph ids at random below 0x80000000; these count up from a value of
+// their own.
+std::string CommentParagraphId(size_t index) {
+  return fmt::format("{:08X}", kCommentParagraphIds + index);
+}
+
+// The last paragraph of a story's own blocks; null when they end in none.
+model::CTP* LastParagraph(BlockLevelElts& blocks) {
+  for (auto element = blocks.rbegin(); element != blocks.rend(); ++element) {
+    auto& chunks = *element->mutable_eg_block_level_chunk_elts();
+    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
+      auto& contents = *chunk->mutable_eg_content_block_content();
+      for (auto content = contents.rbegin(); content != contents.rend(); ++content) {
+        if (content->p_size() > 0) return content->mutable_p(content->p_size() - 1);
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Of each comment written, in the order of the comments part, the index of the first comment of
+// its thread: its own when it begins one. A thread is the comments of one ref_id, begun by the
+// one whose own id that is, else by the first.
+std::vector<size_t> ThreadStarts(const core::doc::Document& document,
+                                 const std::vector<std::shared_ptr<SubStoryNode>>& stories) {
+  std::vector<size_t> starts(stories.size());
+  std::unordered_map<std::string, size_t> thread_starts;
+  for (size_t i = 0; i < stories.size(); ++i) {
+    const model::CTCommentStoryPr* properties = document.comment_contents().Find(stories[i]->end());
+    if (!properties || !properties->has_ref_id()) continue;
+    const auto [start, first] = thread_starts.try_emplace(properties->ref_id().value(), i);
+    if (!first && properties->id().value() == properties->ref_id().value()) start->second = i;
+  }
+  for (size_t i = 0; i < stories.size(); ++i) {
+    const model::CTCommentStoryPr* properties = document.comment_contents().Find(stories[i]->end());
+    const auto start =
+        properties ? thread_starts.find(properties->ref_id().value()) : thread_starts.end();
+    starts[i] = start == thread_starts.end() ? i : start->second;
+  }
+  return starts;
+}
+
 }  // namespace
+
+bool HasCommentThreads(const core::doc::Document& document) {
+  std::unordered_set<std::string> threads;
+  const auto& stories = document.comment_contents();
+  for (auto begin = stories.begin(); begin; ++begin) {
+    const auto close = begin.Successor();
+    if (!close) break;
+    const model::CTCommentStoryPr& end = close.value();
+    if (end.is_archive().value()) return true;
+    if (end.has_ref_id() && !threads.insert(end.ref_id().value()).second) return true;
+    begin = close;
+  }
+  return false;
+}
+
+ErrorOr<TreeNodePtr> CommentsExtendedVisitor::OnProcess(const std::shared_ptr<PartContext>&,
+                                                        const std::shared_ptr<RelationshipSet>&) {
+  const TreeNodePtr root = MakeNode(SpliceNamespace("commentsEx", "w15"));
+  root->namespaces = NamespaceMap::Make({{"w15", xmlns::kW15}});
+  const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
+  if (!document) return root;
+  const auto stories = FindAllSubStoryNode(document, OOXMLNodeType::kComment);
+  const std::vector<size_t> starts = ThreadStarts(*document, stories);
+  for (size_t i = 0; i < stories.size(); ++i) {
+    const model::CTCommentStoryPr* properties =
+        document->comment_contents().Find(stories[i]->end());
+    if (!properties) continue;
+    TreeNode& comment = AppendChild(root, MakeNode("w15:commentEx"));
+    comment.attributes.Append("w15:paraId", CommentParagraphId(i));
+    if (starts[i] != i)
+      comment.attributes.Append("w15:paraIdParent", CommentParagraphId(starts[i]));
+    comment.attributes.Append("w15:done", properties->is_archive().value() ? "1" : "0");
+  }
+  return root;
+}
 
 ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
@@ -102,7 +190,10 @@ ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
   if (document) {
     const auto context = std::make_shared<ResolveContext>(document);
-    for (const auto& story : FindAllSubStoryNode(document, OOXMLNodeType::kComment)) {
+    const bool threads = HasCommentThreads(*document);
+    const auto stories = FindAllSubStoryNode(document, OOXMLNodeType::kComment);
+    for (size_t i = 0; i < stories.size(); ++i) {
+      const std::shared_ptr<SubStoryNode>& story = stories[i];
       const model::CTCommentStoryPr* properties = document->comment_contents().Find(story->end());
       if (!properties) {
         kLogger.E("CommentsVisitor::OnProcess: Invalid CommentNode!!");
@@ -118,6 +209,10 @@ ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
       }
       comment.mutable_initials()->set_value(properties->initials().value());
       *comment.mutable_eg_block_level_elts() = ResolveStory(story, context, *part, *relationships);
+      if (model::CTP* last =
+              threads ? LastParagraph(*comment.mutable_eg_block_level_elts()) : nullptr) {
+        last->mutable_para_id()->set_value(CommentParagraphId(i));
+      }
     }
   }
   RegisterPictureIds(*export_context(), part, relationships);

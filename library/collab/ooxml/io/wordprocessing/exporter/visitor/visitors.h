@@ -22,6 +22,9 @@ BREVANE_VISITOR(StyleVisitor);
 BREVANE_VISITOR(ThemeVisitor);
 BREVANE_VISITOR(NumberingVisitor);
 BREVANE_VISITOR(CommentsVisitor);
+// w15:commentsEx: the threads of the comments and their done states, which name each comment by
+// the w14:paraId that the comments part gives its last paragraph.
+BREVANE_VISITOR(CommentsExtendedVisitor);
 BREVANE_VISITOR(FootnotesVisitor);
 BREVANE_VISITOR(EndnotesVisitor);
 
@@ -81,6 +84,9 @@ class HeaderFooterVisitor final : public Visitor {
   bool header_;
   std::shared_ptr<HeaderFooterStories> stories_;
 };
+
+// Whether a comment of `document` answers another or is done, which commentsExtended says.
+bool HasCommentThreads(const core::doc::Document& document);
 
 // The settings written for a document that has none.
 std::shared_ptr<model::CTSettings> CreateDefaultSettings();

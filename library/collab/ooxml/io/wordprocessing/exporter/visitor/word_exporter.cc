@@ -21,6 +21,7 @@ DocumentVisitorFactory::DocumentVisitorFactory() {
   Add<EndnotesVisitor>(reltype::kEndnotes);
   Add<FootnotesVisitor>(reltype::kFootnotes);
   Add<CommentsVisitor>(reltype::kComments);
+  Add<CommentsExtendedVisitor>(reltype::kCommentsExtended);
   Add<ChartVisitor>(reltype::kChart);
   Add<ChartExVisitor>(reltype::kChartEx);
   Add<ColorVisitor>(reltype::kChartColorStyle);

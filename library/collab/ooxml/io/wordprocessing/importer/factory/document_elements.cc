@@ -15,6 +15,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/numbering/numbering_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/sdt/sdt_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/settings/settings_elements.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/sub_story_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/table/table_handlers.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
@@ -30,6 +31,7 @@ constexpr std::string_view kM = xmlns::kM;
 constexpr std::string_view kA = xmlns::kA;
 constexpr std::string_view kWp = xmlns::kWP;
 constexpr std::string_view kV = xmlns::kV;
+constexpr std::string_view kW15 = xmlns::kW15;
 
 // ---- Kinds of rows ----
 
@@ -204,6 +206,7 @@ const ElementRow kDocumentRows[] = {
     Row<HeaderHandler>(kW, "hdr"),
     Row<FooterHandler>(kW, "ftr"),
     Row<CTCommentHandler>(kW, "comment"),
+    Row<CommentExHandler>(kW15, "commentEx"),
     Row<CTTxbxContentHandler>(kW, "txbxContent"),
     Row<CTCommentRefHandler>(kW, "commentReference"),
     Row<CTFtnEdnRefHandler>(kW, "footnoteReference"),

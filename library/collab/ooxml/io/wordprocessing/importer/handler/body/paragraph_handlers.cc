@@ -94,9 +94,24 @@ void PHandler::Receive(std::string_view name, MessagePtr message) {
   }
 }
 
+ErrorRef PHandler::OnProcessStart(const PartContextPtr& context, Extractor&, const StartEvent&) {
+  context_ = context;
+  if (context && context->FindExtra<StringExtra>(ExtraType::kCommentParagraphId)) {
+    constexpr AttributeName kParagraphId{NamespaceIdOfPrefix("w14"), "paraId"};
+    comment_paragraph_id_ = std::string(FindAttribute(element(), kParagraphId).value_or(""));
+  }
+  return {};
+}
+
 void PHandler::BeforeLeaveScope() { WriteMark(PlaceHolder::kParagraphReturn); }
 
-ErrorRef PHandler::OnProcessEnd(const PartContextPtr&) {
+ErrorRef PHandler::OnProcessEnd(const PartContextPtr& context) {
+  if (comment_paragraph_id_ && context) {
+    // The paragraph that ends last is the comment's last, which commentsExtended knows it by.
+    if (const auto last = context->FindExtra<StringExtra>(ExtraType::kCommentParagraphId)) {
+      last->value = std::move(comment_paragraph_id_);
+    }
+  }
   if (!is_math_paragraph_) return {};
   model::CTPPr& properties = *paragraph_->mutable_p_pr();
   *properties.mutable_o_math_para_pr() =

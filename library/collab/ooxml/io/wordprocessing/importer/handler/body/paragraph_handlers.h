@@ -59,10 +59,7 @@ class PHandler final : public WordBaseHandler {
 
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
-                          const StartEvent& event) override {
-    context_ = context;
-    return {};
-  }
+                          const StartEvent& event) override;
   void BeforeLeaveScope() override;
   ErrorRef OnProcessEnd(const PartContextPtr& context) override;
   void Submit() override;
@@ -71,6 +68,8 @@ class PHandler final : public WordBaseHandler {
   void EndSection();
 
   PartContextPtr context_;
+  // While a comment is read, its w14:paraId (ExtraType::kCommentParagraphId).
+  std::optional<std::string> comment_paragraph_id_;
   std::unique_ptr<model::CTP> paragraph_ = std::make_unique<model::CTP>();
   std::unique_ptr<model::CTSectPr> section_;
   std::unique_ptr<model::CTOMathParaPr> math_paragraph_;

@@ -4,6 +4,7 @@
 
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/text_box_ids.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -106,7 +107,13 @@ model::CTCommentStoryPr CTCommentHandler::GenerateSubStoryPr(const PartContextPt
   if (const auto initials = FindAttribute(node, attr::W("initials"))) {
     properties.mutable_initials()->set_value(std::string(*initials));
   }
+  BeginCommentParagraphs(context);
   return properties;
+}
+
+void CTCommentHandler::CompleteSubStoryPr(const PartContextPtr& context,
+                                          model::CTCommentStoryPr& properties) {
+  JoinCommentThread(context, properties);
 }
 
 template <>

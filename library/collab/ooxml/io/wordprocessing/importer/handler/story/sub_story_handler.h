@@ -21,12 +21,15 @@ class WordSubStoryHandler : public WordBaseHandler {
  protected:
   // The story's properties, from the element's attributes.
   virtual StoryPr GenerateSubStoryPr(const PartContextPtr& context) = 0;
+  // What the story's content says of its properties, given to the end mark alone.
+  virtual void CompleteSubStoryPr(const PartContextPtr& context, StoryPr& properties) {}
 
   void AfterEnterRootScope(const PartContextPtr& context) override {
     properties_ = GenerateSubStoryPr(context);
     SubmitSubStoryPlaceHolder(core::PlaceHolder::kSubStoryBegin);
   }
-  void BeforeLeaveRootScope(const PartContextPtr&) override {
+  void BeforeLeaveRootScope(const PartContextPtr& context) override {
+    CompleteSubStoryPr(context, properties_);
     SubmitSubStoryPlaceHolder(core::PlaceHolder::kSubStoryEnd);
   }
 
@@ -83,13 +86,16 @@ class CTTxbxContentHandler final : public WordSubStoryHandler<model::CTTextBoxSt
   model::CTTextBoxStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
 };
 
-// w:comment: its id is the package-wide id of its definition, which its references meet.
+// w:comment: its id is the package-wide id of its definition, which its references meet. Its
+// end mark says the thread it belongs to and whether it is done (comment_threads.h).
 class CTCommentHandler final : public WordSubStoryHandler<model::CTCommentStoryPr> {
  public:
   using WordSubStoryHandler::WordSubStoryHandler;
 
  protected:
   model::CTCommentStoryPr GenerateSubStoryPr(const PartContextPtr& context) override;
+  void CompleteSubStoryPr(const PartContextPtr& context,
+                          model::CTCommentStoryPr& properties) override;
 };
 
 // w:footnoteReference, w:endnoteReference and w:commentReference: a reference mark `kMark` with

@@ -1,0 +1,39 @@
+// The threads of comments. The commentsExtended part, read before the comments, knows each comment
+// by the w14:paraId of its last paragraph, and says whether it is done and which comment it
+// answers (w15:paraIdParent). A reply joins the thread of the comment it answers: its story takes
+// that comment's ref_id, as a reply made in the suite does. A done comment is archived.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
+#include "collab/ooxml/pb/word.pb.h"
+
+namespace brevane::docs::ooxml::importer::doc::element::handler {
+
+// w15:commentEx: what commentsExtended says of the comment whose last paragraph has w15:paraId.
+// A later entry for the same paragraph replaces an earlier one.
+class CommentExHandler final : public WordBaseHandler {
+ public:
+  explicit CommentExHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
+
+ protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
+};
+
+// At the start of a comment: its paragraphs report their ids from now on.
+void BeginCommentParagraphs(const PartContextPtr& context);
+
+// At the end of a comment, whose story properties are `properties`: archives it when it is done,
+// and gives it the ref_id of the comment that it answers when that one was read before it. A
+// comment that commentsExtended does not know keeps its properties.
+void JoinCommentThread(const PartContextPtr& context, model::CTCommentStoryPr& properties);
+
+// A paraId as the two parts are compared: hexadecimal digits, whatever their case.
+std::string ParagraphIdKey(std::string_view text);
+
+}  // namespace brevane::docs::ooxml::importer::doc::element::handler
