@@ -72,6 +72,23 @@ def grouped_picture(rid):
                     f'<wpg:grpSpPr/>{_picture(rid)}</wpg:wgp>')
 
 
+WORD_SHAPE = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"
+
+
+def text_box_shape(text, shape_id=None):
+    """A DrawingML shape whose text box holds `text`, with its own id if `shape_id` is given."""
+    own = f'<wps:cNvPr id="{shape_id}" name="Box {shape_id}"/>' if shape_id is not None else ""
+    return (f'<wps:wsp xmlns:wps="{WORD_SHAPE}">{own}<wps:cNvSpPr txBox="1"/><wps:spPr>'
+            '<a:prstGeom prst="rect"/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r>'
+            f"<w:t>{text}</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp>")
+
+
+def group(*shapes):
+    """A run holding a group of the DrawingML `shapes`."""
+    return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
+                    f'<wpg:grpSpPr/>{"".join(shapes)}</wpg:wgp>')
+
+
 def _vml_shape(rid, name):
     return (f'<v:shape xmlns:v="{VML}" id="{name}" style="width:9pt;height:9pt">'
             f'<v:imagedata r:id="{rid}"/></v:shape>')

@@ -409,6 +409,23 @@ class RoundTripTest(unittest.TestCase):
                 self.assertIn("commentsExtended+xml",
                               archive.read("[Content_Types].xml").decode())
 
+    def test_text_boxes_of_groups_keep_their_texts_whatever_the_ids_of_their_shapes(self):
+        shape = docx.text_box_shape
+        for name, runs in (
+                ("without ids", docx.group(shape("one"), shape("two"))),
+                ("groups without ids", docx.group(shape("one")) + docx.group(shape("two"))),
+                ("ids that are no numbers", docx.group(shape("one", "a"), shape("two", "b"))),
+                ("the same id", docx.group(shape("one", 4), shape("two", 4))),
+                ("ids", docx.group(shape("one", 4), shape("two", 5)))):
+            source = docx.write(self.folder / "in.docx", f"<w:p>{runs}</w:p>")
+            for output in self.round_trip(source):
+                with self.subTest(name, output=output.name), zipfile.ZipFile(output) as archive:
+                    root = ElementTree.fromstring(archive.read("word/document.xml"))
+                    boxes = [["".join(t.text for t in box.iter(W + "t"))
+                              for box in group.iter(W + "txbxContent")]
+                             for group in root.iter(W + "drawing")]
+                    self.assertEqual(sum(boxes, []), ["one", "two"])
+
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
         point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'

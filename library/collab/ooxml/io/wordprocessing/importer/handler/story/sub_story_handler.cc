@@ -44,13 +44,13 @@ TreeNodePtr Child(const TreeNode& node, std::string_view local_name) {
   return nullptr;
 }
 
-// The package-wide id of an element's "id", read as a number.
-std::optional<std::string> DefinitionId(const PartContextPtr& context, const TreeNodePtr& node) {
-  if (!node) return std::nullopt;
-  const std::optional<int32_t> id = ConvertInt32(node->attributes.Get("id"));
-  if (!id) return std::nullopt;
-  const std::string decimal = std::to_string(*id);
-  return context ? context->ElementDefinitionGlobalID(decimal, "") : decimal;
+// The package-wide id of an element's "id", a number read as one, as the drawing reads it; an
+// element without the attribute has the empty id.
+std::string DefinitionId(const PartContextPtr& context, const TreeNode& node) {
+  const std::string_view text = node.attributes.Get("id");
+  const std::optional<int32_t> number = ConvertInt32(text);
+  const std::string id = number ? std::to_string(*number) : std::string(text);
+  return context ? context->ElementDefinitionGlobalID(id, "") : id;
 }
 
 }  // namespace
@@ -61,14 +61,22 @@ model::CTTextBoxStoryPr CTTxbxContentHandler::GenerateSubStoryPr(const PartConte
   if (!box) return properties;
   std::optional<std::string> id;
   if (box->local_name() == "txbx") {
-    // A shape's text box: the shape's own id, else that of the drawing around it.
+    // A shape's text box: the shape's own id. A shape standing alone in a drawing without one goes
+    // by the drawing's; one of a group without one, by the empty id.
     if (const TreeNodePtr shape = Parent(*box)) {
-      id = DefinitionId(context, Child(*shape, "cNvPr"));
-      TreeNodePtr drawing = shape;
-      for (int up = 0; up < 3 && drawing; ++up) drawing = Parent(*drawing);
-      if (!id && drawing &&
-          (drawing->local_name() == "anchor" || drawing->local_name() == "inline")) {
-        id = DefinitionId(context, Child(*drawing, "docPr"));
+      if (const TreeNodePtr own = Child(*shape, "cNvPr")) {
+        id = DefinitionId(context, *own);
+      } else if (const TreeNodePtr data = Parent(*shape);
+                 data && data->local_name() != "graphicData") {
+        id = DefinitionId(context, TreeNode());
+      } else {
+        TreeNodePtr drawing = data;
+        for (int up = 0; up < 2 && drawing; ++up) drawing = Parent(*drawing);
+        const TreeNodePtr properties_of_drawing = drawing ? Child(*drawing, "docPr") : nullptr;
+        if (properties_of_drawing &&
+            (drawing->local_name() == "anchor" || drawing->local_name() == "inline")) {
+          id = DefinitionId(context, *properties_of_drawing);
+        }
       }
       if (id) id = ClaimTextBoxStoryId(context, *id);
     }
