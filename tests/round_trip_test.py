@@ -345,8 +345,14 @@ class RoundTripTest(unittest.TestCase):
     def test_replies_to_comments_keep_their_threads_texts_and_done_states(self):
         # Comment 0 is done and answered by 1; 2 stands alone. Word names each comment in
         # commentsExtended by the paraId of its last paragraph, and writes that part after the
-        # comments, whose relationship comes first here.
+        # comments, whose relationship comes first here. Files of the preview of Word 2013 write the
+        # part in a namespace of their own.
         w14, w15 = (f"http://schemas.microsoft.com/office/word/{year}/wordml" for year in (2010, 2012))
+        for written in (w15, "http://schemas.microsoft.com/office/word/2010/11/wordml"):
+            with self.subTest(namespace=written):
+                self.check_comment_threads(w14, w15, written)
+
+    def check_comment_threads(self, w14, w15, written):
         texts, authors = ["parent", "reply", "other"], ["A", "B", "C"]
         comments = docx.Part(
             "comments.xml", "comments+xml", "comments", "rId3",
@@ -357,7 +363,8 @@ class RoundTripTest(unittest.TestCase):
         extended = docx.Part(
             "commentsExtended.xml", "commentsExtended+xml",
             "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "rId4",
-            f'<w15:commentsEx xmlns:w15="{w15}"><w15:commentEx w15:paraId="00000A0B" w15:done="1"/>'
+            f'<w15:commentsEx xmlns:w15="{written}">'
+            '<w15:commentEx w15:paraId="00000A0B" w15:done="1"/>'
             '<w15:commentEx w15:paraId="00001A0B" w15:paraIdParent="00000A0B" w15:done="0"/>'
             '<w15:commentEx w15:paraId="00002A0B" w15:done="0"/></w15:commentsEx>')
         reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format

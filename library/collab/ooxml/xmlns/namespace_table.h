@@ -126,6 +126,7 @@ inline constexpr NamespaceAlias kNamespaceAliases[] = {
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/3/main"},
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/5/main"},
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/6/main"},
+    {"w15", "http://schemas.microsoft.com/office/word/2010/11/wordml"},
 };
 
 inline constexpr NamespaceId kNamespaceCount = std::size(kKnownNamespaces);
