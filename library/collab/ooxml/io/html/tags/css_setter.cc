@@ -7,6 +7,7 @@
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/base/measure/measure.h"
@@ -19,6 +20,16 @@ namespace brevane::docs::ooxml::importer::html {
 namespace {
 
 using When = StyleRow::When;
+
+constexpr Logger kLog{"CssSetter"};
+
+// The first two words of an "mso-list" value, split at single blanks; none for fewer than two.
+std::optional<std::pair<std::string_view, std::string_view>> ListWords(std::string_view value) {
+  const size_t blank = value.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  std::string_view level = value.substr(blank + 1);
+  return std::pair{value.substr(0, blank), level.substr(0, level.find(' '))};
+}
 
 const std::string* Find(const core::css::CssAttr& css, std::string_view name) {
   const auto found = css.attrs.find(std::string(name));
@@ -312,7 +323,9 @@ void SetParaBottomBolder(const std::string& value, model::CTStyleWml& style) {
 void SetOneBorder(const core::css::CssAttr& css, model::CTTcBorders* borders, std::string_view name,
                   std::string_view fallback) {
   const std::string* value = Find(css, name);
-  if (value == nullptr || value->empty()) value = Find(css, fallback);
+  const std::string* all = Find(css, fallback);
+  kLog.D("border:{}, all_border:{}", value != nullptr ? *value : "", all != nullptr ? *all : "");
+  if (value == nullptr || value->empty()) value = all;
   model::CTBorderWml* side = nullptr;
   if (name == "border-top" || name == "mso-border-top-alt") side = borders->mutable_top();
   if (name == "border-left" || name == "mso-border-left-alt") side = borders->mutable_left();
@@ -338,6 +351,30 @@ void HandleZudocsTableBorder(const core::css::CssAttr& css, model::CTTcBorders* 
       {"mso-border-right-alt", "mso-border-alt"},
   };
   for (const auto& [name, fallback] : kSides) SetOneBorder(css, borders, name, fallback);
+}
+
+std::string GetListName(const std::string& value) {
+  const auto words = ListWords(value);
+  return words ? std::string(words->first) : std::string();
+}
+
+std::string GetListLevel(const std::string& value) {
+  const auto words = ListWords(value);
+  if (!words) return {};
+  std::string_view level = words->second;
+  if (level.size() > 4 && level.starts_with("level")) level.remove_prefix(5);
+  return std::string(level);
+}
+
+void SetMsoList(const std::string& level, model::CTPPr& p_pr,
+                const std::shared_ptr<model::CTNum>& num) {
+  if (level.empty()) return;
+  model::CTNumPr& number = *p_pr.mutable_num_pr();
+  number.mutable_num_id()->mutable_val()->set_value(num != nullptr ? num->num_id().value() : "");
+  const ErrorOr<int32_t> read = lexconv::FromBasicString<int32_t>(level);
+  // Numbering has nine levels: a level outside them names the nearest, where its own would be
+  // one that no numbering defines.
+  if (read.ok()) number.mutable_ilvl()->mutable_val()->set_value(std::clamp(*read, 1, 9) - 1);
 }
 
 }  // namespace brevane::docs::ooxml::importer::html

@@ -100,4 +100,13 @@ void SetOneBorder(const core::css::CssAttr& css, model::CTTcBorders* borders, st
 // The four sides of a cell from its own declarations and from Word's "mso-border-*-alt" ones.
 void HandleZudocsTableBorder(const core::css::CssAttr& css, model::CTTcBorders* borders);
 
+// The list name and the level text of a Word "mso-list" value ("l0 level1 lfo1" gives "l0" and
+// "1"). Words are split at every single blank; a value of fewer than two words gives empty texts.
+std::string GetListName(const std::string& value);
+std::string GetListLevel(const std::string& value);
+// Numbers the paragraph in `num` at the level `level` names (1 the first); nothing for an empty
+// level. A level that is no number sets the numbering without a level.
+void SetMsoList(const std::string& level, model::CTPPr& p_pr,
+                const std::shared_ptr<model::CTNum>& num);
+
 }  // namespace brevane::docs::ooxml::importer::html

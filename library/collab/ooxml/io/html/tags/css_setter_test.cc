@@ -201,5 +201,42 @@ TEST(CssSetterTest, CellBorders) {
                 kAlt + " } bottom { " + kAlt + " } right { " + kAlt + " }");
 }
 
+TEST(CssSetterTest, WordListValues) {
+  struct Case {
+    std::string value, name, level;
+  };
+  const Case kCases[] = {
+      {"l0 level1 lfo1", "l0", "1"},
+      {"l2 level3", "l2", "3"},
+      {"l0 lvl2", "l0", "lvl2"},
+      {"l0 level", "l0", ""},
+      {"l0  level1", "l0", ""},
+      {"l2", "", ""},
+      {"", "", ""},
+  };
+  for (const Case& test : kCases) {
+    EXPECT_EQ(GetListName(test.value), test.name) << test.value;
+    EXPECT_EQ(GetListLevel(test.value), test.level) << test.value;
+  }
+  auto num = std::make_shared<model::CTNum>();
+  num->mutable_num_id()->set_value("7");
+  const std::pair<std::string, std::string> kLevels[] = {
+      {"3", "num_pr { ilvl { val { value: 2 } } num_id { val { value: \"7\" } } }"},
+      {"x", "num_pr { num_id { val { value: \"7\" } } }"},
+      {"12", "num_pr { ilvl { val { value: 8 } } num_id { val { value: \"7\" } } }"},
+      {"", ""},
+  };
+  for (const auto& [level, expected] : kLevels) {
+    model::CTPPr p_pr;
+    SetMsoList(level, p_pr, num);
+    std::string text;
+    google::protobuf::TextFormat::Printer printer;
+    printer.SetSingleLineMode(true);
+    printer.PrintToString(p_pr, &text);
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    EXPECT_EQ(text, expected) << level;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::html

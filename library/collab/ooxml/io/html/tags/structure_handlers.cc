@@ -8,6 +8,7 @@
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/html/document/mso_list_info.h"
+#include "collab/ooxml/io/html/tags/css_setter.h"
 
 namespace brevane::docs::ooxml::importer::html {
 namespace {
@@ -71,10 +72,7 @@ void SetListStyle(const std::string& mso_list, const ContextPtr& context, model:
       numbering.InsertAbstractLvlByGlobalStyle(list.list_name, text, rule->second);
     }
   }
-  const std::shared_ptr<model::CTNum> num = numbering.MutableGlobalNum(list.list_name);
-  model::CTNumPr& number = *p_pr.mutable_num_pr();
-  number.mutable_num_id()->mutable_val()->set_value(num->num_id().value());
-  number.mutable_ilvl()->mutable_val()->set_value(list.level - 1);
+  SetMsoList(std::to_string(list.level), p_pr, numbering.MutableGlobalNum(list.list_name));
 }
 
 ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
