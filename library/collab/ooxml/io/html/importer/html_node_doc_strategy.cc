@@ -113,6 +113,8 @@ void HtmlNodeDocListProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> list) {
   list->children = std::move(rebuilt);
 }
 
+// A link's field holds text only, so its pictures move out to follow it, in their order, where
+// removing them would lose every picture that a page links (a logo, a thumbnail).
 void HtmlNodeDocAProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> link) {
   const HtmlNodePtr parent = link->parent.lock();
   if (parent == nullptr) {
