@@ -49,6 +49,9 @@ CASES = [
     (SHEET, W2W, "table.csv", TABLE, "o.xlsx", {}, 1086, "src", "doc_type 1 imports"),
     (SHEET, W2W, "cut.xlsx", TRUNCATED, "o.xlsx", {}, 1086, "src", "cannot be imported"),
     (WORD, EXPORT, "model.pb", ..., "no/o.docx", {}, 10009, "dst", "does not exist"),
+    # Not the plain copy that is encrypted into it.
+    (WORD, EXPORT, "model.pb", ..., "no/o.docx", {"passwd": "secret"}, 10009, "dst",
+     "cannot be saved"),
     (WORD, EXPORT, "model.pb", ..., UNWRITABLE / "o.docx", {}, 10012, "dst", "temporary file"),
     (WORD, EXPORT, "model.pb", ..., "", {}, 10028, "dst", "a folder"),
     (WORD, EXPORT, "gone.pb", None, "o.docx", {}, 1007, "src", "does not exist"),

@@ -22,13 +22,14 @@ bool RemoveFile(const std::string& path) {
   return nio::GetLocalFileSystem().Remove(nio::Path(path)).ok();
 }
 
-// The package's failure to be saved, with its code, for a person: which path, and why.
-ErrorRef Unsaved(const std::string& path, const ErrorRef& failure) {
+// The failure to save the package at `path`, with its code, for a person: which file the caller
+// asked for (`target`), and why.
+ErrorRef Unsaved(const std::string& path, const std::string& target, const ErrorRef& failure) {
   const bool is_folder = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path)).GetOr({}).type ==
                          nio::FileKind::kDirectory;
   std::string reason = is_folder ? "a folder of that name is in the way" : failure->message;
   if (reason.empty()) reason = "the ZIP layer gave no reason";
-  return PathError(failure.code(), path, "cannot be saved", reason);
+  return PathError(failure.code(), target, "cannot be saved", reason);
 }
 
 }  // namespace
@@ -36,11 +37,11 @@ ErrorRef Unsaved(const std::string& path, const ErrorRef& failure) {
 ErrorRef OOXMLExporter::Export(const std::shared_ptr<core::Docs>& docs,
                                const std::string& target_path, const ExportConfig& config) {
   RETURN_IF_ERROR(PreExport(docs));
-  if (config.password.empty()) return WritePackage(docs, target_path, config);
+  if (config.password.empty()) return WritePackage(docs, target_path, config, target_path);
   if (!config.encryptor) return kEncryptionError();
 
   const std::string plain_path = PlainCopyPath(target_path);
-  ErrorRef error = WritePackage(docs, plain_path, config);
+  ErrorRef error = WritePackage(docs, plain_path, config, target_path);
   if (!error) error = config.encryptor(plain_path, config.password, target_path);
   if (!RemoveFile(plain_path)) kLogger.E("Failed to remove file. path: {}", plain_path);
   return error;
@@ -58,7 +59,8 @@ ErrorRef OOXMLExporter::PreExport(const std::shared_ptr<core::Docs>& docs) {
 }
 
 ErrorRef OOXMLExporter::WritePackage(const std::shared_ptr<core::Docs>& docs,
-                                     const std::string& path, const ExportConfig& config) {
+                                     const std::string& path, const ExportConfig& config,
+                                     const std::string& target) {
   const PackageStrategy strategy{
       .visitor_factory = CreateMainVisitorBuilderFactory(),
       .asset_manager =
@@ -74,7 +76,7 @@ ErrorRef OOXMLExporter::WritePackage(const std::shared_ptr<core::Docs>& docs,
     ErrorOr<nio::FileSystem> created =
         nio::zip::CreateZipFileSystem({.flags = nio::zip::kZipCreateTruncate, .path = path},
                                       [&saved](ErrorRef error) { saved = std::move(error); });
-    if (!created.ok()) return Unsaved(path, created.error);
+    if (!created.ok()) return Unsaved(path, target, created.error);
     const nio::FileSystem archive = std::move(created).Take();
     const std::shared_ptr<PackageProcessor> processor =
         CreatePackageProcessor(archive, GetDocsType());
@@ -87,7 +89,7 @@ ErrorRef OOXMLExporter::WritePackage(const std::shared_ptr<core::Docs>& docs,
   }
   if (!saved) return {};
   kLogger.D("save zip file failed.");
-  return Unsaved(path, saved);
+  return Unsaved(path, target, saved);
 }
 
 }  // namespace brevane::docs::ooxml::exporter

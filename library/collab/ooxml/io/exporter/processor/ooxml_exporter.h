@@ -57,8 +57,10 @@ class OOXMLExporter {
 
  private:
   ErrorRef PreExport(const std::shared_ptr<core::Docs>& docs);
+  // Writes the package to `path`; a failure to save it names `target`, the file that the caller
+  // asked for, where `path` is the plain copy that is encrypted into it.
   ErrorRef WritePackage(const std::shared_ptr<core::Docs>& docs, const std::string& path,
-                        const ExportConfig& config);
+                        const ExportConfig& config, const std::string& target);
 };
 
 }  // namespace brevane::docs::ooxml::exporter
