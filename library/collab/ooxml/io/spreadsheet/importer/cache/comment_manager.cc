@@ -21,6 +21,8 @@ constexpr size_t kGuidLength = 36;
 // The serial number of 1970-01-01 in the 1900 date system.
 constexpr double kEpochSerial = 25569;
 constexpr double kMillisecondsPerDay = 86400000;
+// "YYYY-MM-DDTHH:MM:SS".
+constexpr size_t kSecondsLength = 19;
 
 bool IsHexDigit(char c) {
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -67,6 +69,7 @@ std::string FindThreadGuid(std::string_view author) {
 }
 
 std::string CombineCommentText(const model::CTCommentSml& note) {
+  // A note written as plain text, without runs, keeps that text instead of coming in empty.
   std::string text = note.text().t().value();
   for (const model::CTRElt& run : note.text().r()) text += run.t().value();
   return text;
@@ -75,8 +78,11 @@ std::string CombineCommentText(const model::CTCommentSml& note) {
 int64_t ParseCommentTime(const model::CTThreadedComment& comment) {
   const std::string& text = comment.d_t().value();
   if (text.empty()) return 0;
+  // Whole seconds: the fractions and any zone suffix after them are dropped. The time is read as
+  // UTC, whatever the time zone of the process, so that one file gives one time everywhere.
+  const std::string_view seconds = std::string_view(text).substr(0, kSecondsLength);
   bool has_time = false;
-  const std::optional<double> serial = IsoDateToSerial(text, false, has_time);
+  const std::optional<double> serial = IsoDateToSerial(seconds, false, has_time);
   if (!serial || !has_time) {
     kTimeLog.W("parse date [{}] valid ", text);
     return 0;

@@ -83,7 +83,8 @@ class CommentManager {
 // The text of a note: its plain text, then the texts of its runs.
 std::string CombineCommentText(const model::CTCommentSml& note);
 // The milliseconds since 1970 UTC of a threaded comment's time, an ISO 8601 date and time read
-// as UTC with its fractions of a second; 0, with a warning, for one that does not parse.
+// as UTC to the whole second (fractions and zone suffix dropped); 0, with a warning, for one that
+// does not parse.
 int64_t ParseCommentTime(const model::CTThreadedComment& comment);
 // The GUID, in upper case and without braces, of an author text that holds "tc={GUID}"
 // anywhere, in any letter case; empty for any other text.
