@@ -665,7 +665,7 @@ TEST_F(SpreadsheetImporterTest, ImportsNotesAndThreadsWithTheirComments) {
     ASSERT_EQ(thread.size(), 2);
     EXPECT_EQ(thread[0]->author_name, "Bea");
     EXPECT_EQ(thread[0]->content, "Root");
-    EXPECT_EQ(thread[0]->time, 1672628645670);  // 2023-01-02T03:04:05.67Z
+    EXPECT_EQ(thread[0]->time, 1672628645000);  // 2023-01-02T03:04:05Z, to the second
     EXPECT_EQ(thread[1]->author_name, "");
     EXPECT_EQ(thread[1]->content, "Reply");
     EXPECT_EQ(thread[1]->time, 0);

@@ -185,7 +185,9 @@ std::vector<ColHeightInfo> RowRuns(const RowHeights& rows) {
   return runs;
 }
 
-// Column widths as whole pixels, as the offsets inside a group are measured.
+// Column widths as whole pixels, as the offsets inside a group are measured. Every run counts
+// wherever the walk starts: a search that went forward only from the run found last would give
+// the default width to every column after the first one outside a run, also to later runs.
 std::vector<ColHeightInfo> WholePixelRuns(std::vector<ColHeightInfo> runs) {
   for (ColHeightInfo& run : runs) run.width = ToInt32(run.width);
   return runs;

@@ -24,9 +24,9 @@ namespace {
 
 // The sheets of the workbook being read, by the names its formulas give them, so that a rule's
 // reference to another sheet resolves to that sheet's id. Defined names are not known yet.
-class WorkbookCacheParseSource final : public core::sheet::formula::SupportedParseDataSource {
+class FormulaParseDataSource final : public core::sheet::formula::SupportedParseDataSource {
  public:
-  explicit WorkbookCacheParseSource(const WorkbookCache& workbook) : workbook_(workbook) {}
+  explicit FormulaParseDataSource(const WorkbookCache& workbook) : workbook_(workbook) {}
 
   std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first_id,
                                                      const std::string& second_id) override {
@@ -187,7 +187,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
     std::shared_ptr<model::CTCfRuleMsSml09> rule;
   };
   std::map<int64_t, std::vector<Filed>> by_priority;
-  WorkbookCacheParseSource source(workbook);
+  FormulaParseDataSource source(workbook);
   const auto ranges_of = [&](std::string_view sqref) {
     std::vector<core::sheet::GridRange> ranges;
     for (const core::sheet::GridRange& range : SqrefToGridRanges(sheet_id, sqref)) {
