@@ -371,7 +371,11 @@ class RoundTripTest(unittest.TestCase):
         body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/>'
                 f'<w:r><w:t>text</w:t></w:r><w:commentRangeEnd w:id="0"/>{reference(0)}'
                 f'<w:commentRangeEnd w:id="1"/>{reference(1)}<w:commentRangeStart w:id="2"/>'
-                f'<w:r><w:t>more</w:t></w:r><w:commentRangeEnd w:id="2"/>{reference(2)}</w:p>')
+                f'<w:r><w:t>more</w:t></w:r><w:commentRangeEnd w:id="2"/>{reference(2)}</w:p>'
+                # Paragraph ids of the body that the ids written for the comments could repeat.
+                f'<w:tbl xmlns:w14="{w14}"><w:tr w14:paraId="1C000000"><w:tc>'
+                '<w:p w14:paraId="1C000001"><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>'
+                f'<w:p xmlns:w14="{w14}" w14:paraId="1C000002"/>')
         source = docx.write(self.folder / "in.docx", body, parts=[comments, extended])
         for output in self.round_trip(source):
             with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
@@ -411,6 +415,12 @@ class RoundTripTest(unittest.TestCase):
                             covered[open_id] = covered.get(open_id, "") + element.text
                 self.assertEqual({text: covered[ids[text]] for text in texts},
                                  {"parent": "text", "reply": "text", "other": "more"})
+                # Every paragraph id is written once in the document.
+                written_ids = [element.get(f"{{{w14}}}paraId") for name in archive.namelist()
+                               if name.startswith("word/") and name.endswith(".xml")
+                               for element in ElementTree.fromstring(archive.read(name)).iter()
+                               if element.get(f"{{{w14}}}paraId")]
+                self.assertEqual(len(written_ids), len(set(written_ids)), written_ids)
                 relationships = archive.read("word/_rels/document.xml.rels").decode()
                 self.assertIn('Target="commentsExtended.xml"', relationships)
                 self.assertIn("commentsExtended+xml",
