@@ -342,6 +342,21 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(found, "[[[('ain', ['in']), ('b', [])], [('c', []), ('d', [])]], "
                                 "[[('e', [])]]]\n")
 
+    def test_bullets_are_set_in_the_symbol_font_and_numbers_are_not(self):
+        # The bullets are characters of the symbol font: in the text font they show as other
+        # letters, and numbers in the symbol font as its symbols.
+        source = self.folder / "page.html"
+        source.write_text('<html><body><ol style="list-style-type:disc"><li>a</li></ol>'
+                          '<ul style="list-style-type:decimal"><li>b</li></ul></body></html>')
+        found = program.judge(
+            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
+            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+            "n = ElementTree.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/numbering.xml'))\n"
+            "print(sorted((l.find(W + 'numFmt').get(W + 'val'), l.find(f'{W}rPr/{W}rFonts') is not None"
+            " and l.find(f'{W}rPr/{W}rFonts').get(W + 'ascii')) for l in n.iter(W + 'lvl')"
+            " if l.get(W + 'ilvl') == '0'))\n", self.export(source))
+        self.assertEqual(found, "[('bullet', 'Wingdings'), ('decimal', False)]\n")
+
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300
         forms = [("<ul><li>x", ""), ("<ul><li>x", "</li></ul>"), ("<ol><li>x", ""),

@@ -78,6 +78,22 @@ void SetText(const LvlPtr& lvl, std::u16string_view text) {
   lvl->mutable_lvl_text()->mutable_val()->set_value(lexconv::ToU8String(text));
 }
 
+// The level's text and format. The bullets are characters of the symbol font, so a bullet level
+// is set in that font and a numbered one is not: a bullet in the text font shows as "¡" or a box,
+// and a number in the symbol font as its symbols.
+void SetFormat(const LvlPtr& lvl, std::u16string_view text, model::STNumberFormat format) {
+  SetText(lvl, text);
+  lvl->mutable_num_fmt()->set_val(format);
+  if (format == model::STNumberFormat_bullet) {
+    model::CTFontsWml* fonts = lvl->mutable_r_pr()->mutable_r_fonts();
+    fonts->mutable_ascii()->set_value(std::string(kBulletFont));
+    fonts->mutable_h_ansi()->set_value(std::string(kBulletFont));
+    fonts->set_hint(model::STHint_default);
+  } else if (lvl->has_r_pr()) {
+    lvl->mutable_r_pr()->clear_r_fonts();
+  }
+}
+
 }  // namespace
 
 std::optional<ListStyle> FindListStyle(std::string_view type) {
@@ -97,8 +113,7 @@ void CreateDefaultLvl(const LvlPtr& lvl, int level) {
 void CreateOlLvl(const LvlPtr& lvl, std::u16string_view text, int level,
                  model::STNumberFormat format) {
   CreateDefaultLvl(lvl, level);
-  SetText(lvl, text);
-  lvl->mutable_num_fmt()->set_val(format);
+  SetFormat(lvl, text, format);
 }
 
 void CreateDefaultOlLvl(const LvlPtr& lvl, int level) {
@@ -122,10 +137,6 @@ void CreateUlLvl(const LvlPtr& lvl, int level, std::string_view type) {
   std::u16string text(kDefaultUlLvlTexts[level % kLevelTexts]);
   model::STNumberFormat format = model::STNumberFormat_bullet;
   CreateDefaultLvl(lvl, level);
-  model::CTFontsWml* fonts = lvl->mutable_r_pr()->mutable_r_fonts();
-  fonts->mutable_ascii()->set_value(std::string(kBulletFont));
-  fonts->mutable_h_ansi()->set_value(std::string(kBulletFont));
-  fonts->set_hint(model::STHint_default);
   if (!type.empty()) {
     if (const auto style = FindListStyle(type)) {
       text = OwnCounter(style->text, level);
@@ -133,8 +144,7 @@ void CreateUlLvl(const LvlPtr& lvl, int level, std::string_view type) {
       kLog.D("CreateUlLvl map find, lv_text:{}", lexconv::ToU8String(text));
     }
   }
-  SetText(lvl, text);
-  lvl->mutable_num_fmt()->set_val(format);
+  SetFormat(lvl, text, format);
 }
 
 model::STJcWml CssAlignConvertToDocxJc(std::string_view text) {
@@ -150,8 +160,7 @@ void UpdateLvlListType(const LvlPtr& lvl, std::string_view type) {
   const int level = lvl->has_ilvl() ? lvl->ilvl().value() : 0;
   const std::u16string text = OwnCounter(style->text, level);
   kLog.D("UpdateLvlListType map find, lv_text:{}", lexconv::ToU8String(text));
-  SetText(lvl, text);
-  lvl->mutable_num_fmt()->set_val(style->format);
+  SetFormat(lvl, text, style->format);
 }
 
 }  // namespace brevane::docs::ooxml::importer::html

@@ -30,7 +30,7 @@ void CreateDefaultOlLvl(const LvlPtr& lvl, int level);
 // names a style.
 void CreateTypedOlLvl(const LvlPtr& lvl, int level, std::string_view type);
 // A bulleted list's level: the Wingdings bullet of the level modulo 9, unless `type` names a
-// style; the Wingdings fonts stay either way.
+// style. Every bullet level, of either kind of list, is set in Wingdings, and no numbered one.
 void CreateUlLvl(const LvlPtr& lvl, int level, std::string_view type);
 // Gives the level the format and text of `type`, when that names a style (the empty type does).
 void UpdateLvlListType(const LvlPtr& lvl, std::string_view type);

@@ -57,9 +57,9 @@ TEST(ListLevelsTest, FillsLevelsByKindAndType) {
       {true, 9, "", model::STNumberFormat_decimal, "%1.", 4200, false},
       // A typed nested level counts by its own level.
       {true, 2, "a", model::STNumberFormat_lowerLetter, "%3.", 1260, false},
-      {true, 0, "circle", model::STNumberFormat_bullet, "\u00A1", 420, false},
+      {true, 0, "circle", model::STNumberFormat_bullet, "\u00A1", 420, true},
       {false, 0, "", model::STNumberFormat_bullet, "\uF06C", 420, true},
-      {false, 0, "decimal", model::STNumberFormat_decimal, "%1.", 420, true},
+      {false, 0, "decimal", model::STNumberFormat_decimal, "%1.", 420, false},
       {false, 1, "Disc", model::STNumberFormat_bullet, "\u00A1", 840, true},
   };
   for (const Case& c : cases) {
@@ -77,6 +77,14 @@ TEST(ListLevelsTest, FillsLevelsByKindAndType) {
     EXPECT_EQ(lvl->start().val().value(), 1);
     EXPECT_EQ(lvl->r_pr().r_fonts().ascii().value() == "Wingdings", c.wingdings);
   }
+  // A style that a later list gives a level brings its font or drops it.
+  auto lvl = std::make_shared<model::CTLvlWml>();
+  CreateUlLvl(lvl, 0, "");
+  UpdateLvlListType(lvl, "upper-roman");
+  EXPECT_EQ(lvl->num_fmt().val(), model::STNumberFormat_upperRoman);
+  EXPECT_FALSE(lvl->r_pr().has_r_fonts());
+  UpdateLvlListType(lvl, "square");
+  EXPECT_EQ(lvl->r_pr().r_fonts().ascii().value(), "Wingdings");
 }
 
 std::shared_ptr<core::css::CssPropertyValue> Value(const std::string& text) {
