@@ -357,6 +357,28 @@ class TextImportTest(unittest.TestCase):
             " if l.get(W + 'ilvl') == '0'))\n", self.export(source))
         self.assertEqual(found, "[('bullet', 'Wingdings'), ('decimal', False)]\n")
 
+    def test_a_style_given_to_a_bulleted_list_leaves_the_other_lists_bulleted(self):
+        source = self.folder / "page.html"
+        source.write_text('<html><body><ul><li>a</li></ul><ul style="list-style-type:decimal">'
+                          '<li>b</li></ul><ul><li>c<ul><li>d</li></ul></li></ul></body></html>')
+        found = program.judge(
+            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
+            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "n = ElementTree.fromstring(z.read('word/numbering.xml'))\n"
+            "kinds = {a.get(W + 'abstractNumId'): {l.get(W + 'ilvl'): l.find(W + 'numFmt')"
+            ".get(W + 'val') for l in a.iter(W + 'lvl')} for a in n.iter(W + 'abstractNum')}\n"
+            "nums = {m.get(W + 'numId'): m.find(W + 'abstractNumId').get(W + 'val')"
+            " for m in n.iter(W + 'num')}\n"
+            "for p in ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'p'):\n"
+            "    number = p.find(f'{W}pPr/{W}numPr')\n"
+            "    if number is not None:\n"
+            "        level = number.find(W + 'ilvl').get(W + 'val')\n"
+            "        print(''.join(t.text or '' for t in p.iter(W + 't')), level,"
+            " kinds[nums[number.find(W + 'numId').get(W + 'val')]][level])\n",
+            self.export(source))
+        self.assertEqual(found, "a 0 bullet\nb 0 decimal\nc 0 bullet\nd 1 bullet\n")
+
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300
         forms = [("<ul><li>x", ""), ("<ul><li>x", "</li></ul>"), ("<ol><li>x", ""),

@@ -40,10 +40,13 @@ ErrorRef ListHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& 
   if (type_ == html::NumListType::kOrderedList && top != nullptr && top->ol_depth >= 0) {
     num_id_ = top->list_id;
   } else {
+    // Bulleted lists of one style share one numbering, each style its own: in one numbering for
+    // all, a list of numbers ("list-style-type: decimal") would number every bulleted list after
+    // it, since a style given to a list restyles the levels it shares.
     const std::string key =
         type_ == html::NumListType::kOrderedList
             ? std::string(kOlKeyPrefix) + context->id_resolver->GenerateIoUniqueId()
-            : std::string(kUlKey);
+            : std::string(kUlKey) + ListStyleOf(node);
     num_id_ = numbering_->MutableNum(key)->num_id().value();
   }
   list_style_ = ListStyleOf(node);
