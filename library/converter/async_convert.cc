@@ -146,17 +146,7 @@ int ImportExportConverter::GetChunks(size_t start, size_t count, char* out, int*
   }
   const Opts& opts = *ctx_->opts;
   const std::string path = Format("{}.{}", opts.dst_path, chunk->end);
-  ErrorRef written;
-  switch (static_cast<OutType>(opts.out_type)) {
-    case OutType::kJson:
-      written = WritePbJsonFile(*chunk->file, path, false, false);
-      break;
-    case OutType::kBytes:
-      written = WritePbBytesFile(*chunk->file, path);
-      break;
-    default:
-      written = UnknownOutType(opts);
-  }
+  const ErrorRef written = WriteModelFile(*chunk->file, path, opts);
   if (written && written.code() != 0) {
     return FillFailure(written.code(), AppendOptsPrint(written->message), out, out_len);
   }

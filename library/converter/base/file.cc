@@ -20,6 +20,7 @@
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
+#include "converter/base/check_paths.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -251,6 +252,18 @@ ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::st
   ErrorOr<std::string> text = PbToJson(message, print_defaults, keep_field_names);
   if (!text.ok()) return MakeError(text.code());
   return WriteResultFile(path, *text, pb::kWiteTxtFileError);
+}
+
+ErrorRef WriteModelFile(const google::protobuf::Message& message, const std::string& path,
+                        const Opts& opts) {
+  switch (static_cast<OutType>(opts.out_type)) {
+    case OutType::kJson:
+      return WritePbJsonFile(message, path, false, false);
+    case OutType::kBytes:
+      return WritePbBytesFile(message, path);
+    default:
+      return UnknownOutType(opts);
+  }
 }
 
 }  // namespace brevane::docs::converter

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bedrock/error/error_or.h"
+#include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
 
 namespace brevane::docs::converter {
@@ -73,6 +74,10 @@ ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
 ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::string& path);
 ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,
                          bool print_defaults, bool keep_field_names);
+// A job's model file: `message` written to `path` as compact JSON for the job's `out_type` 1 and as
+// bytes for 2, as the two writers above do; 1052 "unknown out type: N" for any other out type.
+ErrorRef WriteModelFile(const google::protobuf::Message& message, const std::string& path,
+                        const Opts& opts);
 
 // The same, giving a new message of type T.
 template <typename T>

@@ -60,6 +60,28 @@ TEST_F(FileTest, BytesRoundTrip) {
   EXPECT_EQ(read.total(), 7);
 }
 
+TEST_F(FileTest, ModelFileFormFollowsTheOutType) {
+  pb::Data data;
+  data.set_total(7);
+  Opts opts;
+  std::string path = (directory_.path() / "model").text();
+  opts.out_type = static_cast<int32_t>(OutType::kJson);
+  ASSERT_FALSE(WriteModelFile(data, path, opts));
+  std::string text;
+  ASSERT_TRUE(ReadJsonFromFile(path, text));
+  EXPECT_EQ(text, R"({"total":7})");
+  opts.out_type = static_cast<int32_t>(OutType::kBytes);
+  ASSERT_FALSE(WriteModelFile(data, path, opts));
+  std::vector<char> bytes;
+  ASSERT_TRUE(ReadBytesFromFile(path, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), data.SerializeAsString());
+  opts.out_type = 3;
+  ErrorRef refused = WriteModelFile(data, (directory_.path() / "other").text(), opts);
+  EXPECT_EQ(refused.code(), 1052);
+  EXPECT_EQ(refused->message, "unknown out type: 3");
+  EXPECT_FALSE(ReadBytesFromFile((directory_.path() / "other").text(), bytes));
+}
+
 // Protobuf's order of map entries changes from run to run; the files never show it.
 TEST_F(FileTest, MapsAreWrittenInTheOrderOfTheirKeys) {
   std::vector<std::string> keys;

@@ -44,15 +44,7 @@ ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   if (workbook == nullptr) return MakeError(pb::kDocToCmdError, "no workbook was imported");
   ErrorOr<pb::FileData> file = DocToCmds(workbook);
   RETURN_IF_ERROR(file);
-  const Opts& opts = *ctx->opts;
-  switch (static_cast<OutType>(opts.out_type)) {
-    case OutType::kJson:
-      return RetPbJsonFile(*file, opts.dst_path);
-    case OutType::kBytes:
-      return RetPbBytesFile(*file, opts.dst_path);
-    default:
-      return UnknownOutType(opts);
-  }
+  return WriteModelFile(*file, ctx->opts->dst_path, *ctx->opts);
 }
 
 ErrorRef SheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
@@ -61,14 +53,6 @@ ErrorRef SheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 
 ErrorRef SheetImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
   return CheckImportOpts(*ctx->opts);
-}
-
-ErrorRef SheetImportConverter::RetPbBytesFile(const pb::FileData& file, const std::string& path) {
-  return WritePbBytesFile(file, path);
-}
-
-ErrorRef SheetImportConverter::RetPbJsonFile(const pb::FileData& file, const std::string& path) {
-  return WritePbJsonFile(file, path, false, false);
 }
 
 }  // namespace brevane::docs::converter::sheet::command

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "bedrock/error/error.h"
 #include "converter/base/convert.h"
-#include "converter/pb/model/model_files.pb.h"
 
 namespace brevane::docs::converter::sheet::command {
 
@@ -18,10 +16,6 @@ class SheetImportConverter final : public DocConverter {
   ErrorRef Execute(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
-
-  // 1008 or 1009 when the file cannot be written.
-  static ErrorRef RetPbBytesFile(const pb::FileData& file, const std::string& path);
-  static ErrorRef RetPbJsonFile(const pb::FileData& file, const std::string& path);
 };
 
 }  // namespace brevane::docs::converter::sheet::command

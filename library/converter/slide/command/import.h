@@ -1,12 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "bedrock/error/error_or.h"
 #include "converter/base/convert.h"
-#include "converter/pb/convert.pb.h"
-#include "converter/pb/model/model_files.pb.h"
 
 namespace brevane::docs::converter::slide::command {
 
@@ -18,9 +15,6 @@ class SlideImportConverter final : public DocConverter {
   ErrorRef Execute(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
-
-  static ErrorRef RetPbJsonFile(const pb::SlideFileData& model, const std::string& path);
-  static ErrorRef RetPbBytesFile(const pb::SlideFileData& model, const std::string& path);
 };
 
 }  // namespace brevane::docs::converter::slide::command
