@@ -236,6 +236,16 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(program.respond(flags)["retCode"], 0)
         return exported
 
+    def read_page(self, page, script):
+        """What `script` prints of the .docx of the HTML `page`; it has the package as `z` and the
+        main namespace as `W`."""
+        source = self.folder / "page.html"
+        source.write_text(page)
+        return program.judge(
+            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
+            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n" + script, self.export(source))
+
     def export(self, source):
         """The .docx of `source`, imported and exported again; both must succeed."""
         response = self.import_file(source)
@@ -326,48 +336,30 @@ class TextImportTest(unittest.TestCase):
     def test_a_table_in_a_cell_stays_in_it_and_the_tables_after_it_do_not(self):
         # Each table counts its nesting level from the table open around it: the cells after a
         # nested table, and the next table of the page, are outer cells again.
-        source = self.folder / "page.html"
-        source.write_text("<html><body><table><tr><td>a<table><tr><td>in</td></tr></table></td>"
-                          "<td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
-                          "<table><tr><td>e</td></tr></table></body></html>")
-        found = program.judge(
-            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
-            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
-            "body = ElementTree.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))"
-            ".find(W + 'body')\n"
+        found = self.read_page(
+            "<html><body><table><tr><td>a<table><tr><td>in</td></tr></table></td>"
+            "<td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+            "<table><tr><td>e</td></tr></table></body></html>",
+            "body = ElementTree.fromstring(z.read('word/document.xml')).find(W + 'body')\n"
             "text = lambda e: ''.join(t.text or '' for t in e.iter(W + 't'))\n"
             "print([[[(text(c), [text(n) for n in c.iter(W + 'tbl')]) for c in r.findall(W + 'tc')]"
-            " for r in t.findall(W + 'tr')] for t in body.findall(W + 'tbl')])\n",
-            self.export(source))
+            " for r in t.findall(W + 'tr')] for t in body.findall(W + 'tbl')])\n")
         self.assertEqual(found, "[[[('ain', ['in']), ('b', [])], [('c', []), ('d', [])]], "
                                 "[[('e', [])]]]\n")
 
-    def test_bullets_are_set_in_the_symbol_font_and_numbers_are_not(self):
-        # The bullets are characters of the symbol font: in the text font they show as other
-        # letters, and numbers in the symbol font as its symbols.
-        source = self.folder / "page.html"
-        source.write_text('<html><body><ol style="list-style-type:disc"><li>a</li></ol>'
-                          '<ul style="list-style-type:decimal"><li>b</li></ul></body></html>')
-        found = program.judge(
-            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
-            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
-            "n = ElementTree.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/numbering.xml'))\n"
-            "print(sorted((l.find(W + 'numFmt').get(W + 'val'), l.find(f'{W}rPr/{W}rFonts') is not None"
-            " and l.find(f'{W}rPr/{W}rFonts').get(W + 'ascii')) for l in n.iter(W + 'lvl')"
-            " if l.get(W + 'ilvl') == '0'))\n", self.export(source))
-        self.assertEqual(found, "[('bullet', 'Wingdings'), ('decimal', False)]\n")
-
-    def test_a_style_given_to_a_bulleted_list_leaves_the_other_lists_bulleted(self):
-        source = self.folder / "page.html"
-        source.write_text('<html><body><ul><li>a</li></ul><ul style="list-style-type:decimal">'
-                          '<li>b</li></ul><ul><li>c<ul><li>d</li></ul></li></ul></body></html>')
-        found = program.judge(
-            "import sys, zipfile\nfrom xml.etree import ElementTree\n"
-            "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
-            "z = zipfile.ZipFile(sys.argv[1])\n"
+    def test_list_styles_number_their_own_lists_in_their_own_font(self):
+        # Bullets are characters of the symbol font: in the text font they show as other letters,
+        # and numbers in the symbol font as its symbols. A style given to one bulleted list leaves
+        # the other bulleted lists as they are.
+        found = self.read_page(
+            '<html><body><ol style="list-style-type:disc"><li>a</li></ol><ul><li>b</li></ul>'
+            '<ul style="list-style-type:decimal"><li>c</li></ul>'
+            '<ul><li>d<ul><li>e</li></ul></li></ul></body></html>',
             "n = ElementTree.fromstring(z.read('word/numbering.xml'))\n"
-            "kinds = {a.get(W + 'abstractNumId'): {l.get(W + 'ilvl'): l.find(W + 'numFmt')"
-            ".get(W + 'val') for l in a.iter(W + 'lvl')} for a in n.iter(W + 'abstractNum')}\n"
+            "font = lambda l: l.find(f'{W}rPr/{W}rFonts') is not None and "
+            "l.find(f'{W}rPr/{W}rFonts').get(W + 'ascii')\n"
+            "kinds = {a.get(W + 'abstractNumId'): {l.get(W + 'ilvl'): (l.find(W + 'numFmt')"
+            ".get(W + 'val'), font(l)) for l in a.iter(W + 'lvl')} for a in n.iter(W + 'abstractNum')}\n"
             "nums = {m.get(W + 'numId'): m.find(W + 'abstractNumId').get(W + 'val')"
             " for m in n.iter(W + 'num')}\n"
             "for p in ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'p'):\n"
@@ -375,9 +367,9 @@ class TextImportTest(unittest.TestCase):
             "    if number is not None:\n"
             "        level = number.find(W + 'ilvl').get(W + 'val')\n"
             "        print(''.join(t.text or '' for t in p.iter(W + 't')), level,"
-            " kinds[nums[number.find(W + 'numId').get(W + 'val')]][level])\n",
-            self.export(source))
-        self.assertEqual(found, "a 0 bullet\nb 0 decimal\nc 0 bullet\nd 1 bullet\n")
+            " *kinds[nums[number.find(W + 'numId').get(W + 'val')]][level])\n")
+        self.assertEqual(found, "a 0 bullet Wingdings\nb 0 bullet Wingdings\nc 0 decimal False\n"
+                                "d 0 bullet Wingdings\ne 1 bullet Wingdings\n")
 
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300
