@@ -733,7 +733,7 @@ TEST_F(SpreadsheetImporterTest, ImportsTheCustomViewsOfTheSheetThatTheirWorkbook
       mine +
       R"(" hiddenRows="1" hiddenColumns="1">)"
       R"(<pane xSplit="1" topLeftCell="B1" activePane="topRight" state="frozen"/>)"
-      R"(</customSheetView><customSheetView guid=")" +
+      R"(<autoFilter ref="A1:A1"/></customSheetView><customSheetView guid=")" +
       other +
       R"("/>)"
       R"(<customSheetView guid="{00000000-0000-0000-0000-000000000000}"/></customSheetViews>)";
@@ -767,6 +767,14 @@ TEST_F(SpreadsheetImporterTest, ImportsTheCustomViewsOfTheSheetThatTheirWorkbook
     EXPECT_EQ(view.name().value(), "Mine");
     EXPECT_EQ(view.creator_id().value(), "u7");
     EXPECT_TRUE(view.has_pane());
+    // The view's filter lives in the workbook range that it names, not in the view.
+    EXPECT_FALSE(view.has_auto_filter());
+    ASSERT_TRUE(view.has_filter_id());
+    size_t named = 0;
+    for (const auto& range : imported.Find<pb::AddWorkbookRangeMutationData>()) {
+      named += range->id().value() == view.filter_id().value() ? 1 : 0;
+    }
+    EXPECT_EQ(named, 1);
     // Rows first; the hidden lines widen the worksheet range.
     ASSERT_EQ(added[0]->dimensions_size(), 3);
     EXPECT_EQ(added[0]->dimensions(0).type(), model::STDimensionType_row);

@@ -34,6 +34,8 @@ ErrorOr<core::MutationList> BuildAddCommentMutation(const PartContext& part,
                                                     const WorksheetCache& sheet) {
   core::MutationList mutations;
   const std::shared_ptr<const CommentBuilder> builder = workbook.comment_manager.builder();
+  // A notes part makes comments whether or not the sheet names the shapes that draw them: a file
+  // without them would otherwise lose its notes.
   if (!builder || builder->IsInvalid()) return mutations;
   const std::string& sheet_id = sheet.sheet_info.id;
   const std::vector<ooxml::sheet::CommentThread> threads = builder->BuildComments(sheet_id);
@@ -45,6 +47,7 @@ ErrorOr<core::MutationList> BuildAddCommentMutation(const PartContext& part,
     }
     const ooxml::sheet::SheetComment& first = *thread.front();
     const ErrorOr<core::sheet::Location> cell = core::sheet::ParseLocation(first.ref);
+    // One note on no cell loses that note alone, not the whole workbook.
     if (!cell.ok()) {
       kLog.W("comment at [{}] left out", first.ref);
       continue;

@@ -83,7 +83,10 @@ ErrorOr<core::MutationList> BuildAddCustomViewMutation(const PartContext& part,
     // The view's filter becomes a filter range that the view names.
     std::shared_ptr<core::sheet::AddWorkbookRangeMutation> filter = BuildCustomViewFilterMutation(
         view, custom.filter.get(), workbook, sheet, ids, view.guid().value());
-    if (filter != nullptr) view.mutable_filter_id()->set_value(filter->id());
+    if (filter != nullptr) {
+      view.mutable_filter_id()->set_value(filter->id());
+      view.clear_auto_filter();
+    }
 
     std::vector<std::shared_ptr<pb::DimensionInfo>> infos;
     if (view.has_hidden_rows() || view.has_hidden_columns()) {
