@@ -75,6 +75,8 @@ constexpr std::pair<FieldType, std::string_view> kCanonicalFields[] = {
     {FieldType::kMemberContactCard,
      R"(MEMBER_CONTACT_CARD {"iconurl":"$","name":"$ $","position":"$","gender":1,)"
      R"("profile_code":"$","qrcodeurl":"$"})"},
+    // Its masked JSON writes each angle bracket as an escape, which would make it longer.
+    {FieldType::kMemberContactCard, R"(MEMBER_CONTACT_CARD {"name":"$ <b>"})"},
     {FieldType::kGroupContactCard,
      R"(GROUP_CONTACT_CARD {"vcode":"$","iconurl":"$","name":"$","qrcodeurl":"$","joinUrl":"$"})"},
     {FieldType::kPelnikCalender,

@@ -28,9 +28,13 @@ std::u16string PelnikFieldCode::MakeCode(std::u16string_view payload) const {
 std::string PelnikFieldCode::Code() const { return lexconv::ToU8String(MakeCode(payload_)); }
 
 std::u16string PelnikFieldCode::ConfusedFullText() const {
-  std::u16string payload = ConfuseObject();
-  if (payload.empty()) payload = MaskText(payload_);
-  return MakeFieldCode(MakeCode(payload), MaskText(result_text()), /*with_separate=*/true);
+  // The mask keeps the instruction's length. The JSON is written again, so where it comes out
+  // longer than it was read (a control character written as an escape, say), it is masked as a
+  // text instead.
+  std::u16string code;
+  if (const std::u16string object = ConfuseObject(); !object.empty()) code = MakeCode(object);
+  if (code.empty() || code.size() > code_length_) code = MakeCode(MaskText(payload_));
+  return MakeFieldCode(code, MaskText(result_text()), /*with_separate=*/true);
 }
 
 std::u16string PelnikFieldCode::ConfuseObject() const {

@@ -16,7 +16,8 @@ class PelnikFieldCode : public FieldCode {
   std::string Code() const override;
   bool IsValid() const override { return !payload_.empty(); }
 
-  // A payload that ConfuseObject cannot read is masked whole, as a text.
+  // Keeps the length of the field. A payload that ConfuseObject cannot read, or whose masked JSON
+  // is longer than it, is masked whole, as a text.
   std::u16string ConfusedFullText() const override;
 
   // The payload with its private strings masked; empty when it is not the JSON of its kind. An
