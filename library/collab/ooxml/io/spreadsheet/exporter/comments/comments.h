@@ -58,7 +58,8 @@ model::CTThreadedComments BuildThreadedComments(
 model::CTPersonList BuildPersonList(const CommentManager& comments);
 
 // The UTC date and time of milliseconds since 1970, as the threaded comments write it:
-// 2024-01-01T00:00:00Z.
+// 2024-01-01T00:00:00Z. UTC whatever the time zone of the process, as the import reads it, so that
+// one model gives one file on every server.
 std::string CommentTimeText(int64_t milliseconds);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet
