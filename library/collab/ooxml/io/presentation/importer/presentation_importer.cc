@@ -121,13 +121,6 @@ std::unique_ptr<processor::PackageProcessor> PresentationImporter::CreatePackage
   return std::make_unique<PresentationProcessor>(std::move(file_system), std::move(package));
 }
 
-ErrorRef Slide03Importer::Import(const std::string& path, const ImportConfig& config) {
-  return cfb::ImportLegacyFile(cfb::LegacyKind::kPpt, path, config.password, config.temp_dir,
-                               config.meta, ".pptx", converter_, [&](const std::string& package) {
-                                 return PresentationImporter::Import(package, config);
-                               });
-}
-
 // ---- Strategies ----
 
 PresentationStrategy::PresentationStrategy(std::shared_ptr<CommandListener> command_listener,

@@ -12,7 +12,7 @@
 #include "collab/ooxml/io/importer/processor/ooxml_importer.h"
 #include "collab/ooxml/io/importer/processor/package_processor.h"
 #include "collab/ooxml/io/importer/processor/package_strategy.h"
-#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_importer.h"
 #include "collab/ooxml/io/presentation/importer/presentation_committer.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -30,20 +30,8 @@ class PresentationImporter : public OOXMLImporter {
       nio::FileSystem file_system, std::shared_ptr<Package> package) override;
 };
 
-// A legacy presentation: the legacy converter turns it into a package in a private folder, which
-// is then imported as a .pptx.
-class Slide03Importer final : public PresentationImporter {
- public:
-  explicit Slide03Importer(cfb::LegacyConverter& converter = cfb::DefaultLegacyConverter())
-      : converter_(converter) {}
-
-  // 19014 when `path` is no file, and the conversion's error (14014, 14015, 14034) without any
-  // event; otherwise what importing the package gives.
-  ErrorRef Import(const std::string& path, const ImportConfig& config) override;
-
- private:
-  cfb::LegacyConverter& converter_;
-};
+// A legacy presentation (.ppt), converted into a package that is then imported as a .pptx.
+using Slide03Importer = LegacyImporter<PresentationImporter, cfb::LegacyKind::kPpt>;
 
 // Gives every part but the content types and relationships its own committer and element table.
 class PresentationStrategy final : public PackageStrategy {

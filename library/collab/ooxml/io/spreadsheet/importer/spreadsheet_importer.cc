@@ -82,13 +82,6 @@ std::unique_ptr<processor::PackageProcessor> SpreadsheetImporter::CreatePackageP
   return std::make_unique<SpreadsheetProcessor>(std::move(file_system), std::move(package));
 }
 
-ErrorRef Sheet03Importer::Import(const std::string& path, const ImportConfig& config) {
-  return cfb::ImportLegacyFile(cfb::LegacyKind::kXls, path, config.password, config.temp_dir,
-                               config.meta, ".xlsx", converter_, [&](const std::string& package) {
-                                 return SpreadsheetImporter::Import(package, config);
-                               });
-}
-
 // ---- Strategies ----
 
 SpreadsheetStrategy::SpreadsheetStrategy(std::shared_ptr<CommandListener> command_listener,

@@ -12,7 +12,7 @@
 #include "collab/ooxml/io/importer/processor/package_processor.h"
 #include "collab/ooxml/io/importer/processor/package_strategy.h"
 #include "collab/ooxml/io/importer/processor/part_processor.h"
-#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_importer.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -32,21 +32,8 @@ class SpreadsheetImporter : public OOXMLImporter {
       nio::FileSystem file_system, std::shared_ptr<Package> package) override;
 };
 
-// Converts the legacy workbook into a package in a private folder, then imports that. The keys of
-// the configuration's meta store say whether to import (cfb::kLegacyFileOnlyKey) and whether to
-// keep the package (cfb::kLegacyFileKeepKey).
-class Sheet03Importer final : public SpreadsheetImporter {
- public:
-  explicit Sheet03Importer(cfb::LegacyConverter& converter = cfb::DefaultLegacyConverter())
-      : converter_(converter) {}
-
-  // 19014 when `path` is no file, and the conversion's error (14014, 14015, 14034) without any
-  // event; otherwise what importing the package gives.
-  ErrorRef Import(const std::string& path, const ImportConfig& config) override;
-
- private:
-  cfb::LegacyConverter& converter_;
-};
+// A legacy workbook (.xls), converted into a package that is then imported as a .xlsx.
+using Sheet03Importer = LegacyImporter<SpreadsheetImporter, cfb::LegacyKind::kXls>;
 
 // Reads the shared strings and the styles before the workbook part and the worksheets after it; a
 // worksheet's pivot tables, drawing, comments, threaded comments and tables before the worksheet;
