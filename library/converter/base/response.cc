@@ -424,13 +424,20 @@ void Response(const pb::ChunkResponse& chunk, OutType out_type) {
   out->pubsync();
 }
 
-void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
-                  OutType out_type, pb::DataType data_type) {
+pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::DataType data_type,
+                              uint64_t chunk_index) {
   pb::ChunkResponse chunk;
-  chunk.mutable_ret_code()->set_value(error.code());
-  chunk.mutable_ret_msg()->set_value(MakeValidUtf8(error->message));
+  chunk.mutable_ret_code()->set_value(code);
+  chunk.mutable_ret_msg()->set_value(message);
   chunk.set_data_type(data_type);
   chunk.mutable_chunk_index()->set_value(static_cast<uint32_t>(chunk_index));
+  return chunk;
+}
+
+void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
+                  OutType out_type, pb::DataType data_type) {
+  pb::ChunkResponse chunk =
+      ChunkAnswer(error.code(), MakeValidUtf8(error->message), data_type, chunk_index);
   chunk.mutable_chunk_total()->set_value(static_cast<uint32_t>(chunk_total));
   Response(chunk, out_type);
 }

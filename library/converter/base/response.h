@@ -54,6 +54,9 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code = n
 // integer in host order, then the body, as bytes for OutType 2 and JSON otherwise. Writes nothing
 // after the marker when the chunk cannot be serialised.
 void Response(const pb::ChunkResponse& chunk, OutType out_type);
+// A chunk answer with what every one carries: its code, message, kind and index.
+pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::DataType data_type,
+                              uint64_t chunk_index);
 void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
                   OutType out_type, pb::DataType data_type);
 

@@ -104,11 +104,7 @@ void SheetSyncImportEventHandler::Process(
 void SheetSyncImportEventHandler::ResponseOK(const std::string& payload, const std::string& message,
                                              uint64_t index, const std::string& info,
                                              OutType out_type) {
-  pb::ChunkResponse response;
-  response.mutable_ret_code()->set_value(0);
-  response.mutable_ret_msg()->set_value(message);
-  response.set_data_type(pb::kSheet);
-  response.mutable_chunk_index()->set_value(static_cast<uint32_t>(index));
+  pb::ChunkResponse response = ChunkAnswer(0, message, pb::kSheet, index);
   response.mutable_chunk_total()->set_value(0);
   if (!payload.empty()) response.add_chunks(payload);
   if (!info.empty()) response.mutable_info()->set_value(info);

@@ -62,11 +62,7 @@ ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
 void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
                 const std::string& message, uint64_t chunk_index, uint64_t chunk_total,
                 OutType out_type) {
-  pb::ChunkResponse response;
-  response.mutable_ret_code()->set_value(0);
-  response.mutable_ret_msg()->set_value(message);
-  response.set_data_type(pb::kSlide);
-  response.mutable_chunk_index()->set_value(static_cast<uint32_t>(chunk_index));
+  pb::ChunkResponse response = ChunkAnswer(0, message, pb::kSlide, chunk_index);
   for (const std::shared_ptr<pb::SlideFileData>& file : files) {
     response.mutable_chunk_total()->set_value(static_cast<uint32_t>(chunk_total));
     pb::EGChunkData chunk;
