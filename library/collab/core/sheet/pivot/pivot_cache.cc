@@ -3,7 +3,6 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -31,84 +30,6 @@ constexpr char kEmptyKey[] = "EMP-";
 // After the column letters of a field whose header is empty.
 constexpr char kColumnSuffix[] = " 列";
 
-// Skips a section's quoted text, escapes and bracketed parts other than elapsed time.
-FormatType ClassifySection(std::string_view code) {
-  bool date = false;
-  bool time = false;
-  for (size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    switch (c) {
-      case '"': {
-        const size_t end = code.find('"', i + 1);
-        i = end == std::string_view::npos ? code.size() : end;
-        break;
-      }
-      case '\\':
-      case '_':
-      case '*':
-        ++i;
-        break;
-      case '[': {
-        const size_t end = code.find(']', i + 1);
-        const std::string_view inside =
-            code.substr(i + 1, (end == std::string_view::npos ? code.size() : end) - i - 1);
-        if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
-          time = true;
-        }
-        i = end == std::string_view::npos ? code.size() : end;
-        break;
-      }
-      case 'y':
-      case 'Y':
-      case 'd':
-      case 'D':
-        date = true;
-        break;
-      case 'm':
-      case 'M':
-        // Months, unless the section shows a time alone (TimeOrDate).
-        date = true;
-        break;
-      case 'h':
-      case 'H':
-      case 's':
-      case 'S':
-        time = true;
-        break;
-      case 'A':
-      case 'a':
-        if (code.substr(i, 5) == "AM/PM" || code.substr(i, 5) == "am/pm" ||
-            code.substr(i, 3) == "A/P" || code.substr(i, 3) == "a/p") {
-          time = true;
-          i += 2;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  if (date && time) return kDateTimeFormat;
-  if (date) return kDateFormat;
-  return time ? kTimeFormat : kOtherFormat;
-}
-
-// A time alone is "h:mm" or "mm:ss": months there are minutes.
-FormatType TimeOrDate(std::string_view code, FormatType type) {
-  if (type != kDateTimeFormat) return type;
-  std::string letters;
-  bool quoted = false;
-  for (const char c : code) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted && std::isalpha(static_cast<unsigned char>(c))) {
-      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  const bool has_date = letters.find_first_of("yd") != std::string::npos;
-  if (has_date) return kDateTimeFormat;
-  // Only h, m, s (and am/pm): a time.
-  return kTimeFormat;
-}
-
 // The date of a serial in the 1900 system; nothing when it is outside the calendar.
 std::optional<calendar::ExcelDate> DateOf(double serial, bool date1904) {
   const double in1900 = date1904 ? serial + k1904Offset : serial;
@@ -118,11 +39,12 @@ std::optional<calendar::ExcelDate> DateOf(double serial, bool date1904) {
   return *date;
 }
 
-std::string DateTimeText(double serial, FormatType type, bool date1904) {
+std::string DateTimeText(double serial, formula::FormulaNumberFormatType type, bool date1904) {
   const std::optional<calendar::ExcelDate> date = DateOf(serial, date1904);
   if (!date) return std::string();
   const std::string time = Format("{:02}:{:02}:{:02}", date->hour, date->minute, date->second);
-  if (type == kTimeFormat) return Format("{}T{}", kEndOf1899, time);
+  if (type == formula::FormulaNumberFormatType::kFormatTime)
+    return Format("{}T{}", kEndOf1899, time);
   return Format("{:04}-{:02}-{:02}T{}", date->year, date->month, date->day, time);
 }
 
@@ -134,10 +56,8 @@ std::string GeneralText(double x) {
 // The display of a number header under its format; the General form without one.
 std::string NumberHeaderText(const SourceData& data, bool date1904) {
   if (data.format_code.empty()) return GeneralText(data.number);
-  const bool dated = data.format_type == kDateFormat || data.format_type == kTimeFormat ||
-                     data.format_type == kDateTimeFormat;
   // The formatter counts days in the 1900 system.
-  const double value = dated && date1904 ? data.number + k1904Offset : data.number;
+  const double value = data.IsDate() && date1904 ? data.number + k1904Offset : data.number;
   return numberformat::NumberFormatter(data.format_code).Format(value).text;
 }
 
@@ -182,13 +102,12 @@ SourceData ReadCell(const formula::WorkbookData& source, const Worksheet& worksh
       data.text = formula::GetErrorStr(static_cast<const formula::ErrorResult&>(*value).error);
       break;
   }
-  if (with_format) {
-    const std::string& code = value->format.format_code;
-    const FormatType type = ClassifyFormatCode(code);
-    if (type != kGeneralFormat) {
-      data.format_code = code;
-      data.format_type = type;
-    }
+  // The format as the formula engine classes the cell's code; none for the general type without
+  // a code.
+  if (with_format && (value->format.type != formula::FormulaNumberFormatType::kFormatGeneral ||
+                      !value->format.format_code.empty())) {
+    data.format_code = value->format.format_code;
+    data.format_type = value->format.type;
   }
   return data;
 }
@@ -202,12 +121,6 @@ struct SourceReader {
   formula::CalcValueCache cache;
   formula::WorkbookData source;
 };
-
-bool IsDateItem(const SourceData& data) {
-  return data.kind == SourceData::Kind::kNumber &&
-         (data.format_type == kDateFormat || data.format_type == kTimeFormat ||
-          data.format_type == kDateTimeFormat);
-}
 
 // The eight flags of a field's shared items, from its items.
 void SettleFlags(model::CTSharedItems& items) {
@@ -244,20 +157,11 @@ bool IsDerivedField(const model::CTCacheField& field) {
 
 }  // namespace
 
-FormatType ClassifyFormatCode(std::string_view code) {
-  if (code.empty() || code == "General" || code == "general" || code == "@") {
-    return code == "@" ? kOtherFormat : kGeneralFormat;
-  }
-  // The first section decides, as it shows positive numbers.
-  size_t end = 0;
-  bool quoted = false;
-  for (; end < code.size(); ++end) {
-    if (code[end] == '"') quoted = !quoted;
-    if (!quoted && code[end] == '\\') ++end;
-    if (!quoted && code[end] == ';') break;
-  }
-  const std::string_view first = code.substr(0, std::min(end, code.size()));
-  return TimeOrDate(first, ClassifySection(first));
+bool SourceData::IsDate() const {
+  using Type = formula::FormulaNumberFormatType;
+  return kind == Kind::kNumber &&
+         (format_type == Type::kFormatDate || format_type == Type::kFormatTime ||
+          format_type == Type::kFormatDateTime);
 }
 
 std::string ItemKey(const SourceData& data) {
@@ -336,7 +240,7 @@ model::EGSharedItems ConvertSourceDataToEgSharedItems(const SourceData& data, bo
       }
       break;
     case SourceData::Kind::kNumber:
-      if (IsDateItem(data)) {
+      if (data.IsDate()) {
         item.mutable_d()->mutable_v()->set_value(
             DateTimeText(data.number, data.format_type, date1904));
       } else {

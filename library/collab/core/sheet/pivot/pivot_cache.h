@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "collab/core/sheet/formula/ast_node.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -18,19 +19,6 @@ namespace brevane::docs::core::sheet {
 
 class Workbook;
 class WorkbookRange;
-
-// What a number format shows: its date and time parts.
-enum FormatType : int32_t {
-  kGeneralFormat = 1,
-  kOtherFormat = 2,
-  kDateFormat = 32,
-  kTimeFormat = 64,
-  kDateTimeFormat = 96,
-};
-
-// General (1) for an empty code or "General", 32, 64 or 96 for a code whose first section shows
-// date or time parts (quoted text, escapes, colours and conditions aside), 2 for any other.
-FormatType ClassifyFormatCode(std::string_view code);
 
 // One cell of a pivot source as its value and, when asked for, its number format.
 struct SourceData {
@@ -40,9 +28,13 @@ struct SourceData {
   std::string text;  // The text, or the error's display text (#N/A).
   double number = 0;
   bool boolean = false;
-  // The format code, and its type; empty and general for the general format or when not asked.
+  // The format code, and its type as the formula engine classes it (date 32, time 64, date and
+  // time 96); empty and general for a cell without a format code or when not asked.
   std::string format_code;
-  FormatType format_type = kGeneralFormat;
+  formula::FormulaNumberFormatType format_type = formula::FormulaNumberFormatType::kFormatGeneral;
+
+  // A number shown as a date, a time or both.
+  bool IsDate() const;
 
   // An empty text: a cell without content, or one that holds the empty text.
   bool IsEmpty() const { return kind == Kind::kText && text.empty(); }

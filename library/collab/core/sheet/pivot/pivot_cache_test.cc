@@ -159,7 +159,7 @@ TEST_F(PivotCacheTest, ReadsFormulaResultsInTheirOwnFormat) {
   EXPECT_EQ(data.kind, SourceData::Kind::kNumber);
   EXPECT_EQ(data.number, 45000);
   EXPECT_EQ(data.format_code, "yyyy-mm-dd");
-  EXPECT_EQ(data.format_type, kDateFormat);
+  EXPECT_TRUE(data.IsDate());
 }
 
 // Every error code that has a text reads as that text.
@@ -173,26 +173,37 @@ TEST_F(PivotCacheTest, ReadsErrorCellsAsTheirTexts) {
   }
 }
 
-TEST(PivotCache, ClassifiesFormatCodesByTheirDateAndTimeParts) {
+// Dates are the numbers whose format the formula engine classes as a date, a time or both.
+TEST_F(PivotCacheTest, WritesNumbersAsDatesWhenTheFormulaEngineClassesTheirFormatSo) {
   const struct {
     const char* code;
-    FormatType type;
+    const char* item;
   } cases[] = {
-      {"", kGeneralFormat},
-      {"General", kGeneralFormat},
-      {"0.00E+00", kOtherFormat},
-      {"#,##0.00;[Red]-#,##0.00", kOtherFormat},
-      {"yyyy/m/d", kDateFormat},
-      {"mmm", kDateFormat},
-      {"h:mm", kTimeFormat},
-      {"[h]:mm:ss", kTimeFormat},
-      {"mm:ss", kTimeFormat},
-      {"h:mm AM/PM", kTimeFormat},
-      {"m/d/yy h:mm", kDateTimeFormat},
-      {"\"day\" 0", kOtherFormat},
-      {"[$-409]d-mmm", kDateFormat},
+      {"yyyy/m/d", "d2023-03-15T12:00:00"},
+      {"h:mm AM/PM", "d1899-12-30T12:00:00"},
+      {"m/d/yy h:mm", "d2023-03-15T12:00:00"},
+      {"[$-804]aaaa", "d2023-03-15T12:00:00"},  // A weekday in Chinese.
+      {"0.00E+00", "n45000.5"},
+      {"\"day\" 0", "n45000.5"},
+      {"yyyy;0.00", "n45000.5"},  // Sections of different kinds: a number.
+      {"General", "n45000.5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ClassifyFormatCode(c.code), c.type) << c.code;
+  for (const auto& c : cases) {
+    model::CTNumFmtSml format;
+    format.mutable_format_code()->set_value(c.code);
+    model::CTXf xf;
+    xf.mutable_num_fmt_id()->set_value(workbook_.mutable_xf_store().SetNumberFormat(format));
+    const int32_t id = workbook_.mutable_xf_store().SetXf(xf);
+    Number(0, 0, 1234567, id);
+    Number(1, 0, 45000.5, id);
+    const auto definition = Generate(Rect({0, 0}, {1, 0}), {0});
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(Items(definition->cache_fields().cache_field(0)), std::vector<std::string>{c.item})
+        << c.code;
+    if (c.code == std::string_view("General")) {
+      EXPECT_EQ(definition->cache_fields().cache_field(0).name().value(), "1234567");
+    }
+  }
 }
 
 TEST(PivotCache, KeysItemsByTheirExactValue) {
