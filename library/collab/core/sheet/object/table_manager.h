@@ -37,7 +37,8 @@ class TableManager {
   bool HasTable(const GridRange& range) const;
 
   // Rows or columns of one sheet inserted or deleted. A table whose rows or columns are all
-  // deleted is removed.
+  // deleted is removed: kept with the reversed range that the deletion leaves, it would be written
+  // out as a table over cells that no longer exist, which spreadsheet programs refuse to open.
   void InsertDimension(const std::string& sheet_id, int64_t start, int64_t count,
                        model::STDimensionType type);
   void DeleteDimension(const std::string& sheet_id, int64_t start, int64_t count,

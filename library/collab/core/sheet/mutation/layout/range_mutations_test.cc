@@ -207,6 +207,11 @@ TEST(CustomSheetViewMutations, CheckNamesGuidsAndRuns) {
   testing::ExpectCase<AddCustomSheetViewMutation>(
       {add + view(astral15 + "\\360\\237\\230\\200"), true, "="});
   testing::ExpectCase<AddCustomSheetViewMutation>({add + view(""), true, "="});
+  // A name that is not UTF-8 has no length. No written form of it can be read again, so only the
+  // rule is checked here.
+  EXPECT_TRUE(AddCustomSheetViewMutation(
+                  testing::ParseText<AddCustomSheetViewMutation::Data>(add + view("v\\377")))
+                  .IsInvalid());
   testing::ExpectCase<AddCustomSheetViewMutation>(
       {add + view("v", "dimensions { range { start_index: 5 end_index: 4 } }"), true, "="});
   testing::ExpectCase<AddCustomSheetViewMutation>({add + "custom_sheet_view { guid { value: \"" +

@@ -45,7 +45,9 @@ InsertSheetMutation::InsertSheetMutation(const std::string& id, int32_t index,
     : InsertSheetMutation(id, index, name, 0, 0, hidden, sheet_type, tab_color) {}
 
 // The form that is written back: id, position, kind, hidden and name always, counts only when
-// positive.
+// positive. A name that is not well-formed text keeps what reads of it, with U+FFFD for the rest,
+// instead of becoming empty: an empty name refuses the insertion, and the sheet with all its cells
+// would be lost for a character of its name.
 void InsertSheetMutation::Normalize() {
   data_.mutable_id();
   if (!data_.has_index()) data_.mutable_index()->set_value(kNoPosition);

@@ -11,8 +11,10 @@ namespace {
 
 constexpr size_t kMaxViewNameLength = 30;
 
+// A name that is not well-formed text counts as empty: the view would keep those bytes, and no
+// written copy of it could be read again.
 bool IsViewNameInvalid(const std::string& name) {
-  const size_t length = lexconv::ToU16StringReplacing(name).size();
+  const size_t length = lexconv::ToU16String(name).size();
   return length == 0 || length > kMaxViewNameLength;
 }
 

@@ -20,7 +20,9 @@ struct ReverseRow {
 };
 
 // Every kind, with its reverse. A null reverse is a kind whose mutations no undo mutation takes
-// back: applied with undo, they are applied and leave nothing to undo.
+// back: applied with undo, they are applied and leave nothing to undo. Tables and table styles do
+// have reverses: without them, undoing a command that adds, changes or removes one would leave the
+// table as the command made it while every other change of the command went back.
 constexpr ReverseRow kReverses[] = {
     {Type::Type_insert_sheet, ReverseInsertSheetMutation},
     {Type::Type_delete_sheet, ReverseDeleteSheetMutation},
