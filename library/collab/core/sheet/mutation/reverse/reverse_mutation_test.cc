@@ -418,6 +418,23 @@ TEST_F(Reverses, RestoreCustomSheetViews) {
   }
 }
 
+// A removed filter of a custom view comes back as that view's filter.
+TEST_F(Reverses, RestoreAViewsFilter) {
+  constexpr char kGuid[] = "{00000000-0000-0000-0000-000000000002}";
+  const GridRange range(kSheet, {0, 0}, {5, 2});
+  Apply(std::make_shared<AddWorkbookRangeMutation>("f1", range, model::CTAutoFilter(), kGuid));
+  const auto remove = std::make_shared<RemoveWorkbookRangeMutation>("f1");
+  const Mutations reverse = ReverseMutation(remove, workbook_);
+  ASSERT_EQ(reverse.size(), 1u);
+  Apply(remove);
+  Apply(reverse);
+  const auto filter =
+      std::dynamic_pointer_cast<const FilterRange>(workbook_->workbook_range_manager().Get("f1"));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->custom_sheet_view_id(), kGuid);
+  EXPECT_EQ(filter->range(), range);
+}
+
 // Changes that rewrite rule texts: rows and columns of the rules' sheet inserted and deleted, rows
 // of the sheet they read, and that sheet deleted and renamed.
 const std::vector<std::function<std::shared_ptr<Mutation>()>> kRuleChanges = {

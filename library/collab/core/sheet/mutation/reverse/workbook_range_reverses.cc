@@ -1,6 +1,7 @@
 #include "collab/core/sheet/mutation/reverse/workbook_range_reverses.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -15,9 +16,17 @@ std::shared_ptr<M> GenerateWorkbookRangeMutation(const WorkbookRange& range,
   switch (range.type()) {
     case model::STWorkbookRangeType_named:
       return std::make_shared<M>(range.id(), rect, static_cast<const NamedRange&>(range).record());
-    case model::STWorkbookRangeType_filter:
-      return std::make_shared<M>(range.id(), rect,
-                                 static_cast<const FilterRange&>(range).auto_filter());
+    case model::STWorkbookRangeType_filter: {
+      const auto& filter = static_cast<const FilterRange&>(range);
+      // A filter that is made again keeps the custom view it belongs to: made without it, it would
+      // come back as a filter of no view. An update keeps the view that the range has.
+      if constexpr (std::is_same_v<M, AddWorkbookRangeMutation>) {
+        return std::make_shared<M>(range.id(), rect, filter.auto_filter(),
+                                   filter.custom_sheet_view_id());
+      } else {
+        return std::make_shared<M>(range.id(), rect, filter.auto_filter());
+      }
+    }
     case model::STWorkbookRangeType_protected:
       return std::make_shared<M>(range.id(), rect,
                                  static_cast<const ProtectedRange&>(range).record());
