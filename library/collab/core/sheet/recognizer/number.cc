@@ -26,6 +26,9 @@ struct CurrencySymbol {
 
 constexpr std::string_view kDollarCode = "\\$#,##0.00;[Red]\\$-#,##0.00";
 constexpr std::string_view kYenCode = "\\\xC2\xA5#,##0.00;[Red]\\\xC2\xA5-#,##0.00";
+// Both Hong Kong symbols, "HK$" too, take this code with two decimals in either section: one with
+// no decimals in its positive section and two in its negative one would show an amount typed as
+// HK$10.50 as HK$11, while -HK$10.50 kept its cents.
 constexpr std::string_view kHongKongCode = "[$HK$-C04]#,##0.00_);[Red]\\([$HK$-C04]#,##0.00\\)";
 
 // In the order of the search: a symbol that begins another stands after it.
