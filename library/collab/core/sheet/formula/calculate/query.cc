@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "collab/core/base/fpmath/rounding.h"
 #include "collab/core/sheet/formula/calculate/calculate_result.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -24,12 +25,6 @@ int ComparableItemWeight(ComparableItemType type) {
 }
 
 namespace {
-
-// Equal, or within the rounding of the fifteenth significant digit.
-bool ApproxEqual(double a, double b) {
-  if (a == b) return true;
-  return std::fabs(a - b) <= std::max(std::fabs(a), std::fabs(b)) * 1e-15;
-}
 
 bool TextsEqual(std::string_view a, std::string_view b, bool case_sensitive) {
   if (case_sensitive || a == b) return a == b;
@@ -271,7 +266,7 @@ int ExcelItemCompare(const ExcelComparableItem& a, const ExcelComparableItem& b,
     case kItemNumber:
     case kItemBool:
       if (std::isnan(a.value) || std::isnan(b.value)) return kCompareIncomparable;
-      if (ApproxEqual(a.value, b.value)) return kCompareEqual;
+      if (fpmath::ApproxEqual(a.value, b.value)) return kCompareEqual;
       return a.value - b.value > 0 ? kCompareGreater : kCompareLess;
   }
   return kCompareIncomparable;

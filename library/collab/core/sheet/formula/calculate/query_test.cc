@@ -50,6 +50,12 @@ TEST(Query, OrderAcrossKinds) {
   EXPECT_EQ(ExcelItemCompare(Text("Abc"), Text("abd"), false), kCompareLess);
   EXPECT_EQ(ExcelItemCompare(Number(std::numeric_limits<double>::quiet_NaN()), Number(1), false),
             kCompareIncomparable);
+  // Numbers within 2^-48 of both are one number, unless both are whole: distinct large whole
+  // numbers stay apart, and zero equals only zero.
+  EXPECT_EQ(ExcelItemCompare(Number(1), Number(1 + 2e-15), false), kCompareEqual);
+  EXPECT_EQ(ExcelItemCompare(Number(1), Number(1 + 1e-13), false), kCompareLess);
+  EXPECT_EQ(ExcelItemCompare(Number(0x1p52), Number(0x1p52 + 1), false), kCompareLess);
+  EXPECT_EQ(ExcelItemCompare(Number(0), Number(1e-300), false), kCompareLess);
 }
 
 TEST(Query, WildcardsMatchAndSearchByHand) {
