@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
@@ -73,6 +75,46 @@ std::shared_ptr<AddWorkbookRangeMutation> GetAddWorkbookRangeMutation(const Work
     default:
       return nullptr;
   }
+}
+
+// Calls `write` with each node of the graph's in-degree trees of sheets other than `own`, the
+// sheets in the order of their ids and each tree's nodes in its own order.
+template <typename Write>
+void ForEachOtherSheetNode(const formula::GraphStore& graph, const std::string& own,
+                           Write&& write) {
+  std::vector<formula::SegmentNodePtr> nodes;
+  for (const std::string& sheet_id : graph.GetSheetIds()) {
+    if (sheet_id == own) continue;
+    nodes.clear();
+    graph.GetAllNodesBySheetIdAndDegreeType(sheet_id, formula::DegreeType::kInDegree, nodes);
+    for (const formula::SegmentNodePtr& node : nodes) {
+      if (node != nullptr && node->node_info() != nullptr) write(*node);
+    }
+  }
+}
+
+// A block of formula cells whose formula is `model`, as a set-cell mutation over it.
+void AddFormulaCells(const GridRange& range, const model::CTFormulaModel& model,
+                     SheetCommand& command) {
+  auto cell = std::make_unique<CellDelta>();
+  cell->set_type(model::STCellType_formula);
+  cell->mutable_value_id()->set_value(0);
+  auto values = std::make_unique<ValueDelta>();
+  *values->add_formula_calc_datas()->mutable_formula_model() = model;
+  values->add_formulas()->mutable_formula_calc_data_id()->set_value(0);
+  command.AddMutation<SetCellMutation>(range, std::move(cell), std::make_unique<XfDelta>(),
+                                       std::move(values));
+}
+
+// A block of cells under the validation `rule`, as a set-cell mutation over it.
+void AddValidationCells(const GridRange& range, const model::CTDataValidation& rule,
+                        SheetCommand& command) {
+  auto cell = std::make_unique<CellDelta>();
+  cell->mutable_data_validation_id()->set_value(0);
+  auto values = std::make_unique<ValueDelta>();
+  *values->add_data_validations() = rule;
+  command.AddMutation<SetCellMutation>(range, std::move(cell), std::make_unique<XfDelta>(),
+                                       std::move(values));
 }
 
 }  // namespace
@@ -258,6 +300,36 @@ void SerializeAddFilterMutation(const Worksheet& worksheet, SheetCommand& comman
   }
 }
 
+void SerializeFormulaModel(const Worksheet& worksheet, const Workbook& workbook,
+                           SheetCommand& command) {
+  const auto* support = static_cast<const FormulaSupport*>(workbook.formula_support());
+  if (support == nullptr) return;
+  const std::string& own = worksheet.id();
+  const auto found = support->sheets().find(own);
+  const WorksheetFormulaManagers* managers =
+      found == support->sheets().end() ? nullptr : found->second.get();
+  const auto formula_cells = [&command](const formula::SegmentNode& node) {
+    AddFormulaCells(node.grid_range(), node.node_info()->formula_model, command);
+  };
+  if (managers != nullptr) ForEachOtherSheetNode(managers->cell.graph(), own, formula_cells);
+  // The cross-sheet manager is the workbook's: its formulas of other sheets go to every worksheet.
+  ForEachOtherSheetNode(support->three_dimension().graph(), own, formula_cells);
+  if (managers == nullptr) return;
+  ForEachOtherSheetNode(
+      managers->data_validation.graph(), own, [&command](const formula::SegmentNode& node) {
+        AddValidationCells(node.grid_range(), node.node_info()->data_validation, command);
+      });
+  ForEachOtherSheetNode(
+      managers->conditional_formatting.graph(), own, [&command](const formula::SegmentNode& node) {
+        const formula::BaseFormulaNodeInfo& info = *node.node_info();
+        if (info.cf_rule == nullptr) return;
+        command.AddMutation<AddConditionalFormattingMutation>(
+            node.grid_range().sheet_id,
+            ConditionalFormatting{
+                .id = info.key, .ranges = {node.grid_range()}, .rule = info.cf_rule});
+      });
+}
+
 void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options,
                        SheetCommand& command) {
   SerializeInsertSheetMutation(workbook, command);
@@ -283,6 +355,7 @@ void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
   SerializeAddConditionalFormattingMutation(worksheet, command);
   SerializeMergeCellsMutation(worksheet, command);
   SerializeAddFilterMutation(worksheet, command);
+  if (!options.skip_formula_model) SerializeFormulaModel(worksheet, workbook, command);
 }
 
 }  // namespace brevane::docs::core::sheet

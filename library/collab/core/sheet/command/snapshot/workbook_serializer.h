@@ -77,6 +77,15 @@ void SerializeMergeCellsMutation(const Worksheet& worksheet, SheetCommand& comma
 // Nothing for a sheet without a filter.
 void SerializeAddFilterMutation(const Worksheet& worksheet, SheetCommand& command);
 
+// The formulas, validations and conditional formats of other sheets that read the worksheet, as
+// its formula graphs hold them: a block of formula or validation cells as one set-cell mutation on
+// that sheet, a format as an add of that sheet's format over the block alone. With them a
+// worksheet rebuilt alone knows what of other sheets depends on it; the mutations change only the
+// worksheet's graphs, never the other sheet. Nothing for a workbook without formula graphs: a
+// formula kept as the text of its file is in no graph until it is parsed.
+void SerializeFormulaModel(const Worksheet& worksheet, const Workbook& workbook,
+                           SheetCommand& command);
+
 // The runs of equal row properties, then those of column properties, up to the counts; a run that
 // reaches past a count keeps its own end. Lines without properties give no run.
 std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> ConvertToDimensionInfos(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -84,6 +85,57 @@ TEST(WorkbookSerializer, WritesRowAndColumnPropertiesAsRuns) {
   SheetCommand none(command::pb::Keyframe);
   SerializeSetDimensionPropertiesMutation(*plain.sheet_manager().GetWorksheetById("sheet1"), none);
   EXPECT_TRUE(none.mutations().empty());
+}
+
+// The set-cell mutations of a command: the sheet and first row of each, and whether it brings a
+// formula.
+std::vector<std::string> OtherSheetFormulas(const SheetCommand& command) {
+  std::vector<std::string> cells;
+  for (const mutation::pb::MutationData& data : Written(command)) {
+    if (data.type() != mutation::pb::Type_set_cell) continue;
+    const mutation::pb::SetCellMutationData& cell = data.set_cell();
+    EXPECT_EQ(cell.cell_delta().type(), model::STCellType_formula);
+    EXPECT_EQ(cell.value_delta().formulas(0).formula_calc_data_id().value(), 0);
+    const model::CTFormulaModel& model = cell.value_delta().formula_calc_datas(0).formula_model();
+    cells.push_back(cell.grid_range_data().sheet_id() + "!" +
+                    std::to_string(cell.grid_range_data().start_row_index()) + ":" +
+                    std::to_string(model.formula_part_list_size() > 0));
+  }
+  return cells;
+}
+
+TEST(WorkbookSerializer, CarriesTheFormulasOfOtherSheetsThatReadTheWorksheet) {
+  Workbook workbook;
+  ASSERT_FALSE(InsertGridSheet(workbook, "sheet1", 0, "A", 10, 5));
+  ASSERT_FALSE(InsertGridSheet(workbook, "sheet2", 1, "B", 10, 5));
+  ASSERT_FALSE(SetFormulaCell(workbook, "sheet2", 1, 1, "=A!A1+1"));
+  ASSERT_FALSE(SetFormulaCell(workbook, "sheet2", 2, 1, "=B1*2"));
+  ASSERT_FALSE(SetFormulaCell(workbook, "sheet2", 3, 1, "=SUM(A:B!C1)"));
+  ASSERT_FALSE(SetFormulaCell(workbook, "sheet1", 4, 0, "=A1"));
+
+  // A's command: the formula of B that reads A, and B's formula over the run of sheets; not A's
+  // own formula, which its cells carry, nor B's formula that reads B alone.
+  SheetCommand of_a(command::pb::Keyframe);
+  SerializeSheet(workbook, "sheet1", {}, of_a);
+  EXPECT_EQ(OtherSheetFormulas(of_a), (std::vector<std::string>{"sheet2!1:1", "sheet2!3:1"}));
+  // B's command: nothing of its own formulas; A's formula reads only A.
+  SheetCommand of_b(command::pb::Keyframe);
+  SerializeSheet(workbook, "sheet2", {}, of_b);
+  EXPECT_TRUE(OtherSheetFormulas(of_b).empty());
+
+  SerializeOptions without;
+  without.skip_formula_model = true;
+  SheetCommand bare(command::pb::Keyframe);
+  SerializeSheet(workbook, "sheet1", without, bare);
+  EXPECT_TRUE(OtherSheetFormulas(bare).empty());
+
+  // A workbook without formula graphs writes none.
+  Workbook plain;
+  plain.mutable_sheet_manager().InsertWorksheet(0, "sheet1", u"A", 10, 5);
+  plain.mutable_sheet_manager().InitWorksheetFromTemporary("sheet1");
+  SheetCommand none(command::pb::Keyframe);
+  SerializeSheet(plain, "sheet1", {}, none);
+  EXPECT_TRUE(OtherSheetFormulas(none).empty());
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ class FormulaSupport final : public WorkbookFormulaSupport {
   explicit FormulaSupport(const SheetManager* sheets);
 
   ThreeDimensionFormulaModelManager& three_dimension() { return three_dimension_; }
+  const ThreeDimensionFormulaModelManager& three_dimension() const { return three_dimension_; }
   PivotTableFormulaModelManager& pivot_table() { return pivot_table_; }
   // The managers of a loaded worksheet, made empty on first use; null for any other id.
   WorksheetFormulaManagers* ForSheet(const std::string& sheet_id);
