@@ -12,8 +12,8 @@
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/workbook/workbook.h"
-#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cells/cell_values.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cells/sheet_data.h"
 #include "collab/ooxml/io/spreadsheet/exporter/comments/comments.h"
 #include "collab/ooxml/io/spreadsheet/exporter/drawing/drawings.h"
@@ -385,7 +385,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   // The rows become elements batch by batch, so that the sheet is never held both as messages
   // and as elements; they join the part's tree at its end.
   std::vector<TreeNodePtr> rows;
-  const NamespaceMapPtr row_namespaces = CreateTreeNodeWithDefaultNsMap()->namespaces;
+  const GeneralMarkup general_markup = MappedMarkup(export_context());
   ErrorOr<UsedRange> used = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -431,13 +431,9 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .take_rows = [&](model::CTSheetData& batch) -> ErrorRef {
          auto markup = std::make_shared<TreeNode>();
          for (model::CTRowSml& row : *batch.mutable_row()) {
-           TreeNodePtr element = std::make_shared<TreeNode>();
-           element->namespaces = row_namespaces;
-           if (!rio::Export(row, element, export_context()) || !element) {
+           if (!AppendRowMarkup(row, general_markup, markup->text)) {
              return kExportPartError("Export PB to TreeNode Error! {}", "WorkSheet");
            }
-           element->name = "row";
-           AppendMarkup(markup->text, *element);
          }
          if (!markup->text.empty()) rows.push_back(std::move(markup));
          return {};
