@@ -9,6 +9,7 @@
 #include "collab/core/sheet/formula/formula_text.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/core/sheet/formula/rpn.h"
+#include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet::formula_model {
 namespace {
@@ -752,6 +753,29 @@ model::CTFormulaModel String2FormulaModel(const std::string& text, int64_t row, 
   std::optional<model::CTFormulaModel> model =
       String2FormulaModelWithCheck(text, row, col, sheet_id, source, type);
   return model ? std::move(*model) : TextOnly(text);
+}
+
+namespace {
+
+std::optional<model::CTFormulaModel> ParseDefinedName(const Workbook& workbook,
+                                                      const DefinedName& name) {
+  if (name.defined_name == nullptr) return std::nullopt;
+  const DefinedNameParseDataSource names = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf<DefinedNameParseDataSource> source(names);
+  return String2FormulaModelWithCheck(name.defined_name->character_data().value(), 0, 0, "",
+                                      &source, ParseType::kOther);
+}
+
+}  // namespace
+
+void AddDefinedName(Workbook& workbook, const DefinedName& name) {
+  std::optional<model::CTFormulaModel> parsed = ParseDefinedName(workbook, name);
+  workbook.mutable_defined_name_manager().Add(name, std::move(parsed));
+}
+
+void UpdateDefinedName(Workbook& workbook, const DefinedName& name) {
+  std::optional<model::CTFormulaModel> parsed = ParseDefinedName(workbook, name);
+  workbook.mutable_defined_name_manager().Update(name, std::move(parsed));
 }
 
 }  // namespace brevane::docs::core::sheet::formula_model

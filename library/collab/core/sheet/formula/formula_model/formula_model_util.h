@@ -27,6 +27,10 @@
 #include "collab/core/sheet/workbook/defined_name.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
+namespace brevane::docs::core::sheet {
+class Workbook;
+}  // namespace brevane::docs::core::sheet
+
 namespace brevane::docs::core::sheet::formula_model {
 
 using formula::CellPosition;
@@ -180,5 +184,15 @@ std::optional<model::CTFormulaModel> String2FormulaModelWithCheck(const std::str
 // The model of an already parsed node list (reverse-Polish order) of `text`.
 model::CTFormulaModel String2FormulaModelInternal(const std::string& text, int64_t row, int64_t col,
                                                   const std::vector<formula::BaseNodePtr>& rpn);
+
+// ---- Defined names ----
+
+// Adds a defined name to the workbook's registry, or replaces the name of the same id, with its
+// formula (the record's `character_data`) parsed as a formula of no cell, reading the workbook's
+// sheets and names. A formula that does not parse leaves the name without a parsed form; what the
+// registry refuses (a repeated or missing id, a record without a name or a formula) changes
+// nothing.
+void AddDefinedName(Workbook& workbook, const DefinedName& name);
+void UpdateDefinedName(Workbook& workbook, const DefinedName& name);
 
 }  // namespace brevane::docs::core::sheet::formula_model

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
+#include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet::formula_model {
 namespace {
@@ -309,6 +310,44 @@ TEST_F(FormulaModelTest, NumbersReadBackExactly) {
   EXPECT_EQ(double_to_string(1234567890123456), "1234567890123456");
   EXPECT_EQ(double_to_string(0.1), "0.1");
   EXPECT_EQ(double_to_string(1.0 / 3), "0.3333333333333333");
+}
+
+// Defined names are stored with their formulas parsed against the workbook's sheets and names.
+TEST(DefinedNames, AreParsedAsTheyAreStored) {
+  Workbook workbook;
+  workbook.mutable_sheet_manager().InsertWorksheet(0, "s1", u"Sheet1", 10, 10);
+  const auto name = [](const std::string& id, const std::string& text,
+                       std::optional<std::string> formula) {
+    auto record = std::make_shared<model::CTDefinedName>();
+    record->mutable_name()->set_value(text);
+    if (formula) record->mutable_character_data()->set_value(*formula);
+    return DefinedName{.id = id, .defined_name = record};
+  };
+  const DefinedNameManager& names = workbook.defined_name_manager();
+  AddDefinedName(workbook, name("17", "Total", "Sheet1!$A$1:$B$2"));
+  const auto total = names.GetByName("Total");
+  ASSERT_NE(total, nullptr);
+  ASSERT_TRUE(total->parsed_formula.has_value());
+  ASSERT_EQ(total->parsed_formula->formula_part_list_size(), 1);
+  EXPECT_EQ(total->parsed_formula->formula_part_list(0).range_info().start_sheet_id().value(),
+            "s1");
+  // A formula that names another defined name reads it from the registry.
+  AddDefinedName(workbook, name("18", "Twice", "Total*2"));
+  const auto twice = names.GetById("18");
+  ASSERT_NE(twice, nullptr);
+  ASSERT_TRUE(twice->parsed_formula.has_value());
+  EXPECT_EQ(twice->parsed_formula->formula_part_list(0).defined_name_info().id().value(), "17");
+  // What does not parse is kept unparsed; a record without a formula is not kept.
+  AddDefinedName(workbook, name("19", "Broken", "SUM(("));
+  ASSERT_NE(names.GetById("19"), nullptr);
+  EXPECT_FALSE(names.GetById("19")->parsed_formula.has_value());
+  AddDefinedName(workbook, name("20", "Empty", std::nullopt));
+  EXPECT_EQ(names.GetById("20"), nullptr);
+  // An update parses the new formula and renames.
+  UpdateDefinedName(workbook, name("17", "Sum", "Sheet1!A1"));
+  EXPECT_EQ(names.GetByName("Total"), nullptr);
+  ASSERT_NE(names.GetByName("Sum"), nullptr);
+  EXPECT_TRUE(names.GetByName("Sum")->parsed_formula.has_value());
 }
 
 }  // namespace
