@@ -36,7 +36,8 @@ BREVANE_WRITTEN_FORM(mutation::pb::SetSheetDimensionCountMutationData);
 
 // Inserts or deletes `count` rows or columns at `index`. The message holds both unsigned; they
 // read as signed, so a stored value of 2^31 or more is negative and refused. Refused too when the
-// kind is neither rows nor columns, as no applier would change anything.
+// kind is neither rows nor columns: the sheet would not move, while the formulas that follow a
+// change of rows or columns would be rewritten as for columns.
 template <typename XData, mutation::pb::Type kKind>
 class DimensionCountMutation final
     : public MessageMutation<XData, SheetModificationMutation<XData>>,
