@@ -15,7 +15,122 @@ constexpr size_t kChunkBytes = size_t{1} << 20;
 
 bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
 
+// The store's own encoding of a row: the number of cells, then for each its fields present as
+// bits, then those fields in the order of the bits, a text or message as its length and bytes.
+// The formula and the inline string are their messages' bytes.
+enum FieldBit : uint32_t {
+  kR = 1 << 0,
+  kS = 1 << 1,
+  kT = 1 << 2,
+  kCm = 1 << 3,
+  kVm = 1 << 4,
+  kPh = 1 << 5,
+  kPhTrue = 1 << 6,
+  kV = 1 << 7,
+  kF = 1 << 8,
+  kIs = 1 << 9,
+};
+
+// Whether the encoding holds all that `cell` says.
+bool IsCompact(const model::CTCell& cell) {
+  return !cell.has_ext_lst() && !cell.f_i() && !cell.v_i() && !cell.is_i() && !cell.ext_lst_i() &&
+         !cell.r_i() && !cell.s_i() && !cell.t_i() && !cell.cm_i() && !cell.vm_i() &&
+         !cell.ph_i() && cell.GetReflection()->GetUnknownFields(cell).empty();
+}
+
+void PutVarint(std::string& out, uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<char>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<char>(value));
+}
+
+void PutText(std::string& out, std::string_view text) {
+  PutVarint(out, text.size());
+  out.append(text);
+}
+
+void PutMessage(std::string& out, const google::protobuf::MessageLite& message) {
+  PutVarint(out, message.ByteSizeLong());
+  message.AppendToString(&out);
+}
+
+void Encode(const model::CTCell& cell, std::string& out) {
+  const uint32_t bits =
+      (cell.has_r() ? kR : 0) | (cell.has_s() ? kS : 0) |
+      (cell.t() != model::STCellType_PBDEFAULT ? kT : 0) | (cell.has_cm() ? kCm : 0) |
+      (cell.has_vm() ? kVm : 0) | (cell.has_ph() ? kPh : 0) | (cell.ph().value() ? kPhTrue : 0) |
+      (cell.has_v() ? kV : 0) | (cell.has_f() ? kF : 0) | (cell.has_is() ? kIs : 0);
+  PutVarint(out, bits);
+  if (bits & kR) PutText(out, cell.r().value());
+  if (bits & kS) PutVarint(out, static_cast<uint32_t>(cell.s().value()));
+  if (bits & kT) PutVarint(out, static_cast<uint32_t>(cell.t()));
+  if (bits & kCm) PutVarint(out, static_cast<uint32_t>(cell.cm().value()));
+  if (bits & kVm) PutVarint(out, static_cast<uint32_t>(cell.vm().value()));
+  if (bits & kV) PutText(out, cell.v().value());
+  if (bits & kF) PutMessage(out, cell.f());
+  if (bits & kIs) PutMessage(out, cell.is());
+}
+
+// Reads what Encode wrote; the bytes are the store's own, so they are not checked.
+class Decoder {
+ public:
+  explicit Decoder(std::string_view bytes) : bytes_(bytes) {}
+
+  uint64_t Varint() {
+    uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<uint8_t>(bytes_[at_++]);
+      value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+      if (byte < 0x80) return value;
+    }
+  }
+  int32_t Number() { return static_cast<int32_t>(static_cast<uint32_t>(Varint())); }
+  std::string_view Text() {
+    const size_t size = Varint();
+    const std::string_view text = bytes_.substr(at_, size);
+    at_ += size;
+    return text;
+  }
+  template <typename Message>
+  void Read(Message& message) {
+    const std::string_view bytes = Text();
+    if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+      kLog.E("a formula or inline string kept could not be read back");
+      message.Clear();
+    }
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t at_ = 0;
+};
+
+void DecodeCell(Decoder& in, model::CTCell& cell) {
+  const auto bits = static_cast<uint32_t>(in.Varint());
+  if (bits & kR) cell.mutable_r()->set_value(std::string(in.Text()));
+  if (bits & kS) cell.mutable_s()->set_value(in.Number());
+  if (bits & kT) cell.set_t(static_cast<model::STCellType>(in.Number()));
+  if (bits & kCm) cell.mutable_cm()->set_value(in.Number());
+  if (bits & kVm) cell.mutable_vm()->set_value(in.Number());
+  if (bits & kPh) cell.mutable_ph()->set_value((bits & kPhTrue) != 0);
+  if (bits & kV) cell.mutable_v()->set_value(std::string(in.Text()));
+  if (bits & kF) in.Read(*cell.mutable_f());
+  if (bits & kIs) in.Read(*cell.mutable_is());
+}
+
 }  // namespace
+
+CellFields CellFields::Of(const model::CTCell& cell) {
+  return {.r = cell.r().value(),
+          .s = cell.has_s() ? std::optional<int32_t>(cell.s().value()) : std::nullopt,
+          .t = cell.t(),
+          .v = cell.has_v() ? std::optional<std::string_view>(cell.v().value()) : std::nullopt,
+          .f = cell.has_f() ? &cell.f() : nullptr,
+          .is = cell.has_is() ? &cell.is() : nullptr,
+          .has_vm = cell.has_vm()};
+}
 
 RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CTCell>& cells) {
   RowCellSummary summary;
@@ -47,14 +162,74 @@ void CellRows::Add(model::CTRowSml& row) {
 
 void CellRows::Lend(size_t index, model::CTRowSml& row) {
   if (index >= rows_.size()) return;
+  Decode(rows_[index]);
+  row.mutable_c()->Swap(scratch_.mutable_c());
+}
+
+std::span<CellFields> CellRows::Read(size_t index) {
+  fields_.clear();
   const Row& kept = rows_[index];
-  const char* bytes = kept.chunk == kNoChunk ? nullptr : chunks_[kept.chunk].data() + kept.offset;
+  if (!kept.compact) {
+    Decode(kept);
+    for (const model::CTCell& cell : scratch_.c()) fields_.push_back(CellFields::Of(cell));
+    return fields_;
+  }
+  Decoder in(BytesOf(kept));
+  const size_t count = in.Varint();
+  size_t formulas = 0;
+  size_t inline_strings = 0;
+  for (size_t i = 0; i < count; ++i) {
+    CellFields& cell = fields_.emplace_back();
+    const auto bits = static_cast<uint32_t>(in.Varint());
+    if (bits & kR) cell.r = in.Text();
+    if (bits & kS) cell.s = in.Number();
+    if (bits & kT) cell.t = static_cast<model::STCellType>(in.Number());
+    if (bits & kCm) (void)in.Varint();
+    if (bits & kVm) {
+      (void)in.Varint();
+      cell.has_vm = true;
+    }
+    if (bits & kV) cell.v = in.Text();
+    // The lists keep their messages in place as they grow.
+    if (bits & kF) {
+      if (formulas == formulas_.size()) formulas_.emplace_back();
+      in.Read(formulas_[formulas]);
+      cell.f = &formulas_[formulas++];
+    }
+    if (bits & kIs) {
+      if (inline_strings == inline_strings_.size()) inline_strings_.emplace_back();
+      in.Read(inline_strings_[inline_strings]);
+      cell.is = &inline_strings_[inline_strings++];
+    }
+  }
+  return fields_;
+}
+
+void CellRows::Forget(size_t index) {
+  if (index >= rows_.size()) return;
+  Release(rows_[index]);
+  rows_[index] = Row();
+}
+
+std::string_view CellRows::BytesOf(const Row& row) const {
+  if (row.chunk == kNoChunk) return {};
+  return std::string_view(chunks_[row.chunk]).substr(row.offset, row.size);
+}
+
+void CellRows::Decode(const Row& row) {
+  if (scratch_.c_size() > 0) scratch_.Clear();
+  const std::string_view bytes = BytesOf(row);
+  if (row.compact) {
+    Decoder in(bytes);
+    const size_t count = in.Varint();
+    for (size_t i = 0; i < count; ++i) DecodeCell(in, *scratch_.add_c());
+    return;
+  }
   // The bytes are those that the messages gave; only a broken store could fail to read them.
-  if (!scratch_.ParseFromArray(bytes, static_cast<int>(kept.size))) {
-    kLog.E("the cells of row {} could not be read back", index + 1);
+  if (!scratch_.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    kLog.E("the cells of a row could not be read back");
     scratch_.Clear();
   }
-  row.mutable_c()->Swap(scratch_.mutable_c());
 }
 
 void CellRows::Return(size_t index, model::CTRowSml& row) {
@@ -76,13 +251,25 @@ void CellRows::Clear() {
   live_ = {};
   rows_ = {};
   scratch_ = {};
+  encoded_ = {};
+  fields_ = {};
+  formulas_ = {};
+  inline_strings_ = {};
 }
 
 void CellRows::TakeCells(model::CTRowSml& row) { row.mutable_c()->Swap(scratch_.mutable_c()); }
 
 CellRows::Row CellRows::Store() {
-  Row row{.summary = SummarizeCells(scratch_.c())};
-  const size_t size = scratch_.ByteSizeLong();
+  Row row{.compact = std::ranges::all_of(scratch_.c(), IsCompact),
+          .summary = SummarizeCells(scratch_.c())};
+  encoded_.clear();
+  if (row.compact) {
+    PutVarint(encoded_, static_cast<uint64_t>(scratch_.c_size()));
+    for (const model::CTCell& cell : scratch_.c()) Encode(cell, encoded_);
+  } else {
+    scratch_.AppendToString(&encoded_);
+  }
+  const size_t size = encoded_.size();
   if (chunks_.empty() || chunks_.back().size() + size > chunks_.back().capacity()) {
     chunks_.emplace_back().reserve(std::max(kChunkBytes, size));
     live_.push_back(0);
@@ -91,8 +278,7 @@ CellRows::Row CellRows::Store() {
   row.chunk = static_cast<uint32_t>(chunks_.size() - 1);
   row.offset = static_cast<uint32_t>(chunk.size());
   row.size = static_cast<uint32_t>(size);
-  chunk.resize(chunk.size() + size);
-  scratch_.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(chunk.data() + row.offset));
+  chunk.append(encoded_);
   ++live_.back();
   scratch_.Clear();
   return row;

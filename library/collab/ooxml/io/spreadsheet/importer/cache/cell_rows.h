@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/sheet/grid/location.h"
@@ -24,6 +28,21 @@ struct RowCellSummary {
   int64_t content = 0;
   Last last = Last::kNone;
   core::sheet::Location at;
+};
+
+// What the deltas of a cell read of it: views of its texts, and its formula and inline string when
+// it has them. A reference that is missing is empty, as its message gives it.
+struct CellFields {
+  std::string_view r;
+  std::optional<int32_t> s;
+  model::STCellType t = model::STCellType_PBDEFAULT;
+  std::optional<std::string_view> v;
+  const model::CTCellFormula* f = nullptr;
+  const model::CTRst* is = nullptr;
+  bool has_vm = false;
+
+  // The fields of `cell`, which must outlive them.
+  static CellFields Of(const model::CTCell& cell);
 };
 
 // The summary of `cells`, as the cells themselves would give it.
@@ -52,6 +71,12 @@ class CellRows {
   // so is freed as they go.
   void Drop(size_t index, model::CTRowSml& row);
 
+  // The cells of row `index`, which must be kept here, without making their messages; the views
+  // hold until the next call of any kind.
+  std::span<CellFields> Read(size_t index);
+  // Drops the cells of row `index` without reading them back; a row past `size()` is left alone.
+  void Forget(size_t index);
+
   void Clear();
 
  private:
@@ -61,11 +86,18 @@ class CellRows {
     uint32_t chunk = kNoChunk;
     uint32_t offset = 0;
     uint32_t size = 0;
+    // The cells in the store's own encoding, field by field; otherwise as their row message.
+    bool compact = false;
     RowCellSummary summary;
   };
 
-  // Appends the serialised cells of `scratch_` and answers where they lie.
+  // Appends the cells of `scratch_` and answers where they lie: in the store's own encoding when
+  // it holds all that they say, which is nearly always, else as their message.
   Row Store();
+  // The bytes of `row`, which must be kept.
+  std::string_view BytesOf(const Row& row) const;
+  // Fills `scratch_`, whose list is empty, with the cells of `row`.
+  void Decode(const Row& row);
   // Takes `row`'s cells into `scratch_`, leaving `row`'s list empty.
   void TakeCells(model::CTRowSml& row);
   // Frees the chunk of `row` once none of its rows is kept there any longer.
@@ -79,6 +111,12 @@ class CellRows {
   std::vector<Row> rows_;
   // Holds the cells being added or lent, so that their messages are made once and reused.
   model::CTRowSml scratch_;
+  // The encoding of a row being stored, and what `Read` answers with and its formulas and inline
+  // strings point into.
+  std::string encoded_;
+  std::vector<CellFields> fields_;
+  std::deque<model::CTCellFormula> formulas_;
+  std::deque<model::CTRst> inline_strings_;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -4,6 +4,7 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,53 @@ TEST(CellRowsTest, GivesBackEveryRowsCellsAsTheyWereTakenOrLastReturned) {
   kept.Lend(rows.size(), own);
   kept.Drop(rows.size(), own);
   EXPECT_TRUE(Same(own, rows[0]));
+}
+
+bool SameOrBoth(const google::protobuf::Message* a, const google::protobuf::Message* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return google::protobuf::util::MessageDifferencer::Equals(*a, *b);
+}
+
+TEST(CellRowsTest, ReadsTheFieldsOfCellsAsTheirMessagesGiveThem) {
+  // The last row holds what the store keeps as its message.
+  const std::vector<model::CTRowSml> rows = {
+      Row(R"(c { r { value: "A1" } v { value: "1.5" } }
+             c { r { value: "B1" } s { value: 3 } t: STCellType_string v { value: "0" } }
+             c { r { value: "C1" } s { value: 0 } vm { value: 1 } cm { value: 2 } ph { value: true }
+                 f { t: STCellFormulaType_array ref { value: "C1:C2" } character_data { value: "A1" } }
+                 v { value: "" } }
+             c { t: STCellType_richString is { t { value: "plain" } r { t { value: "run" } } } }
+             c { r { value: "" } })"),
+      Row("r { value: 2 }"),
+      Row(R"(c { r { value: "A3" } f { character_data { value: "B3*2" } } v { value: "6" } }
+             c { r { value: "C3" } v { value: "x" } ext_lst {} })"),
+  };
+  CellRows kept;
+  for (const model::CTRowSml& source : rows) {
+    model::CTRowSml row;
+    kept.Prepare(row);
+    row.MergeFrom(source);
+    kept.Add(row);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::span<CellFields> read = kept.Read(i);
+    ASSERT_EQ(read.size(), static_cast<size_t>(rows[i].c_size())) << i;
+    for (size_t k = 0; k < read.size(); ++k) {
+      const CellFields expected = CellFields::Of(rows[i].c(static_cast<int>(k)));
+      const CellFields& cell = read[k];
+      EXPECT_EQ(cell.r, expected.r) << i << ' ' << k;
+      EXPECT_EQ(cell.s, expected.s) << i << ' ' << k;
+      EXPECT_EQ(cell.t, expected.t) << i << ' ' << k;
+      EXPECT_EQ(cell.v, expected.v) << i << ' ' << k;
+      EXPECT_TRUE(SameOrBoth(cell.f, expected.f)) << i << ' ' << k;
+      EXPECT_TRUE(SameOrBoth(cell.is, expected.is)) << i << ' ' << k;
+      EXPECT_EQ(cell.has_vm, expected.has_vm) << i << ' ' << k;
+    }
+    kept.Forget(i);
+    model::CTRowSml row;
+    kept.Lend(i, row);
+    EXPECT_EQ(row.c_size(), 0) << "a forgotten row has no cells";
+  }
 }
 
 }  // namespace

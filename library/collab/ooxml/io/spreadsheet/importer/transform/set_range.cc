@@ -39,9 +39,28 @@ constexpr int64_t kShortSheetLastRow = 199;
 bool IsEmptyCell(const model::CTCell& cell) {
   return !cell.has_f() && !cell.has_v() && !cell.has_is() && !cell.has_s();
 }
+bool IsEmptyCell(const CellFields& cell) {
+  return cell.f == nullptr && !cell.v && cell.is == nullptr && !cell.s;
+}
 
-std::optional<Location> PositionOf(const model::CTCell& cell) {
-  ErrorOr<Location> location = core::sheet::ParseLocation(cell.r().value());
+std::string_view ReferenceOf(const model::CTCell& cell) { return cell.r().value(); }
+std::string_view ReferenceOf(const CellFields& cell) { return cell.r; }
+
+// Gives a cell without a reference the name of its place; `name` holds the text that the fields
+// of a cell point at.
+void GiveReference(model::CTCell& cell, std::string name, std::string&) {
+  cell.mutable_r()->set_value(std::move(name));
+}
+void GiveReference(CellFields& cell, std::string name, std::string& kept) {
+  kept = std::move(name);
+  cell.r = kept;
+}
+
+CellFields FieldsOf(const model::CTCell& cell) { return CellFields::Of(cell); }
+const CellFields& FieldsOf(const CellFields& cell) { return cell; }
+
+std::optional<Location> PositionOf(std::string_view reference) {
+  ErrorOr<Location> location = core::sheet::ParseLocation(reference);
   if (!location.ok()) return std::nullopt;
   return *location;
 }
@@ -82,18 +101,17 @@ double ParseNumber(std::string_view text) {
 }
 
 // A plain text first, then the runs.
-model::CTRst InlineRichString(const model::CTCell& cell) {
-  if (!cell.is().has_t()) return cell.is();
+model::CTRst InlineRichString(const model::CTRst& text) {
+  if (!text.has_t()) return text;
   model::CTRst rich;
-  rich.add_r()->mutable_t()->set_value(cell.is().t().value());
-  for (const model::CTRElt& run : cell.is().r()) *rich.add_r() = run;
+  rich.add_r()->mutable_t()->set_value(text.t().value());
+  for (const model::CTRElt& run : text.r()) *rich.add_r() = run;
   return rich;
 }
 
-void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
-              CellDeltaBuilder& builder) {
-  const std::string& value = cell.v().value();
-  switch (cell.t()) {
+void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDeltaBuilder& builder) {
+  const std::string_view value = cell.v.value_or(std::string_view());
+  switch (cell.t) {
     case model::STCellType_PBDEFAULT:
     case model::STCellType_number:
       builder.SetNumberValue(ParseNumber(value));
@@ -116,10 +134,11 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
     }
     case model::STCellType_formula:
       // A formula's text result is its cached result.
-      if (!cell.has_f()) builder.SetStringValue(value);
+      if (cell.f == nullptr) builder.SetStringValue(std::string(value));
       break;
     case model::STCellType_richString:
-      builder.SetRichString(InlineRichString(cell));
+      builder.SetRichString(
+          InlineRichString(cell.is ? *cell.is : model::CTRst::default_instance()));
       break;
     case model::STCellType_date: {
       const bool date1904 =
@@ -129,18 +148,18 @@ void SetValue(const SetRangeEntryParam& param, const model::CTCell& cell,
       std::string pattern(has_time ? kDateTimePattern : kDatePattern);
       if (!serial) {
         // Producers that write a date as typed rather than in ISO 8601.
-        core::sheet::RecognizeResult typed =
-            core::sheet::RecognizeDateToNum(value, core::sheet::Language::kZhCn, date1904);
+        core::sheet::RecognizeResult typed = core::sheet::RecognizeDateToNum(
+            std::string(value), core::sheet::Language::kZhCn, date1904);
         serial = typed.value;
         pattern = std::move(typed.format_code);
       }
       if (!serial) {
-        builder.SetStringValue(value);
+        builder.SetStringValue(std::string(value));
         break;
       }
       builder.SetNumberValue(*serial);
       // A date without a style of its own shows as a date, in the implied format if any.
-      if (!cell.has_s()) {
+      if (!cell.s) {
         if (!param.workbook.implied_cell_xf) FillDefaultXf(param.workbook, builder);
         builder.SetNumFmtPattern(std::move(pattern));
       }
@@ -183,9 +202,9 @@ std::optional<model::CTFormulaModel> FormulaModel(const SetRangeEntryParam& para
   return model;
 }
 
-void SetFormula(const SetRangeEntryParam& param, const model::CTCell& cell,
-                const Location& position, CellDeltaBuilder& builder) {
-  const model::CTCellFormula& formula = cell.f();
+void SetFormula(const SetRangeEntryParam& param, const CellFields& cell, const Location& position,
+                CellDeltaBuilder& builder) {
+  const model::CTCellFormula& formula = *cell.f;
   switch (formula.t()) {
     case model::STCellFormulaType_dataTable:
       return;
@@ -202,25 +221,25 @@ void SetFormula(const SetRangeEntryParam& param, const model::CTCell& cell,
   *calc_data.mutable_formula_model() = std::move(*model);
   *calc_data.mutable_formula_pr() = std::move(kept);
   builder.SetFormulaCalcData(std::move(calc_data));
-  if (cell.has_v()) {
+  if (cell.v) {
     const model::STCellType result =
-        cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
-    FillCellFormulaResult(param.workbook, result, cell.v().value(), builder);
+        cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
+    FillCellFormulaResult(param.workbook, result, *cell.v, builder);
   }
 }
 
 // The array's whole range, then each piece of it but the master cell.
-void AddArrayBounds(const SetRangeEntryParam& param, const model::CTCell& cell,
+void AddArrayBounds(const SetRangeEntryParam& param, const CellFields& cell,
                     CellDeltaAtPosition& delta) {
-  const ErrorOr<GridRange> array = RefToGridRange(param.sheet_id, cell.f().ref().value());
+  const ErrorOr<GridRange> array = RefToGridRange(param.sheet_id, cell.f->ref().value());
   if (!array.ok()) {
-    kLog.E("invalid array formula ref:{}", cell.f().ref().value());
+    kLog.E("invalid array formula ref:{}", cell.f->ref().value());
     return;
   }
   param.sheet.array_formula_ranges.push_back(*array);
-  const ErrorOr<GridRange> own = RefToGridRange(param.sheet_id, cell.r().value());
+  const ErrorOr<GridRange> own = RefToGridRange(param.sheet_id, cell.r);
   if (!own.ok()) {
-    kLog.E("invalid array formula cell ref:{}", cell.r().value());
+    kLog.E("invalid array formula cell ref:{}", cell.r);
     return;
   }
   auto add = [&](core::sheet::mutation::pb::DynamicDependencyType type, const GridRange& range) {
@@ -267,30 +286,31 @@ void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const mod
   for (const auto& filter : sheet.filters) filter->FilterHiddenByCell(cell, row);
 }
 
-// Calls `on_cell(cell, location)` for each cell of `row` that has content and lies inside `used`,
-// in order, after giving the row and the cells without a reference the ones their positions give
-// them. `row_number` is that of the row before, and becomes this row's. A cell past the used
-// range's last column ends the row.
-template <typename OnCell>
-void WalkRowCells(model::CTRowSml& row, const core::sheet::Rect& used, int64_t& row_number,
-                  OnCell on_cell) {
+// Calls `on_cell(cell, location)` for each of `cells`, those of `row` as messages or as their
+// fields, that has content and lies inside `used`, in order, after giving the row and the cells
+// without a reference the ones their positions give them. `row_number` is that of the row before,
+// and becomes this row's. A cell past the used range's last column ends the row.
+template <typename Cells, typename OnCell>
+void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& used,
+                  int64_t& row_number, OnCell on_cell) {
   if (row.has_r()) {
     row_number = row.r().value();
   } else {
     row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
   }
   int64_t next_column = 0;
-  for (model::CTCell& cell : *row.mutable_c()) {
+  std::string name;
+  for (auto& cell : cells) {
     Location location;
-    if (const std::optional<Location> parsed = PositionOf(cell)) {
+    if (const std::optional<Location> parsed = PositionOf(ReferenceOf(cell))) {
       location = *parsed;
       next_column = location.col + 1;
     } else {
       location = {row_number - 1, next_column++};
-      cell.mutable_r()->set_value(TansformCellName(location.col + 1, row_number));
+      GiveReference(cell, TansformCellName(location.col + 1, row_number), name);
     }
     if (IsEmptyCell(cell)) {
-      kLog.I("empty cell:{}", cell.r().value());
+      kLog.I("empty cell:{}", ReferenceOf(cell));
       continue;
     }
     if (location.IsInvalid()) continue;  // A row or column number below 1.
@@ -308,20 +328,19 @@ int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceCo
   return row.has_r() ? row.r().value() - 1 : slice.current_row + 1;
 }
 
-CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model::CTCell& cell,
+CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellFields& cell,
                                     const Location& location) {
   CellDeltaAtPosition delta;
   delta.set_row_index(static_cast<int32_t>(location.row));
   delta.set_col_index(static_cast<int32_t>(location.col));
   CellDeltaBuilder builder(param.value_store, param.xf_store);
-  const std::optional<Location> position = PositionOf(cell);
+  const std::optional<Location> position = PositionOf(cell.r);
   const bool readable = position && !param.sheet.IsCellShouldBeIgnore(*position);
   std::optional<int32_t> xf_id;
   // A cell without a format shows the implied one, if any. A date of that kind takes a date
   // pattern on top of it, so its style is not the format's alone and is not shared.
-  const std::optional<int32_t> style =
-      cell.has_s() ? std::optional<int32_t>(cell.s().value()) : param.workbook.implied_cell_xf;
-  const bool shared_style = cell.has_s() || cell.t() != model::STCellType_date;
+  const std::optional<int32_t> style = cell.s ? cell.s : param.workbook.implied_cell_xf;
+  const bool shared_style = cell.s || cell.t != model::STCellType_date;
   if (style) {
     const auto known = shared_style ? param.xf_ids->find(*style) : param.xf_ids->end();
     if (known != param.xf_ids->end()) {
@@ -332,20 +351,20 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
   }
   // A rich value (a picture placed in the cell, a linked data type) lives in parts that are not
   // read; the cell keeps its cached value, and the sheet says once what it left out.
-  if (cell.has_vm() && !std::exchange(param.sheet.rich_value_left_out, true)) {
+  if (cell.has_vm && !std::exchange(param.sheet.rich_value_left_out, true)) {
     kLog.W(
         "the rich values of sheet \"{}\" are left out, the first at {}: pictures in cells and "
         "linked data types keep only their cached values",
-        param.sheet.sheet_info.name, cell.r().value());
+        param.sheet.sheet_info.name, cell.r);
   }
-  if ((cell.has_v() || cell.has_is()) && readable) SetValue(param, cell, builder);
-  if (cell.has_f() && readable) SetFormula(param, cell, *position, builder);
+  if ((cell.v || cell.is) && readable) SetValue(param, cell, builder);
+  if (cell.f && readable) SetFormula(param, cell, *position, builder);
   if (position && std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& r) {
         return r.rect.ContainsLocation(*position);
       })) {
     const model::STCellType type =
-        cell.t() == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t();
-    FillCellFormulaResult(param.workbook, type, cell.v().value(), builder);
+        cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
+    FillCellFormulaResult(param.workbook, type, cell.v.value_or(std::string_view()), builder);
   }
   core::sheet::mutation::pb::CellDelta& cell_delta = *delta.mutable_cell_delta();
   cell_delta = std::move(*builder.GenerateCellDelta());
@@ -354,14 +373,12 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const model
   } else if (style && shared_style && cell_delta.has_xf_id()) {
     param.xf_ids->emplace(*style, cell_delta.xf_id().value());
   }
-  if (cell.has_f() && cell.f().t() == model::STCellFormulaType_array) {
-    AddArrayBounds(param, cell, delta);
-  }
+  if (cell.f && cell.f->t() == model::STCellFormulaType_array) AddArrayBounds(param, cell, delta);
   return delta;
 }
 
 void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
-                           const std::string& value, CellDeltaBuilder& builder) {
+                           std::string_view value, CellDeltaBuilder& builder) {
   // An empty value is no cached result, as writers that do not calculate leave it: reading it as
   // 0 or FALSE would give every such formula a result it never had.
   if (value.empty() && type != model::STCellType_formula) return;
@@ -383,7 +400,7 @@ void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type
       break;
     }
     case model::STCellType_formula:
-      builder.SetFormulaResult(value);
+      builder.SetFormulaResult(std::string(value));
       break;
     default:
       break;
@@ -400,7 +417,7 @@ void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
     model::CTRowSml& row = rows[index];
     kept.Lend(index, row);
     OfferRow(sheet, row);
-    WalkRowCells(row, used, row_number,
+    WalkRowCells(row, *row.mutable_c(), used, row_number,
                  [&](const model::CTCell& cell, const Location&) { OfferCell(sheet, cell, row); });
     // With the references given now, which the cells' mutations read again.
     kept.Return(index, row);
@@ -414,19 +431,20 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   CellDeltas deltas;
   CellRows& kept = sheet.cell_rows;
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  const auto add = [&](const auto& cell, const Location& location) {
+    *deltas.Add() = CreateCellDelta(param, FieldsOf(cell), location);
+  };
   for (; batch.next_row < rows.size() && deltas.size() < batch.cells; ++batch.next_row) {
     const int index = batch.next_row;
     model::CTRowSml& row = rows[index];
-    kept.Lend(index, row);
-    WalkRowCells(row, batch.used, batch.row_number,
-                 [&](const model::CTCell& cell, const Location& location) {
-                   *deltas.Add() = CreateCellDelta(param, cell, location);
-                 });
     // Nothing reads a row's cells once they are deltas: freed now, their room holds the next
     // rows' deltas. (Clearing the field would keep every cell allocated for reuse.)
     if (index < static_cast<int>(kept.size())) {
-      kept.Drop(index, row);
+      // Read as their fields, without their messages.
+      WalkRowCells(row, kept.Read(index), batch.used, batch.row_number, add);
+      kept.Forget(index);
     } else {
+      WalkRowCells(row, *row.mutable_c(), batch.used, batch.row_number, add);
       google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
     }
   }
@@ -461,7 +479,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
          ++slice.cell_cursor) {
       model::CTCell& cell = cells[static_cast<int>(slice.cell_cursor)];
       Location location;
-      if (const std::optional<Location> parsed = PositionOf(cell)) {
+      if (const std::optional<Location> parsed = PositionOf(cell.r().value())) {
         location = *parsed;
         slice.current_col = location.col;
       } else {
@@ -473,7 +491,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
         continue;
       }
       if (location.IsInvalid()) continue;  // A row or column number below 1.
-      *deltas.Add() = CreateCellDelta(param, cell, location);
+      *deltas.Add() = CreateCellDelta(param, CellFields::Of(cell), location);
       OfferCell(sheet, cell, row);
     }
     sheet.cell_rows.Drop(position, row);

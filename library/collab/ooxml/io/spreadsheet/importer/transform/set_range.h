@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "bedrock/error/error_or.h"
@@ -65,12 +66,11 @@ int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceCo
 // One cell's value, style, formula, cached result and array-formula bounds, at `location`. What
 // cannot be read is left out: an unreadable number is 0, an unknown shared string no value.
 core::sheet::mutation::pb::CellDeltaAtPosition CreateCellDelta(
-    const SetRangeEntryParam& param, const model::CTCell& cell,
-    const core::sheet::Location& location);
+    const SetRangeEntryParam& param, const CellFields& cell, const core::sheet::Location& location);
 
 // Sets a formula's cached result of kind `type` from its text: a boolean as a boolean, a shared
 // string by its index as the string's text.
 void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
-                           const std::string& value, core::sheet::CellDeltaBuilder& builder);
+                           std::string_view value, core::sheet::CellDeltaBuilder& builder);
 
 }  // namespace brevane::docs::ooxml::importer::sheet
