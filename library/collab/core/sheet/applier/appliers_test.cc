@@ -822,6 +822,18 @@ TEST(Appliers, SetAndClearAWorksheetsFilterMarkingTheRowsItHides) {
   EXPECT_TRUE(dirty.contains(GridRange("sheet1", {9, 0}, {9, 2147483647})));
   RunSteps(workbook, std::initializer_list<Step>{{kRemoveFilter, ""}, {AddFilter("f2"), ""}});
   EXPECT_EQ(worksheet->filter_id(), "f2");
+
+  // A defined name made a filter with an auto filter changes what the sheet shows, as a filter
+  // that gains one does.
+  EXPECT_TRUE(workbook.dirty_range_trackers().formula_tracker.GetAllStructuralChanges().empty());
+  RunSteps(workbook,
+           std::initializer_list<Step>{{R"(type: Type_update_workbook_range update_workbook_range {
+                             id { value: "n1" } grid_range_data { sheet_id: "sheet1" }
+                             range_type: STWorkbookRangeType_filter
+                             property { filter_property { } } })",
+                                        ""}});
+  EXPECT_EQ(workbook.workbook_range_manager().Get("n1")->type(), model::STWorkbookRangeType_filter);
+  EXPECT_FALSE(workbook.dirty_range_trackers().formula_tracker.GetAllStructuralChanges().empty());
 }
 
 // Column A of rows 1 to 7 holds 3, "b", true, an error, nothing, "a" and 1 under a header row.

@@ -146,20 +146,20 @@ void UpdateWorkbookRange(Workbook& workbook, const Mutation& mutation) {
   if (old == nullptr) return;
   std::shared_ptr<WorkbookRange> range = MakeWorkbookRange(change);
   if (range == nullptr) return;
-  const auto* old_filter = dynamic_cast<const FilterRange*>(old.get());
-  if (change.range_type() != model::STWorkbookRangeType_filter || old_filter == nullptr) {
+  if (change.range_type() != model::STWorkbookRangeType_filter) {
     workbook.mutable_workbook_range_manager().Set(std::move(range));
     return;
   }
+  // A range of another kind that becomes a filter brings no auto filter and no view.
+  const auto* old_filter = dynamic_cast<const FilterRange*>(old.get());
   const auto& filter = static_cast<const FilterRange&>(*range);
   std::optional<model::CTAutoFilter> auto_filter = filter.auto_filter();
-  if (change.filter_property() == nullptr && old_filter->auto_filter()) {
-    auto_filter = old_filter->auto_filter();
-  }
-  const std::string view_id = change.custom_sheet_view_id().empty()
+  const bool had_filter = old_filter != nullptr && old_filter->auto_filter().has_value();
+  if (change.filter_property() == nullptr && had_filter) auto_filter = old_filter->auto_filter();
+  const std::string view_id = change.custom_sheet_view_id().empty() && old_filter != nullptr
                                   ? old_filter->custom_sheet_view_id()
                                   : change.custom_sheet_view_id();
-  const bool filtered = old_filter->auto_filter() || auto_filter;
+  const bool filtered = had_filter || auto_filter;
   const GridRange bounds = filter.range();
   workbook.mutable_workbook_range_manager().Set(
       std::make_shared<FilterRange>(change.id(), bounds, auto_filter, view_id));

@@ -70,6 +70,8 @@ std::shared_ptr<AddWorkbookRangeMutation> GetAddWorkbookRangeMutation(const Work
     case model::STWorkbookRangeType_private:
     case model::STWorkbookRangeType_pivot:
     case model::STWorkbookRangeType_arrayFormula:
+    // A notify range travels as the other plain kinds do: the add mutation makes it again, and a
+    // model that left it out would lose it on every trip.
     case model::STWorkbookRangeType_notify:
       return std::make_shared<AddWorkbookRangeMutation>(id, range.range(), range.type());
     default:
