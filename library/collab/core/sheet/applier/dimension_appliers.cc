@@ -71,7 +71,9 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
     return MutInvalidArgumentError();
   }
   if (permission == nullptr) return nullptr;
-  RETURN_IF_ERROR(CheckSheetEditPermission(change.sheet_id(), *permission));
+  // Unlike the other checks, an insertion answers the rights with the plain texts.
+  if (!permission->CanEditFile()) return MutCannotEditFileError();
+  if (!permission->CanEditSheet(change.sheet_id())) return MutCannotEditSheetError();
   // Lines may be inserted in front of a range the user may not edit, never inside one.
   const bool by_rows = change.dimension_type() == model::STDimensionType_row;
   const GridRange band = by_rows ? GridRange(change.sheet_id(), {index, 0}, {index, cols - 1})
@@ -79,7 +81,7 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
   for (const auto& range : permission->GetRanges(permission->uneditable_range_ids())) {
     const Location& start = range->range().rect.start;
     if (range->range().Intersects(band) && (by_rows ? start.row : start.col) != index) {
-      return CannotEditRangeError();
+      return MutCannotEditRangeError();
     }
   }
   return nullptr;

@@ -238,7 +238,7 @@ TEST_F(DimensionAppliers, InsertNoLineInsideARangeTheUserMayNotEdit) {
   info.add_uneditable_range_ids("p1");
   const SheetPermission permission(
       info, std::shared_ptr<const Workbook>(std::shared_ptr<void>(), &workbook_));
-  const std::string refused = R"([12034]{"code":1000012,"debug":"no permission to edit range"})";
+  const std::string refused = "[12034]cannot edit range.";
   struct Case {
     int index;
     model::STDimensionType type;
@@ -259,6 +259,14 @@ TEST_F(DimensionAppliers, InsertNoLineInsideARangeTheUserMayNotEdit) {
   }
   EXPECT_EQ(workbook_.workbook_range_manager().Get("p1")->range(),
             GridRange("sheet1", {6, 2}, {8, 3}));
+
+  // Without the rights to the file or the sheet, an insertion says so in the same plain form.
+  permission::pb::PermissionInfo reader;
+  const SheetPermission read_only(
+      reader, std::shared_ptr<const Workbook>(std::shared_ptr<void>(), &workbook_));
+  const ErrorRef error = ApplyMutation(workbook_, InsertDimensionMutation(0, 1, "sheet1", kRows),
+                                       kChecked, &read_only);
+  EXPECT_EQ(error.ok() ? std::string() : error->ToString(), "[12032]cannot edit file.");
 }
 
 // Pivot tables move with the rows and columns of their sheet; one whose anchor is deleted stays.
