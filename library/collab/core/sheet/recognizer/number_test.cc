@@ -92,7 +92,8 @@ TEST(NumberRecognizer, ReadsScientificNotation) {
                {"e5", {}},
                {"1e5.5", {}},
                {".e5", {}},
-               {"1e400", {}}});  // No cell holds it.
+               {"1e-400", 0, "0.00E+00", 11},  // The nearest double.
+               {"1e400", {}}});                // No cell holds it.
 }
 
 TEST(NumberRecognizer, ReadsPercentages) {
