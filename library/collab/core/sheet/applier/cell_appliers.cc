@@ -365,8 +365,9 @@ ErrorRef WriteSetCellForFormula(Workbook& workbook, Sheet& sheet, const Mutation
   CellDeltaIdMapper mapper;
   for (int64_t row = rect.start.row; row <= rect.end.row; ++row) {
     for (int64_t col = rect.start.col; col <= rect.end.col; ++col) {
-      WritePivotTableCell(static_cast<int32_t>(row), static_cast<int32_t>(col),
-                          change.pivot_table_ref().get(), cells.xf_delta(), worksheet, mapper);
+      ApplyPivotTableResultToPivotTableCellDataGrid(
+          static_cast<int32_t>(row), static_cast<int32_t>(col), change.pivot_table_ref().get(),
+          cells.xf_delta(), worksheet, mapper);
     }
   }
   return nullptr;
@@ -393,8 +394,8 @@ ErrorRef WriteSetRangeForFormula(Workbook& workbook, Sheet& sheet, const Mutatio
   for (int i = 0; i < entries.size(); ++i) {
     const auto* reference =
         static_cast<size_t>(i) < references.size() ? references[i].get() : nullptr;
-    WritePivotTableCell(entries[i].row_index(), entries[i].col_index(), reference, cells.xf_delta(),
-                        worksheet, mapper);
+    ApplyPivotTableResultToPivotTableCellDataGrid(entries[i].row_index(), entries[i].col_index(),
+                                                  reference, cells.xf_delta(), worksheet, mapper);
   }
   return nullptr;
 }
@@ -424,6 +425,11 @@ std::optional<SheetIds> StepSheetsOfSetRangeForFormula(const Workbook& workbook,
   return SetRangeStepSheets(workbook, *change.inner());
 }
 
+// The pivot-table cell type of a reference's type: the same number, 0 for one that names none.
+int32_t PivotTableCellTypeMapping(int type) {
+  return type >= 0 && type <= mutation::pb::PivotCellType_MAX ? type : 0;
+}
+
 }  // namespace
 
 std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksheet) {
@@ -437,8 +443,10 @@ std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksh
   return filter->range();
 }
 
-void WritePivotTableCell(int32_t row, int32_t col, const mutation::pb::CTPivotTableRef* reference,
-                         const XfDelta& xfs, Worksheet& worksheet, CellDeltaIdMapper& mapper) {
+void ApplyPivotTableResultToPivotTableCellDataGrid(int32_t row, int32_t col,
+                                                   const mutation::pb::CTPivotTableRef* reference,
+                                                   const XfDelta& xfs, Worksheet& worksheet,
+                                                   CellDeltaIdMapper& mapper) {
   if (reference == nullptr) {
     worksheet.ClearPivotTableCellData(row, col);
     return;
@@ -448,8 +456,7 @@ void WritePivotTableCell(int32_t row, int32_t col, const mutation::pb::CTPivotTa
   if (reference->has_ref_xf_id() && style >= 0 && style < xfs.xfs_size()) {
     data.xf_id = ConvertXfId(style, xfs, 0, worksheet.mutable_xf_store(), mapper);
   }
-  const int type = reference->pivot_cell_type();
-  data.pivot_cell_type = type >= 0 && type <= mutation::pb::PivotCellType_MAX ? type : 0;
+  data.pivot_cell_type = PivotTableCellTypeMapping(reference->pivot_cell_type());
   data.pivot_table_id = reference->id().value();
   data.field_index = reference->field_index().value();
   data.item_index = reference->item_index().value();

@@ -16,7 +16,9 @@ std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksh
 
 // Gives the cell its place in a pivot table, or clears it for a null `reference`. The reference's
 // style names an entry of `xfs`; one outside it leaves the cell unstyled.
-void WritePivotTableCell(int32_t row, int32_t col, const mutation::pb::CTPivotTableRef* reference,
-                         const XfDelta& xfs, Worksheet& worksheet, CellDeltaIdMapper& mapper);
+void ApplyPivotTableResultToPivotTableCellDataGrid(int32_t row, int32_t col,
+                                                   const mutation::pb::CTPivotTableRef* reference,
+                                                   const XfDelta& xfs, Worksheet& worksheet,
+                                                   CellDeltaIdMapper& mapper);
 
 }  // namespace brevane::docs::core::sheet

@@ -131,7 +131,7 @@ class Paste {
     if (!Leaves(cell_data_, mutation::pb::CellDataSlot_xf) && !same_style) {
       MergeStyle(s, cell.data);
     }
-    ApplyValue(s, cell.data);
+    ApplyValueToCellData(s, cell.data);
     if (cell.data.type == model::STCellType_formula) {
       cell.data.value_id = MovedFormula(cell.data.value_id, at.row - from.row, at.col - from.col);
     }
@@ -182,7 +182,7 @@ class Paste {
   // What an empty cell reads as: the blank value with the default format of its row or column.
   CellData BlankOf(int32_t row, int32_t col) {
     CellData blank = CellData::Empty();
-    if (const std::optional<model::CTDxf> style = DefaultStyleOf(sheet_, row, col)) {
+    if (const std::optional<model::CTDxf> style = GetDefaultStyle(sheet_, row, col)) {
       blank.xf_id = sheet_.mutable_xf_store().DxfToXf(*style);
     }
     return blank;
@@ -257,7 +257,7 @@ class Paste {
   }
 
   // The source's value in the target record, as the value bits allow.
-  void ApplyValue(const CellData& source, CellData& target) {
+  void ApplyValueToCellData(const CellData& source, CellData& target) {
     ValueStore& values = sheet_.mutable_value_store();
     target.type = source.type;
     target.value_id = source.value_id;

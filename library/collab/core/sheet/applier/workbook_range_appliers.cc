@@ -58,14 +58,19 @@ std::shared_ptr<WorkbookRange> MakeWorkbookRange(const T& change) {
   }
 }
 
+// Whether the range stored under `id`, of any kind, covers exactly `range`.
+bool IsRangeEqualNamedRange(const Workbook& workbook, const GridRange& range,
+                            const std::string& id) {
+  const std::shared_ptr<const WorkbookRange> stored = workbook.workbook_range_manager().Get(id);
+  return stored != nullptr && stored->range() == range;
+}
+
 // A linked range follows a named range of exactly its block.
 template <typename T>
 ErrorRef CheckLinkedRange(const Workbook& workbook, const T& change) {
   if (change.range_type() != model::STWorkbookRangeType_linked) return nullptr;
   const std::string& named = change.linked_property()->named_range_id().value();
-  if (named.empty()) return nullptr;
-  const std::shared_ptr<const WorkbookRange> stored = workbook.workbook_range_manager().Get(named);
-  if (stored != nullptr && stored->range() == change.range()) return nullptr;
+  if (named.empty() || IsRangeEqualNamedRange(workbook, change.range(), named)) return nullptr;
   return MutLinkedRangeEqualNamedError();
 }
 

@@ -42,7 +42,7 @@ std::vector<Location> PastedCells(const Worksheet& worksheet, const PasteBlocks&
   return merged;
 }
 
-std::optional<model::CTDxf> DefaultStyleOf(const Worksheet& worksheet, int64_t row, int64_t col) {
+std::optional<model::CTDxf> GetDefaultStyle(const Worksheet& worksheet, int64_t row, int64_t col) {
   const Dimension& dimension = worksheet.dimension();
   if (const model::CTRowSml* properties = dimension.GetUnsafeRowPropertyPtr(row);
       properties != nullptr && properties->has_default_style()) {

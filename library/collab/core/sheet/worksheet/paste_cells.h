@@ -36,6 +36,6 @@ std::optional<PasteBlocks> ClipPasteBlocks(const Worksheet& worksheet, const Rec
 std::vector<Location> PastedCells(const Worksheet& worksheet, const PasteBlocks& blocks);
 
 // The format that empty cells of the row show, else that of the column, else none.
-std::optional<model::CTDxf> DefaultStyleOf(const Worksheet& worksheet, int64_t row, int64_t col);
+std::optional<model::CTDxf> GetDefaultStyle(const Worksheet& worksheet, int64_t row, int64_t col);
 
 }  // namespace brevane::docs::core::sheet

@@ -26,7 +26,7 @@ inline constexpr ErrorConst ParseSheetError{kParseFailedCode, "Parse sheet faile
 using SheetCounts = std::unordered_map<std::string, std::pair<int32_t, int32_t>>;
 
 // Kinds that say nothing of a sheet's counts, and whose workbook step would cost much.
-bool SkippedForCounts(int32_t kind) {
+bool ShouldSkipApplyForGetSheetRowColSet(int32_t kind) {
   switch (kind) {
     case mutation::pb::Type_add_drawing:
     case mutation::pb::Type_update_drawing:
@@ -66,7 +66,7 @@ SheetCounts CountSheets(const SheetCommandList& workbook_commands,
                         const std::vector<SheetCommandList>& revisions) {
   Workbook scratch;
   (void)ForEachMutation(workbook_commands, [&](const MutationApplier& applier, const Mutation& m) {
-    if (!SkippedForCounts(m.Type())) applier.ApplyInWorkbook(scratch, m);
+    if (!ShouldSkipApplyForGetSheetRowColSet(m.Type())) applier.ApplyInWorkbook(scratch, m);
     return ErrorRef();
   });
   for (const SheetCommandList& revision : revisions) {
@@ -221,6 +221,15 @@ ErrorRef RebuildAll(Workbook& workbook, const Data& data) {
 }
 
 }  // namespace
+
+std::unordered_set<std::string> GetMissingSheetIds(
+    const Workbook& workbook, const std::unordered_set<std::string>& sheet_ids) {
+  std::unordered_set<std::string> missing;
+  for (const std::string& id : sheet_ids) {
+    if (!workbook.sheet_manager().HasLoaded(id)) missing.insert(id);
+  }
+  return missing;
+}
 
 ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes) {
   command::pb::Commands message;

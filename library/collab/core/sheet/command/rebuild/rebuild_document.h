@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
@@ -60,6 +61,11 @@ struct SerializedMissingRawData {
 // Reads the bytes of a Commands message into commands: 12535 "Parse commands failed." for bytes
 // that are no such message, 12002 naming the kind for a mutation that names none.
 ErrorOr<SheetCommandList> ParseCommands(std::string_view bytes);
+
+// Those of `sheet_ids` that the workbook holds no loaded sheet for: a sheet not loaded yet, or an
+// id that names none.
+std::unordered_set<std::string> GetMissingSheetIds(
+    const Workbook& workbook, const std::unordered_set<std::string>& sheet_ids);
 
 // Applies the workbook step of every mutation of `workbook_commands`, then replays each revision
 // mutation whole on the sheets that have loaded; of a grid sheet not loaded, only the counts

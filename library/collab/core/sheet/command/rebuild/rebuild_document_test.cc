@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
@@ -163,6 +164,18 @@ TEST_F(RebuildTest, LoadsASheetThatOnlyARevisionMakes) {
   const std::shared_ptr<Worksheet> later = rebuilt.sheet_manager().GetWorksheetById("sheet2");
   ASSERT_NE(later, nullptr);
   EXPECT_EQ(later->dimension().GetRowProperty(0)->ht().value(), 9);
+}
+
+// A sheet counts as missing until its own rebuild has loaded it; an id of no sheet always does.
+TEST_F(RebuildTest, SaysWhichSheetsHaveNotLoaded) {
+  Run(InsertSheet("sheet1", 0, "Data"));
+  const SerializedMissingRawData stored = Store(workbook_);
+  Workbook rebuilt;
+  ASSERT_TRUE(RebuildWorkbook(rebuilt, stored.workbook_commands, stored.revisions).ok());
+  const std::unordered_set<std::string> asked = {"sheet1", "sheet9"};
+  EXPECT_EQ(GetMissingSheetIds(rebuilt, asked), asked);
+  ASSERT_TRUE(RebuildSheet(rebuilt, "sheet1", stored).ok());
+  EXPECT_EQ(GetMissingSheetIds(rebuilt, asked), (std::unordered_set<std::string>{"sheet9"}));
 }
 
 // Rows inserted into a sheet that has not loaded yet move its counts, and it loads with them once.

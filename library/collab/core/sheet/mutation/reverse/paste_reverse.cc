@@ -42,7 +42,7 @@ uint32_t ForcedParts(const Worksheet& sheet, const CellView& source, const Locat
   }
   if (sheet.GetCellDataPtrOrNull(static_cast<int32_t>(at.row), static_cast<int32_t>(at.col)) ==
           nullptr &&
-      DefaultStyleOf(sheet, at.row, at.col)) {
+      GetDefaultStyle(sheet, at.row, at.col)) {
     parts |= kStylePart;
   }
   const bool pastes_text = ((slots.cell_data >> mutation::pb::CellDataSlot_extended) & 1) == 0;
