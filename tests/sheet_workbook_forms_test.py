@@ -2,6 +2,7 @@
 written by hand, sent through the program and read back with openpyxl or as XML."""
 
 import pathlib
+import posixpath
 import re
 import shutil
 import tempfile
@@ -11,13 +12,70 @@ from xml.etree import ElementTree
 
 import program
 from program import judge
-from sheet_hostile_test import MAIN, files_of, relationships, write
+from sheet_hostile_test import MAIN, RELS, TYPES, files_of, relationships, write
 
 
 def sheet_xml(rows, before="", after=""):
     """A worksheet part: `before` goes ahead of the sheet data, `after` behind it."""
     return (f'<worksheet xmlns="{MAIN}" xmlns:r="http://schemas.openxmlformats.org/officeDocument/'
             f'2006/relationships">{before}<sheetData>{rows}</sheetData>{after}</worksheet>')
+
+
+def add_parts(files, owner, parts):
+    """Adds to `files` the parts `parts` (path in the package, relationship type, content type or
+    None for a part already there, text) and relates each from the part `owner`, by ids p1, p2..."""
+    folder, name = posixpath.split(owner)
+    rows = []
+    for n, (path, kind, content_type, text) in enumerate(parts, 1):
+        files[path] = text
+        if content_type is not None:
+            override = f'<Override PartName="/{path}" ContentType="{TYPES}.{content_type}+xml"/>'
+            files["[Content_Types].xml"] = files["[Content_Types].xml"].replace(
+                "</Types>", override + "</Types>")
+        rows.append((f"p{n}", kind, posixpath.relpath(path, folder)))
+    rels = posixpath.join(folder, "_rels", name + ".rels")
+    added = relationships(*rows).split(">", 1)[1]
+    files[rels] = files.get(rels, relationships()).replace("</Relationships>", added)
+
+
+def pivot_files(cache_source, data_fields, more=None):
+    """A workbook of a sheet Data (names and amounts in A1:B4) and a sheet Pivot whose pivot table
+    at A3 sums the amounts by name over a cache of `cache_source` (its element), with the data
+    fields `data_fields` (their elements); `more` adds parts of the workbook, as add_parts takes
+    them."""
+    text = lambda reference, value: (f'<c r="{reference}" t="inlineStr"><is><t>{value}</t></is>'
+                                     '</c>')
+    data = f'<row r="1">{text("A1", "Name")}{text("B1", "Amount")}</row>' + "".join(
+        f'<row r="{r}">{text(f"A{r}", name)}<c r="B{r}"><v>{r - 1}</v></c></row>'
+        for r, name in ((2, "a"), (3, "b"), (4, "c")))
+    files = files_of([sheet_xml(data), sheet_xml(f'<row r="3">{text("A3", "Row Labels")}</row>')],
+                     names=["Data", "Pivot"])
+    cache = (f'<pivotCacheDefinition xmlns="{MAIN}" xmlns:r="{RELS}" refreshOnLoad="1">'
+             f'{cache_source}<cacheFields count="2"><cacheField name="Name" numFmtId="0">'
+             '<sharedItems count="3"><s v="a"/><s v="b"/><s v="c"/></sharedItems></cacheField>'
+             '<cacheField name="Amount" numFmtId="0"><sharedItems containsSemiMixedTypes="0" '
+             'containsString="0" containsNumber="1" containsInteger="1" minValue="1" '
+             'maxValue="3"/></cacheField></cacheFields></pivotCacheDefinition>')
+    columns = data_fields.count("<dataField ")
+    table = (f'<pivotTableDefinition xmlns="{MAIN}" name="Sums" cacheId="1" dataCaption="Values">'
+             f'<location ref="A3:{"ABC"[columns]}7" firstHeaderRow="1" firstDataRow="1" '
+             'firstDataCol="1"/><pivotFields count="2"><pivotField axis="axisRow" showAll="0">'
+             '<items count="4"><item x="0"/><item x="1"/><item x="2"/><item t="default"/>'
+             '</items></pivotField><pivotField dataField="1" showAll="0"/></pivotFields>'
+             '<rowFields count="1"><field x="0"/></rowFields>'
+             + ('<colFields count="1"><field x="-2"/></colFields>' if columns > 1 else "")
+             + f'<dataFields count="{columns}">{data_fields}</dataFields></pivotTableDefinition>')
+    cache_part = "xl/pivotCache/pivotCacheDefinition1.xml"
+    add_parts(files, "xl/workbook.xml", [(cache_part, "pivotCacheDefinition",
+                                          "spreadsheetml.pivotCacheDefinition", cache),
+                                         *(more or [])])
+    add_parts(files, "xl/worksheets/sheet2.xml", [("xl/pivotTables/pivotTable1.xml", "pivotTable",
+                                                   "spreadsheetml.pivotTable", table)])
+    add_parts(files, "xl/pivotTables/pivotTable1.xml",
+              [(cache_part, "pivotCacheDefinition", None, cache)])
+    files["xl/workbook.xml"] = files["xl/workbook.xml"].replace(
+        "</workbook>", '<pivotCaches><pivotCache cacheId="1" r:id="p1"/></pivotCaches></workbook>')
+    return files
 
 
 def styles_xml(fonts, cell_xfs):
@@ -406,6 +464,66 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 files["xl/workbook.xml"] = book
                 package = self.round_trip(files, name.replace(" ", "_"))
                 self.assertEqual(self.read(package, states), f"{expected}\n")
+
+    def test_data_fields_keep_their_names_also_empty_ones(self):
+        field = lambda name, total="": (f'<dataField{name} fld="1"{total} baseField="0" '
+                                        'baseItem="0"/>')
+        source = ('<cacheSource type="worksheet"><worksheetSource ref="A1:B4" sheet="Data"/>'
+                  '</cacheSource>')
+        script = ("print([[(f.name, f.fld, f.subtotal) for f in p.dataFields] "
+                  "for p in w['Pivot']._pivots])\n")
+        cases = {
+            "named": ([' name="Sum of Amount"'], [("Sum of Amount", 1, "sum")]),
+            "empty": ([' name=""'], [("", 1, "sum")]),
+            "blank": ([' name=" "'], [(" ", 1, "sum")]),
+            "none": ([""], [(None, 1, "sum")]),
+            "two empty": ([' name=""', ' name=""'], [("", 1, "sum"), ("", 1, "count")]),
+        }
+        for name, (names, expected) in cases.items():
+            with self.subTest(case=name):
+                fields = "".join(field(n, ' subtotal="count"' if i else "")
+                                 for i, n in enumerate(names))
+                package = self.round_trip(pivot_files(source, fields), name.replace(" ", "_"))
+                self.assertEqual(self.read(package, script), f"{[expected]}\n")
+
+    def test_nothing_names_a_connection_that_the_package_lacks(self):
+        # The workbook carries no data connections, so a table that drew on one comes back as a
+        # plain table, and a pivot table over one is left out with its cells kept.
+        connections = (f'<connections xmlns="{MAIN}"><connection id="1" name="Query" type="5" '
+                       'refreshedVersion="6" background="1"><dbPr connection="Provider=SQLOLEDB" '
+                       'command="SELECT * FROM [Query]"/></connection></connections>')
+        query = (f'<queryTable xmlns="{MAIN}" name="Query" connectionId="1" autoFormatId="16" '
+                 'applyNumberFormats="0" applyBorderFormats="0" applyFontFormats="0" '
+                 'applyPatternFormats="0" applyAlignmentFormats="0" applyWidthHeightFormats="0">'
+                 '<queryTableRefresh nextId="3"><queryTableFields count="2"><queryTableField '
+                 'id="1" name="Name" tableColumnId="1"/><queryTableField id="2" name="Amount" '
+                 'tableColumnId="2"/></queryTableFields></queryTableRefresh></queryTable>')
+        table = (f'<table xmlns="{MAIN}" id="1" name="Query" displayName="Query" ref="A1:B4" '
+                 'tableType="queryTable" connectionId="1" totalsRowShown="0"><autoFilter '
+                 'ref="A1:B4"/><tableColumns count="2"><tableColumn id="1" uniqueName="1" '
+                 'name="Name" queryTableFieldId="1"/><tableColumn id="2" uniqueName="2" '
+                 'name="Amount" queryTableFieldId="2"/></tableColumns></table>')
+        files = pivot_files('<cacheSource type="external" connectionId="1"/>',
+                            '<dataField name="Sum of Amount" fld="1"/>',
+                            [("xl/connections.xml", "connections", "spreadsheetml.connections",
+                              connections)])
+        files["xl/worksheets/sheet1.xml"] = files["xl/worksheets/sheet1.xml"].replace(
+            "</worksheet>", '<tableParts count="1"><tablePart r:id="p1"/></tableParts></worksheet>')
+        add_parts(files, "xl/worksheets/sheet1.xml",
+                  [("xl/tables/table1.xml", "table", "spreadsheetml.table", table)])
+        add_parts(files, "xl/tables/table1.xml", [("xl/queryTables/queryTable1.xml", "queryTable",
+                                                   "spreadsheetml.queryTable", query)])
+        package = self.assertReadsBack(
+            files, "t = w['Data'].tables['Query']\n"
+            "print(t.ref, t.tableType, t.connectionId, [c.name for c in t.tableColumns], "
+            "t.autoFilter.ref, w['Pivot']['A3'].value, len(w['Pivot']._pivots))\n",
+            "A1:B4 None None ['Name', 'Amount'] A1:B4 Row Labels 0\n")
+        with zipfile.ZipFile(package) as archive:
+            named = [name for name in archive.namelist()
+                     if b"connectionId" in archive.read(name) or "connection" in name.lower()
+                     or "queryTable" in name or "pivot" in name.lower()]
+        self.assertEqual(named, [])
+
 
 if __name__ == "__main__":
     unittest.main()
