@@ -81,8 +81,12 @@ void SpreadsheetIOWrapper::RebuildLimitedWorkbookRange() {
     const auto limit = limits.find(range->range().sheet_id);
     if (limit == limits.end()) continue;
     GridRange cut = range->range();
-    const bool rows = cut.rect.end.row > limit->second.row;
-    const bool columns = cut.rect.end.col > limit->second.col;
+    // A range that starts past the sheet's end on one axis keeps its extent there: cut, it would
+    // end before it starts, and a link to a far cell would lead nowhere.
+    const bool rows =
+        cut.rect.end.row > limit->second.row && cut.rect.start.row <= limit->second.row;
+    const bool columns =
+        cut.rect.end.col > limit->second.col && cut.rect.start.col <= limit->second.col;
     if (!rows && !columns) continue;
     if (rows) cut.rect.end.row = limit->second.row;
     if (columns) cut.rect.end.col = limit->second.col;

@@ -11,8 +11,9 @@ namespace brevane::docs::ooxml::importer::sheet {
 
 // A sheet takes its size from its used range, while a workbook range keeps the extent that the
 // file wrote. Makes one command that cuts the end of each range of a grid sheet back to the sheet's
-// last row and column; the starts stay. A sheet of one row and one column, and a range whose kind
-// has no update, are left alone.
+// last row and column; the starts stay, and a range that starts past the sheet's last row (or
+// column) keeps its rows (or columns) whole. A sheet of one row and one column, and a range whose
+// kind has no update, are left alone.
 class SpreadsheetIOWrapper {
  public:
   // A null workbook gives no command.
