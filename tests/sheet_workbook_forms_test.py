@@ -9,6 +9,7 @@ import tempfile
 import unittest
 import zipfile
 from xml.etree import ElementTree
+from xml.sax.saxutils import quoteattr
 
 import program
 from program import judge
@@ -181,18 +182,28 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                              "('B1', None, None, 'Untyped'), ('C1:C5', 'list', '#REF!', None)]\n")
 
     def test_links_to_a_sheet_without_a_cell_and_past_the_used_cells(self):
-        links = ('<hyperlinks><hyperlink ref="A1" location="Other" display="Other"/>'
-                 '<hyperlink ref="B1" location="\'Other\'!C3"/>'
-                 '<hyperlink ref="Z900" r:id="out"/></hyperlinks>')
-        files = files_of([sheet_xml('<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c>'
-                                    '</row>', after=links), sheet_xml("")], names=["Data", "Other"])
+        # Sheets and defined names are named as formulas name them, letters without case; a place
+        # without a sheet's name lies on the link's own sheet; a place past the used cells of its
+        # sheet stays where it is.
+        places = ["Other", "'Other'!C3", "'other'", "OTHER!B2", "rates", "D4:e5", "Other!A5000",
+                  "Other!AB7"]
+        links = "".join(f'<hyperlink ref="A{n}" location="{quoteattr(place)[1:-1]}"/>'
+                        for n, place in enumerate(places, 1))
+        links = f'<hyperlinks>{links}<hyperlink ref="Z900" r:id="out"/></hyperlinks>'
+        rows = "".join(f'<row r="{n}"><c r="A{n}"><v>{n}</v></c></row>' for n in range(1, 9))
+        files = files_of([sheet_xml(rows, after=links), sheet_xml("")], names=["Data", "Other"],
+                         defined='<definedNames><definedName name="Rates">Other!$B$3:$B$4'
+                                 '</definedName></definedNames>')
         files["xl/worksheets/_rels/sheet1.xml.rels"] = relationships(
             ("out", "hyperlink", "https://example.com/a")).replace("/>", ' TargetMode="External"/>')
-        self.assertReadsBack(files, "print(sorted((c, l.location, l.target) for c, l in "
-                                    "((c.coordinate, c.hyperlink) for r in w['Data'].iter_rows() "
-                                    "for c in r) if l))\n",
-                             "[('A1', 'Other', None), ('B1', \"'Other'!C3\", None), "
-                             "('Z900', None, 'https://example.com/a')]\n")
+        found = self.read(self.round_trip(files),
+                          "print(sorted((c, l.location, l.target) for c, l in "
+                          "((c.coordinate, c.hyperlink) for r in w['Data'].iter_rows() "
+                          "for c in r) if l))\n")
+        written = ["Other", "'Other'!C3", "'other'", "'Other'!B2", "'Other'!B3:B4", "'Data'!D4:E5",
+                   "'Other'!A5000", "'Other'!AB7"]
+        self.assertEqual(found, str([(f"A{n}", place, None) for n, place in enumerate(written, 1)]
+                                    + [("Z900", None, "https://example.com/a")]) + "\n")
 
     def test_styles_read_the_choice_that_is_understood(self):
         # A choice may require several namespaces and hold several elements; what it holds stands

@@ -27,6 +27,8 @@ TEST(SpreadsheetIOWrapperTest, CutsTheEndsOfRangesBackToTheirSheets) {
   add("a", "000001", Rect({0, 0}, {4999, 25}), model::STWorkbookRangeType_chart);
   add("b", "000001", Rect({0, 0}, {1, 1}), model::STWorkbookRangeType_chart);
   add("c", "000001", Rect({2000, 30}, {3000, 40}), model::STWorkbookRangeType_pivot);
+  add("c2", "000001", Rect({5, 30}, {3000, 40}), model::STWorkbookRangeType_chart);
+  add("c3", "000001", Rect({2000, 0}, {2000, 30}), model::STWorkbookRangeType_chart);
   add("d", "000002", Rect({0, 0}, {99, 99}), model::STWorkbookRangeType_chart);
   add("e", "qg_000003", Rect({0, 0}, {99, 99}), model::STWorkbookRangeType_chart);
   add("f", "000001", Rect({0, 0}, {4999, 0}), model::STWorkbookRangeType_notify);
@@ -40,7 +42,7 @@ TEST(SpreadsheetIOWrapperTest, CutsTheEndsOfRangesBackToTheirSheets) {
   const SpreadsheetIOWrapper wrapper(workbook);
   ASSERT_EQ(wrapper.commands().size(), 1);
   const auto& mutations = wrapper.commands()[0]->mutations();
-  ASSERT_EQ(mutations.size(), 4);
+  ASSERT_EQ(mutations.size(), 5);
   auto cut = [&](size_t index) {
     const auto& update =
         dynamic_cast<const core::sheet::UpdateWorkbookRangeMutation&>(*mutations[index]);
@@ -48,14 +50,16 @@ TEST(SpreadsheetIOWrapperTest, CutsTheEndsOfRangesBackToTheirSheets) {
     return std::make_tuple(update.id(), rect.start.row, rect.start.col, rect.end.row, rect.end.col);
   };
   EXPECT_EQ(cut(0), std::make_tuple("a", 0, 0, 999, 19));
-  // A start past the sheet's end stays.
-  EXPECT_EQ(cut(1), std::make_tuple("c", 2000, 30, 999, 19));
+  // A range that starts past the sheet's last row or column keeps that axis whole, so that it
+  // never ends before it starts: "c" lies wholly past the sheet and is left as it is.
+  EXPECT_EQ(cut(1), std::make_tuple("c2", 5, 30, 999, 40));
+  EXPECT_EQ(cut(2), std::make_tuple("c3", 2000, 0, 2000, 19));
   // Too long, not too wide.
-  EXPECT_EQ(cut(2), std::make_tuple("g", 0, 0, 999, 5));
+  EXPECT_EQ(cut(3), std::make_tuple("g", 0, 0, 999, 5));
   // Too wide, and keeps the range that it follows.
-  EXPECT_EQ(cut(3), std::make_tuple("h", 0, 0, 0, 19));
+  EXPECT_EQ(cut(4), std::make_tuple("h", 0, 0, 0, 19));
   const auto& linked_update =
-      dynamic_cast<const core::sheet::UpdateWorkbookRangeMutation&>(*mutations[3]);
+      dynamic_cast<const core::sheet::UpdateWorkbookRangeMutation&>(*mutations[4]);
   ASSERT_NE(linked_update.linked_property(), nullptr);
   EXPECT_EQ(linked_update.linked_property()->named_range_id().value(), "h");
 }

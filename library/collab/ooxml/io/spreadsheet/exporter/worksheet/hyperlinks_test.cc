@@ -54,6 +54,15 @@ class HyperlinksTest : public testing::Test {
 TEST_F(HyperlinksTest, LinksInsideTheWorkbookNameAPlace) {
   const model::CTHyperlinkSml sheet = Link("sheet2", model::STSheetHyperlinkType_worksheet);
   EXPECT_EQ(Export({.own = &sheet}), (std::vector<std::string>{"B3 'It''s'!A1 "}));
+  // A location of the sheet's name alone goes back as it stood, in whatever case it names it.
+  for (const std::string location : {"It's", "'it's'", "IT'S"}) {
+    model::CTHyperlinkSml named = sheet;
+    named.mutable_location()->set_value(location);
+    EXPECT_EQ(Export({.own = &named}), (std::vector<std::string>{"B3 " + location + " "}));
+  }
+  model::CTHyperlinkSml renamed = sheet;
+  renamed.mutable_location()->set_value("Other");
+  EXPECT_EQ(Export({.own = &renamed}), (std::vector<std::string>{"B3 'It''s'!A1 "}));
   const model::CTHyperlinkSml range = Link("r1", model::STSheetHyperlinkType_range);
   EXPECT_EQ(Export({.own = &range}), (std::vector<std::string>{"B3 'Data'!B2 "}));
   const model::CTHyperlinkSml gone = Link("r9", model::STSheetHyperlinkType_range);

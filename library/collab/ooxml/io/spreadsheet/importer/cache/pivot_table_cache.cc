@@ -99,10 +99,8 @@ ErrorOr<core::sheet::GridRange> PivotTableCache::GetPivotSourceGridRange(
     reference.ParseRef(source.ref().value());
   } else if (source.has_name()) {
     const std::string& name = source.name().value();
-    const auto defined = workbook.defined_name_ranges.find(name);
-    if (defined != workbook.defined_name_ranges.end() && !defined->second.ranges.empty()) {
-      return defined->second.ranges.front();
-    }
+    const DefinedNameDescription* defined = workbook.FindDefinedNameRanges(name);
+    if (defined != nullptr && !defined->ranges.empty()) return defined->ranges.front();
     if (const core::sheet::GridRange* table = workbook.FindTableRange(name)) return *table;
     reference.ParseReference(name);
   }

@@ -30,9 +30,29 @@ std::optional<std::string> WorkbookCache::FindSheetIdByName(std::string_view nam
   name = first == std::string_view::npos
              ? std::string_view()
              : name.substr(first, name.find_last_not_of('\'') + 1 - first);
-  const auto sheet = std::ranges::find(sheets, name, &SheetInfo::name);
-  if (sheet == sheets.end()) return std::nullopt;
-  return sheet->id;
+  const SheetInfo* folded = nullptr;
+  for (const SheetInfo& sheet : sheets) {
+    if (sheet.name == name) return sheet.id;
+    if (folded == nullptr && EqualsIgnoreCase(sheet.name, name)) folded = &sheet;
+  }
+  if (folded == nullptr) return std::nullopt;
+  return folded->id;
+}
+
+void WorkbookCache::AddDefinedNameRange(const std::string& name,
+                                        const core::sheet::GridRange& range) {
+  defined_name_ranges[name].ranges.push_back(range);
+  defined_names_by_folded_name_.try_emplace(ToLowerAscii(name), name);
+}
+
+const DefinedNameDescription* WorkbookCache::FindDefinedNameRanges(std::string_view name) const {
+  auto found = defined_name_ranges.find(name);
+  if (found == defined_name_ranges.end()) {
+    const auto folded = defined_names_by_folded_name_.find(ToLowerAscii(name));
+    if (folded == defined_names_by_folded_name_.end()) return nullptr;
+    found = defined_name_ranges.find(folded->second);
+  }
+  return found == defined_name_ranges.end() ? nullptr : &found->second;
 }
 
 const core::sheet::GridRange* WorkbookCache::FindTableRange(std::string_view name) const {

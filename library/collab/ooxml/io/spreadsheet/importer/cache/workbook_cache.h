@@ -71,8 +71,8 @@ class WorkbookCache {
   // string when it names none, however far past the end it lies.
   const model::CTRst* FindSharedString(std::string_view value) const;
 
-  // The id of the first sheet of that name, compared exactly once the apostrophes around it are
-  // removed.
+  // The id of the sheet of that name once the apostrophes around it are removed, as formulas name
+  // sheets: letters compared without case, the first sheet of exactly that name first.
   std::optional<std::string> FindSheetIdByName(std::string_view name) const;
   std::optional<std::string> FindSheetNameBySheetId(std::string_view sheet_id) const;
   // The position of the first sheet of that id in the workbook's list and its entry; -1 and an
@@ -101,6 +101,11 @@ class WorkbookCache {
   StringMap<std::vector<model::CTDefinedName>> defined_names_by_sheet;
   // By name: the references of the defined names of that name on known sheets.
   StringMap<DefinedNameDescription> defined_name_ranges;
+  // Adds a reference of the defined name `name` to its entry of `defined_name_ranges`.
+  void AddDefinedNameRange(const std::string& name, const core::sheet::GridRange& range);
+  // The entry of `defined_name_ranges` that `name` names, as formulas name defined names: letters
+  // compared without case, the entry of exactly that name first. Null for none.
+  const DefinedNameDescription* FindDefinedNameRanges(std::string_view name) const;
   WorkbookViewManager view_manager;
   // By name: the id given to a table style the first time a table of the workbook named it.
   StringMap<std::string> table_style_ids;
@@ -149,6 +154,8 @@ class WorkbookCache {
 
  private:
   StringMap<core::sheet::GridRange> table_ranges_;
+  // By the name in lower case: the first name of `defined_name_ranges` that it folds.
+  StringMap<std::string> defined_names_by_folded_name_;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -44,6 +47,33 @@ TEST(WorkbookCacheTest, SharedStringsByTheIndexThatACellWrites) {
     ASSERT_EQ(shared != nullptr, c.expected.has_value()) << c.value;
     if (shared != nullptr) EXPECT_EQ(shared->t().value(), *c.expected) << c.value;
   }
+}
+
+// Sheets and defined names are named as formulas name them: letters without case, a name of
+// exactly that spelling first.
+TEST(WorkbookCacheTest, SheetsAndDefinedNamesByNameWithoutCase) {
+  WorkbookCache workbook;
+  workbook.sheets = {
+      {.id = "s1", .name = "Data"}, {.id = "s2", .name = "data"}, {.id = "s3", .name = "My Sheet"}};
+  const std::pair<std::string, std::optional<std::string>> sheets[] = {
+      {"Data", "s1"},     {"data", "s2"},         {"DATA", "s1"}, {"'my sheet'", "s3"},
+      {"MY SHEET", "s3"}, {"''My Sheet''", "s3"}, {"Other", {}},  {"", {}},
+  };
+  for (const auto& [name, id] : sheets) EXPECT_EQ(workbook.FindSheetIdByName(name), id) << name;
+
+  const core::sheet::GridRange first("s1", core::sheet::Rect({0, 0}, {0, 0}));
+  const core::sheet::GridRange second("s2", core::sheet::Rect({1, 1}, {2, 2}));
+  workbook.AddDefinedNameRange("Rates", first);
+  workbook.AddDefinedNameRange("RATES", second);
+  workbook.AddDefinedNameRange("Rates", second);
+  const auto ranges = [&workbook](std::string_view name) {
+    const DefinedNameDescription* found = workbook.FindDefinedNameRanges(name);
+    return found == nullptr ? std::vector<core::sheet::GridRange>() : found->ranges;
+  };
+  EXPECT_EQ(ranges("Rates"), (std::vector{first, second}));
+  EXPECT_EQ(ranges("RATES"), (std::vector{second}));
+  EXPECT_EQ(ranges("rates"), (std::vector{first, second}));
+  EXPECT_EQ(workbook.FindDefinedNameRanges("Rate"), nullptr);
 }
 
 }  // namespace

@@ -97,8 +97,7 @@ void CollectDefinedNames(const model::CTWorkbook& workbook, WorkbookCache& cache
         continue;
       }
       cache.defined_names_by_sheet[*sheet_id].push_back(defined_name);
-      cache.defined_name_ranges[defined_name.name().value()].ranges.push_back(
-          reference.MakeGridRange(*sheet_id));
+      cache.AddDefinedNameRange(defined_name.name().value(), reference.MakeGridRange(*sheet_id));
     }
   }
 }

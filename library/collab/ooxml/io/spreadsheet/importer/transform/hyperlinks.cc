@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
@@ -31,6 +32,24 @@ bool IsLocalChar(char c) {
 }
 bool IsDomainChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '.' || c == '-'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Whether `text` is one cell or a block of two cells in A1 form, with or without "$", its letters
+// in either case: the place of a location without a sheet's name.
+bool IsCellBlock(std::string_view text) {
+  const auto cell = [](std::string_view cell) {
+    size_t at = cell.starts_with('$') ? 1 : 0;
+    const size_t letters = at;
+    while (at < cell.size() && IsAsciiLetter(cell[at])) ++at;
+    if (at == letters) return false;
+    if (at < cell.size() && cell[at] == '$') ++at;
+    const size_t digits = at;
+    while (at < cell.size() && IsDigit(cell[at])) ++at;
+    return at > digits && at == cell.size();
+  };
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return cell(text);
+  return cell(text.substr(0, colon)) && cell(text.substr(colon + 1));
+}
 
 // The address of a "mailto:" target: a local part, "@", a domain whose last dot is followed by at
 // least two letters and then by at least one more character, as the address pattern that the
@@ -57,8 +76,10 @@ std::optional<std::string_view> MailAddress(std::string_view target) {
 }
 
 // The linked workbook range of a link to a place in the workbook, made when the link's location
-// is a range of a known sheet or a defined name; the link then names the range by its id. A
-// location that names a known sheet alone makes a link to that sheet, which names it by its id.
+// is a range of a known sheet, a defined name or a range without a sheet's name, which lies on the
+// link's own sheet; the link then names the range by its id. A location that names a known sheet
+// alone makes a link to that sheet, which names it by its id. Sheets and defined names are named
+// as formulas name them, letters without case.
 void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
                         const WorkbookCache& workbook, const WorksheetCache& sheet) {
   if (!link.has_location()) return;
@@ -71,16 +92,20 @@ void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
       return;
     }
     target = GridRange(*sheet_id, parsed->rect);
-  } else if (const auto named = workbook.defined_name_ranges.find(location);
-             named != workbook.defined_name_ranges.end() && !named->second.ranges.empty()) {
-    target = named->second.ranges.front();
-  } else {
+  } else if (const DefinedNameDescription* named = workbook.FindDefinedNameRanges(location);
+             named != nullptr && !named->ranges.empty()) {
+    target = named->ranges.front();
+  } else if (const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(location)) {
     // A location of a sheet's name alone leads to that sheet.
-    const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(location);
-    if (!sheet_id) return;
     link.set_type(model::STSheetHyperlinkType_worksheet);
     link.mutable_url()->set_value(*sheet_id);
     return;
+  } else {
+    // A place without a sheet's name lies on the link's own sheet.
+    if (!IsCellBlock(location)) return;
+    ErrorOr<GridRange> own = RefToGridRange(sheet.sheet_info.id, ToUpperAscii(location));
+    if (!own.ok()) return;
+    target = std::move(*own);
   }
   const PartContextPtr context = sheet.part_context.lock();
   const std::shared_ptr<PackageContext> package = context ? context->GetPackageContext() : nullptr;
