@@ -54,7 +54,7 @@ struct SortableValue {
   std::string string_value;
 };
 
-struct SortableRow {
+struct SortableColsContent {
   int32_t row = 0;
   SortableValue key;  // Of the first sort condition, the only one that orders.
 };
@@ -268,14 +268,14 @@ void RefreshFilterViewSortedMap(Worksheet& worksheet, const std::string& view_id
     for (auto cell = cells.begin(); !cell.at_end(); ++cell) rows.insert(cell.row());
   }
   const auto column = static_cast<int32_t>(first_condition.col_index().value());
-  std::vector<SortableRow> sorted;
+  std::vector<SortableColsContent> sorted;
   sorted.reserve(rows.size());
   for (const int64_t row : rows) {
     const auto r = static_cast<int32_t>(row);
     sorted.push_back({.row = r, .key = KeyOf(worksheet.GetCellView(r, column))});
   }
   const bool descending = first_condition.descending().value();
-  std::ranges::sort(sorted, [descending](const SortableRow& a, const SortableRow& b) {
+  std::ranges::sort(sorted, [descending](const SortableColsContent& a, const SortableColsContent& b) {
     return SortsBefore(a.key, b.key, descending);
   });
   std::map<int32_t, int32_t> map;
