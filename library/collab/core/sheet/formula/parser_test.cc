@@ -61,6 +61,11 @@ TEST_F(ParserTest, Tokens) {
       {"\"a", {{TokenType::kTokenUnknown, "\""}, {TokenType::kTokenVariable, "a"}}},
       {"1.5E+3 .5", {{TokenType::kTokenNumber, "1.5E+3 "}, {TokenType::kTokenNumber, ".5"}}},
       {"1e5x", {{TokenType::kTokenVariable, "1e5x"}}},
+      // A name may hold numbers with exponents: 1e5 and 1E+3, not 1e51 and then "+".
+      {"1e51E+3 x1.5e-2.5",
+       {{TokenType::kTokenVariable, "1e51E+3"},
+        {TokenType::kTokenSpace, " "},
+        {TokenType::kTokenVariable, "x1.5e-2.5"}}},
       {"A0 A01 XFE1",
        {{TokenType::kTokenVariable, "A0"},
         {TokenType::kTokenSpace, " "},

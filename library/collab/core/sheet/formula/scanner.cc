@@ -216,12 +216,28 @@ class Matcher {
     return follow + 1;
   }
 
+  // Letters, "_", UTF-8 characters and numbers, one after another, as long as they go. Read piece
+  // by piece, a number would take the longest exponent it can ("1e51" of "1e51E+3") and end the
+  // name at the sign that a shorter one ("1e5", then "1E+3") lets it keep. So the name is read by
+  // byte instead: a digit always continues it, a "." when a digit follows, and a sign when it
+  // stands in an exponent, between "e" or "E" after a digit and a digit.
   size_t Variable(size_t i) const {
     size_t n = 0;
     while (Has(i + n)) {
-      const char c = text_[i + n];
-      size_t step = (IsLetter(c) || c == '_') ? 1 : Utf8Char(i + n);
-      if (step == 0) step = Num(i + n);
+      const size_t at = i + n;
+      const char c = text_[at];
+      size_t step = 0;
+      if (IsLetter(c) || c == '_' || IsDigit(c)) {
+        step = 1;
+      } else if (c == '.') {
+        step = IsDigit(At(at + 1)) && Has(at + 1) ? 1 : 0;
+      } else if (c == '+' || c == '-') {
+        const bool exponent = n >= 2 && (text_[at - 1] == 'e' || text_[at - 1] == 'E') &&
+                              IsDigit(text_[at - 2]) && Has(at + 1) && IsDigit(At(at + 1));
+        step = exponent ? 1 : 0;
+      } else {
+        step = Utf8Char(at);
+      }
       if (step == 0) break;
       n += step;
     }
