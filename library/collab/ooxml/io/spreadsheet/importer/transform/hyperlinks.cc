@@ -102,7 +102,11 @@ void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
     return;
   } else {
     // A place without a sheet's name lies on the link's own sheet.
-    if (!IsCellBlock(location)) return;
+    if (!IsCellBlock(location)) {
+      kLog.W("link to [{}] left out: the workbook has no such place", location);
+      return;
+    }
+    // RefToGridRange warns of a block past the sheet's limits.
     ErrorOr<GridRange> own = RefToGridRange(sheet.sheet_info.id, ToUpperAscii(location));
     if (!own.ok()) return;
     target = std::move(*own);
