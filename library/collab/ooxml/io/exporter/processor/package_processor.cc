@@ -26,10 +26,6 @@ bool HasVisitor(const Part& part) {
          part.content_type == kVmlDrawingContentType;
 }
 
-bool IsReferenceAttribute(std::string_view name) {
-  return name.starts_with("r:") || name == "o:relid";
-}
-
 // A DrawingML link that is an action alone, such as playing a medium or opening an object, names
 // no relationship by an empty id, which validators ask for.
 bool TakesEmptyReference(std::string_view element) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace brevane::docs::ooxml::exporter {
 namespace {
@@ -137,6 +138,24 @@ void AppendMarkup(std::string& out, const TreeNode& element) {
   if (OpenElement(out, element, false)) return;
   for (const TreeNodePtr& child : element.children) AppendMarkup(out, *child);
   CloseElement(out, element);
+}
+
+bool IsReferenceAttribute(std::string_view name) {
+  return name.starts_with("r:") || name == "o:relid";
+}
+
+// With a stack of its own, since a part may nest deeper than the call stack reaches.
+bool HoldsReferences(const TreeNode& element) {
+  std::vector<const TreeNode*> pending = {&element};
+  while (!pending.empty()) {
+    const TreeNode& node = *pending.back();
+    pending.pop_back();
+    for (const auto [name, value] : node.attributes) {
+      if (IsReferenceAttribute(name)) return true;
+    }
+    for (const TreeNodePtr& child : node.children) pending.push_back(child.get());
+  }
+  return false;
 }
 
 ErrorRef XmlWriter::WriteImpl(const TreeNode& node, bool root) {

@@ -29,6 +29,13 @@ void WriteData(std::string& out, std::string_view name, std::string_view value);
 // Appends `element` and its descendants as XmlWriter writes them below the root.
 void AppendMarkup(std::string& out, const TreeNode& element);
 
+// Whether an attribute so named refers to a relationship of its part ("r:id", "o:relid"): the
+// package writer leaves out those whose targets it did not write.
+bool IsReferenceAttribute(std::string_view name);
+// Whether `element` or an element inside it has such an attribute. Markup written before the
+// targets are known must hold none.
+bool HoldsReferences(const TreeNode& element);
+
 // Names are written as they are, and an element's text after its children. Only the `namespaces` of
 // the root are declared; a declaration further down is an attribute. A node without a name is
 // markup written before, such as by AppendMarkup: its text is written as it stands.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -111,6 +112,33 @@ TEST(XmlWriterTest, MarkupWrittenBeforeIsWrittenAsItsElements) {
     ASSERT_TRUE(XmlWriter(written.AsSink()).Write(marked).ok());
     EXPECT_EQ(written.ReadUtf8(), whole.ReadUtf8()) << round;
   }
+}
+
+// Against a recursive search of the same random trees, in which about one node in six names a
+// relationship.
+bool SearchReferences(const TreeNode& node) {
+  for (const auto [name, value] : node.attributes) {
+    if (name == "r:id" || name == "o:relid") return true;
+  }
+  return std::ranges::any_of(node.children,
+                             [](const TreeNodePtr& c) { return SearchReferences(*c); });
+}
+
+TEST(XmlWriterTest, HoldsReferencesFindsAReferenceAtAnyDepth) {
+  std::mt19937 random(37);
+  int holding = 0;
+  for (int round = 0; round < 200; ++round) {
+    const TreeNodePtr tree = RandomTree(random, 3);
+    ASSERT_EQ(HoldsReferences(*tree), SearchReferences(*tree)) << round;
+    holding += SearchReferences(*tree) ? 1 : 0;
+  }
+  EXPECT_GT(holding, 0);
+  EXPECT_LT(holding, 200);
+  const TreeNodePtr vml = MakeNode("v:shape");
+  AppendChild(vml, MakeNode("o:OLEObject"));
+  EXPECT_FALSE(HoldsReferences(*vml));
+  vml->children.front()->attributes.Append("o:relid", "rId3");
+  EXPECT_TRUE(HoldsReferences(*vml));
 }
 
 }  // namespace
