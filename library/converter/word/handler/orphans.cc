@@ -1,8 +1,9 @@
 #include "converter/word/handler/orphans.h"
 
+#include <array>
 #include <iostream>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
@@ -50,9 +51,15 @@ bool SubStoryListed(const Document& document, int64_t key) {
          document.textbox_contents().Find(key) != nullptr;
 }
 
-// The place-holders that stand for an entry of a list; the others are never orphans.
-const std::unordered_map<char16_t, Check>& Checks() {
-  static const auto* checks = new std::unordered_map<char16_t, Check>{
+// The check of each place-holder that stands for an entry of a list, by its character; the others
+// are never orphans and have none. Every place-holder lies below kChecked.
+constexpr char16_t kChecked = 0x20;
+static_assert(PlaceHolder::kAllPlaceholders.back() < kChecked);
+using Checks = std::array<Check, kChecked>;
+
+constexpr Checks MakeChecks() {
+  Checks checks{};
+  const std::pair<char16_t, Check> rows[] = {
       {PlaceHolder::kFootnoteEndnoteReference, NoteListed},
       {PlaceHolder::kSdtStart, BREVANE_LISTED(sdts)},
       {PlaceHolder::kSdtEnd, BREVANE_LISTED(sdts)},
@@ -74,8 +81,11 @@ const std::unordered_map<char16_t, Check>& Checks() {
       {PlaceHolder::kSubStoryBegin, SubStoryListed},
       {PlaceHolder::kSubStoryEnd, SubStoryListed},
   };
-  return *checks;
+  for (const auto& [unit, check] : rows) checks[unit] = check;
+  return checks;
 }
+
+constexpr Checks kChecks = MakeChecks();
 
 #undef BREVANE_LISTED
 
@@ -102,12 +112,13 @@ void DropBrokenReferences(Document& document, int64_t key, const References& ref
 ErrorRef PlaceholderHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   Document* document = DocumentOf(*ctx);
   if (document == nullptr) return {};
-  const auto& checks = Checks();
   // Deleting from the end keeps the positions still to visit, and the copy of the text with them.
   std::u16string text = document->FullText();
   for (int64_t position = static_cast<int64_t>(text.size()) - 1; position >= 0; --position) {
-    auto check = checks.find(text[position]);
-    if (check == checks.end() || check->second(*document, position + 1)) continue;
+    const char16_t unit = text[position];
+    if (unit >= kChecked || kChecks[unit] == nullptr || kChecks[unit](*document, position + 1)) {
+      continue;
+    }
     if (text[position] == PlaceHolder::kDrawingAnchor) {
       std::cout << "delete drawing: " << position << std::endl;
     }

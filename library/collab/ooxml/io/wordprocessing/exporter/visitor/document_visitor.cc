@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
@@ -129,13 +130,31 @@ class FinishedBody {
     }
     batch = model::CTBody();  // Frees the messages, which clearing would keep for reuse.
     const size_t made = holder->children.size();
-    for (TreeNodePtr& child : holder->children) written_.push_back(std::move(child));
+    for (TreeNodePtr& child : holder->children) Keep(std::move(child));
     if (single ? made == 0 : made < static_cast<size_t>(count)) stopped_ = true;
     return !stopped_;
   }
 
+  // Keeps a written element as its markup, which takes a fraction of the room of its tree; one
+  // that refers to a relationship stays a tree, since the package writer may yet leave out the
+  // reference.
+  void Keep(TreeNodePtr element) {
+    if (HoldsReferences(*element)) {
+      written_.push_back(std::move(element));
+      return;
+    }
+    if (written_.empty() || !written_.back()->name.empty() ||
+        written_.back()->text.size() >= kMarkupPiece) {
+      written_.push_back(std::make_shared<TreeNode>());
+    }
+    AppendMarkup(written_.back()->text, *element);
+  }
+
+  // The markup of one node: enough to make few nodes, little enough that growing one copies little.
+  static constexpr size_t kMarkupPiece = 256 << 10;
+
   std::shared_ptr<ExportContext> context_;
-  std::vector<TreeNodePtr> written_;
+  std::vector<TreeNodePtr> written_;  // Elements, and markup in nodes without a name.
   bool stopped_ = false;
   bool failed_ = false;
 };
