@@ -14,6 +14,18 @@ constexpr Logger kLog{"CellRows"};
 constexpr size_t kChunkBytes = size_t{1} << 20;
 
 bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
+bool HasContent(const CellFields& cell) { return cell.v || cell.f || cell.is; }
+
+// Where the last cell with content or a style lies, by its reference.
+void SetLast(std::string_view reference, RowCellSummary& summary) {
+  const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(reference);
+  if (location.ok()) {
+    summary.last = RowCellSummary::Last::kAt;
+    summary.at = *location;
+  } else {
+    summary.last = RowCellSummary::Last::kUnknown;
+  }
+}
 
 // The store's own encoding of a row: the number of cells, then for each its fields present as
 // bits, then those fields in the order of the bits, a text or message as its length and bytes.
@@ -56,21 +68,21 @@ void PutMessage(std::string& out, const google::protobuf::MessageLite& message) 
   message.AppendToString(&out);
 }
 
-void Encode(const model::CTCell& cell, std::string& out) {
-  const uint32_t bits =
-      (cell.has_r() ? kR : 0) | (cell.has_s() ? kS : 0) |
-      (cell.t() != model::STCellType_PBDEFAULT ? kT : 0) | (cell.has_cm() ? kCm : 0) |
-      (cell.has_vm() ? kVm : 0) | (cell.has_ph() ? kPh : 0) | (cell.ph().value() ? kPhTrue : 0) |
-      (cell.has_v() ? kV : 0) | (cell.has_f() ? kF : 0) | (cell.has_is() ? kIs : 0);
+void Encode(const CellFields& cell, std::string& out) {
+  const uint32_t bits = (cell.has_r ? kR : 0) | (cell.s ? kS : 0) |
+                        (cell.t != model::STCellType_PBDEFAULT ? kT : 0) | (cell.cm ? kCm : 0) |
+                        (cell.vm ? kVm : 0) | (cell.ph ? kPh : 0) |
+                        (cell.ph.value_or(false) ? kPhTrue : 0) | (cell.v ? kV : 0) |
+                        (cell.f ? kF : 0) | (cell.is ? kIs : 0);
   PutVarint(out, bits);
-  if (bits & kR) PutText(out, cell.r().value());
-  if (bits & kS) PutVarint(out, static_cast<uint32_t>(cell.s().value()));
-  if (bits & kT) PutVarint(out, static_cast<uint32_t>(cell.t()));
-  if (bits & kCm) PutVarint(out, static_cast<uint32_t>(cell.cm().value()));
-  if (bits & kVm) PutVarint(out, static_cast<uint32_t>(cell.vm().value()));
-  if (bits & kV) PutText(out, cell.v().value());
-  if (bits & kF) PutMessage(out, cell.f());
-  if (bits & kIs) PutMessage(out, cell.is());
+  if (bits & kR) PutText(out, cell.r);
+  if (bits & kS) PutVarint(out, static_cast<uint32_t>(*cell.s));
+  if (bits & kT) PutVarint(out, static_cast<uint32_t>(cell.t));
+  if (bits & kCm) PutVarint(out, static_cast<uint32_t>(*cell.cm));
+  if (bits & kVm) PutVarint(out, static_cast<uint32_t>(*cell.vm));
+  if (bits & kV) PutText(out, *cell.v);
+  if (bits & kF) PutMessage(out, *cell.f);
+  if (bits & kIs) PutMessage(out, *cell.is);
 }
 
 // Reads what Encode wrote; the bytes are the store's own, so they are not checked.
@@ -93,43 +105,67 @@ class Decoder {
     at_ += size;
     return text;
   }
+
+  // The next cell, its formula and inline string read into the messages that `formula` and
+  // `inline_string` give when it has them.
+  template <typename Formula, typename InlineString>
+  CellFields Cell(Formula&& formula, InlineString&& inline_string) {
+    CellFields cell;
+    const auto bits = static_cast<uint32_t>(Varint());
+    if (bits & kR) {
+      cell.r = Text();
+      cell.has_r = true;
+    }
+    if (bits & kS) cell.s = Number();
+    if (bits & kT) cell.t = static_cast<model::STCellType>(Number());
+    if (bits & kCm) cell.cm = Number();
+    if (bits & kVm) cell.vm = Number();
+    if (bits & kPh) cell.ph = (bits & kPhTrue) != 0;
+    if (bits & kV) cell.v = Text();
+    if (bits & kF) cell.f = Read(formula());
+    if (bits & kIs) cell.is = Read(inline_string());
+    return cell;
+  }
+
+ private:
   template <typename Message>
-  void Read(Message& message) {
+  const Message* Read(Message& message) {
     const std::string_view bytes = Text();
     if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
       kLog.E("a formula or inline string kept could not be read back");
       message.Clear();
     }
+    return &message;
   }
 
- private:
   std::string_view bytes_;
   size_t at_ = 0;
 };
 
-void DecodeCell(Decoder& in, model::CTCell& cell) {
-  const auto bits = static_cast<uint32_t>(in.Varint());
-  if (bits & kR) cell.mutable_r()->set_value(std::string(in.Text()));
-  if (bits & kS) cell.mutable_s()->set_value(in.Number());
-  if (bits & kT) cell.set_t(static_cast<model::STCellType>(in.Number()));
-  if (bits & kCm) cell.mutable_cm()->set_value(in.Number());
-  if (bits & kVm) cell.mutable_vm()->set_value(in.Number());
-  if (bits & kPh) cell.mutable_ph()->set_value((bits & kPhTrue) != 0);
-  if (bits & kV) cell.mutable_v()->set_value(std::string(in.Text()));
-  if (bits & kF) in.Read(*cell.mutable_f());
-  if (bits & kIs) in.Read(*cell.mutable_is());
-}
-
 }  // namespace
 
 CellFields CellFields::Of(const model::CTCell& cell) {
-  return {.r = cell.r().value(),
-          .s = cell.has_s() ? std::optional<int32_t>(cell.s().value()) : std::nullopt,
-          .t = cell.t(),
-          .v = cell.has_v() ? std::optional<std::string_view>(cell.v().value()) : std::nullopt,
-          .f = cell.has_f() ? &cell.f() : nullptr,
-          .is = cell.has_is() ? &cell.is() : nullptr,
-          .has_vm = cell.has_vm()};
+  CellFields fields{.r = cell.r().value(), .has_r = cell.has_r(), .t = cell.t()};
+  if (cell.has_s()) fields.s = cell.s().value();
+  if (cell.has_cm()) fields.cm = cell.cm().value();
+  if (cell.has_vm()) fields.vm = cell.vm().value();
+  if (cell.has_ph()) fields.ph = cell.ph().value();
+  if (cell.has_v()) fields.v = cell.v().value();
+  if (cell.has_f()) fields.f = &cell.f();
+  if (cell.has_is()) fields.is = &cell.is();
+  return fields;
+}
+
+void CellFields::Fill(model::CTCell& cell) const {
+  if (has_r) cell.mutable_r()->set_value(std::string(r));
+  if (s) cell.mutable_s()->set_value(*s);
+  cell.set_t(t);
+  if (cm) cell.mutable_cm()->set_value(*cm);
+  if (vm) cell.mutable_vm()->set_value(*vm);
+  if (ph) cell.mutable_ph()->set_value(*ph);
+  if (v) cell.mutable_v()->set_value(std::string(*v));
+  if (f) *cell.mutable_f() = *f;
+  if (is) *cell.mutable_is() = *is;
 }
 
 RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CTCell>& cells) {
@@ -139,13 +175,7 @@ RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CT
     return HasContent(cell) || cell.has_s();
   });
   if (last == cells.rend()) return summary;
-  const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(last->r().value());
-  if (location.ok()) {
-    summary.last = RowCellSummary::Last::kAt;
-    summary.at = *location;
-  } else {
-    summary.last = RowCellSummary::Last::kUnknown;
-  }
+  SetLast(last->r().value(), summary);
   return summary;
 }
 
@@ -178,29 +208,14 @@ std::span<CellFields> CellRows::Read(size_t index) {
   const size_t count = in.Varint();
   size_t formulas = 0;
   size_t inline_strings = 0;
+  // The lists keep their messages in place as they grow.
+  const auto next = [](auto& list, size_t& used) -> auto& {
+    if (used == list.size()) list.emplace_back();
+    return list[used++];
+  };
   for (size_t i = 0; i < count; ++i) {
-    CellFields& cell = fields_.emplace_back();
-    const auto bits = static_cast<uint32_t>(in.Varint());
-    if (bits & kR) cell.r = in.Text();
-    if (bits & kS) cell.s = in.Number();
-    if (bits & kT) cell.t = static_cast<model::STCellType>(in.Number());
-    if (bits & kCm) (void)in.Varint();
-    if (bits & kVm) {
-      (void)in.Varint();
-      cell.has_vm = true;
-    }
-    if (bits & kV) cell.v = in.Text();
-    // The lists keep their messages in place as they grow.
-    if (bits & kF) {
-      if (formulas == formulas_.size()) formulas_.emplace_back();
-      in.Read(formulas_[formulas]);
-      cell.f = &formulas_[formulas++];
-    }
-    if (bits & kIs) {
-      if (inline_strings == inline_strings_.size()) inline_strings_.emplace_back();
-      in.Read(inline_strings_[inline_strings]);
-      cell.is = &inline_strings_[inline_strings++];
-    }
+    fields_.push_back(in.Cell([&]() -> auto& { return next(formulas_, formulas); },
+                              [&]() -> auto& { return next(inline_strings_, inline_strings); }));
   }
   return fields_;
 }
@@ -222,7 +237,16 @@ void CellRows::Decode(const Row& row) {
   if (row.compact) {
     Decoder in(bytes);
     const size_t count = in.Varint();
-    for (size_t i = 0; i < count; ++i) DecodeCell(in, *scratch_.add_c());
+    for (size_t i = 0; i < count; ++i) {
+      model::CTCell& cell = *scratch_.add_c();
+      // The formula and the inline string are read straight into their places.
+      const CellFields fields = in.Cell([&]() -> auto& { return *cell.mutable_f(); },
+                                        [&]() -> auto& { return *cell.mutable_is(); });
+      CellFields rest = fields;
+      rest.f = nullptr;
+      rest.is = nullptr;
+      rest.Fill(cell);
+    }
     return;
   }
   // The bytes are those that the messages gave; only a broken store could fail to read them.
@@ -252,6 +276,8 @@ void CellRows::Clear() {
   rows_ = {};
   scratch_ = {};
   encoded_ = {};
+  head_ = {};
+  DiscardCells();
   fields_ = {};
   formulas_ = {};
   inline_strings_ = {};
@@ -259,17 +285,52 @@ void CellRows::Clear() {
 
 void CellRows::TakeCells(model::CTRowSml& row) { row.mutable_c()->Swap(scratch_.mutable_c()); }
 
-CellRows::Row CellRows::Store() {
-  Row row{.compact = std::ranges::all_of(scratch_.c(), IsCompact),
-          .summary = SummarizeCells(scratch_.c())};
+void CellRows::AddCell(const CellFields& cell) {
+  ++cells_;
+  Encode(cell, encoded_);
+  if (HasContent(cell)) ++summary_.content;
+  if (HasContent(cell) || cell.s) {
+    if (!last_reference_) last_reference_.emplace();
+    last_reference_->assign(cell.r);
+  }
+}
+
+void CellRows::EndRow() {
+  if (last_reference_) SetLast(*last_reference_, summary_);
+  head_.clear();
+  PutVarint(head_, cells_);
+  head_.append(encoded_);
+  rows_.push_back(Append(head_, true, summary_));
+  DiscardCells();
+}
+
+void CellRows::DiscardCells() {
   encoded_.clear();
-  if (row.compact) {
+  cells_ = 0;
+  summary_ = {};
+  last_reference_.reset();
+}
+
+CellRows::Row CellRows::Store() {
+  const bool compact = std::ranges::all_of(scratch_.c(), IsCompact);
+  const RowCellSummary summary = SummarizeCells(scratch_.c());
+  encoded_.clear();
+  if (compact) {
     PutVarint(encoded_, static_cast<uint64_t>(scratch_.c_size()));
-    for (const model::CTCell& cell : scratch_.c()) Encode(cell, encoded_);
+    for (const model::CTCell& cell : scratch_.c()) Encode(CellFields::Of(cell), encoded_);
   } else {
     scratch_.AppendToString(&encoded_);
   }
-  const size_t size = encoded_.size();
+  const Row row = Append(encoded_, compact, summary);
+  encoded_.clear();
+  scratch_.Clear();
+  return row;
+}
+
+CellRows::Row CellRows::Append(std::string_view bytes, bool compact,
+                               const RowCellSummary& summary) {
+  Row row{.compact = compact, .summary = summary};
+  const size_t size = bytes.size();
   if (chunks_.empty() || chunks_.back().size() + size > chunks_.back().capacity()) {
     chunks_.emplace_back().reserve(std::max(kChunkBytes, size));
     live_.push_back(0);
@@ -278,9 +339,8 @@ CellRows::Row CellRows::Store() {
   row.chunk = static_cast<uint32_t>(chunks_.size() - 1);
   row.offset = static_cast<uint32_t>(chunk.size());
   row.size = static_cast<uint32_t>(size);
-  chunk.append(encoded_);
+  chunk.append(bytes);
   ++live_.back();
-  scratch_.Clear();
   return row;
 }
 

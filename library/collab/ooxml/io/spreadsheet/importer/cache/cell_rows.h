@@ -30,19 +30,24 @@ struct RowCellSummary {
   core::sheet::Location at;
 };
 
-// What the deltas of a cell read of it: views of its texts, and its formula and inline string when
-// it has them. A reference that is missing is empty, as its message gives it.
+// A cell's fields, as its message holds them: views of its texts, and its formula and inline
+// string when it has them. A reference that is missing is empty, as its message gives it.
 struct CellFields {
   std::string_view r;
+  bool has_r = false;
   std::optional<int32_t> s;
   model::STCellType t = model::STCellType_PBDEFAULT;
+  std::optional<int32_t> cm;
+  std::optional<int32_t> vm;
+  std::optional<bool> ph;
   std::optional<std::string_view> v;
   const model::CTCellFormula* f = nullptr;
   const model::CTRst* is = nullptr;
-  bool has_vm = false;
 
   // The fields of `cell`, which must outlive them.
   static CellFields Of(const model::CTCell& cell);
+  // Sets them on the empty `cell`.
+  void Fill(model::CTCell& cell) const;
 };
 
 // The summary of `cells`, as the cells themselves would give it.
@@ -58,6 +63,12 @@ class CellRows {
   void Prepare(model::CTRowSml& row);
   // Takes `row`'s cells, leaving its list empty; they become the cells of row `size()`.
   void Add(model::CTRowSml& row);
+  // The same for a reader that makes no messages: the cells of row `size()` one by one, then the
+  // end of the row, which keeps them. The views need to hold until `AddCell` returns.
+  void AddCell(const CellFields& cell);
+  void EndRow();
+  // Forgets the cells added since the last row ended.
+  void DiscardCells();
   size_t size() const { return rows_.size(); }
   const RowCellSummary& summary(size_t index) const { return rows_[index].summary; }
 
@@ -94,6 +105,8 @@ class CellRows {
   // Appends the cells of `scratch_` and answers where they lie: in the store's own encoding when
   // it holds all that they say, which is nearly always, else as their message.
   Row Store();
+  // Appends `bytes` and answers where they lie.
+  Row Append(std::string_view bytes, bool compact, const RowCellSummary& summary);
   // The bytes of `row`, which must be kept.
   std::string_view BytesOf(const Row& row) const;
   // Fills `scratch_`, whose list is empty, with the cells of `row`.
@@ -111,9 +124,14 @@ class CellRows {
   std::vector<Row> rows_;
   // Holds the cells being added or lent, so that their messages are made once and reused.
   model::CTRowSml scratch_;
-  // The encoding of a row being stored, and what `Read` answers with and its formulas and inline
-  // strings point into.
+  // The encoding of a row being stored, with the number of its cells, the summary of those added
+  // so far and the reference of the last that counts towards it; and what `Read` answers with and
+  // its formulas and inline strings point into.
   std::string encoded_;
+  std::string head_;
+  uint64_t cells_ = 0;
+  RowCellSummary summary_;
+  std::optional<std::string> last_reference_;
   std::vector<CellFields> fields_;
   std::deque<model::CTCellFormula> formulas_;
   std::deque<model::CTRst> inline_strings_;

@@ -126,7 +126,10 @@ TEST(CellRowsTest, ReadsTheFieldsOfCellsAsTheirMessagesGiveThem) {
       EXPECT_EQ(cell.v, expected.v) << i << ' ' << k;
       EXPECT_TRUE(SameOrBoth(cell.f, expected.f)) << i << ' ' << k;
       EXPECT_TRUE(SameOrBoth(cell.is, expected.is)) << i << ' ' << k;
-      EXPECT_EQ(cell.has_vm, expected.has_vm) << i << ' ' << k;
+      EXPECT_EQ(cell.has_r, expected.has_r) << i << ' ' << k;
+      EXPECT_EQ(cell.cm, expected.cm) << i << ' ' << k;
+      EXPECT_EQ(cell.vm, expected.vm) << i << ' ' << k;
+      EXPECT_EQ(cell.ph, expected.ph) << i << ' ' << k;
     }
     kept.Forget(i);
     model::CTRowSml row;

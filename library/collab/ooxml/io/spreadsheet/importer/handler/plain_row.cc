@@ -53,11 +53,30 @@ bool ReadEnum(const google::protobuf::EnumDescriptor& descriptor, std::string_vi
   return true;
 }
 
-bool CellType(std::string_view text, model::CTCell& cell) {
-  model::STCellType type{};
-  if (!ReadEnum(*model::STCellType_descriptor(), text, type)) return false;
-  cell.set_t(type);
+// A cell's fields, read without its message.
+template <auto kField>
+bool CellNumber(std::string_view text, CellFields& cell) {
+  google::protobuf::Int32Value number;
+  if (cv::ToXsdUint32(text, number) != ResultType::kSuccess) return false;
+  cell.*kField = number.value();
   return true;
+}
+
+bool CellReference(std::string_view text, CellFields& cell) {
+  cell.r = text;
+  cell.has_r = true;
+  return true;
+}
+
+bool CellPlaceholder(std::string_view text, CellFields& cell) {
+  google::protobuf::BoolValue value;
+  if (cv::ToXsdBoolean(text, value) != ResultType::kSuccess) return false;
+  cell.ph = value.value();
+  return true;
+}
+
+bool CellType(std::string_view text, CellFields& cell) {
+  return ReadEnum(*model::STCellType_descriptor(), text, cell.t);
 }
 
 bool FormulaType(std::string_view text, model::CTCellFormula& formula) {
@@ -67,7 +86,6 @@ bool FormulaType(std::string_view text, model::CTCellFormula& formula) {
   return true;
 }
 
-using model::CTCell;
 using model::CTCellFormula;
 using model::CTRowSml;
 
@@ -86,13 +104,13 @@ constexpr AttributeRule<CTRowSml> kRowAttributes[] = {
     {"ph", Boolean<&CTRowSml::mutable_ph>},
 };
 
-constexpr AttributeRule<CTCell> kCellAttributes[] = {
-    {"r", Text<&CTCell::mutable_r>},
-    {"s", Unsigned<&CTCell::mutable_s>},
+constexpr AttributeRule<CellFields> kCellAttributes[] = {
+    {"r", CellReference},
+    {"s", CellNumber<&CellFields::s>},
     {"t", CellType},
-    {"cm", Unsigned<&CTCell::mutable_cm>},
-    {"vm", Unsigned<&CTCell::mutable_vm>},
-    {"ph", Boolean<&CTCell::mutable_ph>},
+    {"cm", CellNumber<&CellFields::cm>},
+    {"vm", CellNumber<&CellFields::vm>},
+    {"ph", CellPlaceholder},
 };
 
 constexpr AttributeRule<CTCellFormula> kFormulaAttributes[] = {
@@ -132,9 +150,15 @@ bool IsPlain(const TreeNode& node, const TreeNode& row) {
   return node.namespaces == row.namespaces && node.name.find(':') == std::string::npos;
 }
 
-bool ReadCell(const TreeNode& element, const TreeNode& row, CTCell& cell,
+// The messages of a cell's formula and inline string, made once for the cells of a row.
+struct CellParts {
+  CTCellFormula formula;
+  model::CTRst inline_string;
+};
+
+bool ReadCell(const TreeNode& element, const TreeNode& row, CellFields& cell, CellParts& parts,
               const std::shared_ptr<ImportContext>& context) {
-  if (!ReadAttributes<CTCell>(element, kCellAttributes, cell)) return false;
+  if (!ReadAttributes<CellFields>(element, kCellAttributes, cell)) return false;
   // The children in schema order: f, v, is; each at most once.
   constexpr std::string_view kOrder[] = {"f", "v", "is"};
   size_t next = 0;
@@ -145,17 +169,21 @@ bool ReadCell(const TreeNode& element, const TreeNode& row, CTCell& cell,
     switch (next++) {
       case 0:
         if (!child->children.empty()) return false;
-        if (!ReadAttributes<CTCellFormula>(*child, kFormulaAttributes, *cell.mutable_f())) {
+        parts.formula.Clear();
+        if (!ReadAttributes<CTCellFormula>(*child, kFormulaAttributes, parts.formula)) {
           return false;
         }
-        cell.mutable_f()->mutable_character_data()->set_value(child->text);
+        parts.formula.mutable_character_data()->set_value(child->text);
+        cell.f = &parts.formula;
         break;
       case 1:
         if (!child->children.empty() || !child->attributes.empty()) return false;
-        cell.mutable_v()->set_value(child->text);
+        cell.v = child->text;
         break;
       default:
-        if (!rio::Import(child, *cell.mutable_is(), context)) return false;
+        parts.inline_string.Clear();
+        if (!rio::Import(child, parts.inline_string, context)) return false;
+        cell.is = &parts.inline_string;
         break;
     }
   }
@@ -165,14 +193,24 @@ bool ReadCell(const TreeNode& element, const TreeNode& row, CTCell& cell,
 }  // namespace
 
 bool ReadPlainRow(const TreeNode& element, model::CTRowSml& row,
-                  const std::shared_ptr<ImportContext>& context) {
+                  const std::shared_ptr<ImportContext>& context, CellRows* kept) {
   if (element.namespaces == nullptr) return false;
   const NamespaceBinding* main = element.namespaces->Find("");
   if (main == nullptr || main->id != kMainNamespaceId || !IsPlain(element, element)) return false;
   if (!ReadAttributes<CTRowSml>(element, kRowAttributes, row)) return false;
+  CellParts parts;
   for (const TreeNodePtr& child : element.children) {
-    if (!IsPlain(*child, element) || child->name != "c") return false;
-    if (!ReadCell(*child, element, *row.add_c(), context)) return false;
+    CellFields cell;
+    if (!IsPlain(*child, element) || child->name != "c" ||
+        !ReadCell(*child, element, cell, parts, context)) {
+      if (kept) kept->DiscardCells();
+      return false;
+    }
+    if (kept) {
+      kept->AddCell(cell);
+    } else {
+      cell.Fill(*row.add_c());
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "collab/ooxml/context/import_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/cell_rows.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 #include "collab/ooxml/tree/tree_node.h"
 
@@ -17,8 +18,10 @@ namespace brevane::docs::ooxml::importer::sheet {
 // unprefixed elements of the main namespace, declared nowhere below the row; the row's and the
 // cells' attributes unprefixed and each converting; cells holding at most `f`, `v` and `is`, once
 // each and in that order; `f` and `v` without children and `v` without attributes. An inline
-// string is read by the general mapping.
+// string is read by the general mapping. With `kept`, the cells go there as they are read, without
+// their messages, and the caller ends the row there; a row of another form leaves none of them.
 [[nodiscard]] bool ReadPlainRow(const TreeNode& element, model::CTRowSml& row,
-                                const std::shared_ptr<ImportContext>& context);
+                                const std::shared_ptr<ImportContext>& context,
+                                CellRows* kept = nullptr);
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -85,10 +85,19 @@ TEST(PlainRowTest, ReadsAsTheGeneralMapping) {
     ASSERT_NE(element, nullptr);
     model::CTRowSml row;
     ASSERT_EQ(ReadPlainRow(*element, row, context), test.plain);
+    // Read into the store of cells, the row has the same cells when they are lent back.
+    CellRows kept;
+    model::CTRowSml stored;
+    ASSERT_EQ(ReadPlainRow(*element, stored, context, &kept), test.plain);
+    EXPECT_EQ(stored.c_size(), 0);
     if (!test.plain) continue;
-    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(row, expected))
-        << row.ShortDebugString() << "\n"
-        << expected.ShortDebugString();
+    kept.EndRow();
+    kept.Lend(0, stored);
+    for (const model::CTRowSml* read : {&row, &stored}) {
+      EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*read, expected))
+          << read->ShortDebugString() << "\n"
+          << expected.ShortDebugString();
+    }
   }
 }
 

@@ -103,17 +103,26 @@ void CollectDataValidations(
 
 bool IsSliced(const SliceOption& option) { return option.mode == core::ImportMode::kSliced; }
 
-// A row of the plain form is read on its own path, with the general mapping's result.
+// A row of the plain form is read on its own path, with the general mapping's result. With `kept`,
+// the row's cells become its next row there, whatever the form.
 void ReadRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
-             model::CTRowSml& row) {
+             model::CTRowSml& row, CellRows* kept) {
   if (element->namespaces != nullptr && !element->namespaces->empty()) {
     // What the mapping would do first; done again, it changes nothing.
     const TreeNodePtr prepared = import_context->Preprocess(element);
-    if (prepared == nullptr) return;
-    if (prepared == element && ReadPlainRow(*element, row, import_context)) return;
+    if (prepared == nullptr) {
+      if (kept) kept->Add(row);
+      return;
+    }
+    if (prepared == element && ReadPlainRow(*element, row, import_context, kept)) {
+      if (kept) kept->EndRow();
+      return;
+    }
     row.Clear();
   }
+  if (kept) kept->Prepare(row);
   (void)rio::Import(element, row, import_context);
+  if (kept) kept->Add(row);
 }
 
 // A row of the sheet data is mapped as soon as it is read, and its elements are dropped.
@@ -127,10 +136,7 @@ bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& i
   // The cells wait as bytes for the end of the part; without a workbook, the part commits nothing.
   const std::shared_ptr<WorkbookExtra> extra =
       import_context->part_context ? FindWorkbookExtra(*import_context->part_context) : nullptr;
-  CellRows* kept = extra ? &extra->worksheet_cache->cell_rows : nullptr;
-  if (kept) kept->Prepare(row);
-  ReadRow(element, import_context, row);
-  if (kept) kept->Add(row);
+  ReadRow(element, import_context, row, extra ? &extra->worksheet_cache->cell_rows : nullptr);
   return true;
 }
 

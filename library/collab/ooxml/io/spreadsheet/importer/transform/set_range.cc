@@ -351,7 +351,7 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellF
   }
   // A rich value (a picture placed in the cell, a linked data type) lives in parts that are not
   // read; the cell keeps its cached value, and the sheet says once what it left out.
-  if (cell.has_vm && !std::exchange(param.sheet.rich_value_left_out, true)) {
+  if (cell.vm && !std::exchange(param.sheet.rich_value_left_out, true)) {
     kLog.W(
         "the rich values of sheet \"{}\" are left out, the first at {}: pictures in cells and "
         "linked data types keep only their cached values",
