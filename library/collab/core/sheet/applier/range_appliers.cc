@@ -123,6 +123,10 @@ void MarkHiddenDimensions(Workbook& workbook, const Mutation& mutation) {
                                                                          ranges);
 }
 
+// Column properties are few: they are always merged.
+bool MergesAsCopy(const model::CTCol&) { return false; }
+bool MergesAsCopy(const model::CTRowSml& row) { return protoutil::MergesAsCopy(row); }
+
 // Lays `given` over the properties of lines `start` to `end`, one stored run at a time, so that
 // each run keeps what `given` does not say.
 template <typename Properties, typename Get, typename Count, typename Set>
@@ -133,10 +137,14 @@ void MergeRuns(int64_t start, int64_t end, const Properties& given, Get&& get, C
     const int64_t length = count(line);
     // Past the last stored run, every line holds nothing.
     const int64_t last = length <= 0 ? end : std::min(end, line + length - 1);
-    // Over lines without properties too, so that the clear tags of `given` are not stored.
-    Properties merged = stored == nullptr ? Properties() : *stored;
-    protoutil::SheetMerge(&merged, given);
-    set(line, last, merged);
+    if (stored == nullptr && MergesAsCopy(given)) {
+      set(line, last, given);
+    } else {
+      // Over lines without properties too, so that the clear tags of `given` are not stored.
+      Properties merged = stored == nullptr ? Properties() : *stored;
+      protoutil::SheetMerge(&merged, given);
+      set(line, last, merged);
+    }
     line = last + 1;
   }
 }

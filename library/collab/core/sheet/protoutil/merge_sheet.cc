@@ -12,4 +12,15 @@ void SheetMerge(google::protobuf::Message* target, const google::protobuf::Messa
   CHECK_NOT_FALSE(error.ok(), "a sheet merge read an array operation");
 }
 
+bool MergesAsCopy(const model::CTRowSml& delta) {
+  const bool tagged = delta.ext_lst_i() || delta.form_data_i() || delta.r_i() || delta.spans_i() ||
+                      delta.s_i() || delta.custom_format_i() || delta.ht_i() ||
+                      delta.hidden_by_user_i() || delta.hidden_i() || delta.custom_height_i() ||
+                      delta.outline_level_i() || delta.collapsed_i() || delta.thick_top_i() ||
+                      delta.thick_bot_i() || delta.ph_i() || delta.origin_ht_i() ||
+                      delta.default_style_i();
+  return !tagged && !delta.has_c_op() && !delta.has_ext_lst() && !delta.has_form_data() &&
+         !delta.has_default_style();
+}
+
 }  // namespace brevane::docs::core::sheet::protoutil

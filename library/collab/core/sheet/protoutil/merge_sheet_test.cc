@@ -60,6 +60,51 @@ TEST(SheetMerge, FollowsTheSheetRules) {
   }
 }
 
+// Gives the value of a wrapper such as Int32Value something other than its default.
+void SetWrapped(google::protobuf::Message& wrapper) {
+  using google::protobuf::FieldDescriptor;
+  const FieldDescriptor& field = *wrapper.GetDescriptor()->FindFieldByName("value");
+  const google::protobuf::Reflection& reflection = *wrapper.GetReflection();
+  switch (field.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_BOOL:
+      return reflection.SetBool(&wrapper, &field, true);
+    case FieldDescriptor::CPPTYPE_INT32:
+      return reflection.SetInt32(&wrapper, &field, 7);
+    case FieldDescriptor::CPPTYPE_DOUBLE:
+      return reflection.SetDouble(&wrapper, &field, 1.5);
+    case FieldDescriptor::CPPTYPE_STRING:
+      return reflection.SetString(&wrapper, &field, "1:4");
+    default:
+      FAIL() << wrapper.GetTypeName();
+  }
+}
+
+// Each field of the row properties alone: a value merges into none as a copy, and is taken for
+// one; a tag, a list operation or a message of its own is not, whatever the merge gives.
+TEST(SheetMerge, TellsTheRowPatchesThatMergeAsCopies) {
+  const google::protobuf::Descriptor& type = *model::CTRowSml::descriptor();
+  for (int i = 0; i < type.field_count(); ++i) {
+    const google::protobuf::FieldDescriptor& field = *type.field(i);
+    if (field.is_repeated()) continue;
+    model::CTRowSml delta;
+    const google::protobuf::Reflection& reflection = *delta.GetReflection();
+    bool value = false;
+    if (field.cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_BOOL) {
+      reflection.SetBool(&delta, &field, true);
+    } else {
+      google::protobuf::Message& set = *reflection.MutableMessage(&delta, &field);
+      value = set.GetDescriptor()->file()->package() == "google.protobuf";
+      if (value) SetWrapped(set);
+    }
+    EXPECT_EQ(MergesAsCopy(delta), value) << field.name();
+    if (!value) continue;
+    model::CTRowSml merged;
+    SheetMerge(&merged, delta);
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(merged, delta)) << field.name();
+  }
+  EXPECT_TRUE(MergesAsCopy(Parse<model::CTRowSml>("r {value: 3} c {r {value: 'A3'}}")));
+}
+
 TEST(SheetMerge, RefusesMessagesOfTwoTypes) {
   model::CTRowSml row;
   EXPECT_THROW(SheetMerge(&row, model::CTCol()), google::protobuf::FatalException);
