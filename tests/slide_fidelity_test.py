@@ -231,6 +231,17 @@ EQUATION = (
     + "</mc:Fallback></mc:AlternateContent>"
 )
 
+def table_frame(widths, row):
+    """A table frame of one row of the given cells over a grid of the given column widths."""
+    grid = "".join(f'<a:gridCol w="{w}"/>' for w in widths)
+    return (
+        '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="5" name="T"/><p:cNvGraphicFramePr/>'
+        '<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="0" y="0"/><a:ext cx="3000000" '
+        'cy="370840"/></p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.'
+        f'org/drawingml/2006/table"><a:tbl><a:tblGrid>{grid}</a:tblGrid><a:tr h="370840">{row}'
+        "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>")
+
+
 def tree(element):
     """An element's tag, attributes and children, without time node ids and relationship ids, and
     with booleans in one form."""
@@ -383,19 +394,24 @@ class SlideFidelityTest(unittest.TestCase):
 
     def test_a_grid_wider_than_the_first_row_keeps_the_widths_of_its_columns(self):
         cell = "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p/></a:txBody><a:tcPr/></a:tc>"
-        frame = (
-            '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="5" name="T"/><p:cNvGraphicFramePr/>'
-            '<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="0" y="0"/><a:ext cx="3000000" '
-            'cy="370840"/></p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.'
-            'org/drawingml/2006/table"><a:tbl><a:tblGrid><a:gridCol w="1000000"/>'
-            '<a:gridCol w="2000000"/><a:gridCol w="3000000"/></a:tblGrid>'
-            f'<a:tr h="370840">{cell * 2}</a:tr></a:tbl></a:graphicData></a:graphic>'
-            "</p:graphicFrame>")
+        frame = table_frame([1000000, 2000000, 3000000], cell * 2)
         source = pptx.write(self.folder / "in.pptx", [[frame]])
         for road, output in pptx.round_trips(source, self.folder).items():
             with self.subTest(road=road):
                 grid = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}tblGrid")
                 self.assertEqual([c.get("w") for c in grid], ["1000000", "2000000"])
+
+    def test_a_cell_whose_span_is_below_one_keeps_its_properties(self):
+        def cell(attributes, anchor):
+            return (f"<a:tc{attributes}><a:txBody><a:bodyPr/><a:lstStyle/><a:p/></a:txBody>"
+                    f'<a:tcPr anchor="{anchor}"/></a:tc>')
+        frame = table_frame([1000000, 2000000],
+                            cell(' gridSpan="0"', "ctr") + cell(' rowSpan="-1"', "b"))
+        source = pptx.write(self.folder / "in.pptx", [[frame]])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                cells = pptx.part(output, "ppt/slides/slide1.xml").findall(f".//{A}tc")
+                self.assertEqual([c.find(f"{A}tcPr").get("anchor") for c in cells], ["ctr", "b"])
 
     def test_sections_keep_their_order_and_empty_ones_their_place(self):
         def section(name, *slides):

@@ -96,7 +96,9 @@ std::vector<std::pair<Relationship, Relationship>> CollectLayoutIds(
 std::pair<core::MutationList, core::MutationList> PackSectionMutations(
     const PartContext& context, const model::CTPresentation& presentation,
     const PresentationCache& cache) {
-  // A section names its slides by the numeric ids of the presentation's slide list.
+  // A section names its slides by the numeric ids of the presentation's slide list, and begins
+  // at the first of them that the presentation holds: counting the ids instead put every section
+  // after one that names a missing slide one slide late.
   StringMap<int32_t> positions;
   for (const model::CTSlideIdListEntry& entry : presentation.sld_id_lst().sld_id()) {
     const PartPtr part = context.FindReferencePart(entry.id().value());
@@ -133,6 +135,8 @@ std::pair<core::MutationList, core::MutationList> PackSectionMutations(
           bindings.push_back(std::make_shared<core::slide::BindSectionToSlideMutation>(id, *first));
         }
       }
+      // A presentation has one list of sections: a copy of it in a second extension would give
+      // every section twice.
       if (!list.section().empty()) return {std::move(sections), std::move(bindings)};
     }
   }

@@ -15,9 +15,10 @@ namespace pb = core::slide::mutation_pb;
 
 constexpr Logger kLog{"SlideImporterUtils"};
 
-// A span as the file gives it, cut at the table's edge.
+// A span as the file gives it, cut at the table's edge. A span below 1 counts as 1: the cell
+// covers itself, and a range of no cells would have its properties refused.
 int32_t ClampedSpan(const google::protobuf::Int32Value* span, int64_t room) {
-  if (span == nullptr) return 1;
+  if (span == nullptr || span->value() < 1) return 1;
   return static_cast<int32_t>(std::min<int64_t>(span->value(), room));
 }
 

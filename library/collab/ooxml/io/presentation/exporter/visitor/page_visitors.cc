@@ -102,6 +102,9 @@ ErrorOr<TreeNodePtr> SlideVisitor::OnProcess(
     *message.mutable_eg_child_slide()->mutable_clr_map_ovr() = *slide.clr_map_ovr;
   }
   ExportTiming(slide, part, message);
+  // A part must relate what its schema requires (a slide its layout, a layout its master, a notes
+  // page its slide): one that cannot fails the export, since a relationship of no id would make
+  // a package to repair.
   if (part->Relate(*relationships, reltype::kSlideLayout, slide.layout_id).empty()) {
     return kLayoutNotFoundError(kLayoutNotFoundError.message, slide.layout_id);
   }

@@ -47,7 +47,8 @@ void ExportSections(const core::slide::Presentation& presentation,
     const bool a_bound = !a->binding_slide_id.empty();
     const bool b_bound = !b->binding_slide_id.empty();
     if (a_bound != b_bound) return a_bound;
-    // Sections that start at no slide, or at the same one, keep the order the model gives them.
+    // Sections that start at no slide, or at the same one, keep the order the model gives them:
+    // their ids are drawn at random, so an order by id would shuffle them.
     if (!a_bound || a->binding_slide_id == b->binding_slide_id) return false;
     return position(a->binding_slide_id) < position(b->binding_slide_id);
   });
@@ -61,6 +62,8 @@ void ExportSections(const core::slide::Presentation& presentation,
     entry.mutable_sld_id_lst();
     if (section.binding_slide_id.empty()) continue;
     const std::string end = k + 1 < sections.size() ? sections[k + 1]->binding_slide_id : "";
+    // A next section whose first slide is not in the list ends none: this one takes the
+    // remaining slides, which no later section takes again.
     const size_t stop =
         end.empty() ? slide_ids.size() : std::min<size_t>(position(end), slide_ids.size());
     for (; cursor < stop && cursor < static_cast<size_t>(entries.size()); ++cursor) {
@@ -117,6 +120,8 @@ ErrorOr<TreeNodePtr> PresentationVisitor::OnProcess(
   SlideExtra& extra = GetSlideExtra(*part);
   model::CTPresentation message;
 
+  // A master, slide or notes master that cannot be related fails the export, as a page's own
+  // relationships do: an entry of no id names no part.
   uint64_t master_number = kFirstMasterNumber;
   for (const std::string& master_id : pages.slide_master_ids()) {
     const std::string id = part->Relate(*relationships, reltype::kSlideMaster, master_id);
