@@ -231,6 +231,23 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                              "for c in w.active[1]])\n",
                              "[(True, 14.0, 'center'), (True, 14.0, 'right'), (True, 14.0, 'fill')]\n")
 
+    def test_alternate_cells_among_plain_rows(self):
+        # The rows around alternate content share its namespaces: the content is resolved, and the
+        # rows on either side read as they stand.
+        mc = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+        sheet = sheet_xml(
+            '<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><mc:AlternateContent>'
+            '<mc:Choice Requires="x14"><c r="A2"><v>20</v></c></mc:Choice>'
+            '<mc:Fallback><c r="A2"><v>10</v></c></mc:Fallback></mc:AlternateContent></row>'
+            '<row r="3"><c r="A3"><v>3</v></c><mc:AlternateContent><mc:Choice Requires="zz">'
+            '<c r="B3"><v>40</v></c></mc:Choice><mc:Fallback><c r="B3"><v>30</v></c>'
+            '</mc:Fallback></mc:AlternateContent></row><row r="4"><c r="A4"><v>4</v></c></row>')
+        sheet = sheet.replace("<worksheet ", f'<worksheet xmlns:mc="{mc}" xmlns:x14="http://schemas'
+                              '.microsoft.com/office/spreadsheetml/2009/9/main" ', 1)
+        self.assertReadsBack(files_of([sheet]),
+                             "print([[c.value for c in row] for row in w.active.iter_rows()])\n",
+                             "[[1, None], [20, None], [3, 30], [4, None]]\n")
+
     def test_conditional_formats_over_whole_columns_and_of_the_2009_extension(self):
         x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
         xm = "http://schemas.microsoft.com/office/excel/2006/main"

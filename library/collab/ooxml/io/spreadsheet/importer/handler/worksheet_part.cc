@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,13 +104,28 @@ void CollectDataValidations(
 
 bool IsSliced(const SliceOption& option) { return option.mode == core::ImportMode::kSliced; }
 
+// Whether the preprocessing of `element` would leave it and `context` as they are: no element of it
+// has a prefix, so that none is alternate content or of an unknown namespace, and all read in the
+// namespaces that the context has in place. The rows of most sheets are such.
+bool NeedsNoPreprocessing(const TreeNode& element, const ImportContext& context) {
+  if (element.namespaces != context.namespace_map() ||
+      element.name.find(':') != std::string::npos) {
+    return false;
+  }
+  return std::ranges::all_of(element.children, [&](const TreeNodePtr& child) {
+    return NeedsNoPreprocessing(*child, context);
+  });
+}
+
 // A row of the plain form is read on its own path, with the general mapping's result. With `kept`,
 // the row's cells become its next row there, whatever the form.
 void ReadRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
              model::CTRowSml& row, CellRows* kept) {
   if (element->namespaces != nullptr && !element->namespaces->empty()) {
     // What the mapping would do first; done again, it changes nothing.
-    const TreeNodePtr prepared = import_context->Preprocess(element);
+    const TreeNodePtr prepared = NeedsNoPreprocessing(*element, *import_context)
+                                     ? element
+                                     : import_context->Preprocess(element);
     if (prepared == nullptr) {
       if (kept) kept->Add(row);
       return;
