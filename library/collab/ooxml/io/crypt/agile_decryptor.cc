@@ -190,6 +190,8 @@ ErrorOr<Bytes> AgileDecryptor::MakeKeyFromPassword(const HashAlgorithm& hash,
 }
 
 ErrorOr<Bytes> AgileDecryptor::DecryptPackage(BytesView secret_key) const {
+  // The segments' IVs are hashed as the key data says, as their writer hashed them: the password's
+  // encryptor may name another hash, which would give every segment a wrong IV.
   const HashAlgorithm* hash = HashAlgorithm::Find(key_data_->hashAlgorithm);
   const Bytes salt = Decode64(key_data_->saltValue);
   const std::optional<AgileEncryptionPackage> package =

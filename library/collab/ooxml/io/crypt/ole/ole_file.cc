@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/crypt/ole/ole_file.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "bedrock/nio/local/whole_file.h"
@@ -92,6 +93,9 @@ std::shared_ptr<OleDataReader> CreateStreamReader(BytesView data, uint32_t start
   Bytes bytes;
   bytes.reserve(total);
   uint64_t sector = start;
+  // The sectors read, for the debug log; made only when that log is on.
+  const bool trace = ShouldLog(LogLevel::kDebug);
+  std::string chain = trace ? std::to_string(start) : std::string();
   for (uint64_t i = 0; i < needed && sector != kEndOfChain && bytes.size() < total; ++i) {
     if (sector >= table.size()) return nullptr;
     const uint64_t from = sector * sector_size + offset;
@@ -102,7 +106,9 @@ std::shared_ptr<OleDataReader> CreateStreamReader(BytesView data, uint32_t start
       bytes.insert(bytes.end(), data.begin() + from, data.begin() + from + count);
     }
     sector = table[sector];
+    if (trace) chain += " - " + std::to_string(sector);
   }
+  kLogger.D("扇区链编号：{}", chain);
   if (bytes.size() > total) bytes.resize(total);
   return std::make_shared<OleDataReader>(std::move(bytes));
 }
@@ -309,6 +315,8 @@ std::shared_ptr<OleDataReader> OleFile::Stream(const DirectoryEntry& entry) {
 
 const DirectoryEntry* OleFile::Find(std::string_view name) const {
   if (root_ == nullptr) return nullptr;
+  // Names are compared as the format compares them, without case: "encryptioninfo" is the
+  // stream of that name whatever the letters its writer used.
   for (const std::shared_ptr<DirectoryEntry>& child : root_->children) {
     if (compound_storage::SameName(child->name, name)) return child.get();
   }
