@@ -11,6 +11,7 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 #include "collab/api/sheet/fetch/file_data_options.h"
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/sheet/base/stored_sheet.h"
 
@@ -69,6 +70,15 @@ std::string RevisionWithCells(core::sheet::SheetCommand& command,
   bytes += range_head;
   bytes += tail.cells;
   return bytes;
+}
+
+// The dynamic dependencies of the worksheet `id`, where the workbook keeps its formula graphs.
+const core::sheet::DynamicDependencyManager* ArraysOf(const core::sheet::Workbook& workbook,
+                                                      const std::string& id) {
+  const auto* support = static_cast<const core::sheet::FormulaSupport*>(workbook.formula_support());
+  if (support == nullptr) return nullptr;
+  const auto found = support->sheets().find(id);
+  return found == support->sheets().end() ? nullptr : &found->second->dynamic;
 }
 
 ErrorOr<core::sheet::SheetCommandList> ParseCommands(const std::string& bytes,
@@ -177,7 +187,8 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
     api::sheet::collab::SetRangeTail cells;
     if (const std::shared_ptr<core::sheet::Worksheet> worksheet =
             sheets.GetWorksheetById(sheet->id())) {
-      api::sheet::collab::SerializeAndProcessSetRangeMutation(*worksheet, context, command, &cells);
+      api::sheet::collab::SerializeAndProcessSetRangeMutation(
+          *worksheet, context, ArraysOf(*workbook, sheet->id()), command, &cells);
     }
     if (command.mutations().empty() || file->sheets().contains(sheet->id())) continue;
     (*file->mutable_sheets())[sheet->id()] =

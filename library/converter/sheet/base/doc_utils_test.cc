@@ -104,7 +104,7 @@ TEST(DocUtils, ASheetsCellsGiveTheBytesOfItsWholeCommand) {
         .permission = std::make_shared<core::sheet::SheetPermission>(everything, workbook)});
     core::sheet::SheetCommand whole(core::sheet::command::pb::Keyframe);
     core::sheet::SerializeSheet(*workbook, "sheet1", core::sheet::SerializeOptions(), whole);
-    api::sheet::collab::SerializeAndProcessSetRangeMutation(sheet, context, whole);
+    api::sheet::collab::SerializeAndProcessSetRangeMutation(sheet, context, nullptr, whole);
     api::sheet::pb::Revision revision;
     revision.mutable_commands()->AddAllocated(whole.ReleaseData().release());
     EXPECT_EQ(file->sheets().at("sheet1"), revision.SerializeAsString());
@@ -158,6 +158,65 @@ TEST(DocUtils, ConditionalFormatResultsComeBackFromTheModelFile) {
     const model::CTXf& xf = back.xf_store().GetXf(kept->xf_id().value());
     EXPECT_TRUE(back.xf_store().GetFont(xf.font_id().value()).b().value()) << row << "," << col;
   }
+}
+
+// The root of an array formula carries the range that it spills over in the model file, so that an
+// editor and a later rebuild know the array; a rebuilt workbook writes it again.
+TEST(DocUtils, ArrayRootsCarryTheirArraysIntoTheModelFile) {
+  const std::shared_ptr<core::sheet::Workbook> workbook = OneSheet(false);
+  auto values = std::make_shared<core::sheet::ValueStore>();
+  auto styles = std::make_shared<core::sheet::XfStore>();
+  auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
+  const auto add = [&](int32_t row, int32_t col) -> core::sheet::CellDeltaAtPosition& {
+    core::sheet::CellDeltaBuilder cell(values, styles);
+    cell.SetNumberValue(row * 10 + col);
+    core::sheet::CellDeltaAtPosition& position = *positions->Add();
+    position.set_row_index(row);
+    position.set_col_index(col);
+    position.set_allocated_cell_delta(cell.GenerateCellDelta().release());
+    return position;
+  };
+  const core::sheet::GridRange array("sheet1", {2, 1}, {4, 2});
+  core::sheet::AddArrayDependencies(core::sheet::GridRange("sheet1", {2, 1}, {2, 1}), array,
+                                    add(2, 1));
+  add(0, 0);
+  add(3, 2);
+  const core::sheet::CellDeltaBuilder stores(values, styles);
+  core::sheet::SheetCommand edit(core::sheet::command::pb::SetFormat);
+  edit.AddMutation<core::sheet::SetRangeMutation>(core::sheet::GridRange("sheet1", {0, 0}, {4, 2}),
+                                                  std::move(positions), stores.GenerateXfDelta(),
+                                                  stores.GenerateValueDelta());
+  ASSERT_TRUE(core::sheet::WorkbookCommandExecutor().ExecuteCommand(*workbook, edit).ok());
+
+  // The dependencies of each cell of the sheet's set range, by its place.
+  const auto written = [](const pb::FileData& file) {
+    std::vector<std::string> cells;
+    api::sheet::pb::Revision revision;
+    EXPECT_TRUE(revision.ParseFromString(file.sheets().at("sheet1")));
+    const auto& range = revision.commands(0).mutations().rbegin()->set_range();
+    for (const auto& position : range.cell_delta_at_positions()) {
+      std::string cell =
+          std::to_string(position.row_index()) + "," + std::to_string(position.col_index());
+      for (const auto& dependency : position.dynamic_dependencies()) {
+        const core::sheet::GridRange at = core::sheet::ToGridRange(dependency.range());
+        cell += " " + std::to_string(dependency.type()) + ":" + std::to_string(at.rect.start.row) +
+                std::to_string(at.rect.start.col) + std::to_string(at.rect.end.row) +
+                std::to_string(at.rect.end.col);
+      }
+      cells.push_back(std::move(cell));
+    }
+    return cells;
+  };
+  ErrorOr<pb::FileData> file = DocToCmds(workbook);
+  ASSERT_TRUE(file.ok()) << file.ToString();
+  // The array's range, then its pieces without the root: the rest of its row, the rows below.
+  const std::vector<std::string> expected = {"0,0", "2,1 2:2142 3:2222 3:3142", "3,2"};
+  EXPECT_EQ(written(*file), expected);
+  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(*file, nullptr);
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+  ErrorOr<pb::FileData> again = DocToCmds(rebuilt.val);
+  ASSERT_TRUE(again.ok()) << again.ToString();
+  EXPECT_EQ(written(*again), expected);
 }
 
 TEST(DocUtils, BytesThatDoNotReadFailWithTheirCodes) {

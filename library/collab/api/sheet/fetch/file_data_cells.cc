@@ -229,7 +229,11 @@ void AppendLengthDelimited(std::string& out, int field, std::string_view bytes) 
 
 void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet,
                                          const FileDataContext& context,
+                                         const core::sheet::DynamicDependencyManager* arrays,
                                          core::sheet::SheetCommand& command, SetRangeTail* tail) {
+  const core::sheet::DynamicDependencyManager::ArrayRoots roots =
+      arrays == nullptr ? core::sheet::DynamicDependencyManager::ArrayRoots()
+                        : arrays->GetArrayRoots(worksheet.id());
   DeltaStores stores(worksheet.value_store(), worksheet.xf_store());
   auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
   // The one entry that is reused for every cell when they go to `tail`.
@@ -298,6 +302,12 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     }
     position.set_row_index(r);
     position.set_col_index(c);
+    // A root is the first cell of its array in the rows-first order, so it comes before the
+    // cells that it spills over, as the appliers take an array.
+    if (const auto root = roots.find(std::pair(row, col)); root != roots.end()) {
+      core::sheet::AddArrayDependencies(
+          core::sheet::GridRange(worksheet.id(), {row, col}, {row, col}), root->second, position);
+    }
     bounds.Combine({row, col});
     if (!tail) return;
     AppendLengthDelimited(

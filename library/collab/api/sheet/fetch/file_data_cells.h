@@ -8,6 +8,7 @@
 
 #include "collab/api/sheet/fetch/file_data_options.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/formula/manager/dynamic_dependency_manager.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
 namespace brevane::docs::api::sheet::collab {
@@ -22,13 +23,16 @@ struct SetRangeTail {
 
 // Appends the set-range mutation of every stored cell of `worksheet`, rows first, when it has
 // any. Values and formats are copied, not shared, so the mutation stands on its own; a cell the
-// user cannot view keeps only its fill when `not_viewable_range` is set.
+// user cannot view keeps only its fill when `not_viewable_range` is set. The root of each array
+// formula of `arrays` (the sheet's dynamic dependencies; none when null) carries the range it
+// spills into and the pieces of that range but itself.
 //
 // With `tail`, the mutation holds an empty value table and no cells, and `tail` receives them:
 // the mutation's bytes without its value table, followed by `tail->values` and `tail->cells`, are
 // the bytes of the whole mutation.
 void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet,
                                          const FileDataContext& context,
+                                         const core::sheet::DynamicDependencyManager* arrays,
                                          core::sheet::SheetCommand& command,
                                          SetRangeTail* tail = nullptr);
 

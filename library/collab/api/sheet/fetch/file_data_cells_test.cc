@@ -34,7 +34,7 @@ TEST(FileDataCells, CellsCarryTheirOwnValuesAndFormats) {
   sheet.SetCellData(0, 1, {model::STCellType_string, 9999, 0});  // Names no text: no value.
 
   core::sheet::SheetCommand command;
-  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), command);
+  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command);
   ASSERT_EQ(command.mutations().size(), 1u);
   const auto& mutation = static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]);
   EXPECT_EQ(mutation.range().rect, (core::sheet::Rect{{0, 0}, {4, 2}}));
@@ -73,7 +73,7 @@ TEST(FileDataCells, ConditionalFormatResultsNameTheirFormatInThePool) {
   sheet.SetCfResult(3, 2, result);
 
   core::sheet::SheetCommand command;
-  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), command);
+  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command);
   ASSERT_EQ(command.mutations().size(), 1u);
   const auto& mutation = static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]);
   ASSERT_EQ(mutation.positions().size(), 2);
@@ -91,7 +91,8 @@ TEST(FileDataCells, ConditionalFormatResultsNameTheirFormatInThePool) {
 TEST(FileDataCells, AnEmptySheetAddsNothing) {
   core::sheet::Workbook workbook;
   core::sheet::SheetCommand command;
-  SerializeAndProcessSetRangeMutation(AddSheet(workbook, 10, 10), FileDataContext({}), command);
+  SerializeAndProcessSetRangeMutation(AddSheet(workbook, 10, 10), FileDataContext({}), nullptr,
+                                      command);
   EXPECT_TRUE(command.mutations().empty());
 }
 

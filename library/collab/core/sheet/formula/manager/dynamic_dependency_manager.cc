@@ -106,6 +106,23 @@ ErrorRef DynamicDependencyManager::RemoveBoundsDependency(const GridRange& range
   return {};
 }
 
+DynamicDependencyManager::ArrayRoots DynamicDependencyManager::GetArrayRoots(
+    const std::string& sheet_id) const {
+  ArrayRoots roots;
+  for (const SegmentNodePtr& node : GetInDegreeNodes(sheet_id)) {
+    const auto& segments = node->relationship_segments();
+    const auto root = std::find_if(segments.begin(), segments.end(), [](const auto& segment) {
+      return Holds(segment, FormulaDependencyType::kArrayRoot);
+    });
+    if (root == segments.end()) continue;
+    if (const SegmentNodePtr array = root->related_node.lock()) {
+      const Location& at = node->grid_range().rect.start;
+      roots.try_emplace(std::pair(at.row, at.col), array->grid_range());
+    }
+  }
+  return roots;
+}
+
 std::optional<GridRange> DynamicDependencyManager::GetArrayFormulaRange(
     int32_t row, int32_t col, const std::string& sheet_id) const {
   std::vector<SegmentNodePtr> hits;

@@ -5,8 +5,11 @@
 // that depends, an out-degree node the range it depends on, and a link's kind says how.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedrock/error/error.h"
@@ -46,6 +49,9 @@ class DependencyGraphManager : public DimensionAwareManager {
 
 class DynamicDependencyManager : public DependencyGraphManager {
  public:
+  // Ranges by the (row, column) of a cell.
+  using ArrayRoots = absl::flat_hash_map<std::pair<int64_t, int64_t>, GridRange>;
+
   using DependencyGraphManager::DependencyGraphManager;
 
   // `range` read `dep_range` when it was calculated. Invalid ranges add nothing.
@@ -66,6 +72,9 @@ class DynamicDependencyManager : public DependencyGraphManager {
     graph_.GetDepRangeByRefRange(range, true, callback);
   }
 
+  // The array formulas rooted on `sheet_id`, by root cell: the range each one spills into. A root
+  // whose array went is none.
+  ArrayRoots GetArrayRoots(const std::string& sheet_id) const;
   // The whole result range of the array formula that spills over the cell, if any.
   std::optional<GridRange> GetArrayFormulaRange(int32_t row, int32_t col,
                                                 const std::string& sheet_id) const;

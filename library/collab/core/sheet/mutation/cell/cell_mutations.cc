@@ -168,4 +168,18 @@ std::unique_ptr<SetRangeForFormulaMutation::Data> SetRangeForFormulaMutation::Ge
   return data;
 }
 
+void AddArrayDependencies(const GridRange& root, const GridRange& array,
+                          CellDeltaAtPosition& position) {
+  const auto add = [&position](mutation::pb::DynamicDependencyType type, const GridRange& range) {
+    mutation::pb::DynamicDependency& dependency = *position.add_dynamic_dependencies();
+    dependency.set_is_set(true);
+    dependency.set_type(type);
+    ToGridRangeData(range, dependency.mutable_range());
+  };
+  add(mutation::pb::DynamicDependencyType_array_root, array);
+  for (const GridRange& piece : Subtract(array, root)) {
+    add(mutation::pb::DynamicDependencyType_array_bounds, piece);
+  }
+}
+
 }  // namespace brevane::docs::core::sheet

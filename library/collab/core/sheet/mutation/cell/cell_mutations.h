@@ -122,4 +122,9 @@ class SetRangeForFormulaMutation final
   std::vector<std::shared_ptr<CTPivotTableRef>> pivot_table_refs_;
 };
 
+// Marks the cell at `root` as the root of an array formula spilling over `array`: the array's
+// whole range, then each piece of it but the root cell, as the appliers register arrays.
+void AddArrayDependencies(const GridRange& root, const GridRange& array,
+                          CellDeltaAtPosition& position);
+
 }  // namespace brevane::docs::core::sheet

@@ -27,7 +27,6 @@ using core::sheet::Location;
 using core::sheet::mutation::pb::CellDeltaAtPosition;
 // The deltas of a mutation, gathered where the mutation keeps them.
 using CellDeltas = google::protobuf::RepeatedPtrField<CellDeltaAtPosition>;
-using core::sheet::mutation::pb::DynamicDependency;
 
 // The formats of a date cell without a style of its own.
 constexpr std::string_view kDatePattern = "yyyy-mm-dd";
@@ -242,16 +241,7 @@ void AddArrayBounds(const SetRangeEntryParam& param, const CellFields& cell,
     kLog.E("invalid array formula cell ref:{}", cell.r);
     return;
   }
-  auto add = [&](core::sheet::mutation::pb::DynamicDependencyType type, const GridRange& range) {
-    DynamicDependency& dependency = *delta.add_dynamic_dependencies();
-    dependency.set_is_set(true);
-    dependency.set_type(type);
-    *dependency.mutable_range() = core::sheet::ToGridRangeData(range);
-  };
-  add(core::sheet::mutation::pb::DynamicDependencyType_array_root, *array);
-  for (const GridRange& piece : core::sheet::Subtract(*array, *own)) {
-    add(core::sheet::mutation::pb::DynamicDependencyType_array_bounds, piece);
-  }
+  core::sheet::AddArrayDependencies(*own, *array, delta);
 }
 
 SetRangeEntryParam NewParam(const WorkbookCache& workbook, WorksheetCache& sheet) {
