@@ -235,8 +235,12 @@ void TableProcessor::RefillCellWidth() {
   for (auto& [row, cells] : grid_) {
     if (row < 0) continue;
     int32_t start = 0;
+    // The next position of the row; one that the row skips holds no cell either.
+    int32_t expected = 0;
     for (auto& [position, events] : cells) {
       if (position < 0) continue;
+      for (; expected < position; ++expected) kLog.E("RefillCellWidth but cell_event empty");
+      ++expected;
       if (events.empty()) {
         kLog.E("RefillCellWidth but cell_event empty");
         continue;
