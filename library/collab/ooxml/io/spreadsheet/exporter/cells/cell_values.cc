@@ -15,60 +15,55 @@ constexpr ErrorConst kMissingString{15021, "invalid shared string cache: {} {} m
 // The error that a number which no file can hold becomes.
 constexpr int32_t kNumError = 7;
 
-void SetId(model::CTCell& cell, int32_t id) { cell.mutable_v()->set_value(std::to_string(id)); }
-
 void WriteFormula(const CellSource& source, int64_t row, int64_t column,
-                  const FormulaTextOf& formula_text, model::CTCellFormula& formula) {
+                  const FormulaTextOf& formula_text, CellElement& element) {
   const model::CTFormulaCalcData& data = *source.calc_data;
-  if (data.has_formula_pr()) formula = data.formula_pr();
+  element.has_formula = true;
+  element.stored_formula = data.has_formula_pr() ? &data.formula_pr() : nullptr;
   std::string text = formula_text ? formula_text(data, row, column) : std::string("=");
-  if (source.array_ref.empty()) {
-    formula.set_t(model::STCellFormulaType_PBDEFAULT);
-    formula.clear_ref();
-  } else {
-    formula.set_t(model::STCellFormulaType_array);
-    formula.mutable_ref()->set_value(source.array_ref);
-  }
+  element.formula_type = source.array_ref.empty() ? model::STCellFormulaType_PBDEFAULT
+                                                  : model::STCellFormulaType_array;
+  element.formula_ref = source.array_ref;
   if (text == "=") return;
   // A file keeps a formula without the sign that starts it in the model.
   if (text.starts_with('=')) text.erase(0, 1);
   InsertPrefixForFormula(text);
-  formula.mutable_character_data()->set_value(std::move(text));
+  element.formula_text = std::move(text);
 }
 
 // Writes the value of `type`: the cell's own, or a formula's cached result.
 ErrorRef FillCellValue(const CellSource& source, model::STCellType type, int32_t value,
-                       const SharedStringsCache& shared_strings, model::CTCell& cell) {
+                       const SharedStringsCache& shared_strings, CellElement& element) {
   switch (type) {
     case model::STCellType_bool:
-      cell.mutable_v()->set_value(value == 1 ? "1" : "0");
+      element.value = value == 1 ? "1" : "0";
       return {};
     case model::STCellType_number:
-      cell.set_t(model::STCellType_PBDEFAULT);
+      element.type = model::STCellType_PBDEFAULT;
       if (std::optional<std::string> text =
               core::sheet::numberformat::ShortestNumberText(source.number)) {
-        cell.mutable_v()->set_value(std::move(*text));
+        element.value = std::move(*text);
       } else {
-        cell.set_t(model::STCellType_error);
-        cell.mutable_v()->set_value(ZuDocsSheetErrorToString(kNumError));
+        element.type = model::STCellType_error;
+        element.value = ZuDocsSheetErrorToString(kNumError);
       }
       return {};
     case model::STCellType_error:
-      cell.mutable_v()->set_value(ZuDocsSheetErrorToString(value));
+      element.value = ZuDocsSheetErrorToString(value);
       return {};
     case model::STCellType_string: {
       const std::optional<int32_t> id = shared_strings.GetStringId(value);
       if (!id) return kMissingString("invalid shared string cache: {} {} missing", "string", value);
-      if (*id >= 0) SetId(cell, *id);
+      if (*id >= 0) element.value = std::to_string(*id);
       return {};
     }
     case model::STCellType_richString: {
-      cell.set_t(model::STCellType_string);
+      element.type = model::STCellType_string;
       const std::optional<int32_t> id = shared_strings.GetRichStringId(value);
       if (!id) {
         return kMissingString("invalid shared string cache: {} {} missing", "rich string", value);
       }
-      SetId(cell, *id);
+      element.value = std::to_string(*id);
       return {};
     }
     default:
@@ -78,22 +73,29 @@ ErrorRef FillCellValue(const CellSource& source, model::STCellType type, int32_t
 
 }  // namespace
 
-ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t column,
-                             const SharedStringsCache& shared_strings,
-                             const FormulaTextOf& formula_text, model::CTCell& cell) {
-  cell.mutable_r()->set_value(CellToRef(row, column));
+ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
+                      const SharedStringsCache& shared_strings, const FormulaTextOf& formula_text,
+                      CellElement& element) {
+  element.ref = CellToRef(row, column);
+  element.style.reset();
+  element.value.reset();
+  element.has_formula = false;
+  element.stored_formula = nullptr;
+  element.formula_type = model::STCellFormulaType_PBDEFAULT;
+  element.formula_ref.clear();
+  element.formula_text.reset();
   if (!source.has_value) {
-    cell.set_t(model::STCellType_string);
+    element.type = model::STCellType_string;
     return {};
   }
   const model::STCellType type =
       source.type == model::STCellType_PBDEFAULT ? model::STCellType_number : source.type;
-  cell.set_t(type);
-  if (source.xf_id > 0) cell.mutable_s()->set_value(source.xf_id + kDefaultXfCount);
+  element.type = type;
+  if (source.xf_id > 0) element.style = source.xf_id + kDefaultXfCount;
   if (type == model::STCellType_string && source.value_id == 0) return {};
   if (source.picture && type == model::STCellType_string && source.text == " ") return {};
   if (type != model::STCellType_formula) {
-    return FillCellValue(source, type, source.value_id, shared_strings, cell);
+    return FillCellValue(source, type, source.value_id, shared_strings, element);
   }
   const model::STCellType result = ConvertToSTCellType(source.result_type);
   if (result == model::STCellType_string) {
@@ -102,15 +104,36 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
       return kMissingString("invalid shared string cache: {} {} missing", "string",
                             source.result_value_id);
     }
-    cell.set_t(model::STCellType_formula);
-    cell.mutable_v()->set_value(std::string(source.text));
+    element.type = model::STCellType_formula;
+    element.value = std::string(source.text);
   } else {
-    cell.set_t(result);
-    RETURN_IF_ERROR(FillCellValue(source, result, source.result_value_id, shared_strings, cell));
+    element.type = result;
+    RETURN_IF_ERROR(FillCellValue(source, result, source.result_value_id, shared_strings, element));
   }
-  if (source.calc_data != nullptr) {
-    WriteFormula(source, row, column, formula_text, *cell.mutable_f());
+  if (source.calc_data != nullptr) WriteFormula(source, row, column, formula_text, element);
+  return {};
+}
+
+ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t column,
+                             const SharedStringsCache& shared_strings,
+                             const FormulaTextOf& formula_text, model::CTCell& cell) {
+  CellElement element;
+  RETURN_IF_ERROR(DescribeCell(source, row, column, shared_strings, formula_text, element));
+  cell.mutable_r()->set_value(std::move(element.ref));
+  cell.set_t(element.type);
+  if (element.style) cell.mutable_s()->set_value(*element.style);
+  if (element.value) cell.mutable_v()->set_value(std::move(*element.value));
+  if (!element.has_formula) return {};
+  model::CTCellFormula& formula = *cell.mutable_f();
+  if (element.stored_formula != nullptr) formula = *element.stored_formula;
+  formula.set_t(element.formula_type);
+  if (element.formula_ref.empty()) {
+    formula.clear_ref();
+  } else {
+    formula.mutable_ref()->set_value(std::move(element.formula_ref));
   }
+  if (element.formula_text)
+    formula.mutable_character_data()->set_value(std::move(*element.formula_text));
   return {};
 }
 

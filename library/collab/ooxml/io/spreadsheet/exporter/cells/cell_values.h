@@ -36,8 +36,29 @@ struct CellSource {
 using FormulaTextOf =
     std::function<std::string(const model::CTFormulaCalcData& data, int64_t row, int64_t column)>;
 
-// Fills `cell` for the zero-based cell at `row` and `column`. A number that is not finite becomes
-// the error #NUM!. Fails with 15021 for a text that the shared strings do not hold.
+// What the element of one stored cell holds, so that it can be written without a message. One
+// element serves cell after cell, and keeps the room of its texts.
+struct CellElement {
+  std::string ref;
+  std::optional<int32_t> style;
+  model::STCellType type = model::STCellType_PBDEFAULT;
+  std::optional<std::string> value;
+  // The formula, when the cell has one: the stored one, or none, under the type, the reference
+  // (none when empty) and the text (the stored one when none) written over it.
+  bool has_formula = false;
+  const model::CTCellFormula* stored_formula = nullptr;
+  model::STCellFormulaType formula_type = model::STCellFormulaType_PBDEFAULT;
+  std::string formula_ref;
+  std::optional<std::string> formula_text;
+};
+
+// Describes in `element` the zero-based cell at `row` and `column`. A number that is not finite
+// becomes the error #NUM!. Fails with 15021 for a text that the shared strings do not hold.
+ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
+                      const SharedStringsCache& shared_strings, const FormulaTextOf& formula_text,
+                      CellElement& element);
+
+// Fills `cell` with what DescribeCell gives; fails as it does.
 ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t column,
                              const SharedStringsCache& shared_strings,
                              const FormulaTextOf& formula_text, model::CTCell& cell);

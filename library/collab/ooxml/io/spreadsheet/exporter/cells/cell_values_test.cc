@@ -4,20 +4,31 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
 class CellValuesTest : public testing::Test {
  protected:
-  // r, s, t and v as written ("-" for an absent one), or the error code.
+  // r, s, t and v as written ("-" for an absent one), or the error code. The cell's markup, as
+  // written from its description, is also the general mapping's of its element.
   std::string Write(const CellSource& source, int64_t row = 0, int64_t column = 0) {
     model::CTCell cell;
     ErrorRef error = ConvertCellToCTCell(source, row, column, cache_, formula_text_, cell);
     if (error) return "error " + std::to_string(error.code());
     last_ = cell;
+    CellElement element;
+    EXPECT_FALSE(DescribeCell(source, row, column, cache_, formula_text_, element));
+    std::string written;
+    AppendCellMarkup(element, written);
+    std::string mapped;
+    EXPECT_TRUE(MappedMarkup(std::make_shared<ExportContext>())(cell, "c", mapped));
+    EXPECT_EQ(written, mapped);
     return cell.r().value() + " " + (cell.has_s() ? std::to_string(cell.s().value()) : "-") + " " +
            std::to_string(cell.t()) + " " + (cell.has_v() ? cell.v().value() : "-");
   }

@@ -28,6 +28,9 @@ class Attributes {
   void Text(std::string_view name, bool has, const google::protobuf::StringValue& value) {
     if (has) WriteData(out_, name, value.value());
   }
+  void Text(std::string_view name, const std::string* value) {
+    if (value != nullptr) WriteData(out_, name, *value);
+  }
   void Unsigned(std::string_view name, bool has, const google::protobuf::Int32Value& value) {
     if (has && cv::FromXsdUint32(value, text_) == ResultType::kSuccess) Put(name);
   }
@@ -74,12 +77,15 @@ void AppendText(std::string& out, std::string_view open, std::string_view text,
   out += close;
 }
 
-void AppendFormula(const model::CTCellFormula& formula, std::string& out) {
+// The element of a formula: the attributes of `formula` under the type and reference given, `ref`
+// null for none.
+void AppendFormula(const model::CTCellFormula& formula, model::STCellFormulaType type,
+                   const std::string* ref, std::string_view text, std::string& out) {
   out += "<f";
   Attributes attributes(out);
-  attributes.Enum("t", formula.t(), kFormulaTypes);
+  attributes.Enum("t", type, kFormulaTypes);
   attributes.Boolean("aca", formula.has_aca(), formula.aca());
-  attributes.Text("ref", formula.has_ref(), formula.ref());
+  attributes.Text("ref", ref);
   attributes.Boolean("dt2D", formula.has_dt2_d(), formula.dt2_d());
   attributes.Boolean("dtr", formula.has_dtr(), formula.dtr());
   attributes.Boolean("del1", formula.has_del1(), formula.del1());
@@ -89,24 +95,36 @@ void AppendFormula(const model::CTCellFormula& formula, std::string& out) {
   attributes.Boolean("ca", formula.has_ca(), formula.ca());
   attributes.Unsigned("si", formula.has_si(), formula.si());
   attributes.Boolean("bx", formula.has_bx(), formula.bx());
-  AppendText(out, "", formula.character_data().value(), "</f>");
+  AppendText(out, "", text, "</f>");
 }
 
-void AppendCell(const model::CTCell& cell, std::string& out) {
+// The start tag of a cell's element, open: `ref` and `s` null for none, the rest from `cell`.
+void AppendCellStart(const model::CTCell& cell, const std::string* ref,
+                     const google::protobuf::Int32Value* s, model::STCellType type,
+                     std::string& out) {
   out += "<c";
   Attributes attributes(out);
-  attributes.Text("r", cell.has_r(), cell.r());
-  attributes.Unsigned("s", cell.has_s(), cell.s());
-  attributes.Enum("t", cell.t(), kCellTypes);
+  attributes.Text("r", ref);
+  if (s != nullptr) attributes.Unsigned("s", true, *s);
+  attributes.Enum("t", type, kCellTypes);
   attributes.Unsigned("cm", cell.has_cm(), cell.cm());
   attributes.Unsigned("vm", cell.has_vm(), cell.vm());
   attributes.Boolean("ph", cell.has_ph(), cell.ph());
+}
+
+void AppendKnownCell(const model::CTCell& cell, std::string& out) {
+  AppendCellStart(cell, cell.has_r() ? &cell.r().value() : nullptr,
+                  cell.has_s() ? &cell.s() : nullptr, cell.t(), out);
   if (!cell.has_f() && !cell.has_v()) {
     out += "/>";
     return;
   }
   out += '>';
-  if (cell.has_f()) AppendFormula(cell.f(), out);
+  if (cell.has_f()) {
+    const model::CTCellFormula& formula = cell.f();
+    AppendFormula(formula, formula.t(), formula.has_ref() ? &formula.ref().value() : nullptr,
+                  formula.character_data().value(), out);
+  }
   if (cell.has_v()) AppendText(out, "<v", cell.v().value(), "</v>");
   out += "</c>";
 }
@@ -125,8 +143,25 @@ GeneralMarkup MappedMarkup(const std::shared_ptr<ExportContext>& context) {
   };
 }
 
-bool AppendRowMarkup(model::CTRowSml& row, const GeneralMarkup& general, std::string& out) {
-  if (row.has_ext_lst()) return general(row, "row", out);
+bool AppendRowMarkup(model::CTRowSml& row, std::string_view cells, const GeneralMarkup& general,
+                     std::string& out) {
+  if (row.has_ext_lst()) {
+    // The mapping writes the row's own children; the cells go before them, after the start tag,
+    // whose end is its first '>' since attribute values escape theirs.
+    std::string element;
+    if (!general(row, "row", element)) return false;
+    const size_t tag_end = element.find('>');
+    if (element[tag_end - 1] == '/') {
+      if (cells.empty()) {
+        out += element;
+        return true;
+      }
+      out.append(element, 0, tag_end - 1).append(1, '>').append(cells) += "</row>";
+      return true;
+    }
+    out.append(element, 0, tag_end + 1).append(cells).append(element, tag_end + 1);
+    return true;
+  }
   out += "<row";
   Attributes attributes(out);
   attributes.Unsigned("r", row.has_r(), row.r());
@@ -141,22 +176,43 @@ bool AppendRowMarkup(model::CTRowSml& row, const GeneralMarkup& general, std::st
   attributes.Boolean("thickTop", row.has_thick_top(), row.thick_top());
   attributes.Boolean("thickBot", row.has_thick_bot(), row.thick_bot());
   attributes.Boolean("ph", row.has_ph(), row.ph());
-  const size_t start = out.size();
-  out += '>';
-  for (model::CTCell& cell : *row.mutable_c()) {
-    if (KnownCell(cell)) {
-      AppendCell(cell, out);
-    } else {
-      static_cast<void>(general(cell, "c", out));
-    }
-  }
-  if (out.size() == start + 1) {
-    out.back() = '/';
-    out += '>';
+  if (cells.empty()) {
+    out += "/>";
     return true;
   }
-  out += "</row>";
+  out.append(1, '>').append(cells) += "</row>";
   return true;
+}
+
+void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::string& out) {
+  if (KnownCell(cell)) {
+    AppendKnownCell(cell, out);
+  } else {
+    static_cast<void>(general(cell, "c", out));
+  }
+}
+
+void AppendCellMarkup(const CellElement& cell, std::string& out) {
+  google::protobuf::Int32Value style;
+  if (cell.style) style.set_value(*cell.style);
+  AppendCellStart(model::CTCell::default_instance(), &cell.ref, cell.style ? &style : nullptr,
+                  cell.type, out);
+  if (!cell.has_formula && !cell.value) {
+    out += "/>";
+    return;
+  }
+  out += '>';
+  if (cell.has_formula) {
+    const model::CTCellFormula& stored = cell.stored_formula != nullptr
+                                             ? *cell.stored_formula
+                                             : model::CTCellFormula::default_instance();
+    AppendFormula(stored, cell.formula_type, cell.formula_ref.empty() ? nullptr : &cell.formula_ref,
+                  cell.formula_text ? std::string_view(*cell.formula_text)
+                                    : std::string_view(stored.character_data().value()),
+                  out);
+  }
+  if (cell.value) AppendText(out, "<v", *cell.value, "</v>");
+  out += "</c>";
 }
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

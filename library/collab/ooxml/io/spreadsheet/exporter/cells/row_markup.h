@@ -1,7 +1,7 @@
-// The markup of a worksheet's rows, written straight from their messages: the bytes that the
-// general mapping writes for a row and its cells, without making an element for each. What the
-// writer does not know of a row or a cell (an inline rich text, an extension list, a cell type
-// that no file names) goes through the general mapping instead.
+// The markup of a worksheet's rows, written straight from their messages or from what the stores
+// give of a cell: the bytes that the general mapping writes for a row and its cells, without
+// making an element for each. What the writer does not know of a row or a cell (an inline rich
+// text, an extension list, a cell type that no file names) goes through the general mapping.
 #pragma once
 
 #include <google/protobuf/message.h>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "collab/ooxml/context/export_context.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/cell_values.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -24,10 +25,18 @@ using GeneralMarkup = std::function<bool(google::protobuf::Message& message, std
 // The general mapping under `context`, with the prefixes of a worksheet part.
 GeneralMarkup MappedMarkup(const std::shared_ptr<ExportContext>& context);
 
-// Appends the element of `row` with its cells, as the general mapping writes it: a cell that the
-// mapping fails is left out, as the mapping leaves it out. Answers false, having appended nothing,
-// where the mapping fails the row.
-[[nodiscard]] bool AppendRowMarkup(model::CTRowSml& row, const GeneralMarkup& general,
-                                   std::string& out);
+// Appends the element of `row`, whose cells it does not read, with `cells` as their markup, as the
+// general mapping writes it. Answers false, having appended nothing, where the mapping fails the
+// row.
+[[nodiscard]] bool AppendRowMarkup(model::CTRowSml& row, std::string_view cells,
+                                   const GeneralMarkup& general, std::string& out);
+
+// Appends the element of `cell` as the general mapping writes it; a cell that the mapping fails
+// is left out, as the mapping of its row leaves it out.
+void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::string& out);
+
+// Appends the element that `cell` describes, in the bytes of the element of the cell that
+// ConvertCellToCTCell fills.
+void AppendCellMarkup(const CellElement& cell, std::string& out);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

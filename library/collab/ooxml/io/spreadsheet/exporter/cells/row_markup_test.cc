@@ -10,6 +10,14 @@
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
+// Appends the cells of `row`, then the row over them.
+bool Append(model::CTRowSml& row, const GeneralMarkup& general, std::string& out) {
+  std::string cells;
+  for (model::CTCell& cell : *row.mutable_c()) AppendCellMarkup(cell, general, cells);
+  row.clear_c();
+  return AppendRowMarkup(row, cells, general, out);
+}
+
 struct Case {
   const char* name;
   std::function<void(model::CTRowSml& row)> fill;
@@ -108,6 +116,11 @@ const std::vector<Case>& Cases() {
          Cell(row, "D9").mutable_f()->set_t(static_cast<model::STCellFormulaType>(-2));
          Cell(row, "E9").mutable_v()->set_value("after");
        }},
+      {"an extended row without cells",
+       [](model::CTRowSml& row) {
+         row.mutable_r()->set_value(11);
+         row.mutable_ext_lst();
+       }},
       {"a row that only the mapping writes",
        [](model::CTRowSml& row) {
          row.mutable_r()->set_value(10);
@@ -127,7 +140,7 @@ TEST(RowMarkupTest, WritesTheBytesOfTheGeneralMapping) {
     std::string expected;
     ASSERT_TRUE(general(copy, "row", expected)) << test.name;
     std::string written = "<sheetData>";
-    ASSERT_TRUE(AppendRowMarkup(row, general, written)) << test.name;
+    ASSERT_TRUE(Append(row, general, written)) << test.name;
     EXPECT_EQ(written, "<sheetData>" + expected) << test.name;
   }
 }
@@ -144,9 +157,9 @@ TEST(RowMarkupTest, AsksTheMappingOnlyForWhatTheWriterDoesNotKnow) {
     model::CTRowSml row;
     test.fill(row);
     std::string out;
-    ASSERT_TRUE(AppendRowMarkup(row, general, out));
+    ASSERT_TRUE(Append(row, general, out));
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"c", "c", "c", "c", "row"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"c", "c", "c", "c", "row", "row"}));
 }
 
 TEST(RowMarkupTest, LeavesOutACellThatTheMappingFails) {
@@ -157,10 +170,10 @@ TEST(RowMarkupTest, LeavesOutACellThatTheMappingFails) {
     return false;
   };
   std::string out;
-  ASSERT_TRUE(AppendRowMarkup(row, failing, out));
+  ASSERT_TRUE(Append(row, failing, out));
   EXPECT_EQ(out, R"(<row r="2"/>)");
   row.mutable_ext_lst();
-  EXPECT_FALSE(AppendRowMarkup(row, failing, out));
+  EXPECT_FALSE(AppendRowMarkup(row, "", failing, out));
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace {
 
 constexpr int64_t kPastEveryRow = std::numeric_limits<int32_t>::max();
 constexpr double kPointsPerPixel = 0.75;
-// Rows handed on at once; their messages are cleared and made again for the next batch.
+// Rows handed on at once as their markup.
 constexpr int kRowsPerBatch = 4096;
+constexpr ErrorConst kInvalidRow{15014, "invalid cell data: a row does not map"};
 
 bool IsHidden(const SheetDataSource& source, int64_t row) {
   return source.hidden_rows != nullptr && source.hidden_rows->contains(static_cast<int>(row));
@@ -56,20 +57,49 @@ std::shared_ptr<const model::CTRowSml> BareRowProperty(const SheetDataSource& so
   return hidden;
 }
 
+// The rows handed on at once, and their markup.
+class RowBatch {
+ public:
+  explicit RowBatch(const SheetDataSource& source) : source_(source) {}
+
+  // Appends the element of `row`, whose cells are `cells`; hands the batch on once it is full.
+  ErrorRef Add(model::CTRowSml& row, std::string_view cells) {
+    if (!AppendRowMarkup(row, cells, source_.general, markup_)) return kInvalidRow();
+    if (++rows_ < kRowsPerBatch) return {};
+    return HandOn();
+  }
+
+  ErrorRef HandOn() {
+    if (rows_ == 0) return {};
+    rows_ = 0;
+    ErrorRef error = source_.take_rows(markup_);
+    markup_.clear();
+    return error;
+  }
+
+ private:
+  const SheetDataSource& source_;
+  std::string markup_;
+  int rows_ = 0;
+};
+
 // Writes and removes the pending rows before `row`.
-void WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pending, int64_t row,
-                      model::CTSheetData& data) {
+ErrorRef WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pending, int64_t row,
+                          model::CTRowSml& element, RowBatch& batch) {
   while (!pending.empty() && pending.front().row < row) {
     const BareRow& front = pending.front();
+    element.Clear();
     FillRow(source, front.property.get(), front.row, Format("{}:{}", 1, source.column_count),
-            *data.add_row());
+            element);
+    RETURN_IF_ERROR(batch.Add(element, {}));
     pending.pop_front();
   }
+  return {};
 }
 
 }  // namespace
 
-ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet) {
+ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
   // The rows that need an element without cells; looked up by their runs, never row by row.
   std::vector<int64_t> rows;
   for (const int64_t row : source.property_rows) {
@@ -92,40 +122,36 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorks
   UsedRange used;
   if (any_bare_row) used = {pending.front().row, 0, pending.back().row, 0};
   bool any_cell = false;
-  model::CTSheetData batch;
-  model::CTSheetData& data = *worksheet.mutable_sheet_data();
-  model::CTSheetData& target = source.take_rows ? batch : data;
-  const auto hand_on = [&]() -> ErrorRef {
-    if (!source.take_rows || target.row_size() == 0) return {};
-    ErrorRef error = source.take_rows(target);
-    target.clear_row();
-    return error;
-  };
-  for (const RowCells& cells : source.rows) {
-    if (target.row_size() >= kRowsPerBatch) RETURN_IF_ERROR(hand_on());
-    WritePendingRows(source, pending, cells.row, target);
-    const std::shared_ptr<const model::CTRowSml> property = source.property(cells.row);
-    model::CTRowSml& element = *target.add_row();
-    FillRow(source, property.get(), cells.row,
-            Format("{}:{}", cells.columns.front() + 1, cells.columns.back() + 1), element);
+  RowBatch batch(source);
+  // One row element and one text of cells serve row after row.
+  model::CTRowSml element;
+  std::string cells;
+  for (const RowCells& row_cells : source.rows) {
+    RETURN_IF_ERROR(WritePendingRows(source, pending, row_cells.row, element, batch));
+    const std::shared_ptr<const model::CTRowSml> property = source.property(row_cells.row);
+    element.Clear();
+    FillRow(source, property.get(), row_cells.row,
+            Format("{}:{}", row_cells.columns.front() + 1, row_cells.columns.back() + 1), element);
     if (property != nullptr && property->has_ht() && source.row_height) {
-      source.row_height(cells.row, std::round(property->ht().value() / kPointsPerPixel));
+      source.row_height(row_cells.row, std::round(property->ht().value() / kPointsPerPixel));
     }
-    if (!pending.empty() && pending.front().row == cells.row) pending.pop_front();
+    if (!pending.empty() && pending.front().row == row_cells.row) pending.pop_front();
     if (!any_cell) {
-      used.first_column = used.last_column = cells.columns.front();
-      used.first_row = any_bare_row ? std::min(used.first_row, cells.row) : cells.row;
+      used.first_column = used.last_column = row_cells.columns.front();
+      used.first_row = any_bare_row ? std::min(used.first_row, row_cells.row) : row_cells.row;
       any_cell = true;
     }
-    used.first_column = std::min(used.first_column, cells.columns.front());
-    used.last_column = std::max(used.last_column, cells.columns.back());
-    used.last_row = std::max(used.last_row, cells.row);
-    for (const int64_t column : cells.columns) {
-      RETURN_IF_ERROR(source.write_cell(cells.row, column, *element.add_c()));
+    used.first_column = std::min(used.first_column, row_cells.columns.front());
+    used.last_column = std::max(used.last_column, row_cells.columns.back());
+    used.last_row = std::max(used.last_row, row_cells.row);
+    cells.clear();
+    for (const int64_t column : row_cells.columns) {
+      RETURN_IF_ERROR(source.write_cell(row_cells.row, column, cells));
     }
+    RETURN_IF_ERROR(batch.Add(element, cells));
   }
-  WritePendingRows(source, pending, kPastEveryRow, target);
-  RETURN_IF_ERROR(hand_on());
+  RETURN_IF_ERROR(WritePendingRows(source, pending, kPastEveryRow, element, batch));
+  RETURN_IF_ERROR(batch.HandOn());
   return used;
 }
 

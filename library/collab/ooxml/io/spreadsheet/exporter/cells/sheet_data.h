@@ -1,16 +1,18 @@
-// The rows of a worksheet part: one row element for each row with stored cells, stored row
-// properties or a filter's hiding, and one cell element for each stored cell, in row and column
-// order.
+// The rows of a worksheet part, as their markup: one row element for each row with stored cells,
+// stored row properties or a filter's hiding, and one cell element for each stored cell, in row
+// and column order.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "bedrock/error/error_or.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -34,14 +36,15 @@ struct SheetDataSource {
   const std::unordered_set<int>* hidden_rows = nullptr;
   // The index in the styles part of the cell format equal to a row's default style.
   std::function<int32_t(const model::CTDxf& style)> style_index;
-  // Fills the element of one stored cell.
-  std::function<ErrorRef(int64_t row, int64_t column, model::CTCell& cell)> write_cell;
+  // Appends the element of one stored cell to `markup`.
+  std::function<ErrorRef(int64_t row, int64_t column, std::string& markup)> write_cell;
   // Told the height in pixels of each row with cells that has one.
   std::function<void(int64_t row, double pixels)> row_height;
-  // Given the rows as they are made, some thousands at a time and in order, after which they are
-  // cleared: the worksheet's sheet data then stays empty, and no more than one batch of rows is
-  // held. Without it, the rows are added to the worksheet's sheet data. Its failure ends the rows.
-  std::function<ErrorRef(model::CTSheetData& rows)> take_rows;
+  // Writes what the row writer does not know of a row.
+  GeneralMarkup general;
+  // Given the markup of the rows as they are made, some thousands of rows at a time and in order,
+  // after which it is cleared: no more than one batch of rows is held. Its failure ends the rows.
+  std::function<ErrorRef(std::string& markup)> take_rows;
 };
 
 // The rectangle of the rows written and the columns of their cells, zero-based; all 0 when nothing
@@ -53,8 +56,8 @@ struct UsedRange {
   int64_t last_column = 0;
 };
 
-// Writes the sheet data of `worksheet`, or hands its rows to `take_rows`; fails as the cell writer
-// or the taker does.
-ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source, model::CTWorksheet& worksheet);
+// Hands the rows of the sheet data to `take_rows`; fails as the cell writer or the taker does, and
+// with 15014 for a row that the general mapping fails.
+ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/rio/rio.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -28,11 +31,16 @@ class SheetDataTest : public testing::Test {
             .property_rows = PropertyRows(),
             .hidden_rows = &hidden_,
             .style_index = [](const model::CTDxf&) { return 7; },
-            .write_cell = [](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
-              cell.mutable_r()->set_value(CellToRef(row, column));
+            .write_cell = [](int64_t row, int64_t column, std::string& markup) -> ErrorRef {
+              markup += "<c r=\"" + CellToRef(row, column) + "\"/>";
               return {};
             },
-            .row_height = [this](int64_t row, double pixels) { heights_[row] = pixels; }};
+            .row_height = [this](int64_t row, double pixels) { heights_[row] = pixels; },
+            .general = MappedMarkup(std::make_shared<ExportContext>()),
+            .take_rows = [this](std::string& markup) -> ErrorRef {
+              batches_.push_back(markup);
+              return {};
+            }};
   }
 
   std::vector<int64_t> PropertyRows() const {
@@ -41,11 +49,15 @@ class SheetDataTest : public testing::Test {
     return rows;
   }
 
-  // r, spans and hidden of each row element, with the references of its cells.
-  static std::vector<std::string> Rows(const model::CTWorksheet& worksheet) {
-    return Rows(worksheet.sheet_data());
-  }
-  static std::vector<std::string> Rows(const model::CTSheetData& data) {
+  // r, spans and hidden of each row element handed on, with the references of its cells, as the
+  // general mapping reads the markup back.
+  std::vector<std::string> Rows() const {
+    std::string markup = "<sheetData xmlns=\"" + std::string(kDefaultSheetNs) + "\">";
+    for (const std::string& batch : batches_) markup += batch;
+    ErrorOr<TreeNodePtr> tree = ReadXmlFromString(markup + "</sheetData>");
+    EXPECT_TRUE(tree.ok());
+    model::CTSheetData data;
+    if (!tree.ok() || !rio::Import(*tree, data, std::make_shared<ImportContext>())) return {};
     std::vector<std::string> rows;
     for (const model::CTRowSml& row : data.row()) {
       std::string text = std::to_string(row.r().value()) + " " + row.spans().value();
@@ -61,14 +73,13 @@ class SheetDataTest : public testing::Test {
   std::map<int64_t, std::shared_ptr<const model::CTRowSml>> properties_;
   std::unordered_set<int> hidden_;
   std::map<int64_t, double> heights_;
+  std::vector<std::string> batches_;
 };
 
 TEST_F(SheetDataTest, AnEmptySheetHasEmptySheetData) {
-  model::CTWorksheet worksheet;
-  ErrorOr<UsedRange> used = ExportSheetData(Source(), worksheet);
+  ErrorOr<UsedRange> used = ExportSheetData(Source());
   ASSERT_TRUE(used.ok());
-  EXPECT_TRUE(worksheet.has_sheet_data());
-  EXPECT_EQ(worksheet.sheet_data().row_size(), 0);
+  EXPECT_TRUE(batches_.empty());
   EXPECT_EQ(used->last_row, 0);
   EXPECT_EQ(used->last_column, 0);
 }
@@ -88,14 +99,13 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
   properties_[12] = std::make_shared<model::CTRowSml>();  // Nothing, but a filter hides it.
   properties_[2] = std::make_shared<model::CTRowSml>(*tall);
   hidden_ = {5, 2, 12};
-  model::CTWorksheet worksheet;
-  ErrorOr<UsedRange> used = ExportSheetData(Source(), worksheet);
+  ErrorOr<UsedRange> used = ExportSheetData(Source());
   ASSERT_TRUE(used.ok());
   const std::vector<std::string> expected = {
       "1 1:26",  "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10", "13 1:26 hidden",
       "21 1:26",
   };
-  EXPECT_EQ(Rows(worksheet), expected);
+  EXPECT_EQ(Rows(), expected);
   // Rows 1 to 21, the last element written (row 22 holds nothing); columns A to H, of the cells in
   // rows 3 and 10.
   EXPECT_EQ(used->first_row, 0);
@@ -106,46 +116,47 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
   EXPECT_EQ(heights_, (std::map<int64_t, double>{{2, 20}}));
 }
 
-TEST_F(SheetDataTest, RowsHandedOnInBatchesAreTheRowsWrittenWhole) {
-  for (int64_t row = 0; row < 10'000; row += 1 + row % 3) cells_.push_back({row, {row % 5, 6}});
-  for (int64_t row = 1; row < 10'000; row += 7) hidden_.insert(static_cast<int>(row));
+TEST_F(SheetDataTest, RowsAreHandedOnWholeInBatches) {
+  std::set<int64_t> expected = {10'001};
+  for (int64_t row = 0; row < 10'000; row += 1 + row % 3) {
+    cells_.push_back({row, {row % 5, 6}});
+    expected.insert(row);
+  }
+  for (int64_t row = 1; row < 10'000; row += 7) {
+    hidden_.insert(static_cast<int>(row));
+    expected.insert(row);
+  }
   auto hidden_by_user = std::make_shared<model::CTRowSml>();
   hidden_by_user->mutable_hidden_by_user()->set_value(true);
   properties_[10'001] = hidden_by_user;
   SheetDataSource source = Source();
   source.row_count = 20'000;
-  model::CTWorksheet whole;
-  ASSERT_TRUE(ExportSheetData(source, whole).ok());
-
-  std::vector<std::string> handed;
-  std::vector<int> batches;
-  source.take_rows = [&](model::CTSheetData& rows) -> ErrorRef {
-    batches.push_back(rows.row_size());
-    for (std::string& row : Rows(rows)) handed.push_back(std::move(row));
-    return {};
-  };
-  model::CTWorksheet batched;
-  ErrorOr<UsedRange> used = ExportSheetData(source, batched);
+  ErrorOr<UsedRange> used = ExportSheetData(source);
   ASSERT_TRUE(used.ok());
-  EXPECT_EQ(handed, Rows(whole));
-  EXPECT_TRUE(batched.has_sheet_data());
-  EXPECT_EQ(batched.sheet_data().row_size(), 0);
-  EXPECT_GT(batches.size(), 1U);
-  EXPECT_LT(std::ranges::max(batches), 4096 + 8) << "A batch is some 4096 rows";
+  std::vector<int64_t> numbers;
+  for (const std::string& row : Rows()) numbers.push_back(std::stoll(row) - 1);
+  EXPECT_EQ(numbers, std::vector<int64_t>(expected.begin(), expected.end()));
+  EXPECT_GT(batches_.size(), 1U);
+  for (const std::string& batch : batches_) {
+    size_t rows = 0;
+    for (size_t at = batch.find("<row"); at != std::string::npos; at = batch.find("<row", at + 1)) {
+      ++rows;
+    }
+    EXPECT_LE(rows, 4096U) << "A batch is at most 4096 rows";
+    EXPECT_TRUE(batch.starts_with("<row") && batch.ends_with(">"));
+  }
 
-  source.take_rows = [](model::CTSheetData&) -> ErrorRef { return MakeError(15007, "no"); };
-  model::CTWorksheet failed;
-  EXPECT_EQ(ExportSheetData(source, failed).code(), 15007);
+  source.take_rows = [](std::string&) -> ErrorRef { return MakeError(15007, "no"); };
+  EXPECT_EQ(ExportSheetData(source).code(), 15007);
 }
 
 TEST_F(SheetDataTest, ACellThatCannotBeWrittenFailsThePart) {
   cells_ = {{0, {0}}};
   SheetDataSource source = Source();
-  source.write_cell = [](int64_t, int64_t, model::CTCell&) -> ErrorRef {
+  source.write_cell = [](int64_t, int64_t, std::string&) -> ErrorRef {
     return MakeError(15021, "missing");
   };
-  model::CTWorksheet worksheet;
-  EXPECT_EQ(ExportSheetData(source, worksheet).code(), 15021);
+  EXPECT_EQ(ExportSheetData(source).code(), 15021);
 }
 
 }  // namespace

@@ -382,10 +382,15 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
   const core::sheet::formula::WorkbookRuleFormulaNames names(*workbook);
   const FormulaTextOf formula_texts = FormulaTexts(names.names());
-  // The rows become elements batch by batch, so that the sheet is never held both as messages
-  // and as elements; they join the part's tree at its end.
+  // The rows become markup batch by batch, so that the sheet is never held both as messages and
+  // as markup; they join the part's tree at its end. A cell is written from the stores, or, where
+  // a validation shows it or it marks a map location, through its message.
   std::vector<TreeNodePtr> rows;
+  // Written empty, the element that the rows join.
+  message.mutable_sheet_data();
   const GeneralMarkup general_markup = MappedMarkup(export_context());
+  CellElement element;
+  model::CTCell cell_message;
   ErrorOr<UsedRange> used = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -396,22 +401,32 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .property_rows = PropertyRows(dimension, worksheet->row_count()),
        .hidden_rows = &hidden_rows,
        .style_index = style_index,
-       .write_cell = [&](int64_t row, int64_t column, model::CTCell& cell) -> ErrorRef {
+       .write_cell = [&](int64_t row, int64_t column, std::string& markup) -> ErrorRef {
          const auto r = static_cast<int32_t>(row);
          const auto c = static_cast<int32_t>(column);
          const CellSource source = SourceOf(*worksheet, row, column);
-         if (!ConvertZuDocDvToCTCell(InCellValueOf(*worksheet, r, c, source), row, column, cell,
-                                     message)) {
-           RETURN_IF_ERROR(
-               ConvertCellToCTCell(source, row, column, *shared_strings, formula_texts, cell));
-         }
+         const InCellValue in_cell = InCellValueOf(*worksheet, r, c, source);
          const auto support = worksheet->GetSupportDataOrNull(r, c);
          const auto tx = worksheet->GetTxDataOrNull(r, c);
-         ExportHyperlinks(LinksOf(*worksheet, r, c, support.get(), tx.get()), row, column, targets,
-                          message, cell);
-         if (support != nullptr) {
-           ExportCellIgnoreError(support->ignored_errors, cell.r().value(), message);
+         const CellLinks links = LinksOf(*worksheet, r, c, support.get(), tx.get());
+         const std::string* ref = &element.ref;
+         if (in_cell.type == model::STCellType_PBDEFAULT &&
+             links.ext_type != model::STCellExtType_mapLocation) {
+           RETURN_IF_ERROR(
+               DescribeCell(source, row, column, *shared_strings, formula_texts, element));
+           ExportHyperlinks(links, row, column, targets, message, cell_message);
+           AppendCellMarkup(element, markup);
+         } else {
+           cell_message.Clear();
+           if (!ConvertZuDocDvToCTCell(in_cell, row, column, cell_message, message)) {
+             RETURN_IF_ERROR(ConvertCellToCTCell(source, row, column, *shared_strings,
+                                                 formula_texts, cell_message));
+           }
+           ExportHyperlinks(links, row, column, targets, message, cell_message);
+           AppendCellMarkup(cell_message, general_markup, markup);
+           ref = &cell_message.r().value();
          }
+         if (support != nullptr) ExportCellIgnoreError(support->ignored_errors, *ref, message);
          if (drawings != nullptr && tx != nullptr && tx->ext_type == model::STCellExtType_image) {
            const core::sheet::CellData* data = worksheet->GetCellDataPtrOrNull(r, c);
            const model::CTCellAlignment& alignment =
@@ -426,19 +441,15 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
            [&](int64_t row, double pixels) {
              if (drawings != nullptr) drawings->CollectRowHeight(row, pixels);
            },
-       // Each batch of rows is kept as its markup: a tree of its elements would take many
-       // times the room.
-       .take_rows = [&](model::CTSheetData& batch) -> ErrorRef {
+       .general = general_markup,
+       // Each batch of rows is kept as its markup, at its own size: a tree of its elements
+       // would take many times the room.
+       .take_rows = [&](std::string& batch) -> ErrorRef {
          auto markup = std::make_shared<TreeNode>();
-         for (model::CTRowSml& row : *batch.mutable_row()) {
-           if (!AppendRowMarkup(row, general_markup, markup->text)) {
-             return kExportPartError("Export PB to TreeNode Error! {}", "WorkSheet");
-           }
-         }
-         if (!markup->text.empty()) rows.push_back(std::move(markup));
+         markup->text.assign(batch);
+         rows.push_back(std::move(markup));
          return {};
-       }},
-      message);
+       }});
   // The part answers for its cells as one; what failed inside goes to the log.
   if (!used.ok()) {
     kLog.E("cell data: {}", used.ToString());
