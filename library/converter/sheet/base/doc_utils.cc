@@ -171,7 +171,13 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
   everything.set_file_permission(3);
   api::sheet::collab::FileDataOptions options{
       .permission = std::make_shared<core::sheet::SheetPermission>(everything, workbook)};
-  const api::sheet::collab::FileDataContext context(options);
+  api::sheet::collab::FileDataContext context(options);
+  // Cells that external data fills are known by the ranges of every source, whatever its sheet.
+  for (const auto& [id, data] : workbook->external_data_manager().entries()) {
+    context.external_data_ranges.insert(context.external_data_ranges.end(),
+                                        data.referenced_ranges.begin(),
+                                        data.referenced_ranges.end());
+  }
   const core::sheet::SerializeOptions serialize;
 
   core::sheet::SheetCommand workbook_command(core::sheet::command::pb::Keyframe);

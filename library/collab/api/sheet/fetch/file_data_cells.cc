@@ -9,7 +9,9 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "bedrock/lexconv/number.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/store/append_log.h"
@@ -17,6 +19,11 @@
 
 namespace brevane::docs::api::sheet::collab {
 namespace {
+
+// What another user's private cell shows, eight bullets; and what a cell of a kind that the
+// model's readers cannot show holds instead ("unsupported media type").
+const std::string kMaskingText = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+const std::string kUnsupportedMediaText = "[\u4e0d\u652f\u6301\u7684\u5a92\u4f53\u7c7b\u578b]";
 
 using core::sheet::CellData;
 using core::sheet::ValueStore;
@@ -92,6 +99,29 @@ class DeltaStores {
     }
   }
 
+  // The id of a text of the cells' own, such as the masking text.
+  int32_t Text(const std::string& text) { return values_->SetString(text); }
+
+  // The formula `id` without its calculation data, which holds the formula itself: its result
+  // alone.
+  std::optional<int32_t> FormulaResultOnly(int32_t id) { return Formula(id, false); }
+
+  // The plain text of the rich string `id` when one of its runs is a mention: its text, then its
+  // runs' texts.
+  std::optional<std::string> MentionText(int32_t id) const {
+    if (id < 0 || static_cast<size_t>(id) >= source_values_.rich_strings.size()) {
+      return std::nullopt;
+    }
+    const model::CTRst& rich = source_values_.rich_strings[id];
+    if (std::ranges::none_of(rich.r(),
+                             [](const model::CTRElt& run) { return run.has_mention(); })) {
+      return std::nullopt;
+    }
+    std::string text = rich.t().value();
+    for (const model::CTRElt& run : rich.r()) text += run.t().value();
+    return text;
+  }
+
   std::optional<int32_t> Validation(int32_t id) {
     if (!source_values_.data_validations.Exists(id)) return std::nullopt;
     return validations_.Intern(source_values_.data_validations.Get(id));
@@ -124,6 +154,20 @@ class DeltaStores {
     }
     entry->second = formats_->SetXf(xf);
     return entry->second;
+  }
+
+  // The format `id` with the masked font and alignment, for another user's private cell.
+  int32_t Masked(int32_t id) {
+    model::CTXf xf;
+    if (const int32_t copied = Format(id); copied > 0) xf = formats_->GetXf(copied);
+    model::CTFontSml font;
+    font.mutable_sz()->set_value(12);
+    xf.mutable_font_id()->set_value(formats_->SetFont(font));
+    model::CTCellAlignment& alignment = *xf.mutable_alignment();
+    alignment.Clear();
+    alignment.set_horizontal(model::STHorizontalAlignment_center);
+    alignment.set_vertical(model::STVerticalAlignmentSml_center);
+    return formats_->SetXf(xf);
   }
 
   // Only the fill of the format `id`, for a cell the user may not view.
@@ -166,7 +210,7 @@ class DeltaStores {
   }
 
  private:
-  std::optional<int32_t> Formula(int32_t id) {
+  std::optional<int32_t> Formula(int32_t id, bool with_calc_data = true) {
     if (!source_values_.formulas.Exists(id)) return std::nullopt;
     model::CTCellFormulaZuds formula = source_values_.formulas.Get(id);
     model::CTCellFormulaResult& result = *formula.mutable_formula_result();
@@ -181,6 +225,7 @@ class DeltaStores {
         }
       }
     }
+    if (!with_calc_data) formula.clear_formula_calc_data_id();
     if (formula.has_formula_calc_data_id()) {
       const int32_t data = formula.formula_calc_data_id().value();
       if (source_values_.formula_calc_datas.Exists(data)) {
@@ -240,6 +285,16 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   CellDeltaAtPosition taken;
   int64_t cells_taken = 0;
   core::sheet::Rect bounds = core::sheet::Rect::Empty();
+  std::vector<core::sheet::Rect> private_areas;
+  if (context.private_data) {
+    for (const auto& range : worksheet.GetWorkbookRange(model::STWorkbookRangeType_private)) {
+      private_areas.push_back(range->range().rect);
+    }
+  }
+  std::vector<core::sheet::Rect> external_areas;
+  for (const core::sheet::GridRange& range : context.external_data_ranges) {
+    if (range.sheet_id == worksheet.id()) external_areas.push_back(range.rect);
+  }
   const auto add = [&](int64_t row, int64_t col) {
     const auto r = static_cast<int32_t>(row);
     const auto c = static_cast<int32_t>(col);
@@ -256,26 +311,67 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     if (!viewable && context.not_viewable_range) {
       if (data != nullptr) delta.mutable_xf_id()->set_value(stores.FillOnly(data->xf_id));
     } else {
+      const auto within = [r, c](const std::vector<core::sheet::Rect>& areas) {
+        return std::ranges::any_of(
+            areas, [r, c](const core::sheet::Rect& area) { return area.ContainsLocation({r, c}); });
+      };
+      // Another user's cell in a private range shows only that it holds something.
+      const bool masked =
+          context.private_data &&
+          context.ShouldReplacePrivateData(tx != nullptr ? tx->author : std::string()) &&
+          within(private_areas);
+      const bool external = context.formula_external_data && within(external_areas);
+      const auto set_text = [&](const std::string& text) {
+        delta.set_type(model::STCellType_string);
+        delta.mutable_value_id()->set_value(stores.Text(text));
+      };
       if (data != nullptr) {
-        if (const std::optional<int32_t> value = stores.Value(data->type, data->value_id)) {
+        const bool has_value = data->type != model::STCellType_string || data->value_id != 0;
+        std::optional<std::string> mention;
+        if (has_value && context.mention && data->type == model::STCellType_richString) {
+          mention = stores.MentionText(data->value_id);
+        }
+        if (has_value && masked) {
+          set_text(kMaskingText);
+        } else if (mention) {
+          set_text(*mention);
+        } else if (const std::optional<int32_t> value =
+                       external && data->type == model::STCellType_formula
+                           ? stores.FormulaResultOnly(data->value_id)
+                           : stores.Value(data->type, data->value_id)) {
           delta.set_type(data->type);
           delta.mutable_value_id()->set_value(*value);
         }
-        if (data->xf_id > 0) delta.mutable_xf_id()->set_value(stores.Format(data->xf_id));
+      }
+      const int32_t xf_id = data != nullptr ? data->xf_id : 0;
+      if (masked) {
+        delta.mutable_xf_id()->set_value(stores.Masked(xf_id));
+      } else if (xf_id > 0) {
+        delta.mutable_xf_id()->set_value(stores.Format(xf_id));
       }
       if (support != nullptr) {
-        if (support->hyperlink) *delta.mutable_hyperlink() = *support->hyperlink;
+        if (support->hyperlink && !masked) *delta.mutable_hyperlink() = *support->hyperlink;
         for (const model::STIgnoredErrorType kind : support->ignored_errors) {
           delta.add_ignored_error_type(kind);
         }
       }
-      if (tx != nullptr) {
-        const bool cleared = context.clear_ext_types.contains(tx->ext_type);
-        if (!cleared) {
+      if (masked) {
+        delta.mutable_author()->set_value(lexconv::ToBasicString(context.uid));
+      } else if (tx != nullptr && !tx->author.empty()) {
+        delta.mutable_author()->set_value(tx->author);
+      }
+      if (tx != nullptr && (!tx->ext_value.empty() || tx->ext_type != 0)) {
+        if (context.clear_ext_types.contains(tx->ext_type)) {
+          // Its kind and data go; the value stays.
+        } else if (context.replace_ext_types.contains(tx->ext_type)) {
+          set_text(kUnsupportedMediaText);
+        } else if (masked) {
+          set_text(kMaskingText);
+          delta.set_extended_type(tx->ext_type);
+        } else {
           delta.set_extended_type(tx->ext_type);
           if (!tx->ext_value.empty()) delta.mutable_extended_value()->set_value(tx->ext_value);
         }
-        if (!tx->author.empty()) delta.mutable_author()->set_value(tx->author);
       }
       if (validation != nullptr && validation->data_validation_id >= 0) {
         if (const std::optional<int32_t> id = stores.Validation(validation->data_validation_id)) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::api::sheet::collab {
@@ -85,6 +89,111 @@ TEST(FileDataCells, ConditionalFormatResultsNameTheirFormatInThePool) {
     const model::CTXf& written = mutation.xf_delta().xfs(at);
     ASSERT_TRUE(written.has_font_id());
     EXPECT_TRUE(mutation.xf_delta().fonts(written.font_id().value()).b().value());
+  }
+}
+
+// The switches that filter the model for one user: other users' private cells are masked, kinds
+// that the readers cannot show get a fixed text or lose their kind, mentions become plain text and
+// cells that external data fills keep their results alone.
+TEST(FileDataCells, FilterSwitchesMaskAndReplaceCells) {
+  core::sheet::Workbook workbook;
+  core::sheet::Worksheet& sheet = AddSheet(workbook, 20, 10);
+  workbook.mutable_workbook_range_manager().Set(std::make_shared<core::sheet::WorkbookRange>(
+      "p1", core::sheet::GridRange("s1", {0, 0}, {1, 1}), model::STWorkbookRangeType_private));
+  core::sheet::ValueStore& values = workbook.mutable_value_store();
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  model::CTXf xf;
+  xf.mutable_font_id()->set_value(workbook.mutable_xf_store().SetFont(bold));
+  const int32_t styled = workbook.mutable_xf_store().SetXf(xf);
+  const int32_t secret = values.SetString("secret");
+  // Another user's cell in the private range, with a link; the user's own; one outside.
+  sheet.SetCellData(0, 0, {model::STCellType_string, secret, styled});
+  sheet.SetTxData(0, 0, {.author = "7"});
+  core::sheet::SupportData linked;
+  linked.hyperlink.emplace().mutable_location()->set_value("A9");
+  sheet.SetSupportData(0, 0, linked);
+  sheet.SetCellData(1, 1, {model::STCellType_string, secret, 0});
+  sheet.SetTxData(1, 1, {.author = "42"});
+  sheet.SetCellData(5, 0, {model::STCellType_string, secret, 0});
+  sheet.SetTxData(5, 0, {.author = "7"});
+  // A to-do keeps its value and loses its kind; a meeting card gets the fixed text.
+  sheet.SetCellData(6, 0, {model::STCellType_string, values.SetString("buy"), 0});
+  sheet.SetTxData(6, 0, {.ext_type = model::STCellExtType_todo, .ext_value = "{}"});
+  sheet.SetTxData(7, 0, {.ext_type = model::STCellExtType_meeting, .ext_value = "{}"});
+  model::CTRst rich;
+  rich.mutable_t()->set_value("hi ");
+  model::CTRElt& run = *rich.add_r();
+  run.mutable_t()->set_value("@ann");
+  run.mutable_mention();
+  sheet.SetCellData(8, 0, {model::STCellType_richString, values.AddRichString(rich), 0});
+  model::CTFormulaCalcData calc;
+  calc.mutable_formula_pr()->mutable_character_data()->set_value("IMPORT()");
+  model::CTCellFormulaZuds formula;
+  formula.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
+  formula.mutable_formula_result()->set_type(model::STCellValueType_number);
+  formula.mutable_formula_result()->mutable_value_id()->set_value(values.numbers.Add(3.5));
+  sheet.SetCellData(9, 0, {model::STCellType_formula, values.formulas.Set(formula), 0});
+
+  FileDataContext context(FileDataOptions{.private_data = true,
+                                          .extended_data = true,
+                                          .uid = 42,
+                                          .mention = true,
+                                          .formula_external_data = true});
+  context.external_data_ranges.emplace_back("s1", core::sheet::Rect{{9, 0}, {9, 3}});
+  core::sheet::SheetCommand command;
+  SerializeAndProcessSetRangeMutation(sheet, context, nullptr, command);
+  ASSERT_EQ(command.mutations().size(), 1u);
+  const auto& mutation = static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]);
+  const auto& table = mutation.value_delta();
+  std::map<std::pair<int32_t, int32_t>, const core::sheet::mutation::pb::CellDelta*> cells;
+  for (const auto& position : mutation.positions()) {
+    cells[{position.row_index(), position.col_index()}] = &position.cell_delta();
+  }
+  const auto text = [&](int32_t row, int32_t col) {
+    const auto& delta = *cells.at({row, col});
+    EXPECT_EQ(delta.type(), model::STCellType_string) << row;
+    return table.strings(delta.value_id().value()).value();
+  };
+  const std::string bullets = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+  EXPECT_EQ(text(0, 0), bullets);
+  const auto& masked = *cells.at({0, 0});
+  EXPECT_EQ(masked.author().value(), "42");
+  EXPECT_FALSE(masked.has_hyperlink());
+  const model::CTXf& masked_xf = mutation.xf_delta().xfs(masked.xf_id().value());
+  const model::CTFontSml& font = mutation.xf_delta().fonts(masked_xf.font_id().value());
+  EXPECT_EQ(font.sz().value(), 12);
+  EXPECT_FALSE(font.has_b());
+  EXPECT_EQ(masked_xf.alignment().horizontal(), model::STHorizontalAlignment_center);
+  EXPECT_EQ(masked_xf.alignment().vertical(), model::STVerticalAlignmentSml_center);
+  EXPECT_EQ(text(1, 1), "secret");
+  EXPECT_EQ(cells.at({1, 1})->author().value(), "42");
+  EXPECT_EQ(text(5, 0), "secret");
+  EXPECT_EQ(text(6, 0), "buy");
+  EXPECT_FALSE(cells.at({6, 0})->has_extended_value());
+  EXPECT_EQ(cells.at({6, 0})->extended_type(), model::STCellExtType_PBDEFAULT);
+  EXPECT_EQ(text(7, 0), "[\u4e0d\u652f\u6301\u7684\u5a92\u4f53\u7c7b\u578b]");
+  EXPECT_FALSE(cells.at({7, 0})->has_extended_value());
+  EXPECT_EQ(text(8, 0), "hi @ann");
+  const auto& fed = *cells.at({9, 0});
+  ASSERT_EQ(fed.type(), model::STCellType_formula);
+  const model::CTCellFormulaZuds& kept = table.formulas(fed.value_id().value());
+  EXPECT_FALSE(kept.has_formula_calc_data_id());
+  EXPECT_EQ(kept.formula_result().type(), model::STCellValueType_number);
+
+  // Every switch off writes each cell as it is.
+  core::sheet::SheetCommand plain;
+  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, plain);
+  const auto& whole = static_cast<const core::sheet::SetRangeMutation&>(*plain.mutations()[0]);
+  for (const auto& position : whole.positions()) {
+    const auto& delta = position.cell_delta();
+    if (position.row_index() == 0) EXPECT_TRUE(delta.has_hyperlink());
+    if (position.row_index() == 7) EXPECT_EQ(delta.extended_type(), model::STCellExtType_meeting);
+    if (position.row_index() == 8) EXPECT_EQ(delta.type(), model::STCellType_richString);
+    if (position.row_index() == 9) {
+      EXPECT_TRUE(
+          whole.value_delta().formulas(delta.value_id().value()).has_formula_calc_data_id());
+    }
   }
 }
 
