@@ -347,6 +347,14 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(found, "[[[('ain', ['in']), ('b', [])], [('c', []), ('d', [])]], "
                                 "[[('e', [])]]]\n")
 
+    def test_white_space_of_an_element_inside_pre_is_its_own(self):
+        found = self.read_page(
+            '<html><body><pre>a  b <span style="white-space: nowrap">c   d</span> '
+            '<span style="white-space: normal">e   f</span> g  h</pre></body></html>',
+            "print([''.join(t.text or '' for t in p.iter(W + 't')) for p in "
+            "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'p')])\n")
+        self.assertEqual(found, "['a  b c d e f g  h']\n")
+
     def test_list_styles_number_their_own_lists_in_their_own_font(self):
         # Bullets are characters of the symbol font: in the text font they show as other letters,
         # and numbers in the symbol font as its symbols. A style given to one bulleted list leaves

@@ -77,10 +77,11 @@ enum class BackgroundRepeatedType : int32_t {
   kSpace = 5,
   kRound = 6,
 };
+// The keywords as CSS spells them ("repeat", not "repeated"), so that a page's own values are read.
 template <>
 struct CssKeywords<BackgroundRepeatedType> {
-  static constexpr std::string_view kWords[] = {"repeated",  "repeated-x", "repeadted-y",
-                                                "no-repeat", "space",      "round"};
+  static constexpr std::string_view kWords[] = {"repeat",    "repeat-x", "repeat-y",
+                                                "no-repeat", "space",    "round"};
 };
 
 enum class BackgroundPosition : int32_t {
@@ -364,9 +365,11 @@ enum class WhiteSpaceType : int32_t {
   kPreLine = 4,
   kPreWrap = 5,
 };
+// "nowrap" as CSS spells it: a page's "nowrap" collapses white space as "normal" does, also
+// inside a "pre" whose white space it would otherwise keep.
 template <>
 struct CssKeywords<WhiteSpaceType> {
-  static constexpr std::string_view kWords[] = {"normal", "no-wrap", "pre", "pre-line", "pre-wrap"};
+  static constexpr std::string_view kWords[] = {"normal", "nowrap", "pre", "pre-line", "pre-wrap"};
 };
 
 enum class VerticalAlignType : int32_t {

@@ -108,6 +108,10 @@ TEST(CssValueTest, Keywords) {
   EXPECT_EQ(ParseType<AlignType>("center "), AlignType::kUnknown);
   EXPECT_EQ(ParseType<ListStyleType>("lower-roman"), static_cast<ListStyleType>(16));
   EXPECT_EQ(ParseType<WhiteSpaceType>("pre-wrap"), static_cast<WhiteSpaceType>(5));
+  // CSS's own spellings.
+  EXPECT_EQ(ParseType<WhiteSpaceType>("nowrap"), WhiteSpaceType::kNoWrap);
+  EXPECT_EQ(ParseType<BackgroundRepeatedType>("repeat-y"), BackgroundRepeatedType::kRepeadtedY);
+  EXPECT_TRUE(Build("background-repeat", "repeat")->valid);
   EXPECT_EQ(ParseType<DisplayType>("inline-block"), DisplayType::kInlineBlock);
   auto style = BuildAs<CssEnumTypeProperty<FontStyleType>>("font-style", "bold italic");
   EXPECT_EQ(style->enum_value, FontStyleType::kItalic);
