@@ -69,7 +69,7 @@ class Grid {
 
   // Writes `id` into the cell and widens `bounds()` to it. Writing the default value clears it.
   void Set(int64_t row, int64_t col, T id) {
-    T& cell = MutableBlock(row / kBlockRows, col / kBlockCols)[Index(row, col)];
+    T& cell = GetOrCreateBlock(row / kBlockRows, col / kBlockCols)[Index(row, col)];
     occupied_ += (id != default_value_) - (cell != default_value_);
     cell = id;
     bounds_.Combine({row, col});
@@ -87,7 +87,14 @@ class Grid {
 
   using Table = std::vector<std::vector<std::shared_ptr<Block>>>;
 
-  Block& MutableBlock(int64_t block_row, int64_t block_col) {
+  // A block whose every cell holds the default value.
+  std::shared_ptr<Block> NewEmptyBlock() const {
+    auto block = std::make_shared<Block>();
+    block->fill(default_value_);
+    return block;
+  }
+
+  Block& GetOrCreateBlock(int64_t block_row, int64_t block_col) {
     if (table_ == nullptr) {
       table_ = std::make_shared<Table>();
     } else if (table_.use_count() > 1) {
@@ -99,8 +106,7 @@ class Grid {
     if (block_col >= static_cast<int64_t>(blocks.size())) blocks.resize(block_col + 1);
     std::shared_ptr<Block>& block = blocks[block_col];
     if (block == nullptr) {
-      block = std::make_shared<Block>();
-      block->fill(default_value_);
+      block = NewEmptyBlock();
       ++blocks_;
     } else if (block.use_count() > 1) {
       block = std::make_shared<Block>(*block);
@@ -135,8 +141,8 @@ bool Grid<T>::MoveRow(int64_t src, int64_t dst) {
   for (int64_t bc = FirstBlockCol(); bc <= LastBlockCol(); ++bc) {
     if (FindBlock(src / kBlockRows, bc) == nullptr) continue;
     moved = true;
-    Block& target = MutableBlock(dst / kBlockRows, bc);
-    Block& source = MutableBlock(src / kBlockRows, bc);
+    Block& target = GetOrCreateBlock(dst / kBlockRows, bc);
+    Block& source = GetOrCreateBlock(src / kBlockRows, bc);
     const size_t from = Index(src, 0);
     const size_t to = Index(dst, 0);
     std::copy_n(source.begin() + from, kBlockCols, target.begin() + to);
@@ -151,8 +157,8 @@ bool Grid<T>::MoveCol(int64_t src, int64_t dst) {
   for (int64_t br = FirstBlockRow(); br <= LastBlockRow(); ++br) {
     if (FindBlock(br, src / kBlockCols) == nullptr) continue;
     moved = true;
-    Block& target = MutableBlock(br, dst / kBlockCols);
-    Block& source = MutableBlock(br, src / kBlockCols);
+    Block& target = GetOrCreateBlock(br, dst / kBlockCols);
+    Block& source = GetOrCreateBlock(br, src / kBlockCols);
     for (int r = 0; r < kBlockRows; ++r) {
       T& from = source[r * kBlockCols + src % kBlockCols];
       target[r * kBlockCols + dst % kBlockCols] = from;
@@ -166,7 +172,7 @@ template <typename T>
 void Grid<T>::ClearRow(int64_t row) {
   for (int64_t bc = FirstBlockCol(); bc <= LastBlockCol(); ++bc) {
     if (FindBlock(row / kBlockRows, bc) == nullptr) continue;
-    Block& block = MutableBlock(row / kBlockRows, bc);
+    Block& block = GetOrCreateBlock(row / kBlockRows, bc);
     for (size_t i = Index(row, 0), end = i + kBlockCols; i < end; ++i) {
       occupied_ -= block[i] != default_value_;
       block[i] = default_value_;
@@ -178,7 +184,7 @@ template <typename T>
 void Grid<T>::ClearCol(int64_t col) {
   for (int64_t br = FirstBlockRow(); br <= LastBlockRow(); ++br) {
     if (FindBlock(br, col / kBlockCols) == nullptr) continue;
-    Block& block = MutableBlock(br, col / kBlockCols);
+    Block& block = GetOrCreateBlock(br, col / kBlockCols);
     for (int r = 0; r < kBlockRows; ++r) {
       T& cell = block[r * kBlockCols + col % kBlockCols];
       occupied_ -= cell != default_value_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 #include <utility>
@@ -191,6 +192,24 @@ TEST(RangeRTreeTest, Shape) {
   const int64_t below[2] = {-1, 3};
   tree.Insert(below, below, 9);
   EXPECT_FALSE(tree.Nests({{-5, -5}, {8, 8}}));
+
+  // A removal by overlap takes the first entry of that data whose box meets the one given; an
+  // exact one needs the very box.
+  const RTree<int, int64_t>::Box around{{4, 4}, {6, 6}};
+  EXPECT_TRUE(tree.RemoveRect(around, 5));
+  EXPECT_FALSE(tree.RemoveRect(around, 5, false));
+  EXPECT_TRUE(tree.RemoveRect(around, 5, false));
+  EXPECT_EQ(tree.size(), 9);
+  EXPECT_EQ(tree.Count(around.min, around.max), 2);
+
+  // Floating boxes that differ by no more than the machine epsilon are the same box.
+  RTree<int, double> real;
+  const double one[2] = {1.0, 1.0};
+  real.Insert(one, one, 1);
+  const double epsilon = std::numeric_limits<double>::epsilon();
+  EXPECT_TRUE(real.RemoveRect({{1.0 + 4 * epsilon, 1.0}, {1.0, 1.0}}, 1));
+  EXPECT_FALSE(real.RemoveRect({{1.0 + epsilon, 1.0}, {1.0, 1.0}}, 1));
+  EXPECT_EQ(real.size(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -30,9 +31,9 @@ class RTree {
   };
 
   RTree() : root_(NewNode(0)) {}
-  RTree(const RTree& other) : root_(Copy(*other.root_)) {}
+  RTree(const RTree& other) : root_(CopyRec(*other.root_)) {}
   RTree& operator=(const RTree& other) {
-    if (this != &other) root_ = Copy(*other.root_);
+    if (this != &other) root_ = CopyRec(*other.root_);
     return *this;
   }
   RTree(RTree&&) noexcept = default;
@@ -45,11 +46,11 @@ class RTree {
     InsertRect(std::move(branch), 0);
   }
 
-  // Removes one entry whose box equals `box` exactly and whose data equals `data`. False when it
-  // removed one, true when nothing matched.
-  bool Remove(const Box& box, const Data& data) {
+  // Removes the first entry, in search order, whose data equals `data` and whose box equals `box`
+  // (`exact`) or overlaps it. False when it removed one, true when nothing matched.
+  bool RemoveRect(const Box& box, const Data& data, bool exact = true) {
     std::vector<std::unique_ptr<Node>> dissolved;
-    if (RemoveRec(box, data, *root_, dissolved)) return true;
+    if (RemoveRectRec(box, data, *root_, dissolved, exact)) return true;
     // The node dissolved last, the highest, comes back first.
     for (auto it = dissolved.rbegin(); it != dissolved.rend(); ++it) {
       Node& node = **it;
@@ -101,13 +102,13 @@ class RTree {
     return node;
   }
 
-  static std::unique_ptr<Node> Copy(const Node& source) {
+  static std::unique_ptr<Node> CopyRec(const Node& source) {
     auto node = NewNode(source.level);
     node->count = source.count;
     for (int i = 0; i < source.count; ++i) {
       node->branches[i].box = source.branches[i].box;
       if (source.level > 0) {
-        node->branches[i].child = Copy(*source.branches[i].child);
+        node->branches[i].child = CopyRec(*source.branches[i].child);
       } else {
         node->branches[i].data = source.branches[i].data;
       }
@@ -149,14 +150,25 @@ class RTree {
     return true;
   }
 
-  static bool Equal(const Box& a, const Box& b) {
-    return a.min[0] == b.min[0] && a.max[0] == b.max[0] && a.min[1] == b.min[1] &&
-           a.max[1] == b.max[1];
+  // Exact for integer coordinates; floating ones may differ by the machine epsilon.
+  static bool EqualRect(const Box& a, const Box& b) {
+    const Coord* const pairs[4][2] = {{&a.min[0], &b.min[0]},
+                                      {&a.max[0], &b.max[0]},
+                                      {&a.min[1], &b.min[1]},
+                                      {&a.max[1], &b.max[1]}};
+    for (const auto& [x, y] : pairs) {
+      if constexpr (std::is_floating_point_v<Coord>) {
+        if (std::abs(*x - *y) > std::numeric_limits<Coord>::epsilon()) return false;
+      } else if (*x != *y) {
+        return false;
+      }
+    }
+    return true;
   }
 
   void InsertRect(Branch branch, int32_t level) {
     std::unique_ptr<Node> sibling;
-    if (!InsertRec(std::move(branch), *root_, sibling, level)) return;
+    if (!InsertRectRec(std::move(branch), *root_, sibling, level)) return;
     auto root = NewNode(root_->level + 1);
     Branch old_root;
     old_root.box = NodeCover(*root_);
@@ -170,12 +182,14 @@ class RTree {
   }
 
   // True when `node` split, the new sibling then lying in `sibling`.
-  bool InsertRec(Branch branch, Node& node, std::unique_ptr<Node>& sibling, int32_t level) {
+  // A node below `level` takes nothing.
+  bool InsertRectRec(Branch branch, Node& node, std::unique_ptr<Node>& sibling, int32_t level) {
     if (node.level == level) return AddBranch(std::move(branch), node, &sibling);
+    if (node.level < level) return false;
     const int i = PickBranch(branch.box, node);
     std::unique_ptr<Node> other;
     const Box box = branch.box;
-    if (!InsertRec(std::move(branch), *node.branches[i].child, other, level)) {
+    if (!InsertRectRec(std::move(branch), *node.branches[i].child, other, level)) {
       node.branches[i].box = Cover(box, node.branches[i].box);
       return false;
     }
@@ -211,7 +225,7 @@ class RTree {
     return best;
   }
 
-  struct Partition {
+  struct PartitionVars {
     static constexpr int kTotal = kMaxNodes + 1;
     int group_of[kTotal];
     int group_size[2] = {0, 0};
@@ -220,7 +234,7 @@ class RTree {
     Branch buffer[kTotal];
   };
 
-  static void Classify(int index, int group, Partition& p) {
+  static void Classify(int index, int group, PartitionVars& p) {
     p.group_of[index] = group;
     p.group_cover[group] = p.group_size[group] == 0
                                ? p.buffer[index].box
@@ -229,8 +243,8 @@ class RTree {
     ++p.group_size[group];
   }
 
-  static void PickSeeds(Partition& p) {
-    constexpr int kTotal = Partition::kTotal;
+  static void PickSeeds(PartitionVars& p) {
+    constexpr int kTotal = PartitionVars::kTotal;
     Box whole = p.buffer[0].box;
     for (int i = 1; i < kTotal; ++i) whole = Cover(whole, p.buffer[i].box);
     double area[kTotal];
@@ -252,8 +266,8 @@ class RTree {
     Classify(seed1, 1, p);
   }
 
-  static void ChoosePartition(Partition& p) {
-    constexpr int kTotal = Partition::kTotal;
+  static void ChoosePartition(PartitionVars& p) {
+    constexpr int kTotal = PartitionVars::kTotal;
     for (int& group : p.group_of) group = -1;
     PickSeeds(p);
     int chosen = 0;
@@ -291,13 +305,13 @@ class RTree {
   }
 
   static void SplitNode(Node& node, Branch branch, std::unique_ptr<Node>& sibling) {
-    Partition p;
+    PartitionVars p;
     for (int i = 0; i < kMaxNodes; ++i) p.buffer[i] = std::move(node.branches[i]);
     p.buffer[kMaxNodes] = std::move(branch);
     ChoosePartition(p);
     sibling = NewNode(node.level);
     node.count = 0;
-    for (int i = 0; i < Partition::kTotal; ++i) {
+    for (int i = 0; i < PartitionVars::kTotal; ++i) {
       Node& target = p.group_of[i] == 0 ? node : *sibling;
       target.branches[target.count++] = std::move(p.buffer[i]);
     }
@@ -310,13 +324,13 @@ class RTree {
   }
 
   // True when nothing matched.
-  static bool RemoveRec(const Box& box, const Data& data, Node& node,
-                        std::vector<std::unique_ptr<Node>>& dissolved) {
+  static bool RemoveRectRec(const Box& box, const Data& data, Node& node,
+                            std::vector<std::unique_ptr<Node>>& dissolved, bool exact) {
     if (node.level > 0) {
       for (int i = 0; i < node.count; ++i) {
         if (!Overlap(box, node.branches[i].box)) continue;
         Node& child = *node.branches[i].child;
-        if (RemoveRec(box, data, child, dissolved)) continue;
+        if (RemoveRectRec(box, data, child, dissolved, exact)) continue;
         if (child.count >= kMinNodes) {
           node.branches[i].box = NodeCover(child);
         } else {
@@ -328,7 +342,8 @@ class RTree {
       return true;
     }
     for (int i = 0; i < node.count; ++i) {
-      if (Equal(node.branches[i].box, box) && node.branches[i].data == data) {
+      const Box& entry = node.branches[i].box;
+      if ((exact ? EqualRect(entry, box) : Overlap(entry, box)) && node.branches[i].data == data) {
         Disconnect(node, i);
         return false;
       }
@@ -390,7 +405,7 @@ class RangeRTree {
     tree_.Insert(box.min, box.max, data);
   }
   // False when an entry with exactly this block and data was removed.
-  bool Remove(const Rect& rect, const T& data) { return tree_.Remove(BoxOf(rect), data); }
+  bool Remove(const Rect& rect, const T& data) { return tree_.RemoveRect(BoxOf(rect), data); }
 
   std::vector<std::pair<Rect, T>> Search(const Rect& rect) const {
     std::vector<std::pair<Rect, T>> found;

@@ -246,6 +246,9 @@ void UpdatedFormulaModelByDeleteSheet(const std::string& deleted,
     const std::string& start = range.start_sheet_id().value();
     const std::string& end = range.end_sheet_id().value();
     if (!IsLive(range) || !IsCrossSheet(range) || (start != deleted && end != deleted)) continue;
+    // A reference that read the deleted sheet alone keeps its cells and is left live under the
+    // sheet "#REF!", which names no sheet: it reads as "#REF!" and prints as "#REF!A1", the text
+    // spreadsheets give a reference to a deleted sheet, rather than as a bare "#REF!".
     std::string first = ref;
     std::string last = ref;
     const auto size = static_cast<ptrdiff_t>(sheet_order.size());
