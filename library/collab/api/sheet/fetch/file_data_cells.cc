@@ -40,6 +40,41 @@ void AppendVarint(std::string& out, uint64_t value) {
   out.push_back(static_cast<char>(value));
 }
 
+// An int32 field as the wire writes it when it is not 0: negative numbers take ten bytes.
+void AppendInt32(std::string& out, int field, int32_t value) {
+  if (value == 0) return;
+  AppendVarint(out, static_cast<uint64_t>(field) << 3);
+  AppendVarint(out, static_cast<uint64_t>(static_cast<int64_t>(value)));
+}
+
+// A wrapped int32 field that is set, as its message writes it.
+void AppendInt32Value(std::string& out, int field, int32_t value) {
+  std::string wrapped;
+  AppendInt32(wrapped, google::protobuf::Int32Value::kValueFieldNumber, value);
+  AppendLengthDelimited(out, field, wrapped);
+}
+
+// The entry of a cell that holds a value and a format alone, as its message writes it, field by
+// field in the order of their numbers; nothing when the entry would be empty.
+void AppendPlainCell(std::string& out, int32_t row, int32_t col, model::STCellType type,
+                     std::optional<int32_t> value, std::optional<int32_t> format,
+                     std::string& scratch) {
+  scratch.clear();
+  if (value) {
+    AppendInt32(scratch, CellDelta::kTypeFieldNumber, type);
+    AppendInt32Value(scratch, CellDelta::kValueIdFieldNumber, *value);
+  }
+  if (format) AppendInt32Value(scratch, CellDelta::kXfIdFieldNumber, *format);
+  if (scratch.empty()) return;
+  std::string entry;
+  AppendInt32(entry, CellDeltaAtPosition::kRowIndexFieldNumber, row);
+  AppendInt32(entry, CellDeltaAtPosition::kColIndexFieldNumber, col);
+  AppendLengthDelimited(entry, CellDeltaAtPosition::kCellDeltaFieldNumber, scratch);
+  AppendLengthDelimited(
+      out, core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
+      entry);
+}
+
 // The records of one repeated field of the value table, each kept once, as its bytes: the same
 // ids as a PbStore gives, without a message and a key per record.
 class RecordBytes {
@@ -229,8 +264,10 @@ class DeltaStores {
     if (formula.has_formula_calc_data_id()) {
       const int32_t data = formula.formula_calc_data_id().value();
       if (source_values_.formula_calc_datas.Exists(data)) {
-        formula.mutable_formula_calc_data_id()->set_value(
-            calc_datas_.Intern(source_values_.formula_calc_datas.Get(data)));
+        // Formulas of one shape share their record: each is encoded once.
+        const auto [known, added] = calc_data_ids_.try_emplace(data, 0);
+        if (added) known->second = calc_datas_.Intern(source_values_.formula_calc_datas.Get(data));
+        formula.mutable_formula_calc_data_id()->set_value(known->second);
       } else {
         formula.clear_formula_calc_data_id();
       }
@@ -254,6 +291,8 @@ class DeltaStores {
   int32_t rich_string_count_ = 0;
   RecordBytes formulas_;
   RecordBytes calc_datas_;
+  // The id in `calc_datas_` of each record of the workbook's met so far.
+  std::unordered_map<int32_t, int32_t> calc_data_ids_;
   RecordBytes validations_;
   std::shared_ptr<XfStore> formats_ = std::make_shared<XfStore>();
   std::unordered_map<int32_t, int32_t> xf_ids_;
@@ -283,6 +322,9 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
   // The one entry that is reused for every cell when they go to `tail`.
   CellDeltaAtPosition taken;
+  std::string plain_cell;
+  const bool plain_cells =
+      tail && !context.private_data && !context.mention && !context.formula_external_data;
   int64_t cells_taken = 0;
   core::sheet::Rect bounds = core::sheet::Rect::Empty();
   std::vector<core::sheet::Rect> private_areas;
@@ -303,11 +345,27 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     const auto tx = worksheet.GetTxDataOrNull(r, c);
     const auto validation = worksheet.GetDataValidation(r, c);
     const auto cf_result = worksheet.GetCfResult(r, c);
+    const bool viewable =
+        context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
+    // Most cells hold a value and a format alone, and no option changes them: their entries are
+    // written without a message.
+    if (plain_cells && data != nullptr && support == nullptr && tx == nullptr &&
+        cf_result == nullptr && (validation == nullptr || validation->data_validation_id < 0) &&
+        (viewable || !context.not_viewable_range) &&
+        roots.find(std::pair(row, col)) == roots.end()) {
+      const std::optional<int32_t> value = stores.Value(data->type, data->value_id);
+      const std::optional<int32_t> format =
+          data->xf_id > 0 ? std::optional(stores.Format(data->xf_id)) : std::nullopt;
+      const size_t before = tail->cells.size();
+      AppendPlainCell(tail->cells, r, c, data->type, value, format, plain_cell);
+      if (tail->cells.size() == before) return;
+      bounds.Combine({row, col});
+      ++cells_taken;
+      return;
+    }
     // Written in place; a cell that brings nothing gives its entry back for the next one.
     CellDeltaAtPosition& position = tail ? taken : *positions->Add();
     CellDelta& delta = *position.mutable_cell_delta();
-    const bool viewable =
-        context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
     if (!viewable && context.not_viewable_range) {
       if (data != nullptr) delta.mutable_xf_id()->set_value(stores.FillOnly(data->xf_id));
     } else {

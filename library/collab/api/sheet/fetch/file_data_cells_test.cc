@@ -197,6 +197,53 @@ TEST(FileDataCells, FilterSwitchesMaskAndReplaceCells) {
   }
 }
 
+// The entries that go to bytes are those of the cells' messages: values of every kind, a value
+// of id 0, a format of nothing but the default, and cells that hold more than a value.
+TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
+  core::sheet::Workbook workbook;
+  core::sheet::Worksheet& sheet = AddSheet(workbook, 200, 30);
+  core::sheet::ValueStore& values = workbook.mutable_value_store();
+  const int32_t first = values.SetString("first");
+  const int32_t other = values.SetString("other");
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  model::CTXf xf;
+  xf.mutable_font_id()->set_value(workbook.mutable_xf_store().SetFont(bold));
+  const int32_t styled = workbook.mutable_xf_store().SetXf(xf);
+  model::CTConditionalFormattingResult result;
+  result.mutable_xf_id()->set_value(styled);
+  sheet.SetCellData(0, 0, {model::STCellType_number, values.numbers.Add(-2.5), 0});
+  sheet.SetCellData(0, 1, {model::STCellType_string, first, styled});
+  sheet.SetCellData(0, 2, {model::STCellType_string, other, 0});
+  sheet.SetCellData(0, 3, {model::STCellType_bool, 0, 0});
+  sheet.SetCellData(1, 0, {model::STCellType_bool, 1, styled});
+  sheet.SetCellData(2, 4, {model::STCellType_string, 9999, styled});  // A format alone.
+  sheet.SetCellData(3, 5, {model::STCellType_string, 9999, 0});       // Nothing at all.
+  sheet.SetCellData(150, 29, {model::STCellType_number, 7, 0});
+  sheet.SetCellData(150, 28, {model::STCellType_number, 7, styled});
+  sheet.SetCfResult(150, 28, result);
+
+  core::sheet::SheetCommand messages;
+  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, messages);
+  ASSERT_EQ(messages.mutations().size(), 1u);
+  const auto& mutation =
+      static_cast<const core::sheet::SetRangeMutation&>(*messages.mutations()[0]);
+  std::string expected;
+  for (const auto& position : mutation.positions()) {
+    AppendLengthDelimited(
+        expected, core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
+        position.SerializeAsString());
+  }
+  core::sheet::SheetCommand command;
+  SetRangeTail tail;
+  SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command, &tail);
+  ASSERT_EQ(command.mutations().size(), 1u);
+  EXPECT_EQ(mutation.positions().size(), 8);
+  EXPECT_EQ(tail.cells, expected);
+  EXPECT_EQ(static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]).range(),
+            mutation.range());
+}
+
 TEST(FileDataCells, AnEmptySheetAddsNothing) {
   core::sheet::Workbook workbook;
   core::sheet::SheetCommand command;
