@@ -347,6 +347,22 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(found, "[[[('ain', ['in']), ('b', [])], [('c', []), ('d', [])]], "
                                 "[[('e', [])]]]\n")
 
+    def test_margins_of_zero_without_a_unit_keep_the_others_on_their_sides(self):
+        found = self.read_page(
+            '<html><body><p style="margin: 0 0 0 36pt">a</p><p style="margin: 1pt 0">b</p>'
+            "</body></html>",
+            "styles = ElementTree.fromstring(z.read('word/styles.xml'))\n"
+            "own = {s.get(W + 'styleId'): s for s in styles.iter(W + 'style')}\n"
+            "for p in ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'p'):\n"
+            "    style = own[p.find(W + 'pPr/' + W + 'pStyle').get(W + 'val')]\n"
+            "    print([(e.tag[len(W):], sorted((k[len(W):], v) for k, v in e.attrib.items()))\n"
+            "           for e in style.find(W + 'pPr')])\n")
+        self.assertEqual(found.splitlines(), [
+            "[('spacing', [('after', '0'), ('before', '0')]), ('ind', [('left', '720'), "
+            "('right', '0')])]",
+            "[('spacing', [('after', '20'), ('before', '20')]), ('ind', [('left', '0'), "
+            "('right', '0')])]"])
+
     def test_white_space_of_an_element_inside_pre_is_its_own(self):
         found = self.read_page(
             '<html><body><pre>a  b <span style="white-space: nowrap">c   d</span> '

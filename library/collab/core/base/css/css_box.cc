@@ -5,10 +5,18 @@
 namespace brevane::docs::core::css {
 namespace {
 
-// The number of lengths at the start of `tokens`, at most `limit`.
+// A side's length: a length with its unit, or a zero, which CSS writes without one. Counting a
+// zero as no length ended the list there, so "margin: 1pt 0 0 36pt" set 1pt on every side and
+// "margin: 0 0 0 36pt" set none.
+bool IsSideLength(std::string_view token) {
+  return IsCssLength(token) ||
+         (IsNumber(token) && token.find_first_not_of("+-0.") == std::string_view::npos);
+}
+
+// The number of side lengths at the start of `tokens`, at most `limit`.
 size_t LeadingLengths(const CssPropertyValue::Tokens& tokens, size_t limit) {
   size_t count = 0;
-  while (count < tokens.size() && count < limit && IsCssLength(tokens[count])) ++count;
+  while (count < tokens.size() && count < limit && IsSideLength(tokens[count])) ++count;
   return count;
 }
 

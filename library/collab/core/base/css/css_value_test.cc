@@ -174,7 +174,11 @@ TEST(CssValueTest, Box) {
                ? margin->top + "," + margin->right + "," + margin->bottom + "," + margin->left
                : "invalid";
   };
-  EXPECT_EQ(sides("0"), "invalid");
+  // A zero needs no unit.
+  EXPECT_EQ(sides("0"), "0,0,0,0");
+  EXPECT_EQ(sides("1pt 0 0 36pt"), "1pt,0,0,36pt");
+  EXPECT_EQ(sides("0 -0.0 0.0 0"), "0,-0.0,0.0,0");
+  EXPECT_EQ(sides("01"), "invalid");
   EXPECT_EQ(sides("0px"), "0px,0px,0px,0px");
   EXPECT_EQ(sides("10px 20px"), "10px,20px,10px,20px");
   EXPECT_EQ(sides("1px 2px 3px"), "1px,2px,3px,2px");
