@@ -4,6 +4,7 @@
 
 #include <google/protobuf/arena.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -69,7 +70,8 @@ class DocumentMarkers {
 
 // The markers of one kind that one story part has yet to place: those of the whole document, less
 // those it placed. It copies a position's markers when it first reaches them, so its cost follows
-// the markers it places, not those of the document.
+// the markers it places, not those of the document. A position is found by a binary search over
+// the document's marked positions, asked at every position that the part writes.
 template <typename T>
 class MarkerQueue {
  public:
@@ -79,38 +81,48 @@ class MarkerQueue {
   // The markers waiting at `position`, for the caller to place and remove; null when none. The
   // position is done with once they are empty.
   std::vector<PendingMarker<T>>* At(int64_t position) {
-    const auto own = taken_.find(position);
-    if (own != taken_.end()) return own->second.empty() ? nullptr : &own->second;
-    const PendingMarkers<T>& all = All();
-    const auto here = all.find(position);
-    if (here == all.end()) return nullptr;
-    return &taken_.emplace(position, here->second).first->second;
+    Gather();
+    const auto found = std::ranges::lower_bound(positions_, position);
+    if (found == positions_.end() || *found != position) return nullptr;
+    const size_t index = static_cast<size_t>(found - positions_.begin());
+    std::optional<std::vector<PendingMarker<T>>>& own = taken_[index];
+    if (!own) own = *markers_[index];
+    return own->empty() ? nullptr : &*own;
   }
 
   // The first position where markers still wait; null when none do.
   std::optional<int64_t> First() {
-    const PendingMarkers<T>& all = All();
+    Gather();
     // Positions are only ever done with, so the first waiting one only moves on.
-    for (; first_ != all.end(); ++first_) {
-      const auto own = taken_.find(first_->first);
-      if (own == taken_.end() || !own->second.empty()) return first_->first;
+    for (; first_ < positions_.size(); ++first_) {
+      if (!taken_[first_] || !taken_[first_]->empty()) return positions_[first_];
     }
     return std::nullopt;
   }
 
  private:
-  const PendingMarkers<T>& All() {
-    if (!gathered_) {
-      gathered_ = &all_();
-      first_ = gathered_->begin();
+  void Gather() {
+    if (gathered_) return;
+    gathered_ = true;
+    const PendingMarkers<T>& all = all_();
+    positions_.reserve(all.size());
+    markers_.reserve(all.size());
+    for (const auto& [position, markers] : all) {
+      positions_.push_back(position);
+      markers_.push_back(&markers);
     }
-    return *gathered_;
+    taken_.resize(all.size());
   }
 
   std::function<const PendingMarkers<T>&()> all_;
-  const PendingMarkers<T>* gathered_ = nullptr;
-  typename PendingMarkers<T>::const_iterator first_;
-  PendingMarkers<T> taken_;  // The positions reached, with the markers still waiting there.
+  bool gathered_ = false;
+  // The document's marked positions in order, and the markers at each.
+  std::vector<int64_t> positions_;
+  std::vector<const std::vector<PendingMarker<T>>*> markers_;
+  // Of each position reached, the markers still waiting there. Never resized once gathered, so
+  // that what At returns stays where it is.
+  std::vector<std::optional<std::vector<PendingMarker<T>>>> taken_;
+  size_t first_ = 0;
 };
 
 // What the resolvers of one story part share. Each marker is placed once, at its own position,
