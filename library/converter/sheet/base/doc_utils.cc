@@ -178,7 +178,11 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
                                         data.referenced_ranges.begin(),
                                         data.referenced_ranges.end());
   }
-  const core::sheet::SerializeOptions serialize;
+  const core::sheet::SerializeOptions serialize{
+      .skip_protected_ranges = options.protected_range,
+      .skip_comments = options.comment,
+      .skip_formula_model = options.cross_sheet_formula_model,
+      .viewer = options.permission.get()};
 
   core::sheet::SheetCommand workbook_command(core::sheet::command::pb::Keyframe);
   core::sheet::SerializeWorkbook(*workbook, serialize, workbook_command);
@@ -192,7 +196,8 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
     // many times the room.
     api::sheet::collab::SetRangeTail cells;
     if (const std::shared_ptr<core::sheet::Worksheet> worksheet =
-            sheets.GetWorksheetById(sheet->id())) {
+            sheets.GetWorksheetById(sheet->id());
+        worksheet != nullptr && options.permission->CanViewSheet(sheet->id())) {
       api::sheet::collab::SerializeAndProcessSetRangeMutation(
           *worksheet, context, ArraysOf(*workbook, sheet->id()), command, &cells);
     }

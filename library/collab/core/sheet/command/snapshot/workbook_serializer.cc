@@ -193,19 +193,33 @@ std::shared_ptr<AddDrawingMutation> GetAddDrawingMutation(const Drawing& drawing
   }
 }
 
-void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command) {
+namespace {
+
+bool HidesSheet(const SerializeOptions& options, const std::string& sheet_id) {
+  return options.viewer != nullptr && !options.viewer->CanViewSheet(sheet_id);
+}
+
+}  // namespace
+
+void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command,
+                                 const SerializeOptions& options) {
   const DrawingManager& drawings = workbook.drawing_manager();
   for (const std::string& id : drawings.drawing_ids()) {
-    if (const auto drawing = drawings.GetDrawing(id)) {
-      command.mutations().push_back(GetAddDrawingMutation(*drawing, drawings));
-    }
+    const auto drawing = drawings.GetDrawing(id);
+    if (drawing == nullptr || HidesSheet(options, drawing->sheet_id())) continue;
+    command.mutations().push_back(GetAddDrawingMutation(*drawing, drawings));
   }
 }
 
-void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command) {
+void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command,
+                                    const SerializeOptions& options) {
   const PivotTableManager& pivots = workbook.pivot_table_manager();
   for (const auto* entry : EntriesById(pivots.tables())) {
     const PivotTable& table = *entry->second;
+    if (HidesSheet(options, table.location.sheet_id) ||
+        (options.viewer != nullptr && !options.viewer->CanViewRange(table.display_range))) {
+      continue;
+    }
     // A table without its cache cannot be made again: it is left out.
     if (const auto cache = pivots.GetCache(table.cache_id)) {
       command.AddMutation<AddPivotTableMutation>(table, *cache);
@@ -213,8 +227,10 @@ void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& comm
   }
 }
 
-void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command) {
+void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command,
+                               const SerializeOptions& options) {
   for (const auto* entry : EntriesById(workbook.table_manager().tables())) {
+    if (HidesSheet(options, entry->second->range.sheet_id)) continue;
     command.AddMutation<AddTableMutation>(*entry->second);
   }
 }
@@ -339,9 +355,9 @@ void SerializeWorkbook(const Workbook& workbook, const SerializeOptions& options
   SerializeSetThemeMetadataMutation(workbook, command);
   SerializeWorkbookRangeMutation(workbook, command, options.skip_protected_ranges);
   if (!options.skip_comments) SerializeAddCommentMutation(workbook, command);
-  SerializeAddDrawingMutation(workbook, command);
-  SerializeAddPivotTableMutation(workbook, command);
-  SerializeAddTableMutation(workbook, command);
+  SerializeAddDrawingMutation(workbook, command, options);
+  SerializeAddPivotTableMutation(workbook, command, options);
+  SerializeAddTableMutation(workbook, command, options);
   SerializeAddTableStyleMutation(workbook, command);
   SerializeAddExternalDataSourceForCellMutation(workbook, command);
 }
@@ -352,6 +368,7 @@ void SerializeSheet(const Workbook& workbook, const std::string& sheet_id,
   if (sheet == nullptr || sheet->type() != model::STSheetType_grid || !sheet->HasLoaded()) return;
   const auto& worksheet = static_cast<const Worksheet&>(*sheet);
   SerializeSetSheetMetadataMutation(worksheet, command);
+  if (HidesSheet(options, sheet_id)) return;
   SerializeSetDimensionPropertiesMutation(worksheet, command);
   SerializeAddCustomSheetViewMutation(worksheet, command);
   SerializeAddConditionalFormattingMutation(worksheet, command);

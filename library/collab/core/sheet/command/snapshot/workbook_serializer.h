@@ -14,6 +14,7 @@
 
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/mutation/pb/dimension_mutation_data.pb.h"
+#include "collab/core/sheet/workbook/sheet_permission.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -40,6 +41,10 @@ struct SerializeOptions {
   bool skip_protected_ranges = false;
   bool skip_comments = false;
   bool skip_formula_model = false;
+  // The rights of the user that the model is for; null for every right. A sheet the user cannot
+  // view keeps only its metadata, and its drawings, pivot tables and tables are left out, as is a
+  // pivot table over cells the user cannot view. Not owned.
+  const SheetPermission* viewer = nullptr;
 };
 
 // The workbook group, in the order SerializeWorkbook calls them.
@@ -56,12 +61,15 @@ void SerializeWorkbookRangeMutation(const Workbook& workbook, SheetCommand& comm
 void SerializeAddCommentMutation(const Workbook& workbook, SheetCommand& command);
 // In the drawings' own order, each with its z-order; a chart or add-on without its data goes
 // without it.
-void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command);
+void SerializeAddDrawingMutation(const Workbook& workbook, SheetCommand& command,
+                                 const SerializeOptions& options = {});
 std::shared_ptr<AddDrawingMutation> GetAddDrawingMutation(const Drawing& drawing,
                                                           const DrawingManager& manager);
 // A pivot table whose cache is missing is left out.
-void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command);
-void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command);
+void SerializeAddPivotTableMutation(const Workbook& workbook, SheetCommand& command,
+                                    const SerializeOptions& options = {});
+void SerializeAddTableMutation(const Workbook& workbook, SheetCommand& command,
+                               const SerializeOptions& options = {});
 void SerializeAddTableStyleMutation(const Workbook& workbook, SheetCommand& command);
 // A source bound to no range is left out.
 void SerializeAddExternalDataSourceForCellMutation(const Workbook& workbook, SheetCommand& command);

@@ -61,6 +61,57 @@ TEST(WorkbookSerializer, WritesObjectsInAFixedOrderAndKeepsWhatTheyHold) {
   }
 }
 
+// For a user who may not view a sheet, the sheet keeps only its metadata, and its drawings and
+// tables are left out, as is a pivot table over cells that the user may not view.
+TEST(WorkbookSerializer, LeavesOutWhatTheViewerMayNotSee) {
+  auto workbook = std::make_shared<Workbook>();
+  SheetManager& sheets = workbook->mutable_sheet_manager();
+  for (const char* id : {"sheet1", "sheet2"}) {
+    sheets.InsertWorksheet(sheets.size(), id, u"Data", 10, 5);
+    sheets.InitWorksheetFromTemporary(id);
+    workbook->mutable_drawing_manager().AddDrawing(std::make_shared<Drawing>(
+        id, std::string("d_") + id, "o", 1, model::STDrawingType_pic, model::CTDrawingDmlXdr()));
+    workbook->mutable_table_manager().Add(
+        Table{.id = std::string("t_") + id, .range = GridRange(id, {5, 0}, {6, 1})});
+  }
+  sheets.GetWorksheetById("sheet2")->mutable_merge_manager().AddMergedGrid(
+      GridRange("sheet2", {0, 0}, {1, 1}));
+  WorkbookRangeManager& ranges = workbook->mutable_workbook_range_manager();
+  ranges.Set(std::make_shared<ProtectedRange>("hidden", MakeAllOfGridRange("sheet2"),
+                                              model::CTProtectedRangePr()));
+  ranges.Set(std::make_shared<ProtectedRange>("corner", GridRange("sheet1", {0, 0}, {0, 0}),
+                                              model::CTProtectedRangePr()));
+  PivotTableManager& pivots = workbook->mutable_pivot_table_manager();
+  pivots.SetCache(std::make_shared<const PivotCache>(
+      PivotCache{"c1", std::make_shared<model::CTPivotCacheDefinition>()}));
+  pivots.SetTable(
+      std::make_shared<PivotTable>("p1", "c1", GridRange("sheet1", {0, 0}, {1, 1}), nullptr));
+  permission::pb::PermissionInfo info;
+  info.set_file_permission(3);
+  const auto kinds = [&](const SerializeOptions& options) {
+    SheetCommand command(command::pb::Keyframe);
+    SerializeWorkbook(*workbook, options, command);
+    std::vector<std::string> written;
+    for (const mutation::pb::MutationData& data : Written(command)) {
+      if (data.type() == mutation::pb::Type_add_drawing)
+        written.push_back(data.add_drawing().drawing_id().value());
+      if (data.type() == mutation::pb::Type_add_table) written.push_back("table");
+      if (data.type() == mutation::pb::Type_add_pivot_table) written.push_back("pivot");
+    }
+    SheetCommand hidden(command::pb::Keyframe);
+    SerializeSheet(*workbook, "sheet2", options, hidden);
+    written.push_back(std::to_string(hidden.mutations().size()));
+    return written;
+  };
+  const SheetPermission everything(info, workbook);
+  EXPECT_EQ(kinds({.viewer = &everything}),
+            (std::vector<std::string>{"d_sheet1", "d_sheet2", "pivot", "table", "table", "2"}));
+  info.add_not_viewable_range_ids("hidden");
+  info.add_not_viewable_range_ids("corner");
+  const SheetPermission limited(info, workbook);
+  EXPECT_EQ(kinds({.viewer = &limited}), (std::vector<std::string>{"d_sheet1", "table", "1"}));
+}
+
 TEST(WorkbookSerializer, WritesRowAndColumnPropertiesAsRuns) {
   Workbook workbook;
   workbook.mutable_sheet_manager().InsertWorksheet(0, "sheet1", u"Data", 100, 26);
