@@ -1,9 +1,11 @@
 #include "collab/ooxml/io/spreadsheet/exporter/cells/cell_values.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "collab/core/sheet/numberformat/number_text.h"
+#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/formula_prefix.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
@@ -69,6 +71,60 @@ ErrorRef FillCellValue(const CellSource& source, model::STCellType type, int32_t
     default:
       return {};
   }
+}
+
+// The flags of the ignored-error kinds, by the kinds' numbers, 1 to 9.
+struct IgnoredFlag {
+  const google::protobuf::BoolValue& (model::CTIgnoredError::*get)() const;
+  google::protobuf::BoolValue* (model::CTIgnoredError::*set)();
+};
+constexpr IgnoredFlag kIgnoredFlags[] = {
+    {&model::CTIgnoredError::eval_error, &model::CTIgnoredError::mutable_eval_error},
+    {&model::CTIgnoredError::two_digit_text_year,
+     &model::CTIgnoredError::mutable_two_digit_text_year},
+    {&model::CTIgnoredError::number_stored_as_text,
+     &model::CTIgnoredError::mutable_number_stored_as_text},
+    {&model::CTIgnoredError::formula, &model::CTIgnoredError::mutable_formula},
+    {&model::CTIgnoredError::formula_range, &model::CTIgnoredError::mutable_formula_range},
+    {&model::CTIgnoredError::unlocked_formula, &model::CTIgnoredError::mutable_unlocked_formula},
+    {&model::CTIgnoredError::empty_cell_reference,
+     &model::CTIgnoredError::mutable_empty_cell_reference},
+    {&model::CTIgnoredError::list_data_validation,
+     &model::CTIgnoredError::mutable_list_data_validation},
+    {&model::CTIgnoredError::calculated_column, &model::CTIgnoredError::mutable_calculated_column},
+};
+
+uint32_t FlagsOf(const model::CTIgnoredError& entry) {
+  uint32_t flags = 0;
+  for (size_t index = 0; index < std::size(kIgnoredFlags); ++index) {
+    if ((entry.*kIgnoredFlags[index].get)().value()) flags |= 1u << index;
+  }
+  return flags;
+}
+
+// Adds the cell `ref` to `sqref`: the last block there grows by it where the cell lies just right
+// of a block of one row or just below a block of one column, as cells come row by row from the top
+// and from the left in each row; otherwise the cell follows as a block of its own.
+void JoinCell(std::string& sqref, const std::string& ref) {
+  const size_t space = sqref.rfind(' ');
+  const size_t start = space == std::string::npos ? 0 : space + 1;
+  SheetReference last;
+  SheetReference cell;
+  if (last.ParseRef(std::string_view(sqref).substr(start)) && cell.ParseRef(ref)) {
+    const core::sheet::Rect& block = last.rect();
+    const core::sheet::Location& at = cell.rect().start;
+    const bool right =
+        block.start.row == block.end.row && block.end.row == at.row && block.end.col + 1 == at.col;
+    const bool below =
+        block.start.col == block.end.col && block.end.col == at.col && block.end.row + 1 == at.row;
+    if (right || below) {
+      sqref.replace(start, std::string::npos,
+                    RectToRef(block.start.row, block.start.col, at.row, at.col));
+      return;
+    }
+  }
+  sqref += ' ';
+  sqref += ref;
 }
 
 }  // namespace
@@ -139,25 +195,22 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
 
 void ExportCellIgnoreError(const std::set<model::STIgnoredErrorType>& kinds, const std::string& ref,
                            model::CTWorksheet& worksheet) {
-  if (kinds.empty()) return;
-  model::CTIgnoredError& entry = *worksheet.mutable_ignored_errors()->add_ignored_error();
-  entry.mutable_sqref()->set_value(ref);
-  using Flag = google::protobuf::BoolValue* (model::CTIgnoredError::*)();
-  // By the kinds' numbers, 1 to 9.
-  static constexpr Flag kFlags[] = {
-      &model::CTIgnoredError::mutable_eval_error,
-      &model::CTIgnoredError::mutable_two_digit_text_year,
-      &model::CTIgnoredError::mutable_number_stored_as_text,
-      &model::CTIgnoredError::mutable_formula,
-      &model::CTIgnoredError::mutable_formula_range,
-      &model::CTIgnoredError::mutable_unlocked_formula,
-      &model::CTIgnoredError::mutable_empty_cell_reference,
-      &model::CTIgnoredError::mutable_list_data_validation,
-      &model::CTIgnoredError::mutable_calculated_column,
-  };
+  uint32_t flags = 0;
   for (const model::STIgnoredErrorType kind : kinds) {
     const auto index = static_cast<size_t>(kind) - 1;
-    if (index < std::size(kFlags)) (entry.*kFlags[index])()->set_value(true);
+    if (index < std::size(kIgnoredFlags)) flags |= 1u << index;
+  }
+  if (flags == 0) return;
+  // One entry for each set of kinds, which lists its cells: Office's schema allows a worksheet nine
+  // entries, and a column of cells with a flag each came back as an entry per cell.
+  auto& entries = *worksheet.mutable_ignored_errors()->mutable_ignored_error();
+  for (model::CTIgnoredError& entry : entries) {
+    if (FlagsOf(entry) == flags) return JoinCell(*entry.mutable_sqref()->mutable_value(), ref);
+  }
+  model::CTIgnoredError& entry = *entries.Add();
+  entry.mutable_sqref()->set_value(ref);
+  for (size_t index = 0; index < std::size(kIgnoredFlags); ++index) {
+    if ((flags & (1u << index)) != 0) (entry.*kIgnoredFlags[index].set)()->set_value(true);
   }
 }
 

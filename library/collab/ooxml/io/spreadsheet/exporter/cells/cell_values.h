@@ -63,7 +63,9 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
                              const SharedStringsCache& shared_strings,
                              const FormulaTextOf& formula_text, model::CTCell& cell);
 
-// One ignored-error entry for the cell at `ref`, with a flag per kind; none for no kinds.
+// Records the kinds of error to ignore at the cell `ref`, nothing for no kinds: one ignored-error
+// entry for each set of kinds, with a flag per kind, lists the cells of that set in blocks. Cells
+// are given in the order of the sheet data.
 void ExportCellIgnoreError(const std::set<model::STIgnoredErrorType>& kinds, const std::string& ref,
                            model::CTWorksheet& worksheet);
 

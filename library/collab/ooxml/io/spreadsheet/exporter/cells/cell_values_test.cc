@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
@@ -127,20 +129,29 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
   EXPECT_FALSE(last_.has_f());
 }
 
-TEST(CellIgnoredErrors, OneEntryPerCell) {
+TEST(CellIgnoredErrors, OneEntryPerSetOfKindsListsItsCellsInBlocks) {
   model::CTWorksheet worksheet;
   ExportCellIgnoreError({}, "A1", worksheet);
   EXPECT_FALSE(worksheet.has_ignored_errors());
-  ExportCellIgnoreError(
-      {model::STIgnoredErrorType_evalError, model::STIgnoredErrorType_numberStoredAsText,
-       static_cast<model::STIgnoredErrorType>(12)},
-      "B3", worksheet);
-  ASSERT_EQ(worksheet.ignored_errors().ignored_error_size(), 1);
-  const model::CTIgnoredError& entry = worksheet.ignored_errors().ignored_error(0);
-  EXPECT_EQ(entry.sqref().value(), "B3");
-  EXPECT_TRUE(entry.eval_error().value());
-  EXPECT_TRUE(entry.number_stored_as_text().value());
-  EXPECT_FALSE(entry.has_formula());
+  const std::set<model::STIgnoredErrorType> text = {model::STIgnoredErrorType_numberStoredAsText};
+  const std::set<model::STIgnoredErrorType> two = {model::STIgnoredErrorType_evalError,
+                                                   model::STIgnoredErrorType_numberStoredAsText,
+                                                   static_cast<model::STIgnoredErrorType>(12)};
+  // In the order of the sheet data: a column run, a row run, cells apart, and a second set.
+  const std::pair<const char*, const std::set<model::STIgnoredErrorType>*> cells[] = {
+      {"A1", &text}, {"C1", &two}, {"A2", &text}, {"A3", &text}, {"B3", &text}, {"C3", &two},
+      {"D3", &two},  {"E3", &two}, {"A4", &text}, {"B5", &text}, {"B6", &text}};
+  for (const auto& [ref, kinds] : cells) ExportCellIgnoreError(*kinds, ref, worksheet);
+  ASSERT_EQ(worksheet.ignored_errors().ignored_error_size(), 2);
+  const model::CTIgnoredError& first = worksheet.ignored_errors().ignored_error(0);
+  EXPECT_EQ(first.sqref().value(), "A1:A3 B3 A4 B5:B6");
+  EXPECT_TRUE(first.number_stored_as_text().value());
+  EXPECT_FALSE(first.has_eval_error());
+  const model::CTIgnoredError& second = worksheet.ignored_errors().ignored_error(1);
+  EXPECT_EQ(second.sqref().value(), "C1 C3:E3");
+  EXPECT_TRUE(second.eval_error().value());
+  EXPECT_TRUE(second.number_stored_as_text().value());
+  EXPECT_FALSE(second.has_formula());
 }
 
 }  // namespace
