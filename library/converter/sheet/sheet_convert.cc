@@ -91,18 +91,14 @@ constexpr CommandRow kSheetCommands[] = {
     {CmdType::kZlib2Json, BuildCommand<command::Zlib2JsonConverter>},
 };
 
-// Its post-filter connects the pictures with the caller's store as each slice leaves.
-ErrorOr<DocConverter> BuildStreamedImportConverter() {
-  auto converter = std::make_shared<command::AsyncSheetImportConverter>();
-  converter->AddPostFilter(new handler::ResourceHandler());
-  return MakeOKWithShared<DocConverter>(std::move(converter));
-}
-
 }  // namespace
 
 const CommandTable& SheetCommands() {
-  static constexpr CommandTable kTable{.commands = kSheetCommands,
-                                       .streamed_import = BuildStreamedImportConverter};
+  // The streamed import has no filters: its resource collector connects each picture with the
+  // caller's store as the import reads it, and the slices have left when the import ends.
+  static constexpr CommandTable kTable{
+      .commands = kSheetCommands,
+      .streamed_import = BuildCommand<command::AsyncSheetImportConverter>};
   return kTable;
 }
 

@@ -155,8 +155,10 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
 
 ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
+  // Opening the source reads the package again: not for a job that holds no workbook.
+  if (workbook == nullptr) return {};
   const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
-  if (workbook == nullptr || source == nullptr) return {};
+  if (source == nullptr) return {};
   const Table table = MappingTable(data);
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) -> std::string {
     const std::string path = source->GetLocalResourcePath(reference);
@@ -188,8 +190,10 @@ void GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {
 
 ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pattern) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
+  // Opening the source reads the package again: not for a job that holds no workbook.
+  if (workbook == nullptr) return {};
   const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
-  if (workbook == nullptr || source == nullptr) return {};
+  if (source == nullptr) return {};
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
     ErrorOr<std::string> local = source->GetResource(reference);
     return local.ok() ? BuildLocalUrl(pattern, *local) : std::string();
