@@ -363,6 +363,15 @@ class TextImportTest(unittest.TestCase):
             "[('spacing', [('after', '20'), ('before', '20')]), ('ind', [('left', '0'), "
             "('right', '0')])]"])
 
+    def test_a_font_named_by_several_words_keeps_its_whole_name(self):
+        found = self.read_page(
+            '<html><body><p><span style="font-family: Times New Roman, serif">a</span>'
+            "<span style=\"font-family: 'Segoe UI', sans-serif\">b</span>"
+            '<span style="font: 12pt Comic Sans MS">c</span></p></body></html>',
+            "print([f.get(W + 'ascii') for f in "
+            "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'rFonts')])\n")
+        self.assertEqual(found, "['Times New Roman', 'Segoe UI', 'Comic Sans MS']\n")
+
     def test_white_space_of_an_element_inside_pre_is_its_own(self):
         found = self.read_page(
             '<html><body><pre>a  b <span style="white-space: nowrap">c   d</span> '

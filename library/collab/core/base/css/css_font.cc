@@ -87,12 +87,12 @@ std::optional<std::string> CssFontWeight::OnParse(Tokens& tokens) {
 
 std::optional<std::string> CssFontFamily::OnParse(Tokens& tokens) {
   for (const std::string_view token : tokens) {
+    // A word after a word belongs to the same name.
+    if (!family.empty() && family.back() != ',' && !token.starts_with(',')) family += ' ';
     family += token;
-    if (token.ends_with(',')) continue;
-    if (family.empty()) return std::nullopt;
-    return family;
   }
-  return std::nullopt;
+  if (family.empty() || family.back() == ',') return std::nullopt;
+  return family;
 }
 
 std::optional<std::string> CssListStyle::OnParse(Tokens& tokens) {

@@ -48,8 +48,10 @@ class CssFontWeight : public CssPropertyValue {
   std::optional<std::string> OnParse(Tokens& tokens) override;
 };
 
-// The family list from the first token on, through each token that ends with ",", joined with
-// nothing between them: "Arial,Helvetica,sans-serif". The tokens stay.
+// The family list, every token from the first on: the families joined by "," alone, the words of
+// a family that is not quoted by single blanks, as CSS reads them: "Times New Roman, serif" is
+// "Times New Roman,serif" (a name's first word alone named another font). Invalid when empty or
+// when it ends with a ",". The tokens stay.
 class CssFontFamily : public CssPropertyValue {
  public:
   CssFontFamily() : CssPropertyValue(kFontFamily) {}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "collab/core/base/css/css_attr.h"
 #include "collab/core/base/css/css_background.h"
 #include "collab/core/base/css/css_box.h"
@@ -212,6 +216,15 @@ TEST(CssValueTest, Font) {
   EXPECT_EQ(BuildAs<CssFontWeight>("font-weight", "7e2")->weight, 700);
   EXPECT_FALSE(Build("font-weight", "400px")->valid);
   EXPECT_FALSE(Build("font-family", "Arial,")->valid);
+  for (const auto& [text, family] : std::vector<std::pair<std::string_view, std::string>>{
+           {"Times New Roman", "Times New Roman"},
+           {"Arial Black, Arial , sans-serif", "Arial Black,Arial,sans-serif"},
+           {"'Segoe UI' , serif", "'Segoe UI',serif"},
+       }) {
+    EXPECT_EQ(BuildAs<CssFontFamily>("font-family", text)->family, family) << text;
+  }
+  EXPECT_EQ(Build("font", "12pt Comic Sans MS")->SubValue<CssFontFamily>("font-family")->family,
+            "Comic Sans MS");
 
   auto decoration = Build("text-decoration", "underline red wavy");
   auto line = decoration->SubValue<CssTextDecorationLine>("text-decoration-line");
