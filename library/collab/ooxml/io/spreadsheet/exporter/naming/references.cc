@@ -1,6 +1,9 @@
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +17,8 @@ namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
 constexpr int kLetters = 26;
+// The letters of the largest int.
+constexpr size_t kMaxColumnLetters = 7;
 
 struct ErrorText {
   int32_t code;
@@ -29,20 +34,34 @@ constexpr ErrorText kErrorTexts[] = {
 int64_t ColumnNumber(int64_t column) { return column == kSheetEnd ? kMaxColumns : column + 1; }
 int64_t RowNumber(int64_t row) { return row == kSheetEnd ? kMaxRows : row + 1; }
 
+// Writes the letters of `column` so that they end at `end`; returns where they start. An int takes
+// seven letters at most.
+char* WriteColName(int64_t column, char* end) {
+  for (int64_t n = column; n > 0; n = (n - 1) / kLetters) {
+    *--end = static_cast<char>('A' + (n - 1) % kLetters);
+  }
+  return end;
+}
+
 }  // namespace
 
 std::string GenerateColName(int column) {
-  std::string letters;
-  for (int64_t n = column; n > 0; n = (n - 1) / kLetters) {
-    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % kLetters));
-  }
-  return letters;
+  char letters[kMaxColumnLetters];
+  return std::string(WriteColName(column, std::end(letters)), std::end(letters));
 }
 
 std::string CellToRef(int64_t row, int64_t column, bool absolute) {
-  const std::string letters = GenerateColName(static_cast<int>(ColumnNumber(column)));
-  if (absolute) return Format("${}${}", letters, RowNumber(row));
-  return Format("{}{}", letters, RowNumber(row));
+  // Written in place: every cell of an export names itself so.
+  char text[2 * kMaxColumnLetters + std::numeric_limits<int64_t>::digits10 + 4];
+  char* const letters_end = text + 1 + kMaxColumnLetters;
+  char* start = WriteColName(static_cast<int>(ColumnNumber(column)), letters_end);
+  char* end = letters_end;
+  if (absolute) {
+    *--start = '$';
+    *end++ = '$';
+  }
+  end = std::to_chars(end, std::end(text), RowNumber(row)).ptr;
+  return std::string(start, end);
 }
 
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,
