@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kGridmerePrefix = "gq_";
 
 // Drops the prefix from each worksheet link that names a Gridmere sheet; false when none does.
+// Every run is kept with its text: setting the cell to the one linked run, run by run, would
+// leave only the last such run's text in the cell.
 bool RewriteLinks(model::CTRst& rich) {
   bool changed = false;
   for (model::CTRElt& run : *rich.mutable_r()) {
