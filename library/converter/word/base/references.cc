@@ -181,6 +181,14 @@ void Collect(const Message& message, TypeTable& table, std::vector<std::string>&
   }
 }
 
+// Whether `message` holds no field: it then has no reference to rewrite or list, and the table of
+// its type, which for a theme spans much of the schema, need not be built for it.
+bool HoldsNothing(const Message& message) {
+  std::vector<const FieldDescriptor*> set;
+  message.GetReflection()->ListFields(message, &set);
+  return set.empty();
+}
+
 bool IsPackaged(std::string_view reference) { return reference.starts_with("docx:"); }
 
 // A drawing should hold one form. One that holds both keeps, once its pictures change, the form
@@ -225,12 +233,12 @@ void RewriteSetting(const Setting& setting, ReferenceKind kind, const UrlRewrite
 }  // namespace
 
 bool RewriteReferences(Message& message, ReferenceKind kind, const UrlRewriter& rewrite) {
-  return Rewrite(message, TableOf(kind), rewrite);
+  return !HoldsNothing(message) && Rewrite(message, TableOf(kind), rewrite);
 }
 
 void ListReferences(const Message& message, ReferenceKind kind,
                     std::vector<std::string>& references) {
-  Collect(message, TableOf(kind), references);
+  if (!HoldsNothing(message)) Collect(message, TableOf(kind), references);
 }
 
 void RewriteDocumentReferences(core::doc::Document& document, ReferenceKind kind,
