@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 #include "bedrock/intrinsic/check.h"
 #include "bedrock/logging/log.h"
@@ -23,6 +24,44 @@ DegreeType Opposite(DegreeType degree) {
 }
 
 }  // namespace
+
+void SegmentTree::SearchNodes(std::vector<SegmentNodePtr>& out, const Rect& range) const {
+  for (SegmentNodePtr& node : SearchData(range)) {
+    CHECK_NOT_NULL(node, "SearchNodes: node_ptr is nullptr");
+    out.push_back(std::move(node));
+  }
+}
+
+void SegmentTree::GetAllNodes(std::vector<SegmentNodePtr>& out) const {
+  const Rect all({std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min()},
+                 {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()});
+  for (SegmentNodePtr& node : SearchData(all)) {
+    CHECK_NOT_NULL(node, "GetAllNodes: node_ptr is nullptr");
+    out.push_back(std::move(node));
+  }
+}
+
+std::vector<SegmentNodePtr> SegmentTree::GetAllNodes() const {
+  std::vector<SegmentNodePtr> nodes;
+  GetAllNodes(nodes);
+  return nodes;
+}
+
+void SegmentTree::CheckIntersectedNodes() const {
+  const std::vector<SegmentNodePtr> nodes = GetAllNodes();
+  for (const SegmentNodePtr& node : nodes) {
+    for (const SegmentNodePtr& other : nodes) {
+      if (node == other) continue;
+      const Rect cross_rect = Intersect(node->grid_range().rect, other->grid_range().rect);
+      CHECK_NOT_FALSE(cross_rect.IsInvalid());
+    }
+  }
+}
+
+void SegmentTree::CheckBranch(const Box& parent) const {
+  const bool flag = !tree().Nests(parent);
+  CHECK_NOT_FALSE(!flag);
+}
 
 GridRange GetFullTableGridRange(const std::string& sheet_id) {
   return {sheet_id, {0, 0}, {kSheetRows, kSheetCols}};
@@ -104,17 +143,13 @@ void GraphStore::LoadNodesInTree(const std::string& sheet_id,
 void GraphStore::SearchInTree(std::vector<SegmentNodePtr>& out, const GridRange& range,
                               DegreeType degree) const {
   const SegmentTree* tree = GetTreeBySheetIdAndDegreeType(range.sheet_id, degree);
-  if (tree == nullptr) return;
-  for (SegmentNodePtr& node : tree->SearchData(range.rect)) out.push_back(std::move(node));
+  if (tree != nullptr) tree->SearchNodes(out, range.rect);
 }
 
 void GraphStore::GetAllNodesBySheetIdAndDegreeType(const std::string& sheet_id, DegreeType degree,
                                                    std::vector<SegmentNodePtr>& out) const {
   const SegmentTree* tree = GetTreeBySheetIdAndDegreeType(sheet_id, degree);
-  if (tree == nullptr) return;
-  const Rect all({std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min()},
-                 {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()});
-  for (SegmentNodePtr& node : tree->SearchData(all)) out.push_back(std::move(node));
+  if (tree != nullptr) tree->GetAllNodes(out);
 }
 
 std::vector<std::string> GraphStore::GetSheetIds() const {
@@ -300,18 +335,9 @@ void GraphStore::GetDepRangeByRefRange(const GridRange& range, bool whole_nodes,
 void GraphStore::CheckDegreeTree() const {
   for (const DegreeType degree : {DegreeType::kInDegree, DegreeType::kOutDegree}) {
     for (const auto& [sheet_id, tree] : Map(degree)) {
-      CHECK_NOT_FALSE(tree->tree().Nests(kCheckBox));
-      if (degree == DegreeType::kOutDegree || custom_type_ == CustomNodeType::kConditionalFormat) {
-        continue;
-      }
-      std::vector<SegmentNodePtr> nodes;
-      GetAllNodesBySheetIdAndDegreeType(sheet_id, degree, nodes);
-      for (const SegmentNodePtr& node : nodes) {
-        for (const SegmentNodePtr& other : nodes) {
-          if (node == other) continue;
-          const Rect cross_rect = Intersect(node->grid_range().rect, other->grid_range().rect);
-          CHECK_NOT_FALSE(cross_rect.IsInvalid());
-        }
+      tree->CheckBranch(kCheckBox);
+      if (degree == DegreeType::kInDegree && custom_type_ != CustomNodeType::kConditionalFormat) {
+        tree->CheckIntersectedNodes();
       }
     }
   }

@@ -22,7 +22,20 @@ namespace brevane::docs::core::sheet::formula {
 
 inline constexpr ErrorConst kRelatedNodeCannotBeNull{12067, "related node cannot be null"};
 
-using SegmentTree = RangeRTree<SegmentNodePtr>;
+// The spatial index of one sheet's nodes of one degree, each node under its block.
+class SegmentTree : public RangeRTree<SegmentNodePtr> {
+ public:
+  // Appends the nodes whose blocks overlap `range` (closed bounds), in search order.
+  void SearchNodes(std::vector<SegmentNodePtr>& out, const Rect& range) const;
+  // Appends every node, depth first in slot order.
+  void GetAllNodes(std::vector<SegmentNodePtr>& out) const;
+  std::vector<SegmentNodePtr> GetAllNodes() const;
+  // Aborts when the blocks of two nodes intersect, whatever their sheets.
+  void CheckIntersectedNodes() const;
+  // Aborts when a box of the tree leaves the box above it, those of its top level `parent`, or
+  // has a coordinate below 0.
+  void CheckBranch(const Box& parent) const;
+};
 
 // Called with a block, the node at the other end of a link, and the formula part that links them
 // (null when the link names none or the whole node is reported).

@@ -214,6 +214,12 @@ TEST_F(MergeableGraphTest, QueriesByPart) {
             "B1:B10, 0,1,9,1, id-Sheet1\n");
   EXPECT_EQ(GetGridRangeString(GridRange("s", {2, 1}, {2, 1})), "B3, 2,1");
   graph_.CheckDegreeTree();
+
+  // The check holds every box of a tree to ten million rows and columns: a whole column breaks it.
+  GraphStore store(CustomNodeType::kFormula, &source_);
+  store.AddDependency(GridRange("s", {0, 0}, {0, 0}), GridRange("s", {0, 2}, {kOpenBound, 2}),
+                      nullptr);
+  EXPECT_DEATH(store.CheckDegreeTree(), "!flag");
 }
 
 TEST_F(MergeableGraphTest, StoreLinksAndRemoval) {
@@ -279,6 +285,24 @@ TEST(MergeableGraphWithoutSourceTest, WarnsOnEveryBatch) {
   SetLogHandler(nullptr);
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], warnings[1]);
+}
+
+TEST(SegmentTreeTest, ListsFindsAndChecksItsNodes) {
+  SegmentTree tree;
+  const auto node = [&tree](const Rect& rect) {
+    auto made = std::make_shared<SegmentNode>(GridRange("s", rect.start, rect.end));
+    tree.Insert(rect, made);
+    return made;
+  };
+  const SegmentNodePtr a = node(Rect({0, 0}, {1, 1}));
+  const SegmentNodePtr b = node(Rect({3, 3}, {3, 3}));
+  EXPECT_EQ(tree.GetAllNodes(), (std::vector<SegmentNodePtr>{a, b}));
+  std::vector<SegmentNodePtr> found;
+  tree.SearchNodes(found, Rect({1, 1}, {2, 2}));
+  EXPECT_EQ(found, std::vector<SegmentNodePtr>{a});
+  tree.CheckIntersectedNodes();
+  node(Rect({1, 0}, {2, 0}));
+  EXPECT_DEATH(tree.CheckIntersectedNodes(), "cross_rect");
 }
 
 TEST(SegmentNodeTest, Segments) {

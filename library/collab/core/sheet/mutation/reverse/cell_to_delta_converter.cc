@@ -44,10 +44,50 @@ std::optional<T> At(const google::protobuf::RepeatedPtrField<T>& list, int32_t i
   return list[index];
 }
 
-class Converter : public CellDeltaBuilder {
+// The forward delta's format, when it names a readable one.
+const model::CTXf* ForwardXf(const CellDeltaWithStore& forward) {
+  if (forward.delta.xf_id_i()) return nullptr;
+  const int32_t id = forward.delta.xf_id().value();
+  if (id < 0 || id >= forward.styles->xfs_size()) return nullptr;
+  return &forward.styles->xfs(id);
+}
+
+// The cell's `current` fill, font or border against the forward change of it: all of it when the
+// forward delta clears the format or the part, the fields that undo the change when it changes
+// the part, null when it leaves the part alone or names a part outside its tables.
+template <typename Part, typename IdOf, typename ListOf>
+std::shared_ptr<const Part> ReversePart(std::shared_ptr<const Part> current,
+                                        const CellDeltaWithStore& forward,
+                                        bool (model::CTXf::*has_id)() const,
+                                        bool (model::CTXf::*id_cleared)() const, IdOf id_of,
+                                        ListOf list_of) {
+  if (current == nullptr) return nullptr;
+  if (forward.delta.xf_id_i()) return current;
+  const model::CTXf* xf = ForwardXf(forward);
+  if (xf == nullptr) return nullptr;
+  if ((xf->*id_cleared)()) return current;
+  if (!(xf->*has_id)()) return nullptr;
+  const auto& list = list_of(*forward.styles);
+  const int32_t id = id_of(*xf);
+  if (id < 0 || id >= list.size()) return nullptr;
+  auto reverse = std::make_shared<Part>();
+  if (!protoutil::SheetReverse(reverse.get(), *current, list[id])) return nullptr;
+  return reverse;
+}
+
+// The alignment of the cell's format, if it has one.
+std::shared_ptr<const model::CTCellAlignment> CurrentAlignment(const SourceCell& cell) {
+  const CellData* data = cell.view.cell_data();
+  if (data == nullptr || data->xf_id <= 0 || !cell.styles.XfExist(data->xf_id)) return nullptr;
+  const model::CTXf& xf = cell.styles.GetXf(data->xf_id);
+  if (!xf.has_alignment()) return nullptr;
+  return std::make_shared<model::CTCellAlignment>(xf.alignment());
+}
+
+class CellToDeltaConverter : public CellDeltaBuilder {
  public:
-  Converter(const SourceCell& cell, Mode mode, std::shared_ptr<ValueStore> value_store,
-            std::shared_ptr<XfStore> style_store, int32_t mask)
+  CellToDeltaConverter(const SourceCell& cell, Mode mode, std::shared_ptr<ValueStore> value_store,
+                       std::shared_ptr<XfStore> style_store, int32_t mask)
       : CellDeltaBuilder(std::move(value_store), std::move(style_store)),
         cell_(cell),
         view_(cell.view),
@@ -60,31 +100,31 @@ class Converter : public CellDeltaBuilder {
   // The slots whose need test answers yes.
   uint32_t NeededSlots() const {
     uint32_t slots = 0;
-    for (size_t i = 0; i < kSlots.size(); ++i) {
-      if ((this->*kSlots[i].need)()) slots |= 1u << i;
+    for (size_t i = 0; i < kFunctions.size(); ++i) {
+      if ((this->*kFunctions[i].need)()) slots |= 1u << i;
     }
     return slots;
   }
 
   std::unique_ptr<CellDelta> Convert(uint32_t forced) {
-    for (size_t i = 0; i < kSlots.size(); ++i) {
-      if (mode_ == Mode::kReverse && (forced & (1u << i)) == 0 && !(this->*kSlots[i].need)()) {
+    for (size_t i = 0; i < kFunctions.size(); ++i) {
+      if (mode_ == Mode::kReverse && (forced & (1u << i)) == 0 && !(this->*kFunctions[i].need)()) {
         continue;
       }
       // A forced style is written whole, not against the forward change.
       whole_style_ = (forced & (1u << i)) != 0;
-      (this->*kSlots[i].set)();
+      (this->*kFunctions[i].set)();
     }
     return IsEmpty() ? nullptr : GenerateCellDelta();
   }
 
  private:
   struct Slot {
-    bool (Converter::*need)() const;
-    void (Converter::*set)();
+    bool (CellToDeltaConverter::*need)() const;
+    void (CellToDeltaConverter::*set)();
   };
   // The nine parts in the order they are written, each with its need test and setter.
-  static const std::array<Slot, 9> kSlots;
+  static const std::array<Slot, 9> kFunctions;
 
   const CellDelta& D() const { return forward_->delta; }
   const CellData* Data() const { return view_.cell_data(); }
@@ -302,72 +342,28 @@ class Converter : public CellDeltaBuilder {
   void SetXfDelta() {
     if ((mask_ & kStyleMask) == 0 || Copying(clear_.cell_data, kClearXf)) return;
     if (Data() != nullptr && Data()->xf_id < 0) return ClearXf();
-    SetPart(
-        view_.GetFill(), &model::CTXf::has_fill_id, &model::CTXf::fill_id_i,
-        [](const model::CTXf& xf) { return xf.fill_id().value(); },
-        [](const XfDelta& styles) -> const auto& { return styles.fills(); },
-        &CellDeltaBuilder::SetFill, &CellDeltaBuilder::ClearFill);
-    SetPart(
-        view_.GetFont(), &model::CTXf::has_font_id, &model::CTXf::font_id_i,
-        [](const model::CTXf& xf) { return xf.font_id().value(); },
-        [](const XfDelta& styles) -> const auto& { return styles.fonts(); },
-        &CellDeltaBuilder::SetFont, &CellDeltaBuilder::ClearFont);
-    SetPart(
-        view_.GetBorder(), &model::CTXf::has_border_id, &model::CTXf::border_id_i,
-        [](const model::CTXf& xf) { return xf.border_id().value(); },
-        [](const XfDelta& styles) -> const auto& { return styles.borders(); },
-        &CellDeltaBuilder::SetBorder, &CellDeltaBuilder::ClearBorder);
+    SetPart(view_.GetFill(), ReverseFill, &CellDeltaBuilder::SetFill, &CellDeltaBuilder::ClearFill);
+    SetPart(view_.GetFont(), ReverseFont, &CellDeltaBuilder::SetFont, &CellDeltaBuilder::ClearFont);
+    SetPart(view_.GetBorder(), ReverseBorder, &CellDeltaBuilder::SetBorder,
+            &CellDeltaBuilder::ClearBorder);
     SetAlignmentDelta();
     SetNumFmtDelta();
   }
 
   bool AgainstForward() const { return mode_ == Mode::kReverse && !whole_style_; }
 
-  // The forward delta's format, when it has a readable one.
-  const model::CTXf* ForwardXf() const {
-    if (D().xf_id_i()) return nullptr;
-    const int32_t id = D().xf_id().value();
-    if (id < 0 || id >= forward_->styles->xfs_size()) return nullptr;
-    return &forward_->styles->xfs(id);
-  }
-
-  // One of fill, font and border. In reverse mode the part is restored against the forward
-  // change of it, and left alone when there is nothing to restore.
-  template <typename Part, typename IdOf, typename ListOf, typename Setter, typename Clearer>
-  void SetPart(const std::shared_ptr<Part>& current, bool (model::CTXf::*has_id)() const,
-               bool (model::CTXf::*id_cleared)() const, IdOf id_of, ListOf list_of, Setter set,
-               Clearer clear) {
+  // One of fill, font, border and alignment: absent, it is cleared; in reverse mode it is restored
+  // against the forward change of it, and left alone when there is nothing to restore.
+  template <typename Current, typename Reverse, typename Setter, typename Clearer>
+  void SetPart(const Current& current, Reverse reverse, Setter set, Clearer clear) {
     if (current == nullptr) return (this->*clear)();
-    if (!AgainstForward() || D().xf_id_i()) return (this->*set)(*current);
-    const model::CTXf* xf = ForwardXf();
-    if (xf == nullptr) return;
-    if ((xf->*id_cleared)()) return (this->*set)(*current);
-    if (!(xf->*has_id)()) return;
-    const auto& list = list_of(*forward_->styles);
-    const int32_t id = id_of(*xf);
-    if (id < 0 || id >= list.size()) return;
-    Part reverse;
-    if (protoutil::SheetReverse(&reverse, *current, list[id])) (this->*set)(reverse);
-  }
-
-  // The alignment of the cell's format, if it has one.
-  std::optional<model::CTCellAlignment> CurrentAlignment() const {
-    const CellData* data = Data();
-    if (data == nullptr || data->xf_id <= 0 || !cell_.styles.XfExist(data->xf_id)) return {};
-    const model::CTXf& xf = cell_.styles.GetXf(data->xf_id);
-    if (!xf.has_alignment()) return {};
-    return xf.alignment();
+    if (!AgainstForward()) return (this->*set)(*current);
+    if (const auto restored = reverse(cell_, *forward_)) (this->*set)(*restored);
   }
 
   void SetAlignmentDelta() {
-    const std::optional<model::CTCellAlignment> current = CurrentAlignment();
-    if (!current) return ClearAlignment();
-    if (!AgainstForward() || D().xf_id_i()) return SetAlignment(*current);
-    const model::CTXf* xf = ForwardXf();
-    if (xf == nullptr) return;
-    if (xf->alignment_i()) return SetAlignment(*current);
-    model::CTCellAlignment reverse;
-    if (protoutil::SheetReverse(&reverse, *current, xf->alignment())) SetAlignment(reverse);
+    SetPart(CurrentAlignment(cell_), ReverseAlignment, &CellDeltaBuilder::SetAlignment,
+            &CellDeltaBuilder::ClearAlignment);
   }
 
   void SetNumFmtDelta() {
@@ -477,26 +473,62 @@ class Converter : public CellDeltaBuilder {
   bool whole_style_ = false;
 };
 
-const std::array<Converter::Slot, 9> Converter::kSlots = {{
-    {&Converter::NeedValue, &Converter::SetValueDelta},
-    {&Converter::NeedXf, &Converter::SetXfDelta},
-    {&Converter::NeedHyperlink, &Converter::SetHyperlinkDelta},
-    {&Converter::NeedIgnoredErrors, &Converter::SetIgnoredErrorTypeDelta},
-    {&Converter::NeedExtendedValue, &Converter::SetExtendedValueDelta},
-    {&Converter::NeedAuthor, &Converter::SetAuthorDelta},
-    {&Converter::NeedCfResult, &Converter::SetCfResultDelta},
-    {&Converter::NeedDvResult, &Converter::SetDvResultDelta},
-    {&Converter::NeedDvRule, &Converter::SetDvRuleDelta},
+const std::array<CellToDeltaConverter::Slot, 9> CellToDeltaConverter::kFunctions = {{
+    {&CellToDeltaConverter::NeedValue, &CellToDeltaConverter::SetValueDelta},
+    {&CellToDeltaConverter::NeedXf, &CellToDeltaConverter::SetXfDelta},
+    {&CellToDeltaConverter::NeedHyperlink, &CellToDeltaConverter::SetHyperlinkDelta},
+    {&CellToDeltaConverter::NeedIgnoredErrors, &CellToDeltaConverter::SetIgnoredErrorTypeDelta},
+    {&CellToDeltaConverter::NeedExtendedValue, &CellToDeltaConverter::SetExtendedValueDelta},
+    {&CellToDeltaConverter::NeedAuthor, &CellToDeltaConverter::SetAuthorDelta},
+    {&CellToDeltaConverter::NeedCfResult, &CellToDeltaConverter::SetCfResultDelta},
+    {&CellToDeltaConverter::NeedDvResult, &CellToDeltaConverter::SetDvResultDelta},
+    {&CellToDeltaConverter::NeedDvRule, &CellToDeltaConverter::SetDvRuleDelta},
 }};
 
 }  // namespace
+
+std::shared_ptr<const model::CTFillSml> ReverseFill(const SourceCell& cell,
+                                                    const CellDeltaWithStore& forward) {
+  return ReversePart<model::CTFillSml>(
+      cell.view.GetFill(), forward, &model::CTXf::has_fill_id, &model::CTXf::fill_id_i,
+      [](const model::CTXf& xf) { return xf.fill_id().value(); },
+      [](const XfDelta& styles) -> const auto& { return styles.fills(); });
+}
+
+std::shared_ptr<const model::CTFontSml> ReverseFont(const SourceCell& cell,
+                                                    const CellDeltaWithStore& forward) {
+  return ReversePart<model::CTFontSml>(
+      cell.view.GetFont(), forward, &model::CTXf::has_font_id, &model::CTXf::font_id_i,
+      [](const model::CTXf& xf) { return xf.font_id().value(); },
+      [](const XfDelta& styles) -> const auto& { return styles.fonts(); });
+}
+
+std::shared_ptr<const model::CTBorderSml> ReverseBorder(const SourceCell& cell,
+                                                        const CellDeltaWithStore& forward) {
+  return ReversePart<model::CTBorderSml>(
+      cell.view.GetBorder(), forward, &model::CTXf::has_border_id, &model::CTXf::border_id_i,
+      [](const model::CTXf& xf) { return xf.border_id().value(); },
+      [](const XfDelta& styles) -> const auto& { return styles.borders(); });
+}
+
+std::shared_ptr<const model::CTCellAlignment> ReverseAlignment(const SourceCell& cell,
+                                                               const CellDeltaWithStore& forward) {
+  const std::shared_ptr<const model::CTCellAlignment> current = CurrentAlignment(cell);
+  if (current == nullptr || forward.delta.xf_id_i()) return current;
+  const model::CTXf* xf = ForwardXf(forward);
+  if (xf == nullptr) return nullptr;
+  if (xf->alignment_i()) return current;
+  auto reverse = std::make_shared<model::CTCellAlignment>();
+  if (!protoutil::SheetReverse(reverse.get(), *current, xf->alignment())) return nullptr;
+  return reverse;
+}
 
 std::unique_ptr<CellDelta> GenerateCellDelta(const SourceCell& cell,
                                              std::shared_ptr<ValueStore> value_store,
                                              std::shared_ptr<XfStore> style_store,
                                              int32_t slot_mask) {
-  Converter converter(cell, Mode::kGenerate, std::move(value_store), std::move(style_store),
-                      slot_mask);
+  CellToDeltaConverter converter(cell, Mode::kGenerate, std::move(value_store),
+                                 std::move(style_store), slot_mask);
   return converter.Convert(0);
 }
 
@@ -505,14 +537,14 @@ std::unique_ptr<CellDelta> GenerateReverseCellDelta(const SourceCell& cell,
                                                     std::shared_ptr<ValueStore> value_store,
                                                     std::shared_ptr<XfStore> style_store,
                                                     uint32_t forced) {
-  Converter converter(cell, Mode::kReverse, std::move(value_store), std::move(style_store),
-                      kAllCellSlots);
+  CellToDeltaConverter converter(cell, Mode::kReverse, std::move(value_store),
+                                 std::move(style_store), kAllCellSlots);
   converter.set_forward(&forward);
   return converter.Convert(forced);
 }
 
 uint32_t ReverseCellSlots(const SourceCell& cell, const CellDeltaWithStore& forward) {
-  Converter converter(cell, Mode::kReverse, nullptr, nullptr, kAllCellSlots);
+  CellToDeltaConverter converter(cell, Mode::kReverse, nullptr, nullptr, kAllCellSlots);
   converter.set_forward(&forward);
   return converter.NeededSlots();
 }
@@ -521,8 +553,8 @@ std::unique_ptr<CellDelta> GenerateCopyCellDelta(const SourceCell& cell,
                                                  const ClearSlots& clear_slots,
                                                  std::shared_ptr<ValueStore> value_store,
                                                  std::shared_ptr<XfStore> style_store) {
-  Converter converter(cell, Mode::kCopy, std::move(value_store), std::move(style_store),
-                      kAllCellSlots);
+  CellToDeltaConverter converter(cell, Mode::kCopy, std::move(value_store), std::move(style_store),
+                                 kAllCellSlots);
   converter.set_clear_slots(clear_slots);
   return converter.Convert(0);
 }

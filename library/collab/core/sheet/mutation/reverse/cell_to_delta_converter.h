@@ -64,6 +64,18 @@ std::unique_ptr<CellDelta> GenerateCopyCellDelta(const SourceCell& cell,
                                                  const ClearSlots& clear_slots,
                                                  std::shared_ptr<ValueStore> value_store,
                                                  std::shared_ptr<XfStore> style_store);
+// The cell's fill, font, border or alignment that restores it against the forward delta's change
+// of that part: the whole part when the forward delta clears the format or the part, the fields
+// that undo the change when it changes the part; null when it leaves the part alone or the cell
+// has none.
+std::shared_ptr<const model::CTFillSml> ReverseFill(const SourceCell& cell,
+                                                    const CellDeltaWithStore& forward);
+std::shared_ptr<const model::CTFontSml> ReverseFont(const SourceCell& cell,
+                                                    const CellDeltaWithStore& forward);
+std::shared_ptr<const model::CTBorderSml> ReverseBorder(const SourceCell& cell,
+                                                        const CellDeltaWithStore& forward);
+std::shared_ptr<const model::CTCellAlignment> ReverseAlignment(const SourceCell& cell,
+                                                               const CellDeltaWithStore& forward);
 // The delta that clears every part of a cell; never null.
 std::unique_ptr<CellDelta> GenerateClearCellDelta();
 
