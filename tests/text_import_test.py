@@ -372,6 +372,16 @@ class TextImportTest(unittest.TestCase):
             "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'rFonts')])\n")
         self.assertEqual(found, "['Times New Roman', 'Segoe UI', 'Comic Sans MS']\n")
 
+    def test_a_font_shorthand_keeps_its_size_whatever_its_line_height(self):
+        found = self.read_page(
+            '<html><body><p><span style="font: 14px/1.5 Arial">a</span>'
+            '<span style="font: bold 16px/normal Arial">b</span>'
+            '<span style="font: 12pt/20px Arial">c</span></p></body></html>',
+            "print([(r.find(W + 'rPr/' + W + 'rFonts').get(W + 'ascii'), "
+            "r.find(W + 'rPr/' + W + 'sz').get(W + 'val')) for r in "
+            "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'r')])\n")
+        self.assertEqual(found, "[('Arial', '21'), ('Arial', '24'), ('Arial', '24')]\n")
+
     def test_white_space_of_an_element_inside_pre_is_its_own(self):
         found = self.read_page(
             '<html><body><pre>a  b <span style="white-space: nowrap">c   d</span> '

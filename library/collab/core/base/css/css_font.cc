@@ -58,7 +58,9 @@ std::optional<std::string> CssFontSize::OnParse(Tokens& tokens) {
       if (!slash) return text;
       continue;
     }
-    if (slash && IsCssLength(token)) {
+    // A line height may be a length, a number ("1.5") or "normal": taking lengths alone made the
+    // size of "font: 14px/1.5 Arial" no value, and its family "1.5 Arial".
+    if (slash && (IsCssLength(token) || IsNumber(token) || token == "normal")) {
       line_height = token;
       text.append(" ").append(token);
       tokens.erase(tokens.begin() + at);

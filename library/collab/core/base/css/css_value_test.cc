@@ -210,7 +210,11 @@ TEST(CssValueTest, Font) {
   EXPECT_TRUE(caption->valid && caption->sub_values.empty());
   EXPECT_EQ(caption->system_font, SpecificFontType::kCaption);
   EXPECT_FALSE(Build("font", "inherit")->valid);
-  EXPECT_FALSE(Build("font-size", "12px/1.5")->valid);
+  EXPECT_EQ(BuildAs<CssFontSize>("font-size", "12px/1.5")->line_height, "1.5");
+  EXPECT_FALSE(Build("font-size", "12px/foo")->valid);
+  auto unitless = Build("font", "bold 14px/normal Arial");
+  EXPECT_EQ(unitless->SubValue<CssFontSize>("font-size")->size, "14px");
+  EXPECT_EQ(unitless->SubValue<CssFontFamily>("font-family")->family, "Arial");
   EXPECT_EQ(Build("font-size", "foo 12px")->value, "12px");
   EXPECT_EQ(BuildAs<CssFontWeight>("font-weight", "700")->weight, 700);
   EXPECT_EQ(BuildAs<CssFontWeight>("font-weight", "7e2")->weight, 700);

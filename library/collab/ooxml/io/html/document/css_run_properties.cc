@@ -107,9 +107,13 @@ bool SetFontFamily(model::CTRPrWml* rpr, ValuePtr value) {
 
 bool SetFontSize(model::CTRPrWml* rpr, ValuePtr value) {
   constexpr double kRemTwips = 210;
+  // The size of a "font" shorthand's size and line height ("14px 20px") is its first part.
+  const auto parsed = std::dynamic_pointer_cast<css::CssFontSize>(value);
+  const std::string& text =
+      parsed != nullptr && !parsed->size.empty() ? parsed->size : value->value;
   double twips = kRemTwips;
-  if (value->value.find("rem") == std::string::npos) {
-    const int64_t measured = core::measure::UniverseMeasureToTwips(value->value);
+  if (text.find("rem") == std::string::npos) {
+    const int64_t measured = core::measure::UniverseMeasureToTwips(text);
     if (measured <= 0) return false;
     twips = static_cast<double>(std::min<int64_t>(measured, limits::kMaxHtmlLengthTwips));
   }
