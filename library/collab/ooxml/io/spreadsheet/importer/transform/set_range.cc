@@ -276,7 +276,8 @@ void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const mod
   for (const auto& filter : sheet.filters) filter->FilterHiddenByCell(cell, row);
 }
 
-// Calls `on_cell(cell, location)` for each of `cells`, those of `row` as messages or as their
+// Calls `on_cell(cell, location, reference)`, with where the cell's reference points if it reads,
+// for each of `cells`, those of `row` as messages or as their
 // fields, that has content and lies inside `used`, in order, after giving the row and the cells
 // without a reference the ones their positions give them. `row_number` is that of the row before,
 // and becomes this row's. A cell past the used range's last column ends the row.
@@ -292,12 +293,14 @@ void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& 
   std::string name;
   for (auto& cell : cells) {
     Location location;
-    if (const std::optional<Location> parsed = PositionOf(ReferenceOf(cell))) {
-      location = *parsed;
+    std::optional<Location> reference = PositionOf(ReferenceOf(cell));
+    if (reference) {
+      location = *reference;
       next_column = location.col + 1;
     } else {
       location = {row_number - 1, next_column++};
       GiveReference(cell, TansformCellName(location.col + 1, row_number), name);
+      reference = PositionOf(ReferenceOf(cell));
     }
     if (IsEmptyCell(cell)) {
       kLog.I("empty cell:{}", ReferenceOf(cell));
@@ -305,7 +308,7 @@ void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& 
     }
     if (location.IsInvalid()) continue;  // A row or column number below 1.
     if (!used.ContainsLocation(location)) break;
-    on_cell(cell, location);
+    on_cell(cell, location, reference);
   }
 }
 
@@ -319,12 +322,12 @@ int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceCo
 }
 
 CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellFields& cell,
-                                    const Location& location) {
+                                    const Location& location,
+                                    const std::optional<Location>& position) {
   CellDeltaAtPosition delta;
   delta.set_row_index(static_cast<int32_t>(location.row));
   delta.set_col_index(static_cast<int32_t>(location.col));
   CellDeltaBuilder builder(param.value_store, param.xf_store);
-  const std::optional<Location> position = PositionOf(cell.r);
   const bool readable = position && !param.sheet.IsCellShouldBeIgnore(*position);
   std::optional<int32_t> xf_id;
   // A cell without a format shows the implied one, if any. A date of that kind takes a date
@@ -408,7 +411,9 @@ void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
     kept.Lend(index, row);
     OfferRow(sheet, row);
     WalkRowCells(row, *row.mutable_c(), used, row_number,
-                 [&](const model::CTCell& cell, const Location&) { OfferCell(sheet, cell, row); });
+                 [&](const model::CTCell& cell, const Location&, const std::optional<Location>&) {
+                   OfferCell(sheet, cell, row);
+                 });
     // With the references given now, which the cells' mutations read again.
     kept.Return(index, row);
   }
@@ -421,8 +426,9 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   CellDeltas deltas;
   CellRows& kept = sheet.cell_rows;
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
-  const auto add = [&](const auto& cell, const Location& location) {
-    *deltas.Add() = CreateCellDelta(param, FieldsOf(cell), location);
+  const auto add = [&](const auto& cell, const Location& location,
+                       const std::optional<Location>& reference) {
+    *deltas.Add() = CreateCellDelta(param, FieldsOf(cell), location, reference);
   };
   for (; batch.next_row < rows.size() && deltas.size() < batch.cells; ++batch.next_row) {
     const int index = batch.next_row;
@@ -469,19 +475,21 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
          ++slice.cell_cursor) {
       model::CTCell& cell = cells[static_cast<int>(slice.cell_cursor)];
       Location location;
-      if (const std::optional<Location> parsed = PositionOf(cell.r().value())) {
-        location = *parsed;
+      std::optional<Location> reference = PositionOf(cell.r().value());
+      if (reference) {
+        location = *reference;
         slice.current_col = location.col;
       } else {
         location = {slice.current_row, ++slice.current_col};
         cell.mutable_r()->set_value(TansformCellName(location.col + 1, location.row + 1));
+        reference = PositionOf(cell.r().value());
       }
       if (IsEmptyCell(cell)) {
         kLog.I("empty cell: {} {}", location.row, location.col);
         continue;
       }
       if (location.IsInvalid()) continue;  // A row or column number below 1.
-      *deltas.Add() = CreateCellDelta(param, CellFields::Of(cell), location);
+      *deltas.Add() = CreateCellDelta(param, CellFields::Of(cell), location, reference);
       OfferCell(sheet, cell, row);
     }
     sheet.cell_rows.Drop(position, row);

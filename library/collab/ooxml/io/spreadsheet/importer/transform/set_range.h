@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,10 +64,12 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
 // The 0-based index of the next row that `slice` would read; -1 when none is left.
 int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice);
 
-// One cell's value, style, formula, cached result and array-formula bounds, at `location`. What
-// cannot be read is left out: an unreadable number is 0, an unknown shared string no value.
+// One cell's value, style, formula, cached result and array-formula bounds, at `location`;
+// `position` is where the cell's reference points, nothing when it does not read. What cannot be
+// read is left out: an unreadable number is 0, an unknown shared string no value.
 core::sheet::mutation::pb::CellDeltaAtPosition CreateCellDelta(
-    const SetRangeEntryParam& param, const CellFields& cell, const core::sheet::Location& location);
+    const SetRangeEntryParam& param, const CellFields& cell, const core::sheet::Location& location,
+    const std::optional<core::sheet::Location>& position);
 
 // Sets a formula's cached result of kind `type` from its text: a boolean as a boolean, a shared
 // string by its index as the string's text.
