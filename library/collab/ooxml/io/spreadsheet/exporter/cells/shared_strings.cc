@@ -137,8 +137,10 @@ ErrorOr<TreeNodePtr> SharedStringsVisitor::OnProcess(
     model::CTRst& entry = *sst.add_si();
     entry = *rich;
     NormalizeRstString(entry);
+    // The normalising only moves blank runs' text into their neighbours, so the texts are equal.
     if (entry.r_size() != rich->r_size()) {
-      LogPrint(LogLevel::kDebug, kTag, "Merge Rst runs: {} to {}", rich->r_size(), entry.r_size());
+      LogPrint(LogLevel::kDebug, kTag, "Merge Rst Origin: {} '{}', Merged: {} '{}'", rich->r_size(),
+               GetCharactorsOfRichString(*rich), entry.r_size(), GetCharactorsOfRichString(entry));
     }
   }
   sst.mutable_count()->set_value(sst.si_size());
