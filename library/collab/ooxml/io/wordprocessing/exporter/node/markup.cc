@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
 
+#include <map>
+
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -10,13 +12,20 @@ using core::doc::propertylist::PointType;
 
 template <typename T, typename List, typename Keep>
 PendingMarkers<T> CollectMarkers(const List& list, Keep keep) {
-  PendingMarkers<T> markers;
+  std::map<int64_t, std::vector<PendingMarker<T>>> by_position;
   list.Walk([&](int64_t position, const auto& entry) {
     for (const auto& point : entry.points) {
       if (!keep(*point.value)) continue;
-      markers[position].push_back({point.type == PointType::kStart, point.value});
+      by_position[position].push_back({point.type == PointType::kStart, point.value});
     }
   });
+  PendingMarkers<T> markers;
+  markers.positions.reserve(by_position.size());
+  markers.markers.reserve(by_position.size());
+  for (auto& [position, here] : by_position) {
+    markers.positions.push_back(position);
+    markers.markers.push_back(std::move(here));
+  }
   return markers;
 }
 

@@ -38,8 +38,19 @@ struct PendingMarker {
   std::shared_ptr<const T> range;
 };
 
+// The markers of one kind by position: the marked positions in order, and the markers at each.
 template <typename T>
-using PendingMarkers = std::map<int64_t, std::vector<PendingMarker<T>>>;
+struct PendingMarkers {
+  // The index of `position` in `positions`, or nothing when no marker waits there. O(log n).
+  std::optional<size_t> Find(int64_t position) const {
+    const auto found = std::ranges::lower_bound(positions, position);
+    if (found == positions.end() || *found != position) return std::nullopt;
+    return static_cast<size_t>(found - positions.begin());
+  }
+
+  std::vector<int64_t> positions;
+  std::vector<std::vector<PendingMarker<T>>> markers;
+};
 
 // The ids of the comments written for each comment range, in document order.
 using CommentRelationMap = std::unordered_map<std::string, std::vector<std::string>>;
@@ -70,8 +81,7 @@ class DocumentMarkers {
 
 // The markers of one kind that one story part has yet to place: those of the whole document, less
 // those it placed. It copies a position's markers when it first reaches them, so its cost follows
-// the markers it places, not those of the document. A position is found by a binary search over
-// the document's marked positions, asked at every position that the part writes.
+// the markers it places, not those of the document.
 template <typename T>
 class MarkerQueue {
  public:
@@ -81,48 +91,36 @@ class MarkerQueue {
   // The markers waiting at `position`, for the caller to place and remove; null when none. The
   // position is done with once they are empty.
   std::vector<PendingMarker<T>>* At(int64_t position) {
-    Gather();
-    const auto found = std::ranges::lower_bound(positions_, position);
-    if (found == positions_.end() || *found != position) return nullptr;
-    const size_t index = static_cast<size_t>(found - positions_.begin());
-    std::optional<std::vector<PendingMarker<T>>>& own = taken_[index];
-    if (!own) own = *markers_[index];
-    return own->empty() ? nullptr : &*own;
+    const PendingMarkers<T>& all = All();
+    const std::optional<size_t> index = all.Find(position);
+    if (!index) return nullptr;
+    const auto own = taken_.find(*index);
+    if (own != taken_.end()) return own->second.empty() ? nullptr : &own->second;
+    return &taken_.emplace(*index, all.markers[*index]).first->second;
   }
 
   // The first position where markers still wait; null when none do.
   std::optional<int64_t> First() {
-    Gather();
+    const PendingMarkers<T>& all = All();
     // Positions are only ever done with, so the first waiting one only moves on.
-    for (; first_ < positions_.size(); ++first_) {
-      if (!taken_[first_] || !taken_[first_]->empty()) return positions_[first_];
+    for (; first_ < all.positions.size(); ++first_) {
+      const auto own = taken_.find(first_);
+      if (own == taken_.end() || !own->second.empty()) return all.positions[first_];
     }
     return std::nullopt;
   }
 
  private:
-  void Gather() {
-    if (gathered_) return;
-    gathered_ = true;
-    const PendingMarkers<T>& all = all_();
-    positions_.reserve(all.size());
-    markers_.reserve(all.size());
-    for (const auto& [position, markers] : all) {
-      positions_.push_back(position);
-      markers_.push_back(&markers);
-    }
-    taken_.resize(all.size());
+  const PendingMarkers<T>& All() {
+    if (!gathered_) gathered_ = &all_();
+    return *gathered_;
   }
 
   std::function<const PendingMarkers<T>&()> all_;
-  bool gathered_ = false;
-  // The document's marked positions in order, and the markers at each.
-  std::vector<int64_t> positions_;
-  std::vector<const std::vector<PendingMarker<T>>*> markers_;
-  // Of each position reached, the markers still waiting there. Never resized once gathered, so
-  // that what At returns stays where it is.
-  std::vector<std::optional<std::vector<PendingMarker<T>>>> taken_;
-  size_t first_ = 0;
+  const PendingMarkers<T>* gathered_ = nullptr;
+  size_t first_ = 0;  // The index of the first position that may still wait.
+  // The positions reached, by index, with the markers still waiting there.
+  std::unordered_map<size_t, std::vector<PendingMarker<T>>> taken_;
 };
 
 // What the resolvers of one story part share. Each marker is placed once, at its own position,
