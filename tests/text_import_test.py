@@ -382,6 +382,15 @@ class TextImportTest(unittest.TestCase):
             "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'r')])\n")
         self.assertEqual(found, "[('Arial', '21'), ('Arial', '24'), ('Arial', '24')]\n")
 
+    def test_a_rule_for_a_language_meets_its_regional_forms_and_what_they_hold(self):
+        found = self.read_page(
+            '<html lang="en-US"><head><style>p:lang(en) { color: #ff0000 }</style></head>'
+            '<body><p>a</p><p lang="fr">b</p></body></html>',
+            "print([(''.join(t.text or '' for t in r.iter(W + 't')), "
+            "[c.get(W + 'val') for c in r.iter(W + 'color')]) for r in "
+            "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'r')])\n")
+        self.assertEqual(found, "[('a', ['ff0000']), ('b', [])]\n")
+
     def test_white_space_of_an_element_inside_pre_is_its_own(self):
         found = self.read_page(
             '<html><body><pre>a  b <span style="white-space: nowrap">c   d</span> '

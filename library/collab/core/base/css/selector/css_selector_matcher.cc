@@ -303,9 +303,20 @@ bool PseudoSelectorRefChiefJudge::nodeAdaptToPseudo(const GumboNode* node,
       return indexEqualTypeOfSiblings(node) == 1 && lastIndexEqualTypeOfSiblings(node) == 1;
     case Pseudo::kEmpty:
       return IsEmpty(node);
-    case Pseudo::kLang:
-      return parameter != nullptr && HasAttribute(node, "lang") &&
-             AttributeValue(node, "lang") == parameter->text;
+    case Pseudo::kLang: {
+      // The language is the nearest "lang" of the element and its ancestors, and a range names
+      // its sub-tags too, as CSS has it: ":lang(en)" matches "en-US", also inside its element.
+      if (parameter == nullptr || parameter->text.empty()) return false;
+      for (const GumboNode* up = node; up != nullptr; up = ParentElement(up)) {
+        if (!HasAttribute(up, "lang")) continue;
+        const std::string_view language = AttributeValue(up, "lang");
+        const std::string_view range = parameter->text;
+        return EqualsIgnoreCase(language, range) ||
+               (language.size() > range.size() && language[range.size()] == '-' &&
+                StartsWithIgnoreCase(language, range));
+      }
+      return false;
+    }
     case Pseudo::kNone:
       break;
   }

@@ -146,7 +146,7 @@ class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     output_ = gumbo_parse(
-        "<div id=Main class='navbar x'><p>1</p>t<span lang=EN-us>2</span><p>3</p>"
+        "<div id=Main class='navbar x'><p>1</p>t<span lang=EN-us>2<b>i</b></span><p>3</p>"
         "<ul><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li></ul></div><p class=nav>4</p>"
         "<my-el>5</my-el>");
   }
@@ -202,6 +202,9 @@ TEST_F(MatchTest, Selectors) {
       {"p:only-of-type", "p4"},
       {"[class~=x]", "div"},
       {"[lang|=en]", "span2"},
+      {":lang(en)", "span2,bi"},
+      {"b:lang(EN-US)", "bi"},
+      {":lang(e)", ""},
       {"[class^=nav]", "div,p4"},
       {"[class$=bar]", ""},
       {":root", "html"},
