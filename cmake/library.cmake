@@ -159,5 +159,8 @@ function(_brevane_add_tests target label files pch deps)
   if(entries)
     set_tests_properties(${entries} PROPERTIES LABELS "${label}" ENVIRONMENT
       "BREVANE_BINARY_DIR=${PROJECT_BINARY_DIR};BREVANE_SHARED_DIR=${BREVANE_SHARED_DIR}")
+    if(label AND BREVANE_CORPUS_TIMEOUT)
+      set_tests_properties(${entries} PROPERTIES TIMEOUT ${BREVANE_CORPUS_TIMEOUT})
+    endif()
   endif()
 endfunction()

@@ -21,12 +21,15 @@ import docx
 import program
 from program import BYTES, EXPORT, IMPORT, JSON, WORD
 
-SECONDS = 60
 BYTES_BUDGET = 2 << 30
 CRASHES = (1030, 1031)
 # The sanitizers' own bookkeeping outgrows the budgets of memory, which are the program's.
 SANITIZERS = os.environ.get("BREVANE_SANITIZERS", "")
 _budget_skip_said = False
+# A sanitizer slows the program several times over, the thread sanitizer most: the limits of time,
+# which catch a job that runs away, are that much longer under one.
+SLOWDOWN = 10 if SANITIZERS else 1
+SECONDS = 60 * SLOWDOWN
 
 
 def assert_within_budget(case, peak, budget):

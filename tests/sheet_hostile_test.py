@@ -12,11 +12,11 @@ import zipfile
 from xml.sax.saxutils import quoteattr
 
 import corpus
-from hostile_test import CRASHES, assert_within_budget, job
+from hostile_test import CRASHES, SLOWDOWN, assert_within_budget, job
 from program import BYTES, EXPORT, IMPORT, W2W, _encode_varint, _varint, judge, protobuf_field
 
 SHEET = 1
-SECONDS = 20
+SECONDS = 20 * SLOWDOWN
 BYTES_BUDGET = 1 << 30
 DEPTH = 100_000
 

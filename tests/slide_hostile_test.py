@@ -9,11 +9,11 @@ import unittest
 import zipfile
 
 import pptx
-from hostile_test import CRASHES, job
+from hostile_test import CRASHES, SLOWDOWN, job
 from program import BYTES, EXPORT, IMPORT
 
 SLIDE = 4
-SECONDS = 20
+SECONDS = 20 * SLOWDOWN
 BYTES_BUDGET = 1 << 30
 DEPTH = 100_000
 PICTURE = bytes.fromhex(
