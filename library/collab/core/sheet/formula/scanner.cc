@@ -220,7 +220,8 @@ class Matcher {
   // by piece, a number would take the longest exponent it can ("1e51" of "1e51E+3") and end the
   // name at the sign that a shorter one ("1e5", then "1E+3") lets it keep. So the name is read by
   // byte instead: a digit always continues it, a "." when a digit follows, and a sign when it
-  // stands in an exponent, between "e" or "E" after a digit and a digit.
+  // stands in an exponent, between "e" or "E" after a digit and a digit. The first digit of a
+  // signed exponent ends no number, so no exponent follows it ("1e+5e+3" ends before "+3").
   size_t Variable(size_t i) const {
     size_t n = 0;
     while (Has(i + n)) {
@@ -233,7 +234,9 @@ class Matcher {
         step = IsDigit(At(at + 1)) && Has(at + 1) ? 1 : 0;
       } else if (c == '+' || c == '-') {
         const bool exponent = n >= 2 && (text_[at - 1] == 'e' || text_[at - 1] == 'E') &&
-                              IsDigit(text_[at - 2]) && Has(at + 1) && IsDigit(At(at + 1));
+                              IsDigit(text_[at - 2]) &&
+                              !(n >= 3 && (text_[at - 3] == '+' || text_[at - 3] == '-')) &&
+                              Has(at + 1) && IsDigit(At(at + 1));
         step = exponent ? 1 : 0;
       } else {
         step = Utf8Char(at);
