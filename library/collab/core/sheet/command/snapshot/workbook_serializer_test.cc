@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "collab/core/sheet/applier/test_formula_cell.h"
+#include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
@@ -187,6 +189,82 @@ TEST(WorkbookSerializer, CarriesTheFormulasOfOtherSheetsThatReadTheWorksheet) {
   SheetCommand none(command::pb::Keyframe);
   SerializeSheet(plain, "sheet1", {}, none);
   EXPECT_TRUE(OtherSheetFormulas(none).empty());
+}
+
+// The formats and validated cells of another sheet that a command carries, as "kind sheet
+// range[ id]".
+std::vector<std::string> OtherSheetRules(const SheetCommand& command, const std::string& own) {
+  std::vector<std::string> rules;
+  const auto block = [](const auto& range) {
+    return range.sheet_id() + " " + std::to_string(range.start_row_index()) + "," +
+           std::to_string(range.start_col_index()) + ":" + std::to_string(range.end_row_index()) +
+           "," + std::to_string(range.end_col_index());
+  };
+  for (const mutation::pb::MutationData& data : Written(command)) {
+    if (data.type() == mutation::pb::Type_add_conditional_formatting &&
+        data.add_conditional_formatting().sheet_id().value() != own) {
+      const auto& format = data.add_conditional_formatting().cf();
+      for (const auto& range : format.ranges()) {
+        rules.push_back("cf " + block(range) + " " + format.id().value());
+      }
+    }
+    if (data.type() == mutation::pb::Type_set_cell) {
+      const mutation::pb::SetCellMutationData& cell = data.set_cell();
+      EXPECT_EQ(cell.cell_delta().type(), model::STCellType_PBDEFAULT);
+      EXPECT_EQ(cell.cell_delta().data_validation_id().value(), 0);
+      rules.push_back("dv " + block(cell.grid_range_data()) + " " +
+                      cell.value_delta().data_validations(0).formula1().value());
+    }
+  }
+  return rules;
+}
+
+TEST(WorkbookSerializer, CarriesTheFormatsAndValidationsOfOtherSheetsThatReadTheWorksheet) {
+  Workbook workbook;
+  ASSERT_FALSE(InsertGridSheet(workbook, "sheet1", 0, "A", 10, 5));
+  ASSERT_FALSE(InsertGridSheet(workbook, "sheet2", 1, "B", 10, 5));
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  // A format of B over two blocks, reading A.
+  auto rule = std::make_shared<model::CTCfRuleMsSml09>();
+  rule->set_type(model::STCfType_expression);
+  rule->mutable_priority()->set_value(0);
+  rule->add_f()->set_value("A!$A$1>0");
+  *rule->add_formula_model() = formula_model::String2FormulaModel(
+      "A!$A$1>0", 0, 1, "sheet2", &source, formula::ParseType::kOther);
+  const ConditionalFormatting format{
+      .id = "cf1",
+      .ranges = {GridRange("sheet2", {0, 1}, {1, 1}), GridRange("sheet2", {0, 3}, {1, 3})},
+      .rule = rule};
+  const ErrorRef added = ApplyMutation(workbook, AddConditionalFormattingMutation("sheet2", format),
+                                       ExecuteOptions{.check_mutations = true});
+  ASSERT_TRUE(added.ok()) << added->ToString();
+  // A validation of B's cells C1:C3, reading A.
+  model::CTDataValidation validation;
+  validation.set_type(model::STDataValidationTypeExt_custom);
+  validation.mutable_formula1()->set_value("A!$A$1>0");
+  validation.mutable_sqref()->set_value("C1:C3");
+  *validation.mutable_formula_model1() = formula_model::String2FormulaModel(
+      "A!$A$1>0", 0, 2, "sheet2", &source, formula::ParseType::kOther);
+  CellDeltaBuilder cell(std::make_shared<ValueStore>(), std::make_shared<XfStore>());
+  cell.SetDvRule(validation);
+  ASSERT_FALSE(
+      ApplyMutation(workbook,
+                    SetCellMutation(GridRange("sheet2", {0, 2}, {2, 2}), cell.GenerateCellDelta(),
+                                    cell.GenerateXfDelta(), cell.GenerateValueDelta()),
+                    ExecuteOptions{.check_mutations = true}));
+
+  // A's command: the validated block as one set-cell mutation on B, and the format once for each
+  // of its blocks, with its id.
+  SheetCommand of_a(command::pb::Keyframe);
+  SerializeSheet(workbook, "sheet1", {}, of_a);
+  EXPECT_EQ(OtherSheetRules(of_a, "sheet1"),
+            (std::vector<std::string>{"dv sheet2 0,2:2,2 A!$A$1>0", "cf sheet2 0,1:1,1 cf1",
+                                      "cf sheet2 0,3:1,3 cf1"}));
+  // B's own format and validation travel with B alone.
+  SheetCommand of_b(command::pb::Keyframe);
+  SerializeSheet(workbook, "sheet2", {}, of_b);
+  EXPECT_TRUE(OtherSheetRules(of_b, "sheet2").empty());
 }
 
 }  // namespace
