@@ -173,10 +173,12 @@ ErrorOr<pb::FileData> DocToCmds(const std::shared_ptr<core::sheet::Workbook>& wo
       .permission = std::make_shared<core::sheet::SheetPermission>(everything, workbook)};
   api::sheet::collab::FileDataContext context(options);
   // Cells that external data fills are known by the ranges of every source, whatever its sheet.
-  for (const auto& [id, data] : workbook->external_data_manager().entries()) {
-    context.external_data_ranges.insert(context.external_data_ranges.end(),
-                                        data.referenced_ranges.begin(),
-                                        data.referenced_ranges.end());
+  if (context.formula_external_data) {
+    for (const auto& [id, data] : workbook->external_data_manager().entries()) {
+      context.external_data_ranges.insert(context.external_data_ranges.end(),
+                                          data.referenced_ranges.begin(),
+                                          data.referenced_ranges.end());
+    }
   }
   const core::sheet::SerializeOptions serialize{
       .skip_protected_ranges = options.protected_range,

@@ -334,8 +334,10 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     }
   }
   std::vector<core::sheet::Rect> external_areas;
-  for (const core::sheet::GridRange& range : context.external_data_ranges) {
-    if (range.sheet_id == worksheet.id()) external_areas.push_back(range.rect);
+  if (context.formula_external_data) {
+    for (const core::sheet::GridRange& range : context.external_data_ranges) {
+      if (range.sheet_id == worksheet.id()) external_areas.push_back(range.rect);
+    }
   }
   const auto add = [&](int64_t row, int64_t col) {
     const auto r = static_cast<int32_t>(row);
