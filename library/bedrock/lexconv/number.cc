@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -115,6 +117,15 @@ ErrorOr<T> ParseStrIntoFp(std::string_view text, absl::chars_format format) {
   if (status == std::errc::invalid_argument || stop != end) return InvalidArgumentError();
   if (status != std::errc()) return MakeError(ERANGE, std::generic_category().message(ERANGE));
   return value;
+}
+
+ErrorOr<double> ParseStrIntoNearestDouble(std::string_view text) {
+  ErrorOr<double> value = ParseStrIntoFp<double>(text);
+  if (value.ok() || value.code() != ERANGE) return value;
+  // Only the range failed: strtod tells an overflow, an infinity, from an underflow.
+  const double nearest = std::strtod(std::string(TrimAsciiWhitespace(text)).c_str(), nullptr);
+  if (!std::isfinite(nearest)) return value;
+  return nearest;
 }
 
 template <typename T>

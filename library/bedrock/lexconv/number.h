@@ -45,6 +45,9 @@ struct FloatingLexOptions {
 template <std::floating_point T>
 ErrorOr<T> ParseStrIntoFp(std::string_view text,
                           absl::chars_format format = absl::chars_format::general);
+// Reads all of `text` as ParseStrIntoFp<double> does, but a number too small for a double as the
+// nearest double, zero or a subnormal; one too large still fails with code ERANGE.
+ErrorOr<double> ParseStrIntoNearestDouble(std::string_view text);
 
 // Reads all of `text` as a T, which is one of:
 // - a 32-bit or 64-bit integer: white space around it, a sign and, in radix 16, "0x" are allowed;

@@ -42,6 +42,12 @@ TEST(Number, ReadsFloatingPoint) {
   }
   EXPECT_EQ(ParseStrIntoFp<double>("1e999").code(), ERANGE);
   EXPECT_EQ(ParseStrIntoFp<float>("1e39").code(), ERANGE);
+  // The nearest double of a number too small for one; one too large stays out of range.
+  EXPECT_EQ(*ParseStrIntoNearestDouble(" 1e-400"), 0);
+  EXPECT_TRUE(std::signbit(*ParseStrIntoNearestDouble("-1e-400")));
+  EXPECT_EQ(*ParseStrIntoNearestDouble("2.5"), 2.5);
+  EXPECT_EQ(ParseStrIntoNearestDouble("1e999").code(), ERANGE);
+  EXPECT_EQ(ParseStrIntoNearestDouble("1e-400x").code(), InvalidArgumentError.code);
 }
 
 TEST(Number, ReadsIntegersAsTheFullParseDoes) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -385,14 +384,9 @@ class Grammar {
   // Nothing for a number past the range of a double (1E400), so that the formula fails to parse
   // and is kept as written; one too small for a double (1E-400) reads as 0.
   static std::optional<double> NumberOf(std::string_view text) {
-    text = Trim(text);
-    ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(text);
-    if (number.ok()) return *number;
-    // The scanner let only a decimal number through, so the failure is one of range: strtod tells
-    // overflow (an infinity) from underflow.
-    const std::string copy(text);
-    if (!std::isfinite(std::strtod(copy.c_str(), nullptr))) return std::nullopt;
-    return 0.0;
+    const ErrorOr<double> number = lexconv::ParseStrIntoNearestDouble(Trim(text));
+    if (!number.ok()) return std::nullopt;
+    return *number;
   }
 
   static FormulaError ErrorValueOf(std::string_view text) {

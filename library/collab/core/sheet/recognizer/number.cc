@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -98,17 +97,6 @@ bool IsScientific(std::string_view text) {
   if (!scan.Consume("e") && !scan.Consume("E")) return false;
   if (!scan.Consume("+")) scan.Consume("-");
   return !scan.Digits().empty() && scan.AtEnd();
-}
-
-// The double nearest to a decimal number that IsScientific accepts; nothing past the largest
-// double, and zero below the smallest.
-std::optional<double> NearestDouble(std::string_view text) {
-  const ErrorOr<double> value = lexconv::ParseStrIntoFp<double>(text);
-  if (value.ok()) return *value;
-  // Only range fails a text of this form: overflow reads as an infinity, underflow as zero.
-  const double nearest = std::strtod(std::string(text).c_str(), nullptr);
-  if (!std::isfinite(nearest)) return std::nullopt;
-  return nearest;
 }
 
 std::string DecimalZeros(int32_t decimals) { return std::string(decimals, '0'); }
@@ -234,8 +222,8 @@ RecognizeResult RecognizeScientificToNum(const std::string& text) {
   if (!number || !IsScientific(*number)) return Failed();
   // A number beyond the range of a double is text, as no cell can hold it; one too small for a
   // double is its nearest double, zero.
-  const std::optional<double> value = NearestDouble(*number);
-  if (!value) return Failed();
+  const ErrorOr<double> value = lexconv::ParseStrIntoNearestDouble(*number);
+  if (!value.ok()) return Failed();
   return Recognized(before.negative ? -*value : *value, "0.00E+00", RecognizeKind::kScientific);
 }
 
