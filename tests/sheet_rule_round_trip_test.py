@@ -31,6 +31,7 @@ cf.add("A1:A20", CellIsRule(operator="between", formula=["2", "$D$1"], font=Font
 cf.add("A1:A20", CellIsRule(operator="greaterThan", formula=["'List Sheet'!$B$1"],
                             font=Font(bold=True)))
 cf.add("C1:C20", FormulaRule(formula=["AND($A1>5,MOD(ROW(),2)=0)"], font=Font(bold=True)))
+cf.add("S1:S20", FormulaRule(formula=["$A1>'List Sheet'!$B$1"], font=Font(bold=True)))
 cf.add("D1:D20", ColorScaleRule(start_type="min", start_color="FF0000", mid_type="percentile",
                                 mid_value=50, mid_color="FFFF00", end_type="max",
                                 end_color="00FF00"))
@@ -97,9 +98,16 @@ class SheetRuleRoundTripTest(unittest.TestCase):
             package = program.sheet_round_trip(source, folder)
             before = sorted(program.judge(READ, source).splitlines())
             after = sorted(program.judge(READ, package).splitlines())
-        self.assertEqual(len(before), 25)
+            # The sheet that a rule of another sheet reads carries that rule in its model; a
+            # second trip still finds each rule once, on its own sheet.
+            second = pathlib.Path(folder, "second")
+            second.mkdir()
+            again = sorted(program.judge(READ, program.sheet_round_trip(package, second))
+                           .splitlines())
+        self.assertEqual(len(before), 26)
         self.maxDiff = None
         self.assertEqual(after, before)
+        self.assertEqual(again, before)
 
 
 if __name__ == "__main__":
