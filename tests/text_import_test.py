@@ -391,6 +391,19 @@ class TextImportTest(unittest.TestCase):
             "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'r')])\n")
         self.assertEqual(found, "[('a', ['ff0000']), ('b', [])]\n")
 
+    def test_a_border_of_zero_without_a_unit_draws_none(self):
+        found = self.read_page(
+            "<html><head><style>td { border: 1px solid black } td.none { border: 0 }</style>"
+            '</head><body><table><tr><td class="none">a</td><td style="border-top: 0">b</td>'
+            "<td>c</td></tr></table></body></html>",
+            "for borders in ElementTree.fromstring(z.read('word/document.xml')).iter("
+            "W + 'tcBorders'):\n"
+            "    print([(e.tag[len(W):], e.get(W + 'val')) for e in borders])\n")
+        self.assertEqual(found.splitlines(), [
+            "[('top', 'none'), ('left', 'none'), ('bottom', 'none'), ('right', 'none')]",
+            "[('top', 'none'), ('left', 'single'), ('bottom', 'single'), ('right', 'single')]",
+            "[('top', 'single'), ('left', 'single'), ('bottom', 'single'), ('right', 'single')]"])
+
     def test_white_space_of_an_element_inside_pre_is_its_own(self):
         found = self.read_page(
             '<html><body><pre>a  b <span style="white-space: nowrap">c   d</span> '

@@ -1,22 +1,25 @@
 #include "collab/core/base/css/css_box.h"
 
+#include "bedrock/lexconv/number.h"
 #include "collab/core/base/css/css_units.h"
 
 namespace brevane::docs::core::css {
 namespace {
 
-// A side's length: a length with its unit, or a zero, which CSS writes without one. Counting a
-// zero as no length ended the list there, so "margin: 1pt 0 0 36pt" set 1pt on every side and
-// "margin: 0 0 0 36pt" set none.
-bool IsSideLength(std::string_view token) {
-  return IsCssLength(token) ||
-         (IsNumber(token) && token.find_first_not_of("+-0.") == std::string_view::npos);
+// A length with its unit, or a zero, which CSS writes without one ("0", "-0", "0.0"). A bare zero
+// counted as no length: it ended a side list, so "margin: 1pt 0 0 36pt" set 1pt on every side,
+// and made "border: 0" no value, so the element kept the borders that its other rules give.
+bool IsLengthOrZero(std::string_view token) {
+  if (IsCssLength(token)) return true;
+  if (!IsNumber(token)) return false;
+  const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(token);
+  return number.ok() && number.val && *number.val == 0;
 }
 
 // The number of side lengths at the start of `tokens`, at most `limit`.
 size_t LeadingLengths(const CssPropertyValue::Tokens& tokens, size_t limit) {
   size_t count = 0;
-  while (count < tokens.size() && count < limit && IsSideLength(tokens[count])) ++count;
+  while (count < tokens.size() && count < limit && IsLengthOrZero(tokens[count])) ++count;
   return count;
 }
 
@@ -24,7 +27,7 @@ size_t LeadingLengths(const CssPropertyValue::Tokens& tokens, size_t limit) {
 
 std::optional<std::string> CssBorderWidth::OnParse(Tokens& tokens) {
   for (auto token = tokens.begin(); token != tokens.end(); ++token) {
-    if (IsCssLength(*token)) {
+    if (IsLengthOrZero(*token)) {
       length = *token;
     } else {
       keyword = ParseType<BorderWidthType>(*token);

@@ -11,7 +11,7 @@
 
 namespace brevane::docs::core::css {
 
-// One width: the first token that is a length or a width keyword.
+// One width: the first token that is a length (a zero may lack its unit) or a width keyword.
 class CssBorderWidth : public CssPropertyValue {
  public:
   explicit CssBorderWidth(std::string_view name = kBorderWidth) : CssPropertyValue(name) {}
@@ -66,8 +66,8 @@ using CssBorderInline =
     CssBorderShorthand<CssBorderInlineWidth, kBorderInlineStyle, kBorderInlineColor>;
 using CssOutline = CssBorderShorthand<CssOutlineWidth, kOutlineStyle, kOutlineColor>;
 
-// One to four leading lengths spread over the sides by the CSS rule; invalid unless the first
-// token is a length. Also the kind of "border-radius".
+// One to four leading lengths (a zero may lack its unit) spread over the sides by the CSS rule;
+// invalid unless the first token is one. Also the kind of "border-radius".
 class CssMargin : public CssPropertyValue {
  public:
   using CssPropertyValue::CssPropertyValue;

@@ -171,6 +171,11 @@ TEST(CssValueTest, Box) {
   EXPECT_EQ(top->SubValue<CssColorProperty>("border-top-color")->value, "rgb(0, 0, 0)");
   EXPECT_FALSE(top->SubValue<CssBorderWidth>("border-top-width")->important);
   EXPECT_EQ(BuildAs<CssBorderWidth>("border-width", "3px !important")->length, "3px");
+  // A zero needs no unit.
+  EXPECT_EQ(BuildAs<CssBorderWidth>("border-width", "0")->length, "0");
+  const auto zero = Build("border", "0")->SubValue<CssBorderWidth>("border-width");
+  EXPECT_TRUE(zero != nullptr && zero->length == "0");
+  EXPECT_FALSE(Build("border-width", "1")->valid);
 
   const auto sides = [](std::string_view text) {
     auto margin = BuildAs<CssMargin>("margin", text);
@@ -183,6 +188,9 @@ TEST(CssValueTest, Box) {
   EXPECT_EQ(sides("1pt 0 0 36pt"), "1pt,0,0,36pt");
   EXPECT_EQ(sides("0 -0.0 0.0 0"), "0,-0.0,0.0,0");
   EXPECT_EQ(sides("01"), "invalid");
+  EXPECT_EQ(sides("0.5"), "invalid");
+  EXPECT_EQ(sides("1pt - 2pt"), "1pt,1pt,1pt,1pt");
+  EXPECT_EQ(sides("1pt . 2pt"), "1pt,1pt,1pt,1pt");
   EXPECT_EQ(sides("0px"), "0px,0px,0px,0px");
   EXPECT_EQ(sides("10px 20px"), "10px,20px,10px,20px");
   EXPECT_EQ(sides("1px 2px 3px"), "1px,2px,3px,2px");
