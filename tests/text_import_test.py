@@ -376,11 +376,13 @@ class TextImportTest(unittest.TestCase):
         found = self.read_page(
             '<html><body><p><span style="font: 14px/1.5 Arial">a</span>'
             '<span style="font: bold 16px/normal Arial">b</span>'
-            '<span style="font: 12pt/20px Arial">c</span></p></body></html>',
+            '<span style="font: 12pt/20px Arial">c</span>'
+            '<span style="font: 10pt / 20px Georgia, serif">d</span></p></body></html>',
             "print([(r.find(W + 'rPr/' + W + 'rFonts').get(W + 'ascii'), "
             "r.find(W + 'rPr/' + W + 'sz').get(W + 'val')) for r in "
             "ElementTree.fromstring(z.read('word/document.xml')).iter(W + 'r')])\n")
-        self.assertEqual(found, "[('Arial', '21'), ('Arial', '24'), ('Arial', '24')]\n")
+        self.assertEqual(
+            found, "[('Arial', '21'), ('Arial', '24'), ('Arial', '24'), ('Georgia', '20')]\n")
 
     def test_a_rule_for_a_language_meets_its_regional_forms_and_what_they_hold(self):
         found = self.read_page(

@@ -55,7 +55,8 @@ std::optional<std::string> CssFontSize::OnParse(Tokens& tokens) {
       text += token;
       tokens.erase(tokens.begin() + at);
       found = true;
-      if (!slash) return text;
+      // The "/" of a line height may stand apart from the size, as in "12px / 1.5".
+      if (!slash && (at == tokens.size() || !tokens[at].starts_with('/'))) return text;
       continue;
     }
     // A line height may be a length, a number ("1.5") or "normal": taking lengths alone made the

@@ -24,8 +24,9 @@ class CssFont : public CssPropertyValue {
   std::optional<std::string> OnParse(Tokens& tokens) override;
 };
 
-// A size keyword or length anywhere in the tokens, and after a "/" a line height length:
-// "12px/30px" gives the text "12px 30px". Keywords are not turned into sizes.
+// A size keyword or length anywhere in the tokens, and after a "/" a line height (a length, a
+// number or "normal"): "12px/30px" and "12px / 30px" give the text "12px 30px". Keywords are not
+// turned into sizes.
 class CssFontSize : public CssPropertyValue {
  public:
   CssFontSize() : CssPropertyValue(kFontSize) {}

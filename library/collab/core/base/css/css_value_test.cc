@@ -220,6 +220,12 @@ TEST(CssValueTest, Font) {
   EXPECT_FALSE(Build("font", "inherit")->valid);
   EXPECT_EQ(BuildAs<CssFontSize>("font-size", "12px/1.5")->line_height, "1.5");
   EXPECT_FALSE(Build("font-size", "12px/foo")->valid);
+  for (const std::string_view text :
+       {"12px / 30px Arial", "12px /30px Arial", "12px/ 30px Arial"}) {
+    auto spaced = Build("font", text);
+    EXPECT_EQ(spaced->SubValue<CssFontSize>("font-size")->line_height, "30px") << text;
+    EXPECT_EQ(spaced->SubValue<CssFontFamily>("font-family")->family, "Arial") << text;
+  }
   auto unitless = Build("font", "bold 14px/normal Arial");
   EXPECT_EQ(unitless->SubValue<CssFontSize>("font-size")->size, "14px");
   EXPECT_EQ(unitless->SubValue<CssFontFamily>("font-family")->family, "Arial");
