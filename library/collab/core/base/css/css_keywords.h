@@ -70,9 +70,9 @@ struct CssKeywords<DisplayType> {
 
 enum class BackgroundRepeatedType : int32_t {
   kUnknown = 0,
-  kRepeated = 1,
-  kRepeatedX = 2,
-  kRepeadtedY = 3,
+  kRepeat = 1,
+  kRepeatX = 2,
+  kRepeatY = 3,
   kNoRepeat = 4,
   kSpace = 5,
   kRound = 6,

@@ -114,7 +114,7 @@ TEST(CssValueTest, Keywords) {
   EXPECT_EQ(ParseType<WhiteSpaceType>("pre-wrap"), static_cast<WhiteSpaceType>(5));
   // CSS's own spellings.
   EXPECT_EQ(ParseType<WhiteSpaceType>("nowrap"), WhiteSpaceType::kNoWrap);
-  EXPECT_EQ(ParseType<BackgroundRepeatedType>("repeat-y"), BackgroundRepeatedType::kRepeadtedY);
+  EXPECT_EQ(ParseType<BackgroundRepeatedType>("repeat-y"), BackgroundRepeatedType::kRepeatY);
   EXPECT_TRUE(Build("background-repeat", "repeat")->valid);
   EXPECT_EQ(ParseType<DisplayType>("inline-block"), DisplayType::kInlineBlock);
   auto style = BuildAs<CssEnumTypeProperty<FontStyleType>>("font-style", "bold italic");

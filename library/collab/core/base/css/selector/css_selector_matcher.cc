@@ -31,6 +31,13 @@ bool HasAttribute(const GumboNode* node, const std::string& name) {
   return gumbo_get_attribute(&node->v.element.attributes, name.c_str()) != nullptr;
 }
 
+// Whether `value` is `range` or starts with it and a "-", without case: "en-US" of "en".
+bool IsSubtagOf(std::string_view value, std::string_view range) {
+  return EqualsIgnoreCase(value, range) ||
+         (value.size() > range.size() && value[range.size()] == '-' &&
+          StartsWithIgnoreCase(value, range));
+}
+
 // Whether `word` is one of the white-space separated words of `list`.
 bool HasWord(std::string_view list, std::string_view word) {
   return ForEachWord(list, [&](std::string_view each) { return EqualsIgnoreCase(each, word); });
@@ -126,9 +133,7 @@ bool MatchAttribute(const GumboNode* node, const AttributeSelector& selector) {
     case AttributeSelector::Substring:
       return !wanted.empty() && ToLowerAscii(value).find(ToLowerAscii(wanted)) != std::string::npos;
     case AttributeSelector::DashMatch:
-      return EqualsIgnoreCase(value, wanted) ||
-             (value.size() > wanted.size() && value[wanted.size()] == '-' &&
-              StartsWithIgnoreCase(value, wanted));
+      return IsSubtagOf(value, wanted);
     case AttributeSelector::NoRule:
       return true;
   }
@@ -309,11 +314,7 @@ bool PseudoSelectorRefChiefJudge::nodeAdaptToPseudo(const GumboNode* node,
       if (parameter == nullptr || parameter->text.empty()) return false;
       for (const GumboNode* up = node; up != nullptr; up = ParentElement(up)) {
         if (!HasAttribute(up, "lang")) continue;
-        const std::string_view language = AttributeValue(up, "lang");
-        const std::string_view range = parameter->text;
-        return EqualsIgnoreCase(language, range) ||
-               (language.size() > range.size() && language[range.size()] == '-' &&
-                StartsWithIgnoreCase(language, range));
+        return IsSubtagOf(AttributeValue(up, "lang"), parameter->text);
       }
       return false;
     }

@@ -146,8 +146,9 @@ class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     output_ = gumbo_parse(
-        "<div id=Main class='navbar x'><p>1</p>t<span lang=EN-us>2<b>i</b></span><p>3</p>"
-        "<ul><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li></ul></div><p class=nav>4</p>"
+        "<div id=Main class='navbar x'><p>1</p>t<span lang=EN-us>2<b>i<i lang=''>j</i></b></span>"
+        "<p>3</p><ul><li>a</li><li>b</li><li>c</li><li>d</li><li>e</li></ul></div>"
+        "<p class=nav lang=english>4</p>"
         "<my-el>5</my-el>");
   }
   void TearDown() override { gumbo_destroy_output(&kGumboDefaultOptions, output_); }
@@ -202,6 +203,7 @@ TEST_F(MatchTest, Selectors) {
       {"p:only-of-type", "p4"},
       {"[class~=x]", "div"},
       {"[lang|=en]", "span2"},
+      // An empty lang is no language, and an ancestor's does not reach through it.
       {":lang(en)", "span2,bi"},
       {"b:lang(EN-US)", "bi"},
       {":lang(e)", ""},
