@@ -1,8 +1,13 @@
 #include "collab/core/base/zip/archive.h"
 
 #include <absl/strings/ascii.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -130,6 +135,7 @@ void Archive::Close() {
     zip_discard(handle);
   }
   borrowed_.clear();
+  deflated_.clear();
   if (on_close_) on_close_(std::move(outcome));
 }
 
@@ -186,9 +192,122 @@ ErrorRef Archive::AddDirectory(const std::string& name) {
   return IndexEntry(index, name + '/') ? nullptr : EntryRefusedError();
 }
 
-ErrorRef Archive::AddDeflated(const std::string& name, std::string content) {
-  const std::string& kept = borrowed_.emplace_back(std::move(content));
-  zip_source_t* source = zip_source_buffer(handle_, kept.data(), kept.size(), 0);
+// Raw deflating at kDeflateLevel with the most memory, as libzip deflates an entry.
+Deflater::Deflater() : stream_(std::make_unique<z_stream>()) {
+  failed_ = deflateInit2(stream_.get(), static_cast<int>(kDeflateLevel), Z_DEFLATED, -MAX_WBITS,
+                         MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK;
+  deflated_.crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+}
+
+Deflater::~Deflater() {
+  if (stream_ != nullptr) deflateEnd(stream_.get());
+}
+
+bool Deflater::Add(std::string_view content) {
+  if (failed_ || stream_ == nullptr) return false;
+  return Deflate(content, false);
+}
+
+std::optional<DeflatedContent> Deflater::Finish() {
+  if (failed_ || stream_ == nullptr || !Deflate({}, true)) return std::nullopt;
+  deflateEnd(stream_.get());
+  stream_.reset();
+  deflated_.bytes.shrink_to_fit();
+  return std::move(deflated_);
+}
+
+bool Deflater::Deflate(std::string_view content, bool last) {
+  z_stream& stream = *stream_;
+  std::array<char, size_t{1} << 16> chunk;
+  // zlib counts in 32 bits: larger content is given in pieces.
+  constexpr size_t kPiece = size_t{1} << 30;
+  deflated_.size += content.size();
+  for (size_t next = 0; next < content.size() || last;) {
+    const size_t piece = std::min(content.size() - next, kPiece);
+    const auto* data = reinterpret_cast<const Bytef*>(content.data() + next);
+    // Of no bytes at all, zlib's checksum would start again.
+    if (piece > 0) {
+      deflated_.crc = static_cast<uint32_t>(crc32(deflated_.crc, data, static_cast<uInt>(piece)));
+    }
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(piece);
+    next += piece;
+    const int flush = last && next == content.size() ? Z_FINISH : Z_NO_FLUSH;
+    int status = Z_OK;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+      stream.avail_out = static_cast<uInt>(chunk.size());
+      status = deflate(&stream, flush);
+      if (status == Z_STREAM_ERROR) return !(failed_ = true);
+      deflated_.bytes.append(chunk.data(), chunk.size() - stream.avail_out);
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    if (flush == Z_FINISH) return true;
+  }
+  return true;
+}
+
+// A source of deflated bytes that libzip copies as they stand, telling what its own deflating
+// would: the size, checksum and time of the content, and the attributes of a deflated entry.
+zip_int64_t Archive::ReadDeflated(void* state, void* data, zip_uint64_t length,
+                                  zip_source_cmd_t command) {
+  Deflated& entry = *static_cast<Deflated*>(state);
+  const std::string& bytes = entry.content.bytes;
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      entry.offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t count = std::min<zip_uint64_t>(length, bytes.size() - entry.offset);
+      std::memcpy(data, bytes.data() + entry.offset, count);
+      entry.offset += count;
+      return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) return -1;
+      zip_stat_t& stat = *static_cast<zip_stat_t*>(data);
+      zip_stat_init(&stat);
+      stat.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                   ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+      stat.size = entry.content.size;
+      stat.comp_size = bytes.size();
+      stat.comp_method = ZIP_CM_DEFLATE;
+      stat.encryption_method = ZIP_EM_NONE;
+      stat.crc = entry.content.crc;
+      stat.mtime = entry.mtime;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+      if (length < sizeof(zip_file_attributes_t)) return -1;
+      zip_file_attributes_t& attributes = *static_cast<zip_file_attributes_t*>(data);
+      zip_file_attributes_init(&attributes);
+      attributes.valid =
+          ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+      attributes.version_needed = 20;
+      // The bits that name a deflating level, none for kDeflateLevel, and the others that
+      // libzip lets a source set.
+      attributes.general_purpose_bit_flags = 0;
+      attributes.general_purpose_bit_mask = 0x0836;
+      return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+      return -1;
+  }
+}
+
+ErrorRef Archive::AddDeflated(const std::string& name, DeflatedContent content) {
+  // The time libzip gives an entry of bytes in memory: when they are handed to it.
+  Deflated& entry =
+      deflated_.emplace_back(Deflated{.content = std::move(content), .mtime = std::time(nullptr)});
+  zip_source_t* source = zip_source_function(handle_, &Archive::ReadDeflated, &entry);
   if (source == nullptr ||
       !AddFile(name, source, ZIP_FL_OVERWRITE, ZIP_CM_DEFLATE, kDeflateLevel)) {
     return EntryNotWrittenError();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,7 +15,38 @@
 #include "bedrock/nio/filesystem/file_operation.h"
 #include "collab/core/base/zip/zip_file_system.h"
 
+struct z_stream_s;
+
 namespace brevane::docs::nio::zip {
+
+// An entry's content deflated as the archive deflates it, with what its entry records of it.
+struct DeflatedContent {
+  std::string bytes;
+  uint64_t size = 0;  // of the content
+  uint32_t crc = 0;   // of the content
+};
+
+// Deflates an entry's content as it comes, piece by piece, into the bytes that deflating it whole
+// gives: an entry being written holds its deflated bytes only.
+class Deflater {
+ public:
+  Deflater();
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  ~Deflater();
+
+  // False once deflating has failed.
+  bool Add(std::string_view content);
+  // The content given so far; nothing once deflating has failed. Afterwards nothing may be added.
+  std::optional<DeflatedContent> Finish();
+
+ private:
+  bool Deflate(std::string_view content, bool last);
+
+  std::unique_ptr<z_stream_s> stream_;
+  DeflatedContent deflated_;
+  bool failed_ = false;
+};
 
 // A libzip handle, the bytes it borrows, and an index of its entries: libzip itself can ignore case
 // only by comparing every name. Names are those of entries, without a leading "/".
@@ -43,8 +75,8 @@ class Archive {
   ErrorOr<Source> OpenEntry(const FileStatus& entry);
 
   ErrorRef AddDirectory(const std::string& name);
-  // Replaces an entry of the same name.
-  ErrorRef AddDeflated(const std::string& name, std::string content);
+  // Replaces an entry of the same name; only the deflated bytes are held until the archive closes.
+  ErrorRef AddDeflated(const std::string& name, DeflatedContent content);
   ErrorRef AddStored(const std::string& name, const Path& local_file);
 
  private:
@@ -58,7 +90,16 @@ class Archive {
 
   zip_t* handle_ = nullptr;
   CloseCallback on_close_;
-  std::deque<std::string> borrowed_;  // What libzip reads from memory, until it closes.
+  // What libzip reads from memory, until it closes.
+  struct Deflated {
+    DeflatedContent content;
+    time_t mtime = 0;
+    zip_uint64_t offset = 0;  // of the next read
+  };
+  static zip_int64_t ReadDeflated(void* state, void* data, zip_uint64_t length,
+                                  zip_source_cmd_t command);
+  std::deque<std::string> borrowed_;
+  std::deque<Deflated> deflated_;
   std::unordered_map<std::string, FileStatus> index_;
 };
 

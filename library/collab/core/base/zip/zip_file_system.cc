@@ -27,8 +27,11 @@ class ZipOutputDevice final : public SyncOutputDevice {
 
   ErrorOr<int64_t> Write(Buffer buffer, int64_t count) override {
     RETURN_IF_ERROR(Flush());
-    // Copied at once: the caller's blocks may be borrowed, and gone by the time the archive closes.
-    for (const ByteSource& run : buffer.GetByteSources(count)) data_ += run.view();
+    // Deflated at once: the caller's blocks may be borrowed, and gone by the time the archive
+    // closes, and a large part is never held whole.
+    for (const ByteSource& run : buffer.GetByteSources(count)) {
+      if (!deflater_.Add(run.view())) return EntryNotWrittenError();
+    }
     return buffer.Consume(count);
   }
 
@@ -38,13 +41,15 @@ class ZipOutputDevice final : public SyncOutputDevice {
     if (std::exchange(closed_, true)) return {};
     const std::shared_ptr<Archive> archive = archive_.lock();
     if (!archive || archive->closed()) return EntryNotWrittenError();
-    return archive->AddDeflated(name_, std::move(data_));
+    std::optional<DeflatedContent> deflated = deflater_.Finish();
+    if (!deflated) return EntryNotWrittenError();
+    return archive->AddDeflated(name_, std::move(*deflated));
   }
 
  private:
   std::weak_ptr<Archive> archive_;
   std::string name_;
-  std::string data_;
+  Deflater deflater_;
   bool closed_ = false;
 };
 

@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,58 @@ TEST_F(ZipFileSystemTest, PythonReadsWhatWeWrite) {
   EXPECT_EQ(entries[2].method, 8);
   EXPECT_EQ(entries[5].content, "picture");
   EXPECT_EQ(entries[5].method, 0);
+}
+
+// Each entry's deflated bytes, checksum and sizes, as libzip records them.
+std::vector<std::tuple<std::string, zip_uint32_t, zip_uint64_t, std::string>> Deflated(
+    const Path& path) {
+  std::vector<std::tuple<std::string, zip_uint32_t, zip_uint64_t, std::string>> entries;
+  zip_t* archive = zip_open(path.text().c_str(), ZIP_RDONLY, nullptr);
+  EXPECT_NE(archive, nullptr);
+  if (archive == nullptr) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    EXPECT_EQ(zip_stat_index(archive, i, 0, &stat), 0);
+    EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+    std::string bytes(stat.comp_size, '\0');
+    zip_file_t* file = zip_fopen_index(archive, i, ZIP_FL_COMPRESSED);
+    EXPECT_EQ(zip_fread(file, bytes.data(), bytes.size()), std::ssize(bytes));
+    zip_fclose(file);
+    entries.emplace_back(stat.name, stat.crc, stat.size, std::move(bytes));
+  }
+  zip_discard(archive);
+  return entries;
+}
+
+TEST_F(ZipFileSystemTest, AnEntryWrittenInPiecesIsDeflatedAsLibzipDeflatesItWhole) {
+  std::string content;
+  for (int i = 0; content.size() < 3 * kSegmentSize; ++i)
+    content += Format("<c r=\"A{}\"/>", i * 7919);
+  {
+    const FileSystem archive = Create(path_.text());
+    Put(archive, "whole", content);
+    const ErrorOr<BufferedSink> sink = archive.OpenBufferedWrite(Path("pieces"));
+    for (size_t at = 0; at < content.size(); at += 1000) {
+      ASSERT_TRUE(sink->Write(std::string_view(content).substr(at, 1000)).ok());
+    }
+    ASSERT_TRUE(sink->Close().ok());
+    Put(archive, "empty", "");
+  }
+  const Path expected_path = directory_.path() / "libzip.zip";
+  {
+    zip_t* archive = zip_open(expected_path.text().c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, text] : {std::pair<const char*, std::string_view>{"whole", content},
+                                     {"pieces", content},
+                                     {"empty", ""}}) {
+      zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+      const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+      ASSERT_GE(index, 0);
+      zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 6);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  EXPECT_EQ(Deflated(path_), Deflated(expected_path));
 }
 
 TEST_F(ZipFileSystemTest, LookUpIgnoresCaseAndSlashes) {
