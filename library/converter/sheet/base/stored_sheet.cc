@@ -16,6 +16,7 @@ namespace {
 using core::sheet::mutation::pb::MutationData;
 using core::sheet::mutation::pb::SetRangeMutationData;
 using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedOutputStream;
 using Positions = std::vector<std::string_view>;
 
 constexpr int kRevisionCommands = api::sheet::pb::Revision::kCommandsFieldNumber;
@@ -100,6 +101,9 @@ struct Kept {
   int command = 0;
   int mutation = 0;
   Positions positions;
+  // Once the positions are copied: where their records lie, and how many they are.
+  std::string_view records;
+  size_t count = 0;
 };
 
 bool ReadRevision(std::string_view bytes, api::sheet::pb::Revision& revision,
@@ -129,19 +133,29 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
   api::sheet::pb::Revision revision;
   std::vector<Kept> kept;
   if (!ReadRevision(*bytes, revision, kept)) return failure();
-  // The positions alone are kept, in bytes of their own: the rest of the sheet's bytes is read.
+  // The positions alone are kept, each after its size, in bytes of their own: the rest of the
+  // sheet's bytes is read.
   auto kept_bytes = std::make_shared<std::string>();
   size_t size = 0;
   for (const Kept& entry : kept) {
-    for (const std::string_view position : entry.positions) size += position.size();
+    for (const std::string_view position : entry.positions) {
+      size +=
+          CodedOutputStream::VarintSize32(static_cast<uint32_t>(position.size())) + position.size();
+    }
   }
   kept_bytes->reserve(size);
   for (Kept& entry : kept) {
-    for (std::string_view& position : entry.positions) {
-      const size_t offset = kept_bytes->size();
+    const size_t offset = kept_bytes->size();
+    for (const std::string_view position : entry.positions) {
+      uint8_t head[5];  // the most that a 32-bit varint takes
+      const uint8_t* end =
+          CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(position.size()), head);
+      kept_bytes->append(reinterpret_cast<const char*>(head), end - head);
       kept_bytes->append(position);
-      position = std::string_view(*kept_bytes).substr(offset, position.size());
     }
+    entry.records = std::string_view(*kept_bytes).substr(offset);
+    entry.count = entry.positions.size();
+    Positions().swap(entry.positions);
   }
   bytes.reset();
   core::sheet::SheetCommandList commands;
@@ -154,7 +168,8 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
       core::Mutation* mutation = command->mutations()[kept[next].mutation].get();
       stored[mutation] = {.mutation = static_cast<core::sheet::SetRangeMutation*>(mutation),
                           .bytes = kept_bytes,
-                          .positions = std::move(kept[next].positions)};
+                          .records = kept[next].records,
+                          .count = kept[next].count};
     }
     commands.push_back(command.val);
   }

@@ -69,7 +69,7 @@ TEST(StoredSheet, ALargeSheetReadAsItIsAppliedGivesTheWorkbookOfOneReadWhole) {
   ASSERT_TRUE(commands.ok()) << commands.ToString();
   ASSERT_EQ(stored.size(), 1u);
   const core::sheet::StoredPositions& cells = stored.begin()->second;
-  EXPECT_EQ(cells.positions.size(), 70'000u);
+  EXPECT_EQ(cells.count, 70'000u);
   EXPECT_TRUE(cells.mutation->positions().empty());
   EXPECT_EQ(cells.mutation, commands->back()->mutations().back().get());
 

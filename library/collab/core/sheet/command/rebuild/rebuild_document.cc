@@ -1,5 +1,7 @@
 #include "collab/core/sheet/command/rebuild/rebuild_document.h"
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <algorithm>
 #include <span>
 #include <unordered_map>
@@ -113,12 +115,18 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
     SetRangeMutation::Positions& positions;
     ~Empty() { SetRangeMutation::Positions().Swap(&positions); }
   } empty{positions};
-  for (size_t next = 0; next < stored.positions.size();) {
+  google::protobuf::io::CodedInputStream records(
+      reinterpret_cast<const uint8_t*>(stored.records.data()),
+      static_cast<int>(stored.records.size()));
+  for (size_t next = 0; next < stored.count;) {
     positions.Clear();
-    const size_t end = std::min(next + kStoredPositionsBatch, stored.positions.size());
+    const size_t end = std::min(next + kStoredPositionsBatch, stored.count);
     for (; next < end; ++next) {
-      const std::string_view bytes = stored.positions[next];
-      if (!positions.Add()->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+      uint32_t size = 0;
+      if (!records.ReadVarint32(&size)) return ParseSheetError();
+      const char* data = stored.records.data() + records.CurrentPosition();
+      if (!records.Skip(static_cast<int>(size)) ||
+          !positions.Add()->ParseFromArray(data, static_cast<int>(size))) {
         return ParseSheetError();
       }
     }

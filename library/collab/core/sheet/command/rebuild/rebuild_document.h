@@ -28,12 +28,13 @@ class SetRangeMutation;
 
 // The positions of a stored set-range mutation that are read only as they are applied, batch by
 // batch, so that the cells of a large sheet are never all held as messages. `mutation` holds none
-// of them itself; each of `positions` is the bytes of one CellDeltaAtPosition, in order, and lies
-// in `bytes`.
+// of them itself; `records` lies in `bytes` and holds the `count` positions in order, each as the
+// varint of its size followed by the bytes of one CellDeltaAtPosition.
 struct StoredPositions {
   SetRangeMutation* mutation = nullptr;
   std::shared_ptr<const std::string> bytes;
-  std::vector<std::string_view> positions;
+  std::string_view records;
+  size_t count = 0;
 };
 // By the mutation whose positions they are.
 using StoredPositionsMap = std::unordered_map<const Mutation*, StoredPositions>;
