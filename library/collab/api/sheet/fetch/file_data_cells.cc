@@ -194,7 +194,8 @@ class DeltaStores {
   // The format `id` with the masked font and alignment, for another user's private cell.
   int32_t Masked(int32_t id) {
     model::CTXf xf;
-    if (const int32_t copied = Format(id); copied > 0) xf = formats_->GetXf(copied);
+    // The copy may be the first format of the mutation's pool, id 0.
+    if (id > 0 && source_formats_.XfExist(id)) xf = formats_->GetXf(Format(id));
     model::CTFontSml font;
     font.mutable_sz()->set_value(12);
     xf.mutable_font_id()->set_value(formats_->SetFont(font));
@@ -205,11 +206,11 @@ class DeltaStores {
     return formats_->SetXf(xf);
   }
 
-  // Only the fill of the format `id`, for a cell the user may not view.
-  int32_t FillOnly(int32_t id) {
-    if (id <= 0 || !source_formats_.XfExist(id)) return 0;
+  // Only the fill of the format `id`, for a cell the user may not view; none without a fill.
+  std::optional<int32_t> FillOnly(int32_t id) {
+    if (id <= 0 || !source_formats_.XfExist(id)) return std::nullopt;
     const model::CTXf& xf = source_formats_.GetXf(id);
-    if (!xf.has_fill_id() || !source_formats_.FillExist(xf.fill_id().value())) return 0;
+    if (!xf.has_fill_id() || !source_formats_.FillExist(xf.fill_id().value())) return std::nullopt;
     model::CTXf fill_only;
     fill_only.mutable_fill_id()->set_value(
         formats_->SetFill(source_formats_.GetFill(xf.fill_id().value())));
@@ -347,14 +348,14 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     const auto tx = worksheet.GetTxDataOrNull(r, c);
     const auto validation = worksheet.GetDataValidation(r, c);
     const auto cf_result = worksheet.GetCfResult(r, c);
-    const bool viewable =
-        context.permission == nullptr || context.permission->CanViewCell(worksheet.id(), r, c);
+    // Asked only where the model is made for a user who may not view every cell.
+    const bool hidden = context.not_viewable_range && context.permission != nullptr &&
+                        !context.permission->CanViewCell(worksheet.id(), r, c);
     // Most cells hold a value and a format alone, and no option changes them: their entries are
     // written without a message.
     if (plain_cells && data != nullptr && support == nullptr && tx == nullptr &&
         cf_result == nullptr && (validation == nullptr || validation->data_validation_id < 0) &&
-        (viewable || !context.not_viewable_range) &&
-        roots.find(std::pair(row, col)) == roots.end()) {
+        !hidden && roots.find(std::pair(row, col)) == roots.end()) {
       const std::optional<int32_t> value = stores.Value(data->type, data->value_id);
       const std::optional<int32_t> format =
           data->xf_id > 0 ? std::optional(stores.Format(data->xf_id)) : std::nullopt;
@@ -368,8 +369,12 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     // Written in place; a cell that brings nothing gives its entry back for the next one.
     CellDeltaAtPosition& position = tail ? taken : *positions->Add();
     CellDelta& delta = *position.mutable_cell_delta();
-    if (!viewable && context.not_viewable_range) {
-      if (data != nullptr) delta.mutable_xf_id()->set_value(stores.FillOnly(data->xf_id));
+    if (hidden) {
+      // A cell without a fill shows nothing, and gets no entry.
+      if (const std::optional<int32_t> fill =
+              data != nullptr ? stores.FillOnly(data->xf_id) : std::nullopt) {
+        delta.mutable_xf_id()->set_value(*fill);
+      }
     } else {
       const auto within = [r, c](const std::vector<core::sheet::Rect>& areas) {
         return std::ranges::any_of(

@@ -23,9 +23,9 @@ struct SetRangeTail {
 
 // Appends the set-range mutation of every stored cell of `worksheet`, rows first, when it has
 // any. Values and formats are copied, not shared, so the mutation stands on its own; a cell the
-// user cannot view keeps only its fill when `not_viewable_range` is set. The root of each array
-// formula of `arrays` (the sheet's dynamic dependencies; none when null) carries the range it
-// spills into and the pieces of that range but itself.
+// user cannot view keeps only its fill when `not_viewable_range` is set, and is left out without
+// one. The root of each array formula of `arrays` (the sheet's dynamic dependencies; none when
+// null) carries the range it spills into and the pieces of that range but itself.
 //
 // With `tail`, the mutation holds an empty value table and no cells, and `tail` receives them:
 // the mutation's bytes without its value table, followed by `tail->values` and `tail->cells`, are

@@ -103,8 +103,11 @@ TEST(FileDataCells, FilterSwitchesMaskAndReplaceCells) {
   core::sheet::ValueStore& values = workbook.mutable_value_store();
   model::CTFontSml bold;
   bold.mutable_b()->set_value(true);
+  model::CTFillSml fill;
+  fill.mutable_pattern_fill()->set_pattern_type(model::STPatternType_solid);
   model::CTXf xf;
   xf.mutable_font_id()->set_value(workbook.mutable_xf_store().SetFont(bold));
+  xf.mutable_fill_id()->set_value(workbook.mutable_xf_store().SetFill(fill));
   const int32_t styled = workbook.mutable_xf_store().SetXf(xf);
   const int32_t secret = values.SetString("secret");
   // Another user's cell in the private range, with a link; the user's own; one outside.
@@ -164,6 +167,9 @@ TEST(FileDataCells, FilterSwitchesMaskAndReplaceCells) {
   const model::CTFontSml& font = mutation.xf_delta().fonts(masked_xf.font_id().value());
   EXPECT_EQ(font.sz().value(), 12);
   EXPECT_FALSE(font.has_b());
+  ASSERT_TRUE(masked_xf.has_fill_id());
+  EXPECT_EQ(mutation.xf_delta().fills(masked_xf.fill_id().value()).pattern_fill().pattern_type(),
+            model::STPatternType_solid);
   EXPECT_EQ(masked_xf.alignment().horizontal(), model::STHorizontalAlignment_center);
   EXPECT_EQ(masked_xf.alignment().vertical(), model::STVerticalAlignmentSml_center);
   EXPECT_EQ(text(1, 1), "secret");
@@ -242,6 +248,63 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   EXPECT_EQ(tail.cells, expected);
   EXPECT_EQ(static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]).range(),
             mutation.range());
+}
+
+// A cell that the user may not view keeps its fill alone; one without a fill is left out.
+TEST(FileDataCells, CellsTheUserMayNotViewKeepOnlyTheirFill) {
+  auto workbook = std::make_shared<core::sheet::Workbook>();
+  core::sheet::Worksheet& sheet = AddSheet(*workbook, 10, 5);
+  workbook->mutable_workbook_range_manager().Set(std::make_shared<core::sheet::WorkbookRange>(
+      "no_view", core::sheet::GridRange("s1", {0, 0}, {1, 4}),
+      model::STWorkbookRangeType_protected));
+  model::CTFillSml fill;
+  fill.mutable_pattern_fill()->set_pattern_type(model::STPatternType_solid);
+  model::CTFontSml bold;
+  bold.mutable_b()->set_value(true);
+  core::sheet::XfStore& formats = workbook->mutable_xf_store();
+  model::CTXf filled;
+  filled.mutable_fill_id()->set_value(formats.SetFill(fill));
+  filled.mutable_font_id()->set_value(formats.SetFont(bold));
+  const int32_t filled_id = formats.SetXf(filled);
+  model::CTXf plain;
+  plain.mutable_font_id()->set_value(formats.SetFont(bold));
+  const int32_t plain_id = formats.SetXf(plain);
+  const int32_t text = workbook->mutable_value_store().SetString("secret");
+  sheet.SetCellData(0, 0, {model::STCellType_string, text, filled_id});
+  sheet.SetCellData(0, 1, {model::STCellType_string, text, plain_id});
+  sheet.SetCellData(1, 2, {model::STCellType_string, text, 0});
+  sheet.SetCellData(2, 0, {model::STCellType_string, text, plain_id});
+  core::permission::pb::PermissionInfo info;
+  info.set_file_permission(3);
+  info.add_not_viewable_range_ids("no_view");
+  const auto viewer = std::make_shared<core::sheet::SheetPermission>(info, workbook);
+  for (const bool tail : {false, true}) {
+    SCOPED_TRACE(tail);
+    core::sheet::SheetCommand command;
+    SetRangeTail cells;
+    SerializeAndProcessSetRangeMutation(
+        sheet, FileDataContext({.permission = viewer, .not_viewable_range = true}), nullptr,
+        command, tail ? &cells : nullptr);
+    ASSERT_EQ(command.mutations().size(), 1u);
+    const auto& mutation =
+        static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]);
+    core::sheet::mutation::pb::SetRangeMutationData data;
+    if (tail) {
+      ASSERT_TRUE(data.ParseFromString(cells.cells));
+    } else {
+      *data.mutable_cell_delta_at_positions() = mutation.positions();
+    }
+    ASSERT_EQ(data.cell_delta_at_positions_size(), 2);
+    const auto& hidden = data.cell_delta_at_positions(0);
+    EXPECT_EQ(std::pair(hidden.row_index(), hidden.col_index()), std::pair(0, 0));
+    EXPECT_FALSE(hidden.cell_delta().has_value_id());
+    const model::CTXf& kept = mutation.xf_delta().xfs(hidden.cell_delta().xf_id().value());
+    EXPECT_TRUE(kept.has_fill_id());
+    EXPECT_FALSE(kept.has_font_id());
+    const auto& shown = data.cell_delta_at_positions(1);
+    EXPECT_EQ(std::pair(shown.row_index(), shown.col_index()), std::pair(2, 0));
+    EXPECT_TRUE(shown.cell_delta().has_value_id());
+  }
 }
 
 TEST(FileDataCells, AnEmptySheetAddsNothing) {
