@@ -98,7 +98,8 @@ bool HoldsPictures(model::STDrawingType type) {
 }
 
 // The job's source package, opened for copying; null when it cannot be opened. Sources that are
-// no package leave the manager closed, so that nothing can be copied.
+// no package leave the manager closed, so that nothing can be copied. Opening reads the package
+// again (a legacy file is converted again): it is opened only for a job that holds a workbook.
 std::unique_ptr<ResourceManager> OpenSource(const DocContext& ctx) {
   auto manager = std::make_unique<ResourceManager>();
   if (ctx.file_type == ImportFileType::kXlsx || ctx.file_type == ImportFileType::kLegacy03) {
@@ -155,7 +156,6 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
 
 ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
-  // Opening the source reads the package again: not for a job that holds no workbook.
   if (workbook == nullptr) return {};
   const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
   if (source == nullptr) return {};
@@ -190,7 +190,6 @@ void GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {
 
 ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pattern) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
-  // Opening the source reads the package again: not for a job that holds no workbook.
   if (workbook == nullptr) return {};
   const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
   if (source == nullptr) return {};

@@ -137,8 +137,9 @@ ErrorOr<TreeNodePtr> SharedStringsVisitor::OnProcess(
     model::CTRst& entry = *sst.add_si();
     entry = *rich;
     NormalizeRstString(entry);
-    // The normalising only moves blank runs' text into their neighbours, so the texts are equal.
-    if (entry.r_size() != rich->r_size()) {
+    // The normalising only moves blank runs' text into their neighbours, so the texts are equal;
+    // they are gathered only for a debug log.
+    if (entry.r_size() != rich->r_size() && ShouldLog(LogLevel::kDebug)) {
       LogPrint(LogLevel::kDebug, kTag, "Merge Rst Origin: {} '{}', Merged: {} '{}'", rich->r_size(),
                GetCharactorsOfRichString(*rich), entry.r_size(), GetCharactorsOfRichString(entry));
     }
