@@ -7,6 +7,7 @@ model file, export to the same package.
 import base64
 import json
 import pathlib
+import re
 import shutil
 import struct
 import tempfile
@@ -16,6 +17,7 @@ import zlib
 
 import pptx
 import program
+import sheet_drawings_test
 from program import BYTES, EXPORT, IMPORT, JSON
 
 SHEET, SLIDE = 1, 4
@@ -139,6 +141,23 @@ class StreamedImportTest(unittest.TestCase):
         # The stream carries the same commands as the whole import: the workbooks they rebuild
         # write the same parts, styles, merges, sizes, links and names included.
         self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
+
+    def test_a_workbook_streams_its_pictures_with_the_urls_of_the_whole_import(self):
+        source = self.folder / "pictured.xlsx"
+        sheet_drawings_test.write_workbook(source)
+        streamed = b""
+        for frame in self.stream(SHEET, source):
+            for chunk in frame["chunks"]:
+                parts = json.loads(base64.b64decode(chunk))
+                for key in ("workbook", "relatedSheet"):
+                    if key in parts:
+                        streamed += zlib.decompress(base64.b64decode(parts[key]))
+        whole = self.folder / "whole.pb"
+        self.whole(SHEET, source, whole, img_uri_pattern="https://store/img",
+                   att_uri_pattern="https://store/att")
+        url = rb"https://store/img/[0-9A-F]+\.png"
+        self.assertEqual(re.findall(url, streamed), re.findall(url, whole.read_bytes()))
+        self.assertEqual(len(re.findall(url, streamed)), 1)
 
     def test_a_presentation_streams_by_chunks_of_slides(self):
         slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]
