@@ -3,6 +3,7 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -135,7 +136,6 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
   if (!ReadRevision(*bytes, revision, kept)) return failure();
   // The positions alone are kept, each after its size, in bytes of their own: the rest of the
   // sheet's bytes is read.
-  auto kept_bytes = std::make_shared<std::string>();
   size_t size = 0;
   for (const Kept& entry : kept) {
     for (const std::string_view position : entry.positions) {
@@ -143,17 +143,17 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
           CodedOutputStream::VarintSize32(static_cast<uint32_t>(position.size())) + position.size();
     }
   }
-  kept_bytes->reserve(size);
+  std::shared_ptr<core::sheet::ReleasableBytes> kept_bytes =
+      core::sheet::ReleasableBytes::Make(size);
+  char* next_record = kept_bytes->data();
   for (Kept& entry : kept) {
-    const size_t offset = kept_bytes->size();
+    char* const first = next_record;
     for (const std::string_view position : entry.positions) {
-      uint8_t head[5];  // the most that a 32-bit varint takes
-      const uint8_t* end =
-          CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(position.size()), head);
-      kept_bytes->append(reinterpret_cast<const char*>(head), end - head);
-      kept_bytes->append(position);
+      next_record = reinterpret_cast<char*>(CodedOutputStream::WriteVarint32ToArray(
+          static_cast<uint32_t>(position.size()), reinterpret_cast<uint8_t*>(next_record)));
+      next_record = std::copy(position.begin(), position.end(), next_record);
     }
-    entry.records = std::string_view(*kept_bytes).substr(offset);
+    entry.records = std::string_view(first, next_record - first);
     entry.count = entry.positions.size();
     Positions().swap(entry.positions);
   }

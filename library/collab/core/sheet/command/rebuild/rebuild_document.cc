@@ -1,8 +1,11 @@
 #include "collab/core/sheet/command/rebuild/rebuild_document.h"
 
 #include <google/protobuf/io/coded_stream.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +18,25 @@
 #include "collab/core/sheet/workbook/workbook.h"
 
 namespace brevane::docs::core::sheet {
+
+std::unique_ptr<ReleasableBytes> ReleasableBytes::Make(size_t size) {
+  if (size == 0) return std::unique_ptr<ReleasableBytes>(new ReleasableBytes(nullptr, 0));
+  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) throw std::bad_alloc();
+  return std::unique_ptr<ReleasableBytes>(new ReleasableBytes(static_cast<char*>(data), size));
+}
+
+ReleasableBytes::~ReleasableBytes() {
+  if (data_ != nullptr) munmap(data_, size_);
+}
+
+void ReleasableBytes::Release(const char* begin, const char* end) {
+  static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) / kPage * kPage;
+  const uintptr_t last = reinterpret_cast<uintptr_t>(end) / kPage * kPage;
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 namespace {
 
 using mutation::pb::SheetError;
@@ -118,8 +140,13 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
   google::protobuf::io::CodedInputStream records(
       reinterpret_cast<const uint8_t*>(stored.records.data()),
       static_cast<int>(stored.records.size()));
+  const char* released = stored.records.data();
   for (size_t next = 0; next < stored.count;) {
     positions.Clear();
+    // What the last batch read is written to the sheet already.
+    const char* const read = stored.records.data() + records.CurrentPosition();
+    stored.bytes->Release(released, read);
+    released = read;
     const size_t end = std::min(next + kStoredPositionsBatch, stored.count);
     for (; next < end; ++next) {
       uint32_t size = 0;

@@ -26,13 +26,36 @@ using SheetCommandList = std::vector<std::shared_ptr<SheetCommand>>;
 
 class SetRangeMutation;
 
+// Bytes held apart from the heap, so that what has been read of them goes back to the system at
+// once, whatever lies around it on the heap.
+class ReleasableBytes {
+ public:
+  // Throws std::bad_alloc when the room cannot be had, as allocating on the heap would.
+  static std::unique_ptr<ReleasableBytes> Make(size_t size);
+  ReleasableBytes(const ReleasableBytes&) = delete;
+  ReleasableBytes& operator=(const ReleasableBytes&) = delete;
+  ~ReleasableBytes();
+
+  char* data() { return data_; }
+  size_t size() const { return size_; }
+  // Gives back the whole pages that lie in [begin, end); they may not be read again.
+  void Release(const char* begin, const char* end);
+
+ private:
+  ReleasableBytes(char* data, size_t size) : data_(data), size_(size) {}
+
+  char* data_;
+  size_t size_;
+};
+
 // The positions of a stored set-range mutation that are read only as they are applied, batch by
 // batch, so that the cells of a large sheet are never all held as messages. `mutation` holds none
 // of them itself; `records` lies in `bytes` and holds the `count` positions in order, each as the
-// varint of its size followed by the bytes of one CellDeltaAtPosition.
+// varint of its size followed by the bytes of one CellDeltaAtPosition. What has been applied of
+// them is given back as the next batch is read.
 struct StoredPositions {
   SetRangeMutation* mutation = nullptr;
-  std::shared_ptr<const std::string> bytes;
+  std::shared_ptr<ReleasableBytes> bytes;
   std::string_view records;
   size_t count = 0;
 };
