@@ -11,8 +11,20 @@ find_library(BREVANE_TCMALLOC libtcmalloc_minimal.a REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)     # ICU::uc, ICU::i18n
 find_package(nlohmann_json REQUIRED)              # nlohmann_json::nlohmann_json
 find_package(OpenSSL 3 REQUIRED)                  # OpenSSL::Crypto, OpenSSL::SSL
-find_package(Protobuf 3.21 REQUIRED)              # protobuf::libprotobuf
+find_package(Protobuf 3.21 REQUIRED)              # brevane::protobuf (see below)
 find_package(ZLIB REQUIRED)                       # ZLIB::ZLIB
+# Protobuf, as an archive in programs. Linked to the shared library, every process binds the
+# program's references to it before main (some 10 million instructions) and reaches it through the
+# procedure linkage table: a 5,000-paragraph import takes 2.4% more instructions that way. A shared
+# library of ours takes the shared form, since the archive's thread-local storage can't go into one.
+find_library(BREVANE_PROTOBUF_ARCHIVE libprotobuf.a REQUIRED)
+add_library(brevane_protobuf INTERFACE)
+add_library(brevane::protobuf ALIAS brevane_protobuf)
+set(_brevane_shared "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>")
+target_link_libraries(brevane_protobuf INTERFACE
+  "$<${_brevane_shared}:protobuf::libprotobuf>"
+  "$<$<NOT:${_brevane_shared}>:${BREVANE_PROTOBUF_ARCHIVE}>" ZLIB::ZLIB Threads::Threads)
+target_include_directories(brevane_protobuf SYSTEM INTERFACE ${Protobuf_INCLUDE_DIRS})
 
 # Debian's libzip-config.cmake insists on command-line tools from other packages.
 find_package(PkgConfig REQUIRED)

@@ -132,7 +132,7 @@ function(_brevane_compile_protos target)
   add_dependencies(${target} ${target}_protos)
   target_sources(${target} PRIVATE ${sources})
   set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS -w)
-  target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+  target_link_libraries(${target} PUBLIC brevane::protobuf)
 endfunction()
 
 # Registers the test `files` of the library `target`. `label` is empty or "corpus".

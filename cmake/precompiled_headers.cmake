@@ -30,7 +30,7 @@ function(_brevane_use_pch target header)
 endfunction()
 
 _brevane_pch_family(std)
-_brevane_pch_family(proto protobuf::libprotobuf)
+_brevane_pch_family(proto brevane::protobuf)
 if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/pch/word.h)
   _brevane_pch_family(word collab/ooxml/pb)
 endif()
