@@ -275,9 +275,10 @@ void RefreshFilterViewSortedMap(Worksheet& worksheet, const std::string& view_id
     sorted.push_back({.row = r, .key = KeyOf(worksheet.GetCellView(r, column))});
   }
   const bool descending = first_condition.descending().value();
-  std::ranges::sort(sorted, [descending](const SortableColsContent& a, const SortableColsContent& b) {
-    return SortsBefore(a.key, b.key, descending);
-  });
+  std::ranges::sort(sorted,
+                    [descending](const SortableColsContent& a, const SortableColsContent& b) {
+                      return SortsBefore(a.key, b.key, descending);
+                    });
   std::map<int32_t, int32_t> map;
   for (size_t k = 0; k < sorted.size(); ++k) {
     const auto view_row = static_cast<int32_t>(first + static_cast<int64_t>(k));
