@@ -6,13 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/shape_mutations.h"
-#include "collab/core/slide/mutation/text_mutations.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
+#include "collab/ooxml/io/presentation/importer/shape_walk.h"
 #include "collab/ooxml/io/presentation/importer/tree_names.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -23,12 +22,8 @@ namespace pb = core::slide::mutation_pb;
 
 constexpr Logger kLog{"SlideImporterUtils"};
 
-constexpr char16_t kParagraphEnd = u'\r';
-constexpr char16_t kLineBreak = u'\v';
-constexpr char16_t kFieldStart = u'\x13';
-constexpr char16_t kFieldEnd = u'\x15';
+}  // namespace
 
-// Copies the flags of a DrawingML locking element into the delta's, by name.
 void CopyLocking(const google::protobuf::Message& locks, pb::ShapeDelta& delta) {
   (void)core::protoutil::Copy(delta.mutable_nv_pr()->mutable_locking(), locks);
 }
@@ -54,36 +49,6 @@ void PackApplicationNonVisualDrawingProps(const model::CTApplicationNonVisualDra
   if (props.has_user_drawn()) *nv.mutable_user_drawn() = props.user_drawn();
 }
 
-void PackGroupShapeProperties(const model::CTGroupShapeProperties& properties,
-                              pb::ShapeDelta& delta) {
-  // The transform travels in the transform mutation.
-  model::CTGroupShapeProperties copy = properties;
-  copy.clear_xfrm();
-  copy.clear_bw_mode();
-  if (copy.ByteSizeLong() == 0) return;
-  (void)core::protoutil::Copy(delta.mutable_sp_pr(), copy);
-}
-
-pb::TransformShapeMutationData GroupTransform(const std::string& page_id,
-                                              const std::string& shape_id, pb::ShapeType type,
-                                              const model::CTGroupTransform2D& xfrm) {
-  pb::TransformShapeMutationData data;
-  data.set_page_id(page_id);
-  data.set_shape_id(shape_id);
-  data.set_shape_type(type);
-  if (xfrm.has_ch_off()) *data.mutable_ch_xfrm_delta()->mutable_ch_off() = xfrm.ch_off();
-  if (xfrm.has_ch_ext()) *data.mutable_ch_xfrm_delta()->mutable_ch_ext() = xfrm.ch_ext();
-  model::CTTransform2D& delta = *data.mutable_xfrm_delta();
-  if (xfrm.has_off()) *delta.mutable_off() = xfrm.off();
-  if (xfrm.has_ext()) *delta.mutable_ext() = xfrm.ext();
-  if (xfrm.has_rot()) *delta.mutable_rot() = xfrm.rot();
-  if (xfrm.has_flip_h()) *delta.mutable_flip_h() = xfrm.flip_h();
-  if (xfrm.has_flip_v()) *delta.mutable_flip_v() = xfrm.flip_v();
-  if (delta.ByteSizeLong() == 0) data.clear_xfrm_delta();
-  return data;
-}
-
-// The start of a shape's add-shape and set-shape-properties mutations.
 pb::AddShapeMutationData AddShapeOf(const std::string& page_id, const std::string& shape_id,
                                     pb::ShapeType type) {
   pb::AddShapeMutationData data;
@@ -94,6 +59,8 @@ pb::AddShapeMutationData AddShapeOf(const std::string& page_id, const std::strin
   return data;
 }
 
+namespace {
+
 pb::SetShapePropertiesMutationData PropertiesOf(const std::string& page_id,
                                                 const std::string& shape_id) {
   pb::SetShapePropertiesMutationData data;
@@ -103,7 +70,8 @@ pb::SetShapePropertiesMutationData PropertiesOf(const std::string& page_id,
   return data;
 }
 
-// The transform mutation of a shape whose position the file gives in `xfrm`.
+}  // namespace
+
 std::shared_ptr<core::slide::TransformShapeMutation> TransformOf(const std::string& page_id,
                                                                  const std::string& shape_id,
                                                                  pb::ShapeType type,
@@ -116,15 +84,9 @@ std::shared_ptr<core::slide::TransformShapeMutation> TransformOf(const std::stri
   return std::make_shared<core::slide::TransformShapeMutation>(std::move(transform));
 }
 
-// ---- The walk ----
+namespace {
 
-struct Walk {
-  const PartContextPtr& context;
-  const std::shared_ptr<ImportContext>& import_context;
-  const std::string& page_id;
-  UsedIds used;
-  core::MutationList mutations;
-};
+// ---- The walk ----
 
 using ShapeHandler = std::string (*)(Walk& walk, const TreeNodePtr& element);
 
@@ -312,8 +274,6 @@ std::string AddConnectorHandler(Walk& walk, const TreeNodePtr& element) {
   return PackConnectorShapeToMutations(walk, connector);
 }
 
-std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame);
-
 // A graphic frame: its content decides the kind, by which member of the graphic data is present.
 // A table is read here; content of other kinds becomes an empty plain shape that keeps the frame's
 // place, size, name and locks, rather than one at the page's corner with none of them.
@@ -433,185 +393,6 @@ const ShapeRow* FindShapeRow(const TreeNode& node) {
   return nullptr;
 }
 
-// A group over the shapes `child_ids`; with `smart_art`, a SmartArt that carries those parts.
-std::string PackGroupShapeToMutations(
-    Walk& walk, const model::CTGroupShapePml& group, const std::vector<std::string>& child_ids,
-    const std::shared_ptr<const pb::SmartArtPropertiesDelta>& smart_art = nullptr) {
-  const model::CTGroupShapeNonVisualPml& non_visual = group.nv_grp_sp_pr();
-  const std::string id = ShapeIdOf(*walk.context, non_visual.c_nv_pr().id().value(), walk.used);
-  pb::GroupMutationData data;
-  data.set_type(pb::Type_group);
-  data.set_page_id(walk.page_id);
-  data.set_group_shape_id(id);
-  for (const std::string& child : child_ids) {
-    kLog.D("PackGroupShapeToMutation add shape, page_id:{}, id{}", walk.page_id, child);
-    data.add_shape_ids(child);
-  }
-  kLog.D("PackGroupShapeToMutation add group, page_id:{}, group_id:{}", walk.page_id, id);
-  if (smart_art != nullptr) data.mutable_is_smart_art()->set_value(true);
-  walk.mutations.push_back(std::make_shared<core::slide::GroupMutation>(data, true));
-
-  pb::SetShapePropertiesMutationData properties;
-  properties.set_type(pb::Type_set_shape_properties);
-  properties.set_page_id(walk.page_id);
-  properties.set_shape_id(id);
-  if (group.has_grp_sp_pr()) {
-    PackGroupShapeProperties(group.grp_sp_pr(), *properties.mutable_shape_delta());
-  }
-  if (non_visual.has_c_nv_pr()) {
-    PackNonVisualDrawingProps(non_visual.c_nv_pr(), *properties.mutable_shape_delta());
-  }
-  if (non_visual.has_nv_pr()) {
-    PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), *properties.mutable_shape_delta());
-  }
-  if (smart_art != nullptr) *properties.mutable_shape_delta()->mutable_smart_art() = *smart_art;
-  if (non_visual.has_c_nv_grp_sp_pr()) {
-    properties.mutable_shape_delta()->mutable_nv_pr();
-    if (non_visual.c_nv_grp_sp_pr().has_grp_sp_locks()) {
-      CopyLocking(non_visual.c_nv_grp_sp_pr().grp_sp_locks(), *properties.mutable_shape_delta());
-    }
-  }
-  walk.mutations.push_back(
-      std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(properties)));
-  if (group.grp_sp_pr().has_xfrm()) {
-    walk.mutations.push_back(std::make_shared<core::slide::TransformShapeMutation>(
-        GroupTransform(walk.page_id, id,
-                       smart_art != nullptr ? pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART
-                                            : pb::SHAPE_TYPE_GROUP_SHAPE,
-                       group.grp_sp_pr().xfrm())));
-  }
-  return id;
-}
-
-// ---- SmartArt ----
-
-// A drawing group as the PresentationML group it draws: its records, properties and shapes, without
-// the shapes' text rectangles.
-model::CTGroupShapePml ConvertMspGrp(const model::CTGroupShapeMsDsp& drawing) {
-  model::CTGroupShapePml group;
-  if (drawing.nv_grp_sp_pr().has_c_nv_pr()) {
-    *group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr() = drawing.nv_grp_sp_pr().c_nv_pr();
-  }
-  if (drawing.nv_grp_sp_pr().has_c_nv_grp_sp_pr()) {
-    *group.mutable_nv_grp_sp_pr()->mutable_c_nv_grp_sp_pr() =
-        drawing.nv_grp_sp_pr().c_nv_grp_sp_pr();
-  }
-  if (drawing.has_grp_sp_pr()) *group.mutable_grp_sp_pr() = drawing.grp_sp_pr();
-  for (const model::EGGroupShapeMsDsp& child : drawing.eg_group_shape_ms_dsp()) {
-    if (child.has_sp()) {
-      const model::CTShapeMsDsp& from = child.sp();
-      model::CTShapePml& shape = *group.add_eg_group_shape_pml()->mutable_sp();
-      if (from.nv_sp_pr().has_c_nv_pr()) {
-        *shape.mutable_nv_sp_pr()->mutable_c_nv_pr() = from.nv_sp_pr().c_nv_pr();
-      }
-      if (from.nv_sp_pr().has_c_nv_sp_pr()) {
-        *shape.mutable_nv_sp_pr()->mutable_c_nv_sp_pr() = from.nv_sp_pr().c_nv_sp_pr();
-      }
-      if (from.has_sp_pr()) *shape.mutable_sp_pr() = from.sp_pr();
-      if (from.has_style()) *shape.mutable_style() = from.style();
-      if (from.has_tx_body()) *shape.mutable_tx_body() = from.tx_body();
-    } else if (child.has_grp_sp()) {
-      *group.add_eg_group_shape_pml()->mutable_grp_sp() = ConvertMspGrp(child.grp_sp());
-    }
-  }
-  return group;
-}
-
-// The members' mutations, then the group's; only the outermost group carries the SmartArt's parts.
-std::string AddGroupShapeFromSmartArt(
-    Walk& walk, const model::CTGroupShapePml& group,
-    const std::shared_ptr<const pb::SmartArtPropertiesDelta>& smart_art) {
-  std::vector<std::string> child_ids;
-  for (const model::EGGroupShapePml& child : group.eg_group_shape_pml()) {
-    std::string id;
-    if (child.has_sp()) {
-      PackMutationResult result =
-          PackShapeToMutations(*walk.context, walk.page_id, child.sp(), walk.used);
-      id = result.assigned_id;
-      result.AppendTo(walk.mutations);
-    } else if (child.has_grp_sp()) {
-      id = AddGroupShapeFromSmartArt(walk, child.grp_sp(), nullptr);
-    }
-    if (!id.empty()) child_ids.push_back(std::move(id));
-  }
-  if (child_ids.empty()) return {};
-  return PackGroupShapeToMutations(walk, group, child_ids, smart_art);
-}
-
-// A SmartArt as the group of the shapes of its drawing, carrying its five parts. Without its
-// colours, layout or style part it is still the group of its drawn shapes, a plain one.
-// The drawing that the data model of a diagram names, in whichever of its extensions; null for
-// none.
-std::shared_ptr<const model::CTDrawingMsDsp> DiagramDrawing(const Walk& walk,
-                                                            const PresentationCache& cache,
-                                                            const model::CTDataModel& data) {
-  for (const model::CTOfficeArtExtension& extension : data.ext_lst().ext()) {
-    for (const model::CTDataModelExtBlock& block : extension.data_model_ext()) {
-      if (auto drawing = cache.FindReferencedPart<model::CTDrawingMsDsp>(
-              walk.context->PartReferenceGlobalID(block.rel_id().value()))) {
-        return drawing;
-      }
-    }
-  }
-  return nullptr;
-}
-
-// A diagram without its drawn shapes keeps the frame's place and size, as an empty shape.
-std::string PackEmptyFrame(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
-  const std::string id =
-      ShapeIdOf(*walk.context, frame.nv_graphic_frame_pr().c_nv_pr().id().value(), walk.used);
-  walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
-      AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
-  if (frame.has_xfrm()) {
-    walk.mutations.push_back(TransformOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE, frame.xfrm()));
-  }
-  return id;
-}
-
-std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
-  kLog.D("PackSmartArtToMutations");
-  const model::CTRelIds& ids = frame.graphic().graphic_data().rel_ids();
-  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
-  const auto data = cache->FindReferencedPart<model::CTDataModel>(ids.dm().value());
-  const auto drawing = data != nullptr ? DiagramDrawing(walk, *cache, *data) : nullptr;
-  if (drawing == nullptr) {
-    kLog.I("PackSmartArtToMutations but no drawing data");
-    return PackEmptyFrame(walk, frame);
-  }
-  const auto layout = cache->FindReferencedPart<model::CTDiagramDefinition>(ids.lo().value());
-  const auto colors = cache->FindReferencedPart<model::CTColorTransform>(ids.cs().value());
-  const auto style = cache->FindReferencedPart<model::CTStyleDefinition>(ids.qs().value());
-
-  model::CTGroupShapePml group = ConvertMspGrp(drawing->sp_tree());
-  // The frame gives the group its id and its place.
-  *group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_id() =
-      frame.nv_graphic_frame_pr().c_nv_pr().id();
-  if (frame.has_xfrm()) {
-    model::CTGroupTransform2D& xfrm = *group.mutable_grp_sp_pr()->mutable_xfrm();
-    if (frame.xfrm().has_off()) *xfrm.mutable_off() = frame.xfrm().off();
-    if (frame.xfrm().has_ext()) *xfrm.mutable_ext() = frame.xfrm().ext();
-  }
-  if (data->has_whole()) {
-    if (data->whole().has_effect_lst()) {
-      *group.mutable_grp_sp_pr()->mutable_effect_lst() = data->whole().effect_lst();
-    }
-    if (data->whole().has_effect_dag()) {
-      *group.mutable_grp_sp_pr()->mutable_effect_dag() = data->whole().effect_dag();
-    }
-  }
-  std::shared_ptr<pb::SmartArtPropertiesDelta> parts;
-  if (layout != nullptr && colors != nullptr && style != nullptr) {
-    parts = std::make_shared<pb::SmartArtPropertiesDelta>();
-    *parts->mutable_data() = *data;
-    *parts->mutable_color_def() = *colors;
-    *parts->mutable_layout_def() = *layout;
-    *parts->mutable_style_def() = *style;
-    *parts->mutable_drawing() = *drawing;
-  }
-  std::string id = AddGroupShapeFromSmartArt(walk, group, parts);
-  return id.empty() ? PackEmptyFrame(walk, frame) : id;
-}
-
 std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {
   // The group's own elements, without its shapes.
   auto own = std::make_shared<TreeNode>(element->name, element->attributes, element->namespaces);
@@ -646,134 +427,7 @@ std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {
   return id;
 }
 
-// ---- Text ----
-
-// Builds the property mutations of one text body, and its text.
-class TextPacker {
- public:
-  TextPacker(const std::string& page_id, const std::string& shape_id, uint32_t column, uint32_t row)
-      : page_id_(page_id), shape_id_(shape_id), column_(column), row_(row) {}
-
-  void AddParagraph(const model::CTTextParagraph& paragraph) {
-    for (const model::EGTextRun& run : paragraph.eg_text_run()) AddRun(run);
-    text_ += kParagraphEnd;
-    auto& properties = Add(position_, 1, pb::TextPropertyType_PARAGRAPH);
-    *properties.mutable_paragraph_properties() = paragraph.p_pr();
-    auto& end = Add(position_, 1, pb::TextPropertyType_RUN);
-    *end.mutable_run_properties() = paragraph.end_para_r_pr();
-    end.mutable_run_properties()->mutable_is_placeholder()->set_value(true);
-    ++position_;
-  }
-
-  // The insert-text mutation, then the property mutations in the order they were made.
-  core::MutationList Finish();
-
- private:
-  void AddRun(const model::EGTextRun& run) {
-    std::u16string text;
-    const model::CTTextCharacterProperties* properties = nullptr;
-    const bool field = run.has_fld();
-    if (run.has_r()) {
-      text = ToUtf16(run.r().t().value());
-      if (text.empty()) {
-        kLog.I("r has empty t, skip");
-        return;
-      }
-      if (run.r().has_r_pr()) properties = &run.r().r_pr();
-    } else if (field) {
-      text = kFieldStart + ToUtf16(run.fld().t().value()) + kFieldEnd;
-      if (run.fld().has_r_pr()) properties = &run.fld().r_pr();
-    } else if (run.has_br()) {
-      text = std::u16string(1, kLineBreak);
-      if (run.br().has_r_pr()) properties = &run.br().r_pr();
-    }
-    if (!properties) kLog.D("set default run properties");
-    const auto length = static_cast<uint32_t>(text.size());
-    const uint32_t start = field ? position_ + 1 : position_;
-    const uint32_t count = field ? length - 2 : length;
-    if (count == 0) {
-      kLog.W("set run property count is 0, skip");
-    } else {
-      auto& data = Add(start, count, pb::TextPropertyType_RUN);
-      if (properties) *data.mutable_run_properties() = *properties;
-      data.mutable_run_properties();
-    }
-    if (field) {
-      auto& data = Add(position_, length, pb::TextPropertyType_FIELD);
-      *data.mutable_field_properties() = run.fld();
-      data.mutable_field_properties()->clear_t();
-      for (const uint32_t mark : {position_, position_ + length - 1}) {
-        Add(mark, 1, pb::TextPropertyType_RUN)
-            .mutable_run_properties()
-            ->mutable_is_placeholder()
-            ->set_value(true);
-      }
-    }
-    text_ += text;
-    position_ += length;
-  }
-
-  // A text that the tree gave as UTF-8 and that does not convert adds nothing, so that positions
-  // stay those of the text inserted.
-  static std::u16string ToUtf16(const std::string& text) {
-    return lexconv::UtfConv<char16_t>(text).value_or(std::u16string());
-  }
-
-  // The data of a new property mutation; the mutation is made when the body is complete.
-  pb::SetTextPropertiesMutationData& Add(uint32_t index, uint32_t count,
-                                         pb::TextPropertyType type) {
-    pb::SetTextPropertiesMutationData& data = pending_.emplace_back();
-    data.set_type(pb::Type_set_text_properties);
-    data.set_page_id(page_id_);
-    data.set_shape_id(shape_id_);
-    data.set_index(index);
-    data.set_count(count);
-    data.set_text_property_type(type);
-    data.set_col(column_);
-    data.set_row(row_);
-    return data;
-  }
-
- private:
-  const std::string& page_id_;
-  const std::string& shape_id_;
-  uint32_t column_;
-  uint32_t row_;
-  std::u16string text_;
-  uint32_t position_ = 0;
-  std::vector<pb::SetTextPropertiesMutationData> pending_;
-};
-
-core::MutationList TextPacker::Finish() {
-  core::MutationList mutations;
-  mutations.reserve(pending_.size() + 2);
-  pb::InsertTextMutationData insert;
-  insert.set_type(pb::Type_insert_text);
-  insert.set_page_id(page_id_);
-  insert.set_shape_id(shape_id_);
-  insert.set_index(0);
-  insert.set_text(lexconv::ToU8String(text_));
-  insert.set_col(column_);
-  insert.set_row(row_);
-  mutations.push_back(std::make_shared<core::slide::InsertTextMutation>(std::move(insert)));
-  for (pb::SetTextPropertiesMutationData& data : pending_) {
-    mutations.push_back(std::make_shared<core::slide::SetTextPropertiesMutation>(std::move(data)));
-  }
-  return mutations;
-}
-
 }  // namespace
-
-void PackMutationResult::AppendTo(core::MutationList& mutations) {
-  mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(add_shape, true));
-  mutations.push_back(
-      std::make_shared<core::slide::SetShapePropertiesMutation>(std::move(set_properties)));
-  if (transform) {
-    mutations.push_back(
-        std::make_shared<core::slide::TransformShapeMutation>(std::move(*transform)));
-  }
-  mutations.insert(mutations.end(), text_mutations.begin(), text_mutations.end());
-}
 
 std::string GetUnRepeatedShapeId(const PartContext& context, std::string id, UsedIds& used) {
   if (used.insert(id).second) return id;
@@ -871,28 +525,6 @@ PackMutationResult PackPicToMutations(const PartContext& context, const std::str
     *transform.mutable_xfrm_delta() = picture.sp_pr().xfrm();
   }
   return result;
-}
-
-core::MutationList PackTextBodyMutations(const std::string& page_id, const std::string& shape_id,
-                                         const model::CTTextBody& body, uint32_t column,
-                                         uint32_t row) {
-  if (body.p().empty()) return {};
-  TextPacker packer(page_id, shape_id, column, row);
-  for (const model::CTTextParagraph& paragraph : body.p()) packer.AddParagraph(paragraph);
-  core::MutationList mutations = packer.Finish();
-  if (body.has_body_pr()) {
-    pb::SetTextBodyPropertiesMutationData data;
-    data.set_type(pb::Type_set_text_body_properties);
-    data.set_page_id(page_id);
-    data.set_shape_id(shape_id);
-    data.set_row(row);
-    data.set_col(column);
-    *data.mutable_text_body_properties() = body.body_pr();
-    if (body.has_lst_style()) *data.mutable_text_list_style() = body.lst_style();
-    mutations.push_back(
-        std::make_shared<core::slide::SetTextBodyPropertiesMutation>(std::move(data)));
-  }
-  return mutations;
 }
 
 core::MutationList WalkShapeTree(const PartContextPtr& context,
