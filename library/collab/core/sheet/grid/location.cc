@@ -6,6 +6,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/text/format.h"
+#include "collab/core/sheet/grid/find_location.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -202,16 +203,22 @@ size_t GridRangeHash::operator()(const GridRange& range) const {
   return std::hash<std::string>{}(GridRangeToId(range));
 }
 
-ErrorOr<Location> ParseLocation(std::string_view text) {
+std::optional<Location> FindLocation(std::string_view text) {
   std::string_view rest = text;
   const std::string_view letters = TakeRun(rest, IsLetter);
   const std::string_view digits = TakeRun(rest, IsDigit);
   const int64_t col = ColumnOfLetters(letters);
   const int64_t row = NumberOfDigits(digits) - 1;
   if (!rest.empty() || letters.empty() || digits.empty() || col < 0 || row < 0) {
-    return InvalidArgumentError("Invalid location: {}", text);
+    return std::nullopt;
   }
   return Location{row, col};
+}
+
+ErrorOr<Location> ParseLocation(std::string_view text) {
+  const std::optional<Location> location = FindLocation(text);
+  if (!location) return InvalidArgumentError("Invalid location: {}", text);
+  return *location;
 }
 
 ErrorOr<int64_t> ParseRow(std::string_view text) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "collab/core/sheet/grid/find_location.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -92,13 +95,16 @@ TEST(A1Test, Locations) {
   };
   for (const Case& c : cases) {
     const ErrorOr<Location> loc = ParseLocation(c.text);
+    const std::optional<Location> found = FindLocation(c.text);
     if (c.row < 0) {
       ASSERT_FALSE(loc.ok()) << c.text;
       EXPECT_EQ(loc.error->message, "Invalid location: " + c.text);
       EXPECT_EQ(loc.code(), 22);
+      EXPECT_FALSE(found) << c.text;
     } else {
       ASSERT_TRUE(loc.ok()) << c.text;
       EXPECT_EQ(*loc, (Location{c.row, c.col})) << c.text;
+      EXPECT_EQ(found, *loc) << c.text;
     }
   }
 }

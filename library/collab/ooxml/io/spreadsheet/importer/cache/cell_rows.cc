@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/sheet/grid/find_location.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -18,8 +19,8 @@ bool HasContent(const CellFields& cell) { return cell.v || cell.f || cell.is; }
 
 // Where the last cell with content or a style lies, by its reference.
 void SetLast(std::string_view reference, RowCellSummary& summary) {
-  const ErrorOr<core::sheet::Location> location = core::sheet::ParseLocation(reference);
-  if (location.ok()) {
+  const std::optional<core::sheet::Location> location = core::sheet::FindLocation(reference);
+  if (location) {
     summary.last = RowCellSummary::Last::kAt;
     summary.at = *location;
   } else {

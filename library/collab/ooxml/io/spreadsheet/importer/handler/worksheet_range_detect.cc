@@ -5,6 +5,7 @@
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "collab/core/sheet/grid/find_location.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
@@ -114,8 +115,8 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::she
     int64_t column = 0;
     for (model::CTCell& cell : *row.mutable_c()) {
       core::sheet::Location location;
-      if (ErrorOr<core::sheet::Location> parsed = core::sheet::ParseLocation(cell.r().value());
-          parsed.ok()) {
+      if (const std::optional<core::sheet::Location> parsed =
+              core::sheet::FindLocation(cell.r().value())) {
         location = *parsed;
         column = location.col + 1;
       } else {

@@ -9,6 +9,7 @@
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
+#include "collab/core/sheet/grid/find_location.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/recognizer/date.h"
@@ -59,9 +60,7 @@ CellFields FieldsOf(const model::CTCell& cell) { return CellFields::Of(cell); }
 const CellFields& FieldsOf(const CellFields& cell) { return cell; }
 
 std::optional<Location> PositionOf(std::string_view reference) {
-  ErrorOr<Location> location = core::sheet::ParseLocation(reference);
-  if (!location.ok()) return std::nullopt;
-  return *location;
+  return core::sheet::FindLocation(reference);
 }
 
 // Whether a decimal number that lies outside the range of a double is so because it is too large
@@ -359,8 +358,8 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellF
         cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
     FillCellFormulaResult(param.workbook, type, cell.v.value_or(std::string_view()), builder);
   }
+  delta.set_allocated_cell_delta(builder.GenerateCellDelta().release());
   core::sheet::mutation::pb::CellDelta& cell_delta = *delta.mutable_cell_delta();
-  cell_delta = std::move(*builder.GenerateCellDelta());
   if (xf_id) {
     cell_delta.mutable_xf_id()->set_value(*xf_id);
   } else if (style && shared_style && cell_delta.has_xf_id()) {
