@@ -77,6 +77,11 @@ constexpr bool StopsText(char16_t unit) {
          unit == PlaceHolder::kFootnoteEndnoteReference;
 }
 
+// Whether ResolveOOXMLNode resolves the unit as text.
+bool ResolvesToText(char16_t unit) {
+  return unit >= kResolvers.size() || kResolvers[unit] == &ResolveText;
+}
+
 constexpr std::array<std::string_view, 28> kDocNodeTypeNames = {
     "Document",    "MainStory",   "Section",      "Paragraph",      "Table",      "TableRow",
     "TableCell",   "Run",         "Text",         "Drawing",        "",           "Footnote",
@@ -261,10 +266,21 @@ std::u16string TextNode::GetFieldRangeText() const {
 Nodes RunNode::GetChildren() const {
   if (GetRunType() != 0) return {};
   const std::u16string text = document().SubText(start(), end() - start());
+  const auto at = [&](int64_t p) { return text[static_cast<size_t>(p - start())]; };
   Nodes children;
   for (int64_t p = end() - 1; p >= start(); --p) {
-    const char16_t unit = text[static_cast<size_t>(p - start())];
+    const char16_t unit = at(p);
     if (PlaceHolder::IsPlaceHolder(unit) && (kRunContentUnits >> unit & 1) == 0) continue;
+    if (within_run_ && ResolvesToText(unit)) {
+      // The text around p within the run, as ResolveText finds it, cut to the span.
+      int64_t text_start = p;
+      while (text_start > start() && !StopsText(at(text_start - 1))) --text_start;
+      int64_t text_end = p + 1;
+      while (text_end < end() && !StopsText(at(text_end))) ++text_end;
+      children.push_back(std::make_shared<TextNode>(source(), text_start, text_end));
+      p = text_start;
+      continue;
+    }
     NodePtr child = ResolveOOXMLNode(source(), p);
     if (!child || child->start() > p) continue;
     if (child->GetType() == OOXMLNodeType::kText) {

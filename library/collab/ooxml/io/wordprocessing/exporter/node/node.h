@@ -168,9 +168,11 @@ class TextNode final : public TypedNode<OOXMLNodeType::kText> {
 // which is end unless the span was cut short.
 class RunNode final : public TypedNode<OOXMLNodeType::kRun> {
  public:
+  // A span cut from one entry of the run list gives that entry's end as `property_key`.
   RunNode(NodeSourcePtr source, int64_t start, int64_t end, int64_t property_key = -1)
       : TypedNode(std::move(source), start, end),
-        property_key_(property_key < 0 ? end : property_key) {}
+        property_key_(property_key < 0 ? end : property_key),
+        within_run_(property_key >= 0) {}
 
   // Text, drawings, pictures, objects, references and run contents; none for a field character.
   Nodes GetChildren() const override;
@@ -183,6 +185,9 @@ class RunNode final : public TypedNode<OOXMLNodeType::kRun> {
 
  private:
   int64_t property_key_;
+  // Whether the span lies within one entry of the run list, so that its text nodes can be found
+  // in its own text.
+  bool within_run_;
 };
 
 class DrawingNode final : public TypedNode<OOXMLNodeType::kDrawing> {

@@ -77,6 +77,29 @@ TEST(NodeTest, RunsPassOverStructureAndFieldCharactersHaveNoChildren) {
   EXPECT_TRUE(RunNode(source, 0, 3).GetChildren().empty());
 }
 
+// A span of a run finds its text within its own text: the same nodes as the document's runs give
+// for the same span, for every cut of a run that mixes text, breaks, references and anchors.
+TEST(NodeTest, ASpanOfARunHasTheTextNodesOfTheRun) {
+  using P = PlaceHolder;
+  const std::u16string text = {
+      u'a',           u'b', P::kLineBreak,     u'c', P::kCommentReference, u'd', P::kPictureAnchor,
+      P::kTableStart, u'e', P::kDrawingAnchor, u'f'};
+  DocBuilder builder;
+  builder.Run(text);
+  builder.EndParagraph();
+  const auto source = std::make_shared<NodeSource>(builder.Build());
+  const auto length = static_cast<int64_t>(text.size());
+  EXPECT_EQ(Kinds(RunSpan(source, 0, length)->GetChildren()),
+            "Text,[0,4) CommentRef,[4,5) Text,[5,9) Drawing,[9,10) Text,[10,11)");
+  for (int64_t start = 0; start < length; ++start) {
+    for (int64_t end = start + 1; end <= length; ++end) {
+      SCOPED_TRACE(::testing::Message() << "[" << start << "," << end << ")");
+      EXPECT_EQ(Kinds(RunSpan(source, start, end)->GetChildren()),
+                Kinds(RunNode(source, start, end).GetChildren()));
+    }
+  }
+}
+
 TEST(NodeTest, EveryTrackedChangeWrapsItsOwnText) {
   DocBuilder builder;
   const int64_t a = builder.Run(u"aa");
