@@ -3,10 +3,12 @@
 #include <google/protobuf/wrappers.pb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,39 +42,105 @@ void AppendVarint(std::string& out, uint64_t value) {
   out.push_back(static_cast<char>(value));
 }
 
-// An int32 field as the wire writes it when it is not 0: negative numbers take ten bytes.
-void AppendInt32(std::string& out, int field, int32_t value) {
-  if (value == 0) return;
-  AppendVarint(out, static_cast<uint64_t>(field) << 3);
-  AppendVarint(out, static_cast<uint64_t>(static_cast<int64_t>(value)));
+// The bytes of a varint.
+size_t VarintSize(uint64_t value) {
+  size_t size = 1;
+  for (; value >= 0x80; value >>= 7) ++size;
+  return size;
 }
 
-// A wrapped int32 field that is set, as its message writes it.
-void AppendInt32Value(std::string& out, int field, int32_t value) {
-  std::string wrapped;
-  AppendInt32(wrapped, google::protobuf::Int32Value::kValueFieldNumber, value);
-  AppendLengthDelimited(out, field, wrapped);
+// The encoding of an int32, negative numbers in ten bytes.
+uint64_t Int32Bits(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
+
+// A wrapped text as an entry of the repeated field `field`, as its message writes it.
+void AppendStringValue(std::string& out, int field, std::string_view text) {
+  constexpr int kValue = google::protobuf::StringValue::kValueFieldNumber;
+  if (text.empty()) {
+    AppendFieldHead(out, field, 0);
+    return;
+  }
+  AppendFieldHead(out, field, 1 + VarintSize(text.size()) + text.size());
+  AppendLengthDelimited(out, kValue, text);
+}
+
+// Fields of small numbers written into a buffer of their own, to be appended at once.
+class SmallFields {
+ public:
+  void Varint(uint64_t value) {
+    while (value >= 0x80) {
+      bytes_[size_++] = static_cast<char>(value | 0x80);
+      value >>= 7;
+    }
+    bytes_[size_++] = static_cast<char>(value);
+  }
+  // An int32 field when it is not 0.
+  void Int32(int field, int32_t value) {
+    if (value == 0) return;
+    Varint(static_cast<uint64_t>(field) << 3);
+    Varint(Int32Bits(value));
+  }
+  // A wrapped int32, empty for 0.
+  void Int32Value(int field, int32_t value) {
+    Head(field, value == 0 ? 0 : 1 + VarintSize(Int32Bits(value)));
+    Int32(google::protobuf::Int32Value::kValueFieldNumber, value);
+  }
+  void Head(int field, size_t size) {
+    constexpr uint64_t kLengthDelimited = 2;
+    Varint((static_cast<uint64_t>(field) << 3) | kLengthDelimited);
+    Varint(size);
+  }
+  void Fixed64(uint64_t value) {
+    for (int shift = 0; shift < 64; shift += 8) bytes_[size_++] = static_cast<char>(value >> shift);
+  }
+  void Append(const SmallFields& other) {
+    std::copy_n(other.bytes_, other.size_, bytes_ + size_);
+    size_ += other.size_;
+  }
+
+  size_t size() const { return size_; }
+  std::string_view bytes() const { return {bytes_, size_}; }
+
+ private:
+  // Room for a cell's entry: six fields of at most ten bytes each, and their heads.
+  static constexpr size_t kRoom = 96;
+  char bytes_[kRoom];
+  size_t size_ = 0;
+};
+
+// A wrapped number as an entry of the repeated field `field`, as its message writes it: a number
+// whose bits are all 0 is left out, so -0 is written.
+void AppendDoubleValue(std::string& out, int field, double number) {
+  constexpr uint64_t kFixed64 = 1;
+  constexpr size_t kWrapped = 9;  // The tag and the eight bytes.
+  const auto bits = std::bit_cast<uint64_t>(number);
+  SmallFields fields;
+  fields.Head(field, bits == 0 ? 0 : kWrapped);
+  if (bits != 0) {
+    fields.Varint((google::protobuf::DoubleValue::kValueFieldNumber << 3) | kFixed64);
+    fields.Fixed64(bits);
+  }
+  out.append(fields.bytes());
 }
 
 // The entry of a cell that holds a value and a format alone, as its message writes it, field by
 // field in the order of their numbers; nothing when the entry would be empty.
 void AppendPlainCell(std::string& out, int32_t row, int32_t col, model::STCellType type,
-                     std::optional<int32_t> value, std::optional<int32_t> format,
-                     std::string& scratch) {
-  scratch.clear();
+                     std::optional<int32_t> value, std::optional<int32_t> format) {
+  SmallFields delta;
   if (value) {
-    AppendInt32(scratch, CellDelta::kTypeFieldNumber, type);
-    AppendInt32Value(scratch, CellDelta::kValueIdFieldNumber, *value);
+    delta.Int32(CellDelta::kTypeFieldNumber, type);
+    delta.Int32Value(CellDelta::kValueIdFieldNumber, *value);
   }
-  if (format) AppendInt32Value(scratch, CellDelta::kXfIdFieldNumber, *format);
-  if (scratch.empty()) return;
-  std::string entry;
-  AppendInt32(entry, CellDeltaAtPosition::kRowIndexFieldNumber, row);
-  AppendInt32(entry, CellDeltaAtPosition::kColIndexFieldNumber, col);
-  AppendLengthDelimited(entry, CellDeltaAtPosition::kCellDeltaFieldNumber, scratch);
+  if (format) delta.Int32Value(CellDelta::kXfIdFieldNumber, *format);
+  if (delta.size() == 0) return;
+  SmallFields entry;
+  entry.Int32(CellDeltaAtPosition::kRowIndexFieldNumber, row);
+  entry.Int32(CellDeltaAtPosition::kColIndexFieldNumber, col);
+  entry.Head(CellDeltaAtPosition::kCellDeltaFieldNumber, delta.size());
+  entry.Append(delta);
   AppendLengthDelimited(
       out, core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
-      entry);
+      entry.bytes());
 }
 
 // The records of one repeated field of the value table, each kept once, as its bytes: the same
@@ -109,7 +177,7 @@ class DeltaStores {
     switch (type) {
       case model::STCellType_string:
         if (id < 0 || static_cast<size_t>(id) >= source_values_.strings.size()) return std::nullopt;
-        return values_->SetString(source_values_.strings[id]);
+        return String(id);
       case model::STCellType_richString:
         if (id < 0 || static_cast<size_t>(id) >= source_values_.rich_strings.size()) {
           return std::nullopt;
@@ -165,8 +233,9 @@ class DeltaStores {
   // The id of a copy of the workbook's format `id` over the mutation's style tables.
   int32_t Format(int32_t id) {
     if (id <= 0 || !source_formats_.XfExist(id)) return 0;
-    const auto [entry, added] = xf_ids_.try_emplace(id, 0);
-    if (!added) return entry->second;
+    if (static_cast<size_t>(id) >= xf_ids_.size()) xf_ids_.resize(id + 1, kNone);
+    int32_t& copied = xf_ids_[id];
+    if (copied != kNone) return copied;
     model::CTXf xf = source_formats_.GetXf(id);
     if (xf.has_font_id() && source_formats_.FontExist(xf.font_id().value())) {
       xf.mutable_font_id()->set_value(
@@ -187,8 +256,9 @@ class DeltaStores {
       xf.mutable_num_fmt_id()->set_value(
           formats_->SetNumberFormat(source_formats_.GetNumberFormat(format)));
     }
-    entry->second = formats_->SetXf(xf);
-    return entry->second;
+    // Setting the copy may not grow the table of ids: `copied` stays valid.
+    copied = formats_->SetXf(xf);
+    return copied;
   }
 
   // The format `id` with the masked font and alignment, for another user's private cell.
@@ -226,18 +296,15 @@ class DeltaStores {
   // writes it, field by field, without the table as messages.
   std::string ValueDeltaBytes() const {
     std::string bytes;
-    google::protobuf::StringValue text;
     for (size_t id = 0; id < values_->strings.size(); ++id) {
-      text.set_value(values_->strings[id]);
-      AppendLengthDelimited(bytes, ValueDelta::kStringsFieldNumber, text.SerializeAsString());
+      AppendStringValue(bytes, ValueDelta::kStringsFieldNumber, values_->strings[id]);
     }
     bytes += rich_strings_;
-    google::protobuf::DoubleValue number;
     const core::sheet::NumberStore& numbers = values_->numbers;
     for (size_t id = 0; id < numbers.size(); ++id) {
-      number.set_value(
+      AppendDoubleValue(
+          bytes, ValueDelta::kNumbersFieldNumber,
           numbers.Get(static_cast<int32_t>(id) + core::sheet::NumberStore::kFirstStoredId));
-      AppendLengthDelimited(bytes, ValueDelta::kNumbersFieldNumber, number.SerializeAsString());
     }
     formulas_.AppendTo(bytes, ValueDelta::kFormulasFieldNumber);
     calc_datas_.AppendTo(bytes, ValueDelta::kFormulaCalcDatasFieldNumber);
@@ -246,9 +313,22 @@ class DeltaStores {
   }
 
  private:
+  // No id in the mutation's stores yet.
+  static constexpr int32_t kNone = -1;
+
+  // The workbook's text `id`, interned once: the id of a text does not change.
+  int32_t String(int32_t id) {
+    if (static_cast<size_t>(id) >= string_ids_.size()) string_ids_.resize(id + 1, kNone);
+    int32_t& copied = string_ids_[id];
+    if (copied == kNone) copied = values_->SetString(source_values_.strings[id]);
+    return copied;
+  }
+
   std::optional<int32_t> Formula(int32_t id, bool with_calc_data = true) {
     if (!source_values_.formulas.Exists(id)) return std::nullopt;
-    model::CTCellFormulaZuds formula = source_values_.formulas.Get(id);
+    // Copied into the one record kept for the purpose, whose room the copy reuses.
+    model::CTCellFormulaZuds& formula = formula_;
+    formula.CopyFrom(source_values_.formulas.Get(id));
     model::CTCellFormulaResult& result = *formula.mutable_formula_result();
     if (formula.has_formula_result() && result.has_value_id()) {
       const model::STCellType type = ResultType(result.type());
@@ -288,15 +368,19 @@ class DeltaStores {
   // Texts and numbers; the rich texts and the records of formulas and validations are kept
   // apart, as the bytes that the value table holds.
   std::shared_ptr<ValueStore> values_ = std::make_shared<ValueStore>();
+  // By the id in the workbook's store: the id of the text in `values_`, or kNone.
+  std::vector<int32_t> string_ids_;
   std::string rich_strings_;
   int32_t rich_string_count_ = 0;
   RecordBytes formulas_;
+  model::CTCellFormulaZuds formula_;
   RecordBytes calc_datas_;
   // The id in `calc_datas_` of each record of the workbook's met so far.
   std::unordered_map<int32_t, int32_t> calc_data_ids_;
   RecordBytes validations_;
   std::shared_ptr<XfStore> formats_ = std::make_shared<XfStore>();
-  std::unordered_map<int32_t, int32_t> xf_ids_;
+  // By the id of the workbook's format: the id of its copy, or kNone.
+  std::vector<int32_t> xf_ids_;
 };
 
 }  // namespace
@@ -323,7 +407,6 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   auto positions = std::make_unique<core::sheet::SetRangeMutation::Positions>();
   // The one entry that is reused for every cell when they go to `tail`.
   CellDeltaAtPosition taken;
-  std::string plain_cell;
   const bool plain_cells =
       tail && !context.private_data && !context.mention && !context.formula_external_data;
   int64_t cells_taken = 0;
@@ -340,14 +423,14 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
       if (range.sheet_id == worksheet.id()) external_areas.push_back(range.rect);
     }
   }
-  const auto add = [&](int64_t row, int64_t col) {
+  // `data` is the cell's record or null; the side records are looked up only `with_side`.
+  const auto add = [&](int64_t row, int64_t col, const CellData* data, bool with_side) {
     const auto r = static_cast<int32_t>(row);
     const auto c = static_cast<int32_t>(col);
-    const CellData* data = worksheet.GetCellDataPtrOrNull(r, c);
-    const auto support = worksheet.GetSupportDataOrNull(r, c);
-    const auto tx = worksheet.GetTxDataOrNull(r, c);
-    const auto validation = worksheet.GetDataValidation(r, c);
-    const auto cf_result = worksheet.GetCfResult(r, c);
+    const auto support = with_side ? worksheet.GetSupportDataOrNull(r, c) : nullptr;
+    const auto tx = with_side ? worksheet.GetTxDataOrNull(r, c) : nullptr;
+    const auto validation = with_side ? worksheet.GetDataValidation(r, c) : nullptr;
+    const auto cf_result = with_side ? worksheet.GetCfResult(r, c) : nullptr;
     // Asked only where the model is made for a user who may not view every cell.
     const bool hidden = context.not_viewable_range && context.permission != nullptr &&
                         !context.permission->CanViewCell(worksheet.id(), r, c);
@@ -360,7 +443,7 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
       const std::optional<int32_t> format =
           data->xf_id > 0 ? std::optional(stores.Format(data->xf_id)) : std::nullopt;
       const size_t before = tail->cells.size();
-      AppendPlainCell(tail->cells, r, c, data->type, value, format, plain_cell);
+      AppendPlainCell(tail->cells, r, c, data->type, value, format);
       if (tail->cells.size() == before) return;
       bounds.Combine({row, col});
       ++cells_taken;
@@ -480,22 +563,36 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   };
   // Every cell that holds a value or a side record, rows first: a validation, a link, an
   // extended kind or a conditional format's result may stand on a cell without a value. The
-  // grids' own walks visit their stored cells alone.
-  std::vector<std::pair<int64_t, int64_t>> cells;
-  const auto collect = [&cells](const auto& view) {
+  // grids' own walks visit their stored cells alone, each in row order; the cells with a side
+  // record, mostly few, are merged into the walk of the cells with a value.
+  using Position = std::pair<int64_t, int64_t>;
+  std::vector<Position> side;
+  const auto collect = [&side](const auto& view) {
     for (auto cell = view.begin(); !cell.at_end(); ++cell)
-      cells.emplace_back(cell.row(), cell.col());
+      side.emplace_back(cell.row(), cell.col());
   };
   constexpr auto kRows = core::sheet::DimensionFirst::kRow;
-  collect(worksheet.cell_data_grid().NewCellDataGridView(kRows));
   collect(worksheet.data_validation_grid().NewGridView(kRows));
   collect(worksheet.support_data_grid().NewGridView(kRows));
   collect(worksheet.tx_data_grid().NewGridView(kRows));
   collect(worksheet.cf_result_grid().NewGridView(kRows));
-  // The grids come in row order each, so one that holds every cell leaves nothing to sort.
-  if (!std::ranges::is_sorted(cells)) std::ranges::sort(cells);
-  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-  for (const auto& [row, col] : cells) add(row, col);
+  if (!std::ranges::is_sorted(side)) std::ranges::sort(side);
+  side.erase(std::unique(side.begin(), side.end()), side.end());
+  auto next_side = side.begin();
+  const core::sheet::CellDataGrid& grid = worksheet.cell_data_grid();
+  const auto values_view = grid.NewCellDataGridView(kRows);
+  for (auto cell = values_view.begin(); !cell.at_end(); ++cell) {
+    const Position position(cell.row(), cell.col());
+    for (; next_side != side.end() && *next_side < position; ++next_side) {
+      add(next_side->first, next_side->second, nullptr, true);
+    }
+    const bool with_side = next_side != side.end() && *next_side == position;
+    if (with_side) ++next_side;
+    add(position.first, position.second, grid.store().Get(cell.id()), with_side);
+  }
+  for (; next_side != side.end(); ++next_side) {
+    add(next_side->first, next_side->second, nullptr, true);
+  }
   if (positions->empty() && cells_taken == 0) return;
   auto values = std::make_unique<ValueDelta>();
   if (tail) {

@@ -228,6 +228,16 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   sheet.SetCellData(150, 29, {model::STCellType_number, 7, 0});
   sheet.SetCellData(150, 28, {model::STCellType_number, 7, styled});
   sheet.SetCfResult(150, 28, result);
+  // Texts and numbers of every length of their fields, and side records on cells without a value,
+  // before, between and after the cells with one.
+  sheet.SetCellData(0, 4, {model::STCellType_string, values.SetString(""), 0});
+  sheet.SetCellData(0, 5, {model::STCellType_string, values.SetString(std::string(200, 'x')), 0});
+  sheet.SetCellData(0, 6, {model::STCellType_number, values.numbers.Add(1e300), 0});
+  sheet.SetCellData(0, 7, {model::STCellType_number, values.numbers.Add(-0.1), styled});
+  sheet.SetCellData(0, 8, {model::STCellType_string, first, 0});
+  sheet.SetCfResult(0, 9, result);
+  sheet.SetCfResult(1, 5, result);
+  sheet.SetCfResult(199, 0, result);
 
   core::sheet::SheetCommand messages;
   SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, messages);
@@ -244,8 +254,13 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   SetRangeTail tail;
   SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command, &tail);
   ASSERT_EQ(command.mutations().size(), 1u);
-  EXPECT_EQ(mutation.positions().size(), 8);
+  EXPECT_EQ(mutation.positions().size(), 16);
   EXPECT_EQ(tail.cells, expected);
+  std::string expected_values;
+  AppendLengthDelimited(expected_values,
+                        core::sheet::mutation::pb::SetRangeMutationData::kValueDeltaFieldNumber,
+                        mutation.value_delta().SerializeAsString());
+  EXPECT_EQ(tail.values, expected_values);
   EXPECT_EQ(static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]).range(),
             mutation.range());
 }

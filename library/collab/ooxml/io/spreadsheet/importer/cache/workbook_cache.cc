@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "bedrock/lexconv/number.h"
@@ -17,6 +18,15 @@ const model::CTRst& WorkbookCache::GetRst(int64_t index) const {
 }
 
 const model::CTRst* WorkbookCache::FindSharedString(std::string_view value) const {
+  // Files mostly write the index in plain digits, which need no reading as a double. Nine digits
+  // hold no index that the general reading below would give otherwise.
+  constexpr size_t kPlainDigits = 9;
+  if (!value.empty() && value.size() <= kPlainDigits &&
+      std::ranges::all_of(value, IsAsciiDigit<char>)) {
+    int64_t index = 0;
+    for (const char digit : value) index = index * 10 + (digit - '0');
+    return &GetRst(index);
+  }
   const ErrorOr<double> index = lexconv::ParseStrIntoFp<double>(value);
   if (!index.ok() || !std::isfinite(*index)) return nullptr;
   // A file may write any number here: one past every list is held to a value past this one

@@ -25,6 +25,10 @@ TEST(WorkbookCacheTest, SharedStringsByTheIndexThatACellWrites) {
     std::optional<std::string> expected;  // Nothing: no string is named.
   } cases[] = {
       {"1", "one"},
+      {"01", "one"},
+      {"000000001", "one"},
+      {"0000000001", "one"},
+      {"999999999", ""},
       {"1.0", "one"},
       {"1e0", "one"},
       {"0.9", "zero"},

@@ -1,6 +1,7 @@
 // The ends of the spreadsheet's part roots: what each does with its part once it has been mapped.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "bedrock/error/error.h"
@@ -9,13 +10,13 @@
 #include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/sheet_handler.h"
 #include "collab/ooxml/pb/sheet.pb.h"
+#include "collab/ooxml/rio/hooks/observer_hooks.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 
 using CTWorkbookHandler = SheetHandler<model::CTWorkbook>;
 using CTWorksheetHandler = SheetHandler<model::CTWorksheet>;
 using CTStyleSheetHandler = SheetHandler<model::CTStylesheet>;
-using CTSstHandler = SheetHandler<model::CTSst>;
 using CTOfficeStyleSheetHandler = SheetHandler<model::CTOfficeStyleSheet>;
 using CTTableHandler = SheetHandler<model::CTTableSml>;
 using CTCommentsSmlHandler = SheetHandler<model::CTCommentsSml>;
@@ -43,7 +44,6 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
 extern const CTWorksheetHandler::Actions kWorksheetPartActions;
 // These only keep their part in the workbook cache.
 ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handler);
-ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handler);
 // Keeps the table in the table manager of the worksheet being read, unless the package's metadata
 // holds kSheetTableOffKey, which leaves tables out of the import.
 ErrorRef EndTablePart(const PartContextPtr& context, CTTableHandler& handler);
@@ -73,6 +73,49 @@ extern const CTChartSpaceHandler::Actions kChartPartActions;
 extern const CTChartSpaceMsHandler::Actions kChartExPartActions;
 extern const CTChartStyleHandler::Actions kChartStylePartActions;
 extern const CTColorStyleHandler::Actions kColorStylePartActions;
+
+// The handler of the shared strings part: it keeps the part's table in the workbook cache, where
+// the worksheets read after it find their texts by index. The items are read one at a time as the
+// part is walked, each into the table at once, so the part is never held whole; an item of one
+// plain text is read without the mapping. The root's attributes and its other children are
+// mapped at its end, as the whole part would be. A part that breaks off keeps the items read.
+class CTSstHandler final : public Handler {
+ public:
+  explicit CTSstHandler(std::shared_ptr<TreeNodeProcessor> processor);
+
+  ErrorRef ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
+                           const StartEvent& event) override;
+  ErrorRef ProcessEndTag(const PartContextPtr& context, Extractor& extractor,
+                         const EndEvent& event) override;
+  HandlerPtr SpecificSubHandler(const XmlnsValue& xmlns, std::string_view local_name) override;
+
+  const std::shared_ptr<model::CTSst>& message() const { return message_; }
+
+ private:
+  // Takes each child of the root whole.
+  class Child final : public Handler {
+   public:
+    explicit Child(CTSstHandler& table) : table_(table) {}
+    ErrorRef ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
+                             const StartEvent& event) override;
+
+   private:
+    CTSstHandler& table_;
+  };
+
+  void TakeChild(TreeNodePtr child);
+  // Adds an item of one plain text, as the mapping would with the hooks it runs; false for any
+  // other item, which is left to the mapping.
+  bool TakePlainItem(TreeNodePtr& item);
+
+  std::shared_ptr<TreeNodeProcessor> processor_;
+  std::shared_ptr<ImportContext> import_context_;
+  const rio::HookSlots& hooks_;  // Those of an item.
+  // The root without its items: its attributes, and its children from the first that is no item.
+  TreeNodePtr rest_;
+  std::shared_ptr<Child> child_;
+  std::shared_ptr<model::CTSst> message_ = std::make_shared<model::CTSst>();
+};
 
 // Commits the command of a transform, or passes its failure up.
 ErrorRef CommitCommand(SpreadsheetCommitter& committer,

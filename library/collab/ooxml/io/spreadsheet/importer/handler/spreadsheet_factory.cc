@@ -41,7 +41,11 @@ std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
       Root<model::CTWorkbook, kWorkbookPartActions>(xmlns::kSheetMain, "workbook"),
       Root<model::CTWorksheet, kWorksheetPartActions>(xmlns::kSheetMain, "worksheet"),
       Root<model::CTStylesheet, EndStylesPart>(xmlns::kSheetMain, "styleSheet"),
-      Root<model::CTSst, EndSharedStringsPart>(xmlns::kSheetMain, "sst"),
+      {xmlns::kSheetMain, "sst",
+       [](const std::shared_ptr<SpreadsheetCommitter>&,
+          std::shared_ptr<TreeNodeProcessor> processor) -> HandlerPtr {
+         return std::make_shared<CTSstHandler>(std::move(processor));
+       }},
       Root<model::CTOfficeStyleSheet, EndThemePart>(xmlns::kA, "theme"),
       Root<model::CTTableSml, EndTablePart>(xmlns::kSheetMain, "table"),
       Root<model::CTCommentsSml, EndCommentsPart>(xmlns::kSheetMain, "comments"),

@@ -168,11 +168,6 @@ ErrorRef EndStylesPart(const PartContextPtr& context, CTStyleSheetHandler& handl
   return {};
 }
 
-ErrorRef EndSharedStringsPart(const PartContextPtr& context, CTSstHandler& handler) {
-  GetOrCreateWorkbookExtra(*context)->workbook_cache->shared_strings = handler.message();
-  return {};
-}
-
 ErrorRef EndCommentsPart(const PartContextPtr& context, CTCommentsSmlHandler& handler) {
   GetOrCreateWorkbookExtra(*context)->workbook_cache->comment_manager.GetBuilder()->SetComments(
       handler.message());
