@@ -212,12 +212,8 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
   AppendVarint(bytes, kTypeTag);
   AppendVarint(bytes, core::doc::command::pb::DocKeyframe);
   bool written = true;
-  core::doc::ExtractMutations(std::move(document), [&](core::MutationList& batch) {
-    for (std::shared_ptr<core::Mutation>& entry : batch) {
-      written =
-          written && AppendMessage(bytes, kMutationTag, core::doc::AsDocMutation(*entry).data());
-      entry.reset();
-    }
+  core::doc::ExtractMutations(std::move(document), [&](const core::doc::DocMutation& mutation) {
+    written = written && AppendMessage(bytes, kMutationTag, mutation.data());
   });
   const size_t size = bytes.size() - kHead;
   if (!written || size > static_cast<size_t>(std::numeric_limits<int>::max()) - kHead) {

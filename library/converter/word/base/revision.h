@@ -26,7 +26,7 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path);
 ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision);
 
 // Writes the model file of DocToCmds(std::move(document)) to `path`, the same bytes as PbToBytes,
-// making and writing the mutations a batch at a time so that the command is never held whole:
+// making and writing the mutations one at a time so that the command is never held whole:
 // 1002 when it is too large for a model file, 1008 when the file cannot be written.
 ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 
+#include <memory>
 #include <utility>
 
 namespace brevane::docs::core::doc {
@@ -10,6 +11,13 @@ ModifyPropertyMutation::ModifyPropertyMutation(int64_t begin, int64_t end, model
                                                ModifyMode mode)
     : DocMutation(kKind) {
   *Describe(begin, end, pb::run, mode).mutable_run() = std::move(run);
+}
+
+ModifyPropertyMutation::ModifyPropertyMutation(int64_t begin, int64_t end,
+                                               std::unique_ptr<model::CTRPrWml> run,
+                                               ModifyMode mode)
+    : DocMutation(kKind) {
+  Describe(begin, end, pb::run, mode).set_allocated_run(run.release());
 }
 
 #define BREVANE_ROW(kind, field, Message, ...)                                           \

@@ -26,6 +26,9 @@ class ModifyPropertyMutation final : public DocMutation {
 
   ModifyPropertyMutation(int64_t begin, int64_t end, model::CTRPrWml run,
                          ModifyMode mode = mutation::pb::merge);
+  // The same, taking the message itself: nothing is moved or copied. `run` is not null.
+  ModifyPropertyMutation(int64_t begin, int64_t end, std::unique_ptr<model::CTRPrWml> run,
+                         ModifyMode mode = mutation::pb::merge);
 
   // `position` is the key of the entry: one past its character. The span is that character.
 #define BREVANE_ROW(kind, field, Message, ...)                   \

@@ -1,6 +1,7 @@
 #include "collab/core/doc/command/extract/extract_command.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -39,46 +40,49 @@ void VisitEntries(List& list, const Int64Range& span, Visitor visit) {
   }
 }
 
-// What the adders call after each mutation they add: the gathering extraction keeps them all.
-void KeepAll(MutationList&) {}
+// Where the adders put the mutations they make: this one gathers them into a list.
+struct Gather {
+  template <typename M, typename... Args>
+  void Add(Args&&... args) {
+    out.push_back(std::make_shared<M>(std::forward<Args>(args)...));
+  }
+  template <typename Properties>
+  void AddRun(int64_t begin, int64_t end, Properties&& run) {
+    Add<ModifyPropertyMutation>(begin, end, std::forward<Properties>(run), pb::insert);
+  }
 
-template <typename List, typename Added = decltype(KeepAll)&>
-void AddEntryMutations(MutationList& out, ListKind kind, List& list, const Int64Range& span,
-                       Added added = KeepAll) {
+  MutationList& out;
+};
+
+template <typename List, typename Sink>
+void AddEntryMutations(Sink& sink, ListKind kind, List& list, const Int64Range& span) {
   using Value = typename std::remove_const_t<List>::Value;
   if constexpr (std::is_same_v<std::remove_const_t<List>, propertylist::Run>) {
     // Each run starts where the one before it ends.
     int64_t previous = Limited(span) ? span.start - 1 : 0;
     VisitEntries(list, span, [&](int64_t key, auto&& run) {
-      out.push_back(std::make_shared<ModifyPropertyMutation>(
-          previous, key, std::forward<decltype(run)>(run), pb::insert));
+      sink.AddRun(previous, key, std::forward<decltype(run)>(run));
       previous = key;
-      added(out);
     });
   } else if constexpr (std::is_same_v<Value, model::CTFtnEdnRef>) {
     const auto type = kind == ListKind::kFootnoteRefs ? propertylist::FtnEdnType::kFootnote
                                                       : propertylist::FtnEdnType::kEndnote;
     VisitEntries(list, span, [&](int64_t key, auto&& reference) {
-      out.push_back(std::make_shared<ModifyPropertyMutation>(
-          key, type, std::forward<decltype(reference)>(reference)));
-      added(out);
+      sink.template Add<ModifyPropertyMutation>(key, type,
+                                                std::forward<decltype(reference)>(reference));
     });
   } else {
     VisitEntries(list, span, [&](int64_t key, auto&& value) {
-      out.push_back(
-          std::make_shared<ModifyPropertyMutation>(key, std::forward<decltype(value)>(value)));
-      added(out);
+      sink.template Add<ModifyPropertyMutation>(key, std::forward<decltype(value)>(value));
     });
   }
 }
 
-template <typename List, typename Added = decltype(KeepAll)&>
-void AddRangeMutations(MutationList& out, const List& list, const Int64Range& span,
-                       Added added = KeepAll) {
+template <typename List, typename Sink>
+void AddRangeMutations(Sink& sink, const List& list, const Int64Range& span) {
   for (const auto& range : list.FindAllRanges()) {
     if (Limited(span) && (range.end < span.start || range.end > span.end)) continue;
-    out.push_back(std::make_shared<InsertRangeMutation>(range.start, range.end, *range.value));
-    added(out);
+    sink.template Add<InsertRangeMutation>(range.start, range.end, *range.value);
   }
 }
 
@@ -94,11 +98,12 @@ void ForLists(const Document& document, std::initializer_list<ListKind> kinds, A
 
 void AddLists(MutationList& out, const Document& document, std::initializer_list<ListKind> kinds,
               const Int64Range& span) {
+  Gather sink{out};
   ForLists(document, kinds, [&](ListKind kind, const auto& list) {
     if constexpr (RangeListKind<std::remove_cvref_t<decltype(list)>>) {
-      AddRangeMutations(out, list, span);
+      AddRangeMutations(sink, list, span);
     } else {
-      AddEntryMutations(out, kind, list, span);
+      AddEntryMutations(sink, kind, list, span);
     }
   });
 }
@@ -118,38 +123,76 @@ void AddSettingMutations(MutationList& out, const Document& document) {
 
 namespace {
 
-// The extraction, from a const document by copying and from another by taking its values. Each
-// mutation goes into `out`, after which `added(out)` may hand on and clear what it holds.
-template <typename Doc, typename Added>
-void Extract(Doc& document, MutationList& out, Added added) {
+// The extraction into `sink`, from a const document by copying and from another by taking its
+// values.
+template <typename Doc, typename Sink>
+void Extract(Doc& document, Sink& sink) {
   if (document.length() > 0) {
-    out.push_back(std::make_shared<InsertTextMutation>(document.FullText(), 0, 0));
-    added(out);
+    sink.template Add<InsertTextMutation>(document.FullText(), 0, 0);
   }
   document.ForEachList([&](ListKind kind, auto& list) {
     using List = std::remove_cvref_t<decltype(list)>;
     if constexpr (RangeListKind<List>) {
-      AddRangeMutations(out, list, kInvalidInt64Range, added);
+      AddRangeMutations(sink, list, kInvalidInt64Range);
     } else {
-      AddEntryMutations(out, kind, list, kInvalidInt64Range, added);
+      AddEntryMutations(sink, kind, list, kInvalidInt64Range);
     }
     // A taken list holds only what its values left behind: it goes at once.
     if constexpr (!std::is_const_v<Doc>) list = List();
   });
-  std::as_const(document).ForEachSetting([&](const auto& setting) {
-    out.push_back(std::make_shared<ModifySettingMutation>(setting));
-    added(out);
-  });
+  std::as_const(document).ForEachSetting(
+      [&](const auto& setting) { sink.template Add<ModifySettingMutation>(setting); });
 }
 
 template <typename Doc>
 std::shared_ptr<DocCommand> Extract(Doc& document) {
   auto command = std::make_shared<DocCommand>(command::pb::DocKeyframe);
   MutationList& out = command->mutations();
-  Extract(document, out, KeepAll);
+  Gather sink{out};
+  Extract(document, sink);
   for (size_t i = 1; i < out.size(); ++i) AsDocMutation(*out[i]).set_base_len(document.length());
   return command;
 }
+
+// Hands each mutation to `take` as soon as it is made, and holds none: each is made in place, and
+// the runs, most of a document's mutations, all in one that only takes each run's span and
+// properties in turn.
+class Stream {
+ public:
+  Stream(int64_t length, const std::function<void(const DocMutation&)>& take)
+      : length_(length), take_(take) {}
+
+  template <typename M, typename... Args>
+  void Add(Args&&... args) {
+    M mutation(std::forward<Args>(args)...);
+    Hand(mutation);
+  }
+  void AddRun(int64_t begin, int64_t end, model::CTRPrWml&& run) {
+    if (!run_) {
+      run_.emplace(begin, end, std::move(run), pb::insert);
+    } else {
+      run_->set_start_idx(begin);
+      run_->set_end_idx(end);
+      // What the last run leaves behind goes with the list entry.
+      run_->data().mutable_property()->mutable_run()->Swap(&run);
+    }
+    Hand(*run_);
+  }
+  void AddRun(int64_t begin, int64_t end, const model::CTRPrWml& run) {
+    AddRun(begin, end, model::CTRPrWml(run));
+  }
+
+ private:
+  void Hand(DocMutation& mutation) {
+    if (made_++ > 0) mutation.set_base_len(length_);
+    take_(mutation);
+  }
+
+  const int64_t length_;
+  const std::function<void(const DocMutation&)>& take_;
+  size_t made_ = 0;
+  std::optional<ModifyPropertyMutation> run_;
+};
 
 }  // namespace
 
@@ -161,22 +204,9 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document) {
   return Extract(document);
 }
 
-void ExtractMutations(Document&& document, const std::function<void(MutationList&)>& take) {
-  constexpr size_t kBatch = 4096;
-  const int64_t length = document.length();
-  MutationList out;
-  out.reserve(kBatch);
-  size_t made = 0;
-  const auto hand_on = [&] {
-    if (out.empty()) return;
-    take(out);
-    out.clear();
-  };
-  Extract(document, out, [&](MutationList& list) {
-    if (made++ > 0) AsDocMutation(*list.back()).set_base_len(length);
-    if (list.size() >= kBatch) hand_on();
-  });
-  hand_on();
+void ExtractMutations(Document&& document, const std::function<void(const DocMutation&)>& take) {
+  Stream sink(document.length(), take);
+  Extract(document, sink);
 }
 
 std::shared_ptr<DocCommand> BuildClearDocumentCommand(const Document& document) {

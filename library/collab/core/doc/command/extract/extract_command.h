@@ -20,10 +20,10 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& docume
 // for a document that is not used again. What it then holds may only be destroyed or assigned to;
 // each list is emptied once its mutations are made, so that the two are never held whole together.
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document);
-// The mutations of that command, base lengths set, handed to `take` as they are made, some
-// thousands at a time and in order, instead of gathered into one command: so that no more than a
-// batch of them is held. `take` may move their records out; the list is cleared after it.
-void ExtractMutations(Document&& document, const std::function<void(MutationList&)>& take);
+// The mutations of that command, base lengths set, handed to `take` one at a time and in order as
+// they are made, instead of gathered into one command: so that none is held. A mutation is valid
+// only during its call.
+void ExtractMutations(Document&& document, const std::function<void(const DocMutation&)>& take);
 
 // Appends the mutations that recreate the list `kind` of `document`. `span`, in keys, limits the
 // entries of a property list to those at keys in [span.start, span.end), and the ranges of a range

@@ -49,6 +49,11 @@ inline CommandPtr UpdatePropertyCommand(int64_t position, core::doc::propertylis
 inline CommandPtr UpdatePropertyCommand(int64_t start, int64_t end, model::CTRPrWml run) {
   return CommandOf<core::doc::ModifyPropertyMutation>(start, end, std::move(run));
 }
+// The same, taking the message itself; `run` is not null.
+inline CommandPtr UpdatePropertyCommand(int64_t start, int64_t end,
+                                        std::unique_ptr<model::CTRPrWml> run) {
+  return CommandOf<core::doc::ModifyPropertyMutation>(start, end, std::move(run));
+}
 
 // A range of the text, [start, end), that goes by an id.
 template <typename T>

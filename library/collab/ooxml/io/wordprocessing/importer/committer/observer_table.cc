@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/wordprocessing/importer/committer/observer_table.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -90,16 +91,16 @@ void SendMarkRevisions(StoryObservers& story, int64_t end,
 void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragraph) {
   const int64_t end = End(story);
   model::CTPPr& properties = *paragraph->mutable_p_pr();
-  model::CTRPrWml mark;
+  auto mark = std::make_unique<model::CTRPrWml>();
   if (properties.has_r_pr()) {
     model::CTParaRPr& mark_source = *properties.mutable_r_pr();
     if (mark_source.has_eg_para_r_pr_track_changes()) {
       SendMarkRevisions(story, end, mark_source.eg_para_r_pr_track_changes());
       mark_source.clear_eg_para_r_pr_track_changes();
     }
-    (void)core::protoutil::Copy(&mark, mark_source);
+    (void)core::protoutil::Copy(mark.get(), mark_source);
   }
-  mark.set_is_placeholder(true);
+  mark->set_is_placeholder(true);
   properties.clear_r_pr();
   story.Send(UpdatePropertyCommand(end, std::move(properties)));
   story.Send(UpdatePropertyCommand(end - 1, end, std::move(mark)));
@@ -109,8 +110,9 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
 void ObserveRun(StoryObservers& story, std::unique_ptr<model::CTRWml> run) {
   const core::Int64Range range = story.left_scope();
   if (range.start == range.end) return;
-  model::CTRPrWml properties;
-  if (run->has_r_pr()) properties = std::move(*run->mutable_r_pr());
+  // Taken from the run as it is, which goes with the message.
+  std::unique_ptr<model::CTRPrWml> properties(run->has_r_pr() ? run->release_r_pr()
+                                                              : new model::CTRPrWml());
   story.Send(UpdatePropertyCommand(range.start, range.end, std::move(properties)));
 }
 
