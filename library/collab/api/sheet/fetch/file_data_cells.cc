@@ -52,6 +52,15 @@ size_t VarintSize(uint64_t value) {
 // The encoding of an int32, negative numbers in ten bytes.
 uint64_t Int32Bits(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
 
+// `message` as an entry of the repeated field `field`, written in place.
+void AppendMessage(std::string& out, int field, const google::protobuf::MessageLite& message) {
+  const size_t size = message.ByteSizeLong();
+  AppendFieldHead(out, field, size);
+  const size_t start = out.size();
+  out.resize(start + size);
+  message.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(out.data() + start));
+}
+
 // A wrapped text as an entry of the repeated field `field`, as its message writes it.
 void AppendStringValue(std::string& out, int field, std::string_view text) {
   constexpr int kValue = google::protobuf::StringValue::kValueFieldNumber;
@@ -183,8 +192,8 @@ class DeltaStores {
           return std::nullopt;
         }
         // Each gets an id of its own, as ValueStore::AddRichString gives it.
-        AppendLengthDelimited(rich_strings_, ValueDelta::kRichStringsFieldNumber,
-                              source_values_.rich_strings[id].SerializeAsString());
+        AppendMessage(rich_strings_, ValueDelta::kRichStringsFieldNumber,
+                      source_values_.rich_strings[id]);
         return rich_string_count_++;
       case model::STCellType_number:
       case model::STCellType_PBDEFAULT:
@@ -326,9 +335,7 @@ class DeltaStores {
 
   std::optional<int32_t> Formula(int32_t id, bool with_calc_data = true) {
     if (!source_values_.formulas.Exists(id)) return std::nullopt;
-    // Copied into the one record kept for the purpose, whose room the copy reuses.
-    model::CTCellFormulaZuds& formula = formula_;
-    formula.CopyFrom(source_values_.formulas.Get(id));
+    model::CTCellFormulaZuds formula = source_values_.formulas.Get(id);
     model::CTCellFormulaResult& result = *formula.mutable_formula_result();
     if (formula.has_formula_result() && result.has_value_id()) {
       const model::STCellType type = ResultType(result.type());
@@ -373,7 +380,6 @@ class DeltaStores {
   std::string rich_strings_;
   int32_t rich_string_count_ = 0;
   RecordBytes formulas_;
-  model::CTCellFormulaZuds formula_;
   RecordBytes calc_datas_;
   // The id in `calc_datas_` of each record of the workbook's met so far.
   std::unordered_map<int32_t, int32_t> calc_data_ids_;

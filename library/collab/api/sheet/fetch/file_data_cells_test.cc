@@ -235,6 +235,11 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   sheet.SetCellData(0, 6, {model::STCellType_number, values.numbers.Add(1e300), 0});
   sheet.SetCellData(0, 7, {model::STCellType_number, values.numbers.Add(-0.1), styled});
   sheet.SetCellData(0, 8, {model::STCellType_string, first, 0});
+  model::CTRst rich;
+  rich.add_r()->mutable_t()->set_value("run");
+  rich.mutable_r(0)->mutable_r_pr()->add_eg_r_pr_elt();
+  sheet.SetCellData(0, 10, {model::STCellType_richString, values.AddRichString(rich), 0});
+  sheet.SetCellData(0, 11, {model::STCellType_richString, values.AddRichString({}), 0});
   sheet.SetCfResult(0, 9, result);
   sheet.SetCfResult(1, 5, result);
   sheet.SetCfResult(199, 0, result);
@@ -254,7 +259,7 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   SetRangeTail tail;
   SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command, &tail);
   ASSERT_EQ(command.mutations().size(), 1u);
-  EXPECT_EQ(mutation.positions().size(), 16);
+  EXPECT_EQ(mutation.positions().size(), 18);
   EXPECT_EQ(tail.cells, expected);
   std::string expected_values;
   AppendLengthDelimited(expected_values,
