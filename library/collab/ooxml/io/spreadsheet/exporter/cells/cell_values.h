@@ -39,7 +39,7 @@ using FormulaTextOf =
 // What the element of one stored cell holds, so that it can be written without a message. One
 // element serves cell after cell, and keeps the room of its texts.
 struct CellElement {
-  std::string ref;
+  std::string ref;  // As CellToRef writes it: letters and digits.
   std::optional<int32_t> style;
   model::STCellType type = model::STCellType_PBDEFAULT;
   std::optional<std::string> value;

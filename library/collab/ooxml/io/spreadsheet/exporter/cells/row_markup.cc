@@ -1,6 +1,8 @@
 #include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
@@ -19,6 +21,18 @@ constexpr std::array<std::string_view, 8> kCellTypes = {"",  "b",   "n",        
 constexpr std::array<std::string_view, 5> kFormulaTypes = {"", "normal", "array", "dataTable",
                                                            "shared"};
 
+// Appends ` name="value"` for a value that needs no escapes: a number or a name of the schema's.
+void AppendPlain(std::string& out, std::string_view name, std::string_view value) {
+  out.append(" ").append(name).append("=\"").append(value) += '"';
+}
+
+// As the converter of xsd:unsignedInt writes a number.
+void AppendUnsigned(std::string& out, std::string_view name, uint32_t value) {
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, std::end(digits), value);
+  AppendPlain(out, name, std::string_view(digits, end.ptr));
+}
+
 // Writes the attributes of one message in the order of its type's schema text, each as its
 // converter gives it.
 class Attributes {
@@ -32,22 +46,22 @@ class Attributes {
     if (value != nullptr) WriteData(out_, name, *value);
   }
   void Unsigned(std::string_view name, bool has, const google::protobuf::Int32Value& value) {
-    if (has && cv::FromXsdUint32(value, text_) == ResultType::kSuccess) Put(name);
+    if (has) AppendUnsigned(out_, name, static_cast<uint32_t>(value.value()));
   }
   void Boolean(std::string_view name, bool has, const google::protobuf::BoolValue& value) {
-    if (has && cv::FromXsdBoolean(value, text_) == ResultType::kSuccess) Put(name);
+    if (has) AppendPlain(out_, name, value.value() ? "true" : "false");
   }
   void Double(std::string_view name, bool has, const google::protobuf::DoubleValue& value) {
-    if (has && cv::FromXsdDouble(value, text_) == ResultType::kSuccess) Put(name);
+    if (has && cv::FromXsdDouble(value, text_) == ResultType::kSuccess) {
+      WriteData(out_, name, text_);
+    }
   }
   template <size_t N>
   void Enum(std::string_view name, int value, const std::array<std::string_view, N>& names) {
-    if (value != 0) WriteData(out_, name, names[value]);
+    if (value != 0) AppendPlain(out_, name, names[value]);
   }
 
  private:
-  void Put(std::string_view name) { WriteData(out_, name, text_); }
-
   std::string& out_;
   std::string text_;
 };
@@ -98,23 +112,20 @@ void AppendFormula(const model::CTCellFormula& formula, model::STCellFormulaType
   AppendText(out, "", text, "</f>");
 }
 
-// The start tag of a cell's element, open: `ref` and `s` null for none, the rest from `cell`.
-void AppendCellStart(const model::CTCell& cell, const std::string* ref,
-                     const google::protobuf::Int32Value* s, model::STCellType type,
-                     std::string& out) {
+// The start tag of a cell's element, open: `ref` null for none, the rest from `cell`.
+void AppendCellStart(const model::CTCell& cell, const std::string* ref, std::string& out) {
   out += "<c";
   Attributes attributes(out);
   attributes.Text("r", ref);
-  if (s != nullptr) attributes.Unsigned("s", true, *s);
-  attributes.Enum("t", type, kCellTypes);
+  attributes.Unsigned("s", cell.has_s(), cell.s());
+  attributes.Enum("t", cell.t(), kCellTypes);
   attributes.Unsigned("cm", cell.has_cm(), cell.cm());
   attributes.Unsigned("vm", cell.has_vm(), cell.vm());
   attributes.Boolean("ph", cell.has_ph(), cell.ph());
 }
 
 void AppendKnownCell(const model::CTCell& cell, std::string& out) {
-  AppendCellStart(cell, cell.has_r() ? &cell.r().value() : nullptr,
-                  cell.has_s() ? &cell.s() : nullptr, cell.t(), out);
+  AppendCellStart(cell, cell.has_r() ? &cell.r().value() : nullptr, out);
   if (!cell.has_f() && !cell.has_v()) {
     out += "/>";
     return;
@@ -193,10 +204,10 @@ void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::st
 }
 
 void AppendCellMarkup(const CellElement& cell, std::string& out) {
-  google::protobuf::Int32Value style;
-  if (cell.style) style.set_value(*cell.style);
-  AppendCellStart(model::CTCell::default_instance(), &cell.ref, cell.style ? &style : nullptr,
-                  cell.type, out);
+  // The reference is letters and digits, which need no escapes.
+  out.append("<c r=\"").append(cell.ref) += '"';
+  if (cell.style) AppendUnsigned(out, "s", static_cast<uint32_t>(*cell.style));
+  if (cell.type != 0) AppendPlain(out, "t", kCellTypes[cell.type]);
   if (!cell.has_formula && !cell.value) {
     out += "/>";
     return;

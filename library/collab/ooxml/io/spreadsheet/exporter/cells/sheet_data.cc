@@ -1,12 +1,11 @@
 #include "collab/ooxml/io/spreadsheet/exporter/cells/sheet_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <string>
-
-#include "bedrock/text/format.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -40,21 +39,37 @@ void FillRow(const SheetDataSource& source, const model::CTRowSml* property, int
   element.mutable_spans()->set_value(std::move(spans));
 }
 
+// The columns that a row's cells span, one-based: "first:last".
+std::string Spans(int64_t first, int64_t last) {
+  char text[48];
+  char* end = std::to_chars(text, std::end(text), first).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, std::end(text), last).ptr;
+  return std::string(text, end);
+}
+
 // A row without cells: its number and the properties its element carries.
 struct BareRow {
   int64_t row = 0;
-  std::shared_ptr<const model::CTRowSml> property;
+  const model::CTRowSml* property = nullptr;
 };
+
+// The properties of a row that only a filter hides.
+const model::CTRowSml& HiddenRow() {
+  static const model::CTRowSml* const row = [] {
+    auto* hidden = new model::CTRowSml();
+    hidden->mutable_hidden()->set_value(true);
+    return hidden;
+  }();
+  return *row;
+}
 
 // The properties of the element of `row` when it has no cells, or none when it needs no element:
 // its stored properties, or the hiding of a filter.
-std::shared_ptr<const model::CTRowSml> BareRowProperty(const SheetDataSource& source, int64_t row) {
-  std::shared_ptr<const model::CTRowSml> property = source.property(row);
+const model::CTRowSml* BareRowProperty(const SheetDataSource& source, int64_t row) {
+  const model::CTRowSml* property = source.property(row);
   if (property != nullptr && property->ByteSizeLong() > 0) return property;
-  if (!IsHidden(source, row)) return nullptr;
-  auto hidden = std::make_shared<model::CTRowSml>();
-  hidden->mutable_hidden()->set_value(true);
-  return hidden;
+  return IsHidden(source, row) ? &HiddenRow() : nullptr;
 }
 
 // The rows handed on at once, and their markup.
@@ -89,8 +104,7 @@ ErrorRef WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pe
   while (!pending.empty() && pending.front().row < row) {
     const BareRow& front = pending.front();
     element.Clear();
-    FillRow(source, front.property.get(), front.row, Format("{}:{}", 1, source.column_count),
-            element);
+    FillRow(source, front.property, front.row, Spans(1, source.column_count), element);
     RETURN_IF_ERROR(batch.Add(element, {}));
     pending.pop_front();
   }
@@ -116,7 +130,9 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
   // Only the rows that get an element count toward the range.
   std::deque<BareRow> pending;
   for (const int64_t row : rows) {
-    if (auto property = BareRowProperty(source, row)) pending.push_back({row, std::move(property)});
+    if (const model::CTRowSml* property = BareRowProperty(source, row)) {
+      pending.push_back({row, property});
+    }
   }
   const bool any_bare_row = !pending.empty();
   UsedRange used;
@@ -128,10 +144,10 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
   std::string cells;
   for (const RowCells& row_cells : source.rows) {
     RETURN_IF_ERROR(WritePendingRows(source, pending, row_cells.row, element, batch));
-    const std::shared_ptr<const model::CTRowSml> property = source.property(row_cells.row);
+    const model::CTRowSml* property = source.property(row_cells.row);
     element.Clear();
-    FillRow(source, property.get(), row_cells.row,
-            Format("{}:{}", row_cells.columns.front() + 1, row_cells.columns.back() + 1), element);
+    FillRow(source, property, row_cells.row,
+            Spans(row_cells.columns.front() + 1, row_cells.columns.back() + 1), element);
     if (property != nullptr && property->has_ht() && source.row_height) {
       source.row_height(row_cells.row, std::round(property->ht().value() / kPointsPerPixel));
     }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -28,8 +27,8 @@ struct SheetDataSource {
   int64_t column_count = 0;
   // The rows with cells, rows ascending.
   std::vector<RowCells> rows;
-  // The row's stored properties, or null.
-  std::function<std::shared_ptr<const model::CTRowSml>(int64_t row)> property;
+  // The row's stored properties, or null; they stay as they are while the rows are written.
+  std::function<const model::CTRowSml*(int64_t row)> property;
   // The rows that have stored properties, ascending; those from `row_count` on are not written.
   std::vector<int64_t> property_rows;
   // The rows that the sheet's filters hide.

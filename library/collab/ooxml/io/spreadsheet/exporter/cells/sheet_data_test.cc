@@ -24,9 +24,9 @@ class SheetDataTest : public testing::Test {
     return {.row_count = 30,
             .column_count = 26,
             .rows = cells_,
-            .property = [this](int64_t row) -> std::shared_ptr<const model::CTRowSml> {
+            .property = [this](int64_t row) -> const model::CTRowSml* {
               const auto found = properties_.find(row);
-              return found == properties_.end() ? nullptr : found->second;
+              return found == properties_.end() ? nullptr : found->second.get();
             },
             .property_rows = PropertyRows(),
             .hidden_rows = &hidden_,

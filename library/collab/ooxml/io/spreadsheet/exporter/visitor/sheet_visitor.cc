@@ -88,9 +88,10 @@ CellLinks LinksOf(const core::sheet::Worksheet& worksheet, int32_t row, int32_t 
   return links;
 }
 
-// What the cell writer needs of a cell's view. Positions that the stores do not hold read as no
-// value rather than past their ends.
-CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_t column) {
+// What the cell writer needs of a cell's view, whose text data is `tx`, null for none. Positions
+// that the stores do not hold read as no value rather than past their ends.
+CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_t column,
+                    const core::sheet::TxData* tx) {
   CellSource source;
   const core::sheet::CellData* data =
       worksheet.GetCellDataPtrOrNull(static_cast<int32_t>(row), static_cast<int32_t>(column));
@@ -111,8 +112,6 @@ CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_
   if (data->type == model::STCellType_number || data->type == model::STCellType_PBDEFAULT) {
     source.number = number(data->value_id);
   }
-  const std::shared_ptr<const core::sheet::TxData> tx =
-      worksheet.GetTxDataOrNull(static_cast<int32_t>(row), static_cast<int32_t>(column));
   source.picture = tx != nullptr && tx->ext_type == model::STCellExtType_image;
   if (data->type == model::STCellType_string && data->value_id >= 0 &&
       static_cast<size_t>(data->value_id) < values.strings.size()) {
@@ -395,19 +394,17 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
        .rows = StoredCells(*worksheet),
-       .property = [&](int64_t row) -> std::shared_ptr<const model::CTRowSml> {
-         return dimension.GetRowProperty(row);
-       },
+       .property = [&](int64_t row) { return dimension.GetUnsafeRowPropertyPtr(row); },
        .property_rows = PropertyRows(dimension, worksheet->row_count()),
        .hidden_rows = &hidden_rows,
        .style_index = style_index,
        .write_cell = [&](int64_t row, int64_t column, std::string& markup) -> ErrorRef {
          const auto r = static_cast<int32_t>(row);
          const auto c = static_cast<int32_t>(column);
-         const CellSource source = SourceOf(*worksheet, row, column);
+         const auto tx = worksheet->GetTxDataOrNull(r, c);
+         const CellSource source = SourceOf(*worksheet, row, column, tx.get());
          const InCellValue in_cell = InCellValueOf(*worksheet, r, c, source);
          const auto support = worksheet->GetSupportDataOrNull(r, c);
-         const auto tx = worksheet->GetTxDataOrNull(r, c);
          const CellLinks links = LinksOf(*worksheet, r, c, support.get(), tx.get());
          const std::string* ref = &element.ref;
          if (in_cell.type == model::STCellType_PBDEFAULT &&
