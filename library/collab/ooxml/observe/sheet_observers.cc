@@ -57,13 +57,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Any of XML's white space: a reader that is not told to keep it strips it from the text's ends,
-// and a text of a tab or a carriage return alone is then lost.
-bool HasOuterBlank(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
-  return !text.empty() && (blank(text.front()) || blank(text.back()));
-}
-
 }  // namespace
 
 std::string GetReplaceUnicodeString(const std::string& text) {
@@ -139,6 +132,13 @@ std::optional<std::string> EscapedSheetText(std::string_view text) {
 }
 
 }  // namespace
+
+bool HasOuterBlank(std::string_view text) {
+  // Any of XML's white space: a reader that is not told to keep it strips it from the text's ends,
+  // and a text of a tab or a carriage return alone is then lost.
+  const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+  return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
 
 std::string EscapeSheetText(std::string_view text) {
   return EscapedSheetText(text).value_or(std::string(text));

@@ -23,6 +23,10 @@ std::string GetReplaceUnicodeString(const std::string& text);
 // escape of a lone surrogate, which reading keeps as written, stays as it is.
 std::string EscapeSheetText(std::string_view text);
 
+// Whether a text element holding `text` is marked to keep its blanks: it begins or ends with a
+// space, a tab, a line feed or a carriage return.
+bool HasOuterBlank(std::string_view text);
+
 // Marks the text elements among the children of `element`, and those of its runs, that begin or end
 // with a space or a line feed to keep their blanks. `prefix` is that of `element` with its colon.
 void HandleXmlSpaceWithTElement(const TreeNodePtr& element, std::string_view prefix);

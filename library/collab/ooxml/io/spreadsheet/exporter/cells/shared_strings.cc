@@ -2,6 +2,7 @@
 
 #include <google/protobuf/io/zero_copy_stream.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,11 @@
 #include <string_view>
 
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cells/rich_strings.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/sheet_part.h"
+#include "collab/ooxml/observe/sheet_text.h"
 #include "collab/ooxml/rio/rio.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -21,6 +25,8 @@ namespace {
 
 constexpr std::string_view kTag = "SharedString Visitor";
 constexpr ErrorConst kInvalidCache{15021, "invalid shared string cache"};
+// The markup of the entries is handed to the tree in pieces of about this many bytes.
+constexpr size_t kEntryBatchBytes = 1 << 20;
 
 // Hashes the bytes written to it in blocks of a fixed size, whatever pieces they come in, and keeps
 // none of them: the hash of a message's encoding without the encoding.
@@ -54,6 +60,43 @@ class HashingStream final : public google::protobuf::io::ZeroCopyOutputStream {
   size_t mixed_ = 0;
   size_t hash_ = 0;
 };
+
+// Whether the rich text holds nothing but texts, its own and those of runs without properties, as
+// an inline string does: then it is written as a plain text is, each run's in a run element.
+bool TextsAlone(const model::CTRst& rich) {
+  if (rich.t_i() || rich.has_r_op() || rich.r_ph_size() != 0 || rich.has_r_ph_op() ||
+      rich.has_phonetic_pr() || rich.phonetic_pr_i()) {
+    return false;
+  }
+  return std::ranges::all_of(rich.r(), [](const model::CTRElt& run) {
+    return run.has_t() && !run.t_i() && !run.has_r_pr() && !run.r_pr_i() && run.type() == 0 &&
+           !run.type_i();
+  });
+}
+
+// Appends the element of one text, as the mapping and the rich text's observers write it.
+void AppendTextElement(std::string_view text, std::string& out) {
+  if (text.empty()) {
+    out += "<t/>";
+    return;
+  }
+  const std::string escaped = EscapeSheetText(text);
+  out += HasOuterBlank(escaped) ? "<t xml:space=\"preserve\">" : "<t>";
+  XmlStringEscape(out, escaped);
+  out += "</t>";
+}
+
+// Appends the entry of a rich text that TextsAlone accepts.
+void AppendTextsEntry(const model::CTRst& rich, std::string& out) {
+  out += "<si>";
+  if (rich.has_t()) AppendTextElement(rich.t().value(), out);
+  for (const model::CTRElt& run : rich.r()) {
+    out += "<r>";
+    AppendTextElement(run.t().value(), out);
+    out += "</r>";
+  }
+  out += "</si>";
+}
 
 size_t EncodingHash(const model::CTRst& rich) {
   HashingStream stream;
@@ -129,12 +172,30 @@ ErrorOr<TreeNodePtr> SharedStringsVisitor::OnProcess(
   const auto cache =
       part_context->package_context()->GetExtra<SharedStringsCache>(ExtraType::kSharedStrings);
   if (cache == nullptr || cache->empty()) return kInvalidCache();
+  // The part's root comes from the general mapping, its entries as markup: a plain text, and a
+  // rich text of bare texts, in the bytes that the mapping and the rich text's observers write for
+  // it; any other rich text through the mapping.
   model::CTSst sst;
+  const auto count = static_cast<int32_t>(cache->strings().size() + cache->rich_strings().size());
+  sst.mutable_count()->set_value(count);
+  sst.mutable_unique_count()->set_value(count);
+  ASSIGN_OR_RETURN(TreeNodePtr root,
+                   ExportSheetPart(sst, "sst", export_context(), "SharedStrings"));
+  std::string markup;
+  const auto hand_on = [&root, &markup] {
+    auto entries = std::make_shared<TreeNode>();
+    entries->text.assign(markup);
+    entries->parent = root;
+    root->children.push_back(std::move(entries));
+    markup.clear();
+  };
   for (const std::string_view text : cache->strings()) {
-    sst.add_si()->mutable_t()->set_value(std::string(text));
+    AppendPlainEntry(text, markup);
+    if (markup.size() >= kEntryBatchBytes) hand_on();
   }
+  const GeneralMarkup general = MappedMarkup(export_context());
+  model::CTRst entry;
   for (const model::CTRst* rich : cache->rich_strings()) {
-    model::CTRst& entry = *sst.add_si();
     entry = *rich;
     NormalizeRstString(entry);
     // The normalising only moves blank runs' text into their neighbours, so the texts are equal;
@@ -143,10 +204,21 @@ ErrorOr<TreeNodePtr> SharedStringsVisitor::OnProcess(
       LogPrint(LogLevel::kDebug, kTag, "Merge Rst Origin: {} '{}', Merged: {} '{}'", rich->r_size(),
                GetCharactorsOfRichString(*rich), entry.r_size(), GetCharactorsOfRichString(entry));
     }
+    if (TextsAlone(entry)) {
+      AppendTextsEntry(entry, markup);
+    } else if (!general(entry, "si", markup)) {
+      return kExportPartError("Export PB to TreeNode Error! {}", "SharedStrings");
+    }
+    if (markup.size() >= kEntryBatchBytes) hand_on();
   }
-  sst.mutable_count()->set_value(sst.si_size());
-  sst.mutable_unique_count()->set_value(sst.si_size());
-  return ExportSheetPart(sst, "sst", export_context(), "SharedStrings");
+  if (!markup.empty()) hand_on();
+  return root;
+}
+
+void AppendPlainEntry(std::string_view text, std::string& out) {
+  out += "<si>";
+  AppendTextElement(text, out);
+  out += "</si>";
 }
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -54,6 +54,10 @@ class SharedStringsCache final : public Extra {
   std::vector<const model::CTRst*> rich_strings_;
 };
 
+// Appends the entry of the plain text `text` as the general mapping and the rich text's observers
+// write it.
+void AppendPlainEntry(std::string_view text, std::string& out);
+
 // xl/sharedStrings.xml, from the cache that the workbook part made: 15021 "invalid shared string
 // cache" without one. Rich texts go out with their blank runs folded into their neighbours.
 BREVANE_VISITOR(SharedStringsVisitor);

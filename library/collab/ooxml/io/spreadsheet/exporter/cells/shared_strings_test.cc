@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "collab/ooxml/io/exporter/context/part_context.h"
+#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
+#include "collab/ooxml/io/spreadsheet/exporter/cells/rich_strings.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/sheet_part.h"
+#include "collab/ooxml/observe/observers.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -81,21 +85,61 @@ class SharedStringsPartTest : public testing::Test {
   std::shared_ptr<PackageContext> package_ = std::make_shared<PackageContext>();
 };
 
-TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrder) {
-  const std::vector<std::string> strings = {"", "one"};
-  const std::vector<model::CTRst> riches = {Rich({"Hello", " ", "World"})};
+// The part holds every entry in id order, in the bytes that the general mapping writes for the
+// message that holds them all: texts that need escapes, an empty one, one longer than a piece of
+// the markup, and rich texts with and without properties and blank runs.
+TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
+  observe::RegisterTypeObservers();
+  const std::vector<std::string> strings = {"",
+                                            "one",
+                                            " padded ",
+                                            "x<y & \"z\" 'q' >",
+                                            "\x01ctl\ttab\nline\r",
+                                            "_x0041_ \t",
+                                            "\xEF\xBF\xBE",
+                                            std::string(3 << 20, 'w'),
+                                            "one"};
+  std::vector<model::CTRst> riches = {Rich({"Hello", " ", "World"}), Rich({"plain"}),
+                                      model::CTRst(), Rich({"", "a\x02", " "})};
+  riches[2].mutable_t()->set_value(" inline <text>");
+  riches[3].mutable_t()->set_value("own");
+  model::CTRElt& marked = *riches[1].add_r();
+  marked.mutable_t()->set_value("struck & fonted");
+  marked.mutable_r_pr()->add_eg_r_pr_elt()->mutable_strike()->set_value(true);
+  marked.mutable_r_pr()->add_eg_r_pr_elt()->mutable_r_font()->set_value("Calibri & co");
   package_->PutExtra(ExtraType::kSharedStrings, Cache(strings, riches));
   ErrorOr<VisitedPart> visited = Visit();
   ASSERT_TRUE(visited.ok()) << visited.ToString();
   const TreeNode& root = *visited->tree;
   EXPECT_EQ(root.name, "sst");
   EXPECT_EQ(root.namespaces->Find("")->uri, kDefaultSheetNs);
-  ASSERT_EQ(root.children.size(), 3u);
-  EXPECT_EQ(root.children[1]->children[0]->text, "one");
+
+  model::CTSst sst;
+  for (const std::string& text : strings) {
+    if (&text != &strings.back()) sst.add_si()->mutable_t()->set_value(text);
+  }
+  for (const model::CTRst& rich : riches) {
+    model::CTRst& entry = *sst.add_si();
+    entry = rich;
+    NormalizeRstString(entry);
+  }
   // The blank run went into the run after it.
-  EXPECT_EQ(root.children[2]->children.size(), 2u);
-  EXPECT_EQ(root.attributes.Get("count"), "3");
-  EXPECT_EQ(root.attributes.Get("uniqueCount"), "3");
+  EXPECT_EQ(sst.si(8).r_size(), 2);
+  sst.mutable_count()->set_value(sst.si_size());
+  sst.mutable_unique_count()->set_value(sst.si_size());
+  ErrorOr<TreeNodePtr> mapped =
+      ExportSheetPart(sst, "sst", std::make_shared<ExportContext>(), "SharedStrings");
+  ASSERT_TRUE(mapped.ok());
+  std::string written;
+  AppendMarkup(written, root);
+  std::string expected;
+  AppendMarkup(expected, **mapped);
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected);
+  EXPECT_NE(written.find("<t xml:space=\"preserve\"> padded </t>"), std::string::npos);
+  EXPECT_NE(written.find("<t xml:space=\"preserve\">_x005F_x0041_ \t</t>"), std::string::npos);
+  EXPECT_EQ(root.attributes.Get("count"), "12");
+  EXPECT_EQ(root.attributes.Get("uniqueCount"), "12");
 }
 
 TEST_F(SharedStringsPartTest, FailsWithoutACache) {
