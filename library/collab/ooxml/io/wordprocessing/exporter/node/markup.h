@@ -43,13 +43,35 @@ template <typename T>
 struct PendingMarkers {
   // The index of `position` in `positions`, or nothing when no marker waits there. O(log n).
   std::optional<size_t> Find(int64_t position) const {
-    const auto found = std::ranges::lower_bound(positions, position);
-    if (found == positions.end() || *found != position) return std::nullopt;
-    return static_cast<size_t>(found - positions.begin());
+    size_t from = 0;
+    return Find(position, from);
+  }
+  // The same, where `from` is the index of the first position not before the one that the
+  // caller asked for last, and is moved to that of `position`: O(1) when positions are asked in
+  // order, as a part's writing asks them, and O(log n) otherwise.
+  std::optional<size_t> Find(int64_t position, size_t& from) const {
+    if (!StartsAt(from, position)) {
+      if (StartsAt(from + 1, position)) {
+        ++from;
+      } else {
+        from =
+            static_cast<size_t>(std::ranges::lower_bound(positions, position) - positions.begin());
+      }
+    }
+    if (from == positions.size() || positions[from] != position) return std::nullopt;
+    return from;
   }
 
   std::vector<int64_t> positions;
   std::vector<std::vector<PendingMarker<T>>> markers;
+
+ private:
+  // Whether `index` is that of the first position not before `position`.
+  bool StartsAt(size_t index, int64_t position) const {
+    return index <= positions.size() &&
+           (index == positions.size() || positions[index] >= position) &&
+           (index == 0 || positions[index - 1] < position);
+  }
 };
 
 // The ids of the comments written for each comment range, in document order.
@@ -92,7 +114,7 @@ class MarkerQueue {
   // position is done with once they are empty.
   std::vector<PendingMarker<T>>* At(int64_t position) {
     const PendingMarkers<T>& all = All();
-    const std::optional<size_t> index = all.Find(position);
+    const std::optional<size_t> index = all.Find(position, asked_);
     if (!index) return nullptr;
     const auto own = taken_.find(*index);
     if (own != taken_.end()) return own->second.empty() ? nullptr : &own->second;
@@ -119,6 +141,7 @@ class MarkerQueue {
   std::function<const PendingMarkers<T>&()> all_;
   const PendingMarkers<T>* gathered_ = nullptr;
   size_t first_ = 0;  // The index of the first position that may still wait.
+  size_t asked_ = 0;  // The index of the first position not before the one asked for last.
   // The positions reached, by index, with the markers still waiting there.
   std::unordered_map<size_t, std::vector<PendingMarker<T>>> taken_;
 };

@@ -100,6 +100,24 @@ TEST(NodeTest, ASpanOfARunHasTheTextNodesOfTheRun) {
   }
 }
 
+// Asked in order, out of order, again and past either end, the search from the last answer finds
+// what a scan of the positions finds.
+TEST(NodeTest, MarkersAreFoundFromTheLastPositionAskedFor) {
+  PendingMarkers<model::CTBookmark> markers;
+  markers.positions = {2, 5, 6, 10};
+  size_t from = 0;
+  for (const int64_t position : {0, 2, 2, 3, 5, 6, 7, 10, 11, 6, 1, 10, 5, -1, 12, 2}) {
+    SCOPED_TRACE(position);
+    const auto scanned = std::ranges::find(markers.positions, position);
+    const std::optional<size_t> expected =
+        scanned == markers.positions.end()
+            ? std::nullopt
+            : std::optional<size_t>(scanned - markers.positions.begin());
+    EXPECT_EQ(markers.Find(position, from), expected);
+    EXPECT_EQ(markers.Find(position), expected);
+  }
+}
+
 TEST(NodeTest, EveryTrackedChangeWrapsItsOwnText) {
   DocBuilder builder;
   const int64_t a = builder.Run(u"aa");
