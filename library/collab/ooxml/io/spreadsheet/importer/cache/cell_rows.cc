@@ -30,7 +30,8 @@ void SetLast(std::string_view reference, RowCellSummary& summary) {
 
 // The store's own encoding of a row: the number of cells, then for each its fields present as
 // bits, then those fields in the order of the bits, a text or message as its length and bytes.
-// The formula and the inline string are their messages' bytes.
+// The formula and the inline string are their messages' bytes, or only their texts where they hold
+// nothing else, as nearly all do.
 enum FieldBit : uint32_t {
   kR = 1 << 0,
   kS = 1 << 1,
@@ -42,7 +43,28 @@ enum FieldBit : uint32_t {
   kV = 1 << 7,
   kF = 1 << 8,
   kIs = 1 << 9,
+  kFText = 1 << 10,
+  kIsText = 1 << 11,
 };
+
+size_t VarintSize(uint64_t value) {
+  size_t size = 1;
+  for (; value >= 0x80; value >>= 7) ++size;
+  return size;
+}
+
+// Whether `message`, whose text lies in its field 1, holds that text alone: any other field, a
+// wrapper set to its default included, or an unknown field would lengthen its encoding beyond
+// that of the text.
+bool HoldsTextAlone(const google::protobuf::MessageLite& message, bool has_text,
+                    std::string_view text) {
+  static_assert(model::CTCellFormula::kCharacterDataFieldNumber == 1);
+  static_assert(model::CTRst::kTFieldNumber == 1);
+  if (!has_text) return false;
+  // One byte of tag each for the text's field and its wrapper's value.
+  const size_t wrapper = text.empty() ? 0 : 1 + VarintSize(text.size()) + text.size();
+  return message.ByteSizeLong() == 1 + VarintSize(wrapper) + wrapper;
+}
 
 // Whether the encoding holds all that `cell` says.
 bool IsCompact(const model::CTCell& cell) {
@@ -70,11 +92,15 @@ void PutMessage(std::string& out, const google::protobuf::MessageLite& message) 
 }
 
 void Encode(const CellFields& cell, std::string& out) {
-  const uint32_t bits = (cell.has_r ? kR : 0) | (cell.s ? kS : 0) |
-                        (cell.t != model::STCellType_PBDEFAULT ? kT : 0) | (cell.cm ? kCm : 0) |
-                        (cell.vm ? kVm : 0) | (cell.ph ? kPh : 0) |
-                        (cell.ph.value_or(false) ? kPhTrue : 0) | (cell.v ? kV : 0) |
-                        (cell.f ? kF : 0) | (cell.is ? kIs : 0);
+  const bool formula_text = cell.f && HoldsTextAlone(*cell.f, cell.f->has_character_data(),
+                                                     cell.f->character_data().value());
+  const bool inline_text =
+      cell.is && HoldsTextAlone(*cell.is, cell.is->has_t(), cell.is->t().value());
+  const uint32_t bits =
+      (formula_text ? kFText : 0) | (inline_text ? kIsText : 0) | (cell.has_r ? kR : 0) |
+      (cell.s ? kS : 0) | (cell.t != model::STCellType_PBDEFAULT ? kT : 0) | (cell.cm ? kCm : 0) |
+      (cell.vm ? kVm : 0) | (cell.ph ? kPh : 0) | (cell.ph.value_or(false) ? kPhTrue : 0) |
+      (cell.v ? kV : 0) | (cell.f ? kF : 0) | (cell.is ? kIs : 0);
   PutVarint(out, bits);
   if (bits & kR) PutText(out, cell.r);
   if (bits & kS) PutVarint(out, static_cast<uint32_t>(*cell.s));
@@ -82,8 +108,10 @@ void Encode(const CellFields& cell, std::string& out) {
   if (bits & kCm) PutVarint(out, static_cast<uint32_t>(*cell.cm));
   if (bits & kVm) PutVarint(out, static_cast<uint32_t>(*cell.vm));
   if (bits & kV) PutText(out, *cell.v);
-  if (bits & kF) PutMessage(out, *cell.f);
-  if (bits & kIs) PutMessage(out, *cell.is);
+  if (bits & kF) {
+    formula_text ? PutText(out, cell.f->character_data().value()) : PutMessage(out, *cell.f);
+  }
+  if (bits & kIs) inline_text ? PutText(out, cell.is->t().value()) : PutMessage(out, *cell.is);
 }
 
 // Reads what Encode wrote; the bytes are the store's own, so they are not checked.
@@ -123,8 +151,14 @@ class Decoder {
     if (bits & kVm) cell.vm = Number();
     if (bits & kPh) cell.ph = (bits & kPhTrue) != 0;
     if (bits & kV) cell.v = Text();
-    if (bits & kF) cell.f = Read(formula());
-    if (bits & kIs) cell.is = Read(inline_string());
+    if (bits & kF) {
+      cell.f = bits & kFText ? ReadText(formula(), &model::CTCellFormula::mutable_character_data)
+                             : Read(formula());
+    }
+    if (bits & kIs) {
+      cell.is = bits & kIsText ? ReadText(inline_string(), &model::CTRst::mutable_t)
+                               : Read(inline_string());
+    }
     return cell;
   }
 
@@ -136,6 +170,14 @@ class Decoder {
       kLog.E("a formula or inline string kept could not be read back");
       message.Clear();
     }
+    return &message;
+  }
+
+  // A message that holds only the text in `field`.
+  template <typename Message>
+  const Message* ReadText(Message& message, google::protobuf::StringValue* (Message::*field)()) {
+    message.Clear();
+    (message.*field)()->set_value(std::string(Text()));
     return &message;
   }
 

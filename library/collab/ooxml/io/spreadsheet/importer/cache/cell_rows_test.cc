@@ -35,7 +35,8 @@ bool Same(const model::CTRowSml& a, const model::CTRowSml& b) {
 TEST(CellRowsTest, GivesBackEveryRowsCellsAsTheyWereTakenOrLastReturned) {
   const std::vector<model::CTRowSml> rows = {
       Row(R"(r { value: 1 } c { r { value: "A1" } v { value: "1.5" } }
-             c { r { value: "B1" } s { value: 3 } t: STCellType_string v { value: "0" } })"),
+             c { r { value: "B1" } s { value: 3 } t: STCellType_string v { value: "0" } }
+             c { r { value: "C1" } f { character_data { value: "A1" } } is { t { value: "x" } } })"),
       Row("r { value: 2 }"),
       Row(R"(c { f { t: STCellFormulaType_shared si { value: 0 } ref { value: "A3:A9" }
                      character_data { value: "B3*2" } } v { value: "" } }
@@ -53,9 +54,9 @@ TEST(CellRowsTest, GivesBackEveryRowsCellsAsTheyWereTakenOrLastReturned) {
     EXPECT_EQ(row.c_size(), 0);
   }
   ASSERT_EQ(kept.size(), rows.size());
-  EXPECT_EQ(kept.summary(0).content, 2);
+  EXPECT_EQ(kept.summary(0).content, 3);
   EXPECT_EQ(kept.summary(0).last, RowCellSummary::Last::kAt);
-  EXPECT_EQ(kept.summary(0).at.col, 1);
+  EXPECT_EQ(kept.summary(0).at.col, 2);
   EXPECT_EQ(kept.summary(1).last, RowCellSummary::Last::kNone);
   EXPECT_EQ(kept.summary(4).content, 0);
   EXPECT_EQ(kept.summary(4).last, RowCellSummary::Last::kUnknown) << "a style alone counts";
@@ -102,7 +103,13 @@ TEST(CellRowsTest, ReadsTheFieldsOfCellsAsTheirMessagesGiveThem) {
                  f { t: STCellFormulaType_array ref { value: "C1:C2" } character_data { value: "A1" } }
                  v { value: "" } }
              c { t: STCellType_richString is { t { value: "plain" } r { t { value: "run" } } } }
-             c { r { value: "" } })"),
+             c { r { value: "" } }
+             c { r { value: "D1" } f { character_data { value: "B1*2" } } }
+             c { r { value: "E1" } f { character_data {} } }
+             c { r { value: "F1" } f { character_data { value: "1" } aca {} } }
+             c { r { value: "G1" } f { character_data { value: "1" } t_i: true } }
+             c { r { value: "H1" } t: STCellType_richString is { t { value: "alone" } } }
+             c { r { value: "I1" } t: STCellType_richString is { t {} } })"),
       Row("r { value: 2 }"),
       Row(R"(c { r { value: "A3" } f { character_data { value: "B3*2" } } v { value: "6" } }
              c { r { value: "C3" } v { value: "x" } ext_lst {} })"),

@@ -150,6 +150,24 @@ bool IsPlain(const TreeNode& node, const TreeNode& row) {
   return node.namespaces == row.namespaces && node.name.find(':') == std::string::npos;
 }
 
+// Reads the inline string `element` of the form that writers give nearly all of them, one `t` of
+// text alone, into the empty `text` as the general mapping would; answers false, leaving `text`
+// alone, for any other form. A text that may hold an escape of a character ("_x000D_") is left to
+// the mapping, whose observers read the escapes.
+bool ReadPlainInlineString(const TreeNode& element, const TreeNode& row, model::CTRst& text) {
+  if (element.children.size() != 1 || !element.attributes.empty()) return false;
+  const TreeNode& child = *element.children.front();
+  if (!IsPlain(child, row) || child.name != "t" || !child.children.empty() ||
+      child.text.find("_x") != std::string::npos) {
+    return false;
+  }
+  for (const Attribute attribute : child.attributes) {
+    if (attribute.name != "xml:space") return false;
+  }
+  text.mutable_t()->set_value(child.text);
+  return true;
+}
+
 // The messages of a cell's formula and inline string, made once for the cells of a row.
 struct CellParts {
   CTCellFormula formula;
@@ -182,7 +200,10 @@ bool ReadCell(const TreeNode& element, const TreeNode& row, CellFields& cell, Ce
         break;
       default:
         parts.inline_string.Clear();
-        if (!rio::Import(child, parts.inline_string, context)) return false;
+        if (!ReadPlainInlineString(*child, row, parts.inline_string) &&
+            !rio::Import(child, parts.inline_string, context)) {
+          return false;
+        }
         cell.is = &parts.inline_string;
         break;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "collab/ooxml/observe/observers.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -43,7 +44,10 @@ constexpr Case kCases[] = {
      true},
     {"inline string",
      R"(r="4"><c r="A4" t="inlineStr"><is><t>inline _x000D_ text</t></is></c>)"
-     R"(<c r="B4" t="inlineStr"><is><r><rPr><b/></rPr><t>rich</t></r></is></c>)",
+     R"(<c r="B4" t="inlineStr"><is><r><rPr><b/></rPr><t>rich</t></r></is></c>)"
+     R"(<c r="C4" t="inlineStr"><is><t xml:space="preserve"> spaced </t></is></c>)"
+     R"(<c r="D4" t="inlineStr"><is><t>plain</t><r><t>run</t></r></is></c>)"
+     R"(<c r="E4" t="inlineStr"><is><t/></is></c><c r="F4" t="inlineStr"><is/></c>)",
      true},
     {"a foreign attribute is passed over",
      R"(r="5" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" )"
@@ -99,6 +103,25 @@ TEST(PlainRowTest, ReadsAsTheGeneralMapping) {
           << expected.ShortDebugString();
     }
   }
+}
+
+// With the observers of an import, which read the escapes of characters in rich text: a text that
+// holds one is read as the mapping reads it.
+TEST(PlainRowTest, ReadsEscapedTextsAsTheObservedMapping) {
+  observe::RegisterTypeObservers();
+  const Case test = {"escapes", R"(r="1"><c r="A1" t="inlineStr"><is><t>a_x000D_b</t></is></c>)",
+                     true};
+  model::CTRowSml expected;
+  (void)rio::Import(Parse(test), expected, std::make_shared<ImportContext>());
+  ASSERT_EQ(expected.c_size(), 1);
+  EXPECT_EQ(expected.c(0).is().t().value(), "a\rb");
+  const auto context = std::make_shared<ImportContext>();
+  const TreeNodePtr element = context->Preprocess(Parse(test));
+  ASSERT_NE(element, nullptr);
+  model::CTRowSml row;
+  ASSERT_TRUE(ReadPlainRow(*element, row, context));
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(row, expected))
+      << row.ShortDebugString();
 }
 
 }  // namespace
