@@ -2,18 +2,22 @@
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
+#include <google/protobuf/wrappers.pb.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "collab/api/sheet/pb/model.pb.h"
+#include "collab/core/sheet/command/rebuild/stored_values.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
 
+using core::sheet::StoredValues;
 using core::sheet::mutation::pb::MutationData;
 using core::sheet::mutation::pb::SetRangeMutationData;
 using google::protobuf::internal::WireFormatLite;
@@ -23,6 +27,7 @@ using Positions = std::vector<std::string_view>;
 constexpr int kRevisionCommands = api::sheet::pb::Revision::kCommandsFieldNumber;
 constexpr int kCommandMutations = core::sheet::SheetCommandData::kMutationsFieldNumber;
 constexpr int kMutationSetRange = MutationData::kSetRangeFieldNumber;
+constexpr int kSetRangeValues = SetRangeMutationData::kValueDeltaFieldNumber;
 constexpr int kSetRangePositions = SetRangeMutationData::kCellDeltaAtPositionsFieldNumber;
 
 // Calls `visit(number, record, value)` for each field of the message `bytes` in order: its
@@ -64,29 +69,103 @@ bool IsField(int number, std::string_view record, int wanted) {
                                  WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
 }
 
-// A set range, with its positions as bytes, each checked to read.
+// The records of a set range's value tables: the message holds all of them merged.
+struct ValueTables {
+  std::vector<std::string_view> records;
+  std::vector<std::string_view> values;
+};
+
+// A set range, with its positions and its value tables as bytes, each position checked to read.
 bool ReadSetRange(std::string_view bytes, SetRangeMutationData& range, Positions& positions,
-                  core::sheet::mutation::pb::CellDeltaAtPosition& scratch) {
+                  ValueTables& tables, core::sheet::mutation::pb::CellDeltaAtPosition& scratch) {
   return ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
+    if (IsField(number, record, kSetRangeValues)) {
+      tables.records.push_back(record);
+      tables.values.push_back(value);
+      return true;
+    }
     if (!IsField(number, record, kSetRangePositions)) return Merge(range, record);
     positions.push_back(value);
     return scratch.ParseFromArray(value.data(), static_cast<int>(value.size()));
   });
 }
 
-// A mutation; the positions of a large set range stay in `positions`, and those of any other go
-// into its message.
-bool ReadMutation(std::string_view bytes, MutationData& mutation, Positions& positions) {
+// Calls `visit(pool, entry)` for each entry of the value tables, in order, and stops at the first
+// visit that answers false. False for that, and for bytes that are no value table.
+template <typename Visit>
+bool ForEachValue(const ValueTables& tables, Visit&& visit) {
+  for (const std::string_view table : tables.values) {
+    const bool read =
+        ForEachField(table, [&](int number, std::string_view record, std::string_view value) {
+          const StoredValues::Pool pool = StoredValues::PoolOfField(number);
+          // As a parse would, a field that no pool has, or of another wire type, is passed over.
+          return pool == StoredValues::kPoolCount || !IsField(number, record, number) ||
+                 visit(pool, value);
+        });
+    if (!read) return false;
+  }
+  return true;
+}
+
+// Whether each entry reads as the message of its pool.
+class EntryCheck {
+ public:
+  bool operator()(StoredValues::Pool pool, std::string_view bytes) {
+    google::protobuf::MessageLite* message = messages_[pool];
+    return message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  }
+
+ private:
+  google::protobuf::StringValue string_;
+  model::CTRst rich_string_;
+  google::protobuf::DoubleValue number_;
+  model::CTCellFormulaZuds formula_;
+  model::CTFormulaCalcData formula_calc_data_;
+  model::CTDataValidation data_validation_;
+  google::protobuf::MessageLite* messages_[StoredValues::kPoolCount] = {
+      &string_, &rich_string_, &number_, &formula_, &formula_calc_data_, &data_validation_};
+};
+
+// The value tables as entry bytes; nothing for tables or entries that do not read.
+std::shared_ptr<StoredValues> StoreValues(const ValueTables& tables) {
+  size_t sizes[StoredValues::kPoolCount] = {};
+  EntryCheck check;
+  const auto measure = [&](StoredValues::Pool pool, std::string_view entry) {
+    sizes[pool] += entry.size();
+    return check(pool, entry);
+  };
+  if (!ForEachValue(tables, measure)) return nullptr;
+  auto values = std::make_shared<StoredValues>();
+  for (int pool = 0; pool < StoredValues::kPoolCount; ++pool) {
+    values->Reserve(static_cast<StoredValues::Pool>(pool), sizes[pool]);
+  }
+  const auto add = [&](StoredValues::Pool pool, std::string_view entry) {
+    values->Add(pool, entry);
+    return true;
+  };
+  (void)ForEachValue(tables, add);
+  return values;
+}
+
+// A mutation; the positions and the value table of a large set range stay in `positions` and
+// `values`, and those of any other go into its message.
+bool ReadMutation(std::string_view bytes, MutationData& mutation, Positions& positions,
+                  std::shared_ptr<StoredValues>& values) {
   core::sheet::mutation::pb::CellDeltaAtPosition scratch;
+  ValueTables tables;
   const bool read =
       ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
         if (!IsField(number, record, kMutationSetRange)) return Merge(mutation, record);
-        return ReadSetRange(value, *mutation.mutable_set_range(), positions, scratch);
+        return ReadSetRange(value, *mutation.mutable_set_range(), positions, tables, scratch);
       });
   if (!read) return false;
   if (mutation.type() == core::sheet::mutation::pb::Type_set_range &&
       positions.size() > kStoredPositionsFrom) {
-    return true;
+    values = StoreValues(tables);
+    return values != nullptr;
+  }
+  for (const std::string_view record : tables.records) {
+    if (!Merge(*mutation.mutable_set_range(), record)) return false;
   }
   for (const std::string_view position : positions) {
     if (!Merge(*mutation.mutable_set_range()->add_cell_delta_at_positions(), position)) {
@@ -102,6 +181,7 @@ struct Kept {
   int command = 0;
   int mutation = 0;
   Positions positions;
+  std::shared_ptr<StoredValues> values;
   // Once the positions are copied: where their records lie, and how many they are.
   std::string_view records;
   size_t count = 0;
@@ -115,11 +195,13 @@ bool ReadRevision(std::string_view bytes, api::sheet::pb::Revision& revision,
     return ForEachField(value, [&](int field, std::string_view entry, std::string_view inner) {
       if (!IsField(field, entry, kCommandMutations)) return Merge(command, entry);
       Positions positions;
-      if (!ReadMutation(inner, *command.add_mutations(), positions)) return false;
+      std::shared_ptr<StoredValues> values;
+      if (!ReadMutation(inner, *command.add_mutations(), positions, values)) return false;
       if (!positions.empty()) {
         kept.push_back({.command = revision.commands_size() - 1,
                         .mutation = command.mutations_size() - 1,
-                        .positions = std::move(positions)});
+                        .positions = std::move(positions),
+                        .values = std::move(values)});
       }
       return true;
     });
@@ -169,7 +251,8 @@ ErrorOr<core::sheet::SheetCommandList> ReadStoredSheet(std::shared_ptr<const std
       stored[mutation] = {.mutation = static_cast<core::sheet::SetRangeMutation*>(mutation),
                           .bytes = kept_bytes,
                           .records = kept[next].records,
-                          .count = kept[next].count};
+                          .count = kept[next].count,
+                          .values = std::move(kept[next].values)};
     }
     commands.push_back(command.val);
   }

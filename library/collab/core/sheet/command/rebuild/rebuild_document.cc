@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -134,9 +135,17 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
   SetRangeMutation& mutation = *stored.mutation;
   SetRangeMutation::Positions& positions = mutation.mutable_positions();
   struct Empty {
-    SetRangeMutation::Positions& positions;
-    ~Empty() { SetRangeMutation::Positions().Swap(&positions); }
-  } empty{positions};
+    SetRangeMutation& mutation;
+    StoredValues* values;
+    ~Empty() {
+      SetRangeMutation::Positions().Swap(&mutation.mutable_positions());
+      if (values == nullptr) return;
+      mutation.mutable_value_delta().Clear();
+      values->Clear();
+    }
+  } empty{mutation, stored.values.get()};
+  std::optional<BatchValues> batch_values;
+  if (stored.values != nullptr) batch_values.emplace(*stored.values);
   google::protobuf::io::CodedInputStream records(
       reinterpret_cast<const uint8_t*>(stored.records.data()),
       static_cast<int>(stored.records.size()));
@@ -156,6 +165,9 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
           !positions.Add()->ParseFromArray(data, static_cast<int>(size))) {
         return ParseSheetError();
       }
+    }
+    if (batch_values && !batch_values->Take(positions, mutation.mutable_value_delta())) {
+      return ParseSheetError();
     }
     RETURN_IF_ERROR(applier.ApplyInSheet(workbook, sheet, mutation));
   }

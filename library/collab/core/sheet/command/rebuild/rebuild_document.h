@@ -17,6 +17,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
+#include "collab/core/sheet/command/rebuild/stored_values.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -52,12 +53,15 @@ class ReleasableBytes {
 // batch, so that the cells of a large sheet are never all held as messages. `mutation` holds none
 // of them itself; `records` lies in `bytes` and holds the `count` positions in order, each as the
 // varint of its size followed by the bytes of one CellDeltaAtPosition. What has been applied of
-// them is given back as the next batch is read.
+// them is given back as the next batch is read. When `values` is set, the mutation's value table
+// is held there instead of in its message, each batch is given the entries that its cells name,
+// and all of it is let go once the positions are applied.
 struct StoredPositions {
   SetRangeMutation* mutation = nullptr;
   std::shared_ptr<ReleasableBytes> bytes;
   std::string_view records;
   size_t count = 0;
+  std::shared_ptr<StoredValues> values;
 };
 // By the mutation whose positions they are.
 using StoredPositionsMap = std::unordered_map<const Mutation*, StoredPositions>;

@@ -69,8 +69,10 @@ class SetRangeMutation final
   const Positions& positions() const { return data_.cell_delta_at_positions(); }
   const XfDelta& xf_delta() const { return data_.xf_delta(); }
   const ValueDelta& value_delta() const { return data_.value_delta(); }
-  // For a reader that gives the mutation its positions a batch at a time, over the same tables.
+  // For a reader that gives the mutation its positions a batch at a time, and with them the
+  // values that they name.
   Positions& mutable_positions() { return *data_.mutable_cell_delta_at_positions(); }
+  ValueDelta& mutable_value_delta() { return *data_.mutable_value_delta(); }
 };
 
 // A set-cell mutation and the pivot table reference that its cells take, if any. Writing never

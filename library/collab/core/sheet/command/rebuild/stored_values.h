@@ -1,0 +1,93 @@
+// The value table of a stored set-range mutation, kept as the bytes of its entries while the
+// mutation's positions are applied batch by batch: as messages, the texts, numbers and formulas of
+// a large sheet take many times the room of their bytes. Each batch is given a value table of its
+// own, holding only the entries that its cells name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+class StoredValues {
+ public:
+  // The lists of a value table, numbered as the fields of a ValueDelta, less one.
+  enum Pool {
+    kStrings,
+    kRichStrings,
+    kNumbers,
+    kFormulas,
+    kFormulaCalcDatas,
+    kDataValidations,
+    kPoolCount
+  };
+
+  // The pool of the ValueDelta field `number`, or kPoolCount for a number that names none.
+  static Pool PoolOfField(int number);
+
+  // Room for `size` more bytes of entries in `pool`.
+  void Reserve(Pool pool, size_t size);
+  // Appends to `pool` the entry whose message bytes are `bytes`.
+  void Add(Pool pool, std::string_view bytes);
+
+  size_t size(Pool pool) const { return pools_[pool].ends.size(); }
+  // The message bytes of entry `index` of `pool`, which is below size(pool).
+  std::string_view Entry(Pool pool, size_t index) const;
+  // Lets go of every entry.
+  void Clear();
+
+ private:
+  struct Entries {
+    std::string bytes;
+    // Where each entry ends in `bytes`; a pool is a field of one message, below 2 GB.
+    std::vector<uint32_t> ends;
+  };
+  Entries pools_[kPoolCount];
+};
+
+// Gives each batch of positions of one stored set range the value table that its cells name. The
+// entries are renumbered in the order in which the batch first names them, and the ids of the
+// cells, and those inside the formulas they bring, are renamed to match: every id that names an
+// entry names the same entry as before, and one that lies outside its pool stays as it is, outside
+// the batch's smaller pool too. So the cells are written as they would be over the whole table.
+class BatchValues {
+ public:
+  using Positions = google::protobuf::RepeatedPtrField<mutation::pb::CellDeltaAtPosition>;
+
+  // `stored` must outlive this.
+  explicit BatchValues(const StoredValues& stored);
+
+  // Replaces `values` with the entries that `positions` name and renames the ids of
+  // `positions` to them. False when an entry does not read, leaving both half done.
+  [[nodiscard]] bool Take(Positions& positions, mutation::pb::ValueDelta& values);
+
+ private:
+  using Pool = StoredValues::Pool;
+
+  // Renames `id`, of an entry of `pool`, to its place in `values_`, reading the entry there when
+  // the batch has not named it yet; leaves an id that names no entry as it is. False when the
+  // entry does not read. These four fail so, and leave what they renamed.
+  bool Rename(Pool pool, int32_t& id);
+  // The same for an id of a number, of which those up to 128 stand for themselves.
+  bool RenameNumber(int32_t& id);
+  // Reads an entry at the end of its list in `values_`: the list's size then, 0 when the entry
+  // does not read.
+  int32_t Read(Pool pool, std::string_view bytes);
+  // Renames the ids inside a formula just read, and those of a cell.
+  bool RenameInFormula(model::CTCellFormulaZuds& formula);
+  bool RenameInDelta(mutation::pb::CellDelta& delta);
+
+  const StoredValues& stored_;
+  mutation::pb::ValueDelta* values_ = nullptr;
+  // By pool and stored index: the place in the batch's table plus one, 0 for none yet.
+  std::vector<int32_t> places_[StoredValues::kPoolCount];
+  // The stored indexes given a place in this batch, to forget them before the next.
+  std::vector<int32_t> named_[StoredValues::kPoolCount];
+};
+
+}  // namespace brevane::docs::core::sheet
