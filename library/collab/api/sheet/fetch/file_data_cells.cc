@@ -34,6 +34,12 @@ using core::sheet::mutation::pb::CellDelta;
 using core::sheet::mutation::pb::CellDeltaAtPosition;
 using core::sheet::mutation::pb::ValueDelta;
 
+// The most bytes of the head of a length-delimited field: the tag and the length.
+constexpr size_t kMaxFieldHead = 5 + 10;
+// The bytes of the entry of a plain cell, at most for ids below 2^28: the entry's head, the row and
+// the column, the delta's head and its type, value and format.
+constexpr size_t kPlainCellBytes = 2 + 6 + 6 + 2 + 2 + 8 + 8;
+
 void AppendVarint(std::string& out, uint64_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<char>(value | 0x80));
@@ -160,7 +166,11 @@ class RecordBytes {
   int32_t Intern(const google::protobuf::MessageLite& record) {
     // The key of a record is its deterministic encoding, which is also its plain one: the
     // mirror messages have no maps.
-    return records_.Intern(core::sheet::EncodeKey(record)).first;
+    std::string key = core::sheet::EncodeKey(record);
+    const size_t size = key.size();
+    const auto [id, added] = records_.Intern(std::move(key));
+    if (added) bytes_ += size;
+    return id;
   }
 
   // Appends every record, in id order, as entries of the repeated field `field`.
@@ -169,9 +179,12 @@ class RecordBytes {
       AppendLengthDelimited(out, field, records_[id]);
     }
   }
+  // At least the bytes that AppendTo appends.
+  size_t MaxBytes() const { return bytes_ + records_.size() * kMaxFieldHead; }
 
  private:
   core::sheet::AppendLog<std::string, true> records_;
+  size_t bytes_ = 0;  // Of the records.
 };
 
 // Copies values and formats of the workbook's stores into the mutation's own, each once.
@@ -301,10 +314,10 @@ class DeltaStores {
     return core::sheet::CellDeltaBuilder(values_, formats_).GenerateXfDelta();
   }
 
-  // The value table as the wire writes a ValueDelta, in store order: each entry as its message
-  // writes it, field by field, without the table as messages.
-  std::string ValueDeltaBytes() const {
-    std::string bytes;
+  // Appends the value table as the wire writes a ValueDelta, in store order: each entry as its
+  // message writes it, field by field, without the table as messages.
+  void AppendValueDelta(std::string& bytes) const {
+    bytes.reserve(bytes.size() + MaxValueDeltaBytes());
     for (size_t id = 0; id < values_->strings.size(); ++id) {
       AppendStringValue(bytes, ValueDelta::kStringsFieldNumber, values_->strings[id]);
     }
@@ -318,12 +331,22 @@ class DeltaStores {
     formulas_.AppendTo(bytes, ValueDelta::kFormulasFieldNumber);
     calc_datas_.AppendTo(bytes, ValueDelta::kFormulaCalcDatasFieldNumber);
     validations_.AppendTo(bytes, ValueDelta::kDataValidationsFieldNumber);
-    return bytes;
   }
 
  private:
   // No id in the mutation's stores yet.
   static constexpr int32_t kNone = -1;
+
+  // At least the bytes of the value table, so that it is written into one buffer: a wrapped text
+  // has two heads, a wrapped number eleven bytes.
+  size_t MaxValueDeltaBytes() const {
+    constexpr size_t kMaxNumber = 11;
+    size_t size = rich_strings_.size() + values_->numbers.size() * kMaxNumber;
+    for (size_t id = 0; id < values_->strings.size(); ++id) {
+      size += values_->strings[id].size() + 2 * kMaxFieldHead;
+    }
+    return size + formulas_.MaxBytes() + calc_datas_.MaxBytes() + validations_.MaxBytes();
+  }
 
   // The workbook's text `id`, interned once: the id of a text does not change.
   int32_t String(int32_t id) {
@@ -586,6 +609,8 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   side.erase(std::unique(side.begin(), side.end()), side.end());
   auto next_side = side.begin();
   const core::sheet::CellDataGrid& grid = worksheet.cell_data_grid();
+  // Most cells are plain ones: their entries go into one buffer, grown only past them.
+  if (plain_cells) tail->cells.reserve(grid.ids().occupied() * kPlainCellBytes);
   const auto values_view = grid.NewCellDataGridView(kRows);
   for (auto cell = values_view.begin(); !cell.at_end(); ++cell) {
     const Position position(cell.row(), cell.col());
@@ -602,12 +627,20 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
   if (positions->empty() && cells_taken == 0) return;
   auto values = std::make_unique<ValueDelta>();
   if (tail) {
-    AppendLengthDelimited(tail->values,
-                          core::sheet::mutation::pb::SetRangeMutationData::kValueDeltaFieldNumber,
-                          stores.ValueDeltaBytes());
+    // Written in place after room for the field's head, which goes before it once the table's
+    // length is known: the table is a good part of the model file.
+    std::string& out = tail->values;
+    out.assign(kMaxFieldHead, '\0');
+    stores.AppendValueDelta(out);
+    std::string head;
+    AppendFieldHead(head, core::sheet::mutation::pb::SetRangeMutationData::kValueDeltaFieldNumber,
+                    out.size() - kMaxFieldHead);
+    out.replace(0, kMaxFieldHead, head);
   } else {
     // The value table reads back whole: it holds no maps, whose order could change.
-    (void)values->ParseFromString(stores.ValueDeltaBytes());
+    std::string bytes;
+    stores.AppendValueDelta(bytes);
+    (void)values->ParseFromString(bytes);
   }
   command.AddMutation<core::sheet::SetRangeMutation>(core::sheet::GridRange(worksheet.id(), bounds),
                                                      std::move(positions), stores.GenerateXfDelta(),
