@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -44,9 +45,7 @@ const std::string& WorksheetXml() {
 }
 
 std::unique_ptr<google::protobuf::Message> NewWorksheet() {
-  const google::protobuf::Descriptor* descriptor =
-      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-          "brevane.docs.model.CTWorksheet");
+  const google::protobuf::Descriptor* descriptor = model::FindMirrorMessage("CTWorksheet");
   return std::unique_ptr<google::protobuf::Message>(
       google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());
 }
@@ -97,9 +96,7 @@ void MapOneSmallWordPart(benchmark::State& state) {
       R"(<w:rPr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
       R"(<w:rFonts w:ascii="Arial"/><w:b/><w:color w:val="FF0000"/><w:sz w:val="24"/></w:rPr>)";
   for (auto _ : state) {
-    const google::protobuf::Descriptor* descriptor =
-        google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-            "brevane.docs.model.CTRPrWml");
+    const google::protobuf::Descriptor* descriptor = model::FindMirrorMessage("CTRPrWml");
     std::unique_ptr<google::protobuf::Message> message(
         google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());
     TreeNodePtr root = MakeNode("w:rPr");

@@ -107,6 +107,9 @@ function(_brevane_resolve out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Leaves out the static initialiser with which each generated file registers its descriptors.
+set(_brevane_register_on_demand ${PROJECT_SOURCE_DIR}/tools/proto/register_on_demand.py)
+
 function(_brevane_compile_protos target)
   set(sources "")
   foreach(proto IN LISTS ARGN)
@@ -122,7 +125,8 @@ function(_brevane_compile_protos target)
       OUTPUT ${stem}.cc ${stem}.h
       COMMAND protobuf::protoc -I${PROJECT_SOURCE_DIR}/library -I${BREVANE_GENERATED_DIR}
               --cpp_out=${BREVANE_GENERATED_DIR} ${name}
-      DEPENDS ${proto}
+      COMMAND ${BREVANE_PYTHON} -B ${_brevane_register_on_demand} ${stem}.cc
+      DEPENDS ${proto} ${_brevane_register_on_demand}
       COMMENT "Compiling ${name}"
       VERBATIM)
     list(APPEND sources ${stem}.cc)

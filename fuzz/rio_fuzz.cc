@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "collab/ooxml/observe/observers.h"
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -37,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view xml(reinterpret_cast<const char*>(data + 1), size - 1);
   const brevane::docs::ErrorOr<ooxml::TreeNodePtr> tree = ooxml::ReadXmlFromString(xml);
   if (!tree.ok() || !*tree) return 0;
-  const google::protobuf::Descriptor* descriptor =
-      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-          std::string("brevane.docs.model.").append(type));
+  const google::protobuf::Descriptor* descriptor = brevane::docs::model::FindMirrorMessage(type);
   if (!descriptor) return 0;
   const google::protobuf::Message& prototype =
       *google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor);

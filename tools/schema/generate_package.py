@@ -108,14 +108,30 @@ def _descriptor_table(proto_path):
     return f"descriptor_table_{mangled}"
 
 
-def _package_files(names):
+def _package_files(files):
+    """The descriptor table of each file; and each type, sorted by name, with its file and the
+    fields whose type is a message of the package, which follow in kMirrorFields in the order
+    of the message."""
+    names = sorted(files)
     tables = [_descriptor_table(f"collab/ooxml/pb/{name}.proto") for name in names]
+    homes = sorted((t.name, index, t) for index, name in enumerate(names) for t in files[name].types)
+    messages = {name: index for index, (name, _, t) in enumerate(homes) if not isinstance(t, Enum)}
+    type_rows, field_rows = [], []
+    for name, file, definition in homes:
+        fields = [f"{{{number}, {messages[type_name]}}}"
+                  for number, field_name, type_name, _ in getattr(definition, "fields", [])
+                  if field_name != "-" and type_name in messages]
+        type_rows.append(f'    {{"{name}", {file}, {len(field_rows)}, {len(fields)}}},')
+        field_rows += fields
     return "\n".join([
         _NOTICE,
         *(f"extern const ::google::protobuf::internal::DescriptorTable {table};"
           for table in tables),
         "constexpr const ::google::protobuf::internal::DescriptorTable* kPackageFiles[] = {",
-        *(f"    &{table}," for table in tables), "};", ""])
+        *(f"    &{table}," for table in tables), "};",
+        "constexpr MirrorType kMirrorTypes[] = {", *type_rows, "};",
+        "constexpr MirrorField kMirrorFields[] = {",
+        *(f"    {row}," for row in field_rows), "};", ""])
 
 
 def generate(source, output):
@@ -126,7 +142,7 @@ def generate(source, output):
     for name, file in files.items():
         write_if_changed(output / f"{name}.proto", _proto_text(file))
     write_if_changed(output / "schema_texts.inc", _embedded_texts(texts))
-    write_if_changed(output / "package_files.inc", _package_files(sorted(files)))
+    write_if_changed(output / "package_files.inc", _package_files(files))
     return [output / f"{name}.proto" for name in files]
 
 

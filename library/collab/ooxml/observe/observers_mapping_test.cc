@@ -21,6 +21,7 @@
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
 #include "collab/ooxml/observe/observers.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 #include "collab/ooxml/pb/slide.pb.h"
 #include "collab/ooxml/pb/word.pb.h"
@@ -42,9 +43,7 @@ void Show(const TreeNode& node, std::string& out) {
 }
 
 std::unique_ptr<google::protobuf::Message> NewMessage(std::string_view type) {
-  const google::protobuf::Descriptor* descriptor =
-      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-          "brevane.docs.model." + std::string(type));
+  const google::protobuf::Descriptor* descriptor = model::FindMirrorMessage(type);
   if (!descriptor) return nullptr;
   return std::unique_ptr<google::protobuf::Message>(
       google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());

@@ -5,23 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "collab/ooxml/custompb/option.pb.h"
-#include "collab/ooxml/pb/schema_texts.h"
-#include "collab/ooxml/pb/sheet.pb.h"
-#include "collab/ooxml/pb/slide.pb.h"
+#include "collab/ooxml/pb/package_files.h"
 
 namespace brevane::docs::model {
 namespace {
 
-// A look-up by name finds only what is linked, and naming a family's top type links all of it.
-const google::protobuf::DescriptorPool& Pool() {
-  CTDrawingDmlXdr::descriptor();
-  return *CTSlide::descriptor()->file()->pool();
-}
-
-std::string FullName(const char* name) {
-  return std::string(ooxml::rio::kTypeNamespacePrefix) + name;
+// The field `name` ("CTPPrChange.author") of a message of the package, or null.
+const google::protobuf::FieldDescriptor* FindField(std::string_view name) {
+  const size_t dot = name.find('.');
+  const google::protobuf::Descriptor* message = FindMirrorMessage(name.substr(0, dot));
+  return message ? message->FindFieldByName(std::string(name.substr(dot + 1))) : nullptr;
 }
 
 std::string TypeOf(const google::protobuf::FieldDescriptor& field) {
@@ -68,7 +64,7 @@ TEST(StoredNumbersTest, Fields) {
       {"CTCol.min", 5, "Int32Value"},
   };
   for (const auto& [name, number, type] : kCases) {
-    const auto* field = Pool().FindFieldByName(FullName(name));
+    const auto* field = FindField(name);
     ASSERT_NE(field, nullptr) << name;
     EXPECT_EQ(field->number(), number) << name;
     EXPECT_EQ(TypeOf(*field), type) << name;
@@ -92,8 +88,8 @@ TEST(StoredNumbersTest, EnumValues) {
       {"STTrueFalseBlank_False_deprecated", 7, "__invalid__"},
   };
   for (const auto& [name, number, literal] : kCases) {
-    const std::string full_name = FullName(name);
-    const auto* type = Pool().FindEnumTypeByName(full_name.substr(0, full_name.find('_')));
+    const std::string_view value_name = name;
+    const auto* type = FindMirrorEnum(value_name.substr(0, value_name.find('_')));
     ASSERT_NE(type, nullptr) << name;
     const auto* value = type->FindValueByName(name);
     ASSERT_NE(value, nullptr) << name;

@@ -14,6 +14,7 @@
 
 #include "bedrock/nio/local/local_file_system.h"
 #include "collab/core/base/zip/zip_file_system.h"
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -84,9 +85,7 @@ void CheckPart(const std::string& where, std::string_view xml, Tally& tally) {
       type = &candidate;
   }
   if (!type) return;
-  const google::protobuf::Descriptor* descriptor =
-      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-          std::string("brevane.docs.model.").append(type->message));
+  const google::protobuf::Descriptor* descriptor = model::FindMirrorMessage(type->message);
   ASSERT_TRUE(descriptor) << type->message;
   const Message& prototype =
       *google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor);

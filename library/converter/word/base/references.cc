@@ -4,12 +4,16 @@
 #include <google/protobuf/reflection.h>
 
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "collab/ooxml/pb/package_files.h"
+#include "collab/ooxml/pb/schema_texts.h"
 
 namespace brevane::docs::converter::word {
 namespace {
@@ -21,23 +25,23 @@ using google::protobuf::Reflection;
 
 // Where references stand: a string wrapper of one message type. One row per place.
 struct ReferenceField {
-  std::string_view message;
+  std::string_view message;  // Without the package's prefix.
   std::string_view field;
   ReferenceKind kind;
 };
 
 constexpr ReferenceField kReferenceFields[] = {
-    {"brevane.docs.model.CTBlip", "embed", ReferenceKind::kImage},
-    {"brevane.docs.model.CTSVGBlip", "embed", ReferenceKind::kImage},
-    {"brevane.docs.model.CTPictureLayer", "embed", ReferenceKind::kImage},
-    {"brevane.docs.model.CTImageData", "id", ReferenceKind::kImage},
-    {"brevane.docs.model.CTImageData", "relid", ReferenceKind::kImage},
-    {"brevane.docs.model.CTFillVmlM", "id", ReferenceKind::kImage},
-    {"brevane.docs.model.CTFillVmlM", "relid", ReferenceKind::kImage},
-    {"brevane.docs.model.CTStroke", "id", ReferenceKind::kImage},
-    {"brevane.docs.model.CTExternalData", "id", ReferenceKind::kWorkbook},
-    {"brevane.docs.model.CTExternalDataMsChartEx", "id", ReferenceKind::kWorkbook},
-    {"brevane.docs.model.CTOLEObject", "id", ReferenceKind::kObject},
+    {"CTBlip", "embed", ReferenceKind::kImage},
+    {"CTSVGBlip", "embed", ReferenceKind::kImage},
+    {"CTPictureLayer", "embed", ReferenceKind::kImage},
+    {"CTImageData", "id", ReferenceKind::kImage},
+    {"CTImageData", "relid", ReferenceKind::kImage},
+    {"CTFillVmlM", "id", ReferenceKind::kImage},
+    {"CTFillVmlM", "relid", ReferenceKind::kImage},
+    {"CTStroke", "id", ReferenceKind::kImage},
+    {"CTExternalData", "id", ReferenceKind::kWorkbook},
+    {"CTExternalDataMsChartEx", "id", ReferenceKind::kWorkbook},
+    {"CTOLEObject", "id", ReferenceKind::kObject},
 };
 
 constexpr std::string_view kPictureHolder = "brevane.docs.model.CTPictureDmlPct";
@@ -49,48 +53,78 @@ struct TypeInfo {
   std::vector<const FieldDescriptor*> children;    // Message fields that may lead to references.
 };
 
+// The message types of one kind's walk. Which types lead to references is found once over the
+// package's type graph, which is constant data: a descriptor is asked for only when a message of
+// its type is walked, since asking a field for its type builds the descriptors of the type's file.
 class TypeTable {
  public:
-  explicit TypeTable(ReferenceKind kind) : kind_(kind) {}
+  explicit TypeTable(ReferenceKind kind);
 
   const TypeInfo& Get(const Descriptor* type) {
     std::lock_guard lock(mutex_);
-    return Resolve(type);
+    if (auto found = types_.find(type); found != types_.end()) return found->second;
+    return types_.emplace(type, Resolve(*type)).first->second;
   }
 
  private:
-  // A type in the middle of being resolved counts as leading to references, so that a cycle costs
-  // at most a few needless visits.
-  const TypeInfo& Resolve(const Descriptor* type) {
-    if (auto found = types_.find(type); found != types_.end()) return found->second;
-    TypeInfo info;
-    for (const ReferenceField& row : kReferenceFields) {
-      if (row.kind != kind_ || row.message != type->full_name()) continue;
-      const FieldDescriptor* field = type->FindFieldByName(std::string(row.field));
-      if (field != nullptr && field->message_type() != nullptr) info.references.push_back(field);
-    }
-    resolving_.insert(type);
-    for (int i = 0; i < type->field_count(); ++i) {
-      const FieldDescriptor* field = type->field(i);
-      if (field->message_type() != nullptr && LeadsToReferences(field->message_type())) {
-        info.children.push_back(field);
-      }
-    }
-    resolving_.erase(type);
-    return types_.emplace(type, std::move(info)).first->second;
-  }
-
-  bool LeadsToReferences(const Descriptor* type) {
-    if (resolving_.contains(type)) return true;
-    const TypeInfo& info = Resolve(type);
-    return !info.references.empty() || !info.children.empty();
-  }
+  TypeInfo Resolve(const Descriptor& type) const;
 
   ReferenceKind kind_;
+  std::vector<bool> leads_;  // By index of model::MirrorTypes().
   std::mutex mutex_;
   std::unordered_map<const Descriptor*, TypeInfo> types_;
-  std::unordered_set<const Descriptor*> resolving_;
 };
+
+// Marks the types that hold references of `kind` and, going back along the fields, every type
+// from which one of them can be reached.
+TypeTable::TypeTable(ReferenceKind kind) : kind_(kind) {
+  const std::span<const model::MirrorType> types = model::MirrorTypes();
+  std::vector<std::vector<size_t>> users(types.size());
+  for (size_t user = 0; user < types.size(); ++user) {
+    for (const model::MirrorField& field : model::MirrorFields(types[user])) {
+      users[field.type].push_back(user);
+    }
+  }
+  leads_.assign(types.size(), false);
+  std::vector<size_t> pending;
+  auto mark = [&](size_t type) {
+    if (leads_[type]) return;
+    leads_[type] = true;
+    pending.push_back(type);
+  };
+  for (const ReferenceField& row : kReferenceFields) {
+    if (row.kind != kind) continue;
+    if (const std::optional<size_t> type = model::FindMirrorType(row.message)) mark(*type);
+  }
+  while (!pending.empty()) {
+    const size_t type = pending.back();
+    pending.pop_back();
+    for (size_t user : users[type]) mark(user);
+  }
+}
+
+TypeInfo TypeTable::Resolve(const Descriptor& type) const {
+  TypeInfo info;
+  const std::string_view full_name = type.full_name();
+  if (!full_name.starts_with(ooxml::rio::kTypeNamespacePrefix)) return info;
+  const std::string_view name = full_name.substr(ooxml::rio::kTypeNamespacePrefix.size());
+  // A nested type, such as a map's entry, is never walked itself.
+  if (name.find('.') != std::string_view::npos) return info;
+  for (const ReferenceField& row : kReferenceFields) {
+    if (row.kind != kind_ || row.message != name) continue;
+    const FieldDescriptor* field = type.FindFieldByName(std::string(row.field));
+    if (field != nullptr && field->message_type() != nullptr) info.references.push_back(field);
+  }
+  const std::optional<size_t> index = model::FindMirrorType(name);
+  if (!index) return info;
+  for (const model::MirrorField& child : model::MirrorFields(model::MirrorTypes()[*index])) {
+    if (!leads_[child.type]) continue;
+    if (const FieldDescriptor* field = type.FindFieldByNumber(child.number)) {
+      info.children.push_back(field);
+    }
+  }
+  return info;
+}
 
 TypeTable& TableOf(ReferenceKind kind) {
   static TypeTable* tables[] = {new TypeTable(ReferenceKind::kImage),
@@ -181,13 +215,10 @@ void Collect(const Message& message, TypeTable& table, std::vector<std::string>&
   }
 }
 
-// Whether `message` holds no field: it then has no reference to rewrite or list, and the table of
-// its type, which for a theme spans much of the schema, need not be built for it.
-bool HoldsNothing(const Message& message) {
-  std::vector<const FieldDescriptor*> set;
-  message.GetReflection()->ListFields(message, &set);
-  return set.empty();
-}
+// Whether `message` holds no field: it then has no reference to rewrite or list. Asked without
+// reflection, which would build the descriptors of its type's file and of every field's type,
+// though a document's numbering, background and theme are empty in most models.
+bool HoldsNothing(const Message& message) { return message.ByteSizeLong() == 0; }
 
 bool IsPackaged(std::string_view reference) { return reference.starts_with("docx:"); }
 

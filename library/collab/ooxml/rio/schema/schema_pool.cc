@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bedrock/intrinsic/check.h"
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/reader/xml_reader.h"
 
@@ -29,12 +30,6 @@ std::optional<int32_t> IntAttribute(const TreeNode& construct, std::string_view 
   const auto [stop, error] = std::from_chars(text->data(), end, value);
   if (error != std::errc() || stop != end) return std::nullopt;
   return value;
-}
-
-const Descriptor* FindMessage(std::string_view bare_name) {
-  if (bare_name.empty()) return nullptr;
-  return google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-      std::string(kTypeNamespacePrefix).append(bare_name));
 }
 
 bool ElementFormQualified(int32_t ns_id) {
@@ -133,7 +128,7 @@ std::optional<Node> Builder::MakeElement(const TreeNode& construct, const Schema
   const std::string_view type = construct.attributes.Get("type");
   const std::string_view conv_type = construct.attributes.Get("convType");
   Node node(NodeKind::kElementStr);
-  if (FindMessage(type)) {
+  if (model::FindMirrorMessage(type)) {
     node.kind = NodeKind::kElementMsg;
     node.msg =
         pool_.types_pool_.EnsureMsgHelper(type, conv_type, construct.attributes.Get("mapByKey"),
@@ -344,7 +339,7 @@ const Node* Pool::TypeLocked(std::string_view name) {
   if (found != types_.end()) return found->second.get();
   std::unique_ptr<Node> node;
   const std::optional<SchemaDefinition> definition = FindSchemaDefinition(name);
-  const Descriptor* descriptor = FindMessage(name);
+  const Descriptor* descriptor = model::FindMirrorMessage(name);
   const TreeNode* tree = definition ? Definition(name) : nullptr;
   // A complex type maps only to the message of its name; a group maps through its members.
   if (tree && descriptor && (tree->name == "complexType" || tree->name == "group")) {

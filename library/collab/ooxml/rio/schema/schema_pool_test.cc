@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/reader/xml_reader.h"
 
@@ -15,8 +16,7 @@ namespace brevane::docs::ooxml::rio {
 namespace {
 
 const google::protobuf::Descriptor& MessageNamed(const std::string& name) {
-  return *google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-      std::string(kTypeNamespacePrefix) + name);
+  return *model::FindMirrorMessage(name);
 }
 
 // The first node of `kind` named `name` below `node`, or null.

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "collab/ooxml/custompb/option.pb.h"
-#include "collab/ooxml/pb/schema_texts.h"
+#include "collab/ooxml/pb/package_files.h"
 
 namespace brevane::docs::ooxml::rio {
 namespace {
@@ -83,9 +83,7 @@ const EnumLiterals& EnumLiterals::Of(const EnumDescriptor& descriptor) {
 }
 
 const EnumLiterals* EnumLiterals::Of(std::string_view enum_name) {
-  const EnumDescriptor* descriptor =
-      google::protobuf::DescriptorPool::generated_pool()->FindEnumTypeByName(
-          std::string(kTypeNamespacePrefix).append(enum_name));
+  const EnumDescriptor* descriptor = model::FindMirrorEnum(enum_name);
   return descriptor ? &Of(*descriptor) : nullptr;
 }
 

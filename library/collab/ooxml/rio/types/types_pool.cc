@@ -7,9 +7,7 @@
 #include <array>
 #include <iterator>
 
-#include "bedrock/intrinsic/check.h"
 #include "collab/ooxml/pb/package_files.h"
-#include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/rio/types/text_converters.h"
 
 namespace brevane::docs::ooxml::rio {
@@ -21,11 +19,6 @@ using google::protobuf::Descriptor;
 using google::protobuf::DoubleValue;
 using google::protobuf::Int32Value;
 using google::protobuf::StringValue;
-
-const Descriptor* FindMessage(std::string_view bare_name) {
-  return google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-      std::string(kTypeNamespacePrefix).append(bare_name));
-}
 
 // Registry keys: a type, a type and a conversion, or a conversion alone.
 std::string PairKey(std::string_view type, std::string_view conv_type) {
@@ -222,8 +215,8 @@ std::unique_ptr<MsgHelper> MakeConvertingHelper(std::string_view type, std::stri
   for (const MsgRow& row : kMsgRows) {
     if (row.conv_type != conv_type || std::ranges::find(row.types, type) == row.types.end())
       continue;
-    const Descriptor* schema_type = FindMessage(type);
-    const Descriptor* stored = row.stored.empty() ? nullptr : FindMessage(row.stored);
+    const Descriptor* schema_type = model::FindMirrorMessage(type);
+    const Descriptor* stored = row.stored.empty() ? nullptr : model::FindMirrorMessage(row.stored);
     if (!schema_type || (!row.stored.empty() && !stored)) return nullptr;
     return std::make_unique<ConvertingMsgHelper>(*schema_type, stored, row.conversion);
   }
@@ -232,17 +225,12 @@ std::unique_ptr<MsgHelper> MakeConvertingHelper(std::string_view type, std::stri
 
 }  // namespace
 
-TypesPool::TypesPool() {
-  // The texts name messages and enums that no code may name; all must be in the program.
-  CHECK_NOT_FALSE(!model::MirrorPackageFiles().empty());
-}
-
 const MsgHelper* TypesPool::EnsureMsgHelper(std::string_view type, std::string_view conv_type,
                                             std::string_view map_by_key,
                                             MapByKeyHelper::FindKey find_key,
                                             std::string_view key_fallback) {
   if (conv_type.empty() && !map_by_key.empty()) {
-    const Descriptor* value_type = FindMessage(type);
+    const Descriptor* value_type = model::FindMirrorMessage(type);
     if (!value_type) return nullptr;
     return map_by_key_helpers_
         .emplace_back(std::make_unique<MapByKeyHelper>(*value_type, std::string(map_by_key),
@@ -254,7 +242,7 @@ const MsgHelper* TypesPool::EnsureMsgHelper(std::string_view type, std::string_v
   std::unique_ptr<MsgHelper> helper;
   if (!conv_type.empty()) {
     helper = MakeConvertingHelper(type, conv_type);
-  } else if (const Descriptor* descriptor = FindMessage(type)) {
+  } else if (const Descriptor* descriptor = model::FindMirrorMessage(type)) {
     helper = std::make_unique<MsgHelper>(*descriptor);
   }
   // A type that cannot be mapped is asked about afresh next time; that is rare.

@@ -17,7 +17,7 @@ namespace brevane::docs::ooxml::rio {
 // asks under its lock.
 class TypesPool {
  public:
-  TypesPool();
+  TypesPool() = default;
   TypesPool(const TypesPool&) = delete;
   TypesPool& operator=(const TypesPool&) = delete;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "collab/ooxml/pb/schema_texts.h"
+#include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/rio/types/text_converters.h"
 #include "collab/ooxml/rio/types/types_pool.h"
 
@@ -197,9 +197,7 @@ TEST(TextConvertersTest, AdjustValuesAreNumbersOrGuideNames) {
 }
 
 std::unique_ptr<Message> NewMessage(std::string_view name) {
-  const google::protobuf::Descriptor* descriptor =
-      google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-          std::string(kTypeNamespacePrefix).append(name));
+  const google::protobuf::Descriptor* descriptor = model::FindMirrorMessage(name);
   return std::unique_ptr<Message>(
       google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());
 }
