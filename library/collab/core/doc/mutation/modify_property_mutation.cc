@@ -25,6 +25,11 @@ ModifyPropertyMutation::ModifyPropertyMutation(int64_t begin, int64_t end,
                                                  ModifyMode mode)                        \
       : DocMutation(kKind) {                                                             \
     *DescribePoint(position, pb::kind, mode).mutable_##field() = std::move(value);       \
+  }                                                                                      \
+  ModifyPropertyMutation::ModifyPropertyMutation(                                        \
+      int64_t position, std::unique_ptr<model::Message> value, ModifyMode mode)          \
+      : DocMutation(kKind) {                                                             \
+    DescribePoint(position, pb::kind, mode).set_allocated_##field(value.release());      \
   }
 BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW

@@ -31,8 +31,11 @@ class ModifyPropertyMutation final : public DocMutation {
                          ModifyMode mode = mutation::pb::merge);
 
   // `position` is the key of the entry: one past its character. The span is that character.
-#define BREVANE_ROW(kind, field, Message, ...)                   \
-  ModifyPropertyMutation(int64_t position, model::Message value, \
+  // The same with a unique_ptr, not null, take the message itself: nothing is moved or copied.
+#define BREVANE_ROW(kind, field, Message, ...)                                    \
+  ModifyPropertyMutation(int64_t position, model::Message value,                  \
+                         ModifyMode mode = mutation::pb::merge);                  \
+  ModifyPropertyMutation(int64_t position, std::unique_ptr<model::Message> value, \
                          ModifyMode mode = mutation::pb::merge);
   BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW

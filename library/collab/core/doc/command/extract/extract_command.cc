@@ -50,6 +50,10 @@ struct Gather {
   void AddRun(int64_t begin, int64_t end, Properties&& run) {
     Add<ModifyPropertyMutation>(begin, end, std::forward<Properties>(run), pb::insert);
   }
+  template <typename Value>
+  void AddPoint(int64_t key, Value&& value) {
+    Add<ModifyPropertyMutation>(key, std::forward<Value>(value));
+  }
 
   MutationList& out;
 };
@@ -73,7 +77,7 @@ void AddEntryMutations(Sink& sink, ListKind kind, List& list, const Int64Range& 
     });
   } else {
     VisitEntries(list, span, [&](int64_t key, auto&& value) {
-      sink.template Add<ModifyPropertyMutation>(key, std::forward<decltype(value)>(value));
+      sink.AddPoint(key, std::forward<decltype(value)>(value));
     });
   }
 }
@@ -154,9 +158,21 @@ std::shared_ptr<DocCommand> Extract(Doc& document) {
   return command;
 }
 
-// Hands each mutation to `take` as soon as it is made, and holds none: each is made in place, and
-// the runs, most of a document's mutations, all in one that only takes each run's span and
-// properties in turn.
+// Where the mutation of a point property keeps its value.
+#define BREVANE_ROW(kind, field, Message, ...)                                       \
+  model::Message* ValueOf(ModifyPropertyMutation& mutation, const model::Message*) { \
+    return mutation.data().mutable_property()->mutable_##field();                    \
+  }
+BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
+#undef BREVANE_ROW
+
+// Stands for the type T.
+template <typename T>
+constexpr char kTypeMark = 0;
+
+// Hands each mutation to `take` as soon as it is made, and holds none: each is made in place. The
+// runs, most of a document's mutations, all go in one that only takes each run's span and
+// properties in turn, and so do the entries of each list of point properties.
 class Stream {
  public:
   Stream(int64_t length, const std::function<void(const DocMutation&)>& take)
@@ -181,6 +197,23 @@ class Stream {
   void AddRun(int64_t begin, int64_t end, const model::CTRPrWml& run) {
     AddRun(begin, end, model::CTRPrWml(run));
   }
+  template <typename Value>
+  void AddPoint(int64_t key, Value&& value) {
+    using Message = std::remove_cvref_t<Value>;
+    if constexpr (std::is_const_v<std::remove_reference_t<Value>>) {
+      AddPoint(key, Message(value));
+    } else if (point_type_ != &kTypeMark<Message>) {
+      point_.emplace(key, std::move(value));
+      point_type_ = &kTypeMark<Message>;
+      Hand(*point_);
+    } else {
+      // As the mutation's constructor places it: on the entry's character, the one before `key`.
+      point_->set_start_idx(key > 0 ? key - 1 : 0);
+      point_->set_end_idx(key);
+      ValueOf(*point_, &value)->Swap(&value);
+      Hand(*point_);
+    }
+  }
 
  private:
   void Hand(DocMutation& mutation) {
@@ -192,6 +225,9 @@ class Stream {
   const std::function<void(const DocMutation&)>& take_;
   size_t made_ = 0;
   std::optional<ModifyPropertyMutation> run_;
+  // The mutation of the point properties last handed on, and the type of their messages.
+  std::optional<ModifyPropertyMutation> point_;
+  const char* point_type_ = nullptr;
 };
 
 }  // namespace

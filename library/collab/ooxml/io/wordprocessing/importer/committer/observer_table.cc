@@ -90,7 +90,10 @@ void SendMarkRevisions(StoryObservers& story, int64_t end,
 // mark, the last character of its scope.
 void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragraph) {
   const int64_t end = End(story);
-  model::CTPPr& properties = *paragraph->mutable_p_pr();
+  // Taken from the paragraph as they are, as are the other marks' properties below.
+  std::unique_ptr<model::CTPPr> owned(paragraph->has_p_pr() ? paragraph->release_p_pr()
+                                                            : new model::CTPPr());
+  model::CTPPr& properties = *owned;
   auto mark = std::make_unique<model::CTRPrWml>();
   if (properties.has_r_pr()) {
     model::CTParaRPr& mark_source = *properties.mutable_r_pr();
@@ -102,7 +105,7 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
   }
   mark->set_is_placeholder(true);
   properties.clear_r_pr();
-  story.Send(UpdatePropertyCommand(end, std::move(properties)));
+  story.Send(UpdatePropertyCommand(end, std::move(owned)));
   story.Send(UpdatePropertyCommand(end - 1, end, std::move(mark)));
 }
 
@@ -127,7 +130,7 @@ void ObserveMathRun(StoryObservers& story, std::unique_ptr<model::CTRShdM> run) 
 
 template <typename T>
 void ObserveMark(StoryObservers& story, std::unique_ptr<T> message) {
-  story.Send(UpdatePropertyCommand(End(story), std::move(*message)));
+  story.Send(UpdatePropertyCommand(End(story), std::move(message)));
 }
 
 // Those that nothing is attached to when the scope ends at the story's start.
