@@ -166,7 +166,11 @@ class RecordBytes {
   int32_t Intern(const google::protobuf::MessageLite& record) {
     // The key of a record is its deterministic encoding, which is also its plain one: the
     // mirror messages have no maps.
-    std::string key = core::sheet::EncodeKey(record);
+    return InternKey(core::sheet::EncodeKey(record));
+  }
+
+  // The same, for a record given as its key.
+  int32_t InternKey(std::string key) {
     const size_t size = key.size();
     const auto [id, added] = records_.Intern(std::move(key));
     if (added) bytes_ += size;
@@ -358,7 +362,11 @@ class DeltaStores {
 
   std::optional<int32_t> Formula(int32_t id, bool with_calc_data = true) {
     if (!source_values_.formulas.Exists(id)) return std::nullopt;
-    model::CTCellFormulaZuds formula = source_values_.formulas.Get(id);
+    const model::CTCellFormulaZuds& source = source_values_.formulas.Get(id);
+    if (std::optional<PlainFormula> plain = PlainFormula::Of(source)) {
+      return formulas_.InternKey(Copy(*plain, with_calc_data).Encode());
+    }
+    model::CTCellFormulaZuds formula = source;
     model::CTCellFormulaResult& result = *formula.mutable_formula_result();
     if (formula.has_formula_result() && result.has_value_id()) {
       const model::STCellType type = ResultType(result.type());
@@ -373,17 +381,79 @@ class DeltaStores {
     }
     if (!with_calc_data) formula.clear_formula_calc_data_id();
     if (formula.has_formula_calc_data_id()) {
-      const int32_t data = formula.formula_calc_data_id().value();
-      if (source_values_.formula_calc_datas.Exists(data)) {
-        // Formulas of one shape share their record: each is encoded once.
-        const auto [known, added] = calc_data_ids_.try_emplace(data, 0);
-        if (added) known->second = calc_datas_.Intern(source_values_.formula_calc_datas.Get(data));
-        formula.mutable_formula_calc_data_id()->set_value(known->second);
+      if (const std::optional<int32_t> data = CalcData(formula.formula_calc_data_id().value())) {
+        formula.mutable_formula_calc_data_id()->set_value(*data);
       } else {
         formula.clear_formula_calc_data_id();
       }
     }
     return formulas_.Intern(formula);
+  }
+
+  // A formula record that holds a result of a type and a value and the id of its calculation
+  // data, or some of them, and nothing else: most records.
+  struct PlainFormula {
+    bool has_result = false;
+    int32_t type = 0;
+    std::optional<int32_t> value_id;
+    std::optional<int32_t> calc_data_id;
+
+    // The record as its message writes it, as EncodeKey gives it.
+    std::string Encode() const {
+      SmallFields result;
+      result.Int32(model::CTCellFormulaResult::kTypeFieldNumber, type);
+      if (value_id) result.Int32Value(model::CTCellFormulaResult::kValueIdFieldNumber, *value_id);
+      SmallFields record;
+      if (has_result) {
+        record.Head(model::CTCellFormulaZuds::kFormulaResultFieldNumber, result.size());
+        record.Append(result);
+      }
+      if (calc_data_id) {
+        record.Int32Value(model::CTCellFormulaZuds::kFormulaCalcDataIdFieldNumber, *calc_data_id);
+      }
+      return std::string(record.bytes());
+    }
+
+    // Nothing for a record that holds more: its encoding would be longer than the plain one.
+    static std::optional<PlainFormula> Of(const model::CTCellFormulaZuds& formula) {
+      const model::CTCellFormulaResult& result = formula.formula_result();
+      PlainFormula plain{.has_result = formula.has_formula_result(),
+                         .type = result.type(),
+                         .value_id = result.has_value_id()
+                                         ? std::optional(result.value_id().value())
+                                         : std::nullopt,
+                         .calc_data_id = formula.has_formula_calc_data_id()
+                                             ? std::optional(formula.formula_calc_data_id().value())
+                                             : std::nullopt};
+      if (plain.Encode().size() != formula.ByteSizeLong()) return std::nullopt;
+      return plain;
+    }
+  };
+
+  // The record of `plain` with the ids of the mutation's stores, as the general road below
+  // makes it: every record gets a result, which goes when its value is not held.
+  PlainFormula Copy(PlainFormula plain, bool with_calc_data) {
+    plain.has_result = true;
+    if (plain.value_id) {
+      const model::STCellType type = ResultType(static_cast<model::STCellValueType>(plain.type));
+      if (type != model::STCellType_PBDEFAULT) {
+        plain.value_id = Value(type, *plain.value_id);
+        if (!plain.value_id) plain = {.calc_data_id = plain.calc_data_id};
+      }
+    }
+    if (!with_calc_data) plain.calc_data_id.reset();
+    if (plain.calc_data_id) plain.calc_data_id = CalcData(*plain.calc_data_id);
+    return plain;
+  }
+
+  // The id in the mutation's store of the workbook's calculation data `data`; nothing when the
+  // workbook holds none of that id.
+  std::optional<int32_t> CalcData(int32_t data) {
+    if (!source_values_.formula_calc_datas.Exists(data)) return std::nullopt;
+    // Formulas of one shape share their record: each is encoded once.
+    const auto [known, added] = calc_data_ids_.try_emplace(data, 0);
+    if (added) known->second = calc_datas_.Intern(source_values_.formula_calc_datas.Get(data));
+    return known->second;
   }
 
   // The stores of strings and numbers that a result's value id names.

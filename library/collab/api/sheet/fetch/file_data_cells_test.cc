@@ -1,10 +1,13 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -200,6 +203,93 @@ TEST(FileDataCells, FilterSwitchesMaskAndReplaceCells) {
       EXPECT_TRUE(
           whole.value_delta().formulas(delta.value_id().value()).has_formula_calc_data_id());
     }
+  }
+}
+
+// A formula's record names its result's value and its calculation data in the mutation's own
+// tables; a result whose value the workbook does not hold goes, and so does an unknown
+// calculation data's id. Records of every shape, also those that hold more than a result and a
+// calculation data, are written as their messages write them.
+TEST(FileDataCells, FormulaRecordsNameTheValuesOfTheMutation) {
+  core::sheet::Workbook workbook;
+  core::sheet::ValueStore& values = workbook.mutable_value_store();
+  model::CTFormulaCalcData calc;
+  calc.mutable_formula_pr()->mutable_character_data()->set_value("A1*2");
+  const int32_t calc_id = values.formula_calc_datas.Set(calc);
+  // The mutation's tables number what they hold from 0.
+  values.SetString("unused");
+  const int32_t text = values.SetString("result");
+  core::sheet::Worksheet& sheet = AddSheet(workbook, 20, 5);
+  const auto formula = [&](model::STCellValueType type, std::optional<int32_t> value,
+                           std::optional<int32_t> data) {
+    model::CTCellFormulaZuds record;
+    if (type != model::STCellValueType_PBDEFAULT) record.mutable_formula_result()->set_type(type);
+    if (value) record.mutable_formula_result()->mutable_value_id()->set_value(*value);
+    if (data) record.mutable_formula_calc_data_id()->set_value(*data);
+    return values.formulas.Set(record);
+  };
+  const int32_t number = values.numbers.Add(2.5);
+  const int32_t ids[] = {
+      formula(model::STCellValueType_number, number, calc_id),
+      formula(model::STCellValueType_string, text, calc_id),
+      formula(model::STCellValueType_string, 9999, calc_id),  // Names no text.
+      formula(model::STCellValueType_PBDEFAULT, std::nullopt, std::nullopt),
+      formula(model::STCellValueType_bool, 1, 77),  // Names no calculation data.
+      formula(model::STCellValueType_number, 0, 0),
+  };
+  model::CTCellFormulaZuds more;
+  more.mutable_formula_result()->set_type(model::STCellValueType_error);
+  more.mutable_formula_result()->mutable_num_format_pattern()->set_value("0.0");
+  more.mutable_formula_calc_data_id()->set_value(calc_id);
+  const int32_t with_more = values.formulas.Set(more);
+  for (int32_t row = 0; row < 6; ++row) {
+    sheet.SetCellData(row, 0, {model::STCellType_formula, ids[row], 0});
+  }
+  sheet.SetCellData(6, 0, {model::STCellType_formula, with_more, 0});
+
+  for (const bool as_bytes : {false, true}) {
+    SCOPED_TRACE(as_bytes);
+    core::sheet::SheetCommand command;
+    SetRangeTail tail;
+    SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command,
+                                        as_bytes ? &tail : nullptr);
+    core::sheet::mutation::pb::ValueDelta table;
+    if (as_bytes) {
+      core::sheet::mutation::pb::SetRangeMutationData range;
+      ASSERT_TRUE(range.ParseFromString(tail.values));
+      table = range.value_delta();
+      EXPECT_EQ(tail.values.substr(tail.values.size() - table.ByteSizeLong()),
+                table.SerializeAsString());
+    } else {
+      table =
+          static_cast<const core::sheet::SetRangeMutation&>(*command.mutations()[0]).value_delta();
+    }
+    ASSERT_EQ(table.formulas_size(), 7);
+    ASSERT_EQ(table.formula_calc_datas_size(), 1);
+    EXPECT_EQ(table.formula_calc_datas(0).formula_pr().character_data().value(), "A1*2");
+    const auto expect = [&](int index, std::string_view shape) {
+      model::CTCellFormulaZuds wanted;
+      ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(std::string(shape), &wanted));
+      EXPECT_EQ(table.formulas(index).SerializeAsString(), wanted.SerializeAsString())
+          << index << ": " << table.formulas(index).ShortDebugString();
+    };
+    expect(0,
+           "formula_result { type: STCellValueType_number value_id { value: 129 } } "
+           "formula_calc_data_id {}");
+    expect(1,
+           "formula_result { type: STCellValueType_string value_id {} } "
+           "formula_calc_data_id {}");
+    expect(2, "formula_calc_data_id {}");
+    expect(3, "formula_result {}");
+    expect(4, "formula_result { type: STCellValueType_bool value_id { value: 1 } }");
+    expect(5,
+           "formula_result { type: STCellValueType_number value_id {} } "
+           "formula_calc_data_id {}");
+    expect(6,
+           "formula_result { type: STCellValueType_error num_format_pattern { value: '0.0' } } "
+           "formula_calc_data_id {}");
+    EXPECT_EQ(table.numbers(0).value(), 2.5);
+    EXPECT_EQ(table.strings(0).value(), "result");
   }
 }
 
