@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
@@ -173,26 +174,38 @@ bool AppendRowMarkup(model::CTRowSml& row, std::string_view cells, const General
     out.append(element, 0, tag_end + 1).append(cells).append(element, tag_end + 1);
     return true;
   }
+  AppendRowElement(
+      row,
+      {.r = row.has_r() ? std::optional(row.r().value()) : std::nullopt,
+       .spans =
+           row.has_spans() ? std::optional<std::string_view>(row.spans().value()) : std::nullopt,
+       .s = row.has_s() ? std::optional(row.s().value()) : std::nullopt,
+       .hidden = row.has_hidden() ? std::optional(row.hidden().value()) : std::nullopt},
+      cells, out);
+  return true;
+}
+
+void AppendRowElement(const model::CTRowSml& stored, const RowAttributes& own,
+                      std::string_view cells, std::string& out) {
   out += "<row";
+  if (own.r) AppendUnsigned(out, "r", static_cast<uint32_t>(*own.r));
+  if (own.spans) WriteData(out, "spans", *own.spans);
+  if (own.s) AppendUnsigned(out, "s", static_cast<uint32_t>(*own.s));
   Attributes attributes(out);
-  attributes.Unsigned("r", row.has_r(), row.r());
-  attributes.Text("spans", row.has_spans(), row.spans());
-  attributes.Unsigned("s", row.has_s(), row.s());
-  attributes.Boolean("customFormat", row.has_custom_format(), row.custom_format());
-  attributes.Double("ht", row.has_ht(), row.ht());
-  attributes.Boolean("hidden", row.has_hidden(), row.hidden());
-  attributes.Boolean("customHeight", row.has_custom_height(), row.custom_height());
-  attributes.Unsigned("outlineLevel", row.has_outline_level(), row.outline_level());
-  attributes.Boolean("collapsed", row.has_collapsed(), row.collapsed());
-  attributes.Boolean("thickTop", row.has_thick_top(), row.thick_top());
-  attributes.Boolean("thickBot", row.has_thick_bot(), row.thick_bot());
-  attributes.Boolean("ph", row.has_ph(), row.ph());
+  attributes.Boolean("customFormat", stored.has_custom_format(), stored.custom_format());
+  attributes.Double("ht", stored.has_ht(), stored.ht());
+  if (own.hidden) AppendPlain(out, "hidden", *own.hidden ? "true" : "false");
+  attributes.Boolean("customHeight", stored.has_custom_height(), stored.custom_height());
+  attributes.Unsigned("outlineLevel", stored.has_outline_level(), stored.outline_level());
+  attributes.Boolean("collapsed", stored.has_collapsed(), stored.collapsed());
+  attributes.Boolean("thickTop", stored.has_thick_top(), stored.thick_top());
+  attributes.Boolean("thickBot", stored.has_thick_bot(), stored.thick_bot());
+  attributes.Boolean("ph", stored.has_ph(), stored.ph());
   if (cells.empty()) {
     out += "/>";
-    return true;
+    return;
   }
   out.append(1, '>').append(cells) += "</row>";
-  return true;
 }
 
 void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::string& out) {

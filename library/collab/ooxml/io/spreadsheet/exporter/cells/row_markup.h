@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,21 @@ GeneralMarkup MappedMarkup(const std::shared_ptr<ExportContext>& context);
 // row.
 [[nodiscard]] bool AppendRowMarkup(model::CTRowSml& row, std::string_view cells,
                                    const GeneralMarkup& general, std::string& out);
+
+// The attributes of a row element that are not taken from its stored properties; none is written
+// where one is absent.
+struct RowAttributes {
+  std::optional<int32_t> r;
+  std::optional<std::string_view> spans;
+  std::optional<int32_t> s;
+  std::optional<bool> hidden;
+};
+
+// Appends the element of a row without an extension list, as the general mapping writes it, with
+// `own` for its number, spans, style and hiding, the rest of its attributes from `stored`, and
+// `cells` as the markup of its cells.
+void AppendRowElement(const model::CTRowSml& stored, const RowAttributes& own,
+                      std::string_view cells, std::string& out);
 
 // Appends the element of `cell` as the general mapping writes it; a cell that the mapping fails
 // is left out, as the mapping of its row leaves it out.

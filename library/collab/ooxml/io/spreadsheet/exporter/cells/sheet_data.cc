@@ -20,23 +20,18 @@ bool IsHidden(const SheetDataSource& source, int64_t row) {
   return source.hidden_rows != nullptr && source.hidden_rows->contains(static_cast<int>(row));
 }
 
-// The row rules: the stored properties without cells, the number, the hiding by the user or by a
-// filter, the style of the default format, and the spans.
-void FillRow(const SheetDataSource& source, const model::CTRowSml* property, int64_t row,
-             std::string spans, model::CTRowSml& element) {
-  if (property != nullptr) {
-    element = *property;
-    element.clear_c();
-    element.clear_hidden();
+// The row rules for the element of `row`, whose stored properties are `stored`: the number, the
+// hiding by the user or by a filter, the style of the default format, and the spans.
+RowAttributes RowRules(const SheetDataSource& source, const model::CTRowSml& stored, int64_t row,
+                       std::string_view spans) {
+  RowAttributes own{.r = static_cast<int32_t>(row + 1), .spans = spans};
+  if (stored.hidden_by_user().value() || IsHidden(source, row)) own.hidden = true;
+  if (stored.has_default_style() && source.style_index) {
+    own.s = source.style_index(stored.default_style());
+  } else if (stored.has_s()) {
+    own.s = stored.s().value();
   }
-  element.mutable_r()->set_value(static_cast<int32_t>(row + 1));
-  if ((property != nullptr && property->hidden_by_user().value()) || IsHidden(source, row)) {
-    element.mutable_hidden()->set_value(true);
-  }
-  if (property != nullptr && property->has_default_style() && source.style_index) {
-    element.mutable_s()->set_value(source.style_index(property->default_style()));
-  }
-  element.mutable_spans()->set_value(std::move(spans));
+  return own;
 }
 
 // The columns that a row's cells span, one-based: "first:last".
@@ -77,9 +72,22 @@ class RowBatch {
  public:
   explicit RowBatch(const SheetDataSource& source) : source_(source) {}
 
-  // Appends the element of `row`, whose cells are `cells`; hands the batch on once it is full.
-  ErrorRef Add(model::CTRowSml& row, std::string_view cells) {
-    if (!AppendRowMarkup(row, cells, source_.general, markup_)) return kInvalidRow();
+  // Appends the element of a row, whose stored properties are `stored` and whose own attributes
+  // are `own`, with `cells` the markup of its cells; hands the batch on once it is full.
+  ErrorRef Add(const model::CTRowSml& stored, const RowAttributes& own, std::string_view cells) {
+    if (stored.has_ext_lst()) {
+      // The stored properties less the cells and the hiding, under the row's own attributes.
+      element_ = stored;
+      element_.clear_c();
+      element_.clear_hidden();
+      element_.mutable_r()->set_value(*own.r);
+      element_.mutable_spans()->set_value(std::string(*own.spans));
+      if (own.s) element_.mutable_s()->set_value(*own.s);
+      if (own.hidden) element_.mutable_hidden()->set_value(*own.hidden);
+      if (!AppendRowMarkup(element_, cells, source_.general, markup_)) return kInvalidRow();
+    } else {
+      AppendRowElement(stored, own, cells, markup_);
+    }
     if (++rows_ < kRowsPerBatch) return {};
     return HandOn();
   }
@@ -94,18 +102,20 @@ class RowBatch {
 
  private:
   const SheetDataSource& source_;
+  // Serves the rows that only the general mapping writes.
+  model::CTRowSml element_;
   std::string markup_;
   int rows_ = 0;
 };
 
 // Writes and removes the pending rows before `row`.
 ErrorRef WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pending, int64_t row,
-                          model::CTRowSml& element, RowBatch& batch) {
+                          RowBatch& batch) {
   while (!pending.empty() && pending.front().row < row) {
     const BareRow& front = pending.front();
-    element.Clear();
-    FillRow(source, front.property, front.row, Spans(1, source.column_count), element);
-    RETURN_IF_ERROR(batch.Add(element, {}));
+    const std::string spans = Spans(1, source.column_count);
+    RETURN_IF_ERROR(
+        batch.Add(*front.property, RowRules(source, *front.property, front.row, spans), {}));
     pending.pop_front();
   }
   return {};
@@ -139,15 +149,16 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
   if (any_bare_row) used = {pending.front().row, 0, pending.back().row, 0};
   bool any_cell = false;
   RowBatch batch(source);
-  // One row element and one text of cells serve row after row.
-  model::CTRowSml element;
+  // One text of cells serves row after row.
   std::string cells;
   for (const RowCells& row_cells : source.rows) {
-    RETURN_IF_ERROR(WritePendingRows(source, pending, row_cells.row, element, batch));
+    RETURN_IF_ERROR(WritePendingRows(source, pending, row_cells.row, batch));
     const model::CTRowSml* property = source.property(row_cells.row);
-    element.Clear();
-    FillRow(source, property, row_cells.row,
-            Spans(row_cells.columns.front() + 1, row_cells.columns.back() + 1), element);
+    const model::CTRowSml& stored =
+        property != nullptr ? *property : model::CTRowSml::default_instance();
+    const std::string spans = Spans(row_cells.columns.front() + 1, row_cells.columns.back() + 1);
+    // Before the cells, as finding the row's style may add a cell format.
+    const RowAttributes own = RowRules(source, stored, row_cells.row, spans);
     if (property != nullptr && property->has_ht() && source.row_height) {
       source.row_height(row_cells.row, std::round(property->ht().value() / kPointsPerPixel));
     }
@@ -164,9 +175,9 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
     for (const int64_t column : row_cells.columns) {
       RETURN_IF_ERROR(source.write_cell(row_cells.row, column, cells));
     }
-    RETURN_IF_ERROR(batch.Add(element, cells));
+    RETURN_IF_ERROR(batch.Add(stored, own, cells));
   }
-  RETURN_IF_ERROR(WritePendingRows(source, pending, kPastEveryRow, element, batch));
+  RETURN_IF_ERROR(WritePendingRows(source, pending, kPastEveryRow, batch));
   RETURN_IF_ERROR(batch.HandOn());
   return used;
 }

@@ -85,7 +85,7 @@ TEST_F(SheetDataTest, AnEmptySheetHasEmptySheetData) {
 }
 
 TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
-  cells_ = {{2, {3, 7}}, {9, {0}}};
+  cells_ = {{2, {3, 7}}, {9, {0}}, {14, {1}}};
   auto tall = std::make_shared<model::CTRowSml>();
   tall->mutable_ht()->set_value(15);
   tall->mutable_hidden()->set_value(true);
@@ -98,12 +98,19 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
   properties_[21] = std::make_shared<model::CTRowSml>();  // Holds nothing: no element.
   properties_[12] = std::make_shared<model::CTRowSml>();  // Nothing, but a filter hides it.
   properties_[2] = std::make_shared<model::CTRowSml>(*tall);
+  // Only the general mapping writes an extension list; the row keeps its own style.
+  auto extended = std::make_shared<model::CTRowSml>();
+  extended->mutable_s()->set_value(4);
+  extended->mutable_hidden()->set_value(true);
+  extended->mutable_ext_lst()->mutable_eg_extension_list_sml()->add_ext()->mutable_uri()->set_value(
+      "{00000000-0000-0000-0000-000000000001}");
+  properties_[14] = extended;
   hidden_ = {5, 2, 12};
   ErrorOr<UsedRange> used = ExportSheetData(Source());
   ASSERT_TRUE(used.ok());
   const std::vector<std::string> expected = {
-      "1 1:26",  "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10", "13 1:26 hidden",
-      "21 1:26",
+      "1 1:26",         "3 4:8 hidden D3 H3", "6 1:26 hidden", "10 1:1 hidden s7 A10",
+      "13 1:26 hidden", "15 2:2 s4 B15",      "21 1:26",
   };
   EXPECT_EQ(Rows(), expected);
   // Rows 1 to 21, the last element written (row 22 holds nothing); columns A to H, of the cells in
