@@ -111,6 +111,7 @@ bool ForEachValue(const ValueTables& tables, Visit&& visit) {
 class EntryCheck {
  public:
   bool operator()(StoredValues::Pool pool, std::string_view bytes) {
+    if (pool == StoredValues::kNumbers && StoredValues::PlainNumber(bytes)) return true;
     google::protobuf::MessageLite* message = messages_[pool];
     return message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   }

@@ -1,5 +1,9 @@
 #include "collab/core/sheet/command/rebuild/stored_values.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+#include <google/protobuf/wrappers.pb.h>
+
 namespace brevane::docs::core::sheet {
 namespace {
 
@@ -23,6 +27,18 @@ StoredValues::Pool StoredValues::PoolOfField(int number) {
                 mutation::pb::ValueDelta::kFormulaCalcDatasFieldNumber == kFormulaCalcDatas + 1 &&
                 mutation::pb::ValueDelta::kDataValidationsFieldNumber == kDataValidations + 1);
   return number >= 1 && number <= kPoolCount ? static_cast<Pool>(number - 1) : kPoolCount;
+}
+
+std::optional<double> StoredValues::PlainNumber(std::string_view bytes) {
+  using google::protobuf::internal::WireFormatLite;
+  constexpr auto kTag = static_cast<char>(WireFormatLite::MakeTag(
+      google::protobuf::DoubleValue::kValueFieldNumber, WireFormatLite::WIRETYPE_FIXED64));
+  if (bytes.empty()) return 0.0;
+  if (bytes.size() != 1 + sizeof(uint64_t) || bytes[0] != kTag) return std::nullopt;
+  uint64_t bits = 0;
+  google::protobuf::io::CodedInputStream::ReadLittleEndian64FromArray(
+      reinterpret_cast<const uint8_t*>(bytes.data() + 1), &bits);
+  return WireFormatLite::DecodeDouble(bits);
 }
 
 void StoredValues::Reserve(Pool pool, size_t size) {
@@ -98,6 +114,11 @@ int32_t BatchValues::Read(Pool pool, std::string_view bytes) {
     case StoredValues::kRichStrings:
       return Append(*values_->mutable_rich_strings(), bytes);
     case StoredValues::kNumbers:
+      // Most entries of a large sheet are numbers, read here without a parse.
+      if (const std::optional<double> number = StoredValues::PlainNumber(bytes)) {
+        values_->add_numbers()->set_value(*number);
+        return values_->numbers_size();
+      }
       return Append(*values_->mutable_numbers(), bytes);
     case StoredValues::kFormulas: {
       const int32_t place = Append(*values_->mutable_formulas(), bytes);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ class StoredValues {
 
   // The pool of the ValueDelta field `number`, or kPoolCount for a number that names none.
   static Pool PoolOfField(int number);
+  // The number of a kNumbers entry in the form that writers give it, its one field or nothing
+  // for 0; nothing for any other form, which only a parse reads.
+  static std::optional<double> PlainNumber(std::string_view bytes);
 
   // Room for `size` more bytes of entries in `pool`.
   void Reserve(Pool pool, size_t size);
