@@ -83,7 +83,7 @@ void PHandler::Receive(std::string_view name, MessagePtr message) {
       section_.reset(properties->release_sect_pr());
       if (context_) MutateHeaderFooterRefIds(*context_, *section_);
     }
-    *paragraph_->mutable_p_pr() = std::move(*properties);
+    paragraph_->set_allocated_p_pr(properties.release());
   } else if (name == "oMathPara") {
     std::unique_ptr<model::CTOMathPara> math = TakeAs<model::CTOMathPara>(message);
     if (!math) return;
@@ -142,7 +142,7 @@ void PHandler::EndSection() {
 void RHandler::Receive(std::string_view name, MessagePtr message) {
   if (name != "rPr") return;
   if (std::unique_ptr<model::CTRPrWml> properties = TakeAs<model::CTRPrWml>(message)) {
-    *run_->mutable_r_pr() = std::move(*properties);
+    run_->set_allocated_r_pr(properties.release());
   }
 }
 
