@@ -3,12 +3,10 @@
 
 find_package(absl REQUIRED)                       # absl::strings, absl::flat_hash_map, ...
 find_package(benchmark REQUIRED)
-find_package(EXPAT REQUIRED)                      # EXPAT::EXPAT
 find_package(fmt 9 REQUIRED)                      # linked to everything
 find_package(GTest REQUIRED)
 # The program's allocator, as an archive so that the program alone has it (library/converter).
 find_library(BREVANE_TCMALLOC libtcmalloc_minimal.a REQUIRED)
-find_package(ICU REQUIRED COMPONENTS uc i18n)     # ICU::uc, ICU::i18n
 find_package(nlohmann_json REQUIRED)              # nlohmann_json::nlohmann_json
 find_package(OpenSSL 3 REQUIRED)                  # OpenSSL::Crypto, OpenSSL::SSL
 find_package(Protobuf 3.21 REQUIRED)              # brevane::protobuf (see below)
@@ -31,6 +29,30 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)  # PkgConfig::libzip
 pkg_check_modules(gumbo REQUIRED IMPORTED_TARGET gumbo)    # PkgConfig::gumbo
 pkg_check_modules(cmark_gfm REQUIRED IMPORTED_TARGET libcmark-gfm)  # PkgConfig::cmark_gfm
+
+# ICU, Expat, Gumbo and cmark-gfm, as archives in programs: loaded as shared libraries, each
+# process bound their references before main, some 4 million instructions, an eighth of a small
+# import. No other library that a process loads needs them. A shared library of ours takes the
+# shared forms, since ICU's archive is not position-independent throughout. `names` are the
+# libraries in link order, without "lib" and the suffix.
+function(_brevane_archives_in_programs target names)
+  set(items "")
+  foreach(name IN LISTS names)
+    find_library(BREVANE_${name}_SHARED lib${name}.so REQUIRED)
+    find_library(BREVANE_${name}_ARCHIVE lib${name}.a REQUIRED)
+    list(APPEND items "$<${_brevane_shared}:${BREVANE_${name}_SHARED}>"
+                      "$<$<NOT:${_brevane_shared}>:${BREVANE_${name}_ARCHIVE}>")
+  endforeach()
+  if(NOT TARGET ${target})
+    add_library(${target} INTERFACE IMPORTED)
+  endif()
+  set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${items} ${ARGN})
+endfunction()
+_brevane_archives_in_programs(ICU::i18n "icui18n;icuuc;icudata" ${CMAKE_DL_LIBS})  # ICU::i18n
+_brevane_archives_in_programs(ICU::uc "icuuc;icudata" ${CMAKE_DL_LIBS})            # ICU::uc
+_brevane_archives_in_programs(EXPAT::EXPAT expat)                                  # EXPAT::EXPAT
+_brevane_archives_in_programs(PkgConfig::gumbo gumbo)
+_brevane_archives_in_programs(PkgConfig::cmark_gfm "cmark-gfm-extensions;cmark-gfm")
 
 # The system's interpreter is the one that sees Debian's python3-* packages.
 find_program(BREVANE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
