@@ -115,6 +115,22 @@ void AppendVarint(std::vector<char>& bytes, uint64_t value) {
   bytes.push_back(static_cast<char>(value));
 }
 
+// Appends the deterministic bytes of `message` as the field of `tag`; false when it cannot be.
+bool AppendMessage(std::vector<char>& bytes, uint32_t tag,
+                   const google::protobuf::MessageLite& message) {
+  const size_t size = message.ByteSizeLong();
+  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  AppendVarint(bytes, tag);
+  AppendVarint(bytes, size);
+  const size_t at = bytes.size();
+  bytes.resize(at + size);
+  google::protobuf::io::ArrayOutputStream array(bytes.data() + at, static_cast<int>(size));
+  google::protobuf::io::CodedOutputStream stream(&array);
+  stream.SetSerializationDeterministic(true);
+  message.SerializeWithCachedSizes(&stream);
+  return !stream.HadError();
+}
+
 }  // namespace
 
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
@@ -192,26 +208,13 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
   // The command, then the revision's field that holds it in front: room is kept for its tag and
   // length, which are known only at the end.
   constexpr size_t kHead = 1 + 5;
-  std::string bytes(kHead, '\0');
+  std::vector<char> bytes(kHead);
+  AppendVarint(bytes, kTypeTag);
+  AppendVarint(bytes, core::doc::command::pb::DocKeyframe);
   bool written = true;
-  {
-    google::protobuf::io::StringOutputStream output(&bytes);  // appends behind the room
-    google::protobuf::io::CodedOutputStream stream(&output);
-    stream.SetSerializationDeterministic(true);
-    stream.WriteTag(kTypeTag);
-    stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
-    core::doc::ExtractMutations(std::move(document), [&](const core::doc::DocMutation& mutation) {
-      if (!written) return;
-      const core::doc::mutation::pb::MutationData& record = mutation.data();
-      const size_t size = record.ByteSizeLong();
-      written = size <= static_cast<size_t>(std::numeric_limits<int>::max());
-      if (!written) return;
-      stream.WriteTag(kMutationTag);
-      stream.WriteVarint64(size);
-      record.SerializeWithCachedSizes(&stream);
-    });
-    written = written && !stream.HadError();
-  }
+  core::doc::ExtractMutations(std::move(document), [&](const core::doc::DocMutation& mutation) {
+    written = written && AppendMessage(bytes, kMutationTag, mutation.data());
+  });
   const size_t size = bytes.size() - kHead;
   if (!written || size > static_cast<size_t>(std::numeric_limits<int>::max()) - kHead) {
     return MakeError(pb::kPbToBytesError);
