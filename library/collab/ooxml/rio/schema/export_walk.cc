@@ -17,6 +17,13 @@ constexpr ResultType kDone = ResultType::kSuccess;
 constexpr ResultType kNothing = ResultType::kNone;
 constexpr ResultType kFailed = ResultType::kFailure;
 
+// Whether the node reads and writes a field of its own: an attribute, an element, or a group with a
+// message of its own.
+bool OwnsField(const Node& node) {
+  return node.kind == NodeKind::kAttribute || node.is_element() ||
+         (node.kind == NodeKind::kGroup && node.is_field());
+}
+
 // What one message holds: which fields are set, and the next item to write of each repeated one.
 class Items {
  public:
@@ -30,12 +37,19 @@ class Items {
   }
   // Whether the node writes nothing for certain: an attribute, an element or a group with a
   // message of its own, whose field is empty. Most nodes of a type are such.
-  bool IsSkipped(const Node& node) const {
-    const bool own_field = node.kind == NodeKind::kAttribute || node.is_element() ||
-                           (node.kind == NodeKind::kGroup && node.is_field());
-    return own_field && !IsPresent(node);
+  bool IsSkipped(const Node& node) const { return OwnsField(node) && !IsPresent(node); }
+  // IsSkipped of child `index` of `parent`, whose row is `row`: at a glance where the message is of
+  // the row's class (`of_row`) and the entry is learnt.
+  bool IsChildSkipped(const Node& parent, const SlotRow& row, bool of_row, size_t index) const {
+    const int32_t slot = row.entry(index);
+    if (slot >= 0 && of_row) [[likely]] {
+      return FieldSlot::IsEmptyAt(message_, slot);
+    }
+    return slot != SlotRow::kWalked && IsChildSkippedSlowly(parent, row, index, slot);
   }
-  // The message in the node's field at `index` (kSingular for a singular field), or null.
+  const Reflection& reflection() const {
+    return reflection_;
+  }  // The message in the node's field at `index` (kSingular for a singular field), or null.
   Message* Item(const Node& node, int index) const {
     return const_cast<Message*>(node.slot.Item(message_, reflection_, *node.field, index));
   }
@@ -72,6 +86,18 @@ class Items {
       if (entry.field == field) return entry;
     }
     return more_.emplace_back(Entry{.field = field});
+  }
+
+  bool IsChildSkippedSlowly(const Node& parent, const SlotRow& row, size_t index,
+                            int32_t slot) const {
+    const Node& child = parent.children[index];
+    if (slot == SlotRow::kUnknown) {
+      slot = OwnsField(child) ? row.Learn(index, &child.slot, child.field)
+                              : row.Learn(index, nullptr, nullptr);
+    }
+    if (slot == SlotRow::kWalked) return false;
+    if (slot >= 0 && row.reflection() == &reflection_) return FieldSlot::IsEmptyAt(message_, slot);
+    return IsSkipped(child);
   }
 
   const Message& message_;
@@ -154,9 +180,12 @@ class ExportWalk {
 ResultType ExportWalk::Children(const Node& node, Message& message, TreeNodePtr& target,
                                 Items& items) {
   ResultType result = kNothing;
-  for (const Node& child : node.children) {
-    if (items.IsSkipped(child)) continue;
-    const ResultType child_result = Export(child, message, target, items);
+  const size_t count = node.children.size();
+  const SlotRow& row = node.child_slots.Get(count);
+  const bool of_row = row.reflection() == &items.reflection();
+  for (size_t i = 0; i < count; ++i) {
+    if (items.IsChildSkipped(node, row, of_row, i)) continue;
+    const ResultType child_result = Export(node.children[i], message, target, items);
     if (child_result == kFailed) return kFailed;
     result = std::max(result, child_result);
   }
@@ -259,12 +288,15 @@ ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& ta
 ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& target,
                               Items& items) {
   ResultType result = kFailed;
-  for (const Node& child : node.children) {
-    if (items.IsSkipped(child)) {
+  const size_t count = node.children.size();
+  const SlotRow& row = node.child_slots.Get(count);
+  const bool of_row = row.reflection() == &items.reflection();
+  for (size_t i = 0; i < count; ++i) {
+    if (items.IsChildSkipped(node, row, of_row, i)) {
       result = kNothing;
       continue;
     }
-    const ResultType child_result = Export(child, message, target, items);
+    const ResultType child_result = Export(node.children[i], message, target, items);
     if (child_result == kDone) return kDone;
     if (child_result == kNothing) result = kNothing;
   }

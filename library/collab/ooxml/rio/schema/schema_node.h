@@ -115,6 +115,8 @@ struct Node {
   TypeLink content;            // Of a message element or a group with its own message.
   std::unique_ptr<Node> base;  // Of complex content: the base type, bound to this message.
   std::vector<Node> children;
+  // Where the message of the node keeps the fields of the children, for the export walk.
+  LazySlotRow child_slots;
 
   // Of `all`: for each child, the child whose count it shares (the first of its field), and the
   // children by local name.

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
 
 namespace brevane::docs::ooxml::rio {
@@ -71,6 +72,24 @@ class FieldSlot {
                : nullptr;
   }
 
+  // Where a message of the probed class keeps `field`: the reflection of that class and the slot,
+  // for IsEmptyAt; a null reflection when only reflection can answer. Probes on the first call.
+  struct Place {
+    const google::protobuf::Reflection* reflection = nullptr;
+    int32_t slot = kNoSlot;
+  };
+  Place PlaceOf(const google::protobuf::FieldDescriptor& field) const {
+    int32_t slot = slot_.load(std::memory_order_acquire);
+    if (slot == kUnprobed) slot = Probe(field);
+    if (slot < 0) return {};
+    return {.reflection = reflection_.load(std::memory_order_relaxed), .slot = slot};
+  }
+  // Whether `message`, of the class of a place, holds nothing at its `slot`: what IsPresent denies.
+  static bool IsEmptyAt(const google::protobuf::Message& message, int32_t slot) {
+    const char* place = reinterpret_cast<const char*>(&message) + (slot >> 1);
+    return (slot & 1) != 0 ? ListAt(place).empty() : PointerAt(place) == nullptr;
+  }
+
   // The reflection of `item`, a message of `field`, a message field: that of the generated class
   // of the field's type when `item` is of that class, known without asking `item`.
   const google::protobuf::Reflection& ReflectionOf(
@@ -116,6 +135,83 @@ class FieldSlot {
   mutable std::atomic<const google::protobuf::Reflection*> item_reflection_{nullptr};
   // The offset of the place, doubled, plus 1 for a list.
   mutable std::atomic<int32_t> slot_{kUnprobed};
+};
+
+// The places of the fields of a list of slots that read one message, side by side, so that a walk
+// over the list passes over an empty field with a load or two, without reading the slot's owner.
+// Each entry is learnt on its first use; safe from any thread.
+class SlotRow {
+ public:
+  // An entry not yet learnt.
+  static constexpr int32_t kUnknown = -3;
+  // An entry whose owner reads no field of its own: nothing passes over it.
+  static constexpr int32_t kWalked = -2;
+  // An entry whose slot must answer: reflection's, or another class's than the row's.
+  static constexpr int32_t kAsked = -1;
+
+  explicit SlotRow(size_t size) : entries_(new std::atomic<int32_t>[size]) {
+    for (size_t i = 0; i < size; ++i) entries_[i].store(kUnknown, std::memory_order_relaxed);
+  }
+
+  // The class whose places the entries hold, or null while none is learnt.
+  const google::protobuf::Reflection* reflection() const {
+    return reflection_.load(std::memory_order_acquire);
+  }
+  // The slot of entry `index` for IsEmptyAt, or kUnknown, kWalked or kAsked.
+  int32_t entry(size_t index) const { return entries_[index].load(std::memory_order_acquire); }
+
+  // Learns entry `index`: that of `slot`, for `field`, or kWalked when `slot` is null. Returns it.
+  int32_t Learn(size_t index, const FieldSlot* slot,
+                const google::protobuf::FieldDescriptor* field) const {
+    int32_t learnt = kWalked;
+    if (slot) {
+      const FieldSlot::Place place = slot->PlaceOf(*field);
+      const google::protobuf::Reflection* expected = nullptr;
+      const bool ours =
+          place.reflection && (reflection_.compare_exchange_strong(expected, place.reflection,
+                                                                   std::memory_order_acq_rel) ||
+                               expected == place.reflection);
+      learnt = ours ? place.slot : kAsked;
+    }
+    entries_[index].store(learnt, std::memory_order_release);
+    return learnt;
+  }
+
+ private:
+  mutable std::atomic<const google::protobuf::Reflection*> reflection_{nullptr};
+  std::unique_ptr<std::atomic<int32_t>[]> entries_;
+};
+
+// A SlotRow made on first use, so that a node that is never walked keeps none.
+class LazySlotRow {
+ public:
+  LazySlotRow() = default;
+  LazySlotRow(LazySlotRow&& other) noexcept : row_(other.row_.exchange(nullptr)) {}
+  LazySlotRow& operator=(LazySlotRow&& other) noexcept {
+    delete row_.exchange(other.row_.exchange(nullptr));
+    return *this;
+  }
+  ~LazySlotRow() { delete row_.load(); }
+
+  // The row of `size` entries; the same one on every call.
+  const SlotRow& Get(size_t size) const {
+    if (const SlotRow* row = row_.load(std::memory_order_acquire)) [[likely]] {
+      return *row;
+    }
+    return Make(size);
+  }
+
+ private:
+  const SlotRow& Make(size_t size) const {
+    auto made = std::make_unique<SlotRow>(size);
+    SlotRow* expected = nullptr;
+    if (row_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+      return *made.release();
+    }
+    return *expected;
+  }
+
+  mutable std::atomic<SlotRow*> row_{nullptr};
 };
 
 }  // namespace brevane::docs::ooxml::rio

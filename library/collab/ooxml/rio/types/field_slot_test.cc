@@ -16,6 +16,7 @@ namespace {
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
+using google::protobuf::MessageFactory;
 using google::protobuf::Reflection;
 
 // Sets the field: a new sub-message, an item, or a value other than the default.
@@ -51,10 +52,12 @@ void Fill(Message& message, const FieldDescriptor& field) {
 }
 
 // For every field of `prototype`'s type, alone and among all others, the slot answers as
-// reflection does, and finds the same messages: unset, set, and cleared again.
+// reflection does, and finds the same messages: unset, set, and cleared again. So does a row of the
+// slots, read at a glance, for a message of the class whose places it learnt.
 void ExpectReflectionsAnswers(const Message& prototype) {
   const Descriptor& type = *prototype.GetDescriptor();
   std::vector<FieldSlot> slots(static_cast<size_t>(type.field_count()));
+  const SlotRow row(slots.size());
   const auto expect_same = [&](const Message& message) {
     const Reflection& reflection = *message.GetReflection();
     for (int i = 0; i < type.field_count(); ++i) {
@@ -64,6 +67,15 @@ void ExpectReflectionsAnswers(const Message& prototype) {
                                             : reflection.HasField(message, &field);
       const FieldSlot& slot = slots[static_cast<size_t>(i)];
       EXPECT_EQ(slot.IsPresent(message, reflection, field), held);
+      const size_t index = static_cast<size_t>(i);
+      const int32_t entry = row.entry(index) == SlotRow::kUnknown ? row.Learn(index, &slot, &field)
+                                                                  : row.entry(index);
+      EXPECT_EQ(row.entry(index), entry);
+      EXPECT_NE(entry, SlotRow::kUnknown);
+      EXPECT_NE(entry, SlotRow::kWalked);
+      if (entry >= 0 && row.reflection() == &reflection) {
+        EXPECT_EQ(FieldSlot::IsEmptyAt(message, entry), !held);
+      }
       if (field.cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
       if (!field.is_repeated()) {
         EXPECT_EQ(slot.Item(message, reflection, field, -1),
@@ -90,6 +102,29 @@ void ExpectReflectionsAnswers(const Message& prototype) {
   }
   expect_same(*all);
   expect_same(prototype);
+  // The places that a row learns are those of the generated class, whatever class it read.
+  if (row.reflection()) {
+    EXPECT_EQ(row.reflection(),
+              MessageFactory::generated_factory()->GetPrototype(&type)->GetReflection());
+  }
+}
+
+TEST(SlotRowTest, LearnsAnOwnerWithoutAFieldAsWalked) {
+  const SlotRow row(2);
+  EXPECT_EQ(row.entry(0), SlotRow::kUnknown);
+  EXPECT_EQ(row.Learn(0, nullptr, nullptr), SlotRow::kWalked);
+  EXPECT_EQ(row.entry(0), SlotRow::kWalked);
+  EXPECT_EQ(row.entry(1), SlotRow::kUnknown);
+  EXPECT_EQ(row.reflection(), nullptr);
+}
+
+// A row made on first use is the same row on every use, and moves with its owner.
+TEST(SlotRowTest, LazyRowIsMadeOnce) {
+  LazySlotRow lazy;
+  const SlotRow& row = lazy.Get(3);
+  EXPECT_EQ(&lazy.Get(3), &row);
+  LazySlotRow moved(std::move(lazy));
+  EXPECT_EQ(&moved.Get(3), &row);
 }
 
 TEST(FieldSlotTest, AnswersAsReflectionDoes) {
