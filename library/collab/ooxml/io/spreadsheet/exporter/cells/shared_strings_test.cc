@@ -97,6 +97,12 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
                                             "\x01ctl\ttab\nline\r",
                                             "_x0041_ \t",
                                             "\xEF\xBF\xBE",
+                                            "\xEF\xBF\xBF\x7F",
+                                            "\xC3 lone \xFF\xFE bytes \xED\xA0\xBD",
+                                            std::string("nul\0in", 6),
+                                            "_xD83D_ _x000d_ ]]> &amp;",
+                                            "\t",
+                                            "\r",
                                             std::string(3 << 20, 'w'),
                                             "one"};
   std::vector<model::CTRst> riches = {Rich({"Hello", " ", "World"}), Rich({"plain"}),
@@ -124,7 +130,7 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
     NormalizeRstString(entry);
   }
   // The blank run went into the run after it.
-  EXPECT_EQ(sst.si(8).r_size(), 2);
+  EXPECT_EQ(sst.si(14).r_size(), 2);
   sst.mutable_count()->set_value(sst.si_size());
   sst.mutable_unique_count()->set_value(sst.si_size());
   ErrorOr<TreeNodePtr> mapped =
@@ -138,8 +144,8 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
   EXPECT_TRUE(written == expected);
   EXPECT_NE(written.find("<t xml:space=\"preserve\"> padded </t>"), std::string::npos);
   EXPECT_NE(written.find("<t xml:space=\"preserve\">_x005F_x0041_ \t</t>"), std::string::npos);
-  EXPECT_EQ(root.attributes.Get("count"), "12");
-  EXPECT_EQ(root.attributes.Get("uniqueCount"), "12");
+  EXPECT_EQ(root.attributes.Get("count"), "18");
+  EXPECT_EQ(root.attributes.Get("uniqueCount"), "18");
 }
 
 TEST_F(SharedStringsPartTest, FailsWithoutACache) {

@@ -49,6 +49,20 @@ constexpr Case kCases[] = {
      R"(<c r="D4" t="inlineStr"><is><t>plain</t><r><t>run</t></r></is></c>)"
      R"(<c r="E4" t="inlineStr"><is><t/></is></c><c r="F4" t="inlineStr"><is/></c>)",
      true},
+    {"inline strings at the edges of the plain form",
+     R"(r="19"><c r="A19" t="inlineStr"><is><t> lead and trail </t></is></c>)"
+     R"(<c r="B19" t="inlineStr"><is><t xml:space="default"> kept? </t></is></c>)"
+     R"(<c r="C19" t="inlineStr"><is><t xml:space="preserve" xml:lang="en">lang</t></is></c>)"
+     R"(<c r="D19" t="inlineStr"><is><t unknown="1">attr</t></is></c>)"
+     R"(<c r="E19" t="inlineStr"><is><t>a</t><t>b</t></is></c>)"
+     R"(<c r="F19" t="inlineStr"><is>loose<t>text</t></is></c>)"
+     R"(<c r="H19" t="inlineStr"><is><t>&#13;&#x9;&lt;&amp;&#xFFFD;\xC3\xA9</t></is></c>)"
+     R"(<c r="I19" t="inlineStr"><is><t><![CDATA[<raw> & _x0041_]]></t></is></c>)"
+     R"(<c r="J19" t="inlineStr"><is><t>_X0041_ _x41_ _x0041</t></is></c>)"
+     R"(<c r="K19" t="inlineStr" s="2"><f>A1</f><v>x</v><is><t>with formula</t></is></c>)",
+     true},
+    {"an inline string in another namespace",
+     R"(r="20"><c r="A20" t="inlineStr"><is><t xmlns="urn:other">foreign</t></is></c>)", true},
     {"a foreign attribute is passed over",
      R"(r="5" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" )"
      R"(x14ac:dyDescent="0.25"><c r="A5"><v>1</v></c>)",

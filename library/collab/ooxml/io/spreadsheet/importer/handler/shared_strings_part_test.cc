@@ -67,6 +67,11 @@ TEST(SharedStringsPartTest, KeepsTheTableThatTheMappingOfTheWholePartGives) {
       Part(R"(<si><t>a</t><t>b</t></si><si><t unknown="1">c</t></si><si x="1"><t>d</t></si>)"),
       Part(R"(<si><t>first</t></si><extLst><ext uri="{X}"/></extLst><si><t>late</t></si>)"),
       Part(R"(<other/><si><t>behind</t></si>)"),
+      Part(R"(<si><t> lead and trail </t></si><si><t xml:space="default"> kept? </t></si>)"
+           R"(<si><t xml:space="preserve" xml:lang="en">lang</t></si><si>loose<t>text</t></si>)"
+           R"(<si><t xmlns="urn:other">foreign</t></si><si><t>&#13;&#x9;&lt;&#xFFFD;</t></si>)"
+           R"(<si><t><![CDATA[<raw> & _x0041_]]></t></si><si><t>_X0041_ _x41_ _x0041</t></si>)"
+           R"(<si><t>)" + std::string(100'000, 'l') + R"(</t></si>)"),
       Part(R"(<x:si><x:t>prefixed</x:t></x:si><x:si><x:t xmlns:x="urn:other">moved</x:t></x:si>)",
            "x:sst", "xmlns:x"),
       Part(""),
