@@ -3,6 +3,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -325,6 +326,27 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   sheet.SetCellData(0, 6, {model::STCellType_number, values.numbers.Add(1e300), 0});
   sheet.SetCellData(0, 7, {model::STCellType_number, values.numbers.Add(-0.1), styled});
   sheet.SetCellData(0, 8, {model::STCellType_string, first, 0});
+  // Numbers at the edges of their encoding, and ids that stand for themselves or name nothing.
+  const double edges[] = {-0.0,
+                          0.0,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::denorm_min(),
+                          std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::lowest()};
+  for (int column = 0; column < std::ssize(edges); ++column) {
+    sheet.SetCellData(4, column, {model::STCellType_number, values.numbers.Add(edges[column]), 0});
+  }
+  sheet.SetCellData(5, 0, {model::STCellType_number, 0, styled});
+  sheet.SetCellData(5, 1, {model::STCellType_number, 128, 0});
+  sheet.SetCellData(5, 2, {model::STCellType_number, 129 + 9999, 0});  // Names no number.
+  sheet.SetCellData(5, 3, {model::STCellType_number, -5, styled});
+  sheet.SetCellData(5, 4, {model::STCellType_string, -1, 0});
+  sheet.SetCellData(5, 5, {model::STCellType_richString, 9999, styled});
+  sheet.SetCellData(5, 6, {model::STCellType_error, -7, 0});
+  sheet.SetCellData(199, 29, {model::STCellType_date, 1 << 30, styled});
   model::CTRst rich;
   rich.add_r()->mutable_t()->set_value("run");
   rich.mutable_r(0)->mutable_r_pr()->add_eg_r_pr_elt();
@@ -349,7 +371,7 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   SetRangeTail tail;
   SerializeAndProcessSetRangeMutation(sheet, FileDataContext({}), nullptr, command, &tail);
   ASSERT_EQ(command.mutations().size(), 1u);
-  EXPECT_EQ(mutation.positions().size(), 18);
+  EXPECT_EQ(mutation.positions().size(), 33);
   EXPECT_EQ(tail.cells, expected);
   std::string expected_values;
   AppendLengthDelimited(expected_values,
