@@ -71,7 +71,8 @@ TEST(SharedStringsPartTest, KeepsTheTableThatTheMappingOfTheWholePartGives) {
            R"(<si><t xml:space="preserve" xml:lang="en">lang</t></si><si>loose<t>text</t></si>)"
            R"(<si><t xmlns="urn:other">foreign</t></si><si><t>&#13;&#x9;&lt;&#xFFFD;</t></si>)"
            R"(<si><t><![CDATA[<raw> & _x0041_]]></t></si><si><t>_X0041_ _x41_ _x0041</t></si>)"
-           R"(<si><t>)" + std::string(100'000, 'l') + R"(</t></si>)"),
+           R"(<si><t>)" +
+           std::string(100'000, 'l') + R"(</t></si>)"),
       Part(R"(<x:si><x:t>prefixed</x:t></x:si><x:si><x:t xmlns:x="urn:other">moved</x:t></x:si>)",
            "x:sst", "xmlns:x"),
       Part(""),
