@@ -16,35 +16,49 @@
 
 namespace brevane::docs::core::sheet {
 
+// How an interned list finds its items by a probe: hashes and matches. Texts are found by their
+// text; another kind of item says how with a specialisation of its own.
+template <typename Item>
+struct InternKey;
+
+template <>
+struct InternKey<std::string> {
+  using Probe = std::string_view;
+  static size_t Hash(std::string_view text) {
+    return absl::Hash<absl::string_view>{}(absl::string_view(text.data(), text.size()));
+  }
+  static size_t HashOf(const std::string& item) { return Hash(item); }
+  static bool Matches(const std::string& item, std::string_view text) { return item == text; }
+};
+
 // An append-only list whose items are named by their position, optionally interned by a key, which
 // copies in O(1): a copy shares the items and the index with its source and sees only the items
 // that existed when it was made. The copy that appends first after the split keeps the storage; the
 // other one copies it when it appends too. So a copy kept to restore after a failure costs nothing,
 // and restoring it drops the items appended since, in time proportional to them.
 //
-// An interned list (`kInterned`, of strings) finds each item by its value, which must be new when
-// appended; each item is stored once, the index holds only positions. References to items are
-// valid until the next append to the same list.
+// An interned list (`kInterned`, of texts or of items that InternKey describes) finds each item by
+// its key, which must be new when appended; each item is stored once, the index holds only
+// positions. References to items are valid until the next append to the same list.
 template <typename Item, bool kInterned = false>
 class AppendLog {
-  static_assert(!kInterned || std::is_same_v<Item, std::string>);
   struct ByItem;
   using Index = std::conditional_t<kInterned, absl::flat_hash_set<int32_t, ByItem, ByItem>, int>;
 
-  // Hashes and compares positions by the items they name, and probes by a text.
+  // Hashes and compares positions by the items they name, and probes by a key. Two positions are
+  // equal only when they are the same, since the items of an interned list are distinct.
   struct ByItem {
     using is_transparent = void;
+    using Key = InternKey<Item>;
+    using Probe = typename Key::Probe;
     const std::vector<Item>* items = nullptr;
 
-    static absl::string_view View(std::string_view text) { return {text.data(), text.size()}; }
-    std::string_view At(int32_t id) const { return (*items)[id]; }
-    size_t operator()(int32_t id) const { return absl::Hash<absl::string_view>{}(View(At(id))); }
-    size_t operator()(std::string_view text) const {
-      return absl::Hash<absl::string_view>{}(View(text));
-    }
-    bool operator()(int32_t a, int32_t b) const { return At(a) == At(b); }
-    bool operator()(int32_t a, std::string_view b) const { return At(a) == b; }
-    bool operator()(std::string_view a, int32_t b) const { return a == At(b); }
+    const Item& At(int32_t id) const { return (*items)[id]; }
+    size_t operator()(int32_t id) const { return Key::HashOf(At(id)); }
+    size_t operator()(const Probe& probe) const { return Key::Hash(probe); }
+    bool operator()(int32_t a, int32_t b) const { return a == b; }
+    bool operator()(int32_t a, const Probe& b) const { return Key::Matches(At(a), b); }
+    bool operator()(const Probe& a, int32_t b) const { return Key::Matches(At(b), a); }
   };
 
  public:
@@ -71,27 +85,35 @@ class AppendLog {
     requires kInterned
   {
     if (shared_ == nullptr) return std::nullopt;
-    const auto found = shared_->index.find(std::string_view(key));
+    const auto found = shared_->index.find(typename ByItem::Probe(key));
     if (found == shared_->index.end() || static_cast<size_t>(*found) >= size_) return std::nullopt;
     return *found;
   }
 
-  // The position of the item equal to `item`, appending it when there is none; whether it was
+  // The position of the text equal to `item`, appending it when there is none; whether it was
   // appended. The same as Find and then Append, with one lookup where the list owns its storage.
   template <typename Text>
   std::pair<int32_t, bool> Intern(Text&& item)
-    requires kInterned
+    requires(kInterned && std::is_same_v<Item, std::string>)
   {
     const std::string_view key(item);
+    return Intern(key, [&] { return std::string(std::forward<Text>(item)); });
+  }
+
+  // The same for an item found by `probe`: `make()` gives the item when there is none.
+  template <typename Probe, typename Make>
+  std::pair<int32_t, bool> Intern(const Probe& probe, Make&& make)
+    requires kInterned
+  {
     if (shared_ != nullptr && shared_.use_count() > 1) {
-      if (const std::optional<int32_t> id = Find(key)) return {*id, false};
-      return {Append(std::string(std::forward<Text>(item))), true};
+      if (const std::optional<int32_t> id = Find(probe)) return {*id, false};
+      return {Append(make()), true};
     }
     Own();
     const auto id = static_cast<int32_t>(size_);
     bool appended = false;
-    const auto found = shared_->index.lazy_emplace(key, [&](const auto& construct) {
-      shared_->items.emplace_back(std::forward<Text>(item));
+    const auto found = shared_->index.lazy_emplace(probe, [&](const auto& construct) {
+      shared_->items.push_back(make());
       construct(id);
       appended = true;
     });

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,36 @@ std::string EncodeKey(const google::protobuf::MessageLite& message);
 // the default one. Cheaper than reflection: sizes first, bytes only when they agree.
 bool EqualKeys(const google::protobuf::MessageLite& a, const google::protobuf::MessageLite& b);
 
+// A stored message with the hash of its key (EncodeKey), which finds it without keeping the key.
+template <typename T>
+struct KeyedMessage {
+  T message;
+  size_t hash = 0;
+};
+
+// A key to look for: the encoding of a message, and its hash.
+struct MessageKey {
+  std::string_view bytes;
+  size_t hash = 0;
+
+  explicit MessageKey(std::string_view key) : bytes(key), hash(InternKey<std::string>::Hash(key)) {}
+};
+
+template <typename T>
+struct InternKey<KeyedMessage<T>> {
+  using Probe = MessageKey;
+  static size_t Hash(const MessageKey& key) { return key.hash; }
+  static size_t HashOf(const KeyedMessage<T>& item) { return item.hash; }
+  // Encodes the stored message again only where the hashes agree.
+  static bool Matches(const KeyedMessage<T>& item, const MessageKey& key) {
+    return item.hash == key.hash && EncodeKey(item.message) == key.bytes;
+  }
+};
+
 // A de-duplicating store of one kind of message: ids are dense, 0, 1, 2, ... in the order in which
 // distinct messages were first stored, and an id names the same message for the life of the store.
-// Nothing is ever removed or changed. Copies are O(1) (see AppendLog).
+// Nothing is ever removed or changed. Copies are O(1) (see AppendLog). The keys are not kept: a
+// message is told from another by its hash, and by its key made again where the hashes agree.
 template <typename T>
 class PbStore {
  public:
@@ -35,31 +63,36 @@ class PbStore {
 
   // The id of the equal stored message, or nothing; never stores.
   std::optional<int32_t> GetValueId(const T& message) const {
-    return keys_.Find(EncodeKey(message));
+    const std::string key = EncodeKey(message);
+    return items_.Find(MessageKey(key));
   }
 
   // A stored message, by an id that this store handed out. Valid until the next Set.
-  const T& operator[](size_t id) const { return items_[id]; }
-  const T& Get(int32_t id) const { return items_[id]; }
+  const T& operator[](size_t id) const { return items_[id].message; }
+  const T& Get(int32_t id) const { return items_[id].message; }
   bool Exists(int32_t id) const { return id >= 0 && static_cast<size_t>(id) < size(); }
   size_t size() const { return items_.size(); }
   // The stored messages in id order, moved out as AppendLog::Release does; the store is left
   // empty.
   std::vector<T> Release() {
-    keys_ = {};
-    return items_.Release();
+    std::vector<T> messages;
+    std::vector<KeyedMessage<T>> items = items_.Release();
+    messages.reserve(items.size());
+    for (KeyedMessage<T>& item : items) messages.push_back(std::move(item.message));
+    return messages;
   }
 
  private:
   template <typename Message>
   int32_t Intern(Message&& message) {
-    const auto [id, added] = keys_.Intern(EncodeKey(message));
-    if (added) items_.Append(std::forward<Message>(message));
-    return id;
+    const std::string bytes = EncodeKey(message);
+    const MessageKey key(bytes);
+    return items_
+        .Intern(key, [&] { return KeyedMessage<T>{std::forward<Message>(message), key.hash}; })
+        .first;
   }
 
-  AppendLog<std::string, true> keys_;
-  AppendLog<T> items_;
+  AppendLog<KeyedMessage<T>, true> items_;
 };
 
 }  // namespace brevane::docs::core::sheet

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/store/append_log.h"
 #include "collab/core/sheet/store/dimension.h"
+#include "collab/core/sheet/store/pb_store.h"
 #include "collab/core/sheet/store/side_grid.h"
 #include "collab/core/sheet/store/value_store.h"
 #include "collab/core/sheet/store/xf_store.h"
@@ -74,6 +79,41 @@ TEST(AppendLogTest, InternsAsFindThenAppend) {
   for (size_t id = 0; id < interned.size(); ++id) {
     EXPECT_EQ(*interned.Find(interned[id]), static_cast<int32_t>(id));
   }
+}
+
+// Without the keys, a store still answers as a map from each message's key to the id of its first
+// storing, also across copies, restores and the moves of the messages as the store grows.
+TEST(PbStoreTest, AgreesWithAMapOfKeys) {
+  PbStore<model::CTFontSml> store;
+  std::map<std::string, int32_t> ids;
+  std::vector<std::pair<PbStore<model::CTFontSml>, std::map<std::string, int32_t>>> saved;
+  std::mt19937 random(11);
+  for (int step = 0; step < 5000; ++step) {
+    model::CTFontSml font;
+    font.mutable_name()->set_value(std::string(random() % 40, 'f') +
+                                   std::to_string(random() % 900));
+    if (random() % 3 == 0) font.mutable_b()->set_value(random() % 2 == 0);
+    const std::string key = EncodeKey(font);
+    const auto known = ids.find(key);
+    const int32_t expected = known != ids.end() ? known->second : static_cast<int32_t>(ids.size());
+    ASSERT_EQ(store.GetValueId(font), known != ids.end() ? std::optional(expected) : std::nullopt);
+    const int32_t id = step % 2 == 0 ? store.Set(font) : store.Set(model::CTFontSml(font));
+    ASSERT_EQ(id, expected) << step;
+    ids.emplace(key, id);
+    ASSERT_EQ(EncodeKey(store.Get(id)), key);
+    if (step % 700 == 0) saved.emplace_back(store, ids);
+    if (step % 1100 == 1099) std::tie(store, ids) = saved[saved.size() / 2];
+  }
+  ASSERT_EQ(store.size(), ids.size());
+  for (const auto& [key, id] : ids) {
+    model::CTFontSml font;
+    ASSERT_TRUE(font.ParseFromString(key));
+    EXPECT_EQ(store.GetValueId(font), id);
+  }
+  const std::vector<model::CTFontSml> released = store.Release();
+  ASSERT_EQ(released.size(), ids.size());
+  for (const auto& [key, id] : ids) EXPECT_EQ(EncodeKey(released[static_cast<size_t>(id)]), key);
+  EXPECT_EQ(store.size(), 0u);
 }
 
 TEST(ValueStoreTest, NumbersAndStrings) {
