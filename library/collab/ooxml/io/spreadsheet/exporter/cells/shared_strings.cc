@@ -88,6 +88,10 @@ void AppendTextElement(std::string_view text, std::string& out) {
 
 // Appends the entry of a rich text that TextsAlone accepts.
 void AppendTextsEntry(const model::CTRst& rich, std::string& out) {
+  if (!rich.has_t() && rich.r_size() == 0) {
+    out += "<si/>";
+    return;
+  }
   out += "<si>";
   if (rich.has_t()) AppendTextElement(rich.t().value(), out);
   for (const model::CTRElt& run : rich.r()) {

@@ -87,7 +87,7 @@ class SharedStringsPartTest : public testing::Test {
 
 // The part holds every entry in id order, in the bytes that the general mapping writes for the
 // message that holds them all: texts that need escapes, an empty one, one longer than a piece of
-// the markup, and rich texts with and without properties and blank runs.
+// the markup, and rich texts with and without properties and blank runs, an empty one among them.
 TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
   observe::RegisterTypeObservers();
   const std::vector<std::string> strings = {"",
@@ -106,7 +106,8 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
                                             std::string(3 << 20, 'w'),
                                             "one"};
   std::vector<model::CTRst> riches = {Rich({"Hello", " ", "World"}), Rich({"plain"}),
-                                      model::CTRst(), Rich({"", "a\x02", " "})};
+                                      model::CTRst(), Rich({"", "a\x02", " "}), model::CTRst(),
+                                      Rich({""})};
   riches[2].mutable_t()->set_value(" inline <text>");
   riches[3].mutable_t()->set_value("own");
   model::CTRElt& marked = *riches[1].add_r();
@@ -144,8 +145,8 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
   EXPECT_TRUE(written == expected);
   EXPECT_NE(written.find("<t xml:space=\"preserve\"> padded </t>"), std::string::npos);
   EXPECT_NE(written.find("<t xml:space=\"preserve\">_x005F_x0041_ \t</t>"), std::string::npos);
-  EXPECT_EQ(root.attributes.Get("count"), "18");
-  EXPECT_EQ(root.attributes.Get("uniqueCount"), "18");
+  EXPECT_EQ(root.attributes.Get("count"), "20");
+  EXPECT_EQ(root.attributes.Get("uniqueCount"), "20");
 }
 
 TEST_F(SharedStringsPartTest, FailsWithoutACache) {
