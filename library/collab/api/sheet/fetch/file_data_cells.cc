@@ -1,5 +1,6 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 
+#include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wrappers.pb.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ using core::sheet::XfStore;
 using core::sheet::mutation::pb::CellDelta;
 using core::sheet::mutation::pb::CellDeltaAtPosition;
 using core::sheet::mutation::pb::ValueDelta;
+using google::protobuf::io::CodedOutputStream;
 
 // The most bytes of the head of a length-delimited field: the tag and the length.
 constexpr size_t kMaxFieldHead = 5 + 10;
@@ -46,13 +48,6 @@ void AppendVarint(std::string& out, uint64_t value) {
     value >>= 7;
   }
   out.push_back(static_cast<char>(value));
-}
-
-// The bytes of a varint.
-size_t VarintSize(uint64_t value) {
-  size_t size = 1;
-  for (; value >= 0x80; value >>= 7) ++size;
-  return size;
 }
 
 // The encoding of an int32, negative numbers in ten bytes.
@@ -74,7 +69,7 @@ void AppendStringValue(std::string& out, int field, std::string_view text) {
     AppendFieldHead(out, field, 0);
     return;
   }
-  AppendFieldHead(out, field, 1 + VarintSize(text.size()) + text.size());
+  AppendFieldHead(out, field, 1 + CodedOutputStream::VarintSize64(text.size()) + text.size());
   AppendLengthDelimited(out, kValue, text);
 }
 
@@ -96,7 +91,7 @@ class SmallFields {
   }
   // A wrapped int32, empty for 0.
   void Int32Value(int field, int32_t value) {
-    Head(field, value == 0 ? 0 : 1 + VarintSize(Int32Bits(value)));
+    Head(field, value == 0 ? 0 : 1 + CodedOutputStream::VarintSize64(Int32Bits(value)));
     Int32(google::protobuf::Int32Value::kValueFieldNumber, value);
   }
   void Head(int field, size_t size) {

@@ -4,11 +4,10 @@
 #include <google/protobuf/wire_format_lite.h>
 #include <google/protobuf/wrappers.pb.h>
 
+#include "collab/core/sheet/store/value_store.h"
+
 namespace brevane::docs::core::sheet {
 namespace {
-
-// Number ids up to this stand for themselves; from the next on they name stored numbers.
-constexpr int32_t kLastSelfNumber = 128;
 
 // Reads the message `bytes` at the end of `list`; its size then, 0 when the bytes do not read.
 template <typename Message>
@@ -100,10 +99,11 @@ bool BatchValues::Rename(Pool pool, int32_t& id) {
 }
 
 bool BatchValues::RenameNumber(int32_t& id) {
-  if (id <= kLastSelfNumber) return true;
-  int32_t index = id - kLastSelfNumber - 1;
+  // The ids before the first stored one stand for themselves.
+  if (id < NumberStore::kFirstStoredId) return true;
+  int32_t index = id - NumberStore::kFirstStoredId;
   if (!Rename(StoredValues::kNumbers, index)) return false;
-  id = index + kLastSelfNumber + 1;
+  id = index + NumberStore::kFirstStoredId;
   return true;
 }
 

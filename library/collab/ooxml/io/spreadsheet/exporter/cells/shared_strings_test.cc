@@ -105,9 +105,9 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
                                             "\r",
                                             std::string(3 << 20, 'w'),
                                             "one"};
-  std::vector<model::CTRst> riches = {Rich({"Hello", " ", "World"}), Rich({"plain"}),
-                                      model::CTRst(), Rich({"", "a\x02", " "}), model::CTRst(),
-                                      Rich({""})};
+  std::vector<model::CTRst> riches = {
+      Rich({"Hello", " ", "World"}), Rich({"plain"}), model::CTRst(),
+      Rich({"", "a\x02", " "}),      model::CTRst(),  Rich({""})};
   riches[2].mutable_t()->set_value(" inline <text>");
   riches[3].mutable_t()->set_value("own");
   model::CTRElt& marked = *riches[1].add_r();

@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/cache/cell_rows.h"
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <algorithm>
 
 #include "bedrock/logging/log.h"
@@ -7,6 +9,8 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
+
+using google::protobuf::io::CodedOutputStream;
 
 constexpr Logger kLog{"CellRows"};
 
@@ -47,12 +51,6 @@ enum FieldBit : uint32_t {
   kIsText = 1 << 11,
 };
 
-size_t VarintSize(uint64_t value) {
-  size_t size = 1;
-  for (; value >= 0x80; value >>= 7) ++size;
-  return size;
-}
-
 // Whether `message`, whose text lies in its field 1, holds that text alone: any other field, a
 // wrapper set to its default included, or an unknown field would lengthen its encoding beyond
 // that of the text.
@@ -62,8 +60,9 @@ bool HoldsTextAlone(const google::protobuf::MessageLite& message, bool has_text,
   static_assert(model::CTRst::kTFieldNumber == 1);
   if (!has_text) return false;
   // One byte of tag each for the text's field and its wrapper's value.
-  const size_t wrapper = text.empty() ? 0 : 1 + VarintSize(text.size()) + text.size();
-  return message.ByteSizeLong() == 1 + VarintSize(wrapper) + wrapper;
+  const size_t wrapper =
+      text.empty() ? 0 : 1 + CodedOutputStream::VarintSize64(text.size()) + text.size();
+  return message.ByteSizeLong() == 1 + CodedOutputStream::VarintSize64(wrapper) + wrapper;
 }
 
 // Whether the encoding holds all that `cell` says.
