@@ -34,6 +34,10 @@ std::string RevisionOf(core::sheet::SheetCommand& command) {
   return bytes;
 }
 
+// A sheet whose value table and cells take at least this many bytes gives back the memory freed
+// by their making before they are joined.
+constexpr size_t kReleaseBeforeJoining = size_t{8} << 20;
+
 // The bytes that RevisionOf gives for `command` once its last mutation, the set range of its
 // cells, holds the value table and the cells of `tail`.
 //
@@ -44,6 +48,9 @@ std::string RevisionOf(core::sheet::SheetCommand& command) {
 std::string RevisionWithCells(core::sheet::SheetCommand& command,
                               api::sheet::collab::SetRangeTail tail) {
   using api::sheet::collab::AppendFieldHead;
+  // The stores that made a large sheet's cells have just been freed, in pieces that its joined
+  // bytes, made next in one piece, cannot take: they go back first, or the join would add to them.
+  if (tail.values.size() + tail.cells.size() >= kReleaseBeforeJoining) ReleaseFreeMemory();
   const std::unique_ptr<core::sheet::SheetCommandData> data = command.ReleaseData();
   const std::unique_ptr<core::sheet::mutation::pb::MutationData> mutation(
       data->mutable_mutations()->ReleaseLast());

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "bedrock/intrinsic/free_memory.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
@@ -44,6 +45,10 @@ ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   if (workbook == nullptr) return MakeError(pb::kDocToCmdError, "no workbook was imported");
   ErrorOr<pb::FileData> file = DocToCmds(workbook);
   RETURN_IF_ERROR(file);
+  // The workbook is done with once it is the model: its room is wanted for the model's bytes.
+  workbook.reset();
+  ctx->impexp_ctx->docs.reset();
+  ReleaseFreeMemory();
   return WriteModelFile(*file, ctx->opts->dst_path, *ctx->opts);
 }
 
