@@ -133,6 +133,8 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   if (imported->docs == nullptr) {
     return MakeError(trip_.import_error, Format("nothing was imported from {}", opts.src_path));
   }
+  // The import's settings, with the package they opened, are done with.
+  config.val.reset();
   ooxml::exporter::ExportConfig export_config;
   ErrorOr<core::Docs> rebuilt = trip_.through_model(*imported, export_config.allowed_files);
   if (!rebuilt.ok() || rebuilt.val == nullptr) {
