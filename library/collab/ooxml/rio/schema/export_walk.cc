@@ -47,9 +47,9 @@ class Items {
     }
     return slot != SlotRow::kWalked && IsChildSkippedSlowly(parent, row, index, slot);
   }
-  const Reflection& reflection() const {
-    return reflection_;
-  }  // The message in the node's field at `index` (kSingular for a singular field), or null.
+  // The reflection of the message, which the rows of its nodes' children are compared against.
+  const Reflection& reflection() const { return reflection_; }
+  // The message in the node's field at `index` (kSingular for a singular field), or null.
   Message* Item(const Node& node, int index) const {
     return const_cast<Message*>(node.slot.Item(message_, reflection_, *node.field, index));
   }

@@ -1,11 +1,14 @@
 #include "collab/core/doc/command/extract/extract_command.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/serializer/serializer.h"
@@ -127,6 +130,76 @@ TEST(ExtractCommand, EmitsTheListsInOrderWithBaseLengths) {
   ASSERT_EQ(empty->mutations().size(), 7);
   EXPECT_FALSE(AsDocMutation(*empty->mutations()[0]).has_base_len());
   EXPECT_EQ(AsDocMutation(*empty->mutations()[1]).base_len(), 0);
+}
+
+// The record of a mutation, its maps in the order of their keys.
+std::string RecordOf(const DocMutation& mutation) {
+  std::string bytes;
+  {
+    google::protobuf::io::StringOutputStream output(&bytes);
+    google::protobuf::io::CodedOutputStream stream(&output);
+    stream.SetSerializationDeterministic(true);
+    mutation.data().SerializeToCodedStream(&stream);
+  }
+  return bytes;
+}
+
+std::vector<std::string> RecordsOf(const DocCommand& command) {
+  std::vector<std::string> records;
+  for (const auto& mutation : command.mutations()) {
+    records.push_back(RecordOf(AsDocMutation(*mutation)));
+  }
+  return records;
+}
+
+std::vector<std::string> Streamed(Document&& document) {
+  std::vector<std::string> records;
+  ExtractMutations(std::move(document),
+                   [&](const DocMutation& mutation) { records.push_back(RecordOf(mutation)); });
+  return records;
+}
+
+// Handed on one at a time, the mutations are those of the command, record for record: though the
+// runs, and the entries of each list of point properties, go through one mutation that each entry
+// fills in turn. Several lists of point properties follow one another, a run or an entry may hold
+// nothing after one that holds much, and the values are taken from a document of their own or
+// copied from one that shares them.
+TEST(ExtractCommand, HandsOnTheRecordsOfTheCommandOneAtATime) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    Document original = Edited(seed, 40);
+    if (original.length() > 2) {
+      DocCommand points;
+      for (int64_t key = 1; key <= original.length(); key += 2) {
+        model::CTTbl table;
+        if (key % 3 != 0) {
+          table.mutable_tbl_pr()->mutable_tbl_style()->mutable_val()->set_value("t");
+        }
+        points.AddMutation<ModifyPropertyMutation>(key, std::move(table));
+        model::CTSectPr section;
+        if (key % 4 == 1) {
+          section.mutable_pg_sz()->mutable_w()->set_value(static_cast<double>(12240 + key));
+          for (const char* id : {"rId3", "rId1", "rId2"}) {
+            (*section.mutable_header_reference())[id].mutable_id()->set_value(id);
+          }
+        }
+        points.AddMutation<ModifyPropertyMutation>(key, std::move(section));
+      }
+      model::CTDrawingWml drawing;
+      points.AddMutation<ModifyPropertyMutation>(original.length(), std::move(drawing));
+      ASSERT_TRUE(DocumentCommandExecutor().ExecuteCommand(original, points).ok());
+    }
+    const std::vector<std::string> expected = RecordsOf(*BuildExtractCmdFromDocCommand(original));
+
+    Document sharing = original;
+    EXPECT_EQ(Streamed(std::move(sharing)), expected);
+    Document own;
+    ASSERT_TRUE(DocumentCommandExecutor()
+                    .ExecuteCommand(own, *BuildExtractCmdFromDocCommand(original))
+                    .ok());
+    EXPECT_EQ(Streamed(std::move(own)), expected);
+  }
+  EXPECT_EQ(Streamed(Document()), RecordsOf(*BuildExtractCmdFromDocCommand(Document())));
 }
 
 TEST(ClearDocumentCommand, EmptiesTextAndSettings) {
