@@ -13,9 +13,9 @@ void ListBase::set_rebuild_mode(bool enabled) {
 
 Int64Range ListBase::Range(int64_t index) const {
   if (index < 0) return kInvalidInt64Range;
-  const Located closing = entries().FindUpper(index);
-  if (closing.id == kNilNode) return kInvalidInt64Range;
-  return {entries().FindFloor(index).position, closing.position};
+  const PositionTreeCore::Around around = entries().FindAround(index);
+  if (around.upper.id == kNilNode) return kInvalidInt64Range;
+  return {around.floor.position, around.upper.position};
 }
 
 Int64Range ListBase::GetDeleteImpactedRange(int64_t start, int64_t length) const {
