@@ -120,6 +120,13 @@ class PositionTree {
   Iterator Insert(int64_t position, T&& value) {
     return At(core_.Insert(position, BasicMagicStore::Own(std::move(value))));
   }
+  // Insert() of a position past every entry, next to `last`, the last entry with its position.
+  Iterator InsertLast(PositionTreeCore::Located last, int64_t position, const T& value) {
+    return At(core_.InsertLast(last, position, BasicMagicStore::Own(value)));
+  }
+  Iterator InsertLast(PositionTreeCore::Located last, int64_t position, T&& value) {
+    return At(core_.InsertLast(last, position, BasicMagicStore::Own(std::move(value))));
+  }
 
   // Replaces the value of an entry.
   void SetData(Iterator entry, const T& value) {

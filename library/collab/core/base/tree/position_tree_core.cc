@@ -142,6 +142,19 @@ NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue va
   return id;
 }
 
+NodeId PositionTreeCore::InsertLast(Located last, int64_t position,
+                                    BasicMagicStore::OwnedValue value) {
+  if (last.id == kNilNode || node(last.id).child[kRight] != kNilNode || position <= last.position) {
+    return Insert(position, std::move(value));
+  }
+  const Slot slot = Writable().store.SetValue(std::move(value));
+  const NodeId id = NewNode({.key = position - last.position, .data_slot = slot, .color = kRed});
+  Link(last.id, kRight, id);
+  ++Writable().size;
+  FixAfterInsert(id);
+  return id;
+}
+
 void PositionTreeCore::SetData(NodeId id, BasicMagicStore::OwnedValue value) {
   PositionNode& record = Writable(id);
   BasicMagicStore& store = Writable().store;

@@ -71,6 +71,9 @@ class PositionTreeCore {
   Around FindAround(int64_t position) const;
 
   NodeId Insert(int64_t position, BasicMagicStore::OwnedValue value);
+  // Insert() of a position past every node, where `last` is the last node with its position, or
+  // none in an empty tree: no search, since the new node becomes the right child of `last`.
+  NodeId InsertLast(Located last, int64_t position, BasicMagicStore::OwnedValue value);
   void SetData(NodeId id, BasicMagicStore::OwnedValue value);
 
   // The value for changing in place, or null while a copy of the tree shares it.

@@ -53,6 +53,8 @@ class Twins {
         return Remove(position);
       case 4:
         return Change(position, value);
+      case 5:
+        return Append(position, length, value);
       default:
         tree_.Insert(position, value);
         model_[position] = value;
@@ -91,6 +93,15 @@ class Twins {
     const auto next = model_.erase(model_.lower_bound(from));
     ExpectSame(tree_.Remove(entry), Before(next));
     ExpectSame(following, next);
+  }
+
+  // Past the last entry, knowing it; or, half the time, at `position`, which the tree must find.
+  void Append(int64_t position, int64_t length, const std::string& value) {
+    const Tree::Iterator last = tree_.last();
+    const PositionTreeCore::Located known = {last.id(), last ? last.position() : 0};
+    if (last && length % 2 == 0) position = last.position() + 1 + length;
+    ExpectSame(tree_.InsertLast(known, position, value),
+               model_.insert_or_assign(position, value).first);
   }
 
   void Change(int64_t from, const std::string& suffix) {

@@ -90,7 +90,7 @@ void Run::Append(int64_t end, Properties&& properties, PositionTreeCore::Located
     if (previous && CanJoin(previous.value(), properties)) {
       Move(previous, distance);
     } else {
-      Add(end, std::forward<Properties>(properties));
+      AddLast(last_run, end, std::forward<Properties>(properties));
     }
     return;
   }

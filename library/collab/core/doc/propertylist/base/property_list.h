@@ -144,6 +144,13 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
     AfterInsert(entry);
     return entry;
   }
+  // Add() of a key past every entry, where `last` is the last entry with its key.
+  template <typename Value>
+  Iterator AddLast(PositionTreeCore::Located last, int64_t key, Value&& value) {
+    const Iterator entry = Tree::InsertLast(last, key, std::forward<Value>(value));
+    AfterInsert(entry);
+    return entry;
+  }
 
   ModifyResult Park(int64_t key, const T& value) {
     rebuild_data_.try_emplace(key, value);
