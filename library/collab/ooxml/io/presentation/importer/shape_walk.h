@@ -28,7 +28,11 @@ struct Walk {
 };
 
 // Copies the flags of a DrawingML locking element into the delta's, by name.
-void CopyLocking(const google::protobuf::Message& locks,
+void CopyLocking(const model::CTShapeLocking& locks, core::slide::mutation_pb::ShapeDelta& delta);
+void CopyLocking(const model::CTGroupLocking& locks, core::slide::mutation_pb::ShapeDelta& delta);
+void CopyLocking(const model::CTConnectorLocking& locks,
+                 core::slide::mutation_pb::ShapeDelta& delta);
+void CopyLocking(const model::CTGraphicalObjectFrameLocking& locks,
                  core::slide::mutation_pb::ShapeDelta& delta);
 
 void PackNonVisualDrawingProps(const model::CTNonVisualDrawingProps& properties,

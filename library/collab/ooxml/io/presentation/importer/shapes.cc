@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bedrock/logging/log.h"
-#include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/shape_mutations.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
@@ -24,8 +23,54 @@ constexpr Logger kLog{"SlideImporterUtils"};
 
 }  // namespace
 
-void CopyLocking(const google::protobuf::Message& locks, pb::ShapeDelta& delta) {
-  (void)core::protoutil::Copy(delta.mutable_nv_pr()->mutable_locking(), locks);
+namespace {
+
+// A flag of `locks` that the delta has too: a set flag is written, and a tag without the flag
+// clears the delta's. A flag that the locking element lacks is left alone.
+#define BREVANE_COPY_LOCK(name)                                 \
+  if constexpr (requires { locks.has_##name(); }) {             \
+    if (locks.has_##name()) {                                   \
+      target.mutable_##name()->set_value(locks.name().value()); \
+    } else if (locks.name##_i()) {                              \
+      target.clear_##name();                                    \
+    }                                                           \
+  }
+
+// Written over the generated accessors: a copy by reflection would build the descriptors of the
+// delta's whole family of files for the few flags of one element.
+template <typename Locks>
+void CopyLocks(const Locks& locks, pb::LockingDelta& target) {
+  BREVANE_COPY_LOCK(no_adjust_handles)
+  BREVANE_COPY_LOCK(no_change_arrowheads)
+  BREVANE_COPY_LOCK(no_change_aspect)
+  BREVANE_COPY_LOCK(no_change_shape_type)
+  BREVANE_COPY_LOCK(no_crop)
+  BREVANE_COPY_LOCK(no_drilldown)
+  BREVANE_COPY_LOCK(no_edit_points)
+  BREVANE_COPY_LOCK(no_grp)
+  BREVANE_COPY_LOCK(no_move)
+  BREVANE_COPY_LOCK(no_resize)
+  BREVANE_COPY_LOCK(no_rot)
+  BREVANE_COPY_LOCK(no_select)
+  BREVANE_COPY_LOCK(no_text_edit)
+  BREVANE_COPY_LOCK(no_ungrp)
+}
+
+#undef BREVANE_COPY_LOCK
+
+}  // namespace
+
+void CopyLocking(const model::CTShapeLocking& locks, pb::ShapeDelta& delta) {
+  CopyLocks(locks, *delta.mutable_nv_pr()->mutable_locking());
+}
+void CopyLocking(const model::CTGroupLocking& locks, pb::ShapeDelta& delta) {
+  CopyLocks(locks, *delta.mutable_nv_pr()->mutable_locking());
+}
+void CopyLocking(const model::CTConnectorLocking& locks, pb::ShapeDelta& delta) {
+  CopyLocks(locks, *delta.mutable_nv_pr()->mutable_locking());
+}
+void CopyLocking(const model::CTGraphicalObjectFrameLocking& locks, pb::ShapeDelta& delta) {
+  CopyLocks(locks, *delta.mutable_nv_pr()->mutable_locking());
 }
 
 void PackNonVisualDrawingProps(const model::CTNonVisualDrawingProps& properties,
@@ -160,7 +205,7 @@ void CopyPictureLocking(const model::CTPictureLocking& locks, pb::ShapeDelta& de
   model::CTPictureLocking kept = locks;
   kept.clear_no_crop();
   kept.clear_no_crop_i();
-  CopyLocking(kept, delta);
+  CopyLocks(kept, *delta.mutable_nv_pr()->mutable_locking());
 }
 
 // An OLE object or 3D model as the picture of its saved fallback, with the kind's shape type; the
