@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <string>
 
 #include "collab/ooxml/pb/schema_texts.h"
@@ -18,11 +19,16 @@ using brevane::docs::model::MirrorType;
 namespace brevane::docs::model {
 namespace {
 
-// Registers and builds the file that defines `bare_name`; false when no file does.
+// Registering a file adds it to the generated pool's database, which protobuf does without a lock
+// while the pool reads that database under its own: the lookups by name take turns.
+std::mutex lookups;
+
+// Registers and builds the file that defines `bare_name`; false when no file does. Called under
+// `lookups`.
 bool EnsureFileOf(std::string_view bare_name) {
   const std::optional<size_t> type = FindMirrorType(bare_name);
   if (!type) return false;
-  // Runs once per file and is safe against the same call from the classes' own code.
+  // Runs once per file.
   google::protobuf::internal::AssignDescriptors(kPackageFiles[kMirrorTypes[*type].file]);
   return true;
 }
@@ -38,12 +44,14 @@ std::span<const google::protobuf::internal::DescriptorTable* const> MirrorPackag
 }
 
 const google::protobuf::Descriptor* FindMirrorMessage(std::string_view bare_name) {
+  const std::lock_guard lock(lookups);
   if (!EnsureFileOf(bare_name)) return nullptr;
   return google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
       FullName(bare_name));
 }
 
 const google::protobuf::EnumDescriptor* FindMirrorEnum(std::string_view bare_name) {
+  const std::lock_guard lock(lookups);
   if (!EnsureFileOf(bare_name)) return nullptr;
   return google::protobuf::DescriptorPool::generated_pool()->FindEnumTypeByName(
       FullName(bare_name));

@@ -29,11 +29,11 @@ std::span<const google::protobuf::internal::DescriptorTable* const> MirrorPackag
 // types is first used, not when the program starts: registering them all would cost every job
 // far more than most jobs spend on the few it needs. Code that uses a type's class registers its
 // file through it; a lookup by name must come through here, which registers the defining file
-// (with what it imports) and builds its descriptors before asking the pool. Safe against the
-// same call from another thread, but not against another thread's first use of any generated
-// file: the pool's database takes a file registered late without a lock, and reads it under its
-// own. Where two threads use generated messages at once, what both use must be registered before
-// the second starts.
+// (with what it imports) and builds its descriptors before asking the pool. Safe against these
+// calls from other threads, but not against another thread's first use of a generated class's
+// descriptors: protobuf adds a file registered late to the pool's database without a lock, and
+// reads that database under its own. Where two threads use generated messages at once, what both
+// use must be registered before the second starts.
 const google::protobuf::Descriptor* FindMirrorMessage(std::string_view bare_name);
 const google::protobuf::EnumDescriptor* FindMirrorEnum(std::string_view bare_name);
 

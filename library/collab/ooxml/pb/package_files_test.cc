@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,25 @@ namespace {
 
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
+
+// Two threads that look types up by name at once, one from either end, each register files that
+// the other has not reached: first here, before another test of the program has registered them.
+TEST(PackageFilesTest, LookupsFromTwoThreadsAtOnceFindEveryType) {
+  const auto types = MirrorTypes();
+  const auto look_up = [&](size_t index) {
+    return FindMirrorMessage(types[index].name) != nullptr ||
+           FindMirrorEnum(types[index].name) != nullptr;
+  };
+  size_t found_forward = 0;
+  size_t found_backward = 0;
+  std::thread forward([&] {
+    for (size_t index = 0; index < types.size(); ++index) found_forward += look_up(index);
+  });
+  for (size_t index = types.size(); index-- > 0;) found_backward += look_up(index);
+  forward.join();
+  EXPECT_EQ(found_forward, types.size());
+  EXPECT_EQ(found_backward, types.size());
+}
 
 TEST(PackageFilesTest, FindsEachTypeByNameAndNothingElse) {
   const Descriptor* run_properties = FindMirrorMessage("CTRPrWml");
