@@ -39,10 +39,6 @@ std::string FullName(std::string_view bare_name) {
 
 }  // namespace
 
-std::span<const google::protobuf::internal::DescriptorTable* const> MirrorPackageFiles() {
-  return kPackageFiles;
-}
-
 const google::protobuf::Descriptor* FindMirrorMessage(std::string_view bare_name) {
   const std::lock_guard lock(lookups);
   if (!EnsureFileOf(bare_name)) return nullptr;

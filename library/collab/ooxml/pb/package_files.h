@@ -1,5 +1,5 @@
-// The files of the mirror package, the lookup of its messages and enums by name, and the graph of
-// its message types.
+// The lookup of the mirror package's messages and enums by name, and the graph of its message
+// types.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +11,9 @@
 namespace google::protobuf {
 class Descriptor;
 class EnumDescriptor;
-namespace internal {
-struct DescriptorTable;
-}  // namespace internal
 }  // namespace google::protobuf
 
 namespace brevane::docs::model {
-
-// Every file of the package, in the order of their names; all are linked into any program that
-// uses the package.
-std::span<const google::protobuf::internal::DescriptorTable* const> MirrorPackageFiles();
 
 // The message or enum of the package named `bare_name` ("CTRPrWml", without the package's
 // prefix), or null when the package defines none of that name.
@@ -47,7 +40,7 @@ struct MirrorField {
 // A message or enum of the package.
 struct MirrorType {
   std::string_view name;  // Without the package's prefix.
-  uint16_t file;          // Where its file stands in MirrorPackageFiles().
+  uint16_t file;          // Where its file stands among the package's, in the order of names.
   uint32_t first_field;   // Its fields of MirrorField, in the order of the message, are
   uint16_t field_count;   // MirrorFields()[first_field, first_field + field_count).
 };
