@@ -18,6 +18,15 @@ void XfDeltaBuilder::ClearAll() {
   clear_fill_ = clear_font_ = clear_border_ = clear_number_format_ = clear_alignment_ = true;
 }
 
+void XfDeltaBuilder::Reset() {
+  fill_.reset();
+  font_.reset();
+  border_.reset();
+  number_format_.reset();
+  alignment_.reset();
+  clear_fill_ = clear_font_ = clear_border_ = clear_number_format_ = clear_alignment_ = false;
+}
+
 bool XfDeltaBuilder::IsEmpty() const {
   return fill_ == nullptr && font_ == nullptr && border_ == nullptr && number_format_ == nullptr &&
          alignment_ == nullptr && !clear_fill_ && !clear_font_ && !clear_border_ &&
@@ -110,11 +119,22 @@ std::optional<model::CTCellFormulaZuds> CellFormulaBuilder::GenerateCellFormula(
   if (IsEmpty()) return std::nullopt;
   model::CTCellFormulaZuds formula;
   if (result_ != nullptr) *formula.mutable_formula_result() = *result_;
-  if (calc_data_ != nullptr) {
+  if (calc_data_id_) {
+    formula.mutable_formula_calc_data_id()->set_value(*calc_data_id_);
+  } else if (calc_data_ != nullptr) {
     formula.mutable_formula_calc_data_id()->set_value(
         value_store_->formula_calc_datas.Set(*calc_data_));
   }
   return formula;
+}
+
+void CellFormulaBuilder::InternCalcData() {
+  if (calc_data_ == nullptr) return;
+  // A copy of the builder may share the data; it must keep it.
+  calc_data_id_ = calc_data_.use_count() == 1
+                      ? value_store_->formula_calc_datas.Set(std::move(*calc_data_))
+                      : value_store_->formula_calc_datas.Set(*calc_data_);
+  calc_data_.reset();
 }
 
 CellDeltaBuilder::CellDeltaBuilder(std::shared_ptr<ValueStore> value_store,
@@ -247,6 +267,36 @@ std::unique_ptr<CellDelta> CellDeltaBuilder::GenerateCellDelta() const {
     delta->set_author_i(true);
   }
   return delta;
+}
+
+std::unique_ptr<CellDelta> CellDeltaBuilder::TakeCellDelta() {
+  // A cleared value interns no formula.
+  if (!clear_value_) formula_.InternCalcData();
+  std::unique_ptr<CellDelta> delta = GenerateCellDelta();
+  Reset();
+  return delta;
+}
+
+void CellDeltaBuilder::Reset() {
+  xf_.Reset();
+  cf_result_.Reset();
+  formula_.Reset();
+  // A rich text is read only under its own type, which only setting a new one gives back.
+  if (value_type_ == model::STCellType_richString) rich_text_.Clear();
+  value_type_ = model::STCellType_PBDEFAULT;
+  number_ = 0;
+  text_.clear();
+  bool_value_ = false;
+  error_code_ = {};
+  dv_result_.reset();
+  dv_rule_.reset();
+  hyperlink_.reset();
+  ignored_errors_.clear();
+  extended_type_.reset();
+  extended_value_.clear();
+  author_.clear();
+  clear_value_ = clear_xf_ = clear_author_ = clear_hyperlink_ = clear_ignored_errors_ =
+      clear_cf_result_ = clear_dv_result_ = clear_extended_value_ = clear_dv_rule_ = false;
 }
 
 std::unique_ptr<ValueDelta> CellDeltaBuilder::GenerateValueDelta() const {

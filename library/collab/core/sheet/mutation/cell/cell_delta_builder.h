@@ -11,7 +11,8 @@
 //   std::unique_ptr<ValueDelta> value_delta = cell.GenerateValueDelta();
 //
 // The builders never fail; what is left out is absent from the delta. Generating leaves a builder
-// as it was but adds to the stores.
+// as it was but adds to the stores. A producer of many cells may keep one builder and take each
+// cell's delta from it, which leaves it empty for the next cell.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,8 @@ class XfDeltaBuilder {
   void ClearNumFmtPattern() { clear_number_format_ = true; }
   void ClearAlignment() { clear_alignment_ = true; }
   void ClearAll();
+  // Forgets all that was set and marked.
+  void Reset();
 
   bool IsEmpty() const;
   // Interns the fill, font, border and number format into the style store; empty when the builder
@@ -86,6 +89,10 @@ class CfResultBuilder {
   void ClearDataBarFormat() { data_bar_.reset(); }
   void ClearXf() { xf_.ClearAll(); }
   XfDeltaBuilder& xf() { return xf_; }
+  void Reset() {
+    xf_.Reset();
+    data_bar_.reset();
+  }
 
   bool IsEmpty() const { return data_bar_ == nullptr && xf_.IsEmpty(); }
   // None when empty. The format id is always written, so a result with only a data bar names the
@@ -106,6 +113,7 @@ class CellFormulaBuilder {
 
   void SetFormulaCalcData(model::CTFormulaCalcData calc_data) {
     calc_data_ = std::make_shared<model::CTFormulaCalcData>(std::move(calc_data));
+    calc_data_id_.reset();
   }
   void SetStringValue(const std::string& text);
   void SetNumberValue(double number);
@@ -117,9 +125,17 @@ class CellFormulaBuilder {
   void SetNumFmtPattern(const std::string& pattern);
   void SetExtType(model::STCellExtType type);
 
-  bool IsEmpty() const { return result_ == nullptr && calc_data_ == nullptr; }
+  bool IsEmpty() const { return result_ == nullptr && calc_data_ == nullptr && !calc_data_id_; }
   // None when empty; interns the calculation data.
   std::optional<model::CTCellFormulaZuds> GenerateCellFormula() const;
+  // Interns the calculation data now, moving it into the store when this builder alone holds it;
+  // GenerateCellFormula then names it by its id.
+  void InternCalcData();
+  void Reset() {
+    result_.reset();
+    calc_data_.reset();
+    calc_data_id_.reset();
+  }
 
  private:
   model::CTCellFormulaResult& Result(model::STCellValueType type, int32_t value_id);
@@ -127,6 +143,8 @@ class CellFormulaBuilder {
   ValueStore* value_store_;
   std::shared_ptr<model::CTCellFormulaResult> result_;
   std::shared_ptr<model::CTFormulaCalcData> calc_data_;
+  // Where the calculation data went, once interned.
+  std::optional<int32_t> calc_data_id_;
 };
 
 // One cell's change: its value or formula, format, hyperlink, ignored error checks, validation,
@@ -207,6 +225,11 @@ class CellDeltaBuilder {
   bool IsEmpty() const;
   // Interns what the cell holds. A rich text or a number beyond 128 is added again at every call.
   std::unique_ptr<CellDelta> GenerateCellDelta() const;
+  // GenerateCellDelta, with the formula's calculation data moved into the value store instead of
+  // copied; the builder is then empty, as a new one over the same stores.
+  std::unique_ptr<CellDelta> TakeCellDelta();
+  // Forgets all that was set and marked; the stores keep what was interned.
+  void Reset();
   // The whole value store, and the whole style store, in store order: also what other builders
   // over the same stores interned.
   std::unique_ptr<ValueDelta> GenerateValueDelta() const;

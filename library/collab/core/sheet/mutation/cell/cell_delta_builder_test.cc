@@ -155,5 +155,65 @@ TEST_F(CellDeltaBuilderTest, AddsRichTextsEveryTime) {
             Expected<XfDelta>("xfs { fill_id {} border_id {} } fills {} borders {}"));
 }
 
+// One builder that takes each cell's delta gives what a new builder per cell gives, in the delta
+// and in the stores, whatever the cell before it held.
+TEST_F(CellDeltaBuilderTest, TakingLeavesTheBuilderAsNew) {
+  using Setup = void (*)(CellDeltaBuilder&);
+  const Setup everything = [](CellDeltaBuilder& cell) {
+    model::CTFormulaCalcData calc_data;
+    calc_data.mutable_formula_pr()->mutable_character_data()->set_value("A1+1");
+    cell.SetFormulaCalcData(calc_data);
+    cell.SetFormulaResult(2.5);
+    cell.SetRichString(ParseText<model::CTRst>(R"(r { t { value: "x" } })"));
+    cell.SetNumFmtPattern("0.000");
+    cell.SetFill(model::CTFillSml());
+    cell.SetDataBarFormat(model::CTDataBarFormat());
+    cell.SetIgnoredErrorType(model::STIgnoredErrorType_formula);
+    cell.SetExtendedType(model::STCellExtType_checkbox);
+    cell.SetExtendedValue("v");
+    cell.SetDvRule(model::CTDataValidation());
+    cell.SetDvResult(true);
+    cell.SetHyperlink(model::CTHyperlinkSml());
+    cell.SetAuthor("me");
+    cell.ClearHyperlink();
+    cell.ClearAuthor();
+    cell.ClearDvResult();
+  };
+  const Setup cases[] = {
+      [](CellDeltaBuilder&) {},
+      [](CellDeltaBuilder& cell) { cell.SetNumberValue(1000.5); },
+      [](CellDeltaBuilder& cell) { cell.SetStringValue("text"); },
+      [](CellDeltaBuilder& cell) { cell.SetBoolValue(true); },
+      [](CellDeltaBuilder& cell) {
+        model::CTFormulaCalcData calc_data;
+        calc_data.mutable_formula_pr()->mutable_character_data()->set_value("A1+1");
+        cell.SetFormulaCalcData(calc_data);
+      },
+      [](CellDeltaBuilder& cell) {
+        model::CTFormulaCalcData calc_data;
+        calc_data.mutable_formula_pr()->mutable_character_data()->set_value("B2");
+        cell.SetFormulaCalcData(calc_data);
+        cell.ClearValue();
+      },
+      [](CellDeltaBuilder& cell) { cell.ClearXf(); },
+      [](CellDeltaBuilder& cell) { cell.SetCfResultFont(model::CTFontSml()); },
+  };
+  auto taken_values = std::make_shared<ValueStore>();
+  auto taken_styles = std::make_shared<XfStore>();
+  CellDeltaBuilder taker(taken_values, taken_styles);
+  for (const Setup setup : cases) {
+    for (const Setup cell : {everything, setup}) {
+      CellDeltaBuilder fresh = Builder();
+      cell(fresh);
+      cell(taker);
+      EXPECT_EQ(ToText(*taker.TakeCellDelta()), Delta(fresh));
+      EXPECT_TRUE(taker.IsEmpty());
+    }
+  }
+  const CellDeltaBuilder taken(taken_values, taken_styles);
+  EXPECT_EQ(ToText(*taken.GenerateValueDelta()), ToText(*Builder().GenerateValueDelta()));
+  EXPECT_EQ(ToText(*taken.GenerateXfDelta()), ToText(*Builder().GenerateXfDelta()));
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet

@@ -326,7 +326,7 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellF
   CellDeltaAtPosition delta;
   delta.set_row_index(static_cast<int32_t>(location.row));
   delta.set_col_index(static_cast<int32_t>(location.col));
-  CellDeltaBuilder builder(param.value_store, param.xf_store);
+  CellDeltaBuilder& builder = *param.builder;
   const bool readable = position && !param.sheet.IsCellShouldBeIgnore(*position);
   std::optional<int32_t> xf_id;
   // A cell without a format shows the implied one, if any. A date of that kind takes a date
@@ -358,7 +358,7 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellF
         cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
     FillCellFormulaResult(param.workbook, type, cell.v.value_or(std::string_view()), builder);
   }
-  delta.set_allocated_cell_delta(builder.GenerateCellDelta().release());
+  delta.set_allocated_cell_delta(builder.TakeCellDelta().release());
   core::sheet::mutation::pb::CellDelta& cell_delta = *delta.mutable_cell_delta();
   if (xf_id) {
     cell_delta.mutable_xf_id()->set_value(*xf_id);

@@ -28,6 +28,9 @@ struct SetRangeEntryParam {
   // The format id in `xf_store` of each style index met so far, so that a style is resolved once.
   std::shared_ptr<std::unordered_map<int32_t, int32_t>> xf_ids =
       std::make_shared<std::unordered_map<int32_t, int32_t>>();
+  // One builder over the stores for all the cells, each taking its delta and leaving it empty.
+  std::shared_ptr<core::sheet::CellDeltaBuilder> builder =
+      std::make_shared<core::sheet::CellDeltaBuilder>(value_store, xf_store);
 };
 
 // Where the cells of a whole worksheet have got to, as they become mutations batch by batch.
