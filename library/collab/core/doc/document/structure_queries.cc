@@ -63,10 +63,13 @@ Int64Range Document::FindMathArgRange(int64_t pos) const {
 }
 
 Int64Range Document::FindParagraphRange(int64_t pos) const {
-  const Int64Range range = paragraphs().Range(pos);
-  if (!range.IsValid()) return range;
-  return paragraphs().Find(range.end)->is_placeholder() ? kInvalidInt64Range
-                                                        : FindParagraphRange(range);
+  // The span of the paragraph entry and the entry itself, from one descent of the tree.
+  if (pos < 0) return kInvalidInt64Range;
+  const PositionTreeCore::Around around = paragraphs().entries().FindAround(pos);
+  if (around.upper.id == kNilNode) return kInvalidInt64Range;
+  return paragraphs().At(around.upper.id).value().is_placeholder()
+             ? kInvalidInt64Range
+             : FindParagraphRange(Int64Range{around.floor.position, around.upper.position});
 }
 
 Int64Range Document::FindParagraphRange(Int64Range range) const {
