@@ -11,6 +11,7 @@
 #include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/rio/schema/definition_reader.h"
 
 namespace brevane::docs::ooxml::rio {
 
@@ -326,10 +327,13 @@ const TreeNode* Pool::Definition(std::string_view name) {
   if (found != definitions_.end()) return found->second.get();
   TreeNodePtr tree;
   if (const std::optional<SchemaDefinition> definition = FindSchemaDefinition(name)) {
-    ErrorOr<TreeNodePtr> parsed = ReadXmlFromString(definition->xml);
-    // The texts are part of the program; one that does not parse is a broken build.
-    CHECK_NOT_FALSE(parsed.ok() && *parsed);
-    tree = *parsed;
+    tree = ReadPlainDefinition(definition->xml);
+    if (tree == nullptr) {
+      ErrorOr<TreeNodePtr> parsed = ReadXmlFromString(definition->xml);
+      // The texts are part of the program; one that does not parse is a broken build.
+      CHECK_NOT_FALSE(parsed.ok() && *parsed);
+      tree = *parsed;
+    }
   }
   return definitions_.emplace(name, std::move(tree)).first->second.get();
 }
