@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/protoutil/merge.h"
@@ -158,11 +159,11 @@ int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& v
     }
     formula.mutable_formula_calc_data_id()->set_value(id);
   }
-  if (current.type != model::STCellType_formula) return store.formulas.Set(formula);
+  if (current.type != model::STCellType_formula) return store.formulas.Set(std::move(formula));
   model::CTCellFormulaZuds merged = store.formulas.Get(current.value_id);
   merged.clear_formula_result();
   (void)protoutil::Merge(&merged, formula, {});
-  return store.formulas.Set(merged);
+  return store.formulas.Set(std::move(merged));
 }
 
 // Lays the component patch at `position` over the component `base_id` (or none), and stores it.
