@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -23,9 +24,28 @@ struct AttributeRule {
   bool (*read)(std::string_view text, Message& message);
 };
 
+// A number of up to nine digits without a leading zero, as nearly every row number, style and
+// index is written: read here, since any reading of an unsigned number gives it alike.
+std::optional<int32_t> ShortNumber(std::string_view text) {
+  constexpr size_t kDigits = 9;
+  if (text.empty() || text.size() > kDigits || (text.size() > 1 && text[0] == '0')) {
+    return std::nullopt;
+  }
+  int32_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
 // The built-in types, through the converters that the general mapping binds to them.
 template <auto kMutable>
 bool Unsigned(std::string_view text, auto& message) {
+  if (const std::optional<int32_t> number = ShortNumber(text)) {
+    (message.*kMutable)()->set_value(*number);
+    return true;
+  }
   return cv::ToXsdUint32(text, *(message.*kMutable)()) == ResultType::kSuccess;
 }
 template <auto kMutable>
@@ -56,6 +76,10 @@ bool ReadEnum(const google::protobuf::EnumDescriptor& descriptor, std::string_vi
 // A cell's fields, read without its message.
 template <auto kField>
 bool CellNumber(std::string_view text, CellFields& cell) {
+  if (const std::optional<int32_t> short_number = ShortNumber(text)) {
+    cell.*kField = *short_number;
+    return true;
+  }
   google::protobuf::Int32Value number;
   if (cv::ToXsdUint32(text, number) != ResultType::kSuccess) return false;
   cell.*kField = number.value();

@@ -68,6 +68,10 @@ constexpr Case kCases[] = {
      R"(x14ac:dyDescent="0.25"><c r="A5"><v>1</v></c>)",
      true},
     {"pretty printed", "r=\"6\">\n  <c r=\"A6\">\n    <v>1</v>\n  </c>\n", true},
+    {"numbers at the edges of the short form",
+     R"(r="21" s="0" outlineLevel="007"><c r="A21" s="999999999" cm="1000000000" vm="0"/>)"
+     R"(<c r="B21" s="+5"/><c r="C21" s=" 5"/><c r="D21" s="4294967295"/><c r="E21" s="00"/>)",
+     true},
     {"unknown cell type", R"(r="8"><c r="A8" t="x"><v>1</v></c>)", false},
     {"negative style", R"(r="9"><c r="A9" s="-1"><v>1</v></c>)", false},
     {"bad row number", R"(r="ten"><c r="A10"><v>1</v></c>)", false},
