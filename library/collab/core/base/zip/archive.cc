@@ -1,10 +1,12 @@
 #include "collab/core/base/zip/archive.h"
 
 #include <absl/strings/ascii.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "collab/core/base/zip/central_directory.h"
+#include "collab/core/base/zip/new_archive_file.h"
 #include "collab/core/base/zip/zip_error.h"
 
 namespace brevane::docs::nio::zip {
@@ -45,6 +48,14 @@ FileStatus CreateFileStatus(std::string_view key, const zip_stat_t& record) {
       record.mtime * kFileTimePerSecond;
   status.file_id = record.index;
   return status;
+}
+
+// Whether nothing is at `path` yet, or a plain file. libzip's own source refuses anything else in
+// its own words.
+bool IsNewOrRegularFile(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode);
 }
 
 // Inflates one entry straight into the blocks of the caller's buffer.
@@ -93,7 +104,9 @@ ErrorOr<std::shared_ptr<Archive>> Archive::OpenFile(const std::string& path, int
                                                     const CloseCallback& on_close) {
   auto archive = std::make_shared<Archive>();
   RETURN_IF_ERROR(archive->Open(flags, on_close, [&](zip_error_t* error) {
-    return zip_source_file_create(path.c_str(), 0, -1, error);
+    return flags == kZipCreateTruncate && IsNewOrRegularFile(path)
+               ? NewArchiveFile(path, error)
+               : zip_source_file_create(path.c_str(), 0, -1, error);
   }));
   return archive;
 }

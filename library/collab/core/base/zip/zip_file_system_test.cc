@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -234,6 +235,51 @@ TEST_F(ZipFileSystemTest, AFailedCloseIsReported) {
   }
   EXPECT_THAT(close_codes_, ElementsAre(testing::Gt(kLibzipErrorBase)));
   EXPECT_FALSE(*GetLocalFileSystem().FileExists(path_));
+}
+
+// The package takes the place of the file it replaces as a whole, with that file's mode, or with
+// the default mode under the process's mask; nothing is left beside it, also after a failure.
+TEST_F(ZipFileSystemTest, AWrittenArchiveReplacesItsFileWhole) {
+  const auto mode = [](const Path& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : mode_t{0};
+  };
+  const auto files = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_.path().text())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  };
+  const mode_t mask = ::umask(022);
+  Build({{"f", "one"}});
+  EXPECT_EQ(mode(path_), 0644u);
+  ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  Build({{"f", "two"}});
+  EXPECT_EQ(mode(path_), 0600u);
+  EXPECT_EQ(CreateZipFileSystem({.path = path_.text()}).Take().ReadFile(Path("f")).GetOr(""),
+            "two");
+  EXPECT_THAT(files(), ElementsAre("a.zip"));
+
+  ASSERT_TRUE(WriteFileAtomically(local_, "gone").ok());
+  {
+    const FileSystem archive = Create(path_.text());
+    EXPECT_TRUE(archive.Copy(local_, Path("f")).ok());
+    EXPECT_TRUE(GetLocalFileSystem().Remove(local_).ok());
+  }
+  // The failed package leaves the one before it as it was.
+  EXPECT_EQ(CreateZipFileSystem({.path = path_.text()}).Take().ReadFile(Path("f")).GetOr(""),
+            "two");
+  EXPECT_THAT(files(), ElementsAre("a.zip"));
+
+  // A package without entries is no file at all, as libzip writes it.
+  {
+    const FileSystem archive = Create(path_.text());
+  }
+  EXPECT_FALSE(*GetLocalFileSystem().FileExists(path_));
+  EXPECT_THAT(files(), ElementsAre());
+  EXPECT_EQ(close_codes_.front(), 0);
+  ::umask(mask);
 }
 
 }  // namespace
