@@ -25,6 +25,14 @@ struct ImportContext : Context {
   // Hands a subtree back to the element handlers; may be null.
   std::shared_ptr<importer::TreeNodeProcessor> tree_node_processor;
   DocumentKind document_kind = DocumentKind::kDefault;
+  // How many observer hooks the mapping called, and how many of them read and changed nothing but
+  // the message and the element (a hook counts itself with NoteElementAlone). A mapping whose two
+  // counts agree made its message of the element's markup alone.
+  int32_t observed = 0;
+  int32_t observed_alone = 0;
+
+  void NoteElementAlone() { ++observed_alone; }
+  bool ElementAlone() const { return observed == observed_alone; }
 };
 
 }  // namespace brevane::docs::ooxml

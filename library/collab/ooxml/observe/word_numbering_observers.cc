@@ -155,7 +155,9 @@ void MirrorIndent(model::CTInd& indent) {
   if (indent.has_end_chars()) *indent.mutable_right_chars() = indent.end_chars();
 }
 
+// Without a style the properties depend on their markup alone.
 bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& properties) {
+  if (!properties.has_p_style()) context->NoteElementAlone();
   if (!HasImportSource(*context)) return false;
   Refer(*context, properties.has_p_style() ? properties.mutable_p_style() : nullptr,
         reltype::kStyles, "");
@@ -164,6 +166,7 @@ bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& prop
 }
 
 bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& properties) {
+  if (!properties.has_r_style()) context->NoteElementAlone();
   if (!HasImportSource(*context)) return false;
   Refer(*context, properties.has_r_style() ? properties.mutable_r_style() : nullptr,
         reltype::kStyles, "");

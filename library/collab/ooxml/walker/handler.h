@@ -15,6 +15,8 @@
 
 namespace brevane::docs::ooxml::importer {
 
+struct XmlEvent;
+
 // The events that handlers get are views, valid during the call.
 
 class StartEvent {
@@ -68,6 +70,15 @@ class Extractor {
   // handler still gets its end tag. If no namespace is declared, the root gets GlobalNsShort2Full.
   // When the part breaks off, the tree holds what there was, and the walk ends after this call.
   virtual TreeNodePtr ExtractSub(const ExtractorOption& option) = 0;
+
+  // From ProcessStartTag: shows `see` the element's content one event at a time, in order, and
+  // puts the events back for the walk. True when the content was shown whole, up to the element's
+  // end; false when `see` answered false, when the input breaks off first, or when the extractor
+  // cannot look ahead (one over a tree already read).
+  virtual bool LookAhead(const std::function<bool(const XmlEvent& event)>& see) { return false; }
+  // From ProcessStartTag, after LookAhead was true: drops the element's content as ExtractSub would
+  // have taken it. The handler still gets its end tag.
+  virtual void SkipContent() {}
 
  protected:
   ~Extractor() = default;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bedrock/nio/buffer/buffer.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/walker/tree_node_walker.h"
 #include "collab/ooxml/walker/xml_tree_walker.h"
@@ -29,18 +30,10 @@ std::string Show(const TreeNode& node) {
   return out + ">";
 }
 
-// Writes every event it gets into `log`; at the element named `extract_at`, extracts first.
-struct Recorder final : Handler {
-  Recorder(std::vector<std::string>& log, std::string_view extract_at, ExtractorOption option)
-      : log(log), extract_at(extract_at), option(option) {}
+// Writes the characters and end tags that it gets into `log`.
+struct EventLog : Handler {
+  explicit EventLog(std::vector<std::string>& log) : log(log) {}
 
-  ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
-                           const StartEvent& event) override {
-    if (event.name() == extract_at)
-      log.push_back("extracted " + Show(*extractor.ExtractSub(option)));
-    log.push_back("start " + event.name());
-    return {};
-  }
   ErrorRef ProcessCharacters(const PartContextPtr&, Extractor&,
                              const CharacterEvent& event) override {
     log.push_back("text " + std::string(event.characters()));
@@ -52,6 +45,21 @@ struct Recorder final : Handler {
   }
 
   std::vector<std::string>& log;
+};
+
+// Writes every event it gets into `log`; at the element named `extract_at`, extracts first.
+struct Recorder final : EventLog {
+  Recorder(std::vector<std::string>& log, std::string_view extract_at, ExtractorOption option)
+      : EventLog(log), extract_at(extract_at), option(option) {}
+
+  ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                           const StartEvent& event) override {
+    if (event.name() == extract_at)
+      log.push_back("extracted " + Show(*extractor.ExtractSub(option)));
+    log.push_back("start " + event.name());
+    return {};
+  }
+
   std::string_view extract_at;
   ExtractorOption option;
 };
@@ -207,6 +215,56 @@ TEST(WalkerTest, TakenGrandchildrenStayOutOfTheTreeInDocumentOrder) {
   EXPECT_EQ(taken, (std::vector<std::string>{"<y 'two'> in m:x", "<y> in m:x"}));
   ASSERT_TRUE(extracted);
   EXPECT_EQ(Show(*extracted), "<r<m:x 'onethree'<z<y 'four'>>><y 'five'>>");
+}
+
+TEST(WalkerTest, LookingAheadShowsTheContentAndPutsItBack) {
+  // At `m:x`, looks ahead over at most `most` events, and skips the content when it saw it whole
+  // and `skip`.
+  struct Reader final : EventLog {
+    Reader(std::vector<std::string>& log, size_t most, bool skip)
+        : EventLog(log), most(most), skip(skip) {}
+    ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                             const StartEvent& event) override {
+      log.push_back("start " + event.name());
+      if (event.name() != "m:x") return {};
+      std::string seen;
+      size_t events = 0;
+      const bool whole = extractor.LookAhead([&](const XmlEvent& next) {
+        if (++events > most) return false;
+        seen += next.type == EventType::kStart       ? "<" + next.text
+                : next.type == EventType::kCharacter ? "'" + next.text + "'"
+                                                     : std::string(">");
+        return true;
+      });
+      log.push_back((whole ? "whole " : "part ") + seen);
+      if (whole && skip) extractor.SkipContent();
+      return {};
+    }
+    size_t most;
+    bool skip;
+  };
+  const auto walk = [](std::string_view xml, size_t most, bool skip) {
+    std::vector<std::string> log;
+    XmlTreeWalker walker(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
+    walker.RegisterHandlerFactory(
+        [&](const StartEvent&) { return std::make_shared<Reader>(log, most, skip); });
+    EXPECT_TRUE(walker.Walk().ok());
+    return log;
+  };
+  const std::vector<std::string> plain = Walk(Road::kStream);
+  std::vector<std::string> looked = walk(kXml, 100, false);
+  EXPECT_EQ(looked[2], "whole 'one'<y'two'><y>'three'<z<y'four'>>");
+  looked.erase(looked.begin() + 2);
+  EXPECT_EQ(looked, plain);
+  // Where the look stops short, nothing is skipped.
+  EXPECT_EQ(walk(kXml, 3, true)[2], "part 'one'<y'two'");
+  EXPECT_EQ(walk(kXml, 3, true).size(), looked.size() + 1);
+  EXPECT_EQ(
+      walk(kXml, 100, true),
+      (std::vector<std::string>{"start r", "start m:x", "whole 'one'<y'two'><y>'three'<z<y'four'>>",
+                                "end m:x", "start y", "text five", "end y", "end r"}));
+  // Content that the input breaks off in is not whole.
+  EXPECT_EQ(walk("<r><m:x xmlns:m='urn:m'><y>", 100, true)[2], "part <y");
 }
 
 TEST(WalkerTest, AHandlerThatFailsOnWhatTheParserGaveUpOnIsExplainedByTheParser) {

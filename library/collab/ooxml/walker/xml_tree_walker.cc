@@ -52,6 +52,32 @@ TreeNodePtr XmlTreeWalker::ExtractSub(const ExtractorOption& option) {
   return root;
 }
 
+bool XmlTreeWalker::LookAhead(const std::function<bool(const XmlEvent& event)>& see) {
+  stream_.KeepConsumedEvents();
+  bool whole = false;
+  for (size_t depth = 0; !stream_.Empty();) {
+    const XmlEvent& event = stream_.Front();
+    if (event.type == EventType::kEnd && depth == 0) {
+      whole = true;
+      break;
+    }
+    if (!see(event)) break;
+    if (event.type == EventType::kStart) ++depth;
+    if (event.type == EventType::kEnd) --depth;
+    stream_.Pop();
+  }
+  stream_.RestoreConsumedEvents();
+  return whole;
+}
+
+void XmlTreeWalker::SkipContent() {
+  for (size_t depth = 0; !stream_.Empty(); stream_.Pop()) {
+    const XmlEvent& event = stream_.Front();
+    if (event.type == EventType::kStart) ++depth;
+    if (event.type == EventType::kEnd && depth-- == 0) break;
+  }
+}
+
 ErrorOr<TreeNodePtr> XmlTreeWalker::ExtractRoot() {
   TreeNodePtr root = builder_.ReadRoot(stream_);
   RETURN_IF_ERROR(error());

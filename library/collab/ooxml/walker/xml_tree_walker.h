@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/device/device.h"
 #include "collab/ooxml/reader/event_stream.h"
@@ -29,6 +31,8 @@ class XmlTreeWalker final : public Walker {
   bool complete() const { return stream_.complete(); }
 
   TreeNodePtr ExtractSub(const ExtractorOption& option) override;
+  bool LookAhead(const std::function<bool(const XmlEvent& event)>& see) override;
+  void SkipContent() override;
 
   // Instead of walking: the whole input as a tree, null when there is no element. If no namespace
   // is declared, the root gets GlobalNsShort2Full.

@@ -305,11 +305,13 @@ ResultType ImportWalk::Type(const Node& type, TreeNodePtr& element, Message& mes
                             size_t& next) {
   ResultType result = kFailed;
   if (const ObserveImportFunc before = type.hooks->import_before.load(std::memory_order_acquire)) {
+    ++context_->observed;
     if (before(context_, result, element, message)) return result;
   }
   result = Children(type, element, message, next);
   if (result != kDone) return result;
   if (const ObserveImportFunc after = type.hooks->import_after.load(std::memory_order_acquire)) {
+    ++context_->observed;
     after(context_, result, element, message);
   }
   return result;
@@ -324,6 +326,7 @@ ResultType ImportWalk::Whole(const Node& type, TreeNodePtr& element, Message& me
                              bool report_waste) {
   ResultType result = kFailed;
   if (const ObserveImportFunc before = type.hooks->import_before.load(std::memory_order_acquire)) {
+    ++context_->observed;
     if (before(context_, result, element, message)) {
       dropped_by_hook_ = result == kFailed;
       return result;
@@ -348,6 +351,7 @@ ResultType ImportWalk::Whole(const Node& type, TreeNodePtr& element, Message& me
   }
   if (result != kDone) return result;
   if (const ObserveImportFunc after = type.hooks->import_after.load(std::memory_order_acquire)) {
+    ++context_->observed;
     after(context_, result, element, message);
   }
   return result;

@@ -24,6 +24,7 @@ using committer::MessagePtr;
 
 class ElementTable;
 struct ElementRow;
+class MappedMessages;
 
 // What the handlers that one factory makes share. It outlives them.
 struct FactoryState {
@@ -32,6 +33,8 @@ struct FactoryState {
   // Replays a subtree to the factory's handlers, for the mapping of an element.
   std::shared_ptr<TreeNodeProcessor> processor;
   bool revisions = false;  // Whether the rows of revision elements count.
+  // What elements mapped before, for those that are mapped once for each markup; may be null.
+  std::shared_ptr<MappedMessages> mapped;
 };
 
 // What a row's builder gets.

@@ -176,9 +176,9 @@ const ElementRow kDocumentRows[] = {
     // Body, paragraphs, runs and what stands in a run for one character.
     Row<CTBodyHandler>(kW, "body"),
     Row<PHandler>(kW, "p"),
-    MappedRow<model::CTPPr>(kW, "pPr"),
+    RememberedRow<model::CTPPr>(kW, "pPr"),
     Row<RHandler>(kW, "r"),
-    MappedRow<model::CTRPrWml>(kW, "rPr"),
+    RememberedRow<model::CTRPrWml>(kW, "rPr"),
     Row<THandler>(kW, "t"),
     Revision(Row<THandler>(kW, "delText")),
     Row<CTBrHandler>(kW, "br"),

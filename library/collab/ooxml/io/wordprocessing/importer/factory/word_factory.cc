@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "collab/ooxml/io/wordprocessing/importer/handler/generic/comm_handler.h"
+
 namespace brevane::docs::ooxml::importer::doc {
 
 WordFactory::WordFactory(const ElementTable& table, std::shared_ptr<DocumentCommitter> committer) {
@@ -12,6 +14,7 @@ WordFactory::WordFactory(const ElementTable& table, std::shared_ptr<DocumentComm
   state_.processor = std::make_shared<TreeNodeProcessor>(
       std::shared_ptr<HandlerFactory>(std::shared_ptr<HandlerFactory>(), this));
   state_.revisions = ImportFeatureManager::Instance().Contains(ImportFeature::kRevision);
+  state_.mapped = std::make_shared<MappedMessages>();
 }
 
 HandlerPtr WordFactory::NamespacedElementHandler(std::string_view ns, std::string_view local_name) {

@@ -26,12 +26,13 @@ std::string Fragment(std::string_view xml) {
 }  // namespace
 
 void WalkElements(const ElementTable& table, std::string_view xml,
-                  committer::ScopeObserver& observer) {
+                  committer::ScopeObserver& observer, std::shared_ptr<MappedMessages> mapped) {
   // The committer does not own the observer, which outlives the walk.
   std::shared_ptr<committer::ScopeObserver> shared(&observer, [](committer::ScopeObserver*) {});
   auto committer = std::make_shared<DocumentCommitter>(
       std::make_shared<committer::SingleRootScopeObservers>(std::move(shared)));
-  const FactoryState factory{.table = &table, .committer = committer, .revisions = true};
+  const FactoryState factory{
+      .table = &table, .committer = committer, .revisions = true, .mapped = std::move(mapped)};
   const std::string document = Fragment(xml);
   XmlTreeWalker walker(
       nio::Buffer::Wrap(document.data(), static_cast<int64_t>(document.size())).AsSource());

@@ -4,6 +4,7 @@
 
 #include <google/protobuf/message.h>
 
+#include <memory>
 #include <string_view>
 
 #include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
@@ -20,9 +21,11 @@ inline constexpr std::string_view kFragmentNamespaces =
 
 // Walks `xml` inside a root element of its own through the handlers of `table`, as the part
 // processor asks them, with revisions on. `observer` hears all that they write and submit; what
-// it does not take reaches no one. Fails the test when the walk fails.
+// it does not take reaches no one. The handlers share `mapped`, when given, as those of a factory
+// do. Fails the test when the walk fails.
 void WalkElements(const ElementTable& table, std::string_view xml,
-                  committer::ScopeObserver& observer);
+                  committer::ScopeObserver& observer,
+                  std::shared_ptr<MappedMessages> mapped = nullptr);
 
 // Maps the first element of `xml` into `message` as the plain mapping does, without a part.
 void MapElement(std::string_view xml, google::protobuf::Message& message);

@@ -1,7 +1,9 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/generic/comm_handler.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
 
@@ -32,7 +34,79 @@ void ReadPrefixAs(TreeNode& root, std::string_view ns) {
   }
 }
 
+// The prefix of all names of a kept element, and the same as the start of a qualified name.
+constexpr std::string_view kKeptPrefix = "w";
+constexpr std::string_view kKeptQualified = "w:";
+
+// Each piece of a key is its length and its bytes, so that no two contents give one key.
+void AppendPiece(std::string& key, std::string_view piece) {
+  const auto size = static_cast<uint32_t>(piece.size());
+  key.append(reinterpret_cast<const char*>(&size), sizeof(size));
+  key.append(piece);
+}
+
+// A start tag: false when a name lacks the kept prefix.
+bool AppendStart(std::string& key, std::string_view name, const Attributes& attributes) {
+  if (!name.starts_with(kKeptQualified)) return false;
+  key += 'S';
+  AppendPiece(key, name);
+  for (const Attribute attribute : attributes) {
+    if (!attribute.name.starts_with(kKeptQualified)) return false;
+    key += 'A';
+    AppendPiece(key, attribute.name);
+    AppendPiece(key, attribute.value);
+  }
+  key += '>';
+  return true;
+}
+
 }  // namespace
+
+bool MappedMessages::Read(const google::protobuf::Descriptor& type, const TreeNode& element,
+                          Extractor& extractor) {
+  std::string& key = key_;
+  const NamespaceMapPtr& map = element.namespaces;
+  if (!map || map->empty()) return false;
+  if (map != namespaces_) {
+    messages_.clear();
+    namespaces_ = map;
+    const NamespaceBinding* binding = map->Find(kKeptPrefix);
+    known_prefix_ = binding && binding->id != kUnknownNamespaceId;
+  }
+  if (!known_prefix_) return false;
+  key.clear();
+  AppendPiece(key, type.full_name());
+  if (!AppendStart(key, element.name, element.attributes)) return false;
+  size_t events = 0;
+  return extractor.LookAhead([&](const XmlEvent& event) {
+    if (++events > kMostEvents || key.size() > kLongestKey) return false;
+    switch (event.type) {
+      case EventType::kStart:
+        return event.namespace_map && *event.namespace_map == map &&
+               AppendStart(key, event.text, event.attributes);
+      case EventType::kCharacter:
+        key += 'C';
+        AppendPiece(key, event.text);
+        return true;
+      case EventType::kEnd:
+        key += 'E';
+        return true;
+    }
+    return false;
+  });
+}
+
+const google::protobuf::Message* MappedMessages::Find() const {
+  const auto found = messages_.find(key_);
+  return found == messages_.end() ? nullptr : found->second.get();
+}
+
+void MappedMessages::Add(const google::protobuf::Message& message) {
+  if (messages_.size() >= kMostMessages) return;
+  std::unique_ptr<google::protobuf::Message> copy(message.New());
+  copy->MergeFrom(message);
+  messages_.emplace(key_, std::move(copy));
+}
 
 std::shared_ptr<ImportContext> CommHandlerBase::MakeImportContext(const PartContextPtr& context) {
   auto import_context = std::make_shared<ImportContext>();
@@ -46,11 +120,25 @@ std::shared_ptr<ImportContext> CommHandlerBase::MakeImportContext(const PartCont
 
 ErrorRef CommHandlerBase::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                                          const StartEvent&) {
+  MappedMessages* const remembered = remembered_ ? factory().mapped.get() : nullptr;
+  const bool keyed =
+      remembered && remembered->Read(*ModelMessage().GetDescriptor(), element(), extractor);
+  if (keyed) {
+    if (const google::protobuf::Message* known = remembered->Find()) {
+      if (factory().processor) factory().processor->part_context = context;
+      CopyMessage(*known);
+      extractor.SkipContent();
+      return {};
+    }
+  }
   const std::shared_ptr<ImportContext> import_context = MakeImportContext(context);
   const TreeNodePtr tree = extractor.ExtractSub({});
   if (tree) ReadPrefixAs(*tree, ns());
   // What does not map is left out of the message, which is submitted all the same.
   (void)rio::ImportMessage(tree, ModelMessage(), import_context);
+  if (keyed && import_context->ElementAlone() && import_context->error_nodes().empty()) {
+    remembered->Add(ModelMessage());
+  }
   return {};
 }
 

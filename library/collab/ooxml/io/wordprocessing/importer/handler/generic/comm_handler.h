@@ -1,13 +1,52 @@
 // The handler of an element whose whole subtree maps into one mirror message.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "bedrock/text/string_map.h"
 #include "collab/ooxml/context/import_context.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
 
 namespace brevane::docs::ooxml::importer::doc {
+
+// The messages that earlier elements of one factory mapped to, by what those elements were made
+// of, so that an element written as one of them was takes a copy of its message without a tree or
+// a walk. Only elements that depend on nothing but their own markup are kept: every name of them
+// bears the prefix "w", the part's map binds it to a known namespace and no element redeclares
+// prefixes, every observer hook that the mapping called read nothing but the element
+// (ImportContext::ElementAlone), and the mapping left nothing out. Those that the mapping
+// walks first and those beyond the limits below are mapped as usual.
+class MappedMessages {
+ public:
+  // Reads ahead the content of `element`, to be mapped into a message of `type`, into the key of
+  // the element: false when the element is not of those that are kept.
+  bool Read(const google::protobuf::Descriptor& type, const TreeNode& element,
+            Extractor& extractor);
+  // The message of the element read last, of its type, or null.
+  const google::protobuf::Message* Find() const;
+  // Keeps a copy of `message`, the mapping of the element read last, while there is room.
+  void Add(const google::protobuf::Message& message);
+  // How many messages are kept.
+  size_t size() const { return messages_.size(); }
+
+  // An element of more events, or a key longer than this, is mapped as usual.
+  static constexpr size_t kMostEvents = 256;
+  static constexpr size_t kLongestKey = 4096;
+  // Messages beyond this many are not kept: a document of distinct properties costs a bounded
+  // amount of memory.
+  static constexpr size_t kMostMessages = 4096;
+
+ private:
+  // The messages hold for this map alone; one element of another forgets them.
+  NamespaceMapPtr namespaces_;
+  bool known_prefix_ = false;  // Whether `namespaces_` binds "w" to a known namespace.
+  StringMap<std::unique_ptr<google::protobuf::Message>> messages_;
+  std::string key_;  // Of the element read last; reused.
+};
 
 // Takes the element's subtree out of the walk at its start tag, maps it, and submits the message
 // under the element's name. The descendants reach no handler of their own, but the mapping may hand
@@ -15,8 +54,11 @@ namespace brevane::docs::ooxml::importer::doc {
 // element's scope. What does not map is left out of the message.
 class CommHandlerBase : public WordBaseHandler {
  public:
-  explicit CommHandlerBase(const HandlerArgs& args, ImportFeature feature = ImportFeature::kBasic)
-      : WordBaseHandler(args, feature) {}
+  // With `remembered`, an element that the factory's MappedMessages knows takes its message from
+  // there.
+  explicit CommHandlerBase(const HandlerArgs& args, ImportFeature feature = ImportFeature::kBasic,
+                           bool remembered = false)
+      : WordBaseHandler(args, feature), remembered_(remembered) {}
 
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
@@ -30,6 +72,11 @@ class CommHandlerBase : public WordBaseHandler {
   virtual void OnXsdImportBefore(const std::shared_ptr<ImportContext>& context) {}
   virtual google::protobuf::Message& ModelMessage() = 0;
   virtual MessagePtr TakeMessage() = 0;
+  // Makes the message a copy of `message`, which is of its type.
+  virtual void CopyMessage(const google::protobuf::Message& message) = 0;
+
+ private:
+  bool remembered_;
 };
 
 template <typename T>
@@ -40,6 +87,9 @@ class CommHandler : public CommHandlerBase {
  protected:
   google::protobuf::Message& ModelMessage() override { return *message_; }
   MessagePtr TakeMessage() override { return std::move(message_); }
+  void CopyMessage(const google::protobuf::Message& message) override {
+    *message_ = static_cast<const T&>(message);
+  }
   T& message() { return *message_; }
 
  private:
@@ -56,6 +106,20 @@ class Mapped final : public CommHandler<T> {
 template <typename T>
 constexpr ElementRow MappedRow(std::string_view ns, std::string_view name) {
   return Row<Mapped<T>>(ns, name);
+}
+
+// Mapped, for elements that documents write alike many times over, such as the properties of runs
+// and paragraphs: each markup is mapped once (MappedMessages).
+template <typename T>
+class Remembered final : public CommHandler<T> {
+ public:
+  explicit Remembered(const HandlerArgs& args)
+      : CommHandler<T>(args, ImportFeature::kBasic, /*remembered=*/true) {}
+};
+
+template <typename T>
+constexpr ElementRow RememberedRow(std::string_view ns, std::string_view name) {
+  return Row<Remembered<T>>(ns, name);
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -1,0 +1,112 @@
+// Properties mapped once for each markup give the messages that mapping each element gives.
+#include "collab/ooxml/io/wordprocessing/importer/handler/generic/comm_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/element_walk.h"
+#include "collab/ooxml/observe/observers.h"
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+// Every message that the handlers submit, as text, left to go on to the handlers.
+class Recorder final : public committer::ScopeObserver {
+ public:
+  bool OnMessage(std::string_view name, MessagePtr& message) override {
+    messages.push_back(std::string(name) + " " + (message ? message->ShortDebugString() : "-"));
+    return false;
+  }
+
+  std::vector<std::string> messages;
+};
+
+std::vector<std::string> Walk(const std::string& xml, std::shared_ptr<MappedMessages> mapped) {
+  Recorder recorder;
+  testing::WalkElements(DocumentElements(), xml, recorder, std::move(mapped));
+  return recorder.messages;
+}
+
+TEST(MappedMessagesTest, AnElementTakenAgainGivesWhatItsMappingGives) {
+  observe::RegisterTypeObservers();
+  struct Case {
+    std::string paragraph;
+    // How many of the paragraph's properties are kept: those that depend on their markup alone.
+    size_t kept;
+  };
+  const Case cases[] = {
+      {R"(<w:p><w:pPr><w:spacing w:after="120"/><w:jc w:val="both"/></w:pPr>)"
+       R"(<w:r><w:rPr><w:b/><w:sz w:val="24"/></w:rPr><w:t>a</w:t></w:r>)"
+       R"(<w:r><w:rPr><w:i/><w:color w:val="014080"/></w:rPr><w:t>b</w:t></w:r></w:p>)",
+       3},
+      {R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial"/><w:u w:val="double"/>)"
+       R"(<w:lang w:val="de-DE"/><w:b w:val="0"/></w:rPr><w:t>a</w:t></w:r></w:p>)",
+       1},
+      // Children out of the schema's order, and blanks between them.
+      {"<w:p><w:pPr>\n  <w:jc w:val=\"center\"/>\n  <w:spacing w:before=\"1\"/>\n</w:pPr>"
+       "<w:r><w:rPr> <w:sz w:val=\"20\"/> <w:b/> </w:rPr><w:t>a</w:t></w:r></w:p>",
+       2},
+      // Nested content, and an indent that an observer mirrors from the markup alone.
+      {R"(<w:p><w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/><w:tab w:val="right" )"
+       R"(w:pos="9000"/></w:tabs><w:ind w:start="360" w:end="120"/><w:rPr><w:b/></w:rPr>)"
+       R"(</w:pPr><w:r><w:t>a</w:t></w:r></w:p>)",
+       1},
+      // An empty one.
+      {R"(<w:p><w:pPr/><w:r><w:rPr></w:rPr><w:t>a</w:t></w:r></w:p>)", 2},
+      // A value that does not map leaves something out: mapped each time.
+      {R"(<w:p><w:r><w:rPr><w:sz w:val="x"/><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 0},
+      // A child that the type does not know is passed over, by the copy too.
+      {R"(<w:p><w:r><w:rPr><w:nothing/><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 1},
+      // Styles, numbering and tracked changes are translated by observers.
+      {R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr>)"
+       R"(<w:r><w:rPr><w:rStyle w:val="Strong"/></w:rPr><w:t>a</w:t></w:r></w:p>)",
+       0},
+      {R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr></w:pPr>)"
+       R"(<w:r><w:t>a</w:t></w:r></w:p>)",
+       0},
+      {R"(<w:p><w:pPr><w:rPr><w:ins w:id="1" w:author="A"/></w:rPr></w:pPr><w:r><w:rPr><w:b/>)"
+       R"(<w:rPrChange w:id="2" w:author="A"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>)"
+       R"(<w:t>a</w:t></w:r></w:p>)",
+       0},
+      // Other namespaces, markup compatibility and declarations of their own.
+      {R"(<w:p><w:r><w:rPr><w:b/><w14:ligatures w14:val="standard"/></w:rPr><w:t>a</w:t>)"
+       R"(</w:r><w:r><w:rPr><w:b w14:x="1"/></w:rPr><w:t>b</w:t></w:r></w:p>)",
+       0},
+      {R"(<w:p><w:r><w:rPr><mc:AlternateContent )"
+       R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+       R"(<mc:Choice Requires="w14"><w:b/></mc:Choice><mc:Fallback><w:i/></mc:Fallback>)"
+       R"(</mc:AlternateContent></w:rPr><w:t>a</w:t></w:r></w:p>)",
+       0},
+      {R"(<w:p><w:r><w:rPr><w:b xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"/>)"
+       R"(</w:rPr><w:t>a</w:t></w:r></w:p>)",
+       0},
+  };
+  for (const Case& test : cases) {
+    // The second paragraph takes what the first one's properties were mapped to.
+    const std::string xml = test.paragraph + test.paragraph;
+    auto mapped = std::make_shared<MappedMessages>();
+    const std::vector<std::string> mapped_each_time = Walk(xml, nullptr);
+    EXPECT_EQ(Walk(xml, mapped), mapped_each_time) << test.paragraph;
+    EXPECT_EQ(mapped->size(), test.kept) << test.paragraph;
+    EXPECT_FALSE(mapped_each_time.empty());
+  }
+}
+
+TEST(MappedMessagesTest, KeepsABoundedNumberOfMessages) {
+  std::string xml;
+  for (size_t i = 0; i < MappedMessages::kMostMessages + 10; ++i) {
+    xml += "<w:p><w:r><w:rPr><w:sz w:val=\"" + std::to_string(i + 2) +
+           "\"/></w:rPr><w:t>a</w:t></w:r></w:p>";
+  }
+  auto mapped = std::make_shared<MappedMessages>();
+  const std::vector<std::string> messages = Walk(xml, mapped);
+  EXPECT_EQ(mapped->size(), MappedMessages::kMostMessages);
+  EXPECT_EQ(messages, Walk(xml, nullptr));
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::doc
