@@ -114,15 +114,17 @@ class NewArchiveFileState {
   }
 
   zip_int64_t Commit() {
+    // On failure the file is removed here and forgotten: the rollback that follows must not remove
+    // a file that has taken its name since.
     const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
     const int close_error = errno;
     if (!closed) {
-      ::unlink(written_.c_str());
+      Discard();
       return Fail(ZIP_ER_WRITE, close_error);
     }
     if (::rename(written_.c_str(), path_.c_str()) != 0) {
       const int failure = errno;
-      ::unlink(written_.c_str());
+      Discard();
       return Fail(ZIP_ER_RENAME, failure);
     }
     written_.clear();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bedrock/nio/local/whole_file.h"
+#include "collab/core/base/zip/new_archive_file.h"
 #include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zipfile_judge.h"
 
@@ -280,6 +281,34 @@ TEST_F(ZipFileSystemTest, AWrittenArchiveReplacesItsFileWhole) {
   EXPECT_THAT(files(), ElementsAre());
   EXPECT_EQ(close_codes_.front(), 0);
   ::umask(mask);
+}
+
+// A commit that the rename refuses is reported, and takes away the file it wrote and only that: a
+// file that takes the same name afterwards is left alone by the rollback that follows.
+TEST_F(ZipFileSystemTest, AFailedCommitRemovesOnlyWhatItWrote) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = NewArchiveFile(path_.text(), &error);
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(zip_source_begin_write(source), 0);
+  ASSERT_EQ(zip_source_write(source, "PK", 2), 2);
+  std::vector<std::filesystem::path> written;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_.path().text())) {
+    written.push_back(entry.path());
+  }
+  ASSERT_EQ(written.size(), 1u);
+  // A folder that holds a file cannot be renamed over.
+  std::filesystem::create_directory(path_.text());
+  ASSERT_TRUE(WriteFileAtomically(path_ / "kept", "x").ok());
+
+  EXPECT_LT(zip_source_commit_write(source), 0);
+  EXPECT_EQ(zip_error_code_zip(zip_source_error(source)), ZIP_ER_RENAME);
+  EXPECT_FALSE(std::filesystem::exists(written[0]));
+  ASSERT_TRUE(WriteFileAtomically(Path(written[0].string()), "another's").ok());
+  zip_source_rollback_write(source);
+  zip_source_free(source);
+  EXPECT_EQ(ReadFile(Path(written[0].string())).GetOr(""), "another's");
+  zip_error_fini(&error);
 }
 
 }  // namespace
