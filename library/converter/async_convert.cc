@@ -14,6 +14,7 @@
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/inner_convert.h"
+#include "converter/pb/model/model_files.pb.h"
 #include "converter/slide/base/chunks.h"
 #include "converter/slide/base/doc_utils.h"
 #include "converter/slide/sync_convert.h"
@@ -53,6 +54,11 @@ ImportExportConverter::ImportExportConverter(std::shared_ptr<Opts> opts)
     InitImportHandler(ctx_, nullptr, OutWay::kCommandLine);
     state_ = std::static_pointer_cast<SlideImporterState>(ctx_->impexp_ctx->state);
   }
+  // The host's threads print chunks and answers by reflection while the worker imports. protobuf
+  // adds a file's descriptors, the first time they are used, to its database without a lock, which
+  // the worker's own first uses read: what the host's calls use is built here, before the worker.
+  static_cast<void>(pb::SlideFileData::descriptor());
+  static_cast<void>(pb::ImpExpResponse::descriptor());
   try {
     worker_ = std::thread([this] {
       std::shared_ptr<pb::ImpExpResponse> answer = ImportExport(ctx_, OutWay::kCommandLine);

@@ -1,8 +1,10 @@
 #include "converter/async_convert.h"
 
+#include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -147,6 +149,23 @@ TEST_F(ImportExportConverterTest, ADestroyedConverterWaitsForItsImport) {
   converter = std::make_unique<ImportExportConverter>(Options(60));
   ASSERT_EQ(Await(*converter, 0, 1)->ret_code, 0);
   converter.reset();
+}
+
+// The descriptors by which the host's calls print are built before the worker starts, not by a
+// host thread's first call while the worker builds its own. A process of its own, in which no
+// other test has built them.
+TEST_F(ImportExportConverterTest, TheHostsDescriptorsAreBuiltBeforeTheImportRuns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          ImportExportConverter converter(Options(2));
+        }
+        const auto* pool = google::protobuf::DescriptorPool::generated_pool();
+        const bool built = pool->FindFileByName("converter/pb/model/model_files.proto") != nullptr;
+        std::_Exit(built ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
