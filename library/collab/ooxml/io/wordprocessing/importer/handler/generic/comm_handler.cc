@@ -78,7 +78,8 @@ bool MappedMessages::Read(const google::protobuf::Descriptor& type, const TreeNo
   AppendPiece(key, type.full_name());
   if (!AppendStart(key, element.name, element.attributes)) return false;
   size_t events = 0;
-  return extractor.LookAhead([&](const XmlEvent& event) {
+  // The last piece and the start tag itself are measured once the whole element is read.
+  const bool whole = extractor.LookAhead([&](const XmlEvent& event) {
     if (++events > kMostEvents || key.size() > kLongestKey) return false;
     switch (event.type) {
       case EventType::kStart:
@@ -94,6 +95,7 @@ bool MappedMessages::Read(const google::protobuf::Descriptor& type, const TreeNo
     }
     return false;
   });
+  return whole && key.size() <= kLongestKey;
 }
 
 const google::protobuf::Message* MappedMessages::Find() const {

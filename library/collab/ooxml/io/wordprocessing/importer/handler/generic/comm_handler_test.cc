@@ -25,6 +25,12 @@ class Recorder final : public committer::ScopeObserver {
   std::vector<std::string> messages;
 };
 
+std::string Repeat(std::string_view piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 std::vector<std::string> Walk(const std::string& xml, std::shared_ptr<MappedMessages> mapped) {
   Recorder recorder;
   testing::WalkElements(DocumentElements(), xml, recorder, std::move(mapped));
@@ -83,6 +89,37 @@ TEST(MappedMessagesTest, AnElementTakenAgainGivesWhatItsMappingGives) {
        0},
       {R"(<w:p><w:r><w:rPr><w:b xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"/>)"
        R"(</w:rPr><w:t>a</w:t></w:r></w:p>)",
+       0},
+      {R"(<w:p><w:r><w:rPr xmlns:w="urn:other"><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 0},
+      {R"(<w:p><w:r><w:rPr xml:space="preserve"><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 0},
+      // Entities, references and empty elements read as what they stand for: one key.
+      {R"(<w:p><w:r><w:rPr><w:color w:val="&#48;1&#x34;080"/><w:b></w:b></w:rPr><w:t>a</w:t>)"
+       R"(</w:r><w:r><w:rPr><w:color w:val="014080"/><w:b/></w:rPr><w:t>b</w:t></w:r></w:p>)",
+       1},
+      // Attributes in another order are another key, for the same message.
+      {R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="A&amp;B" w:hAnsi="C"/></w:rPr><w:t>a</w:t></w:r>)"
+       R"(<w:r><w:rPr><w:rFonts w:hAnsi="C" w:ascii="A&amp;B"/></w:rPr><w:t>b</w:t></w:r></w:p>)",
+       2},
+      // A tracked change of the paragraph's properties, a section and the paragraph mark's style.
+      {R"(<w:p><w:pPr><w:jc w:val="left"/><w:pPrChange w:id="3" w:author="A"><w:pPr>)"
+       R"(<w:jc w:val="right"/></w:pPr></w:pPrChange></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)",
+       0},
+      {R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:cols w:space="720"/>)"
+       R"(</w:sectPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)",
+       1},
+      {R"(<w:p><w:pPr><w:rPr><w:rStyle w:val="Strong"/></w:rPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)",
+       1},
+      // An attribute of the element itself, short and beyond the longest key.
+      {R"(<w:p><w:r><w:rPr w:x="1"><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 1},
+      {"<w:p><w:r><w:rPr w:x=\"" + std::string(MappedMessages::kLongestKey, 'x') +
+           "\"/><w:t>a</w:t></w:r></w:p>",
+       0},
+      {"<w:p><w:r><w:rPr><w:b/>" + std::string(MappedMessages::kLongestKey, 'x') +
+           "</w:rPr><w:t>a</w:t></w:r></w:p>",
+       0},
+      // More events than are read ahead.
+      {"<w:p><w:r><w:rPr>" + Repeat("<w:b/>", MappedMessages::kMostEvents / 2 + 1) +
+           "</w:rPr><w:t>a</w:t></w:r></w:p>",
        0},
   };
   for (const Case& test : cases) {
