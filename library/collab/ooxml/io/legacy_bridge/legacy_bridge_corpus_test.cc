@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -69,6 +71,12 @@ TEST(LegacyBridgeCorpusTest, ConvertsEveryLegacyFile) {
   const std::vector<std::string> files = FilesIn(BREVANE_SHARED_DIR "/corpus/legacy");
   ASSERT_FALSE(files.empty());
 
+  // Opening a package turns each entry's time into local time with mktime(), and with TZ unset the
+  // C library frees and copies its zone name again on every call. It does so under a lock of its
+  // own that the thread sanitizer cannot see, so the workers would seem to race on it. Name the
+  // default zone as the program does before its threads start, and set it up once here.
+  setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
+  tzset();
   std::atomic<size_t> next = 0;
   std::mutex mutex;
   std::map<std::string, std::string> failures;
