@@ -1,6 +1,5 @@
 #include "collab/core/base/tree/position_tree_core.h"
 
-#include <limits>
 #include <utility>
 
 namespace brevane::docs::core {
@@ -22,7 +21,6 @@ PositionTreeCore& PositionTreeCore::operator=(const PositionTreeCore& other) {
   container_ = other.committed();
   committed_.reset();
   in_transaction_ = false;
-  finger_.store(0, std::memory_order_relaxed);
   return *this;
 }
 
@@ -58,96 +56,13 @@ NodeId PositionTreeCore::Neighbour(NodeId id, Side side) const {
   return parent;
 }
 
-PositionTreeCore::Located PositionTreeCore::Finger() const {
-  const uint64_t packed = finger_.load(std::memory_order_relaxed);
-  return {static_cast<NodeId>(packed >> 32), static_cast<int32_t>(static_cast<uint32_t>(packed))};
-}
-
-void PositionTreeCore::SetFinger(Located found) const {
-  if (found.id == kNilNode || found.position < std::numeric_limits<int32_t>::min() ||
-      found.position > std::numeric_limits<int32_t>::max()) {
-    return;
-  }
-  finger_.store(static_cast<uint64_t>(static_cast<uint32_t>(found.id)) << 32 |
-                    static_cast<uint32_t>(static_cast<int32_t>(found.position)),
-                std::memory_order_relaxed);
-}
-
-// The neighbour of a node whose position is known, with its own. A node's position is its key plus
-// its base, the position of the nearest ancestor that has it on its right; a left child shares the
-// base of its parent.
-PositionTreeCore::Located PositionTreeCore::Neighbour(Located from, Side side) const {
-  NodeId id = from.id;
-  if (const NodeId below = node(id).child[side]; below != kNilNode) {
-    int64_t base = side == kRight ? from.position : from.position - node(id).key;
-    id = below;
-    int64_t position = base + node(id).key;
-    const Side back = Opposite(side);
-    for (NodeId next = node(id).child[back]; next != kNilNode; next = node(id).child[back]) {
-      if (back == kRight) base = position;
-      id = next;
-      position = base + node(id).key;
-    }
-    return {id, position};
-  }
-  int64_t base = from.position - node(id).key;
-  for (NodeId parent = node(id).parent; parent != kNilNode; parent = node(id).parent) {
-    const PositionNode& above = node(parent);
-    const bool from_right = above.child[kRight] == id;
-    const int64_t position = from_right ? base : base + above.key;
-    if (from_right != (side == kRight)) return {parent, position};
-    base = position - above.key;
-    id = parent;
-  }
-  return {};
-}
-
-// The position of `id` from the finger when the finger is `id` or its neighbour below it, the
-// cases of walks in order; nothing otherwise.
-std::optional<int64_t> PositionTreeCore::PositionNearFinger(NodeId id) const {
-  const Located finger = Finger();
-  if (finger.id == kNilNode) return std::nullopt;
-  if (finger.id == id) return finger.position;
-  const PositionNode& record = node(id);
-  // The finger is the first node of the right subtree: that subtree counts from `id`.
-  if (const NodeId right = record.child[kRight]; right != kNilNode) {
-    if (Outermost(right, PositionNode::kLeft) == finger.id) {
-      return finger.position - node(finger.id).key;
-    }
-  }
-  // The finger is the last node of the left subtree, whose right spine adds up from our base.
-  if (const NodeId left = record.child[kLeft]; left != kNilNode) {
-    int64_t offset = 0;
-    NodeId below = left;
-    for (; node(below).child[kRight] != kNilNode; below = node(below).child[kRight]) {
-      offset += node(below).key;
-    }
-    if (below == finger.id) return finger.position - offset - node(below).key + record.key;
-  }
-  return std::nullopt;
-}
-
 int64_t PositionTreeCore::Position(NodeId id) const {
-  if (id == kNilNode) return 0;
-  if (const std::optional<int64_t> near = PositionNearFinger(id)) {
-    SetFinger({id, *near});
-    return *near;
-  }
-  const Located finger = Finger();
-  // The keys add up to the position, or, below the finger, to the distance from it or its base.
-  const NodeId start = id;
   int64_t position = node(id).key;
   for (NodeId above = node(id).parent; above != kNilNode;) {
     const PositionNode& ancestor = node(above);
-    const bool from_right = ancestor.child[kRight] == id;
-    if (above == finger.id) {
-      position += from_right ? finger.position : finger.position - ancestor.key;
-      break;
-    }
-    if (from_right) position += ancestor.key;
+    if (ancestor.child[kRight] == id) position += ancestor.key;
     id = std::exchange(above, ancestor.parent);
   }
-  SetFinger({start, position});
   return position;
 }
 
@@ -171,46 +86,20 @@ PositionTreeCore::Located PositionTreeCore::FindOutermost(Side side, Predicate q
   return best;
 }
 
-// FindOutermost() answered from the finger and its neighbours, or nothing when the answer lies
-// further away.
-template <typename Predicate>
-std::optional<PositionTreeCore::Located> PositionTreeCore::FindOutermostNearFinger(
-    Side side, Predicate qualifies) const {
-  const Located finger = Finger();
-  if (finger.id == kNilNode) return std::nullopt;
-  if (qualifies(finger.position)) {
-    const Located next = Neighbour(finger, side);
-    if (next.id == kNilNode || !qualifies(next.position)) return finger;
-    return std::nullopt;
-  }
-  const Located next = Neighbour(finger, Opposite(side));
-  if (next.id == kNilNode) return Located{};
-  if (!qualifies(next.position)) return std::nullopt;
-  return next;
-}
-
-template <typename Predicate>
-PositionTreeCore::Located PositionTreeCore::Find(Side side, Predicate qualifies) const {
-  const std::optional<Located> near = FindOutermostNearFinger(side, qualifies);
-  const Located found = near ? *near : FindOutermost(side, qualifies);
-  SetFinger(found);
-  return found;
-}
-
 PositionTreeCore::Located PositionTreeCore::FindCeiling(int64_t position) const {
-  return Find(kLeft, [position](int64_t at) { return at >= position; });
+  return FindOutermost(kLeft, [position](int64_t at) { return at >= position; });
 }
 
 PositionTreeCore::Located PositionTreeCore::FindUpper(int64_t position) const {
-  return Find(kLeft, [position](int64_t at) { return at > position; });
+  return FindOutermost(kLeft, [position](int64_t at) { return at > position; });
 }
 
 PositionTreeCore::Located PositionTreeCore::FindFloor(int64_t position) const {
-  return Find(kRight, [position](int64_t at) { return at <= position; });
+  return FindOutermost(kRight, [position](int64_t at) { return at <= position; });
 }
 
 PositionTreeCore::Located PositionTreeCore::FindLower(int64_t position) const {
-  return Find(kRight, [position](int64_t at) { return at < position; });
+  return FindOutermost(kRight, [position](int64_t at) { return at < position; });
 }
 
 PositionTreeCore::Around PositionTreeCore::FindAround(int64_t position) const {
@@ -232,7 +121,6 @@ PositionTreeCore::Around PositionTreeCore::FindAround(int64_t position) const {
 }
 
 NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue value) {
-  finger_.store(0, std::memory_order_relaxed);
   NodeId parent = kNilNode;
   Side side = kLeft;
   int64_t key = position;
@@ -256,7 +144,6 @@ NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue va
 
 NodeId PositionTreeCore::InsertLast(Located last, int64_t position,
                                     BasicMagicStore::OwnedValue value) {
-  finger_.store(0, std::memory_order_relaxed);
   if (last.id == kNilNode || node(last.id).child[kRight] != kNilNode || position <= last.position) {
     return Insert(position, std::move(value));
   }
@@ -311,25 +198,21 @@ void PositionTreeCore::ShiftFrom(int64_t position, int64_t distance) {
 }
 
 void PositionTreeCore::MoveNode(NodeId id, int64_t distance) {
-  finger_.store(0, std::memory_order_relaxed);
   Writable(id).key += distance;
   ShiftSubtree(node(id).child[kRight], -distance);
 }
 
 void PositionTreeCore::InsertSpace(int64_t position, int64_t length) {
-  finger_.store(0, std::memory_order_relaxed);
   if (length > 0) ShiftFrom(position, length);
 }
 
 void PositionTreeCore::EraseSpace(int64_t start, int64_t length) {
-  finger_.store(0, std::memory_order_relaxed);
   if (length <= 0) return;
   NodeId id = FindCeiling(start).id;
   while (id != kNilNode && Position(id) - start < length) {
     RemoveNode(std::exchange(id, Successor(id)));
   }
   ShiftFrom(start, -length);
-  finger_.store(0, std::memory_order_relaxed);  // Set by the searches between the removals.
 }
 
 // Turns `id` down to the side `down` and lifts its other child into its place.
@@ -375,7 +258,6 @@ void PositionTreeCore::FixAfterInsert(NodeId id) {
 }
 
 void PositionTreeCore::RemoveNode(NodeId id) {
-  finger_.store(0, std::memory_order_relaxed);
   if (node(id).child[kLeft] != kNilNode && node(id).child[kRight] != kNilNode) {
     ReplaceNode(id, Successor(id));
   } else {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -58,8 +57,6 @@ class PositionTreeCore {
   NodeId Successor(NodeId id) const { return Neighbour(id, PositionNode::kRight); }
   NodeId Predecessor(NodeId id) const { return Neighbour(id, PositionNode::kLeft); }
 
-  // Position() and the searches start from where the last of them ended, so that look-ups in
-  // order cost a step or two instead of a descent from the root.
   int64_t Position(NodeId id) const;
 
   Located FindCeiling(int64_t position) const;
@@ -114,17 +111,8 @@ class PositionTreeCore {
   NodeId Outermost(NodeId id, Side side) const;
   NodeId Neighbour(NodeId id, Side side) const;
 
-  Located Neighbour(Located from, Side side) const;
-  std::optional<int64_t> PositionNearFinger(NodeId id) const;
-  Located Finger() const;
-  void SetFinger(Located found) const;
-
   template <typename Predicate>
   Located FindOutermost(Side side, Predicate qualifies) const;
-  template <typename Predicate>
-  std::optional<Located> FindOutermostNearFinger(Side side, Predicate qualifies) const;
-  template <typename Predicate>
-  Located Find(Side side, Predicate qualifies) const;
 
   NodeId NewNode(const PositionNode& record);
   void Link(NodeId parent, Side side, NodeId child);
@@ -139,10 +127,6 @@ class PositionTreeCore {
   MagicContainer container_;
   std::optional<MagicContainer> committed_;  // Set by the first write of a transaction.
   bool in_transaction_ = false;
-  // The last node found with its position, packed as the id in the high half and the position in
-  // the low half; 0 for none, and none for a position that does not fit. Edits clear it.
-  // Readers of one tree on several threads may each set it, hence one word, set and read whole.
-  mutable std::atomic<uint64_t> finger_ = 0;
 };
 
 }  // namespace brevane::docs::core

@@ -62,31 +62,6 @@ class Twins {
     CheckSearches(position + length);
   }
 
-  // Searches one after another, as readers make them: ascending, descending, repeated, and at
-  // random, each against the map; then both walks, asking every entry for its position.
-  void Probe(std::mt19937& random) const {
-    const int64_t low = model_.empty() ? -2 : model_.begin()->first - 2;
-    const int64_t high = model_.empty() ? 2 : model_.rbegin()->first + 2;
-    std::vector<int64_t> positions;
-    for (int64_t at = low; at <= high; at += 1 + static_cast<int64_t>(random() % 3)) {
-      positions.push_back(at);
-      if (random() % 4 == 0) positions.push_back(at);
-    }
-    const size_t ascending = positions.size();
-    positions.insert(positions.end(), positions.rbegin(), positions.rend());
-    for (int i = 0; i < 50; ++i) {
-      positions.push_back(std::uniform_int_distribution<int64_t>(low, high)(random));
-    }
-    for (size_t i = 0; i < positions.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "look-up " << i << " of " << ascending << " ascending");
-      CheckSearches(positions[i]);
-      if (::testing::Test::HasFailure()) return;
-    }
-    for (auto it = tree_.begin(); it; ++it) ExpectSame(it, model_.find(it.position()));
-    for (auto it = tree_.last(); it; --it) ExpectSame(it, model_.find(it.position()));
-    EXPECT_EQ(tree_.GetAll(), Entries(model_.begin(), model_.end()));
-  }
-
   bool Agree() const {
     return BlackHeight(tree_.core(), tree_.core().root(), kNilNode) >= 0 &&
            tree_.size() == model_.size() && tree_.GetAll() == Entries(model_.begin(), model_.end());
@@ -183,31 +158,6 @@ TEST(PositionTreeTest, RandomEditsMatchAMapAndLeaveCopiesAlone) {
     }
     for (const Twins& copy : copies) EXPECT_TRUE(copy.Agree());
   }
-}
-
-TEST(PositionTreeTest, SearchesInAnyOrderMatchAMapBetweenEdits) {
-  for (const int64_t width : {4, 100, 3000}) {
-    std::mt19937 random(3);
-    Twins twins(width);
-    for (int step = 0; step < 600; ++step) {
-      twins.Edit(random);
-      if (step % 5 == 0) twins.Probe(random);
-      ASSERT_FALSE(::testing::Test::HasFailure()) << "width " << width << ", step " << step;
-    }
-  }
-}
-
-TEST(PositionTreeTest, OneTreeIsSearchedOnSeveralThreads) {
-  std::mt19937 seeds(4);
-  Twins twins(2000);
-  for (int step = 0; step < 1500; ++step) twins.Edit(seeds);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 4; ++i) {
-    threads.emplace_back([&twins, random = std::mt19937(seeds())]() mutable {
-      for (int round = 0; round < 3; ++round) twins.Probe(random);
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
 }
 
 TEST(PositionTreeTest, CopiesAreEditedOnSeveralThreads) {
