@@ -10,6 +10,7 @@
 
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/protoutil/generated_files.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
@@ -54,11 +55,8 @@ ImportExportConverter::ImportExportConverter(std::shared_ptr<Opts> opts)
     InitImportHandler(ctx_, nullptr, OutWay::kCommandLine);
     state_ = std::static_pointer_cast<SlideImporterState>(ctx_->impexp_ctx->state);
   }
-  // The host's threads print chunks and answers by reflection while the worker imports. protobuf
-  // adds a file's descriptors, the first time they are used, to its database without a lock, which
-  // the worker's own first uses read: what the host's calls use is built here, before the worker.
-  static_cast<void>(pb::SlideFileData::descriptor());
-  static_cast<void>(pb::ImpExpResponse::descriptor());
+  // The host's threads print chunks and answers by reflection while the worker imports.
+  core::RegisterEveryGeneratedFile();
   try {
     worker_ = std::thread([this] {
       std::shared_ptr<pb::ImpExpResponse> answer = ImportExport(ctx_, OutWay::kCommandLine);

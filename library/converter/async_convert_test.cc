@@ -100,6 +100,29 @@ TEST_F(ImportExportConverterTest, SeveralHostThreadsAskWhileTheImportRuns) {
   for (std::thread& host : hosts) host.join();
 }
 
+// The host asks for chunks while the worker's first uses of generated classes register their
+// files, in a process of its own in which nothing is registered yet. Every file of the program is
+// registered before the worker starts, even one that neither thread uses.
+TEST_F(ImportExportConverterTest, TheHostAsksAtOnceInAFreshProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int run = 0; run < 10; ++run) {
+    EXPECT_EXIT(
+        {
+          std::shared_ptr<Opts> opts = Options(3);
+          const auto* pool = google::protobuf::DescriptorPool::generated_pool();
+          if (pool->FindFileByName("collab/api/sheet/pb/model.proto") != nullptr) std::_Exit(2);
+          ImportExportConverter converter(opts);
+          if (pool->FindFileByName("collab/api/sheet/pb/model.proto") == nullptr) std::_Exit(3);
+          std::shared_ptr<ChunkData> chunk;
+          do {
+            chunk = converter.GetChunks(0, 3);
+          } while (chunk->ret_code == pb::kSlideChunkPageEmptyError);
+          std::_Exit(chunk->ret_code == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
 TEST_F(ImportExportConverterTest, AFailedJobAnswersItsFailureAndOtherJobsAreNeverReady) {
   {
     std::shared_ptr<Opts> opts = Options(1);

@@ -11,11 +11,13 @@ _RUNNER = (
 
 
 class RewriteTest(unittest.TestCase):
-    def test_drops_the_initialiser_alone(self):
+    def test_lists_the_table_in_place_of_the_initialiser(self):
         before, after = "const int kBefore = 1;\n", "namespace a {\n}  // namespace a\n"
         result = rewrite(before + _RUNNER + after)
         self.assertTrue(result.startswith(before) and result.endswith(after))
         self.assertNotIn("AddDescriptorsRunner", result)
+        self.assertIn('section("brevane_pb_files")', result)
+        self.assertIn("brevane_pb_file = &descriptor_table_a_2eproto;", result)
 
     def test_refuses_a_file_without_one_initialiser(self):
         for text in ("namespace a {}\n", _RUNNER + _RUNNER):

@@ -25,8 +25,8 @@ namespace brevane::docs::model {
 // (with what it imports) and builds its descriptors before asking the pool. Safe against these
 // calls from other threads, but not against another thread's first use of a generated class's
 // descriptors: protobuf adds a file registered late to the pool's database without a lock, and
-// reads that database under its own. Where two threads use generated messages at once, what both
-// use must be registered before the second starts.
+// reads that database under its own. Where two threads use generated messages at once, every file
+// is registered before the second starts (core::RegisterEveryGeneratedFile).
 const google::protobuf::Descriptor* FindMirrorMessage(std::string_view bare_name);
 const google::protobuf::EnumDescriptor* FindMirrorEnum(std::string_view bare_name);
 
