@@ -5,39 +5,53 @@
 namespace brevane::docs::ooxml::importer::doc {
 
 ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows) {
-  rows_.reserve(rows.size() + child_rows.size());
   // The first row of a key stays.
-  for (const ElementRow& row : rows) rows_.try_emplace({{}, row.ns, row.name}, &row);
   for (const ChildRow& child : child_rows) {
-    rows_.try_emplace({child.parent, child.row.ns, child.row.name}, &child.row);
+    ChildEntries& siblings = children_[child.parent];
+    if (!FindChild(siblings, child.row.ns, child.row.name)) siblings.push_back({&child.row});
   }
-  has_child_rows_ = !child_rows.empty();
+  for (auto& [parent, siblings] : children_) {
+    for (ElementEntry& entry : siblings) entry.children = ChildrenOf(entry.row->name);
+  }
+  rows_.reserve(rows.size());
+  for (const ElementRow& row : rows) {
+    rows_.try_emplace({row.ns, row.name}, ElementEntry{&row, ChildrenOf(row.name)});
+  }
 }
 
-// Every element of a part is looked up, most of them twice, so the hash reads little: the local
-// name, which tells most rows apart, and the lengths of the long and few namespaces and of the
-// parent, with the parent's first letter. The equality compares all three whole.
+// Every element of a part is looked up, so the hash reads little: the local name, which tells
+// most rows apart, and the length of the long and few namespaces. The equality compares both whole.
 size_t ElementTable::KeyHash::operator()(const Key& key) const {
-  const size_t parent =
-      key.parent.empty() ? 0 : key.parent.size() * 257 + static_cast<uint8_t>(key.parent.front());
-  return std::hash<std::string_view>()(key.name) ^ (key.ns.size() * 31) ^ (parent * 131);
+  return std::hash<std::string_view>()(key.name) ^ (key.ns.size() * 31);
 }
 
-const ElementRow* ElementTable::Find(std::string_view ns, std::string_view name) const {
-  const auto found = rows_.find({{}, ns, name});
-  return found == rows_.end() ? nullptr : found->second;
+const ElementEntry* ElementTable::Find(std::string_view ns, std::string_view name) const {
+  const auto found = rows_.find({ns, name});
+  return found == rows_.end() ? nullptr : &found->second;
 }
 
-const ElementRow* ElementTable::FindChild(std::string_view parent, std::string_view ns,
-                                          std::string_view name) const {
-  if (!has_child_rows_ || parent.empty()) return nullptr;
-  const auto found = rows_.find({parent, ns, name});
-  return found == rows_.end() ? nullptr : found->second;
+const ChildEntries* ElementTable::ChildrenOf(std::string_view parent) const {
+  if (children_.empty()) return nullptr;
+  const auto found = children_.find(parent);
+  return found == children_.end() ? nullptr : &found->second;
+}
+
+const ElementEntry* ElementTable::FindChild(const ChildEntries& children, std::string_view ns,
+                                            std::string_view name) {
+  for (const ElementEntry& child : children) {
+    if (child.row->name == name && child.row->ns == ns) return &child;
+  }
+  return nullptr;
 }
 
 HandlerPtr BuildRow(const ElementRow& row, const FactoryState& factory) {
+  return BuildRow({&row, factory.table ? factory.table->ChildrenOf(row.name) : nullptr}, factory);
+}
+
+HandlerPtr BuildRow(const ElementEntry& entry, const FactoryState& factory) {
+  const ElementRow& row = *entry.row;
   if (!row.build || (row.needs_revisions && !factory.revisions)) return nullptr;
-  HandlerPtr handler = row.build({.row = row, .factory = factory});
+  HandlerPtr handler = row.build({.row = row, .factory = factory, .children = entry.children});
   if (handler) {
     handler->set_ns(row.ns);
     handler->set_name(row.name);
@@ -47,11 +61,11 @@ HandlerPtr BuildRow(const ElementRow& row, const FactoryState& factory) {
 
 HandlerPtr WordBaseHandler::SpecificSubHandler(const XmlnsValue& xmlns,
                                                std::string_view local_name) {
-  if (!factory_.table) return nullptr;
+  if (!children_) return nullptr;
   for (const std::string_view ns : {xmlns.full_ns, xmlns.fallback_full_ns}) {
     if (ns.empty()) continue;
-    if (const ElementRow* row = factory_.table->FindChild(name(), ns, local_name)) {
-      return BuildRow(*row, factory_);
+    if (const ElementEntry* child = ElementTable::FindChild(*children_, ns, local_name)) {
+      return BuildRow(*child, factory_);
     }
     // The usual namespace of the prefix is mostly the declared one, already looked up.
     if (xmlns.fallback_full_ns == ns) break;

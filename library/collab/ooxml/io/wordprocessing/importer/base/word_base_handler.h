@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "bedrock/error/error.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -24,6 +25,7 @@ using committer::MessagePtr;
 
 class ElementTable;
 struct ElementRow;
+struct ElementEntry;
 class MappedMessages;
 
 // What the handlers that one factory makes share. It outlives them.
@@ -37,10 +39,15 @@ struct FactoryState {
   std::shared_ptr<MappedMessages> mapped;
 };
 
+// The children that mean something else under one element than elsewhere.
+using ChildEntries = std::vector<ElementEntry>;
+
 // What a row's builder gets.
 struct HandlerArgs {
   const ElementRow& row;
   const FactoryState& factory;
+  // Those under the element; null when there are none.
+  const ChildEntries* children = nullptr;
 };
 
 using HandlerBuilder = HandlerPtr (*)(const HandlerArgs& args);
@@ -62,19 +69,28 @@ struct ChildRow {
   ElementRow row;
 };
 
+// A row as its table knows it: with the children that mean something else under it.
+struct ElementEntry {
+  const ElementRow* row = nullptr;
+  const ChildEntries* children = nullptr;  // Null when there are none.
+};
+
 // The rows of one factory, indexed once. Looks up by namespace and local name, both compared
-// exactly.
+// exactly; a child row is found under its parent's local name.
 class ElementTable {
  public:
   ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows);
 
-  const ElementRow* Find(std::string_view ns, std::string_view name) const;
-  const ElementRow* FindChild(std::string_view parent, std::string_view ns,
-                              std::string_view name) const;
+  const ElementEntry* Find(std::string_view ns, std::string_view name) const;
+  // The children that mean something else under an element of the local name `parent`; null when
+  // there are none.
+  const ChildEntries* ChildrenOf(std::string_view parent) const;
+  // Among `children`, the one of this namespace and local name, or null. Linear: a parent has few.
+  static const ElementEntry* FindChild(const ChildEntries& children, std::string_view ns,
+                                       std::string_view name);
 
  private:
   struct Key {
-    std::string_view parent;
     std::string_view ns;
     std::string_view name;
     friend bool operator==(const Key&, const Key&) = default;
@@ -83,12 +99,15 @@ class ElementTable {
     size_t operator()(const Key& key) const;
   };
 
-  std::unordered_map<Key, const ElementRow*, KeyHash> rows_;
-  bool has_child_rows_ = false;
+  std::unordered_map<Key, ElementEntry, KeyHash> rows_;
+  // By the parent's local name. Entries point into the lists, which stay where they are.
+  std::unordered_map<std::string_view, ChildEntries> children_;
 };
 
-// Makes the handler of `row` under the factory's state; null when the row does not count.
+// Makes the handler of `row` under the factory's state; null when the row does not count. The
+// first looks the children of the row up by its name, the second has them at hand.
 HandlerPtr BuildRow(const ElementRow& row, const FactoryState& factory);
+HandlerPtr BuildRow(const ElementEntry& entry, const FactoryState& factory);
 
 // Drives the committer for one element:
 //
@@ -107,6 +126,7 @@ class WordBaseHandler : public Handler, public committer::Observable {
   explicit WordBaseHandler(const HandlerArgs& args, ImportFeature feature = ImportFeature::kBasic,
                            bool own_root_scope = false)
       : factory_(args.factory),
+        children_(args.children),
         spec_(args.row.spec),
         feature_(feature),
         own_root_scope_(own_root_scope) {}
@@ -155,6 +175,7 @@ class WordBaseHandler : public Handler, public committer::Observable {
 
  private:
   const FactoryState& factory_;
+  const ChildEntries* children_;
   const void* spec_;
   ImportFeature feature_;
   bool own_root_scope_;

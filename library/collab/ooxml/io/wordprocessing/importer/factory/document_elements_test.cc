@@ -91,5 +91,43 @@ TEST_F(DocumentElementsTest, ABadAttributeCostsOnlyThatAttribute) {
   }
 }
 
+// A child row is found under its parent's name alone, whichever row made the parent, and the first
+// row of a key stays.
+TEST(ElementTableTest, FindsChildRowsUnderTheirParentsName) {
+  constexpr std::string_view kW = "urn:w";
+  const ElementRow rows[] = {{.ns = kW, .name = "tbl"},
+                             {.ns = kW, .name = "top"},
+                             {.ns = kW, .name = "tbl", .spec = "second"}};
+  const ElementRow* const tbl = &rows[0];
+  const ChildRow child_rows[] = {{"tbl", {.ns = kW, .name = "tblBorders"}},
+                                 {"tblBorders", {.ns = kW, .name = "top", .spec = "border"}},
+                                 {"tblBorders", {.ns = kW, .name = "top", .spec = "again"}},
+                                 {"tc", {.ns = kW, .name = "tblBorders"}}};
+  const ElementTable table(rows, child_rows);
+
+  const ElementEntry* found = table.Find(kW, "tbl");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->row, tbl);
+  ASSERT_NE(found->children, nullptr);
+  EXPECT_EQ(table.Find("urn:other", "tbl"), nullptr);
+  EXPECT_EQ(table.Find(kW, "top")->children, nullptr);
+  EXPECT_EQ(ElementTable::FindChild(*found->children, kW, "top"), nullptr);
+
+  const ElementEntry* borders = ElementTable::FindChild(*found->children, kW, "tblBorders");
+  ASSERT_NE(borders, nullptr);
+  EXPECT_EQ(borders->row, &child_rows[0].row);
+  ASSERT_NE(borders->children, nullptr);
+  const ElementEntry* top = ElementTable::FindChild(*borders->children, kW, "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->row, &child_rows[1].row);
+  EXPECT_EQ(ElementTable::FindChild(*borders->children, "urn:other", "top"), nullptr);
+  // The other parent's row of the same name leads to the same children.
+  EXPECT_EQ(table.ChildrenOf("tblBorders"), borders->children);
+  EXPECT_EQ(ElementTable::FindChild(*table.ChildrenOf("tc"), kW, "tblBorders")->children,
+            borders->children);
+  EXPECT_EQ(table.ChildrenOf("p"), nullptr);
+  EXPECT_EQ(ElementTable(rows, {}).ChildrenOf("tbl"), nullptr);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -18,7 +18,7 @@ WordFactory::WordFactory(const ElementTable& table, std::shared_ptr<DocumentComm
 }
 
 HandlerPtr WordFactory::NamespacedElementHandler(std::string_view ns, std::string_view local_name) {
-  const ElementRow* row = state_.table->Find(ns, local_name);
+  const ElementEntry* row = state_.table->Find(ns, local_name);
   return row ? BuildRow(*row, state_) : nullptr;
 }
 

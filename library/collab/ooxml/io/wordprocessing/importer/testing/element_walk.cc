@@ -44,7 +44,7 @@ void WalkElements(const ElementTable& table, std::string_view xml,
     if (Handler* parent = walker.CurrentHandler()) {
       if (HandlerPtr handler = parent->SpecificSubHandler(xmlns, local_name)) return handler;
     }
-    const ElementRow* row = table.Find(xmlns.full_ns, local_name);
+    const ElementEntry* row = table.Find(xmlns.full_ns, local_name);
     return row ? BuildRow(*row, factory) : nullptr;
   });
   EXPECT_TRUE(walker.Walk().ok());

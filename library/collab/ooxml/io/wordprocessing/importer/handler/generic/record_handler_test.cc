@@ -52,7 +52,7 @@ std::vector<std::pair<std::string, std::string>> Walk(std::string_view body) {
   XmlTreeWalker walker(nio::Buffer::Wrap(xml.data(), static_cast<int64_t>(xml.size())).AsSource());
   walker.RegisterHandlerFactory([&](const StartEvent& event) -> HandlerPtr {
     const auto [prefix, local_name] = SplitNamespace(event.name());
-    const ElementRow* row = table.Find(prefix == "w" ? xmlns::kW : "", local_name);
+    const ElementEntry* row = table.Find(prefix == "w" ? xmlns::kW : "", local_name);
     return row ? BuildRow(*row, factory) : nullptr;
   });
   EXPECT_TRUE(walker.Walk().ok());
