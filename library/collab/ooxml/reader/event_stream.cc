@@ -5,6 +5,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -20,6 +21,8 @@ constexpr Logger kLog{"xml parse"};
 // Small enough for the events of a step to stay in the processor's cache.
 constexpr int64_t kFirstStepSize = 16 << 10;
 constexpr int64_t kLargestStepSize = 256 << 20;
+// Enough for the texts of a first step.
+constexpr size_t kFirstTextsCapacity = 32 << 10;
 
 constexpr ErrorConst kTooDeepError{XML_ERROR_ABORTED, "elements are nested too deeply"};
 constexpr ErrorConst kTooManyNamespacesError{XML_ERROR_ABORTED, "too many namespace declarations"};
@@ -29,10 +32,15 @@ constexpr ErrorConst kTooManyNamespacesError{XML_ERROR_ABORTED, "too many namesp
 // Feeds Expat from the source and queues in the stream what Expat reports.
 class EventStream::Parser {
  public:
+  static constexpr size_t kNoCharacters = SIZE_MAX;
+
   Parser(EventStream& stream, nio::Source source);
 
   // Reads and parses `size` bytes, or all that are left.
   void Step(int64_t size);
+
+  // Once the queue is used up: drops the texts of its events, keeping characters not yet queued.
+  void ForgetTexts();
 
   bool finished() const { return finished_; }
   bool complete() const { return complete_; }
@@ -47,14 +55,26 @@ class EventStream::Parser {
 
   void OnStart(const char* name, const char** attributes);
   void OnEnd(const char* name);
+  void OnCharacters(const char* text, size_t size);
   void QueueCharacters();
+
+  // Room for `size` more bytes at the end of the texts.
+  char* Extend(size_t size);
+  // Moves the texts to a block with room for `size` more bytes, and the queued events' views with
+  // them.
+  void Grow(size_t size);
+  std::string_view Keep(std::string_view text);
 
   EventStream& stream_;
   nio::Source source_;
   nio::Buffer input_;
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat_;
   NamespaceScopes scopes_;
-  std::string characters_;  // Since the last tag.
+  // The texts of the queued events, end to end, then the characters since the last tag.
+  std::unique_ptr<char[]> texts_;
+  size_t texts_size_ = 0;
+  size_t texts_capacity_ = 0;
+  size_t characters_from_ = kNoCharacters;
   ErrorRef error_;
   bool finished_ = false;
   bool complete_ = false;
@@ -73,7 +93,7 @@ EventStream::Parser::Parser(EventStream& stream, nio::Source source)
       },
       [](void* self, const char* name) { static_cast<Parser*>(self)->OnEnd(name); });
   XML_SetCharacterDataHandler(expat_.get(), [](void* self, const char* text, int size) {
-    static_cast<Parser*>(self)->characters_.append(text, static_cast<size_t>(size));
+    static_cast<Parser*>(self)->OnCharacters(text, static_cast<size_t>(size));
   });
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(expat_.get(),
                                                            limits::kMaxXmlEntityAmplification);
@@ -119,8 +139,9 @@ void EventStream::Parser::Abort(const ErrorConst& error) {
 void EventStream::Parser::OnStart(const char* name, const char** attributes) {
   if (scopes_.depth() == limits::kMaxXmlDepth) return Abort(kTooDeepError);
   QueueCharacters();
+  const std::string_view kept_name = Keep(name);
   XmlEvent& event = stream_.Queue(EventType::kStart);
-  event.text = name;
+  event.text = kept_name;
   event.attributes.clear();
   const int specified = *attributes ? XML_GetSpecifiedAttributeCount(expat_.get()) : 0;
   for (int i = 0; i < specified; i += 2) {
@@ -140,15 +161,59 @@ void EventStream::Parser::OnStart(const char* name, const char** attributes) {
 
 void EventStream::Parser::OnEnd(const char* name) {
   QueueCharacters();
-  stream_.Queue(EventType::kEnd).text = name;
+  const std::string_view kept_name = Keep(name);
+  stream_.Queue(EventType::kEnd).text = kept_name;
   scopes_.CloseElement();
   complete_ = scopes_.depth() == 0;
 }
 
+void EventStream::Parser::OnCharacters(const char* text, size_t size) {
+  if (characters_from_ == kNoCharacters) characters_from_ = texts_size_;
+  std::memcpy(Extend(size), text, size);
+}
+
 void EventStream::Parser::QueueCharacters() {
-  if (characters_.empty()) return;
-  stream_.Queue(EventType::kCharacter).text.swap(characters_);
-  characters_.clear();
+  if (characters_from_ == kNoCharacters) return;
+  const std::string_view characters(texts_.get() + characters_from_,
+                                    texts_size_ - characters_from_);
+  characters_from_ = kNoCharacters;
+  stream_.Queue(EventType::kCharacter).text = characters;
+}
+
+void EventStream::Parser::ForgetTexts() {
+  if (characters_from_ == kNoCharacters) {
+    texts_size_ = 0;
+    return;
+  }
+  texts_size_ -= characters_from_;
+  std::memmove(texts_.get(), texts_.get() + characters_from_, texts_size_);
+  characters_from_ = 0;
+}
+
+char* EventStream::Parser::Extend(size_t size) {
+  if (size > texts_capacity_ - texts_size_) [[unlikely]]
+    Grow(size);
+  char* const end = texts_.get() + texts_size_;
+  texts_size_ += size;
+  return end;
+}
+
+void EventStream::Parser::Grow(size_t size) {
+  const size_t capacity = std::max({kFirstTextsCapacity, 2 * texts_capacity_, texts_size_ + size});
+  auto texts = std::make_unique_for_overwrite<char[]>(capacity);
+  if (texts_size_ > 0) std::memcpy(texts.get(), texts_.get(), texts_size_);
+  for (size_t i = 0; i < stream_.queued_; ++i) {
+    std::string_view& text = stream_.events_[i].text;
+    text = {texts.get() + (text.data() - texts_.get()), text.size()};
+  }
+  texts_ = std::move(texts);
+  texts_capacity_ = capacity;
+}
+
+std::string_view EventStream::Parser::Keep(std::string_view text) {
+  char* const kept = Extend(text.size());
+  std::memcpy(kept, text.data(), text.size());
+  return {kept, text.size()};
 }
 
 EventStream::EventStream(nio::Source source)
@@ -169,7 +234,10 @@ bool EventStream::complete() const { return parser_->complete(); }
 uint64_t EventStream::CurrentLineNumber() const { return parser_->line(); }
 
 bool EventStream::ParseMore() {
-  if (kept_from_ == kNothingKept) next_ = queued_ = 0;
+  if (kept_from_ == kNothingKept) {
+    next_ = queued_ = 0;
+    parser_->ForgetTexts();
+  }
   // Expat scans an unfinished token again at every step, so the steps grow while nothing comes of
   // them; otherwise a huge attribute would take quadratic time.
   for (int64_t size = kFirstStepSize; next_ == queued_ && !parser_->finished();

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bedrock/error/error.h"
@@ -19,7 +19,8 @@ enum class EventType : uint8_t { kStart = 0, kCharacter = 1, kEnd = 2 };
 struct XmlEvent {
   EventType type = EventType::kStart;
   // The qualified name as written, or the characters with their references replaced. UTF-8.
-  std::string text;
+  // Lasts as long as the event.
+  std::string_view text;
   // Of a start event only. The map is the one in force at the element, its own declarations
   // included; the pointer lasts as long as the stream.
   Attributes attributes;
@@ -68,7 +69,8 @@ class EventStream {
   bool ParseMore();
   XmlEvent& Queue(EventType type);
 
-  // The slots are reused from step to step, and their strings with them.
+  // The slots are reused from step to step, and their attributes' strings with them; the texts lie
+  // in one block of the parser's.
   std::vector<XmlEvent> events_;
   size_t next_ = 0;
   size_t queued_ = 0;

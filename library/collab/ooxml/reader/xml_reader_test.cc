@@ -91,12 +91,46 @@ TEST(EventStreamTest, LookingAheadPutsTheEventsBack) {
   stream.Pop();
   stream.KeepConsumedEvents();
   std::string seen;
-  for (int i = 0; i < 4 && !stream.Empty(); ++i, stream.Pop()) seen += stream.Front().text + " ";
+  for (int i = 0; i < 4 && !stream.Empty(); ++i, stream.Pop())
+    seen.append(stream.Front().text) += ' ';
   stream.RestoreConsumedEvents();
   std::string again;
-  for (; !stream.Empty(); stream.Pop()) again += stream.Front().text + " ";
+  for (; !stream.Empty(); stream.Pop()) again.append(stream.Front().text) += ' ';
   EXPECT_EQ(seen, "b x b c ");
   EXPECT_EQ(again, "b x b c c a ");
+  EXPECT_TRUE(stream.error().ok() && stream.complete());
+}
+
+// Far more text than one step reads: the texts of kept events move as their store grows, and the
+// characters of an unfinished step wait for the next.
+TEST(EventStreamTest, TextsOutlastStepsAndLookingAhead) {
+  std::string xml = "<a>" + std::string(100'000, 'x') + "<b/>";
+  std::string expected = "a " + std::string(100'000, 'x') + " b b ";
+  for (int i = 0; i < 5'000; ++i) {
+    xml += Format(R"(<c n="{0}">t{0}</c>)", i);
+    expected += Format("c {0} t{0} c ", i);
+  }
+  xml += "</a>";
+  importer::EventStream stream(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
+  std::string first;
+  ASSERT_FALSE(stream.Empty());
+  first.append(stream.Front().text) += ' ';
+  stream.Pop();
+  ASSERT_FALSE(stream.Empty());
+  stream.KeepConsumedEvents();
+  std::string seen = first;
+  for (; !stream.Empty() && stream.Front().text != "a"; stream.Pop()) {
+    seen.append(stream.Front().text) += ' ';
+    if (const auto n = stream.Front().attributes.Find("n")) seen.append(*n) += ' ';
+  }
+  stream.RestoreConsumedEvents();
+  std::string again = first;
+  for (; !stream.Empty(); stream.Pop()) {
+    again.append(stream.Front().text) += ' ';
+    if (const auto n = stream.Front().attributes.Find("n")) again.append(*n) += ' ';
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(again, expected + "a ");
   EXPECT_TRUE(stream.error().ok() && stream.complete());
 }
 

@@ -27,8 +27,19 @@ void Attributes::Append(std::string_view name, std::string_view value) {
     // Growing would move the very text that is being appended.
     return Append(std::string(name), std::string(value));
   }
-  AppendText(name);
-  AppendText(value);
+  if (name.size() >= kLongText || value.size() >= kLongText) [[unlikely]] {
+    AppendText(name);
+    AppendText(value);
+    return;
+  }
+  // One growth for both texts: elements are read by the million.
+  const size_t at = packed_.size();
+  packed_.resize(at + 2 + name.size() + value.size());
+  char* out = packed_.data() + at;
+  *out++ = static_cast<char>(name.size());
+  out = std::ranges::copy(name, out).out;
+  *out++ = static_cast<char>(value.size());
+  std::ranges::copy(value, out);
 }
 
 bool Attributes::Erase(std::string_view name) { return Replace(name, ""); }

@@ -231,8 +231,9 @@ TEST(WalkerTest, LookingAheadShowsTheContentAndPutsItBack) {
       size_t events = 0;
       const bool whole = extractor.LookAhead([&](const XmlEvent& next) {
         if (++events > most) return false;
-        seen += next.type == EventType::kStart       ? "<" + next.text
-                : next.type == EventType::kCharacter ? "'" + next.text + "'"
+        const std::string text(next.text);
+        seen += next.type == EventType::kStart       ? "<" + text
+                : next.type == EventType::kCharacter ? "'" + text + "'"
                                                      : std::string(">");
         return true;
       });
