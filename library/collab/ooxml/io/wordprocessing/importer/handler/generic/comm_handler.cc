@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/generic/comm_handler.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "collab/ooxml/reader/event_stream.h"
@@ -38,33 +39,36 @@ void ReadPrefixAs(TreeNode& root, std::string_view ns) {
 constexpr std::string_view kKeptPrefix = "w";
 constexpr std::string_view kKeptQualified = "w:";
 
-// Each piece of a key is its length and its bytes, so that no two contents give one key.
-void AppendPiece(std::string& key, std::string_view piece) {
-  const auto size = static_cast<uint32_t>(piece.size());
-  key.append(reinterpret_cast<const char*>(&size), sizeof(size));
-  key.append(piece);
+}  // namespace
+
+void MappedMessages::Key::Put(std::string_view piece) {
+  const auto length = static_cast<uint32_t>(piece.size());
+  if (bytes_.size() - size_ < sizeof(length) + piece.size()) {
+    whole_ = false;
+    return;
+  }
+  std::memcpy(bytes_.data() + size_, &length, sizeof(length));
+  std::memcpy(bytes_.data() + size_ + sizeof(length), piece.data(), piece.size());
+  size_ += sizeof(length) + piece.size();
 }
 
 // A start tag: false when a name lacks the kept prefix.
-bool AppendStart(std::string& key, std::string_view name, const Attributes& attributes) {
+bool MappedMessages::PutStart(std::string_view name, const Attributes& attributes) {
   if (!name.starts_with(kKeptQualified)) return false;
-  key += 'S';
-  AppendPiece(key, name);
+  key_.Put('S');
+  key_.Put(name);
   for (const Attribute attribute : attributes) {
     if (!attribute.name.starts_with(kKeptQualified)) return false;
-    key += 'A';
-    AppendPiece(key, attribute.name);
-    AppendPiece(key, attribute.value);
+    key_.Put('A');
+    key_.Put(attribute.name);
+    key_.Put(attribute.value);
   }
-  key += '>';
+  key_.Put('>');
   return true;
 }
 
-}  // namespace
-
 bool MappedMessages::Read(const google::protobuf::Descriptor& type, const TreeNode& element,
                           Extractor& extractor) {
-  std::string& key = key_;
   const NamespaceMapPtr& map = element.namespaces;
   if (!map || map->empty()) return false;
   if (map != namespaces_) {
@@ -74,32 +78,32 @@ bool MappedMessages::Read(const google::protobuf::Descriptor& type, const TreeNo
     known_prefix_ = binding && binding->id != kUnknownNamespaceId;
   }
   if (!known_prefix_) return false;
-  key.clear();
-  AppendPiece(key, type.full_name());
-  if (!AppendStart(key, element.name, element.attributes)) return false;
+  key_.Clear();
+  key_.Put(type.full_name());
+  if (!PutStart(element.name, element.attributes)) return false;
   size_t events = 0;
-  // The last piece and the start tag itself are measured once the whole element is read.
-  const bool whole = extractor.LookAhead([&](const XmlEvent& event) {
-    if (++events > kMostEvents || key.size() > kLongestKey) return false;
+  // Two captures, few enough for the callback to need no allocation; `namespaces_` is `map` now.
+  const bool whole = extractor.LookAhead([this, &events](const XmlEvent& event) {
+    if (++events > kMostEvents || !key_.whole()) return false;
     switch (event.type) {
       case EventType::kStart:
-        return event.namespace_map && *event.namespace_map == map &&
-               AppendStart(key, event.text, event.attributes);
+        return event.namespace_map && *event.namespace_map == namespaces_ &&
+               PutStart(event.text, event.attributes);
       case EventType::kCharacter:
-        key += 'C';
-        AppendPiece(key, event.text);
+        key_.Put('C');
+        key_.Put(event.text);
         return true;
       case EventType::kEnd:
-        key += 'E';
+        key_.Put('E');
         return true;
     }
     return false;
   });
-  return whole && key.size() <= kLongestKey;
+  return whole && key_.whole();
 }
 
 const google::protobuf::Message* MappedMessages::Find() const {
-  const auto found = messages_.find(key_);
+  const auto found = messages_.find(key_.view());
   return found == messages_.end() ? nullptr : found->second.get();
 }
 
@@ -107,7 +111,7 @@ void MappedMessages::Add(const google::protobuf::Message& message) {
   if (messages_.size() >= kMostMessages) return;
   std::unique_ptr<google::protobuf::Message> copy(message.New());
   copy->MergeFrom(message);
-  messages_.emplace(key_, std::move(copy));
+  messages_.emplace(key_.view(), std::move(copy));
 }
 
 std::shared_ptr<ImportContext> CommHandlerBase::MakeImportContext(const PartContextPtr& context) {

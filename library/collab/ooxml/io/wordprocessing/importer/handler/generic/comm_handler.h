@@ -1,6 +1,7 @@
 // The handler of an element whose whole subtree maps into one mirror message.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -45,7 +46,35 @@ class MappedMessages {
   NamespaceMapPtr namespaces_;
   bool known_prefix_ = false;  // Whether `namespaces_` binds "w" to a known namespace.
   StringMap<std::unique_ptr<google::protobuf::Message>> messages_;
-  std::string key_;  // Of the element read last; reused.
+  // The key of the element read last, written in place. Each piece is its length and its bytes, so
+  // that no two contents give one key. A key that would outgrow the buffer is not kept.
+  class Key {
+   public:
+    void Clear() {
+      size_ = 0;
+      whole_ = true;
+    }
+    void Put(char tag) {
+      if (size_ < bytes_.size()) {
+        bytes_[size_++] = tag;
+      } else {
+        whole_ = false;
+      }
+    }
+    void Put(std::string_view piece);
+    // False once something did not fit.
+    bool whole() const { return whole_; }
+    std::string_view view() const { return {bytes_.data(), size_}; }
+
+   private:
+    std::array<char, kLongestKey> bytes_;
+    size_t size_ = 0;
+    bool whole_ = true;
+  };
+
+  bool PutStart(std::string_view name, const Attributes& attributes);
+
+  Key key_;
 };
 
 // Takes the element's subtree out of the walk at its start tag, maps it, and submits the message
