@@ -51,6 +51,7 @@ TreeNode& TreeBuilder::FinishInnermost() {
   const auto element = nodes_.begin() + static_cast<std::ptrdiff_t>(open_.back());
   open_.pop_back();
   TreeNode& node = **element;
+  if (element + 1 == nodes_.end()) return node;  // Most elements have no children.
   node.children.assign(std::make_move_iterator(element + 1), std::make_move_iterator(nodes_.end()));
   nodes_.erase(element + 1, nodes_.end());
   return node;
