@@ -13,6 +13,7 @@
 #include "collab/api/sheet/pb/model.pb.h"
 #include "collab/core/sheet/command/rebuild/stored_values.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "converter/sheet/base/wire_form.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -86,7 +87,8 @@ bool ReadSetRange(std::string_view bytes, SetRangeMutationData& range, Positions
     }
     if (!IsField(number, record, kSetRangePositions)) return Merge(range, record);
     positions.push_back(value);
-    return scratch.ParseFromArray(value.data(), static_cast<int>(value.size()));
+    return HasWireForm(value, WireForm::kPosition) ||
+           scratch.ParseFromArray(value.data(), static_cast<int>(value.size()));
   });
 }
 
@@ -112,6 +114,7 @@ class EntryCheck {
  public:
   bool operator()(StoredValues::Pool pool, std::string_view bytes) {
     if (pool == StoredValues::kNumbers && StoredValues::PlainNumber(bytes)) return true;
+    if (pool == StoredValues::kFormulas && HasWireForm(bytes, WireForm::kFormula)) return true;
     google::protobuf::MessageLite* message = messages_[pool];
     return message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   }
