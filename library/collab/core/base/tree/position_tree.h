@@ -120,12 +120,13 @@ class PositionTree {
   Iterator Insert(int64_t position, T&& value) {
     return At(core_.Insert(position, BasicMagicStore::Own(std::move(value))));
   }
-  // Insert() of a position past every entry, next to `last`, the last entry with its position.
-  Iterator InsertLast(PositionTreeCore::Located last, int64_t position, const T& value) {
-    return At(core_.InsertLast(last, position, BasicMagicStore::Own(value)));
+  // Insert() of a position between two neighbouring entries with their positions, `around.floor`
+  // before it and `around.upper` behind it, either none past an end: without a search.
+  Iterator InsertBetween(PositionTreeCore::Around around, int64_t position, const T& value) {
+    return At(core_.InsertBetween(around, position, BasicMagicStore::Own(value)));
   }
-  Iterator InsertLast(PositionTreeCore::Located last, int64_t position, T&& value) {
-    return At(core_.InsertLast(last, position, BasicMagicStore::Own(std::move(value))));
+  Iterator InsertBetween(PositionTreeCore::Around around, int64_t position, T&& value) {
+    return At(core_.InsertBetween(around, position, BasicMagicStore::Own(std::move(value))));
   }
 
   // Replaces the value of an entry.

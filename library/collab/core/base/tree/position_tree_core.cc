@@ -134,6 +134,11 @@ NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue va
     if (side == kRight) key -= current.key;
     parent = std::exchange(id, current.child[side]);
   }
+  return AddLeaf(parent, side, key, std::move(value));
+}
+
+NodeId PositionTreeCore::AddLeaf(NodeId parent, Side side, int64_t key,
+                                 BasicMagicStore::OwnedValue value) {
   const Slot slot = Writable().store.SetValue(std::move(value));
   const NodeId id = NewNode({.key = key, .data_slot = slot, .color = kRed});
   Link(parent, side, id);
@@ -142,17 +147,24 @@ NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue va
   return id;
 }
 
-NodeId PositionTreeCore::InsertLast(Located last, int64_t position,
-                                    BasicMagicStore::OwnedValue value) {
-  if (last.id == kNilNode || node(last.id).child[kRight] != kNilNode || position <= last.position) {
+NodeId PositionTreeCore::InsertBetween(Around around, int64_t position,
+                                       BasicMagicStore::OwnedValue value) {
+  const auto [floor, upper] = around;
+  if ((floor.id != kNilNode && position <= floor.position) ||
+      (upper.id != kNilNode && position >= upper.position)) {
     return Insert(position, std::move(value));
   }
-  const Slot slot = Writable().store.SetValue(std::move(value));
-  const NodeId id = NewNode({.key = position - last.position, .data_slot = slot, .color = kRed});
-  Link(last.id, kRight, id);
-  ++Writable().size;
-  FixAfterInsert(id);
-  return id;
+  // The new node goes where a search would end: on the left of `upper` if that is free, else on
+  // the right of `floor`, which is then the rightmost node of upper's left subtree. A left child
+  // counts from where its parent does.
+  if (upper.id != kNilNode && node(upper.id).child[kLeft] == kNilNode) {
+    const int64_t base = upper.position - node(upper.id).key;
+    return AddLeaf(upper.id, kLeft, position - base, std::move(value));
+  }
+  if (floor.id != kNilNode && node(floor.id).child[kRight] == kNilNode) {
+    return AddLeaf(floor.id, kRight, position - floor.position, std::move(value));
+  }
+  return Insert(position, std::move(value));
 }
 
 void PositionTreeCore::SetData(NodeId id, BasicMagicStore::OwnedValue value) {

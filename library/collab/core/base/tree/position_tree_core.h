@@ -71,9 +71,11 @@ class PositionTreeCore {
   Around FindAround(int64_t position) const;
 
   NodeId Insert(int64_t position, BasicMagicStore::OwnedValue value);
-  // Insert() of a position past every node, where `last` is the last node with its position, or
-  // none in an empty tree: no search, since the new node becomes the right child of `last`.
-  NodeId InsertLast(Located last, int64_t position, BasicMagicStore::OwnedValue value);
+  // Insert() of a position that lies between two neighbouring nodes, `around.floor` before it and
+  // `around.upper` behind it, each with its position now, or none past an end of the tree: no
+  // search, since the new node becomes a child of one of the two. A position at or outside them
+  // takes Insert().
+  NodeId InsertBetween(Around around, int64_t position, BasicMagicStore::OwnedValue value);
   void SetData(NodeId id, BasicMagicStore::OwnedValue value);
 
   // The value for changing in place, or null while a copy of the tree shares it.
@@ -115,6 +117,9 @@ class PositionTreeCore {
   Located FindOutermost(Side side, Predicate qualifies) const;
 
   NodeId NewNode(const PositionNode& record);
+  // Hangs a new red node with `key` and `value` on the free `side` of `parent`, or makes it the
+  // root of an empty tree, and restores the balance.
+  NodeId AddLeaf(NodeId parent, Side side, int64_t key, BasicMagicStore::OwnedValue value);
   void Link(NodeId parent, Side side, NodeId child);
   void ShiftSubtree(NodeId id, int64_t distance);
   void ShiftFrom(int64_t position, int64_t distance);

@@ -55,6 +55,8 @@ class Twins {
         return Change(position, value);
       case 5:
         return Append(position, length, value);
+      case 6:
+        return InsertBetween(position, length, value);
       default:
         tree_.Insert(position, value);
         model_[position] = value;
@@ -100,7 +102,16 @@ class Twins {
     const Tree::Iterator last = tree_.last();
     const PositionTreeCore::Located known = {last.id(), last ? last.position() : 0};
     if (last && length % 2 == 0) position = last.position() + 1 + length;
-    ExpectSame(tree_.InsertLast(known, position, value),
+    ExpectSame(tree_.InsertBetween({.floor = known}, position, value),
+               model_.insert_or_assign(position, value).first);
+  }
+
+  // Between the entries around `position`, found first; or, half the time, just behind the one
+  // before it, which is often taken.
+  void InsertBetween(int64_t position, int64_t length, const std::string& value) {
+    const PositionTreeCore::Around around = tree_.core().FindAround(position);
+    if (length % 2 == 0 && around.floor.id != kNilNode) position = around.floor.position + 1;
+    ExpectSame(tree_.InsertBetween(around, position, value),
                model_.insert_or_assign(position, value).first);
   }
 

@@ -90,7 +90,7 @@ void Run::Append(int64_t end, Properties&& properties, PositionTreeCore::Located
     if (previous && CanJoin(previous.value(), properties)) {
       Move(previous, distance);
     } else {
-      AddLast(last_run, end, std::forward<Properties>(properties));
+      AddBetween({.floor = last_run}, end, std::forward<Properties>(properties));
     }
     return;
   }
@@ -101,28 +101,32 @@ void Run::Append(int64_t end, Properties&& properties, PositionTreeCore::Located
 ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,
                           PositionTreeCore::Around around) {
   // SplitAt(start), knowing the runs around it. Splitting moves no run, so `upper` stays the first
-  // run behind start, and no run lies between the two.
+  // run behind start. `floor` follows the run before `run`: the new runs go in between the two.
+  PositionTreeCore::Located floor = around.floor;
   const PositionTreeCore::Located upper = around.upper;
-  if (start > 0 && (around.floor.id == kNilNode || around.floor.position != start)) {
-    Add(start, At(upper.id).value());
+  if (start > 0 && (floor.id == kNilNode || floor.position != start)) {
+    floor = {AddBetween(around, start, At(upper.id).value()).id(), start};
   }
   Iterator run = At(upper.id);
+  int64_t position = upper.position;
   bool ends_at_end = end == start && FindExact(end);
-  for (int64_t position = upper.position; run && position <= end;) {
+  while (run && position <= end) {
     if (IsPlaceholder(patch) && !StaysPlaceholder(run.value(), patch)) {
       // A character that becomes structure keeps nothing of the text it was typed into.
       SetData(run, patch);
     } else {
       RETURN_IF_ERROR(MergeInto(run, patch));
     }
+    // Joining takes out the run before, never this one or the next.
     LeftMergeIfNeed(run);
     ends_at_end = position == end;
+    floor = {run.id(), position};
     if (++run) position = run.position();
   }
   if (run && !ends_at_end) {
     CTRPrWml head = run.value();
     RETURN_IF_ERROR(MergePatch(&head, patch));
-    run = Add(end, std::move(head));
+    run = AddBetween({floor, {run.id(), position}}, end, std::move(head));
   }
   LeftMergeIfNeed(run);
   return {};

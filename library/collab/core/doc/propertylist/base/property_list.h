@@ -144,10 +144,10 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
     AfterInsert(entry);
     return entry;
   }
-  // Add() of a key past every entry, where `last` is the last entry with its key.
+  // Add() of a key between two neighbouring entries with their keys, either none past an end.
   template <typename Value>
-  Iterator AddLast(PositionTreeCore::Located last, int64_t key, Value&& value) {
-    const Iterator entry = Tree::InsertLast(last, key, std::forward<Value>(value));
+  Iterator AddBetween(PositionTreeCore::Around around, int64_t key, Value&& value) {
+    const Iterator entry = Tree::InsertBetween(around, key, std::forward<Value>(value));
     AfterInsert(entry);
     return entry;
   }
