@@ -115,22 +115,6 @@ void AppendVarint(std::vector<char>& bytes, uint64_t value) {
   bytes.push_back(static_cast<char>(value));
 }
 
-// Appends the deterministic bytes of `message` as the field of `tag`; false when it cannot be.
-bool AppendMessage(std::vector<char>& bytes, uint32_t tag,
-                   const google::protobuf::MessageLite& message) {
-  const size_t size = message.ByteSizeLong();
-  if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
-  AppendVarint(bytes, tag);
-  AppendVarint(bytes, size);
-  const size_t at = bytes.size();
-  bytes.resize(at + size);
-  google::protobuf::io::ArrayOutputStream array(bytes.data() + at, static_cast<int>(size));
-  google::protobuf::io::CodedOutputStream stream(&array);
-  stream.SetSerializationDeterministic(true);
-  message.SerializeWithCachedSizes(&stream);
-  return !stream.HadError();
-}
-
 }  // namespace
 
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
@@ -208,13 +192,26 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
   // The command, then the revision's field that holds it in front: room is kept for its tag and
   // length, which are known only at the end.
   constexpr size_t kHead = 1 + 5;
-  std::vector<char> bytes(kHead);
-  AppendVarint(bytes, kTypeTag);
-  AppendVarint(bytes, core::doc::command::pb::DocKeyframe);
+  std::string bytes(kHead, '\0');
   bool written = true;
-  core::doc::ExtractMutations(std::move(document), [&](const core::doc::DocMutation& mutation) {
-    written = written && AppendMessage(bytes, kMutationTag, mutation.data());
-  });
+  {
+    // One stream for all the mutations, each written in place behind the one before.
+    google::protobuf::io::StringOutputStream sink(&bytes);
+    google::protobuf::io::CodedOutputStream stream(&sink);
+    stream.SetSerializationDeterministic(true);
+    stream.WriteTag(kTypeTag);
+    stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
+    core::doc::ExtractMutations(std::move(document), [&](const core::doc::DocMutation& mutation) {
+      const core::doc::mutation::pb::MutationData& data = mutation.data();
+      const size_t size = data.ByteSizeLong();
+      written = written && size <= static_cast<size_t>(std::numeric_limits<int>::max());
+      if (!written) return;
+      stream.WriteTag(kMutationTag);
+      stream.WriteVarint64(size);
+      data.SerializeWithCachedSizes(&stream);
+    });
+    written = written && !stream.HadError();
+  }  // The stream hands back to `bytes` what it did not fill.
   const size_t size = bytes.size() - kHead;
   if (!written || size > static_cast<size_t>(std::numeric_limits<int>::max()) - kHead) {
     return MakeError(pb::kPbToBytesError);
