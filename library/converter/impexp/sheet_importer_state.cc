@@ -18,9 +18,19 @@ void SheetImporterState::Notify(std::shared_ptr<core::Command> command) {
     return;
   }
   ErrorOr<core::CommandExecuteResult> result = executor_.ExecuteCommand(*workbook_, *command);
-  if (result.ok() || result.code() == 0 || first_error_) return;
-  kLogger.E("Command Execute Error {}", result.error->ToString());
-  first_error_ = result.error.Clone();
+  if (!result.ok()) Record(result.error);
+}
+
+ErrorRef SheetImporterState::WriteCells(const core::sheet::PlainCells& cells) {
+  ErrorRef error = executor_.ExecutePlainCells(*workbook_, cells);
+  if (error) Record(error);
+  return error;
+}
+
+void SheetImporterState::Record(const ErrorRef& error) {
+  if (error->code == 0 || first_error_) return;
+  kLogger.E("Command Execute Error {}", error->ToString());
+  first_error_ = error.Clone();
 }
 
 void SheetImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {

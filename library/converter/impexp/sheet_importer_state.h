@@ -13,6 +13,7 @@
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/importer/base/sender.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/cell_batch_listener.h"
 #include "converter/base/import_event_handler.h"
 
 namespace brevane::docs::converter {
@@ -23,12 +24,16 @@ namespace brevane::docs::converter {
 // executed but handed to the handler in batches: those committed before each completed portion,
 // and the rest once the import has ended, successfully or not.
 class SheetImporterState final : public ooxml::importer::CommandListener,
-                                 public ooxml::importer::ImportEventListener {
+                                 public ooxml::importer::ImportEventListener,
+                                 public ooxml::importer::sheet::CellBatchListener {
  public:
   SheetImporterState() : workbook_(std::make_shared<core::sheet::Workbook>()) {}
 
   void Notify(std::shared_ptr<core::Command> command) override;
   void Notify(std::shared_ptr<core::ImportEvent> event) override;
+  // Batches of plain cells are written as they come, unless the commands are handed out.
+  bool TakesCellBatches() const override { return event_handler_ == nullptr; }
+  ErrorRef WriteCells(const core::sheet::PlainCells& cells) override;
 
   const std::shared_ptr<core::sheet::Workbook>& document() const { return workbook_; }
   // The handler that a streamed import answers through; null for an import that is answered whole.
@@ -44,6 +49,9 @@ class SheetImporterState final : public ooxml::importer::CommandListener,
   bool import_finished() const { return import_finished_; }
 
  private:
+  // Keeps the first failure with a code other than 0.
+  void Record(const ErrorRef& error);
+
   std::shared_ptr<ImportEventHandler> event_handler_;
   std::atomic<uint64_t> slice_count_{0};
   std::shared_ptr<core::sheet::Workbook> workbook_;

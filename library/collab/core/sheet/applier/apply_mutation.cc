@@ -1,8 +1,12 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 
+#include <optional>
 #include <string>
 
 #include "collab/core/base/watcher/watcher.h"
+#include "collab/core/sheet/applier/cell_appliers.h"
+#include "collab/core/sheet/applier/checks.h"
+#include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
@@ -43,6 +47,23 @@ ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const Execu
   }
   if (kind == mutation::pb::Type_insert_sheet) {
     sheets.InitWorksheetFromTemporary(AsSheetMutation<InsertSheetMutation>(mutation).id());
+  }
+  return nullptr;
+}
+
+ErrorRef ApplyPlainCells(Workbook& workbook, const PlainCells& cells,
+                         const ExecuteOptions& options) {
+  if (options.check_mutations) RETURN_IF_ERROR(CheckPlainCells(workbook, cells));
+  MarkPlainCells(workbook, cells);
+  std::optional<SheetIds> steps = PlainCellsStepSheets(workbook, cells);
+  if (!steps) steps = GetAllWorksheetIds(workbook);
+  SheetManager& sheets = workbook.mutable_sheet_manager();
+  for (const std::string& id : *steps) {
+    const std::shared_ptr<Sheet> sheet = sheets.GetSheetById(id);
+    // As a set range's sheet step, on the loaded sheets alone.
+    if (sheet == nullptr || !sheet->HasLoaded()) continue;
+    RETURN_IF_ERROR(GetWatcherContext().watcher.Watch());
+    RETURN_IF_ERROR(WritePlainCells(workbook, *sheet, cells));
   }
   return nullptr;
 }

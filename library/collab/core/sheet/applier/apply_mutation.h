@@ -3,6 +3,7 @@
 #include "bedrock/error/error.h"
 #include "collab/core/base/command/command_executor.h"
 #include "collab/core/base/command/mutation.h"
+#include "collab/core/sheet/mutation/cell/plain_cells.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -19,6 +20,11 @@ class Workbook;
 // check the workbook step and the sheets reached stay changed: restoring is the caller's business.
 ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const ExecuteOptions& options,
                        const SheetPermission* permission = nullptr);
+
+// Applies a batch of plain cells as ApplyMutation applies a set-range mutation of the same cells,
+// with the same checks, marks, sheet steps and failures, and the same cells and stores after.
+ErrorRef ApplyPlainCells(Workbook& workbook, const PlainCells& cells,
+                         const ExecuteOptions& options);
 
 // The check of ApplyMutation alone: 12002 for a kind without an applier, else the check's error.
 // Changes nothing.

@@ -12,6 +12,7 @@
 #include "bedrock/limits/limits.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/cell_delta.h"
+#include "collab/core/sheet/applier/cell_entries.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/dimension_properties.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
@@ -19,6 +20,8 @@
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/line_format.h"
 #include "collab/core/sheet/object/dirty_range.h"
+#include "collab/core/sheet/store/value_store.h"
+#include "collab/core/sheet/store/xf_store.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -26,10 +29,6 @@ namespace brevane::docs::core::sheet {
 namespace {
 
 using mutation::pb::SheetError;
-
-const CellDelta& DeltaOrDefault(const mutation::pb::CellDeltaAtPosition& entry) {
-  return entry.has_cell_delta() ? entry.cell_delta() : CellDelta::default_instance();
-}
 
 // Whether a delta brings a value of its own, rather than a calculated result alone.
 bool ChangesValue(const CellDelta& delta, const ValueDelta& values) {
@@ -129,6 +128,58 @@ ErrorRef WriteSparse(const SetCellMutation& change, const SparseCellWrite& plan,
   }
   if (plan.lines) MergeAndSetDimensionProperty(worksheet, *plan.lines);
   return nullptr;
+}
+
+// Whether each style of a table names only entries of the table, as a cell delta's check asks.
+std::vector<bool> StylesInBounds(const XfDelta& xfs) {
+  std::vector<bool> valid(static_cast<size_t>(xfs.xfs_size()));
+  CellDelta style;
+  for (int position = 0; position < xfs.xfs_size(); ++position) {
+    style.mutable_xf_id()->set_value(position);
+    valid[static_cast<size_t>(position)] =
+        IsCellDeltaInBounds(style, ValueDelta::default_instance(), xfs);
+  }
+  return valid;
+}
+
+// Whether a plain cell names only styles and texts of its batch, which `styles` tells apart.
+bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
+                         const std::vector<bool>& styles) {
+  if (cell.xf != -1 &&
+      (cell.xf < 0 || static_cast<size_t>(cell.xf) >= styles.size() || !styles[cell.xf])) {
+    return false;
+  }
+  const auto inside = [&](size_t size) {
+    return cell.value >= 0 && static_cast<size_t>(cell.value) < size;
+  };
+  switch (cell.type) {
+    case model::STCellType_PBDEFAULT:
+    case model::STCellType_number:
+      return true;
+    case model::STCellType_bool:
+    case model::STCellType_error:
+      return cell.value >= 0;
+    case model::STCellType_string:
+      return inside(cells.texts.size());
+    case model::STCellType_richString:
+      return inside(cells.rich_texts.size()) && cells.rich_texts[cell.value] != nullptr;
+    default:
+      return false;
+  }
+}
+
+// The value id of a plain cell's value in `store`, as a delta of the value would be given.
+int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, ValueStore& store) {
+  switch (cell.type) {
+    case model::STCellType_number:
+      return store.numbers.Add(cell.number);
+    case model::STCellType_string:
+      return store.SetString(cells.texts[cell.value]);
+    case model::STCellType_richString:
+      return store.AddRichString(*cells.rich_texts[cell.value]);
+    default:
+      return cell.value;
+  }
 }
 
 // ---- Set cell ----
@@ -272,17 +323,17 @@ std::vector<GridRange> CoverCells(const std::string& sheet_id, std::vector<Locat
   return ranges;
 }
 
-void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
-  const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
-  if (ApplySetRangeInThreeDimension(workbook, change)) workbook.set_formula_support(nullptr);
-  const std::string sheet_id = change.sheet_id();
-  const ValueDelta& values = change.value_delta();
+// The workbook step of the cells of one sheet, each read through RowOf, ColOf and DeltaOf: the
+// formula and validation dirty ranges of the cells that change.
+template <typename Cells>
+void MarkCells(Workbook& workbook, const std::string& sheet_id, const ValueDelta& values,
+               const Cells& cells) {
   std::vector<Location> changed;
   std::vector<Location> validated;
   std::vector<Location> cleared;
-  for (const auto& entry : change.positions()) {
-    const CellDelta& delta = DeltaOrDefault(entry);
-    const Location cell{entry.row_index(), entry.col_index()};
+  for (const auto& entry : cells) {
+    const CellDelta& delta = DeltaOf(entry);
+    const Location cell{RowOf(entry), ColOf(entry)};
     switch (MarkOfValidation(delta, values)) {
       case ValidationMark::kModified:
         validated.push_back(cell);
@@ -307,6 +358,12 @@ void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
   }
 }
 
+void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
+  const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
+  if (ApplySetRangeInThreeDimension(workbook, change)) workbook.set_formula_support(nullptr);
+  MarkCells(workbook, change.sheet_id(), change.value_delta(), change.positions());
+}
+
 ErrorRef WriteSetRange(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
   if (sheet.type() != model::STSheetType_grid) return nullptr;
@@ -318,7 +375,7 @@ ErrorRef WriteSetRange(Workbook& workbook, Sheet& sheet, const Mutation& mutatio
   // Refused whole before any cell is written.
   for (const auto& entry : change.positions()) {
     if (!IsCellOnSheet(entry.row_index(), entry.col_index()) ||
-        !IsCellDeltaInBounds(DeltaOrDefault(entry), values, xfs)) {
+        !IsCellDeltaInBounds(DeltaOf(entry), values, xfs)) {
       return MutInvalidArgumentError();
     }
   }
@@ -326,8 +383,8 @@ ErrorRef WriteSetRange(Workbook& workbook, Sheet& sheet, const Mutation& mutatio
   if (ExceedsContentBudget(worksheet, change.positions().size())) return MutDimensionLimitedError();
   CellDeltaIdMapper mapper;
   for (const auto& entry : change.positions()) {
-    ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOrDefault(entry), values, xfs,
-                   worksheet, mapper);
+    ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOf(entry), values, xfs, worksheet,
+                   mapper);
   }
   return ApplySetRangeInSupported(workbook, change, worksheet);
 }
@@ -461,6 +518,62 @@ void ApplyPivotTableResultToPivotTableCellDataGrid(int32_t row, int32_t col,
   data.field_index = reference->field_index().value();
   data.item_index = reference->item_index().value();
   worksheet.SetPivotTableCellData(row, col, data);
+}
+
+ErrorRef CheckPlainCells(const Workbook& workbook, const PlainCells& cells) {
+  const std::vector<bool> styles = StylesInBounds(cells.xfs);
+  const bool invalid =
+      GridRange(cells.sheet_id, cells.range).IsInvalid() || cells.cells.empty() ||
+      std::any_of(cells.cells.begin(), cells.cells.end(), [&](const PlainCell& cell) {
+        return cell.row < 0 || cell.col < 0 || !IsPlainCellInBounds(cell, cells, styles);
+      });
+  RETURN_IF_ERROR(
+      CheckWorksheetModification(workbook, mutation::pb::Type_set_range, invalid, cells.sheet_id));
+  const std::shared_ptr<Sheet> sheet = workbook.sheet_manager().GetSheetById(cells.sheet_id);
+  RETURN_IF_ERROR(CheckGridRangeInSheet(GridRange(cells.sheet_id, cells.range), *sheet));
+  for (const PlainCell& cell : cells.cells) {
+    RETURN_IF_ERROR(CheckRowColInSheet(cell.row, cell.col, *sheet));
+  }
+  return nullptr;
+}
+
+void MarkPlainCells(Workbook& workbook, const PlainCells& cells) {
+  if (ApplyPlainCellsInThreeDimension(workbook, cells)) workbook.set_formula_support(nullptr);
+  MarkCells(workbook, cells.sheet_id, ValueDelta::default_instance(), cells.cells);
+}
+
+ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cells) {
+  if (sheet.type() != model::STSheetType_grid) return nullptr;
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  if (sheet.id() != cells.sheet_id) return ApplyPlainCellsInSupported(workbook, cells, worksheet);
+  // Refused whole before any cell is written.
+  const std::vector<bool> styles = StylesInBounds(cells.xfs);
+  for (const PlainCell& cell : cells.cells) {
+    if (!IsCellOnSheet(cell.row, cell.col) || !IsPlainCellInBounds(cell, cells, styles)) {
+      return MutInvalidArgumentError();
+    }
+  }
+  if (ExceedsContentBudget(worksheet, cells.budget_cells)) return MutDimensionLimitedError();
+  ValueStore& values = worksheet.mutable_value_store();
+  XfStore& xfs = worksheet.mutable_xf_store();
+  CellDeltaIdMapper mapper;
+  for (const PlainCell& cell : cells.cells) {
+    // A style that resolved to nothing: the cell's delta would change nothing.
+    if (cell.type == model::STCellType_PBDEFAULT && cell.xf < 0) continue;
+    const CellData* current = worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
+    CellData record = current != nullptr ? *current : CellData::Empty();
+    if (cell.type != model::STCellType_PBDEFAULT) {
+      record.type = cell.type;
+      record.value_id = PlainValueId(cell, cells, values);
+    }
+    if (cell.xf >= 0) record.xf_id = ConvertXfId(cell.xf, cells.xfs, record.xf_id, xfs, mapper);
+    if (record == CellData::Empty()) {
+      worksheet.ClearCellData(cell.row, cell.col);
+    } else {
+      worksheet.SetCellData(cell.row, cell.col, record);
+    }
+  }
+  return ApplyPlainCellsInSupported(workbook, cells, worksheet);
 }
 
 const MutationApplier kSetCellApplier{

@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "bedrock/error/error.h"
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/mutation/cell/plain_cells.h"
 #include "collab/core/sheet/mutation/pb/cell_for_formula_mutation_data.pb.h"
 
 namespace brevane::docs::core::sheet {
 
+class Sheet;
+class Workbook;
 class Worksheet;
 
 // The range that the filter of the worksheet's active custom view covers, if it has one.
@@ -20,5 +24,15 @@ void ApplyPivotTableResultToPivotTableCellDataGrid(int32_t row, int32_t col,
                                                    const mutation::pb::CTPivotTableRef* reference,
                                                    const XfDelta& xfs, Worksheet& worksheet,
                                                    CellDeltaIdMapper& mapper);
+
+// The steps of a set range of the cells of a plain batch, without a delta per cell. The check
+// fails as the set range's would (12002 for an invalid batch or a style outside its table, 12003,
+// 12048, 12004); the workbook step marks the dirty ranges of the cells that get a value; the sheet
+// step writes the cells on their own sheet, refusing the batch whole with 12002 or, past the
+// workbook's budget of `budget_cells` more content cells, with the dimension limit, and keeps the
+// formula managers of `sheet` up with them.
+ErrorRef CheckPlainCells(const Workbook& workbook, const PlainCells& cells);
+void MarkPlainCells(Workbook& workbook, const PlainCells& cells);
+ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cells);
 
 }  // namespace brevane::docs::core::sheet

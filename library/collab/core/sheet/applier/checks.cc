@@ -37,13 +37,12 @@ ErrorRef MakeDetailedError(int32_t sheet_error, ErrorDetail detail, std::string_
   return MakeError(sheet_error, MakeErrorMessage(static_cast<int32_t>(detail), debug));
 }
 
-ErrorRef CheckSheetModification(const Workbook& workbook, const Mutation& mutation,
+ErrorRef CheckSheetModification(const Workbook& workbook, int32_t kind, bool invalid,
                                 const std::string& sheet_id) {
-  const auto& change = AsSheetMutation(mutation);
-  if (change.IsInvalid()) {
-    return MakeDetailedError(
-        SheetError::SHEET_ERROR_MUT_INVALID_ARGUMENT, ErrorDetail::kInvalidMutation,
-        std::string(MutationTypeToString(change.type())) + " argument invalid");
+  if (invalid) {
+    return MakeDetailedError(SheetError::SHEET_ERROR_MUT_INVALID_ARGUMENT,
+                             ErrorDetail::kInvalidMutation,
+                             std::string(MutationTypeToString(kind)) + " argument invalid");
   }
   if (workbook.sheet_manager().GetSheetById(sheet_id) == nullptr) {
     return MakeDetailedError(SheetError::SHEET_ERROR_MUT_SHEET_NOT_FOUND,
@@ -52,14 +51,26 @@ ErrorRef CheckSheetModification(const Workbook& workbook, const Mutation& mutati
   return nullptr;
 }
 
-ErrorRef CheckWorksheetModification(const Workbook& workbook, const Mutation& mutation,
+ErrorRef CheckSheetModification(const Workbook& workbook, const Mutation& mutation,
+                                const std::string& sheet_id) {
+  const auto& change = AsSheetMutation(mutation);
+  return CheckSheetModification(workbook, change.type(), change.IsInvalid(), sheet_id);
+}
+
+ErrorRef CheckWorksheetModification(const Workbook& workbook, int32_t kind, bool invalid,
                                     const std::string& sheet_id) {
-  RETURN_IF_ERROR(CheckSheetModification(workbook, mutation, sheet_id));
+  RETURN_IF_ERROR(CheckSheetModification(workbook, kind, invalid, sheet_id));
   if (workbook.sheet_manager().GetSheetById(sheet_id)->type() == model::STSheetType_grid) {
     return nullptr;
   }
   return MakeDetailedError(SheetError::SHEET_ERROR_MUT_SHEET_TYPE_INVALID,
                            ErrorDetail::kNotWorksheet, sheet_id + " is not worksheet");
+}
+
+ErrorRef CheckWorksheetModification(const Workbook& workbook, const Mutation& mutation,
+                                    const std::string& sheet_id) {
+  const auto& change = AsSheetMutation(mutation);
+  return CheckWorksheetModification(workbook, change.type(), change.IsInvalid(), sheet_id);
 }
 
 ErrorRef CheckSheetEditPermission(const std::string& sheet_id, const SheetPermission& permission) {

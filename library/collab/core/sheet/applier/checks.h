@@ -54,6 +54,11 @@ ErrorRef CheckSheetModification(const Workbook& workbook, const Mutation& mutati
 // Those, and the sheet is a worksheet, loaded or not (12048, "<id> is not worksheet").
 ErrorRef CheckWorksheetModification(const Workbook& workbook, const Mutation& mutation,
                                     const std::string& sheet_id);
+// The same for a change of mutation kind `kind` that is `invalid` or not, made without a mutation.
+ErrorRef CheckSheetModification(const Workbook& workbook, int32_t kind, bool invalid,
+                                const std::string& sheet_id);
+ErrorRef CheckWorksheetModification(const Workbook& workbook, int32_t kind, bool invalid,
+                                    const std::string& sheet_id);
 
 // 12032 without the right to edit the file, 12033 without that to edit the sheet.
 ErrorRef CheckSheetEditPermission(const std::string& sheet_id, const SheetPermission& permission);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "collab/core/sheet/applier/cell_entries.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
@@ -20,10 +21,6 @@ using formula::BaseFormulaNodeInfoPtr;
 using formula::DegreeType;
 using formula::SegmentNodePtr;
 using mutation::pb::DynamicDependency;
-
-const CellDelta& DeltaOrDefault(const mutation::pb::CellDeltaAtPosition& entry) {
-  return entry.has_cell_delta() ? entry.cell_delta() : CellDelta::default_instance();
-}
 
 bool SetsOrClearsValue(const CellDelta& delta) {
   return delta.has_value_id() || delta.value_id_i();
@@ -363,6 +360,57 @@ std::vector<std::string> StepSheets(const Workbook& workbook, const FormulaSuppo
   return ids;
 }
 
+// The step sheets of the cells of one sheet, each read through RowOf, DeltaOf and DependenciesOf.
+template <typename Cells>
+std::optional<std::vector<std::string>> CellsStepSheets(const Workbook& workbook,
+                                                        const std::string& sheet_id,
+                                                        const ValueDelta& values,
+                                                        const Cells& cells) {
+  std::vector<const std::string*> named;
+  for (const auto& entry : cells) {
+    if (MayReadOtherWorksheets(DeltaOf(entry), values)) return std::nullopt;
+    for (const DynamicDependency& dependency : DependenciesOf(entry)) {
+      if (dependency.is_set()) named.push_back(&dependency.range().sheet_id());
+    }
+  }
+  const FormulaSupport* support = SupportOfEveryWorksheet(workbook);
+  if (support == nullptr) return std::nullopt;
+  return StepSheets(workbook, *support, sheet_id, named);
+}
+
+// The three-dimension step of the cells of one sheet.
+template <typename Cells>
+ErrorRef CellsInThreeDimension(Workbook& workbook, const std::string& sheet_id,
+                               const ValueDelta& values, const Cells& cells) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  NodeInfoCache cache(values);
+  for (const auto& entry : cells) {
+    const Rect cell{{RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)}};
+    RETURN_IF_ERROR(UpdateThreeDimension(sheet_id, DeltaOf(entry), values, cell, *support, cache));
+  }
+  return support->three_dimension().Flush();
+}
+
+// The sheet step of the cells of one sheet, on `worksheet`.
+template <typename Cells>
+ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const ValueDelta& values,
+                          const Cells& cells, const Worksheet& worksheet) {
+  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
+  WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
+  if (managers == nullptr) return {};
+  NodeInfoCache cache(values);
+  for (const auto& entry : cells) {
+    const GridRange cell(sheet_id, {RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)});
+    const CellDelta& delta = DeltaOf(entry);
+    RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, values, *managers, cell, cache));
+    RETURN_IF_ERROR(UpdateValidation(sheet_id, delta, values, *managers, cell, cache));
+    for (const DynamicDependency& dependency : DependenciesOf(entry)) {
+      RETURN_IF_ERROR(ApplyDynamicDependency(cell, dependency, *managers));
+    }
+  }
+  return FlushCellAndValidation(*managers);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbook,
@@ -378,17 +426,13 @@ std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbo
 
 std::optional<std::vector<std::string>> SetRangeStepSheets(const Workbook& workbook,
                                                            const SetRangeMutation& mutation) {
-  const ValueDelta& values = mutation.value_delta();
-  std::vector<const std::string*> named;
-  for (const auto& entry : mutation.positions()) {
-    if (MayReadOtherWorksheets(DeltaOrDefault(entry), values)) return std::nullopt;
-    for (const DynamicDependency& dependency : entry.dynamic_dependencies()) {
-      if (dependency.is_set()) named.push_back(&dependency.range().sheet_id());
-    }
-  }
-  const FormulaSupport* support = SupportOfEveryWorksheet(workbook);
-  if (support == nullptr) return std::nullopt;
-  return StepSheets(workbook, *support, mutation.sheet_id(), named);
+  return CellsStepSheets(workbook, mutation.sheet_id(), mutation.value_delta(),
+                         mutation.positions());
+}
+
+std::optional<std::vector<std::string>> PlainCellsStepSheets(const Workbook& workbook,
+                                                             const PlainCells& cells) {
+  return CellsStepSheets(workbook, cells.sheet_id, ValueDelta::default_instance(), cells.cells);
 }
 
 const model::CTFormulaModel* FormulaModelOfDelta(const CellDelta& delta, const ValueDelta& values) {
@@ -551,16 +595,13 @@ ErrorRef ApplySetCellInThreeDimension(Workbook& workbook, const SetCellMutation&
 }
 
 ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutation& mutation) {
-  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
-  const std::string sheet_id = mutation.sheet_id();
-  const ValueDelta& values = mutation.value_delta();
-  NodeInfoCache cache(values);
-  for (const auto& entry : mutation.positions()) {
-    const Rect cell{{entry.row_index(), entry.col_index()}, {entry.row_index(), entry.col_index()}};
-    RETURN_IF_ERROR(
-        UpdateThreeDimension(sheet_id, DeltaOrDefault(entry), values, cell, *support, cache));
-  }
-  return support->three_dimension().Flush();
+  return CellsInThreeDimension(workbook, mutation.sheet_id(), mutation.value_delta(),
+                               mutation.positions());
+}
+
+ErrorRef ApplyPlainCellsInThreeDimension(Workbook& workbook, const PlainCells& cells) {
+  return CellsInThreeDimension(workbook, cells.sheet_id, ValueDelta::default_instance(),
+                               cells.cells);
 }
 
 ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& mutation,
@@ -584,23 +625,14 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
 
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
                                   const Worksheet& worksheet) {
-  ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
-  WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
-  if (managers == nullptr) return {};
-  const std::string sheet_id = mutation.sheet_id();
-  const ValueDelta& values = mutation.value_delta();
-  NodeInfoCache cache(values);
-  for (const auto& entry : mutation.positions()) {
-    const GridRange cell(sheet_id, {entry.row_index(), entry.col_index()},
-                         {entry.row_index(), entry.col_index()});
-    const CellDelta& delta = DeltaOrDefault(entry);
-    RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, values, *managers, cell, cache));
-    RETURN_IF_ERROR(UpdateValidation(sheet_id, delta, values, *managers, cell, cache));
-    for (const DynamicDependency& dependency : entry.dynamic_dependencies()) {
-      RETURN_IF_ERROR(ApplyDynamicDependency(cell, dependency, *managers));
-    }
-  }
-  return FlushCellAndValidation(*managers);
+  return CellsInSupported(workbook, mutation.sheet_id(), mutation.value_delta(),
+                          mutation.positions(), worksheet);
+}
+
+ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
+                                    const Worksheet& worksheet) {
+  return CellsInSupported(workbook, cells.sheet_id, ValueDelta::default_instance(), cells.cells,
+                          worksheet);
 }
 
 ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,

@@ -19,6 +19,7 @@
 #include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/mutation/cell/plain_cells.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 
@@ -73,6 +74,7 @@ bool IsRemoveReferRelation(WorksheetFormulaManagers& worksheet, const GridRange&
 // The workbook steps: the cross-sheet manager hears of the cells, and is flushed.
 ErrorRef ApplySetCellInThreeDimension(Workbook& workbook, const SetCellMutation& mutation);
 ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutation& mutation);
+ErrorRef ApplyPlainCellsInThreeDimension(Workbook& workbook, const PlainCells& cells);
 // The sheet steps, on a loaded worksheet: its cell and validation managers (and for a set-range
 // its dynamic and whole-sheet managers) hear of the cells, then are flushed. The rectangle of a
 // set-cell is cut to the edited sheet's counts.
@@ -80,6 +82,8 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
                                  const Worksheet& worksheet);
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
                                   const Worksheet& worksheet);
+ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
+                                    const Worksheet& worksheet);
 
 // The worksheets, in workbook order, on which the sheet step of the mutation can change anything:
 // the edited sheet, the worksheets whose managers hold a tree for it, and for a set-range those
@@ -91,6 +95,8 @@ std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbo
                                                           const SetCellMutation& mutation);
 std::optional<std::vector<std::string>> SetRangeStepSheets(const Workbook& workbook,
                                                            const SetRangeMutation& mutation);
+std::optional<std::vector<std::string>> PlainCellsStepSheets(const Workbook& workbook,
+                                                             const PlainCells& cells);
 
 // Makes the worksheet's cell and validation formula managers hold, for the blocks `written`,
 // exactly the nodes of the formulas and validation formulas that their cells now hold, after cells

@@ -149,6 +149,14 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::Execute(Workbook& workboo
   return result;
 }
 
+ErrorRef WorkbookCommandExecutor::ExecutePlainCells(Workbook& workbook, const PlainCells& cells) {
+  std::optional<Workbook> saved;
+  if (options().rollback_enabled) saved.emplace(workbook);
+  ErrorRef error = ApplyPlainCells(workbook, cells, options());
+  if (error && saved) workbook = std::move(*saved);
+  return error;
+}
+
 ErrorRef WorkbookCommandExecutor::TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) {
   auto& workbook = static_cast<Workbook&>(docs);
   auto& sheet_command = static_cast<SheetCommand&>(command);

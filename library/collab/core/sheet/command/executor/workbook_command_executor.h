@@ -9,6 +9,7 @@
 namespace brevane::docs::core::sheet {
 
 class ChangeBuilder;
+struct PlainCells;
 class SheetCommand;
 class SheetPermission;
 class Workbook;
@@ -50,6 +51,10 @@ class WorkbookCommandExecutor : public CommandExecutor {
   // change diff; off (the default), a diff that names only the command's type and operate type.
   void set_collect_change_diff(bool collect) { collect_change_diff_ = collect; }
   bool collect_change_diff() const { return collect_change_diff_; }
+
+  // Writes a batch of plain cells as a command of one set-range mutation of those cells would,
+  // without permission: the same checks, failures and rollback, and the same workbook after.
+  ErrorRef ExecutePlainCells(Workbook& workbook, const PlainCells& cells);
 
   // Runs the command without permission and restores the workbook whatever the outcome, so that
   // the answer tells whether the command would succeed.

@@ -18,8 +18,10 @@ namespace brevane::docs::ooxml::importer {
 // slices.
 class Committer {
  public:
-  explicit Committer(std::shared_ptr<Sender> sender, SliceOption slice_option = {})
-      : sender_(std::move(sender)), slice_option_(slice_option) {}
+  // `listener`, which may be null, is the one that the sender's commands reach.
+  explicit Committer(std::shared_ptr<Sender> sender, SliceOption slice_option = {},
+                     std::shared_ptr<CommandListener> listener = nullptr)
+      : sender_(std::move(sender)), slice_option_(slice_option), listener_(std::move(listener)) {}
 
   void Commit(std::shared_ptr<core::Command> command) { sender_->Send(std::move(command)); }
   // One by one, in order.
@@ -29,10 +31,13 @@ class Committer {
   void Commit(core::ImportEvent event) { sender_->Send(std::move(event)); }
 
   const SliceOption& slice_option() const { return slice_option_; }
+  // Where the commands go, for a kind whose listener takes more than commands; may be null.
+  const std::shared_ptr<CommandListener>& listener() const { return listener_; }
 
  private:
   std::shared_ptr<Sender> sender_;
   SliceOption slice_option_;
+  std::shared_ptr<CommandListener> listener_;
 };
 
 // Makes one committer per part, each over a sender of its own that leads to the importer's two
@@ -48,7 +53,7 @@ class CommitterFactory {
     auto sender = std::make_shared<SubjectSender>();
     if (command_listener_) (void)sender->Regist(command_listener_);
     if (event_listener_) (void)sender->Regist(event_listener_);
-    return std::make_shared<Committer>(std::move(sender), option);
+    return std::make_shared<Committer>(std::move(sender), option, command_listener_);
   }
 
  private:

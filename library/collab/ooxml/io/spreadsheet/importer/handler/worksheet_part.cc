@@ -35,6 +35,10 @@ class ElementSliceCommitter final : public SliceCommitter {
     committer_.Commit(std::move(command));
   }
   void Flush() override { committer_.Commit(core::ImportEvent{core::ImportEventType::kSlice}); }
+  CellBatchListener* cell_batches() override {
+    auto* cells = dynamic_cast<CellBatchListener*>(committer_.listener().get());
+    return cells != nullptr && cells->TakesCellBatches() ? cells : nullptr;
+  }
 
   int64_t start_row() const { return start_row_; }
   int64_t end_row() const { return end_row_; }

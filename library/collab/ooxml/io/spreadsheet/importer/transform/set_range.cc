@@ -243,6 +243,100 @@ void AddArrayBounds(const SetRangeEntryParam& param, const CellFields& cell,
   core::sheet::AddArrayDependencies(*own, *array, delta);
 }
 
+// The position of a style in the stores of `param`, as a cell delta of it would name it; -1 when
+// the style resolves to nothing.
+int32_t StylePosition(const SetRangeEntryParam& param, int32_t style) {
+  if (const auto known = param.xf_ids->find(style); known != param.xf_ids->end()) {
+    return known->second;
+  }
+  CellDeltaBuilder& builder = *param.builder;
+  FillCellXf(style, builder, param.workbook);
+  const std::unique_ptr<core::sheet::CellDelta> delta = builder.TakeCellDelta();
+  if (!delta->has_xf_id()) return -1;
+  param.xf_ids->emplace(style, delta->xf_id().value());
+  return delta->xf_id().value();
+}
+
+// Gives `out` the value that SetValue would give the cell, its texts kept in `cells`. False for a
+// value that is not plain: a date, whose style follows from it.
+bool SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
+                   core::sheet::PlainCell& out, core::sheet::PlainCells& cells) {
+  const std::string_view value = cell.v.value_or(std::string_view());
+  const auto text = [&](std::string_view kept) {
+    out.type = model::STCellType_string;
+    out.value = static_cast<int32_t>(cells.texts.size());
+    cells.texts.push_back(kept);
+  };
+  const auto rich = [&](const model::CTRst& kept) {
+    out.type = model::STCellType_richString;
+    out.value = static_cast<int32_t>(cells.rich_texts.size());
+    cells.rich_texts.push_back(&kept);
+  };
+  switch (cell.t) {
+    case model::STCellType_PBDEFAULT:
+    case model::STCellType_number:
+      out.type = model::STCellType_number;
+      out.number = ParseNumber(value);
+      return true;
+    case model::STCellType_bool:
+      out.type = model::STCellType_bool;
+      out.value = ConvertBoolByCellValue(value) ? 1 : 0;
+      return true;
+    case model::STCellType_error:
+      out.type = model::STCellType_error;
+      out.value = ConvertErrorByCellValue(value);
+      return true;
+    case model::STCellType_string:
+      // The shared strings outlive the batch.
+      if (const model::CTRst* shared = param.workbook.FindSharedString(value)) {
+        if (shared->r_size() > 0) {
+          rich(*shared);
+        } else {
+          text(shared->t().value());
+        }
+      }
+      return true;
+    case model::STCellType_formula:
+      text(cells.owned_texts.emplace_back(value));
+      return true;
+    case model::STCellType_richString:
+      rich(cells.owned_rich_texts.emplace_back(
+          InlineRichString(cell.is ? *cell.is : model::CTRst::default_instance())));
+      return true;
+    case model::STCellType_date:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Adds the cell at `location` to `cells` when all it holds is a value and a style, as
+// CreateCellDelta would give them; false, with nothing added, for any other cell.
+bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const Location& location,
+                  const std::optional<Location>& position, core::sheet::PlainCells& cells) {
+  if (cell.f != nullptr || cell.vm || !position || param.sheet.IsCellShouldBeIgnore(*position) ||
+      std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& range) {
+        return range.rect.ContainsLocation(*position);
+      })) {
+    return false;
+  }
+  core::sheet::PlainCell out{.row = static_cast<int32_t>(location.row),
+                             .col = static_cast<int32_t>(location.col)};
+  if ((cell.v || cell.is) && !SetPlainValue(param, cell, out, cells)) return false;
+  // As for a delta: a cell without a format shows the implied one, if any.
+  if (const std::optional<int32_t> style = cell.s ? cell.s : param.workbook.implied_cell_xf) {
+    out.xf = StylePosition(param, *style);
+  }
+  cells.cells.push_back(out);
+  return true;
+}
+
+// Whether `location` follows `last`, rows first; anything follows nothing.
+bool Follows(const Location& location, const std::optional<Location>& last) {
+  return !last || location.row > last->row ||
+         (location.row == last->row && location.col > last->col);
+}
+
 SetRangeEntryParam NewParam(const WorkbookCache& workbook, WorksheetCache& sheet) {
   return {.sheet_id = sheet.sheet_info.id,
           .workbook = workbook,
@@ -425,11 +519,23 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   CellDeltas deltas;
   CellRows& kept = sheet.cell_rows;
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  if (batch.plain != nullptr) batch.plain->Clear();
   const auto add = [&](const auto& cell, const Location& location,
                        const std::optional<Location>& reference) {
-    *deltas.Add() = CreateCellDelta(param, FieldsOf(cell), location, reference);
+    const CellFields& fields = FieldsOf(cell);
+    const bool follows = Follows(location, batch.last);
+    if (follows) batch.last = location;
+    if (batch.plain != nullptr && follows &&
+        AddPlainCell(param, fields, location, reference, *batch.plain)) {
+      return;
+    }
+    *deltas.Add() = CreateCellDelta(param, fields, location, reference);
   };
-  for (; batch.next_row < rows.size() && deltas.size() < batch.cells; ++batch.next_row) {
+  const auto placed = [&] {
+    return static_cast<int64_t>(deltas.size()) +
+           (batch.plain != nullptr ? static_cast<int64_t>(batch.plain->cells.size()) : 0);
+  };
+  for (; batch.next_row < rows.size() && placed() < batch.cells; ++batch.next_row) {
     const int index = batch.next_row;
     model::CTRowSml& row = rows[index];
     // Nothing reads a row's cells once they are deltas: freed now, their room holds the next
@@ -442,6 +548,13 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       WalkRowCells(row, *row.mutable_c(), batch.used, batch.row_number, add);
       google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
     }
+  }
+  if (batch.plain != nullptr && !batch.plain->cells.empty()) {
+    core::sheet::PlainCells& plain = *batch.plain;
+    plain.sheet_id = sheet.sheet_info.id;
+    plain.range = batch.used;
+    plain.budget_cells = placed();
+    plain.xfs = std::move(*CellDeltaBuilder(param.value_store, param.xf_store).GenerateXfDelta());
   }
   return MakeMutation(param, GridRange(sheet.sheet_info.id, batch.used), std::move(deltas));
 }

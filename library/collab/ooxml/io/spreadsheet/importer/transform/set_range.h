@@ -11,6 +11,7 @@
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/plain_cells.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_cache.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/worksheet_cache.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/slice_context.h"
@@ -41,6 +42,12 @@ struct CellBatch {
   int64_t cells = 1 << 16;
   int next_row = 0;        // The next `row` element of the sheet data.
   int64_t row_number = 0;  // Of the row before it, 1-based.
+  // Where the plain cells of each batch go instead of its mutation, to be written before it;
+  // null: every cell becomes a delta. A cell goes there only when it follows every cell placed
+  // before it, rows first, so that writing it first changes nothing that a later cell sees.
+  core::sheet::PlainCells* plain = nullptr;
+  // The last cell placed so far, rows first; none before the first.
+  std::optional<core::sheet::Location> last;
 };
 
 // Shows the filters of `sheet` every row and each cell with content inside `used`, as the cells'
@@ -50,10 +57,13 @@ void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
                          const core::sheet::Rect& used);
 
 // The cells of the next rows of the worksheet inside `batch.used`, as one mutation over that
-// range, or none when the rows have no content; advances `batch` past them. Gives every row and
-// cell without a reference the one that its position gives it. A cell past the used range's last
-// column ends its row. The rows keep their properties but lose their cells, which are freed as
-// they become deltas. The filters are not shown the cells: OfferCellsToFilters has done that.
+// range, or none when the rows have no content; advances `batch` past them. With `batch.plain`,
+// that batch receives the rows' plain cells (those with a value or style alone) instead, over
+// the same range and style table, and the mutation holds the others; it is emptied first. Gives
+// every row and cell without a reference the one that its position gives it. A cell past the used
+// range's last column ends its row. The rows keep their properties but lose their cells, which are
+// freed as they become deltas. The filters are not shown the cells: OfferCellsToFilters has done
+// that.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet, CellBatch& batch);

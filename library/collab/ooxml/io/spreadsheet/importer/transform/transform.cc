@@ -236,10 +236,14 @@ ErrorRef ToCmds(const PartContextPtr& context, model::CTWorksheet& worksheet,
   auto after = std::make_shared<SheetImportCommand>();
   RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *before, after.get()));
   committer.Commit(std::move(before));
-  CellBatch batch{.used = in.cells_used.value_or(in.sheet.worksheet_range.rect)};
+  CellBatchListener* const direct = committer.cell_batches();
+  core::sheet::PlainCells plain;
+  CellBatch batch{.used = in.cells_used.value_or(in.sheet.worksheet_range.rect),
+                  .plain = direct != nullptr ? &plain : nullptr};
   while (batch.next_row < worksheet.sheet_data().row_size()) {
     ASSIGN_OR_RETURN(const core::MutationList cells,
                      BuildSetRangeMutation(worksheet, in.workbook, in.sheet, batch));
+    if (!plain.cells.empty() && direct->WriteCells(plain)) continue;
     if (cells.empty()) continue;
     auto command = std::make_shared<SheetImportCommand>();
     command->AppendMutations(cells);

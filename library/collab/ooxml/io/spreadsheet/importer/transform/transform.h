@@ -8,6 +8,7 @@
 #include "bedrock/error/error_or.h"
 #include "collab/ooxml/io/importer/base/import_config.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/cell_batch_listener.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -21,6 +22,8 @@ class SliceCommitter {
   virtual void Commit(std::shared_ptr<core::sheet::SheetImportCommand> command) = 0;
   // The slices committed so far form one chunk.
   virtual void Flush() = 0;
+  // Where the plain cells of a whole worksheet may go instead of the commands; null for nowhere.
+  virtual CellBatchListener* cell_batches() { return nullptr; }
 };
 
 // The theme as one command.
@@ -32,9 +35,11 @@ ErrorOr<core::sheet::SheetImportCommand> ToCmd(const PartContextPtr& context,
                                                const model::CTWorkbook& workbook);
 // The whole worksheet as a command of what comes before its cells, one command per batch of
 // cells and a command of what comes after them, applied in this order as one command with all
-// their mutations would be; each is committed as it is made. Completes the references of the
-// worksheet's rows and cells. Fails with 14025, before committing anything, when the package has
-// no workbook extra or a builder fails.
+// their mutations would be; each is committed as it is made. Where the committer has cell batches,
+// the plain cells of each batch go there, just before the batch's command, which holds the rest;
+// a batch refused there loses its command too, as one command of all its cells would. Completes the
+// references of the worksheet's rows and cells. Fails with 14025, before committing anything, when
+// the package has no workbook extra or a builder fails.
 ErrorRef ToCmds(const PartContextPtr& context, model::CTWorksheet& worksheet,
                 SliceCommitter& committer);
 // The worksheet as a first command of its sheet-wide settings, one command per row slice and a

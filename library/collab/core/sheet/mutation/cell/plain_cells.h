@@ -1,0 +1,60 @@
+// A batch of cells that hold a plain value, a style, or both, and nothing else: no formula,
+// validation, hyperlink or dependency. Most cells of an imported file are such cells, and a batch
+// of them is written straight into a worksheet's grid, with the same result as a set-range
+// mutation of the same cells, without a delta per cell.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
+
+namespace brevane::docs::core::sheet {
+
+struct PlainCell {
+  int32_t row = 0;
+  int32_t col = 0;
+  // Number, boolean, error, string or rich string; PBDEFAULT for a cell with a style alone.
+  model::STCellType type = model::STCellType_PBDEFAULT;
+  // The position of the cell's style in the batch's `xfs`; -1 for none.
+  int32_t xf = -1;
+  double number = 0;  // The value of a number.
+  // A boolean's 0 or 1, an error's code, or the index of a string in `texts` or of a rich string
+  // in `rich_texts`.
+  int32_t value = 0;
+};
+
+struct PlainCells {
+  std::string sheet_id;
+  // The rectangle that the batch writes in, as a set range names it. Every cell lies inside.
+  Rect range;
+  // The cells, in the order they are written.
+  std::vector<PlainCell> cells;
+  // How many cells count against the workbook's budget of content cells: these and those that
+  // are written with them by other means, which are refused together.
+  int64_t budget_cells = 0;
+  // The styles that the cells name, as a set range's style table.
+  mutation::pb::XfDelta xfs;
+  // Texts and rich texts, each valid while the batch is: the batch's own are kept in `owned_*`.
+  std::vector<std::string_view> texts;
+  std::vector<const model::CTRst*> rich_texts;
+  std::deque<std::string> owned_texts;
+  std::deque<model::CTRst> owned_rich_texts;
+
+  // Empties the batch for reuse; its styles go too, its sheet and range stay.
+  void Clear() {
+    cells.clear();
+    budget_cells = 0;
+    xfs.Clear();
+    texts.clear();
+    rich_texts.clear();
+    owned_texts.clear();
+    owned_rich_texts.clear();
+  }
+};
+
+}  // namespace brevane::docs::core::sheet
