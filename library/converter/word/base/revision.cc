@@ -68,6 +68,34 @@ bool ReadSpan(std::span<const char> bytes, CodedInputStream& input, std::span<co
   return true;
 }
 
+using core::doc::mutation::pb::MutationData;
+
+constexpr uint32_t kRecordTypeTag =
+    WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_VARINT);  // MutationData.type
+
+// Parses the record in `bytes` into the mutation that is to hold it, when its type comes first as
+// a writer puts it, so that the record is not moved on its way; false when it does not parse.
+bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, int position) {
+  CodedInputStream head(reinterpret_cast<const uint8_t*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
+  uint32_t type = 0;
+  std::shared_ptr<core::doc::DocMutation> made;
+  if (head.ReadTag() == kRecordTypeTag && head.ReadVarint32(&type)) {
+    made = core::doc::DocCommand::MakeEmptyMutation(
+        static_cast<core::doc::mutation::pb::Type>(static_cast<int32_t>(type)));
+  }
+  MutationData own;
+  MutationData& record = made ? made->data() : own;
+  if (!record.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return false;
+  // A later type field takes the place of the first.
+  if (made && record.type() == static_cast<int32_t>(type)) {
+    batch.mutations().push_back(std::move(made));
+  } else {
+    batch.AddRecord(std::move(record), position);
+  }
+  return true;
+}
+
 // Executes the serialised command in `bytes` a batch of its mutations at a time, each record
 // parsed only when its batch is made; the command's type is its last one, as a parse of the whole
 // would give.
@@ -98,9 +126,7 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
     if (tag != kMutationTag) return WireFormatLite::SkipField(&input, tag);
     std::span<const char> value;
     if (!ReadSpan(bytes, input, value)) return false;
-    core::doc::mutation::pb::MutationData record;
-    if (!record.ParseFromArray(value.data(), static_cast<int>(value.size()))) return false;
-    batch.AddRecord(std::move(record), ++position);
+    if (!AddRecordBytes(batch, value, ++position)) return false;
     return batch.mutations().size() < kMutationsPerBatch || execute();
   });
   if (failure) return failure;

@@ -131,6 +131,47 @@ TEST(RevisionTest, AModelFileReadInBatchesFailsAsTheWholeWould) {
   EXPECT_EQ(ReadModelToDoc(testing::TempDir() + "missing.pb").code(), 1007);
 }
 
+TEST(RevisionTest, ARecordOfAModelFileIsReadAsAParserOfTheWholeReadsIt) {
+  namespace pb = core::doc::mutation::pb;
+  pb::MutationData text;
+  text.set_type(pb::is);
+  text.mutable_begin_index()->set_value(0);
+  text.mutable_text()->set_value("Hello");
+  pb::MutationData bold;
+  bold.set_type(pb::mp);
+  bold.mutable_begin_index()->set_value(1);
+  bold.mutable_end_index()->set_value(4);
+  bold.set_modify_type(pb::run);
+  bold.set_modify_mode(pb::insert);
+  bold.mutable_property()->mutable_run()->mutable_b()->mutable_val()->set_value(true);
+  pb::MutationData untyped = bold;
+  untyped.clear_type();
+  const auto type = [](pb::Type value) { return Varint(1 << 3) + Varint(value); };
+  // The type last, and a first type that a later one replaces, of either class of mutation.
+  const std::string records[] = {
+      type(pb::mp) + text.SerializeAsString(),
+      untyped.SerializeAsString() + type(pb::mp),
+      type(pb::ir) + bold.SerializeAsString(),
+      type(pb::em) + bold.SerializeAsString(),
+  };
+  std::string command = Varint(1 << 3) + Varint(core::doc::command::pb::DocKeyframe);
+  for (const std::string& record : records) command += Field(2, record);
+  const std::string model = Field(1, command);
+
+  api::doc::pb::Revision revision;
+  ASSERT_TRUE(revision.ParseFromString(model));
+  ErrorOr<core::doc::Document> expected = CmdsToDoc(revision);
+  ASSERT_TRUE(expected.ok()) << expected.error;
+  ErrorOr<core::doc::Document> document = ReadModelToDoc(WriteModel("records.pb", model));
+  ASSERT_TRUE(document.ok()) << document.error;
+  EXPECT_EQ(document->FullText(), u"Hello");
+  EXPECT_EQ(DocToCmds(*document)->SerializeAsString(), DocToCmds(*expected)->SerializeAsString());
+  EXPECT_NE(DocToCmds(*document)->SerializeAsString(),
+            DocToCmds(*CmdsToDoc(Parse(R"({"commands": [{"mutations": [
+                {"ty": "is", "bi": 0, "s": "Hello"}]}]})")))
+                ->SerializeAsString());
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -19,20 +19,30 @@ std::shared_ptr<DocMutation> MakeMutation(mutation::pb::MutationData&& record) {
       return std::make_shared<InsertTextMutation>(std::move(record));
     case mutation::pb::ds:
       return std::make_shared<DeleteTextMutation>(std::move(record));
+    default:
+      break;
+  }
+  std::shared_ptr<DocMutation> made = DocCommand::MakeEmptyMutation(record.type());
+  if (made) made->data() = std::move(record);
+  return made;
+}
+
+}  // namespace
+
+std::shared_ptr<DocMutation> DocCommand::MakeEmptyMutation(mutation::pb::Type type) {
+  switch (type) {
     case mutation::pb::mp:
-      return std::make_shared<ModifyPropertyMutation>(std::move(record));
+      return std::make_shared<ModifyPropertyMutation>();
     case mutation::pb::ms:
-      return std::make_shared<ModifySettingMutation>(std::move(record));
+      return std::make_shared<ModifySettingMutation>();
     case mutation::pb::ir:
-      return std::make_shared<InsertRangeMutation>(std::move(record));
+      return std::make_shared<InsertRangeMutation>();
     case mutation::pb::dr:
-      return std::make_shared<DeleteRangeMutation>(std::move(record));
+      return std::make_shared<DeleteRangeMutation>();
     default:
       return nullptr;
   }
 }
-
-}  // namespace
 
 DocCommand::DocCommand(command::pb::Command message) : type_(message.type()) {
   mutations().reserve(message.mutations_size());

@@ -33,6 +33,12 @@ class DocCommand : public Command {
   // `position` of its message, counting from 1.
   void AddRecord(mutation::pb::MutationData&& record, int position);
 
+  // For a record to be read in place: an empty mutation of the class that holds records of
+  // `type`, when that class keeps nothing but its record (property, setting and range mutations);
+  // null for the others. Once its record is read, append the mutation itself if the record is
+  // still of `type`, and hand the record to AddRecord otherwise.
+  static std::shared_ptr<DocMutation> MakeEmptyMutation(mutation::pb::Type type);
+
   // Appends a T made of `args`, and returns it.
   template <typename T, typename... Args>
   T& AddMutation(Args&&... args) {

@@ -47,6 +47,8 @@ class ModifyPropertyMutation final : public DocMutation {
   ModifyPropertyMutation(int64_t start, int64_t length, int64_t base_len, ModifyType type);
 
   explicit ModifyPropertyMutation(MutationData data);
+  // With an empty record, for one to be read into it.
+  ModifyPropertyMutation() : DocMutation(kKind) {}
   // The record, over another span.
   ModifyPropertyMutation(int64_t begin, int64_t end, MutationData data);
 

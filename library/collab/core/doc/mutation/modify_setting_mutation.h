@@ -18,6 +18,8 @@ class ModifySettingMutation final : public DocMutation {
   BREVANE_SETTING_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
   explicit ModifySettingMutation(MutationData data);
+  // With an empty record, for one to be read into it.
+  ModifySettingMutation() : DocMutation(kKind) {}
 
   mutation::pb::ModifyType setting_type() const { return data().modify_type(); }
 

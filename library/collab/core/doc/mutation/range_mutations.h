@@ -20,6 +20,7 @@ class RangeMutation : public DocMutation {
   BREVANE_RANGE_KINDS(BREVANE_PAYLOAD_ACCESSOR)
 
  protected:
+  explicit RangeMutation(MutationType type) : DocMutation(type) {}
   RangeMutation(MutationType type, MutationData&& data) : DocMutation(type, std::move(data)) {}
 #define BREVANE_ROW(kind, field, Message, ...) \
   RangeMutation(MutationType type, int64_t begin, int64_t end, model::Message range);
@@ -36,6 +37,8 @@ class InsertRangeMutation final : public RangeMutation {
   InsertRangeMutation(int64_t begin, int64_t end, Message range)
       : RangeMutation(kKind, begin, end, std::move(range)) {}
   explicit InsertRangeMutation(MutationData data) : RangeMutation(kKind, std::move(data)) {}
+  // With an empty record, for one to be read into it.
+  InsertRangeMutation() : RangeMutation(kKind) {}
 
   using DocMutation::set_end_idx;
   using DocMutation::set_start_idx;
@@ -52,6 +55,8 @@ class DeleteRangeMutation final : public RangeMutation {
   DeleteRangeMutation(int64_t begin, int64_t end, Message range)
       : RangeMutation(kKind, begin, end, std::move(range)) {}
   explicit DeleteRangeMutation(MutationData data) : RangeMutation(kKind, std::move(data)) {}
+  // With an empty record, for one to be read into it.
+  DeleteRangeMutation() : RangeMutation(kKind) {}
 
   std::shared_ptr<DocMutation> Clone() const override;
 };
