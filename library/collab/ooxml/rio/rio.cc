@@ -35,6 +35,17 @@ bool ExportMessage(google::protobuf::Message& message, TreeNodePtr& root,
   return true;
 }
 
+bool ExportMarkup(google::protobuf::Message& message, ExportedContent& content,
+                  const std::shared_ptr<ExportContext>& context) {
+  if (!context) return false;
+  const Node* type = Pool::Get().TypeOf(*message.GetDescriptor());
+  if (!type) return false;
+  const Context::NamespaceScope scope = context->UpdateNamespaceMap(GlobalNsShort2Full());
+  if (ExportContentMarkup(*type, message, content, context) == ResultType::kFailure) return false;
+  ++context->namespace_counters[type->ns_id];
+  return true;
+}
+
 void SimplifyNamespaceMapByCounter(NamespaceMapPtr& declarations, std::span<const int32_t> counters,
                                    const PrefixLists& prefixes) {
   if (!declarations) return;

@@ -12,6 +12,7 @@
 
 #include "collab/ooxml/context/export_context.h"
 #include "collab/ooxml/context/import_context.h"
+#include "collab/ooxml/rio/schema/exported_content.h"
 #include "collab/ooxml/tree/tree_node.h"
 
 namespace brevane::docs::ooxml::rio {
@@ -32,6 +33,13 @@ namespace brevane::docs::ooxml::rio {
 // rejects the root.
 [[nodiscard]] bool ExportMessage(google::protobuf::Message& message, TreeNodePtr& root,
                                  const std::shared_ptr<ExportContext>& context);
+
+// Writes the child elements of the element that `message` maps to, as ExportMessage writes them
+// under a root with the standard prefixes, but as markup where it can: see ExportedContent. The
+// root's own attributes and text are not kept, and namespaces are counted as ExportMessage counts
+// them. Returns false where ExportMessage does.
+[[nodiscard]] bool ExportMarkup(google::protobuf::Message& message, ExportedContent& content,
+                                const std::shared_ptr<ExportContext>& context);
 
 template <typename T>
 [[nodiscard]] bool Import(const TreeNodePtr& root, T& message,

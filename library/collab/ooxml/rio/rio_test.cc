@@ -10,6 +10,7 @@
 #include "collab/ooxml/pb/word.pb.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/hooks/observer_hooks.h"
+#include "collab/ooxml/tree/markup.h"
 
 namespace brevane::docs::ooxml::rio {
 namespace {
@@ -235,6 +236,74 @@ TEST(RioTest, HooksRunAroundTheirTypes) {
   const TreeNodePtr direction = FindChildNodeByName(root, "w:textDirection");
   ASSERT_TRUE(direction);
   EXPECT_EQ(direction->attributes.Get("w:seen"), "1");
+}
+
+// The markup of the content of `root` as the package writer writes it.
+std::string ContentMarkup(const TreeNode& root) {
+  std::string markup;
+  for (const TreeNodePtr& child : root.children) AppendMarkup(markup, *child);
+  return markup;
+}
+
+std::string ContentMarkup(const ExportedContent& content) {
+  std::string markup;
+  for (const TreeNodePtr& piece : content.pieces) AppendMarkup(markup, *piece);
+  return markup;
+}
+
+// The markup export gives what the tree export gives, and trees only where a reference lies.
+void ExpectMarkupAsTree(model::CTBody& body) {
+  model::CTBody copy = body;
+  TreeNodePtr root;
+  const auto tree_context = std::make_shared<ExportContext>();
+  ASSERT_TRUE(Export(copy, root, tree_context));
+  ExportedContent content;
+  const auto markup_context = std::make_shared<ExportContext>();
+  ASSERT_TRUE(ExportMarkup(body, content, markup_context));
+  EXPECT_EQ(ContentMarkup(content), ContentMarkup(*root));
+  EXPECT_EQ(content.elements, root->children.size());
+  // The paragraph and the table that hold links stay trees, with markup between and after them.
+  EXPECT_EQ(content.pieces.size(), 4u);
+  EXPECT_EQ(markup_context->namespace_counters, tree_context->namespace_counters);
+  for (const TreeNodePtr& piece : content.pieces) {
+    EXPECT_EQ(!piece->name.empty(), HoldsReferences(*piece)) << piece->name;
+  }
+}
+
+bool SeeDirection(const std::shared_ptr<ExportContext>&, bool&, const model::CTTextDirection&,
+                  TreeNodePtr& node) {
+  node->attributes.Set("w:seen", "1");
+  return false;
+}
+
+TEST(RioTest, MarkupExportWritesWhatTheTreeExportWrites) {
+  const std::string xml =
+      std::string("<w:body ") + std::string(kW) +
+      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+      <w:p w:rsidR="00AB12CD"><w:pPr><w:jc w:val="center"/><w:textDirection w:val="tbRl"/></w:pPr>
+        <w:r><w:rPr><w:b/><w:sz w:val="24"/></w:rPr><w:t xml:space="preserve"> a &lt;&amp;&gt; "b" </w:t></w:r>
+        <w:hyperlink r:id="rId7"><w:r><w:t>link</w:t></w:r></w:hyperlink>
+        <w:ins w:id="3" w:author="A" w:date="2024-01-02T03:04:05Z"><w:r><w:t>new</w:t></w:r></w:ins>
+        <w:r><w:tab/><w:br/><w:t/></w:r></w:p>
+      <w:p/>
+      <w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>
+        <w:tr><w:tc><w:p><w:hyperlink r:id="rId8"/></w:p></w:tc></w:tr></w:tbl>
+      <w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:body>)";
+  const model::CTBody body = ImportXml<model::CTBody>(xml);
+  model::CTBody first = body;
+  ExpectMarkupAsTree(first);
+  // Hooks registered later hold for the next export, whose elements they see as trees.
+  constexpr ObserverHooks kHooks[] = {
+      {.type = "CTTextDirection", .export_after = MakeObserveExportFunc<SeeDirection>()},
+  };
+  RegisterObservers(kHooks);
+  model::CTBody second = body;
+  ExportedContent content;
+  ASSERT_TRUE(ExportMarkup(second, content, std::make_shared<ExportContext>()));
+  EXPECT_NE(ContentMarkup(content).find(R"(<w:textDirection w:val="tbRl" w:seen="1"/>)"),
+            std::string::npos);
+  model::CTBody third = body;
+  ExpectMarkupAsTree(third);
 }
 
 TEST(RioTest, TablesNestedAsDeepAsTheReaderAllows) {

@@ -17,6 +17,8 @@ HookSlots& SlotsOf(std::string_view type) {
   return table->slots[std::string(type)];
 }
 
+std::atomic<uint64_t> generation{0};
+
 }  // namespace
 
 void RegisterObservers(std::span<const ObserverHooks> table) {
@@ -27,8 +29,11 @@ void RegisterObservers(std::span<const ObserverHooks> table) {
     if (hooks.export_before) slots.export_before = hooks.export_before;
     if (hooks.export_after) slots.export_after = hooks.export_after;
   }
+  generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 const HookSlots& HooksOf(std::string_view type) { return SlotsOf(type); }
+
+uint64_t HooksGeneration() { return generation.load(std::memory_order_acquire); }
 
 }  // namespace brevane::docs::ooxml::rio

@@ -29,6 +29,7 @@
 #include <google/protobuf/message.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -70,6 +71,10 @@ struct HookSlots {
 
 // Valid for the life of the process, and shows later registrations.
 const HookSlots& HooksOf(std::string_view type);
+
+// How many times RegisterObservers has entered hooks: what is learnt of the hooks of a type holds
+// while this stays the same. Safe from any thread.
+uint64_t HooksGeneration();
 
 namespace detail {
 

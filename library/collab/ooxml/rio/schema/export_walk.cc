@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "collab/ooxml/rio/schema/walk.h"
+#include "collab/ooxml/tree/markup.h"
 
 namespace brevane::docs::ooxml::rio {
 namespace {
@@ -128,23 +132,153 @@ void AddChild(const TreeNodePtr& target, TreeNodePtr element) {
   AppendChild(target, std::move(element));
 }
 
-// One export: the walk of one definition over one message, with the context it reports to.
+TreeNodePtr MarkupNode(std::string markup) {
+  TreeNodePtr node = MakeNode("");
+  node->text = std::move(markup);
+  return node;
+}
+
+bool HasReference(const Attributes& attributes) {
+  for (const Attribute attribute : attributes) {
+    if (IsReferenceAttribute(attribute.name)) return true;
+  }
+  return false;
+}
+
+// An element that the markup walk is writing. It gathers its content until its end, and then goes
+// to its parent as markup or, when it or an element inside it holds a reference attribute, as a
+// tree, so that the package writer can still leave the reference out.
+struct Frame {
+  void Clear() {
+    name.clear();
+    attributes.clear();
+    markup.clear();
+    pieces.clear();
+    text.clear();
+    elements = 0;
+  }
+
+  // Adds a child element that stays a tree.
+  void AddTree(TreeNodePtr tree) {
+    if (!markup.empty()) pieces.push_back(MarkupNode(std::exchange(markup, std::string())));
+    pieces.push_back(std::move(tree));
+    ++elements;
+  }
+  // Adds a child element that a tree walk wrote: as markup, unless it holds a reference.
+  void AddWritten(TreeNodePtr tree) {
+    if (HoldsReferences(*tree)) return AddTree(std::move(tree));
+    AppendMarkup(markup, *tree);
+    ++elements;
+  }
+  // Adds `child`, whose content is complete.
+  void Add(Frame& child) {
+    if (!child.pieces.empty() || HasReference(child.attributes)) return AddTree(child.Tree());
+    markup += '<';
+    markup += child.name;
+    for (const Attribute attribute : child.attributes) {
+      WriteData(markup, attribute.name, attribute.value);
+    }
+    ++elements;
+    if (child.markup.empty() && child.text.empty()) {
+      markup += "/>";
+      return;
+    }
+    markup += '>';
+    markup += child.markup;
+    XmlStringEscape(markup, child.text);
+    markup.append("</").append(child.name) += '>';
+  }
+
+  // The element as a tree, its children's markup in nodes without a name.
+  TreeNodePtr Tree() {
+    TreeNodePtr tree = MakeNode(name);
+    tree->attributes = attributes;
+    if (!markup.empty()) pieces.push_back(MarkupNode(std::exchange(markup, std::string())));
+    for (TreeNodePtr& piece : pieces) AppendChild(tree, std::move(piece));
+    pieces.clear();
+    tree->text = text;
+    return tree;
+  }
+
+  std::string name;  // Empty for the root, whose own name, attributes and text are not kept.
+  Attributes attributes;
+  std::string markup;               // Of the children after the last in `pieces`.
+  std::vector<TreeNodePtr> pieces;  // Children that stay trees, and the markup before each.
+  std::string text;
+  size_t elements = 0;  // Child elements written.
+};
+
+// One export: the walk of one definition over one message, with the context it reports to. The
+// walk writes into a tree (a TreeNodePtr target) or, where no hook can see the element, markup (a
+// Frame target).
 class ExportWalk {
  public:
   explicit ExportWalk(const std::shared_ptr<ExportContext>& context) : context_(context) {}
 
-  ResultType Type(const Node& type, Message& message, TreeNodePtr& target, Items& items);
+  template <typename Target>
+  ResultType Type(const Node& type, Message& message, Target& target, Items& items);
+
+  // Whether the walk of an element of `type` may call a hook, so that it must write a tree.
+  static bool ReachesHooks(const Node& type);
 
  private:
-  ResultType Children(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Export(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Occurrences(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType One(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Element(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Group(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Choice(const Node& node, Message& message, TreeNodePtr& target, Items& items);
-  ResultType Attribute(const Node& node, const Message& message, TreeNodePtr& target, Items& items);
-  ResultType SimpleContent(const Node& node, Message& message, TreeNodePtr& target, Items& items);
+  template <typename Target>
+  ResultType Children(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType Export(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType Occurrences(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType One(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType Element(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType Group(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType Choice(const Node& node, Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType Attribute(const Node& node, const Message& message, Target& target, Items& items);
+  template <typename Target>
+  ResultType SimpleContent(const Node& node, Message& message, Target& target, Items& items);
+
+  // Whether a node of the content of an element may call a hook with that element.
+  static bool ChildrenReachHooks(const Node& node);
+
+  // The content of an element, and one more of it.
+  ResultType Content(const Node& node, const Node& type, Message& content, TreeNodePtr& target,
+                     Items& inner);
+  ResultType Content(const Node& node, const Node& type, Message& content, Frame& target,
+                     Items& inner);
+
+  static void SetText(std::string& text, TreeNodePtr& target) { TakeText(text, target->text); }
+  static void SetText(std::string& text, Frame& target) { target.text.swap(text); }
+  static Attributes& AttributesOf(TreeNodePtr& target) { return target->attributes; }
+  static Attributes& AttributesOf(Frame& target) { return target.attributes; }
+  void AddError(TreeNodePtr& target, std::string_view reason) {
+    context_->AddErrorNode(target, reason);
+  }
+  void AddError(Frame& target, std::string_view reason) {
+    context_->AddErrorNode(MakeNode(target.name), reason);
+  }
+  // An element whose content is `text_`.
+  void AddTextElement(const std::string& name, TreeNodePtr& target) {
+    TreeNodePtr element = MakeNode(name);
+    TakeText(text_, element->text);
+    AddChild(target, std::move(element));
+  }
+  void AddTextElement(const std::string& name, Frame& target) {
+    std::string& out = target.markup;
+    out += '<';
+    out += name;
+    ++target.elements;
+    if (text_.empty()) {
+      out += "/>";
+      return;
+    }
+    out += '>';
+    XmlStringEscape(out, text_);
+    out.append("</").append(name) += '>';
+  }
 
   // The text of the node's item `index`, as its helper writes it.
   static ResultType Text(const Node& node, const Message& message, const Items& items, int index,
@@ -172,13 +306,67 @@ class ExportWalk {
   }
   void Count(int32_t ns_id) { ++context_->namespace_counters[ns_id]; }
 
+  // A frame for a child element, at the next depth; its references last until the frame is closed.
+  Frame& Open(const std::string& name) {
+    if (depth_ == frames_.size()) frames_.push_back(std::make_unique<Frame>());
+    Frame& frame = *frames_[depth_++];
+    frame.Clear();
+    frame.name = name;
+    return frame;
+  }
+  void Close() { --depth_; }
+
   const std::shared_ptr<ExportContext>& context_;
   std::string name_;
   std::string text_;
+  std::vector<std::unique_ptr<Frame>> frames_;  // Kept for their room.
+  size_t depth_ = 0;
 };
 
-ResultType ExportWalk::Children(const Node& node, Message& message, TreeNodePtr& target,
-                                Items& items) {
+bool ExportWalk::ReachesHooks(const Node& type) {
+  const uint64_t generation = HooksGeneration();
+  if (const std::optional<bool> known = type.hook_reach.Known(generation)) return *known;
+  // A definition that holds itself through groups is taken to reach hooks while it is learnt.
+  type.hook_reach.Learn(generation, true);
+  const bool reaches = (type.hooks && (type.hooks->export_before.load(std::memory_order_acquire) ||
+                                       type.hooks->export_after.load(std::memory_order_acquire))) ||
+                       ChildrenReachHooks(type);
+  type.hook_reach.Learn(generation, reaches);
+  return reaches;
+}
+
+bool ExportWalk::ChildrenReachHooks(const Node& node) {
+  for (const Node& child : node.children) {
+    switch (child.kind) {
+      case NodeKind::kComplexType:
+        if (ReachesHooks(child)) return true;
+        break;
+      case NodeKind::kComplexContent:
+        if ((child.base && ReachesHooks(*child.base)) || ChildrenReachHooks(child)) return true;
+        break;
+      case NodeKind::kGroup:
+        if (child.is_field()) {
+          const Node* type = child.content.Get();
+          if (type && ReachesHooks(*type)) return true;
+        } else if (ChildrenReachHooks(child)) {
+          return true;
+        }
+        break;
+      case NodeKind::kSequence:
+      case NodeKind::kChoice:
+      case NodeKind::kAll:
+      case NodeKind::kSimpleContent:
+        if (ChildrenReachHooks(child)) return true;
+        break;
+      default:
+        break;  // Attributes, elements and wildcards.
+    }
+  }
+  return false;
+}
+
+template <typename Target>
+ResultType ExportWalk::Children(const Node& node, Message& message, Target& target, Items& items) {
   ResultType result = kNothing;
   const size_t count = node.children.size();
   const SlotRow& row = node.child_slots.Get(count);
@@ -192,8 +380,8 @@ ResultType ExportWalk::Children(const Node& node, Message& message, TreeNodePtr&
   return result;
 }
 
-ResultType ExportWalk::Export(const Node& node, Message& message, TreeNodePtr& target,
-                              Items& items) {
+template <typename Target>
+ResultType ExportWalk::Export(const Node& node, Message& message, Target& target, Items& items) {
   switch (node.kind) {
     case NodeKind::kAttribute:
       return Attribute(node, message, target, items);
@@ -212,14 +400,16 @@ ResultType ExportWalk::Export(const Node& node, Message& message, TreeNodePtr& t
   }
 }
 
-ResultType ExportWalk::Occurrences(const Node& node, Message& message, TreeNodePtr& target,
+template <typename Target>
+ResultType ExportWalk::Occurrences(const Node& node, Message& message, Target& target,
                                    Items& items) {
   int32_t count = 0;
   while (count < node.max_occurs && One(node, message, target, items) == kDone) ++count;
   return count > 0 ? kDone : kNothing;
 }
 
-ResultType ExportWalk::One(const Node& node, Message& message, TreeNodePtr& target, Items& items) {
+template <typename Target>
+ResultType ExportWalk::One(const Node& node, Message& message, Target& target, Items& items) {
   switch (node.kind) {
     case NodeKind::kElementStr:
     case NodeKind::kElementMsg:
@@ -236,17 +426,43 @@ ResultType ExportWalk::One(const Node& node, Message& message, TreeNodePtr& targ
   }
 }
 
-ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& target,
-                               Items& items) {
+ResultType ExportWalk::Content(const Node& node, const Node& type, Message& content,
+                               TreeNodePtr& target, Items& inner) {
+  TreeNodePtr element = MakeNode(QualifiedName(node));
+  if (Type(type, content, element, inner) == kFailed) return kFailed;
+  Count(node.ns_id);
+  if (element) AddChild(target, std::move(element));
+  return kDone;
+}
+
+ResultType ExportWalk::Content(const Node& node, const Node& type, Message& content, Frame& target,
+                               Items& inner) {
+  if (ReachesHooks(type)) {
+    TreeNodePtr element = MakeNode(QualifiedName(node));
+    if (Type(type, content, element, inner) == kFailed) return kFailed;
+    Count(node.ns_id);
+    if (element) target.AddWritten(std::move(element));
+    return kDone;
+  }
+  Frame& frame = Open(QualifiedName(node));
+  const ResultType result = Type(type, content, frame, inner);
+  if (result != kFailed) {
+    Count(node.ns_id);
+    target.Add(frame);
+  }
+  Close();
+  return result == kFailed ? kFailed : kDone;
+}
+
+template <typename Target>
+ResultType ExportWalk::Element(const Node& node, Message& message, Target& target, Items& items) {
   if (!items.IsPresent(node)) return kFailed;
   if (node.kind == NodeKind::kElementStr) {
     text_.clear();
     if (Text(node, message, items, items.Next(node, message), text_) != kDone) return kFailed;
-    TreeNodePtr element = MakeNode(QualifiedName(node));
-    TakeText(text_, element->text);
+    AddTextElement(QualifiedName(node), target);
     items.Advance(*node.field);
     Count(node.ns_id);
-    AddChild(target, std::move(element));
     return kDone;
   }
   const Node* type = node.content.Get();
@@ -259,19 +475,14 @@ ResultType ExportWalk::Element(const Node& node, Message& message, TreeNodePtr& 
     items.Advance(*node.field);
     // A converter that finds nothing to write, such as a marker that is false.
     if (got != kDone) return kNothing;
-    TreeNodePtr element = MakeNode(QualifiedName(node));
     Items inner(*content.ptr, node.slot.ReflectionOf(*content.ptr, *node.field));
-    if (Type(*type, *content.ptr, element, inner) != kFailed) {
-      Count(node.ns_id);
-      if (element) AddChild(target, std::move(element));
-      return kDone;
-    }
+    if (Content(node, *type, *content.ptr, target, inner) == kDone) return kDone;
     if (!node.field->is_repeated()) return kFailed;
   }
 }
 
-ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& target,
-                             Items& items) {
+template <typename Target>
+ResultType ExportWalk::Group(const Node& node, Message& message, Target& target, Items& items) {
   if (!node.is_field()) return Children(node, message, target, items);
   const Node* type = node.content.Get();
   if (!type || !items.IsPresent(node)) return kFailed;
@@ -285,8 +496,8 @@ ResultType ExportWalk::Group(const Node& node, Message& message, TreeNodePtr& ta
   return kDone;
 }
 
-ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& target,
-                              Items& items) {
+template <typename Target>
+ResultType ExportWalk::Choice(const Node& node, Message& message, Target& target, Items& items) {
   ResultType result = kFailed;
   const size_t count = node.children.size();
   const SlotRow& row = node.child_slots.Get(count);
@@ -303,44 +514,54 @@ ResultType ExportWalk::Choice(const Node& node, Message& message, TreeNodePtr& t
   return result;
 }
 
-ResultType ExportWalk::Attribute(const Node& node, const Message& message, TreeNodePtr& target,
+template <typename Target>
+ResultType ExportWalk::Attribute(const Node& node, const Message& message, Target& target,
                                  Items& items) {
   if (!items.IsPresent(node)) return kNothing;
   text_.clear();
   if (Text(node, message, items, kSingular, text_) != kDone) {
-    context_->AddErrorNode(target, node.name);
+    AddError(target, node.name);
     return kNothing;
   }
   if (!node.has_default || text_ != node.default_value) {
-    target->attributes.Set(QualifiedName(node), text_);
+    AttributesOf(target).Set(QualifiedName(node), text_);
   }
   Count(node.ns_id);
   return kDone;
 }
 
-ResultType ExportWalk::SimpleContent(const Node& node, Message& message, TreeNodePtr& target,
+template <typename Target>
+ResultType ExportWalk::SimpleContent(const Node& node, Message& message, Target& target,
                                      Items& items) {
   const ResultType attributes = Children(node, message, target, items);
   if (attributes == kFailed) return kFailed;
   if (!items.IsPresent(node)) return attributes;
   text_.clear();
   if (Text(node, message, items, kSingular, text_) != kDone) {
-    context_->AddErrorNode(target, "[chars]");
+    AddError(target, "[chars]");
     return kFailed;
   }
-  TakeText(text_, target->text);
+  SetText(text_, target);
   return kDone;
 }
 
-ResultType ExportWalk::Type(const Node& type, Message& message, TreeNodePtr& target, Items& items) {
+template <typename Target>
+ResultType ExportWalk::Type(const Node& type, Message& message, Target& target, Items& items) {
+  // A markup target is given only types whose walk reaches no hook (ReachesHooks).
+  constexpr bool kHooked = std::is_same_v<Target, TreeNodePtr>;
   ResultType result = kFailed;
-  if (const ObserveExportFunc before = type.hooks->export_before.load(std::memory_order_acquire)) {
-    if (before(context_, result, message, target)) return result;
+  if constexpr (kHooked) {
+    if (const ObserveExportFunc before =
+            type.hooks->export_before.load(std::memory_order_acquire)) {
+      if (before(context_, result, message, target)) return result;
+    }
   }
   result = Children(type, message, target, items);
   if (result != kDone) return result;
-  if (const ObserveExportFunc after = type.hooks->export_after.load(std::memory_order_acquire)) {
-    after(context_, result, message, target);
+  if constexpr (kHooked) {
+    if (const ObserveExportFunc after = type.hooks->export_after.load(std::memory_order_acquire)) {
+      after(context_, result, message, target);
+    }
   }
   return result;
 }
@@ -351,6 +572,28 @@ ResultType ExportType(const Node& type, Message& message, TreeNodePtr& element,
                       const std::shared_ptr<ExportContext>& context) {
   Items items(message);
   return ExportWalk(context).Type(type, message, element, items);
+}
+
+ResultType ExportContentMarkup(const Node& type, Message& message, ExportedContent& content,
+                               const std::shared_ptr<ExportContext>& context) {
+  Items items(message);
+  ExportWalk walk(context);
+  if (ExportWalk::ReachesHooks(type)) {
+    TreeNodePtr root = MakeNode("");
+    const ResultType result = walk.Type(type, message, root, items);
+    if (result == kFailed || !root) return kFailed;
+    Frame frame;
+    for (TreeNodePtr& child : root->children) frame.AddWritten(std::move(child));
+    if (!frame.markup.empty()) frame.pieces.push_back(MarkupNode(std::move(frame.markup)));
+    content = {.pieces = std::move(frame.pieces), .elements = frame.elements};
+    return result;
+  }
+  Frame root;
+  const ResultType result = walk.Type(type, message, root, items);
+  if (result == kFailed) return kFailed;
+  if (!root.markup.empty()) root.pieces.push_back(MarkupNode(std::move(root.markup)));
+  content = {.pieces = std::move(root.pieces), .elements = root.elements};
+  return result;
 }
 
 }  // namespace brevane::docs::ooxml::rio

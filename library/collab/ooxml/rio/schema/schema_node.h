@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,33 @@ class TypeLink {
   mutable std::atomic<bool> resolved_{false};
 };
 
+// What a definition has learnt of the hooks that the walk of one element's content reaches: its
+// own, those of the types it extends and of the groups with a message of their own that it holds,
+// but none of the elements inside. Holds for one generation of the hooks (HooksGeneration); safe
+// from any thread.
+class HookReach {
+ public:
+  HookReach() = default;
+  HookReach(HookReach&& other) noexcept : state_(other.state_.load()) {}
+  HookReach& operator=(HookReach&& other) noexcept {
+    state_ = other.state_.load();
+    return *this;
+  }
+
+  // The answer learnt for `generation`, if any.
+  std::optional<bool> Known(uint64_t generation) const {
+    const uint64_t state = state_.load(std::memory_order_acquire);
+    if (state >> 1 != generation + 1) return std::nullopt;
+    return (state & 1) != 0;
+  }
+  void Learn(uint64_t generation, bool reaches) const {
+    state_.store((generation + 1) << 1 | (reaches ? 1 : 0), std::memory_order_release);
+  }
+
+ private:
+  mutable std::atomic<uint64_t> state_{0};  // The generation plus 1, doubled, plus the answer.
+};
+
 // Read-only once built, and shared by every mapping of the process.
 struct Node {
   explicit Node(NodeKind kind) : kind(kind) {}
@@ -111,6 +139,7 @@ struct Node {
   // Of a definition: its message and the hooks of its type.
   const google::protobuf::Descriptor* descriptor = nullptr;
   const HookSlots* hooks = nullptr;
+  HookReach hook_reach;
 
   TypeLink content;            // Of a message element or a group with its own message.
   std::unique_ptr<Node> base;  // Of complex content: the base type, bound to this message.

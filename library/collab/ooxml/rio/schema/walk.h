@@ -9,6 +9,7 @@
 #include "collab/ooxml/context/export_context.h"
 #include "collab/ooxml/context/import_context.h"
 #include "collab/ooxml/convtype/result_type.h"
+#include "collab/ooxml/rio/schema/exported_content.h"
 #include "collab/ooxml/rio/schema/schema_node.h"
 #include "collab/ooxml/tree/tree_node.h"
 
@@ -25,5 +26,11 @@ ResultType ImportType(const Node& type, TreeNodePtr& element, google::protobuf::
 // replace. -1 when the type's content fails or a hook rejects it.
 ResultType ExportType(const Node& type, google::protobuf::Message& message, TreeNodePtr& element,
                       const std::shared_ptr<ExportContext>& context);
+
+// Writes the child elements of `message` as ExportType writes them, into `content`; the element's
+// own attributes and text are not kept. -1 when the type's content fails or a hook rejects it.
+ResultType ExportContentMarkup(const Node& type, google::protobuf::Message& message,
+                               ExportedContent& content,
+                               const std::shared_ptr<ExportContext>& context);
 
 }  // namespace brevane::docs::ooxml::rio

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "collab/ooxml/io/exporter/xmlwriter/xml_writer.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/rio/rio.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
@@ -123,31 +123,31 @@ class FinishedBody {
     const int count = batch.eg_block_level_elts_size();
     if (count == 0) return true;
     const bool single = count == 1;
-    TreeNodePtr holder;
-    if (!rio::Export(batch, holder, context_) || !holder) {
+    rio::ExportedContent content;
+    if (!rio::ExportMarkup(batch, content, context_)) {
       failed_ = true;
       return false;
     }
     batch = model::CTBody();  // Frees the messages, which clearing would keep for reuse.
-    const size_t made = holder->children.size();
-    for (TreeNodePtr& child : holder->children) Keep(std::move(child));
+    for (TreeNodePtr& piece : content.pieces) Keep(std::move(piece));
+    const size_t made = content.elements;
     if (single ? made == 0 : made < static_cast<size_t>(count)) stopped_ = true;
     return !stopped_;
   }
 
-  // Keeps a written element as its markup, which takes a fraction of the room of its tree; one
-  // that refers to a relationship stays a tree, since the package writer may yet leave out the
-  // reference.
-  void Keep(TreeNodePtr element) {
-    if (HoldsReferences(*element)) {
-      written_.push_back(std::move(element));
+  // Keeps written elements: markup as it is, in pieces of a bounded size, and an element that
+  // refers to a relationship as its tree, since the package writer may yet leave out the reference.
+  void Keep(TreeNodePtr piece) {
+    if (!piece->name.empty()) {
+      written_.push_back(std::move(piece));
       return;
     }
     if (written_.empty() || !written_.back()->name.empty() ||
-        written_.back()->text.size() >= kMarkupPiece) {
-      written_.push_back(std::make_shared<TreeNode>());
+        written_.back()->text.size() >= kMarkupPiece || piece->text.size() >= kMarkupPiece) {
+      written_.push_back(std::move(piece));
+      return;
     }
-    AppendMarkup(written_.back()->text, *element);
+    written_.back()->text += piece->text;
   }
 
   // The markup of one node: enough to make few nodes, little enough that growing one copies little.
