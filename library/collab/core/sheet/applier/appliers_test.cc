@@ -20,12 +20,15 @@
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/core/sheet/mutation/cell/plain_cells.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/pb/error.pb.h"
 #include "collab/core/sheet/object/dirty_range.h"
 #include "collab/core/sheet/object/drawing.h"
 #include "collab/core/sheet/object/external_data.h"
 #include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/store/value_store.h"
+#include "collab/core/sheet/store/xf_store.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -258,6 +261,125 @@ TEST(Appliers, MarkTheCellsThatASetRangeChanges) {
   EXPECT_EQ(marked.size(), 2u);
   EXPECT_TRUE(marked.contains(GridRange("sheet1", {1, 1}, {3, 2})));
   EXPECT_TRUE(marked.contains(GridRange("sheet1", {5, 0}, {5, 0})));
+}
+
+// A cell as it reads: its type, its value through the stores, and its style.
+std::string ReadCell(const Workbook& workbook, int32_t row, int32_t col) {
+  const auto worksheet = workbook.sheet_manager().GetWorksheetById("sheet1");
+  const CellData* data = worksheet->GetCellDataPtrOrNull(row, col);
+  if (data == nullptr) return "none";
+  const ValueStore& values = worksheet->value_store();
+  std::string text = std::to_string(data->type) + ":";
+  switch (data->type) {
+    case model::STCellType_number:
+      text += std::to_string(values.numbers.Get(data->value_id));
+      break;
+    case model::STCellType_string:
+      text += values.GetString(data->value_id);
+      break;
+    case model::STCellType_richString:
+      text += values.rich_strings[data->value_id].DebugString();
+      break;
+    default:
+      text += std::to_string(data->value_id);
+  }
+  return text + ":" + worksheet->xf_store().GetXf(data->xf_id).DebugString();
+}
+
+// A batch of plain cells fails and writes as the set range of the same cells does: the same
+// refusals and texts, the same cells, the same marks.
+TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
+  Workbook base;
+  ASSERT_TRUE(ApplyMutation(base, *Read(Insert("sheet1", 0, "Data")), {}).ok());
+  ASSERT_TRUE(ApplyMutation(base, *Read(Insert("sheet2", 1, "Other")), {}).ok());
+  const std::string styles =
+      "xfs { font_id { value: 0 } num_fmt_id { value: 14 } } fonts { sz { value: 14 } }";
+  mutation::pb::XfDelta xfs;
+  ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(styles, &xfs));
+  const auto entry = [](int row, int col, const std::string& delta) {
+    return "cell_delta_at_positions { row_index: " + std::to_string(row) +
+           " col_index: " + std::to_string(col) + " cell_delta { " + delta + " } } ";
+  };
+  const auto plain = [](int32_t row, int32_t col, model::STCellType type, int32_t value,
+                        int32_t xf = -1, double number = 0) {
+    return PlainCell{
+        .row = row, .col = col, .type = type, .xf = xf, .number = number, .value = value};
+  };
+  struct Batch {
+    std::string sheet_id;
+    int64_t last_row;
+    std::vector<PlainCell> cells;
+    std::string entries;  // The same cells as set-range entries.
+  };
+  const std::vector<Batch> batches = {
+      {"sheet1",
+       9,
+       {plain(0, 0, model::STCellType_number, 0, -1, 7),
+        plain(0, 1, model::STCellType_number, 0, 0, 2.5), plain(1, 0, model::STCellType_bool, 1),
+        plain(1, 1, model::STCellType_error, 3), plain(2, 0, model::STCellType_string, 0),
+        plain(2, 1, model::STCellType_PBDEFAULT, 0, 0),
+        plain(3, 0, model::STCellType_richString, 0)},
+       entry(0, 0, "type: STCellType_number value_id { value: 7 }") +
+           entry(0, 1, "type: STCellType_number value_id { value: 129 } xf_id { value: 0 }") +
+           entry(1, 0, "type: STCellType_bool value_id { value: 1 }") +
+           entry(1, 1, "type: STCellType_error value_id { value: 3 }") +
+           entry(2, 0, "type: STCellType_string value_id { value: 0 }") +
+           entry(2, 1, "xf_id { value: 0 }") +
+           entry(3, 0, "type: STCellType_richString value_id { value: 0 }")},
+      // A cell past the sheet's rows, a sheet that is not there, a style outside the table.
+      {"sheet1",
+       12,
+       {plain(12, 0, model::STCellType_number, 1)},
+       entry(12, 0, "type: STCellType_number value_id { value: 1 }")},
+      {"sheet9",
+       9,
+       {plain(0, 0, model::STCellType_number, 1)},
+       entry(0, 0, "type: STCellType_number value_id { value: 1 }")},
+      {"sheet1",
+       9,
+       {plain(0, 0, model::STCellType_number, 1, 3)},
+       entry(0, 0, "type: STCellType_number value_id { value: 1 } xf_id { value: 3 }")},
+  };
+  int refused = 0;
+  for (const Batch& batch : batches) {
+    PlainCells cells{.sheet_id = batch.sheet_id,
+                     .range = {{0, 0}, {batch.last_row, 4}},
+                     .cells = batch.cells,
+                     .budget_cells = static_cast<int64_t>(batch.cells.size()),
+                     .xfs = xfs};
+    const model::CTRst rich = [] {
+      model::CTRst text;
+      text.add_r()->mutable_t()->set_value("rich");
+      return text;
+    }();
+    cells.texts.push_back("text");
+    cells.rich_texts.push_back(&rich);
+    const std::string mutation =
+        R"(type: Type_set_range set_range { grid_range_data { sheet_id: ")" + batch.sheet_id +
+        R"(" end_row_index: )" + std::to_string(batch.last_row) +
+        R"( end_col_index: 4 } value_delta { strings { value: "text" } numbers { value: 2.5 }
+            rich_strings { r { t { value: "rich" } } } } xf_delta { )" +
+        styles + " } " + batch.entries + "}";
+    Workbook by_mutation = base;
+    Workbook by_batch = base;
+    const ErrorRef expected = ApplyMutation(by_mutation, *Read(mutation), {});
+    const ErrorRef got = ApplyPlainCells(by_batch, cells, {});
+    EXPECT_EQ(got.ok() ? "" : got->ToString(), expected.ok() ? "" : expected->ToString())
+        << batch.entries;
+    if (!expected.ok()) {
+      ++refused;
+      continue;
+    }
+    for (int32_t row = 0; row < 4; ++row) {
+      for (int32_t col = 0; col < 2; ++col) {
+        EXPECT_EQ(ReadCell(by_batch, row, col), ReadCell(by_mutation, row, col)) << row << col;
+      }
+    }
+    EXPECT_EQ(by_batch.dirty_range_trackers().formula_tracker.dirty_ranges(),
+              by_mutation.dirty_range_trackers().formula_tracker.dirty_ranges());
+    EXPECT_EQ(by_batch.content_cells(), by_mutation.content_cells());
+  }
+  EXPECT_EQ(refused, 3);
 }
 
 // Styled rows and columns cost nothing; cells with content are what the budget counts.
