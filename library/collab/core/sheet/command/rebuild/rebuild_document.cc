@@ -1,5 +1,6 @@
 #include "collab/core/sheet/command/rebuild/rebuild_document.h"
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
+#include "collab/core/sheet/command/rebuild/stored_values.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/base/sheet_mutation.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -128,6 +130,36 @@ bool InitSheet(Workbook& workbook, const std::string& sheet_id, const SheetCount
 // The positions of a stored set-range mutation read at a time: a few megabytes of messages.
 constexpr size_t kStoredPositionsBatch = size_t{1} << 13;
 
+// The positions of one batch at a time, made on an arena that the next batch takes over: as
+// messages of their own, each cell's parts were freed one by one and made again for the next.
+// The mutation holds them without owning them, for as long as the batch is applied.
+class BatchPositions {
+ public:
+  explicit BatchPositions(SetRangeMutation::Positions& positions)
+      : arena_(BatchArenaOptions()), positions_(positions) {}
+  BatchPositions(const BatchPositions&) = delete;
+  BatchPositions& operator=(const BatchPositions&) = delete;
+  ~BatchPositions() { Clear(); }
+
+  // Takes the last batch's positions out of the mutation and lets go of them.
+  void Clear() {
+    positions_.UnsafeArenaExtractSubrange(0, positions_.size(), nullptr);
+    arena_.Reset();
+  }
+
+  // A new position at the end of the mutation's.
+  mutation::pb::CellDeltaAtPosition* Add() {
+    auto* position =
+        google::protobuf::Arena::CreateMessage<mutation::pb::CellDeltaAtPosition>(&arena_);
+    positions_.UnsafeArenaAddAllocated(position);
+    return position;
+  }
+
+ private:
+  google::protobuf::Arena arena_;
+  SetRangeMutation::Positions& positions_;
+};
+
 // Applies the sheet step of `stored.mutation` over its positions batch by batch, as it would apply
 // them all at once: each cell is written alone, over stores that intern what they are given.
 ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationApplier& applier,
@@ -144,6 +176,8 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
       values->Clear();
     }
   } empty{mutation, stored.values.get()};
+  // Emptied before `empty` empties the mutation.
+  BatchPositions batch(positions);
   std::optional<BatchValues> batch_values;
   if (stored.values != nullptr) batch_values.emplace(*stored.values);
   google::protobuf::io::CodedInputStream records(
@@ -151,7 +185,7 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
       static_cast<int>(stored.records.size()));
   const char* released = stored.records.data();
   for (size_t next = 0; next < stored.count;) {
-    positions.Clear();
+    batch.Clear();
     // What the last batch read is written to the sheet already.
     const char* const read = stored.records.data() + records.CurrentPosition();
     stored.bytes->Release(released, read);
@@ -162,7 +196,7 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
       if (!records.ReadVarint32(&size)) return ParseSheetError();
       const char* data = stored.records.data() + records.CurrentPosition();
       if (!records.Skip(static_cast<int>(size)) ||
-          !positions.Add()->ParseFromArray(data, static_cast<int>(size))) {
+          !batch.Add()->ParseFromArray(data, static_cast<int>(size))) {
         return ParseSheetError();
       }
     }

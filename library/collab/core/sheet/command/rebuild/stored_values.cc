@@ -9,14 +9,36 @@
 namespace brevane::docs::core::sheet {
 namespace {
 
-// Reads the message `bytes` at the end of `list`; its size then, 0 when the bytes do not read.
+// A new message on `arena` at the end of `list`, which holds it without owning it.
 template <typename Message>
-int32_t Append(google::protobuf::RepeatedPtrField<Message>& list, std::string_view bytes) {
-  if (!list.Add()->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return 0;
+Message* AddOn(google::protobuf::Arena& arena, google::protobuf::RepeatedPtrField<Message>& list) {
+  auto* message = google::protobuf::Arena::CreateMessage<Message>(&arena);
+  list.UnsafeArenaAddAllocated(message);
+  return message;
+}
+
+// Reads the message `bytes` on `arena` at the end of `list`; its size then, 0 when the bytes do
+// not read.
+template <typename Message>
+int32_t Append(google::protobuf::Arena& arena, google::protobuf::RepeatedPtrField<Message>& list,
+               std::string_view bytes) {
+  if (!AddOn(arena, list)->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return 0;
   return list.size();
 }
 
+template <typename Message>
+void TakeOut(google::protobuf::RepeatedPtrField<Message>& list) {
+  list.UnsafeArenaExtractSubrange(0, list.size(), nullptr);
+}
+
 }  // namespace
+
+google::protobuf::ArenaOptions BatchArenaOptions() {
+  google::protobuf::ArenaOptions options;
+  options.start_block_size = size_t{64} << 10;
+  options.max_block_size = size_t{1} << 20;
+  return options;
+}
 
 StoredValues::Pool StoredValues::PoolOfField(int number) {
   static_assert(mutation::pb::ValueDelta::kStringsFieldNumber == kStrings + 1 &&
@@ -60,9 +82,25 @@ void StoredValues::Clear() {
   for (Entries& entries : pools_) entries = {};
 }
 
-BatchValues::BatchValues(const StoredValues& stored) : stored_(stored) {}
+BatchValues::BatchValues(const StoredValues& stored)
+    : stored_(stored), arena_(BatchArenaOptions()) {}
+
+BatchValues::~BatchValues() { Release(); }
+
+void BatchValues::Release() {
+  if (values_ == nullptr) return;
+  TakeOut(*values_->mutable_strings());
+  TakeOut(*values_->mutable_rich_strings());
+  TakeOut(*values_->mutable_numbers());
+  TakeOut(*values_->mutable_formulas());
+  TakeOut(*values_->mutable_formula_calc_datas());
+  TakeOut(*values_->mutable_data_validations());
+  values_ = nullptr;
+  arena_.Reset();
+}
 
 bool BatchValues::Take(Positions& positions, mutation::pb::ValueDelta& values) {
+  Release();
   values.Clear();
   values_ = &values;
   for (int pool = 0; pool < StoredValues::kPoolCount; ++pool) {
@@ -110,25 +148,25 @@ bool BatchValues::RenameNumber(int32_t& id) {
 int32_t BatchValues::Read(Pool pool, std::string_view bytes) {
   switch (pool) {
     case StoredValues::kStrings:
-      return Append(*values_->mutable_strings(), bytes);
+      return Append(arena_, *values_->mutable_strings(), bytes);
     case StoredValues::kRichStrings:
-      return Append(*values_->mutable_rich_strings(), bytes);
+      return Append(arena_, *values_->mutable_rich_strings(), bytes);
     case StoredValues::kNumbers:
       // Most entries of a large sheet are numbers, read here without a parse.
       if (const std::optional<double> number = StoredValues::PlainNumber(bytes)) {
-        values_->add_numbers()->set_value(*number);
+        AddOn(arena_, *values_->mutable_numbers())->set_value(*number);
         return values_->numbers_size();
       }
-      return Append(*values_->mutable_numbers(), bytes);
+      return Append(arena_, *values_->mutable_numbers(), bytes);
     case StoredValues::kFormulas: {
-      const int32_t place = Append(*values_->mutable_formulas(), bytes);
+      const int32_t place = Append(arena_, *values_->mutable_formulas(), bytes);
       if (place == 0 || !RenameInFormula(*values_->mutable_formulas(place - 1))) return 0;
       return place;
     }
     case StoredValues::kFormulaCalcDatas:
-      return Append(*values_->mutable_formula_calc_datas(), bytes);
+      return Append(arena_, *values_->mutable_formula_calc_datas(), bytes);
     case StoredValues::kDataValidations:
-      return Append(*values_->mutable_data_validations(), bytes);
+      return Append(arena_, *values_->mutable_data_validations(), bytes);
     case StoredValues::kPoolCount:
       break;
   }

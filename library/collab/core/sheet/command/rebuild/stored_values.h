@@ -4,6 +4,8 @@
 // own, holding only the entries that its cells name.
 #pragma once
 
+#include <google/protobuf/arena.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,10 @@
 #include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
 
 namespace brevane::docs::core::sheet {
+
+// The arena of the messages of one batch of a stored set range: a batch takes a megabyte or a few,
+// whose room comes in a few blocks.
+google::protobuf::ArenaOptions BatchArenaOptions();
 
 class StoredValues {
  public:
@@ -65,9 +71,16 @@ class BatchValues {
 
   // `stored` must outlive this.
   explicit BatchValues(const StoredValues& stored);
+  BatchValues(const BatchValues&) = delete;
+  BatchValues& operator=(const BatchValues&) = delete;
+  // Empties the table that the last Take filled.
+  ~BatchValues();
 
   // Replaces `values` with the entries that `positions` name and renames the ids of
-  // `positions` to them. False when an entry does not read, leaving both half done.
+  // `positions` to them. False when an entry does not read, leaving both half done. The entries
+  // are made on an arena of this, which the next batch takes over: `values` holds them without
+  // owning them until the next Take or the end of this, which take them out of it, and it must
+  // live as long.
   [[nodiscard]] bool Take(Positions& positions, mutation::pb::ValueDelta& values);
 
  private:
@@ -85,8 +98,11 @@ class BatchValues {
   // Renames the ids inside a formula just read, and those of a cell.
   bool RenameInFormula(model::CTCellFormulaZuds& formula);
   bool RenameInDelta(mutation::pb::CellDelta& delta);
+  // Takes the entries of the last batch out of `values_` and lets go of them.
+  void Release();
 
   const StoredValues& stored_;
+  google::protobuf::Arena arena_;
   mutation::pb::ValueDelta* values_ = nullptr;
   // By pool and stored index: the place in the batch's table plus one, 0 for none yet.
   std::vector<int32_t> places_[StoredValues::kPoolCount];
