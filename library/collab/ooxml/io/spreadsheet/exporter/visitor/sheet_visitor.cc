@@ -71,11 +71,11 @@ LinkTargets TargetsOf(const core::sheet::Workbook& workbook, PartContext& part,
   return targets;
 }
 
-CellLinks LinksOf(const core::sheet::Worksheet& worksheet, int32_t row, int32_t column,
+// The links of a cell whose value record is `data`, null for none.
+CellLinks LinksOf(const core::sheet::Worksheet& worksheet, const core::sheet::CellData* data,
                   const core::sheet::SupportData* support, const core::sheet::TxData* tx) {
   CellLinks links;
   if (support != nullptr && support->hyperlink) links.own = &*support->hyperlink;
-  const core::sheet::CellData* data = worksheet.GetCellDataPtrOrNull(row, column);
   const core::sheet::ValueStore& values = worksheet.value_store();
   if (data != nullptr && data->type == model::STCellType_richString && data->value_id >= 0 &&
       static_cast<size_t>(data->value_id) < values.rich_strings.size()) {
@@ -88,13 +88,12 @@ CellLinks LinksOf(const core::sheet::Worksheet& worksheet, int32_t row, int32_t 
   return links;
 }
 
-// What the cell writer needs of a cell's view, whose text data is `tx`, null for none. Positions
-// that the stores do not hold read as no value rather than past their ends.
-CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_t column,
+// What the cell writer needs of a cell's view, whose value record is `data` and whose text data is
+// `tx`, null for none. Positions that the stores do not hold read as no value rather than past
+// their ends.
+CellSource SourceOf(const core::sheet::Worksheet& worksheet, const core::sheet::CellData* data,
                     const core::sheet::TxData* tx) {
   CellSource source;
-  const core::sheet::CellData* data =
-      worksheet.GetCellDataPtrOrNull(static_cast<int32_t>(row), static_cast<int32_t>(column));
   if (data == nullptr) return source;
   const core::sheet::ValueStore& values = worksheet.value_store();
   source.has_value = true;
@@ -146,6 +145,7 @@ CellSource SourceOf(const core::sheet::Worksheet& worksheet, int64_t row, int64_
 InCellValue InCellValueOf(const core::sheet::Worksheet& worksheet, int32_t row, int32_t column,
                           const CellSource& source) {
   InCellValue value;
+  if (!source.has_value) return value;
   const auto validation = worksheet.GetDataValidation(row, column);
   const core::sheet::ValueStore& values = worksheet.value_store();
   if (validation == nullptr || !source.has_value ||
@@ -200,6 +200,14 @@ std::vector<int64_t> PropertyRows(const core::sheet::Dimension& dimension, int64
     first = run.position() + 1;
   }
   return rows;
+}
+
+// Whether any cell holds a record of the side grid `grid`: most sheets hold none of a kind, and
+// their cells need not look there.
+template <typename Grid>
+bool HoldsAnyRecord(const Grid& grid) {
+  const auto view = grid.NewGridView(core::sheet::DimensionFirst::kRow);
+  return !view.begin().at_end();
 }
 
 // The cells that the sheet data writes, rows first: those with data, and those that hold a link, an
@@ -390,6 +398,9 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   const GeneralMarkup general_markup = MappedMarkup(export_context());
   CellElement element;
   model::CTCell cell_message;
+  const bool any_tx = HoldsAnyRecord(worksheet->tx_data_grid());
+  const bool any_support = HoldsAnyRecord(worksheet->support_data_grid());
+  const bool any_validation = HoldsAnyRecord(worksheet->data_validation_grid());
   ErrorOr<UsedRange> used = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -401,11 +412,13 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .write_cell = [&](int64_t row, int64_t column, std::string& markup) -> ErrorRef {
          const auto r = static_cast<int32_t>(row);
          const auto c = static_cast<int32_t>(column);
-         const auto tx = worksheet->GetTxDataOrNull(r, c);
-         const CellSource source = SourceOf(*worksheet, row, column, tx.get());
-         const InCellValue in_cell = InCellValueOf(*worksheet, r, c, source);
-         const auto support = worksheet->GetSupportDataOrNull(r, c);
-         const CellLinks links = LinksOf(*worksheet, r, c, support.get(), tx.get());
+         const auto tx = any_tx ? worksheet->GetTxDataOrNull(r, c) : nullptr;
+         const core::sheet::CellData* data = worksheet->GetCellDataPtrOrNull(r, c);
+         const CellSource source = SourceOf(*worksheet, data, tx.get());
+         const InCellValue in_cell =
+             any_validation ? InCellValueOf(*worksheet, r, c, source) : InCellValue();
+         const auto support = any_support ? worksheet->GetSupportDataOrNull(r, c) : nullptr;
+         const CellLinks links = LinksOf(*worksheet, data, support.get(), tx.get());
          const std::string* ref = &element.ref;
          if (in_cell.type == model::STCellType_PBDEFAULT &&
              links.ext_type != model::STCellExtType_mapLocation) {
@@ -425,7 +438,6 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          }
          if (support != nullptr) ExportCellIgnoreError(support->ignored_errors, *ref, message);
          if (drawings != nullptr && tx != nullptr && tx->ext_type == model::STCellExtType_image) {
-           const core::sheet::CellData* data = worksheet->GetCellDataPtrOrNull(r, c);
            const model::CTCellAlignment& alignment =
                data != nullptr && data->xf_id >= 0 && xfs.XfExist(data->xf_id)
                    ? xfs.GetXf(data->xf_id).alignment()
