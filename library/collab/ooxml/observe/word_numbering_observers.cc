@@ -129,18 +129,21 @@ bool ImportSeparatorRef(const ImportPtr& context, bool&, TreeNodePtr& node,
   return false;
 }
 
-// A reference into the part that the current one relates with `type`.
+// A reference into the part that the current one relates with `type`, noted in the context.
 template <typename Holder>
-void Refer(const ImportContext& context, Holder* holder, std::string_view type,
-           std::string_view prefix) {
+void Refer(ImportContext& context, Holder* holder, std::string_view type, std::string_view prefix) {
   if (!holder) return;
-  std::string id =
-      context.part_context->ElementReferenceGlobalID(type, holder->val().value(), prefix);
+  ImportContext::Reference& reference = context.references.emplace_back(ImportContext::Reference{
+      .type = type, .element_id = holder->val().value(), .prefix = prefix});
+  reference.global_id =
+      context.part_context->ElementReferenceGlobalID(type, reference.element_id, prefix);
   *holder = Holder();
-  holder->mutable_val()->set_value(std::move(id));
+  holder->mutable_val()->set_value(reference.global_id);
 }
 
+// Depends on the markup and on the reference that it notes.
 bool ImportNumPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTNumPr& properties) {
+  context->NoteElementAlone();
   if (!HasImportSource(*context) || properties.num_id().val().value() == kNoNumbering) return false;
   Refer(*context, properties.has_num_id() ? properties.mutable_num_id() : nullptr,
         reltype::kNumbering, kNumGroup);
@@ -155,9 +158,9 @@ void MirrorIndent(model::CTInd& indent) {
   if (indent.has_end_chars()) *indent.mutable_right_chars() = indent.end_chars();
 }
 
-// Without a style the properties depend on their markup alone.
+// The properties depend on their markup and on the style's reference, which is noted.
 bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& properties) {
-  if (!properties.has_p_style()) context->NoteElementAlone();
+  context->NoteElementAlone();
   if (!HasImportSource(*context)) return false;
   Refer(*context, properties.has_p_style() ? properties.mutable_p_style() : nullptr,
         reltype::kStyles, "");
@@ -166,7 +169,7 @@ bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& prop
 }
 
 bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& properties) {
-  if (!properties.has_r_style()) context->NoteElementAlone();
+  context->NoteElementAlone();
   if (!HasImportSource(*context)) return false;
   Refer(*context, properties.has_r_style() ? properties.mutable_r_style() : nullptr,
         reltype::kStyles, "");
@@ -174,7 +177,7 @@ bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& p
 }
 
 template <typename T>
-void ReferTableStyle(const ImportContext& context, T& properties) {
+void ReferTableStyle(ImportContext& context, T& properties) {
   Refer(context, properties.has_tbl_style() ? properties.mutable_tbl_style() : nullptr,
         reltype::kStyles, "");
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
@@ -102,16 +103,30 @@ bool MappedMessages::Read(const google::protobuf::Descriptor& type, const TreeNo
   return whole && key_.whole();
 }
 
-const google::protobuf::Message* MappedMessages::Find() const {
+const google::protobuf::Message* MappedMessages::Find(const PartContext* context) const {
   const auto found = messages_.find(key_.view());
-  return found == messages_.end() ? nullptr : found->second.get();
+  if (found == messages_.end()) return nullptr;
+  for (const ImportContext::Reference& reference : found->second.references) {
+    if (!context || context->ElementReferenceGlobalID(reference.type, reference.element_id,
+                                                      reference.prefix) != reference.global_id) {
+      return nullptr;
+    }
+  }
+  return found->second.message.get();
 }
 
-void MappedMessages::Add(const google::protobuf::Message& message) {
-  if (messages_.size() >= kMostMessages) return;
+void MappedMessages::Add(const google::protobuf::Message& message,
+                         std::vector<ImportContext::Reference> references) {
+  const auto found = messages_.find(key_.view());
+  if (found == messages_.end() && messages_.size() >= kMostMessages) return;
   std::unique_ptr<google::protobuf::Message> copy(message.New());
   copy->MergeFrom(message);
-  messages_.emplace(key_.view(), std::move(copy));
+  Mapping mapping{.message = std::move(copy), .references = std::move(references)};
+  if (found != messages_.end()) {
+    found->second = std::move(mapping);
+  } else {
+    messages_.emplace(key_.view(), std::move(mapping));
+  }
 }
 
 std::shared_ptr<ImportContext> CommHandlerBase::MakeImportContext(const PartContextPtr& context) {
@@ -130,7 +145,7 @@ ErrorRef CommHandlerBase::OnProcessStart(const PartContextPtr& context, Extracto
   const bool keyed =
       remembered && remembered->Read(*ModelMessage().GetDescriptor(), element(), extractor);
   if (keyed) {
-    if (const google::protobuf::Message* known = remembered->Find()) {
+    if (const google::protobuf::Message* known = remembered->Find(context.get())) {
       if (factory().processor) factory().processor->part_context = context;
       CopyMessage(*known);
       extractor.SkipContent();
@@ -143,7 +158,7 @@ ErrorRef CommHandlerBase::OnProcessStart(const PartContextPtr& context, Extracto
   // What does not map is left out of the message, which is submitted all the same.
   (void)rio::ImportMessage(tree, ModelMessage(), import_context);
   if (keyed && import_context->ElementAlone() && import_context->error_nodes().empty()) {
-    remembered->Add(ModelMessage());
+    remembered->Add(ModelMessage(), std::move(import_context->references));
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/text/string_map.h"
 #include "collab/ooxml/context/import_context.h"
@@ -16,21 +17,26 @@ namespace brevane::docs::ooxml::importer::doc {
 
 // The messages that earlier elements of one factory mapped to, by what those elements were made
 // of, so that an element written as one of them was takes a copy of its message without a tree or
-// a walk. Only elements that depend on nothing but their own markup are kept: every name of them
-// bears the prefix "w", the part's map binds it to a known namespace and no element redeclares
-// prefixes, every observer hook that the mapping called read nothing but the element
-// (ImportContext::ElementAlone), and the mapping left nothing out. Those that the mapping
-// walks first and those beyond the limits below are mapped as usual.
+// a walk. Only elements that depend on nothing but their own markup and the references that their
+// mapping noted are kept: every name of them bears the prefix "w", the part's map binds it to a
+// known namespace and no element redeclares prefixes, every observer hook that the mapping called
+// read nothing but the element and those references (ImportContext::ElementAlone), and the mapping
+// left nothing out. A copy is taken only while each of those references still leads to the id
+// that the mapping put in its place. Those that the mapping walks first and those beyond the
+// limits below are mapped as usual.
 class MappedMessages {
  public:
   // Reads ahead the content of `element`, to be mapped into a message of `type`, into the key of
   // the element: false when the element is not of those that are kept.
   bool Read(const google::protobuf::Descriptor& type, const TreeNode& element,
             Extractor& extractor);
-  // The message of the element read last, of its type, or null.
-  const google::protobuf::Message* Find() const;
-  // Keeps a copy of `message`, the mapping of the element read last, while there is room.
-  void Add(const google::protobuf::Message& message);
+  // The message of the element read last, of its type, or null; null too when a reference of its
+  // mapping leads to another id now, in `context`'s part.
+  const google::protobuf::Message* Find(const PartContext* context) const;
+  // Keeps a copy of `message`, the mapping of the element read last, and the references that the
+  // mapping noted, in place of what the element's key held, while there is room.
+  void Add(const google::protobuf::Message& message,
+           std::vector<ImportContext::Reference> references);
   // How many messages are kept.
   size_t size() const { return messages_.size(); }
 
@@ -45,7 +51,11 @@ class MappedMessages {
   // The messages hold for this map alone; one element of another forgets them.
   NamespaceMapPtr namespaces_;
   bool known_prefix_ = false;  // Whether `namespaces_` binds "w" to a known namespace.
-  StringMap<std::unique_ptr<google::protobuf::Message>> messages_;
+  struct Mapping {
+    std::unique_ptr<google::protobuf::Message> message;
+    std::vector<ImportContext::Reference> references;
+  };
+  StringMap<Mapping> messages_;
   // The key of the element read last, written in place. Each piece is its length and its bytes, so
   // that no two contents give one key. A key that would outgrow the buffer is not kept.
   class Key {

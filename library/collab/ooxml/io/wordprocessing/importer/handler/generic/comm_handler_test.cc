@@ -1,6 +1,7 @@
 // Properties mapped once for each markup give the messages that mapping each element gives.
 #include "collab/ooxml/io/wordprocessing/importer/handler/generic/comm_handler.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,10 @@
 
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/element_walk.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 #include "collab/ooxml/observe/observers.h"
+#include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/walker/xml_tree_walker.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -67,13 +71,14 @@ TEST(MappedMessagesTest, AnElementTakenAgainGivesWhatItsMappingGives) {
       {R"(<w:p><w:r><w:rPr><w:sz w:val="x"/><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 0},
       // A child that the type does not know is passed over, by the copy too.
       {R"(<w:p><w:r><w:rPr><w:nothing/><w:b/></w:rPr><w:t>a</w:t></w:r></w:p>)", 1},
-      // Styles, numbering and tracked changes are translated by observers.
+      // Styles and numbering, whose references the observers note, and tracked changes, which
+      // the observers translate otherwise.
       {R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr>)"
        R"(<w:r><w:rPr><w:rStyle w:val="Strong"/></w:rPr><w:t>a</w:t></w:r></w:p>)",
-       0},
+       2},
       {R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr></w:pPr>)"
        R"(<w:r><w:t>a</w:t></w:r></w:p>)",
-       0},
+       1},
       {R"(<w:p><w:pPr><w:rPr><w:ins w:id="1" w:author="A"/></w:rPr></w:pPr><w:r><w:rPr><w:b/>)"
        R"(<w:rPrChange w:id="2" w:author="A"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>)"
        R"(<w:t>a</w:t></w:r></w:p>)",
@@ -143,6 +148,97 @@ TEST(MappedMessagesTest, KeepsABoundedNumberOfMessages) {
   const std::vector<std::string> messages = Walk(xml, mapped);
   EXPECT_EQ(mapped->size(), MappedMessages::kMostMessages);
   EXPECT_EQ(messages, Walk(xml, nullptr));
+}
+
+// Reads its element into the key of `mapped` and keeps a message with `references`.
+class KeepingHandler final : public Handler {
+ public:
+  KeepingHandler(MappedMessages& mapped, std::vector<ImportContext::Reference> references)
+      : mapped_(mapped), references_(std::move(references)) {}
+
+  ErrorRef ProcessStartTag(const PartContextPtr&, Extractor& extractor,
+                           const StartEvent&) override {
+    const model::CTRPrWml message;
+    if (!mapped_.Read(*message.GetDescriptor(), *node(), extractor)) return {};
+    mapped_.Add(message, references_);
+    extractor.SkipContent();
+    return {};
+  }
+
+ private:
+  MappedMessages& mapped_;
+  std::vector<ImportContext::Reference> references_;
+};
+
+TEST(MappedMessagesTest, AReferenceThatLeadsElsewhereNowTakesNoCopy) {
+  // Without a package an id stands for itself.
+  const PartContext part(nullptr, nullptr);
+  for (const bool same : {true, false}) {
+    MappedMessages mapped;
+    const std::string xml = R"(<w:rPr xmlns:w="http://schemas.openxmlformats.org/)"
+                            R"(wordprocessingml/2006/main"><w:rStyle w:val="Strong"/></w:rPr>)";
+    XmlTreeWalker walker(
+        nio::Buffer::Wrap(xml.data(), static_cast<int64_t>(xml.size())).AsSource());
+    const ImportContext::Reference reference{
+        .type = reltype::kStyles, .element_id = "Strong", .global_id = same ? "Strong" : "00002a"};
+    walker.RegisterHandlerFactory([&](const StartEvent&) -> HandlerPtr {
+      return std::make_shared<KeepingHandler>(mapped, std::vector{reference});
+    });
+    ASSERT_TRUE(walker.Walk().ok());
+    ASSERT_EQ(mapped.size(), 1);
+    EXPECT_EQ(mapped.Find(&part) != nullptr, same);
+    EXPECT_EQ(mapped.Find(nullptr), nullptr);
+  }
+}
+
+// Through the whole road, where the styles and the numbering of a part have package-wide ids:
+// properties written alike, taken again, give what those written apart, each mapped, give.
+class MappedReferencesTest : public ::testing::Test, public testing::WordImportTest {};
+
+TEST_F(MappedReferencesTest, PropertiesTakenAgainNameTheIdsOfTheirMapping) {
+  constexpr std::string_view kWordNs =
+      R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+  const std::string styles =
+      fmt::format(R"(<w:styles {}><w:style w:type="paragraph" w:styleId="Head"/>)"
+                  R"(<w:style w:type="character" w:styleId="Strong"/></w:styles>)",
+                  kWordNs);
+  const std::string numbering =
+      fmt::format(R"(<w:numbering {}><w:abstractNum w:abstractNumId="3"><w:lvl w:ilvl="0">)"
+                  R"(<w:start w:val="1"/></w:lvl></w:abstractNum>)"
+                  R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/></w:num></w:numbering>)",
+                  kWordNs);
+  // Blanks of their own make each paragraph's properties another markup, mapped on its own.
+  const auto body = [](bool apart) {
+    std::string text;
+    for (int i = 1; i <= 3; ++i) {
+      const std::string blanks(apart ? i : 0, ' ');
+      text += fmt::format(
+          R"(<w:p><w:pPr>{0}<w:pStyle w:val="Head"/><w:numPr><w:ilvl w:val="0"/>)"
+          R"(<w:numId w:val="1"/></w:numPr></w:pPr><w:r><w:rPr>{0}<w:rStyle w:val="Strong"/>)"
+          R"(</w:rPr><w:t>a</w:t></w:r><w:r><w:rPr>{0}<w:rStyle w:val="Missing"/></w:rPr>)"
+          R"(<w:t>b</w:t></w:r></w:p>)",
+          blanks);
+    }
+    return text;
+  };
+  std::string described[2];
+  for (const bool apart : {false, true}) {
+    const Result result =
+        Import({.document_xml = testing::DocumentXml(body(apart)),
+                .parts = {{"word/styles.xml", std::string(reltype::kStyles), styles},
+                          {"word/numbering.xml", std::string(reltype::kNumbering), numbering}}});
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    size_t styled = 0;
+    for (const auto& [key, paragraph] : result.document->paragraphs()) {
+      if (!paragraph.has_p_style()) continue;
+      ++styled;
+      EXPECT_NE(paragraph.p_style().val().value(), "Head");
+      EXPECT_NE(paragraph.num_pr().num_id().val().value(), "1");
+    }
+    EXPECT_GT(styled, 0);
+    described[apart] = testing::Describe(*result.document);
+  }
+  EXPECT_EQ(described[0], described[1]);
 }
 
 }  // namespace
