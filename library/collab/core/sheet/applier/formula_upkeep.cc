@@ -399,8 +399,10 @@ ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return {};
   NodeInfoCache cache(values);
+  // One range moved from cell to cell, rather than the sheet id copied for each.
+  GridRange cell(sheet_id, Rect());
   for (const auto& entry : cells) {
-    const GridRange cell(sheet_id, {RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)});
+    cell.rect = {{RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)}};
     const CellDelta& delta = DeltaOf(entry);
     RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, values, *managers, cell, cache));
     RETURN_IF_ERROR(UpdateValidation(sheet_id, delta, values, *managers, cell, cache));
