@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -328,7 +327,7 @@ class DeltaStores {
           numbers.Get(static_cast<int32_t>(id) + core::sheet::NumberStore::kFirstStoredId));
     }
     formulas_.AppendTo(bytes, ValueDelta::kFormulasFieldNumber);
-    calc_datas_.AppendTo(bytes, ValueDelta::kFormulaCalcDatasFieldNumber);
+    bytes += calc_datas_;
     validations_.AppendTo(bytes, ValueDelta::kDataValidationsFieldNumber);
   }
 
@@ -344,7 +343,7 @@ class DeltaStores {
     for (size_t id = 0; id < values_->strings.size(); ++id) {
       size += values_->strings[id].size() + 2 * kMaxFieldHead;
     }
-    return size + formulas_.MaxBytes() + calc_datas_.MaxBytes() + validations_.MaxBytes();
+    return size + formulas_.MaxBytes() + calc_datas_.size() + validations_.MaxBytes();
   }
 
   // The workbook's text `id`, interned once: the id of a text does not change.
@@ -445,10 +444,16 @@ class DeltaStores {
   // workbook holds none of that id.
   std::optional<int32_t> CalcData(int32_t data) {
     if (!source_values_.formula_calc_datas.Exists(data)) return std::nullopt;
-    // Formulas of one shape share their record: each is encoded once.
-    const auto [known, added] = calc_data_ids_.try_emplace(data, 0);
-    if (added) known->second = calc_datas_.Intern(source_values_.formula_calc_datas.Get(data));
-    return known->second;
+    // Formulas of one shape share their record: each is encoded once. The workbook's records are
+    // distinct, so each one met is a new record of the table, written as it comes.
+    if (static_cast<size_t>(data) >= calc_data_ids_.size()) calc_data_ids_.resize(data + 1, kNone);
+    int32_t& copied = calc_data_ids_[data];
+    if (copied == kNone) {
+      AppendLengthDelimited(calc_datas_, ValueDelta::kFormulaCalcDatasFieldNumber,
+                            core::sheet::ScratchKey(source_values_.formula_calc_datas.Get(data)));
+      copied = calc_data_count_++;
+    }
+    return copied;
   }
 
   // The stores of strings and numbers that a result's value id names.
@@ -468,9 +473,11 @@ class DeltaStores {
   std::string rich_strings_;
   int32_t rich_string_count_ = 0;
   RecordBytes formulas_;
-  RecordBytes calc_datas_;
-  // The id in `calc_datas_` of each record of the workbook's met so far.
-  std::unordered_map<int32_t, int32_t> calc_data_ids_;
+  // The entries of the calculation data, and their count.
+  std::string calc_datas_;
+  int32_t calc_data_count_ = 0;
+  // By the id of the workbook's calculation data: the id of its entry, or kNone.
+  std::vector<int32_t> calc_data_ids_;
   RecordBytes validations_;
   std::shared_ptr<XfStore> formats_ = std::make_shared<XfStore>();
   // By the id of the workbook's format: the id of its copy, or kNone.

@@ -105,7 +105,9 @@ class AppendLog {
   std::pair<int32_t, bool> Intern(const Probe& probe, Make&& make)
     requires kInterned
   {
-    if (shared_ != nullptr && shared_.use_count() > 1) {
+    // A list that shares its storage with one that appended beyond its end would copy it to
+    // append: a hit needs no copy. One that ends where the storage ends appends in place.
+    if (shared_ != nullptr && shared_->items.size() != size_ && shared_.use_count() > 1) {
       if (const std::optional<int32_t> id = Find(probe)) return {*id, false};
       return {Append(make()), true};
     }

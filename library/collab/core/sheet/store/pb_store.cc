@@ -3,26 +3,59 @@
 #include <google/protobuf/io/coded_stream.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace brevane::docs::core::sheet {
 
-std::string EncodeKey(const google::protobuf::MessageLite& message) {
+namespace {
+
+// The key of a message whose size was just computed, which left the sizes of its parts cached.
+void EncodeSizedInto(const google::protobuf::MessageLite& message, size_t size, std::string& out) {
+  out.resize(size);
+  if (size == 0) return;
+  auto* start = reinterpret_cast<uint8_t*>(out.data());
+  google::protobuf::io::EpsCopyOutputStream stream(start, static_cast<int>(size),
+                                                   /*deterministic=*/true);
+  message._InternalSerialize(start, &stream);
+}
+
+std::string& Scratch(int which) {
+  // Keys are made and dropped once or twice per stored value: reusing the room spares an
+  // allocation each time.
+  thread_local std::string scratch[2];
+  return scratch[which];
+}
+
+}  // namespace
+
+void EncodeKeyInto(const google::protobuf::MessageLite& message, std::string& out) {
   // Sized first, so that the bytes are written once into a buffer of their length, straight into
   // it as an array serialisation does, but deterministically.
-  const size_t size = message.ByteSizeLong();
-  std::string bytes(size, '\0');
-  if (size == 0) return bytes;
-  auto* start = reinterpret_cast<uint8_t*>(bytes.data());
-  google::protobuf::io::EpsCopyOutputStream out(start, static_cast<int>(size),
-                                                /*deterministic=*/true);
-  message._InternalSerialize(start, &out);
+  EncodeSizedInto(message, message.ByteSizeLong(), out);
+}
+
+std::string EncodeKey(const google::protobuf::MessageLite& message) {
+  std::string bytes;
+  EncodeKeyInto(message, bytes);
   return bytes;
+}
+
+std::string_view ScratchKey(const google::protobuf::MessageLite& message, int which) {
+  std::string& out = Scratch(which);
+  EncodeKeyInto(message, out);
+  return out;
 }
 
 bool EqualKeys(const google::protobuf::MessageLite& a, const google::protobuf::MessageLite& b) {
   const size_t size = a.ByteSizeLong();
   if (size != b.ByteSizeLong()) return false;
-  return size == 0 || EncodeKey(a) == EncodeKey(b);
+  if (size == 0) return true;
+  std::string& a_key = Scratch(0);
+  std::string& b_key = Scratch(1);
+  EncodeSizedInto(a, size, a_key);
+  EncodeSizedInto(b, size, b_key);
+  return a_key == b_key;
 }
 
 }  // namespace brevane::docs::core::sheet

@@ -18,6 +18,11 @@ namespace brevane::docs::core::sheet {
 // give equal bytes, whatever the order of their map entries. A wrapper present with its default
 // value differs from one that is absent.
 std::string EncodeKey(const google::protobuf::MessageLite& message);
+// The same bytes written into `out`, which they replace; its room is kept for the next key.
+void EncodeKeyInto(const google::protobuf::MessageLite& message, std::string& out);
+// The same bytes in a buffer of the calling thread that the next call overwrites: `which` names
+// one of two, so that two keys can be held at once.
+std::string_view ScratchKey(const google::protobuf::MessageLite& message, int which = 0);
 
 // Whether the two messages of one type have equal keys (EncodeKey); an empty message equals only
 // the default one. Cheaper than reflection: sizes first, bytes only when they agree.
@@ -43,9 +48,10 @@ struct InternKey<KeyedMessage<T>> {
   using Probe = MessageKey;
   static size_t Hash(const MessageKey& key) { return key.hash; }
   static size_t HashOf(const KeyedMessage<T>& item) { return item.hash; }
-  // Encodes the stored message again only where the hashes agree.
+  // Encodes the stored message again only where the hashes agree; the probe's key is the other
+  // scratch buffer.
   static bool Matches(const KeyedMessage<T>& item, const MessageKey& key) {
-    return item.hash == key.hash && EncodeKey(item.message) == key.bytes;
+    return item.hash == key.hash && ScratchKey(item.message, 1) == key.bytes;
   }
 };
 
@@ -63,8 +69,7 @@ class PbStore {
 
   // The id of the equal stored message, or nothing; never stores.
   std::optional<int32_t> GetValueId(const T& message) const {
-    const std::string key = EncodeKey(message);
-    return items_.Find(MessageKey(key));
+    return items_.Find(MessageKey(ScratchKey(message)));
   }
 
   // A stored message, by an id that this store handed out. Valid until the next Set.
@@ -85,8 +90,7 @@ class PbStore {
  private:
   template <typename Message>
   int32_t Intern(Message&& message) {
-    const std::string bytes = EncodeKey(message);
-    const MessageKey key(bytes);
+    const MessageKey key(ScratchKey(message));
     return items_
         .Intern(key, [&] { return KeyedMessage<T>{std::forward<Message>(message), key.hash}; })
         .first;
