@@ -24,19 +24,12 @@ class DimensionProperty : public PositionTree<T> {
  public:
   // Gives the indices [start, start + length) the property `value`.
   void Modify(int64_t start, int64_t length, const T& value) {
-    if (this->FindCeiling(start)) {
+    const Located before = this->core().FindLower(start);
+    if (before.id != this->core().Last()) {
       ModifyRange(start, length, value);
       return;
     }
-    if (start > 0 && !IsEmpty(value)) {
-      const Iterator previous = this->FindLower(start);
-      if (!previous || previous.position() < start - 1) {
-        this->Insert(start - 1, T());
-        MergeIfNeeded(start - 1);
-      }
-    }
-    this->Insert(start + length - 1, value);
-    MergeIfNeeded(start + length - 1);
+    Append(before, start, start + length - 1, value);
   }
 
   // `length` indices without property inserted before `start`.
@@ -98,6 +91,31 @@ class DimensionProperty : public PositionTree<T> {
       MergeIfNeeded(key);
       node = this->FindUpper(key);
     }
+  }
+
+  using Located = PositionTreeCore::Located;
+
+  // Modify() of indices [start, last] past every run, where `before` is the last run with its
+  // key, or none: how an import gives its rows, one after another. The same runs as Insert() and
+  // MergeIfNeeded() leave, without a search: a run is added after `before`, or a run that holds
+  // the same message is stretched.
+  void Append(Located before, int64_t start, int64_t last, const T& value) {
+    // The indices between the last run and `start` keep no property: a run of the empty message
+    // ends before `start`, unless the new run holds none either and takes them in.
+    if (start > 0 && !IsEmpty(value) && (before.id == kNilNode || before.position < start - 1)) {
+      before = Stretch(before, start - 1, T());
+    }
+    Stretch(before, last, value);
+  }
+
+  // A run of `value` that ends at `key`, past the run `before`: `before` itself when it holds an
+  // equal message, else a new one.
+  Located Stretch(Located before, int64_t key, const T& value) {
+    if (before.id == kNilNode || !Equal(this->At(before.id).value(), value)) {
+      return {this->InsertBetween({.floor = before}, key, value).id(), key};
+    }
+    this->Move(this->At(before.id), key - before.position);
+    return {before.id, key};
   }
 
   // Joins the run that ends at `key` with the run before it when both hold equal messages.

@@ -247,16 +247,36 @@ TEST(SideGridTest, RecordsAndUpdates) {
   EXPECT_TRUE(validations.GetOrCreate(0, 0)->validation_result);
 }
 
-// Rows of properties against a plain vector of the property of every row.
+// The property of each of the first 60 rows, 0 for none.
+std::vector<int> HeightsOf(const Dimension& dimension) {
+  std::vector<int> heights;
+  for (int64_t i = 0; i < 60; ++i) {
+    const auto row = dimension.GetRowProperty(i);
+    heights.push_back(row == nullptr ? 0 : static_cast<int>(row->ht().value()));
+  }
+  return heights;
+}
+
+// Rows of properties against a plain vector of the property of every row. Rows are also given
+// one after another past the last run, as an import gives them, next to it or after a gap; a copy
+// made halfway keeps what it saw.
 TEST(DimensionTest, AgreesWithAListOfRows) {
   std::mt19937 random(11);
   for (int round = 0; round < 200; ++round) {
     Dimension dimension;
     std::vector<int> model;  // 0: no property.
+    Dimension copy;
+    std::vector<int> copied;
     for (int step = 0; step < 30; ++step) {
-      const int64_t start = random() % 40;
+      if (step == 15) {
+        copy = dimension;
+        copied = HeightsOf(dimension);
+      }
+      const bool in_order = random() % 2 == 0 && model.size() < 50;
+      const int64_t start = in_order ? static_cast<int64_t>(model.size()) + random() % 3
+                                     : static_cast<int64_t>(random() % 40);
       const int64_t count = 1 + random() % 8;
-      switch (random() % 3) {
+      switch (in_order ? 0 : random() % 3) {
         case 0: {
           const int height = random() % 3;
           model::CTRowSml row;
@@ -293,6 +313,7 @@ TEST(DimensionTest, AgreesWithAListOfRows) {
         if (next) ASSERT_FALSE(DimensionProperty<model::CTRowSml>::Equal(it.value(), next.value()));
       }
     }
+    ASSERT_EQ(HeightsOf(copy), copied) << round;
   }
 }
 
