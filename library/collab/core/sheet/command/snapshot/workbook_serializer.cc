@@ -18,31 +18,30 @@
 #include "collab/core/sheet/mutation/object/table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
+#include "collab/core/sheet/store/dimension.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
 
-// Appends the runs of one dimension: `get(i)` is the properties of line i or null, `count(i)` how
-// many lines from i on share them (0 past the last stored run).
-template <typename Get, typename Count, typename Fill>
-void AppendRuns(int64_t lines, model::STDimensionType type, Get&& get, Count&& count, Fill&& fill,
-                std::vector<std::shared_ptr<mutation::pb::DimensionInfo>>& runs) {
-  for (int64_t line = 0; line < lines;) {
-    const auto properties = get(line);
-    const int64_t length = count(line);
-    const int64_t next = length <= 0 ? lines : line + length;
-    if (properties != nullptr) {
+// Appends the runs of one dimension below `lines`, in order, those holding a property: a run
+// starts after the one before it and keeps its own end, also past `lines`. One walk of the runs.
+template <typename T, typename Fill>
+void AppendRuns(int64_t lines, model::STDimensionType type, const DimensionProperty<T>& properties,
+                Fill&& fill, std::vector<std::shared_ptr<mutation::pb::DimensionInfo>>& runs) {
+  int64_t start = 0;
+  properties.Walk([&](int64_t last, const T& value) {
+    if (start < lines && !DimensionProperty<T>::IsEmpty(value)) {
       auto info = std::make_shared<mutation::pb::DimensionInfo>();
       info->set_type(type);
-      info->mutable_range()->set_start_index(static_cast<int32_t>(line));
-      info->mutable_range()->set_end_index(static_cast<int32_t>(next - 1));
-      fill(*info, *properties);
+      info->mutable_range()->set_start_index(static_cast<int32_t>(start));
+      info->mutable_range()->set_end_index(static_cast<int32_t>(last));
+      fill(*info, value);
       runs.push_back(std::move(info));
     }
-    line = next;
-  }
+    start = last + 1;
+  });
 }
 
 // The mutation that makes the range again, or null for a kind without one.
@@ -268,17 +267,13 @@ std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> ConvertToDimensionInfo
     int64_t row_count, int64_t col_count, const Dimension& dimension) {
   std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> runs;
   AppendRuns(
-      row_count, model::STDimensionType_row,
-      [&](int64_t row) { return dimension.GetRowProperty(row); },
-      [&](int64_t row) { return dimension.CountRowsWithSameProperty(row); },
+      row_count, model::STDimensionType_row, dimension.rows(),
       [](mutation::pb::DimensionInfo& info, const model::CTRowSml& row) {
         *info.mutable_row() = row;
       },
       runs);
   AppendRuns(
-      col_count, model::STDimensionType_col,
-      [&](int64_t col) { return dimension.GetColProperty(col); },
-      [&](int64_t col) { return dimension.CountColsWithSameProperty(col); },
+      col_count, model::STDimensionType_col, dimension.cols(),
       [](mutation::pb::DimensionInfo& info, const model::CTCol& col) { *info.mutable_col() = col; },
       runs);
   return runs;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "collab/core/sheet/applier/test_formula_cell.h"
@@ -127,6 +128,30 @@ TEST(WorkbookSerializer, WritesRowAndColumnPropertiesAsRuns) {
   EXPECT_EQ(runs[0]->type(), model::STDimensionType_row);
   EXPECT_EQ(runs[0]->range().start_index(), 5);
   EXPECT_EQ(runs[0]->range().end_index(), 9);
+
+  // Rows, then columns, each run in order with its own end, also past the count; none that starts
+  // at the count or later, and none for the lines between runs.
+  Dimension dimension;
+  model::CTRowSml tall;
+  tall.mutable_ht()->set_value(30);
+  model::CTCol wide;
+  wide.mutable_width()->set_value(12);
+  dimension.ModifyRow(0, 1, tall);
+  dimension.ModifyRow(5, 9, row);
+  dimension.ModifyRow(95, 120, tall);
+  dimension.ModifyRow(121, 130, row);
+  dimension.ModifyCol(2, 3, wide);
+  std::vector<std::tuple<int, int32_t, int32_t, double>> written;
+  for (const auto& run : ConvertToDimensionInfos(100, 26, dimension)) {
+    written.emplace_back(run->type(), run->range().start_index(), run->range().end_index(),
+                         run->has_row() ? run->row().ht().value() : run->col().width().value());
+  }
+  const std::vector<std::tuple<int, int32_t, int32_t, double>> expected = {
+      {model::STDimensionType_row, 0, 1, 30},
+      {model::STDimensionType_row, 5, 9, 20},
+      {model::STDimensionType_row, 95, 120, 30},
+      {model::STDimensionType_col, 2, 3, 12}};
+  EXPECT_EQ(written, expected);
 
   SheetCommand empty(command::pb::Keyframe);
   SerializeSetDimensionPropertiesMutation(*workbook.sheet_manager().GetWorksheetById("sheet1"),
