@@ -149,7 +149,9 @@ void RHandler::Receive(std::string_view name, MessagePtr message) {
 ErrorRef THandler::ProcessCharacters(const PartContextPtr&, Extractor&,
                                      const CharacterEvent& event) {
   const std::string_view characters = event.characters();
-  if (characters.find_first_of("\r\n") == std::string_view::npos) {
+  // Two scans for one character each, which run wide, where a scan for either steps by characters.
+  if (characters.find('\n') == std::string_view::npos &&
+      characters.find('\r') == std::string_view::npos) {
     WriteText(characters);
     return {};
   }
