@@ -20,6 +20,7 @@
 #include "converter/base/file.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/pb/convert.pb.h"
+#include "converter/word/base/record_reader.h"
 
 namespace brevane::docs::converter::word {
 namespace {
@@ -73,26 +74,67 @@ using core::doc::mutation::pb::MutationData;
 constexpr uint32_t kRecordTypeTag =
     WireFormatLite::MakeTag(1, WireFormatLite::WIRETYPE_VARINT);  // MutationData.type
 
-// Parses the record in `bytes` into the mutation that is to hold it, when its type comes first as
-// a writer puts it, so that the record is not moved on its way; false when it does not parse.
-bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, int position) {
+// The property mutations of a command read from a model file, which nearly all its records are.
+// Once a batch is applied, those that nothing else holds read the records of the next, so that the
+// parts of their records that are not handed to the document are not made again for each one.
+class PropertyMutations {
+ public:
+  // An applied one, or a new one.
+  std::shared_ptr<core::doc::DocMutation> Take() {
+    if (spare_.empty()) {
+      return core::doc::DocCommand::MakeEmptyMutation(core::doc::mutation::pb::mp);
+    }
+    std::shared_ptr<core::doc::DocMutation> mutation = std::move(spare_.back());
+    spare_.pop_back();
+    return mutation;
+  }
+
+  // `mutation`, whose record ReadRecordInPlace read, goes into the batch being made.
+  void Hold(std::shared_ptr<core::doc::DocMutation> mutation) {
+    batch_.push_back(std::move(mutation));
+  }
+
+  // After the batch has been applied.
+  void Release() {
+    for (std::shared_ptr<core::doc::DocMutation>& mutation : batch_) {
+      if (mutation.use_count() == 1) spare_.push_back(std::move(mutation));
+    }
+    batch_.clear();
+  }
+
+ private:
+  std::vector<std::shared_ptr<core::doc::DocMutation>> batch_;
+  std::vector<std::shared_ptr<core::doc::DocMutation>> spare_;
+};
+
+// Reads the record in `bytes`, with the result of the generated parser, into the mutation that is
+// to hold it, when its type comes first as a writer puts it, so that the record is not moved on
+// its way; false when it does not parse.
+bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, int position,
+                    PropertyMutations& properties) {
   CodedInputStream head(reinterpret_cast<const uint8_t*>(bytes.data()),
                         static_cast<int>(bytes.size()));
   uint32_t type = 0;
   std::shared_ptr<core::doc::DocMutation> made;
   if (head.ReadTag() == kRecordTypeTag && head.ReadVarint32(&type)) {
-    made = core::doc::DocCommand::MakeEmptyMutation(
-        static_cast<core::doc::mutation::pb::Type>(static_cast<int32_t>(type)));
+    made = type == core::doc::mutation::pb::mp
+               ? properties.Take()
+               : core::doc::DocCommand::MakeEmptyMutation(
+                     static_cast<core::doc::mutation::pb::Type>(static_cast<int32_t>(type)));
   }
   MutationData own;
   MutationData& record = made ? made->data() : own;
-  if (!record.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return false;
-  // A later type field takes the place of the first.
-  if (made && record.type() == static_cast<int32_t>(type)) {
-    batch.mutations().push_back(std::move(made));
-  } else {
-    batch.AddRecord(std::move(record), position);
+  const bool in_place = ReadRecordInPlace(bytes, record);
+  if (!in_place && !record.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    return false;
   }
+  // A later type field takes the place of the first.
+  if (!made || record.type() != static_cast<int32_t>(type)) {
+    batch.AddRecord(std::move(record), position);
+    return true;
+  }
+  if (in_place && type == core::doc::mutation::pb::mp) properties.Hold(made);
+  batch.mutations().push_back(std::move(made));
   return true;
 }
 
@@ -113,11 +155,13 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
   if (!typed) return Unreadable();
   const auto command_type = static_cast<core::doc::command::pb::Type>(type);
   core::doc::DocCommand batch(command_type);
+  PropertyMutations properties;
   int position = 0;
   ErrorRef failure;
   const auto execute = [&]() -> bool {
     auto result = executor.ExecuteCommandConsuming(
         document, std::exchange(batch, core::doc::DocCommand(command_type)));
+    properties.Release();
     const bool ok = result.ok();
     if (!result.ok()) failure = CommandFailed(std::move(result), index);
     return ok;
@@ -126,7 +170,7 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
     if (tag != kMutationTag) return WireFormatLite::SkipField(&input, tag);
     std::span<const char> value;
     if (!ReadSpan(bytes, input, value)) return false;
-    if (!AddRecordBytes(batch, value, ++position)) return false;
+    if (!AddRecordBytes(batch, value, ++position, properties)) return false;
     return batch.mutations().size() < kMutationsPerBatch || execute();
   });
   if (failure) return failure;

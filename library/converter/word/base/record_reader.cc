@@ -1,0 +1,142 @@
+#include "converter/word/base/record_reader.h"
+
+#include <google/protobuf/wire_format_lite.h>
+#include <google/protobuf/wrappers.pb.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace brevane::docs::converter::word {
+namespace {
+
+using core::doc::mutation::pb::MutationData;
+using google::protobuf::internal::WireFormatLite;
+
+constexpr uint32_t kWrapperValueTag = WireFormatLite::MakeTag(
+    google::protobuf::Int32Value::kValueFieldNumber, WireFormatLite::WIRETYPE_VARINT);
+
+// Reads varints and length-delimited values from a span, failing where the generated parser does.
+class WireReader {
+ public:
+  explicit WireReader(std::span<const char> bytes)
+      : at_(reinterpret_cast<const uint8_t*>(bytes.data())), end_(at_ + bytes.size()) {}
+
+  bool AtEnd() const { return at_ == end_; }
+
+  // At most ten bytes, as a parser reads a 64-bit varint.
+  bool ReadVarint(uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 70 && at_ != end_; shift += 7) {
+      const uint8_t byte = *at_++;
+      value |= uint64_t{byte & 0x7Fu} << shift;
+      if (byte < 0x80) return true;
+    }
+    return false;
+  }
+
+  bool ReadSpan(std::span<const char>& value) {
+    uint64_t length = 0;
+    if (!ReadVarint(length) || length > static_cast<uint64_t>(end_ - at_)) return false;
+    value = {reinterpret_cast<const char*>(at_), static_cast<size_t>(length)};
+    at_ += length;
+    return true;
+  }
+
+ private:
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+// Reads the wrapper in `bytes` into `value`, merging into what an earlier occurrence of the same
+// field left when `seen`, as a parser does. False unless it holds nothing but its value.
+bool ReadInt32Value(std::span<const char> bytes, google::protobuf::Int32Value& value, bool seen) {
+  if (!seen) value.set_value(0);
+  WireReader reader(bytes);
+  while (!reader.AtEnd()) {
+    uint64_t tag = 0;
+    uint64_t number = 0;
+    if (!reader.ReadVarint(tag) || tag != kWrapperValueTag || !reader.ReadVarint(number)) {
+      return false;
+    }
+    value.set_value(static_cast<int32_t>(number));
+  }
+  return true;
+}
+
+// The enumerations of a record.
+constexpr bool IsKind(int field) {
+  return field == MutationData::kTypeFieldNumber || field == MutationData::kRangeTypeFieldNumber ||
+         field == MutationData::kModifyTypeFieldNumber ||
+         field == MutationData::kModifyModeFieldNumber;
+}
+
+bool ReadWhole(std::span<const char> bytes, google::protobuf::MessageLite& message) {
+  return message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record) {
+  record.clear_id();
+  record.clear_text();
+  std::array<uint32_t, MutationData::kModifyModeFieldNumber + 1> kinds{};
+  bool begin = false;
+  bool end = false;
+  bool base_len = false;
+  bool property = false;
+  WireReader reader(bytes);
+  while (!reader.AtEnd()) {
+    uint64_t tag = 0;
+    if (!reader.ReadVarint(tag) || tag > UINT32_MAX) return false;
+    const int field = WireFormatLite::GetTagFieldNumber(static_cast<uint32_t>(tag));
+    const WireFormatLite::WireType wire =
+        WireFormatLite::GetTagWireType(static_cast<uint32_t>(tag));
+    if (wire == WireFormatLite::WIRETYPE_VARINT) {
+      uint64_t value = 0;
+      if (!IsKind(field) || !reader.ReadVarint(value)) return false;
+      // An enumeration keeps the low 32 bits.
+      kinds[static_cast<size_t>(field)] = static_cast<uint32_t>(value);
+      continue;
+    }
+    std::span<const char> value;
+    if (wire != WireFormatLite::WIRETYPE_LENGTH_DELIMITED || !reader.ReadSpan(value)) return false;
+    bool read = false;
+    switch (field) {
+      case MutationData::kBeginIndexFieldNumber:
+        read = ReadInt32Value(value, *record.mutable_begin_index(), std::exchange(begin, true));
+        break;
+      case MutationData::kEndIndexFieldNumber:
+        read = ReadInt32Value(value, *record.mutable_end_index(), std::exchange(end, true));
+        break;
+      case MutationData::kBaseLenFieldNumber:
+        read = ReadInt32Value(value, *record.mutable_base_len(), std::exchange(base_len, true));
+        break;
+      case MutationData::kIdFieldNumber:
+        read = !record.has_id() && ReadWhole(value, *record.mutable_id());
+        break;
+      case MutationData::kTextFieldNumber:
+        read = !record.has_text() && ReadWhole(value, *record.mutable_text());
+        break;
+      case MutationData::kPropertyFieldNumber:
+        read = !std::exchange(property, true) && ReadWhole(value, *record.mutable_property());
+        break;
+      default:
+        break;
+    }
+    if (!read) return false;
+  }
+  if (!begin) record.clear_begin_index();
+  if (!end) record.clear_end_index();
+  if (!base_len) record.clear_base_len();
+  if (!property) record.clear_property();
+  namespace pb = core::doc::mutation::pb;
+  const auto kind = [&kinds](int field) { return static_cast<int32_t>(kinds[field]); };
+  record.set_type(static_cast<pb::Type>(kind(MutationData::kTypeFieldNumber)));
+  record.set_range_type(static_cast<pb::RangeType>(kind(MutationData::kRangeTypeFieldNumber)));
+  record.set_modify_type(static_cast<pb::ModifyType>(kind(MutationData::kModifyTypeFieldNumber)));
+  record.set_modify_mode(static_cast<pb::ModifyMode>(kind(MutationData::kModifyModeFieldNumber)));
+  return true;
+}
+
+}  // namespace brevane::docs::converter::word

@@ -1,0 +1,125 @@
+#include "converter/word/base/record_reader.h"
+
+#include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brevane::docs::converter::word {
+namespace {
+
+namespace pb = core::doc::mutation::pb;
+
+std::string Varint(uint64_t value) {
+  std::string bytes;
+  for (; value >= 0x80; value >>= 7) bytes += static_cast<char>((value & 0x7F) | 0x80);
+  return bytes + static_cast<char>(value);
+}
+
+std::string Field(int number, int wire, const std::string& value) {
+  return Varint(static_cast<uint64_t>(number << 3 | wire)) + value;
+}
+
+std::string Span(int number, const std::string& bytes) {
+  return Field(number, 2, Varint(bytes.size()) + bytes);
+}
+
+pb::MutationData Run(int begin, int end) {
+  pb::MutationData record;
+  record.set_type(pb::mp);
+  record.mutable_begin_index()->set_value(begin);
+  record.mutable_end_index()->set_value(end);
+  record.mutable_base_len()->set_value(935'806);
+  record.set_modify_type(pb::run);
+  record.set_modify_mode(pb::insert);
+  record.mutable_property()->mutable_run()->mutable_color()->mutable_val()->set_value("024080");
+  return record;
+}
+
+// Records as a writer makes them, and in forms that a parser reads alike.
+std::vector<std::string> Records() {
+  pb::MutationData paragraph;
+  paragraph.set_type(pb::mp);
+  paragraph.mutable_end_index()->set_value(7);
+  paragraph.set_modify_type(pb::paragraph);
+  paragraph.mutable_property()->mutable_paragraph()->mutable_jc();
+  pb::MutationData range;
+  range.set_type(pb::ir);
+  range.mutable_begin_index()->set_value(-3);
+  range.set_range_type(pb::bookmarkRange);
+  range.mutable_id()->set_value("mark");
+  pb::MutationData text;
+  text.set_type(pb::is);
+  text.mutable_text()->set_value("text");
+  const std::string run = Run(1, 4).SerializeAsString();
+  return {
+      run,
+      Run(0, 0).SerializeAsString(),
+      paragraph.SerializeAsString(),
+      range.SerializeAsString(),
+      text.SerializeAsString(),
+      "",
+      // A wrapper given empty, twice and with a long varint; a kind given twice, and out of range.
+      Span(2, "") + Span(3, Field(1, 0, Varint(5))) + Span(3, "") +
+          Span(9, Field(1, 0, "\x85\x80\x80\x80\x80\x80\x80\x80\x80\x01")),
+      run + Field(8, 0, Varint(102)) + Field(1, 0, Varint(UINT64_MAX)),
+  };
+}
+
+// Forms that only the parser reads: unknown fields, a property given twice, a wrapper holding
+// another field. Then bytes that do not parse.
+std::vector<std::string> OtherRecords() {
+  const std::string run = Run(1, 4).SerializeAsString();
+  return {run + Field(99, 0, Varint(1)), run + Span(7, ""), Span(2, Field(2, 0, Varint(1)))};
+}
+
+std::vector<std::string> BrokenRecords() {
+  const std::string run = Run(1, 4).SerializeAsString();
+  return {run.substr(0, run.size() - 1), Span(6, Span(1, "\xff")), Field(1, 0, "\x80"),
+          Span(2, Field(1, 0, "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"))};
+}
+
+void ExpectParsedAlike(const std::string& bytes, const pb::MutationData& record) {
+  pb::MutationData parsed;
+  ASSERT_TRUE(parsed.ParseFromString(bytes));
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(record, parsed))
+      << record.DebugString() << " against " << parsed.DebugString();
+}
+
+TEST(RecordReaderTest, ARecordReadAgainHoldsWhatAParseOfItsBytesGives) {
+  const std::vector<std::string> records = Records();
+  for (const std::string& earlier : records) {
+    for (const std::string& bytes : records) {
+      SCOPED_TRACE(testing::PrintToString(earlier) + " then " + testing::PrintToString(bytes));
+      pb::MutationData record;
+      ASSERT_TRUE(ReadRecordInPlace(earlier, record));
+      ExpectParsedAlike(earlier, record);
+      // As the document takes the run properties.
+      if (record.property().has_run()) {
+        pb::MutationData taken;
+        *taken.mutable_property()->mutable_run() =
+            std::move(*record.mutable_property()->mutable_run());
+      }
+      ASSERT_TRUE(ReadRecordInPlace(bytes, record));
+      ExpectParsedAlike(bytes, record);
+    }
+  }
+}
+
+TEST(RecordReaderTest, WhatOnlyTheParserReadsIsLeftToIt) {
+  for (const std::string& bytes : OtherRecords()) {
+    pb::MutationData record;
+    EXPECT_FALSE(ReadRecordInPlace(bytes, record)) << testing::PrintToString(bytes);
+    EXPECT_TRUE(record.ParseFromString(bytes));
+  }
+  for (const std::string& bytes : BrokenRecords()) {
+    pb::MutationData record;
+    EXPECT_FALSE(ReadRecordInPlace(bytes, record)) << testing::PrintToString(bytes);
+    EXPECT_FALSE(record.ParseFromString(bytes));
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter::word
