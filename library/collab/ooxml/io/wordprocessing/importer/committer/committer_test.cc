@@ -173,5 +173,48 @@ TEST_F(StoryTest, SendsTextBeforePropertiesAndEachSubStoryApart) {
                                       "Empty: 3[4,5)", "Empty: 3[4,5)"}));
 }
 
+TEST_F(StoryTest, SendsALongBodyAfterTheBlockThatPassesWhatIsHeld) {
+  const auto field = [](model::STFldCharType type) {
+    auto character = std::make_unique<model::CTFldChar>();
+    character->set_fld_char_type(type);
+    return character;
+  };
+  committer_->EnterScope("sectScope");
+  // Only a block of the section, once more than the most text held has come, sends: not the one
+  // that comes to that much, nor one inside a field, nor a run inside a block.
+  Element("p", std::u16string(StoryObservers::kHeldText - 1, u'a') + u"\r",
+          std::make_unique<model::CTP>());
+  committer_->EnterScope("p");
+  Element("fldChar", u"\x13", field(model::STFldCharType_begin));
+  Element("r", u"b", std::make_unique<model::CTRWml>());
+  committer_->LeaveScope();
+  committer_->Submit("p", std::make_unique<model::CTP>());
+  committer_->AfterSubmitScope();
+  const size_t held = recorder_->log.size();
+  committer_->EnterScope("p");
+  Element("fldChar", u"\x15", field(model::STFldCharType_end));
+  committer_->LeaveScope();
+  committer_->Submit("p", std::make_unique<model::CTP>());
+  committer_->AfterSubmitScope();
+  const size_t sent = recorder_->log.size();
+  Element("p", u"c\r", std::make_unique<model::CTP>());
+  committer_->LeaveScope();
+  committer_->Stop();
+
+  const std::vector<std::string>& log = recorder_->log;
+  ASSERT_EQ(held, 1);  // The story's start alone.
+  ASSERT_GT(sent, held + 1);
+  EXPECT_EQ(log[held].rfind("DocInsertText: insert aaa", 0), 0);
+  EXPECT_TRUE(
+      log[held].ends_with("a\r\x13"
+                          "b\x15@0"))
+      << log[held].substr(65530);
+  for (size_t i = held + 1; i < sent; ++i) EXPECT_EQ(log[i].rfind("Empty: ", 0), 0) << log[i];
+  // The last block waits for the end of the story, behind what was sent.
+  EXPECT_EQ(std::vector<std::string>(log.begin() + sent, log.end()),
+            (std::vector<std::string>{"DocInsertText: insert c\r@65539", "Empty: 3[65540,65541)",
+                                      "Empty: 3[65540,65541)"}));
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc::committer

@@ -13,7 +13,6 @@ namespace {
 constexpr Logger kSliceLog{"MainStoryObservers::AfterLeaveScope"};
 
 constexpr std::u16string_view kSectionMark = u"\u000F";
-
 }  // namespace
 
 std::string RevisionIds::Claim(std::string id) {
@@ -44,7 +43,13 @@ bool StoryObservers::OnMessage(std::string_view name, MessagePtr& message) {
 }
 
 void StoryObservers::AfterSubmitScope() {
-  if (recorder().scopes.size() == 1) Flush();
+  const std::vector<Scope>& scopes = recorder().scopes;
+  if (scopes.size() == 1) {
+    Flush();
+  } else if (sliceable() && scopes.back().name == "sectScope" &&
+             text_.BufferedTextSize() > kHeldText) {
+    Flush();
+  }
 }
 
 void StoryObservers::Flush() {

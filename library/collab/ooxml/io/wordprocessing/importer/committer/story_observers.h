@@ -45,9 +45,14 @@ class RevisionIds {
 };
 
 // The observer of one story: the text of a part, or of a sub-story. Its text goes out before its
-// other commands, whenever a direct child of the root scope has been submitted, and when it stops.
+// other commands, whenever a direct child of the root scope has been submitted, when a block of a
+// section closes outside every field behind more than kHeldText of text held, and when it stops.
 class StoryObservers : public ScopeObserver {
  public:
+  // In UTF-16 code units. A body's commands would otherwise be held until the body ends: some
+  // 7 KB for each paragraph, 350 MB of a 50,000-paragraph document.
+  static constexpr int64_t kHeldText = int64_t{1} << 16;
+
   // `revision_ids` are shared by all the stories of a document.
   StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
                  std::shared_ptr<RevisionIds> revision_ids);

@@ -18,6 +18,7 @@ class TextObserver {
   void Append(std::u16string_view text) { text_.append(text); }
   void Flush(Sender& sender);
 
+  int64_t BufferedTextSize() const { return static_cast<int64_t>(text_.size()); }
   int64_t sent() const { return sent_; }
 
  private:
