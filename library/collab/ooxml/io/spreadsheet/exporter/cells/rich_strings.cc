@@ -33,6 +33,12 @@ std::string GetCharactorsOfRichString(const model::CTRst& rich) {
   return text;
 }
 
+bool IsNormalRstString(const model::CTRst& rich) {
+  return rich.has_t() || std::ranges::all_of(rich.r(), [](const model::CTRElt& run) {
+           return run.has_t() && !IsBlank(run.t().value());
+         });
+}
+
 void NormalizeRstString(model::CTRst& rich) {
   if (rich.has_t()) return;
   auto& runs = *rich.mutable_r();

@@ -15,5 +15,8 @@ std::string GetCharactorsOfRichString(const model::CTRst& rich);
 // left alone. A blank run takes its properties with it, and so joins only a neighbour of the same
 // properties: a blank of a look of its own (underlined, of another font or size) keeps its run.
 void NormalizeRstString(model::CTRst& rich);
+// Whether NormalizeRstString leaves `rich` as it is: it has a plain text, or each of its runs has a
+// text that is not blank.
+bool IsNormalRstString(const model::CTRst& rich);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

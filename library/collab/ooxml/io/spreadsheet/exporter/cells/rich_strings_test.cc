@@ -61,10 +61,14 @@ TEST(RichStrings, FoldsBlankRunsIntoTheirNeighbours) {
   for (const Case& c : cases) {
     model::CTRst rich = Rich(c.runs);
     const std::string visible = GetCharactorsOfRichString(rich);
+    // What reads as normal already, normalising leaves as it is.
+    if (IsNormalRstString(rich)) EXPECT_EQ(c.normalised, c.runs) << visible;
     NormalizeRstString(rich);
     EXPECT_EQ(Runs(rich), c.normalised) << visible;
     EXPECT_EQ(GetCharactorsOfRichString(rich), visible);
   }
+  EXPECT_TRUE(IsNormalRstString(Rich({{"a", 1}, {"b", 2}})));
+  EXPECT_TRUE(IsNormalRstString(Rich({})));
 }
 
 // White space shows its underline and its strike-through, so a blank run keeps them: it joins only

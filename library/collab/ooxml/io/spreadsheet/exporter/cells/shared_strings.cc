@@ -74,15 +74,29 @@ bool TextsAlone(const model::CTRst& rich) {
   });
 }
 
+// Whether the rich text's observer could write `text` otherwise than it stands: it holds a byte
+// that may begin an escape or a character that XML cannot carry.
+bool MayNeedSheetEscape(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '_' || byte == 0xEF ||
+           (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r');
+  });
+}
+
 // Appends the element of one text, as the mapping and the rich text's observers write it.
 void AppendTextElement(std::string_view text, std::string& out) {
   if (text.empty()) {
     out += "<t/>";
     return;
   }
-  const std::string escaped = EscapeSheetText(text);
-  out += HasOuterBlank(escaped) ? "<t xml:space=\"preserve\">" : "<t>";
-  XmlStringEscape(out, escaped);
+  std::string escaped_text;
+  if (MayNeedSheetEscape(text)) {
+    escaped_text = EscapeSheetText(text);
+    text = escaped_text;
+  }
+  out += HasOuterBlank(text) ? "<t xml:space=\"preserve\">" : "<t>";
+  XmlStringEscape(out, text);
   out += "</t>";
 }
 
@@ -200,6 +214,11 @@ ErrorOr<TreeNodePtr> SharedStringsVisitor::OnProcess(
   const GeneralMarkup general = MappedMarkup(export_context());
   model::CTRst entry;
   for (const model::CTRst* rich : cache->rich_strings()) {
+    if (IsNormalRstString(*rich) && TextsAlone(*rich)) {
+      AppendTextsEntry(*rich, markup);
+      if (markup.size() >= kEntryBatchBytes) hand_on();
+      continue;
+    }
     entry = *rich;
     NormalizeRstString(entry);
     // The normalising only moves blank runs' text into their neighbours, so the texts are equal;
