@@ -257,6 +257,12 @@ std::string OOXMLNode::DebugAllString(int indent) const {
 
 // ---- Text and runs ----
 
+std::u16string_view TextNode::Text(std::u16string& storage) const {
+  if (text_) return *text_;
+  storage = document().SubText(start(), end() - start());
+  return storage;
+}
+
 std::u16string TextNode::GetFieldRangeText() const {
   const core::Int64Range field = document().FindFieldRange(start());
   if (!field.IsValid()) return {};
@@ -277,15 +283,21 @@ Nodes RunNode::GetChildren() const {
       while (text_start > start() && !StopsText(at(text_start - 1))) --text_start;
       int64_t text_end = p + 1;
       while (text_end < end() && !StopsText(at(text_end))) ++text_end;
-      children.push_back(std::make_shared<TextNode>(source(), text_start, text_end));
+      children.push_back(
+          std::make_shared<TextNode>(source(), text_start, text_end,
+                                     text.substr(static_cast<size_t>(text_start - start()),
+                                                 static_cast<size_t>(text_end - text_start))));
       p = text_start;
       continue;
     }
     NodePtr child = ResolveOOXMLNode(source(), p);
     if (!child || child->start() > p) continue;
     if (child->GetType() == OOXMLNodeType::kText) {
-      child = std::make_shared<TextNode>(source(), std::max(start(), child->start()),
-                                         std::min(end(), child->end()));
+      const int64_t text_start = std::max(start(), child->start());
+      const int64_t text_end = std::min(end(), child->end());
+      child = std::make_shared<TextNode>(source(), text_start, text_end,
+                                         text.substr(static_cast<size_t>(text_start - start()),
+                                                     static_cast<size_t>(text_end - text_start)));
     }
     p = child->start();
     children.push_back(std::move(child));

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -159,9 +160,19 @@ using FieldNode = TypedNode<OOXMLNodeType::kField>;
 class TextNode final : public TypedNode<OOXMLNodeType::kText> {
  public:
   using TypedNode::TypedNode;
+  // A node that holds its text already: the document's text from `start` to `end`.
+  TextNode(NodeSourcePtr source, int64_t start, int64_t end, std::u16string text)
+      : TypedNode(std::move(source), start, end), text_(std::move(text)) {}
+
   Nodes GetChildren() const override { return {}; }
+  // The document's text from start to end, the node's own or read into `storage`; valid while
+  // both are.
+  std::u16string_view Text(std::u16string& storage) const;
   // The text of the field that holds the node's start; empty outside every field.
   std::u16string GetFieldRangeText() const;
+
+ private:
+  std::optional<std::u16string> text_;
 };
 
 // A span of the run list, or part of one. Its properties are the run entry at `property_key`,

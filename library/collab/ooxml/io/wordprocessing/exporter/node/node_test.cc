@@ -96,6 +96,17 @@ TEST(NodeTest, ASpanOfARunHasTheTextNodesOfTheRun) {
       SCOPED_TRACE(::testing::Message() << "[" << start << "," << end << ")");
       EXPECT_EQ(Kinds(RunSpan(source, start, end)->GetChildren()),
                 Kinds(RunNode(source, start, end).GetChildren()));
+      // A text node holds the text of its range.
+      for (const Nodes& children : {RunSpan(source, start, end)->GetChildren(),
+                                    RunNode(source, start, end).GetChildren()}) {
+        for (const NodePtr& child : children) {
+          if (child->GetType() != OOXMLNodeType::kText) continue;
+          std::u16string storage;
+          EXPECT_EQ(static_cast<const TextNode&>(*child).Text(storage),
+                    text.substr(static_cast<size_t>(child->start()),
+                                static_cast<size_t>(child->end() - child->start())));
+        }
+      }
     }
   }
 }

@@ -113,7 +113,7 @@ std::shared_ptr<model::CTPPr> ParagraphNode::GetProperty() const {
 bool ParagraphNode::GetProperty(model::CTPPr& properties) const {
   const model::CTPPr* stored = document().paragraphs().Find(end());
   if (!stored) return false;
-  properties = *stored;
+  properties.MergeFrom(*stored);  // Into empty properties, which need no clearing.
   if (const model::CTRPrWml* mark = document().runs().Find(end())) {
     *properties.mutable_r_pr() = source()->MarkProperties(properties.r_pr(), *mark);
   }

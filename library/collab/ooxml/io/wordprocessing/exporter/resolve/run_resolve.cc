@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
@@ -107,14 +111,19 @@ void ProcessSplitText(std::string_view piece, Run& run, TextType type) {
 }
 
 // An unpaired surrogate becomes U+FFFD; the rest of its text stays.
-std::string Utf8Of(std::u16string text) {
-  lexconv::ReplaceUnpairedSurrogates(text);
-  return lexconv::ToU8String(text);
+std::string Utf8Of(std::u16string_view text) {
+  if (std::ranges::none_of(text, [](char16_t unit) { return (unit & 0xF800) == 0xD800; })) {
+    return lexconv::ToU8String(text);
+  }
+  std::u16string mended(text);
+  lexconv::ReplaceUnpairedSurrogates(mended);
+  return lexconv::ToU8String(mended);
 }
 
 template <typename Run>
 void ResolveTextInto(const TextNode& node, Run& run, TextType type) {
-  const std::string text = Utf8Of(node.document().SubText(node.start(), node.end() - node.start()));
+  std::u16string storage;
+  const std::string text = Utf8Of(node.Text(storage));
   if (type == TextType::kInstrText || type == TextType::kDelInstrText) {
     FillText(run, text, type);
     return;
@@ -247,8 +256,9 @@ void RunResolve::ConvertInner(PartContext& part, RelationshipSet& relationships,
     kLogger.E("RunResolve::ConvertInner: Invalid Run[{},{})!!", run.start(), run.end());
     return;
   }
+  // The run is new, so its properties are merged into nothing rather than cleared first.
   model::CTRPrWml& properties = *out.mutable_eg_r_pr()->mutable_r_pr();
-  properties = *stored;
+  properties.MergeFrom(*stored);
   FixRpr(properties);
   if (run.GetRunType() == 0) return;
   if (auto field = ConvertChild<FieldResolve>(node(), part, relationships)) {
