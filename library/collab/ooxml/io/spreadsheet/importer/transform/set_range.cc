@@ -87,15 +87,31 @@ bool IsTooLarge(std::string_view text) {
   return power + exponent > 0;
 }
 
-// Text that is no number gives 0. A number past the range of a double gives the largest double of
-// its sign when too large (writers that print the largest double with 16 digits round it past the
-// range) and zero when too small, instead of 0 for both.
-double ParseNumber(std::string_view text) {
-  const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(text);
-  if (number.ok()) return *number;
-  if (number.code() != ERANGE) return 0.0;
-  const double magnitude = IsTooLarge(text) ? std::numeric_limits<double>::max() : 0.0;
-  return TrimAsciiWhitespace(text).starts_with('-') ? -magnitude : magnitude;
+// Digits, a point and digits, after an optional minus sign, at most this many digits in all: the
+// digits as an integer and the power of ten below them are both exact doubles, and one division
+// of one by the other is the correctly rounded value of the decimal, as the full parse gives it.
+constexpr size_t kShortDecimalDigits = 15;
+constexpr double kPowersOfTen[kShortDecimalDigits + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value of a short decimal, the form most stored numbers take; nothing for any other text.
+std::optional<double> ParseShortDecimal(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const size_t point = text.find('.');
+  if (point == 0 || point == std::string_view::npos || point + 1 == text.size() ||
+      text.size() - 1 > kShortDecimalDigits) {
+    return std::nullopt;
+  }
+  uint64_t digits = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (at == point) continue;
+    const char c = text[at];
+    if (c < '0' || c > '9') return std::nullopt;
+    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+  }
+  const double value = static_cast<double>(digits) / kPowersOfTen[text.size() - 1 - point];
+  return negative ? -value : value;
 }
 
 // A plain text first, then the runs.
@@ -406,6 +422,15 @@ void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& 
 }
 
 }  // namespace
+
+double ParseNumber(std::string_view text) {
+  if (const std::optional<double> decimal = ParseShortDecimal(text)) return *decimal;
+  const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(text);
+  if (number.ok()) return *number;
+  if (number.code() != ERANGE) return 0.0;
+  const double magnitude = IsTooLarge(text) ? std::numeric_limits<double>::max() : 0.0;
+  return TrimAsciiWhitespace(text).starts_with('-') ? -magnitude : magnitude;
+}
 
 int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice) {
   const auto& rows = worksheet.sheet_data().row();

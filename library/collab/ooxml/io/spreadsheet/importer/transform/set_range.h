@@ -84,6 +84,11 @@ core::sheet::mutation::pb::CellDeltaAtPosition CreateCellDelta(
     const SetRangeEntryParam& param, const CellFields& cell, const core::sheet::Location& location,
     const std::optional<core::sheet::Location>& position);
 
+// A cell's number from its text. Text that is no number gives 0. A number past the range of a
+// double gives the largest double of its sign when too large (writers that print the largest
+// double with 16 digits round it past the range) and zero when too small, instead of 0 for both.
+double ParseNumber(std::string_view text);
+
 // Sets a formula's cached result of kind `type` from its text: a boolean as a boolean, a shared
 // string by its index as the string's text.
 void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
