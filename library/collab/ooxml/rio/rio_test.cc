@@ -163,6 +163,15 @@ TEST(RioTest, NamesMatchByNamespaceNotByPrefix) {
   ASSERT_TRUE(bare->namespaces);
   ASSERT_EQ(bare->namespaces->size(), 1u);
   EXPECT_TRUE(bare->namespaces->Find("w"));
+  // Names are kept for one prefix, and the other is still written.
+  ASSERT_EQ(bare->children.size(), 1u);
+  EXPECT_EQ(bare->children[0]->name, "w:jc");
+  EXPECT_EQ(bare->children[0]->attributes.Get("w:val"), "right");
+  TreeNodePtr again = MakeNode("o:pPr");
+  again->namespaces = root->namespaces;
+  ASSERT_TRUE(Export(p_pr, again, std::make_shared<ExportContext>()));
+  ASSERT_EQ(again->children.size(), 1u);
+  EXPECT_EQ(again->children[0]->name, "o:jc");
 }
 
 TEST(RioTest, ChartExternalDataUpdatesUnderTheChartPrefix) {

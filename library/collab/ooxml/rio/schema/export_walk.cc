@@ -150,7 +150,7 @@ bool HasReference(const Attributes& attributes) {
 // tree, so that the package writer can still leave the reference out.
 struct Frame {
   void Clear() {
-    name.clear();
+    name = {};
     attributes.clear();
     markup.clear();
     pieces.clear();
@@ -200,7 +200,8 @@ struct Frame {
     return tree;
   }
 
-  std::string name;  // Empty for the root, whose own name, attributes and text are not kept.
+  std::string_view name;  // Empty for the root, whose own name, attributes and text are not kept.
+  std::string own_name;   // Holds the name when nothing else does.
   Attributes attributes;
   std::string markup;               // Of the children after the last in `pieces`.
   std::vector<TreeNodePtr> pieces;  // Children that stay trees, and the markup before each.
@@ -296,14 +297,20 @@ class ExportWalk {
     return content.ptr ? kDone : kFailed;
   }
 
-  // The name to write: the first prefix of the namespace, a colon and the local name.
+  // The name to write: the first prefix of the namespace, a colon and the local name. Valid for
+  // the life of the node unless IsPassing.
   const std::string& QualifiedName(const Node& node) {
     if (!node.qualified) return node.name;
     const std::vector<std::string>& prefixes = context_->prefix_lists()[node.ns_id];
     if (prefixes.empty() || prefixes.front().empty()) return node.name;
+    if (const std::string* kept = node.qualified_name.Get(prefixes.front(), node.name)) {
+      return *kept;
+    }
     name_.assign(prefixes.front()).append(1, ':').append(node.name);
     return name_;
   }
+  // Whether `name`, from QualifiedName, lasts only until the next call.
+  bool IsPassing(const std::string& name) const { return &name == &name_; }
   void Count(int32_t ns_id) { ++context_->namespace_counters[ns_id]; }
 
   // A frame for a child element, at the next depth; its references last until the frame is closed.
@@ -311,7 +318,12 @@ class ExportWalk {
     if (depth_ == frames_.size()) frames_.push_back(std::make_unique<Frame>());
     Frame& frame = *frames_[depth_++];
     frame.Clear();
-    frame.name = name;
+    if (IsPassing(name)) {
+      frame.own_name = name;
+      frame.name = frame.own_name;
+    } else {
+      frame.name = name;
+    }
     return frame;
   }
   void Close() { --depth_; }

@@ -103,6 +103,48 @@ class HookReach {
   mutable std::atomic<uint64_t> state_{0};  // The generation plus 1, doubled, plus the answer.
 };
 
+// The qualified name of a node for one prefix: "w:p" for "w". Made on first use, and kept for the
+// first prefix asked, which is nearly always the only one; safe from any thread.
+class QualifiedNameCache {
+ public:
+  QualifiedNameCache() = default;
+  QualifiedNameCache(QualifiedNameCache&& other) noexcept
+      : entry_(other.entry_.exchange(nullptr)) {}
+  QualifiedNameCache& operator=(QualifiedNameCache&& other) noexcept {
+    delete entry_.exchange(other.entry_.exchange(nullptr));
+    return *this;
+  }
+  ~QualifiedNameCache() { delete entry_.load(); }
+
+  // `prefix`, a colon and `local`: the kept name, valid for the life of the cache, or null when
+  // another prefix was kept.
+  const std::string* Get(std::string_view prefix, std::string_view local) const {
+    if (const Entry* entry = entry_.load(std::memory_order_acquire)) [[likely]] {
+      return entry->prefix == prefix ? &entry->name : nullptr;
+    }
+    return Make(prefix, local);
+  }
+
+ private:
+  struct Entry {
+    std::string prefix;
+    std::string name;
+  };
+
+  const std::string* Make(std::string_view prefix, std::string_view local) const {
+    auto made = std::make_unique<Entry>();
+    made->prefix = prefix;
+    made->name.append(prefix).append(1, ':').append(local);
+    Entry* expected = nullptr;
+    if (entry_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+      return &made.release()->name;
+    }
+    return expected->prefix == prefix ? &expected->name : nullptr;
+  }
+
+  mutable std::atomic<Entry*> entry_{nullptr};
+};
+
 // Read-only once built, and shared by every mapping of the process.
 struct Node {
   explicit Node(NodeKind kind) : kind(kind) {}
@@ -135,6 +177,7 @@ struct Node {
 
   std::string name;  // The XML local name, or the name of a definition.
   std::string default_value;
+  QualifiedNameCache qualified_name;  // Of a qualified attribute or element.
 
   // Of a definition: its message and the hooks of its type.
   const google::protobuf::Descriptor* descriptor = nullptr;
