@@ -44,6 +44,8 @@ class Executing final : public CommandListener, public CellBatchListener {
   }
 
   std::shared_ptr<core::sheet::Workbook> workbook = std::make_shared<core::sheet::Workbook>();
+  // The code of the import's own answer, then those of the commands and batches that failed.
+  int32_t answer = 0;
   std::vector<int32_t> failures;
   int batches = 0;
   int64_t written = 0;
@@ -94,8 +96,7 @@ std::shared_ptr<Executing> Import(const std::string& path, bool takes) {
   ImportConfig config;
   config.file_type = ImportFileType::kXlsx;
   config.collectors = std::make_shared<CollectorTable>();
-  const ErrorRef error = importer.Import(path, config);
-  EXPECT_TRUE(error.ok()) << error->ToString();
+  listener->answer = importer.Import(path, config).code();
   return listener;
 }
 
@@ -146,7 +147,7 @@ constexpr std::string_view kCells =
     R"(<row><c r="B7" s="2"><v>6</v></c><c><v>7</v></c><c t="inlineStr"><is><t>x</t></is></c>)"
     R"(</row>)"
     R"(<row r="9"><c r="A9"><v>1</v></c></row><row r="8"><c r="B8"><v>2</v></c></row>)"
-    // At the sheet's last column and row: a cell past them refuses the sheet.
+    // At the sheet's last column and row.
     R"(<row r="10"><c r="XFD10"><v>1</v></c></row>)"
     R"(<row r="1048576"><c r="A1048576" s="2"><v>3</v></c></row>)";
 
@@ -165,6 +166,8 @@ TEST(DirectCellsTest, PlainCellsInTheGridGiveTheModelOfTheirMutations) {
   const std::shared_ptr<Executing> by_batches = Import(path, true);
   const Executing& mutations = *by_mutations;
   const Executing& direct = *by_batches;
+  EXPECT_EQ(mutations.answer, 0);
+  EXPECT_EQ(direct.answer, 0);
   EXPECT_EQ(mutations.batches, 0);
   EXPECT_EQ(direct.batches, 2);
   EXPECT_GT(direct.written, 30);
@@ -178,6 +181,196 @@ TEST(DirectCellsTest, PlainCellsInTheGridGiveTheModelOfTheirMutations) {
   EXPECT_EQ(worksheet->GetCellDataPtrOrNull(1, 1)->type, model::STCellType_richString);
   EXPECT_EQ(worksheet->GetCellDataPtrOrNull(5, 2)->type, model::STCellType_formula);
   EXPECT_EQ(worksheet->GetCellDataPtrOrNull(5, 3)->type, model::STCellType_string);
+}
+
+// One workbook for each case, so that a sheet that fails shows alone.
+struct EdgeCase {
+  std::string_view name;
+  std::string sheet;  // The children of the worksheet element.
+};
+
+// A shared string of each form: empty, escapes, blanks, a phonetic run, a long text.
+std::string EdgeSharedStrings() {
+  return std::string(kSharedStrings) +
+         R"(<si><t></t></si><si/><si><t>_x0041__x000D__x005F_x0042_</t></si>)"
+         R"(<si><t xml:space="preserve">  blanks  </t></si>)"
+         R"(<si><t>kana</t><rPh sb="0" eb="1"><t>k</t></rPh></si>)"
+         R"(<si><r><t>only</t></r></si><si><t>)" +
+         std::string(100'000, 'x') + "</t></si>";
+}
+
+// Styles whose first cell format differs from the normal style, so that a cell without a style
+// takes the first one.
+constexpr std::string_view kImpliedStyles =
+    R"(<fonts count="2"><font><sz val="11"/></font><font><b/><sz val="14"/></font></fonts>)"
+    R"(<fills count="1"><fill><patternFill patternType="none"/></fill></fills>)"
+    R"(<borders count="1"><border/></borders>)"
+    R"(<cellStyleXfs count="1"><xf fontId="0"/></cellStyleXfs>)"
+    R"(<cellXfs count="2"><xf fontId="1" applyFont="1"/><xf fontId="0"/></cellXfs>)";
+
+std::string Data(std::string_view rows) {
+  return "<sheetData>" + std::string(rows) + "</sheetData>";
+}
+
+// A sheet of more cells than a batch holds, with cells that must not go straight into the grid
+// on both sides of the batches' edge: an array over a column, cells before those already placed.
+std::string ManyCells() {
+  std::string rows;
+  for (int row = 1; row <= 700; ++row) {
+    rows += "<row r=\"" + std::to_string(row) + "\">";
+    for (int column = 0; column < 99; ++column) {
+      rows += "<c r=\"" + std::string(1, static_cast<char>('A' + column / 26 % 26)) +
+              static_cast<char>('A' + column % 26) + std::to_string(row) + "\"";
+      rows += column % 7 == 0 ? " t=\"s\"><v>" + std::to_string(row % 3) + "</v></c>"
+                              : "><v>" + std::to_string(row * column) + ".5</v></c>";
+    }
+    rows += row == 1
+                ? R"(<c r="DA1"><f t="array" ref="DA1:DA700">A1:A700</f><v>1</v></c>)"
+                : "<c r=\"DA" + std::to_string(row) + "\"><v>" + std::to_string(row) + "</v></c>";
+    rows += "</row>";
+  }
+  rows += R"(<row r="3"><c r="AA3" t="inlineStr"><is><t>again</t></is></c></row>)";
+  rows += R"(<row r="690"><c r="AB690"><v>-1</v></c></row>)";
+  return Data(rows);
+}
+
+std::vector<EdgeCase> EdgeCases() {
+  return {
+      {"numbers at the edges of their range",
+       Data(
+           R"(<row r="1"><c r="A1"><v>-0</v></c><c r="B1"><v>0.0</v></c><c r="C1"><v>-0.0</v></c>)"
+           R"(<c r="D1"><v>1.7976931348623157e308</v></c><c r="E1"><v>1.7976931348623159e308</v></c>)"
+           R"(<c r="F1"><v>-1e400</v></c><c r="G1"><v>4.9e-324</v></c><c r="H1"><v>1e-400</v></c>)"
+           R"(<c r="I1"><v>-1e-400</v></c><c r="J1"><v> 12 </v></c><c r="K1"><v>+5</v></c>)"
+           R"(<c r="L1"><v>0x1A</v></c><c r="M1"><v>1,5</v></c><c r="N1"><v>inf</v></c>)"
+           R"(<c r="O1"><v>-inf</v></c><c r="P1"><v>nan</v></c><c r="Q1"><v>NaN</v></c>)"
+           R"(<c r="R1"><v>1e</v></c><c r="S1"><v>.5</v></c><c r="T1"><v>5.</v></c>)"
+           R"(<c r="U1"><v>1E+2</v></c><c r="V1"><v>128</v></c><c r="W1"><v>129</v></c>)"
+           R"(<c r="X1"><v>-1</v></c><c r="Y1"><v>2147483648</v></c><c r="Z1"><v>1e1000000000000</v></c>)"
+           R"(<c r="AA1"><v>0.1e-99999999999</v></c><c r="AB1"><v>7</v></c><c r="AC1"><v>7.0</v></c></row>)")},
+      {"types and values that disagree, and empty values",
+       Data(
+           R"(<row r="1"><c r="A1" t="b"><v>2</v></c><c r="B1" t="b"><v>true</v></c>)"
+           R"(<c r="C1" t="b"><v></v></c><c r="D1" t="b"><v>-1</v></c><c r="E1" t="b"><v>x</v></c>)"
+           R"(<c r="F1" t="e"><v>#REF!</v></c><c r="G1" t="e"><v>#WHAT</v></c><c r="H1" t="e"><v/></c>)"
+           R"(<c r="I1" t="e"><v>#NULL!</v></c><c r="J1" t="e"><v>#GETTING_DATA</v></c>)"
+           R"(<c r="K1" t="e"><v>1</v></c></row>)"
+           R"(<row r="2"><c r="A2" t="s"><v></v></c><c r="B2" t="s"><v>-1</v></c>)"
+           R"(<c r="C2" t="s"><v>abc</v></c><c r="D2" t="s"><v>1.0</v></c><c r="E2" t="s"><v>01</v></c>)"
+           R"(<c r="F2" t="s"><v> 1</v></c><c r="G2" t="s"><v>4294967296</v></c>)"
+           R"(<c r="H2" t="s"><v>3</v></c><c r="I2" t="s"><v>4</v></c><c r="J2" t="s" s="1"><v>99</v></c>)"
+           R"(<c r="K2" t="s"><v>1e0</v></c></row>)"
+           R"(<row r="3"><c r="A3" t="n"><is><t>5</t></is></c><c r="B3" t="inlineStr"><v>7</v></c>)"
+           R"(<c r="C3" t="inlineStr"><v>7</v><is><t>both</t></is></c><c r="D3" t="str"/>)"
+           R"(<c r="E3" t="str"><v></v></c><c r="F3" t="str"><is><t>is</t></is></c>)"
+           R"(<c r="G3" t="inlineStr"><is/></c><c r="H3" t="inlineStr"><is><t/></is></c>)"
+           R"(<c r="I3" t="n"><v></v></c><c r="J3"><v/></c><c r="K3" t="x"><v>1</v></c>)"
+           R"(<c r="L3" t="d"><v>yesterday</v></c><c r="M3" t="d"/><c r="N3" t="n" s="1"><v/></c>)"
+           R"(</row>)")},
+      {"escapes, blanks, runs and long texts",
+       Data(
+           R"(<row r="1"><c r="A1" t="s"><v>5</v></c><c r="B1" t="s"><v>6</v></c>)"
+           R"(<c r="C1" t="s"><v>7</v></c><c r="D1" t="s"><v>8</v></c><c r="E1" t="s"><v>9</v></c>)"
+           R"(<c r="F1" t="s"><v>10</v></c></row>)"
+           R"(<row r="2"><c r="A2" t="inlineStr"><is><t>_x0041_ _xD800_ _x005F_x0043_ _x4_</t></is></c>)"
+           R"(<c r="B2" t="inlineStr"><is><t xml:space="preserve"> lead</t><r><t>run</t></r></is></c>)"
+           R"(<c r="C2" t="inlineStr"><is><r><rPr><b/></rPr><t>_x0044_</t></r>)"
+           R"(<rPh sb="0" eb="1"><t>p</t></rPh></is></c>)"
+           R"(<c r="D2" t="str"><v>_x0045_&#9;&#xD;&#10;</v></c>)"
+           R"(<c r="E2" t="inlineStr"><is><t>)" +
+           std::string(40'000, 'y') + R"(</t></is></c><c r="F2" t="str"><v>)" +
+           std::string(40'000, 'z') +
+           R"(</v></c><c r="G2" t="inlineStr"><is><t>&lt;&amp;&gt;</t></is></c></row>)")},
+      {"styles that do not exist, and implied ones",
+       Data(R"(<row r="1"><c r="A1" s="99"><v>1</v></c><c r="B1" s="-1"><v>2</v></c>)"
+            R"(<c r="C1" s="4294967296"><v>3</v></c><c r="D1" s="abc"><v>4</v></c>)"
+            R"(<c r="E1" s="3"><v>45000</v></c><c r="F1" s="99"/><c r="G1" s="2"/>)"
+            R"(<c r="H1" s="99"><f>A1</f><v>1</v></c><c r="I1" s="2" t="s"><v>0</v></c></row>)")},
+      {"cells repeated and out of order, rows without and against their numbers",
+       Data(
+           R"(<row r="2"><c r="A2"><v>1</v></c><c r="A2"><v>2</v></c><c r="A2" t="s"><v>0</v></c>)"
+           R"(<c r="C2"><f>A2</f><v>2</v></c><c r="C2"><v>3</v></c><c r="B2" s="2"><v>4</v></c>)"
+           R"(<c r="D2" s="2"/><c r="D2"><v>5</v></c><c r="E2"><v>6</v></c><c r="E2" s="1"/></row>)"
+           R"(<row r="1"><c r="A1"><v>7</v></c><c r="F1"><v>8</v></c></row>)"
+           R"(<row r="2"><c r="A2"><v>9</v></c><c r="G2"><v>10</v></c></row>)"
+           R"(<row><c><v>11</v></c><c r="C3"><v>12</v></c><c><v>13</v></c></row>)"
+           R"(<row r="5"><c r="A7"><v>14</v></c><c><v>15</v></c></row>)"
+           R"(<row r="6"><c r="B6"><v>16</v></c><c r="A6"><v>17</v></c><c r="C6"><v>18</v></c></row>)"
+           R"(<row r="4"><c r="B4" t="inlineStr"><is><t>late</t></is></c></row>)")},
+      {"references at the sheet's edge, and references that do not read",
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="a1"><v>3</v></c><c r="$B$1"><v>4</v></c>)"
+            R"(<c r="1A"><v>5</v></c><c r=""><v>6</v></c><c r="XFD1"><v>7</v></c></row>)"
+            R"(<row r="0"><c r="A0"><v>8</v></c></row><row r="2"><c r="A0"><v>9</v></c></row>)"
+            R"(<row r="1048576"><c r="XFD1048576"><v>10</v></c></row>)")},
+      // Each of these refuses the sheet whole.
+      {"a column past the sheet's last",
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFE1"><v>2</v></c></row>)")},
+      {"a cell below the sheet's last row",
+       Data(
+           R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A1048577"><v>2</v></c></row>)")},
+      {"a row past the sheet's last",
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048577"><c><v>2</v></c></row>)")},
+      {"formulas among plain cells: shared, array, over the cells that follow",
+       Data(
+           R"(<row r="1"><c r="A1"><f>B1+C1</f><v>3</v></c><c r="B1"><v>1</v></c><c r="C1"><v>2</v></c>)"
+           R"(<c r="D1"><f t="shared" ref="D1:D4" si="0">B1*2</f><v>2</v></c>)"
+           R"(<c r="E1"><f t="array" ref="E2:F3">B1:C2</f><v>1</v></c>)"
+           R"(<c r="F1"><f>INDIRECT("B"&amp;1)</f><v>1</v></c><c r="G1"><f t="dataTable" ref="G1:G2"/>)"
+           R"(<v>4</v></c></row>)"
+           R"(<row r="2"><c r="A2"><v>5</v></c><c r="D2"><v>6</v></c><c r="E2"><v>7</v></c>)"
+           R"(<c r="F2" t="s"><v>0</v></c><c r="G2"><v>8</v></c></row>)"
+           R"(<row r="3"><c r="D3"><f t="shared" si="0"/><v>9</v></c><c r="E3" s="2"><v>10</v></c>)"
+           R"(<c r="F3" t="b"><v>1</v></c></row>)"
+           R"(<row r="4"><c r="D4"><f t="shared" si="1"/><v>11</v></c><c r="E4"><f></f><v>12</v></c>)"
+           R"(<c r="F4"><f t="array" ref="bad">A1</f><v>13</v></c><c r="G4"><v>14</v></c></row>)")},
+      {"merges, validations, conditional formats and links over the cells written",
+       R"(<sheetPr filterMode="1"><outlinePr summaryBelow="0"/></sheetPr>)"
+       R"(<sheetFormatPr defaultRowHeight="15" outlineLevelRow="2"/>)"
+       R"(<cols><col min="2" max="3" width="20" style="2" customWidth="1" hidden="1"/></cols>)" +
+           Data(
+               R"(<row r="1" hidden="1" outlineLevel="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"
+               R"(<row r="2" s="2" customFormat="1" outlineLevel="2" collapsed="1">)"
+               R"(<c r="A2"><v>3</v></c><c r="B2" t="s"><v>0</v></c><c r="C2"/></row>)"
+               R"(<row r="3" ht="30" customHeight="1"><c r="A3"><v>4</v></c><c r="C3"><v>5</v></c></row>)"
+               R"(<row r="4"><c r="A4"><v>6</v></c><c r="B4"><v>7</v></c></row>)") +
+           R"(<autoFilter ref="A3:C4"><filterColumn colId="0"><filters><filter val="4"/></filters>)"
+           R"(</filterColumn></autoFilter>)"
+           R"(<mergeCells count="2"><mergeCell ref="A1:B2"/><mergeCell ref="C3:C4"/></mergeCells>)"
+           R"(<conditionalFormatting sqref="A1:C4"><cfRule type="cellIs" dxfId="0" priority="1")"
+           R"( operator="greaterThan"><formula>2</formula></cfRule></conditionalFormatting>)"
+           R"(<dataValidations count="1"><dataValidation type="whole" sqref="A1:B4">)"
+           R"(<formula1>1</formula1><formula2>5</formula2></dataValidation></dataValidations>)"
+           R"(<hyperlinks><hyperlink ref="A3" location="'Edge'!B1" display="here"/>)"
+           R"(<hyperlink ref="B1:B2" location="A1"/></hyperlinks>)"},
+      {"more cells than a batch holds", ManyCells()},
+      {"bytes that are not UTF-8",
+       Data("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>\xC3\x28</t>"
+            "</is></c></row>")},
+      {"a row cut off", R"(<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2)"},
+  };
+}
+
+TEST(DirectCellsTest, EdgeCasesGiveTheModelOfTheirMutations) {
+  for (const EdgeCase& edge : EdgeCases()) {
+    SCOPED_TRACE(edge.name);
+    for (const std::string_view styles : {kStyles, kImpliedStyles}) {
+      testing::SheetImportTest files;
+      const std::string path =
+          files.Write({.sheets = {{.name = "Edge", .content = edge.sheet},
+                                  {.name = "Other",
+                                   .content = R"(<sheetData><row r="1"><c r="A1"><f>Edge!A1+1</f>)"
+                                              R"(<v>8</v></c></row></sheetData>)"}},
+                       .shared_strings = EdgeSharedStrings(),
+                       .styles = std::string(styles)});
+      const std::shared_ptr<Executing> by_mutations = Import(path, false);
+      const std::shared_ptr<Executing> by_batches = Import(path, true);
+      EXPECT_EQ(by_batches->answer, by_mutations->answer);
+      EXPECT_EQ(by_batches->failures, by_mutations->failures);
+      EXPECT_EQ(Model(*by_batches->workbook), Model(*by_mutations->workbook));
+      // Every sheet that reads holds plain cells.
+      if (by_mutations->answer == 0) EXPECT_GT(by_batches->written, 0);
+    }
+  }
 }
 
 }  // namespace
