@@ -274,7 +274,7 @@ int32_t StylePosition(const SetRangeEntryParam& param, int32_t style) {
 }
 
 // Gives `out` the value that SetValue would give the cell, its texts kept in `cells`. False for a
-// value that is not plain: a date, whose style follows from it.
+// value that is not plain: a date.
 bool SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
                    core::sheet::PlainCell& out, core::sheet::PlainCells& cells) {
   const std::string_view value = cell.v.value_or(std::string_view());
@@ -330,7 +330,9 @@ bool SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
 // CreateCellDelta would give them; false, with nothing added, for any other cell.
 bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const Location& location,
                   const std::optional<Location>& position, core::sheet::PlainCells& cells) {
-  if (cell.f != nullptr || cell.vm || !position || param.sheet.IsCellShouldBeIgnore(*position) ||
+  // A date's style follows from its value, and one without a style of its own is not shared.
+  if (cell.f != nullptr || cell.vm || cell.t == model::STCellType_date || !position ||
+      param.sheet.IsCellShouldBeIgnore(*position) ||
       std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& range) {
         return range.rect.ContainsLocation(*position);
       })) {
