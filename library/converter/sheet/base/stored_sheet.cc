@@ -76,9 +76,24 @@ struct ValueTables {
   std::vector<std::string_view> values;
 };
 
-// A set range, with its positions and its value tables as bytes, each position checked to read.
+// The forms of a large set range's positions and of its value tables' entries, made the first time
+// that one is read.
+const WireForms& StoredForms() {
+  static const google::protobuf::Descriptor* const kTypes[] = {
+      core::sheet::mutation::pb::CellDeltaAtPosition::descriptor(),
+      google::protobuf::StringValue::descriptor(),
+      model::CTRst::descriptor(),
+      google::protobuf::DoubleValue::descriptor(),
+      model::CTCellFormulaZuds::descriptor(),
+      model::CTFormulaCalcData::descriptor(),
+      model::CTDataValidation::descriptor()};
+  static const WireForms forms(kTypes);
+  return forms;
+}
+
+// A set range, with its positions and its value tables as bytes.
 bool ReadSetRange(std::string_view bytes, SetRangeMutationData& range, Positions& positions,
-                  ValueTables& tables, core::sheet::mutation::pb::CellDeltaAtPosition& scratch) {
+                  ValueTables& tables) {
   return ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
     if (IsField(number, record, kSetRangeValues)) {
       tables.records.push_back(record);
@@ -87,8 +102,18 @@ bool ReadSetRange(std::string_view bytes, SetRangeMutationData& range, Positions
     }
     if (!IsField(number, record, kSetRangePositions)) return Merge(range, record);
     positions.push_back(value);
-    return HasWireForm(value, WireForm::kPosition) ||
-           scratch.ParseFromArray(value.data(), static_cast<int>(value.size()));
+    return true;
+  });
+}
+
+// Whether each position reads.
+bool CheckPositions(const Positions& positions) {
+  const WireForms::Form& form =
+      *StoredForms().Find(*core::sheet::mutation::pb::CellDeltaAtPosition::descriptor());
+  core::sheet::mutation::pb::CellDeltaAtPosition scratch;
+  return std::ranges::all_of(positions, [&](std::string_view position) {
+    return WireForms::Has(position, form) ||
+           scratch.ParseFromArray(position.data(), static_cast<int>(position.size()));
   });
 }
 
@@ -112,10 +137,16 @@ bool ForEachValue(const ValueTables& tables, Visit&& visit) {
 // Whether each entry reads as the message of its pool.
 class EntryCheck {
  public:
+  EntryCheck() {
+    for (int pool = 0; pool < StoredValues::kPoolCount; ++pool) {
+      forms_[pool] = StoredForms().Find(*messages_[pool]->GetDescriptor());
+    }
+  }
+
   bool operator()(StoredValues::Pool pool, std::string_view bytes) {
     if (pool == StoredValues::kNumbers && StoredValues::PlainNumber(bytes)) return true;
-    if (pool == StoredValues::kFormulas && HasWireForm(bytes, WireForm::kFormula)) return true;
-    google::protobuf::MessageLite* message = messages_[pool];
+    if (forms_[pool] != nullptr && WireForms::Has(bytes, *forms_[pool])) return true;
+    google::protobuf::Message* message = messages_[pool];
     return message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   }
 
@@ -126,8 +157,9 @@ class EntryCheck {
   model::CTCellFormulaZuds formula_;
   model::CTFormulaCalcData formula_calc_data_;
   model::CTDataValidation data_validation_;
-  google::protobuf::MessageLite* messages_[StoredValues::kPoolCount] = {
+  google::protobuf::Message* messages_[StoredValues::kPoolCount] = {
       &string_, &rich_string_, &number_, &formula_, &formula_calc_data_, &data_validation_};
+  const WireForms::Form* forms_[StoredValues::kPoolCount] = {};
 };
 
 // The value tables as entry bytes; nothing for tables or entries that do not read.
@@ -155,16 +187,16 @@ std::shared_ptr<StoredValues> StoreValues(const ValueTables& tables) {
 // `values`, and those of any other go into its message.
 bool ReadMutation(std::string_view bytes, MutationData& mutation, Positions& positions,
                   std::shared_ptr<StoredValues>& values) {
-  core::sheet::mutation::pb::CellDeltaAtPosition scratch;
   ValueTables tables;
   const bool read =
       ForEachField(bytes, [&](int number, std::string_view record, std::string_view value) {
         if (!IsField(number, record, kMutationSetRange)) return Merge(mutation, record);
-        return ReadSetRange(value, *mutation.mutable_set_range(), positions, tables, scratch);
+        return ReadSetRange(value, *mutation.mutable_set_range(), positions, tables);
       });
   if (!read) return false;
   if (mutation.type() == core::sheet::mutation::pb::Type_set_range &&
       positions.size() > kStoredPositionsFrom) {
+    if (!CheckPositions(positions)) return false;
     values = StoreValues(tables);
     return values != nullptr;
   }

@@ -254,15 +254,26 @@ TEST(StoredSheet, BytesThatAreNoRevisionFailAsAParseWould) {
         ReadStoredSheet(std::make_shared<const std::string>(broken), kFailure, stored);
     EXPECT_EQ(commands.code(), kFailure.code);
   }
-  // A text of the cells' value table that is no UTF-8.
-  const pb::FileData spoilt =
-      FileWithCells([](core::sheet::mutation::pb::SetRangeMutationData& cells) {
-        FillCells(cells);
-        cells.mutable_value_delta()->mutable_strings(3)->set_value("\xff");
-      });
-  ErrorOr<core::sheet::SheetCommandList> commands = ReadStoredSheet(
-      std::make_shared<const std::string>(spoilt.sheets().at("sheet1")), kFailure, stored);
-  EXPECT_EQ(commands.code(), kFailure.code);
+  // A text of the cells' value table, or of a cell, that is no UTF-8.
+  using core::sheet::mutation::pb::SetRangeMutationData;
+  for (const auto& spoil : std::initializer_list<void (*)(SetRangeMutationData&)>{
+           [](SetRangeMutationData& cells) {
+             cells.mutable_value_delta()->mutable_strings(3)->set_value("\xff");
+           },
+           [](SetRangeMutationData& cells) {
+             cells.mutable_cell_delta_at_positions(5)
+                 ->mutable_cell_delta()
+                 ->mutable_author()
+                 ->set_value("\xff");
+           }}) {
+    const pb::FileData spoilt = FileWithCells([&](SetRangeMutationData& cells) {
+      FillCells(cells);
+      spoil(cells);
+    });
+    ErrorOr<core::sheet::SheetCommandList> commands = ReadStoredSheet(
+        std::make_shared<const std::string>(spoilt.sheets().at("sheet1")), kFailure, stored);
+    EXPECT_EQ(commands.code(), kFailure.code);
+  }
 }
 
 }  // namespace

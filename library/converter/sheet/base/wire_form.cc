@@ -1,80 +1,69 @@
 #include "converter/sheet/base/wire_form.h"
 
-#include <array>
+#include <google/protobuf/stubs/common.h>
+#include <google/protobuf/wire_format_lite.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
-
-#include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
+#include <vector>
 
 namespace brevane::docs::converter::sheet {
 namespace {
 
-using core::sheet::mutation::pb::CellDelta;
-using core::sheet::mutation::pb::CellDeltaAtPosition;
-using model::CTCellFormulaResult;
-using model::CTCellFormulaZuds;
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::internal::WireFormatLite;
 
-// The messages whose fields the check knows, each a table of what its fields hold.
-enum ShapeId : uint8_t { kWrappedNumber, kDelta, kResult, kPosition, kFormula, kShapeCount };
+// What the records of a field hold, as the check reads them; kNothing for a field that it leaves
+// to a parse.
+enum class Holds : uint8_t { kNothing, kVarint, kFixed64, kFixed32, kText, kBytes, kMessage };
 
-// The field numbers that the tables name lie below this.
-constexpr int kFieldLimit = 21;
-// What a field holds: nothing that the check knows, a varint, or a message of the shape
-// `holds - kMessage`.
-constexpr uint8_t kNotKnown = 0;
-constexpr uint8_t kVarint = 1;
-constexpr uint8_t kMessage = 2;
-
-using Shape = std::array<uint8_t, kFieldLimit>;
-
-constexpr Shape MakeShape(std::initializer_list<int> varints,
-                          std::initializer_list<std::pair<int, ShapeId>> messages) {
-  Shape shape{};
-  shape.fill(kNotKnown);
-  for (const int field : varints) shape[field] = kVarint;
-  for (const auto& [field, inner] : messages) shape[field] = kMessage + inner;
-  return shape;
-}
-
-// In the order of ShapeId. Texts, lists of numbers (packed) and other messages are left out.
-constexpr std::array<Shape, kShapeCount> kShapes = {
-    // Int32Value and BoolValue.
-    MakeShape({1}, {}),
-    MakeShape({CellDelta::kTypeFieldNumber, CellDelta::kValueIdIFieldNumber,
-               CellDelta::kXfIdIFieldNumber, CellDelta::kAuthorIFieldNumber,
-               CellDelta::kHyperlinkIFieldNumber, CellDelta::kIgnoredErrorTypeIFieldNumber,
-               CellDelta::kConditionalFormattingResultIFieldNumber,
-               CellDelta::kDataValidationResultIFieldNumber, CellDelta::kExtendedTypeFieldNumber,
-               CellDelta::kExtendedValueIFieldNumber, CellDelta::kDataValidationIdIFieldNumber},
-              {{CellDelta::kValueIdFieldNumber, kWrappedNumber},
-               {CellDelta::kXfIdFieldNumber, kWrappedNumber},
-               {CellDelta::kDataValidationResultFieldNumber, kWrappedNumber},
-               {CellDelta::kDataValidationIdFieldNumber, kWrappedNumber}}),
-    MakeShape({CTCellFormulaResult::kTypeFieldNumber, CTCellFormulaResult::kTypeIFieldNumber,
-               CTCellFormulaResult::kValueIdIFieldNumber,
-               CTCellFormulaResult::kNumFormatPatternIFieldNumber,
-               CTCellFormulaResult::kErrorMessageIdFieldNumber,
-               CTCellFormulaResult::kErrorMessageIdIFieldNumber,
-               CTCellFormulaResult::kExtendedTypeFieldNumber,
-               CTCellFormulaResult::kExtendedTypeIFieldNumber},
-              {{CTCellFormulaResult::kValueIdFieldNumber, kWrappedNumber},
-               {CTCellFormulaResult::kErrorMessageArgIdsFieldNumber, kWrappedNumber}}),
-    MakeShape(
-        {CellDeltaAtPosition::kRowIndexFieldNumber, CellDeltaAtPosition::kColIndexFieldNumber},
-        {{CellDeltaAtPosition::kCellDeltaFieldNumber, kDelta}}),
-    MakeShape({CTCellFormulaZuds::kFormulaResultIFieldNumber,
-               CTCellFormulaZuds::kFormulaCalcDataIdIFieldNumber},
-              {{CTCellFormulaZuds::kFormulaResultFieldNumber, kResult},
-               {CTCellFormulaZuds::kFormulaCalcDataIdFieldNumber, kWrappedNumber}}),
-};
-
-constexpr uint32_t kVarintWire = 0;
-constexpr uint32_t kLengthWire = 2;
+// Field numbers from this on, rare in the stored messages, are left to a parse.
+constexpr int kFieldLimit = 1024;
+// A parse nests a hundred messages deep; the stored ones nest a few.
+constexpr int kMostDepth = 32;
 // A parse reads a varint of up to ten bytes; a size of four is far below its limit.
 constexpr int kMostVarintBytes = 10;
 constexpr int kMostSizeBytes = 4;
+
+Holds HoldsOf(const FieldDescriptor& field) {
+  if (field.is_map()) return Holds::kNothing;
+  switch (field.type()) {
+    case FieldDescriptor::TYPE_INT32:
+    case FieldDescriptor::TYPE_INT64:
+    case FieldDescriptor::TYPE_UINT32:
+    case FieldDescriptor::TYPE_UINT64:
+    case FieldDescriptor::TYPE_SINT32:
+    case FieldDescriptor::TYPE_SINT64:
+    case FieldDescriptor::TYPE_BOOL:
+    case FieldDescriptor::TYPE_ENUM:
+      return Holds::kVarint;
+    case FieldDescriptor::TYPE_DOUBLE:
+    case FieldDescriptor::TYPE_FIXED64:
+    case FieldDescriptor::TYPE_SFIXED64:
+      return Holds::kFixed64;
+    case FieldDescriptor::TYPE_FLOAT:
+    case FieldDescriptor::TYPE_FIXED32:
+    case FieldDescriptor::TYPE_SFIXED32:
+      return Holds::kFixed32;
+    case FieldDescriptor::TYPE_STRING:
+      return Holds::kText;
+    case FieldDescriptor::TYPE_BYTES:
+      return Holds::kBytes;
+    case FieldDescriptor::TYPE_MESSAGE:
+      return Holds::kMessage;
+    case FieldDescriptor::TYPE_GROUP:
+      return Holds::kNothing;
+  }
+  return Holds::kNothing;
+}
+
+// The wire type of the records of a field, by what it holds; none for nothing.
+constexpr uint32_t kWireTypes[] = {
+    WireFormatLite::WIRETYPE_END_GROUP,        WireFormatLite::WIRETYPE_VARINT,
+    WireFormatLite::WIRETYPE_FIXED64,          WireFormatLite::WIRETYPE_FIXED32,
+    WireFormatLite::WIRETYPE_LENGTH_DELIMITED, WireFormatLite::WIRETYPE_LENGTH_DELIMITED,
+    WireFormatLite::WIRETYPE_LENGTH_DELIMITED};
 
 bool SkipVarint(const uint8_t*& p, const uint8_t* end) {
   for (int i = 0; i < kMostVarintBytes && p < end; ++i) {
@@ -93,33 +82,57 @@ bool ReadSize(const uint8_t*& p, const uint8_t* end, size_t& size) {
   return false;
 }
 
-// The shapes nest three deep at most, as the tables give them.
-bool HasShape(const uint8_t* p, const uint8_t* end, ShapeId id) {
-  const Shape& shape = kShapes[id];
+}  // namespace
+
+struct WireForms::Form {
+  struct Field {
+    Holds holds = Holds::kNothing;
+    uint32_t wire_type = WireFormatLite::WIRETYPE_END_GROUP;
+    const Form* message = nullptr;
+  };
+  // By field number.
+  std::vector<Field> fields;
+};
+
+namespace {
+
+bool HasForm(const uint8_t* p, const uint8_t* end, const WireForms::Form& form, int depth) {
   while (p < end) {
     uint32_t tag = *p++;
     if (tag >= 0x80) {
       if (p == end || *p >= 0x80) return false;
       tag = (tag & 0x7f) | (uint32_t{*p++} << 7);
     }
-    const uint32_t field = tag >> 3;
-    if (field >= kFieldLimit) return false;
-    const uint8_t holds = shape[field];
-    switch (tag & 7) {
-      case kVarintWire:
-        if (holds != kVarint || !SkipVarint(p, end)) return false;
+    const uint32_t number = tag >> 3;
+    if (number >= form.fields.size()) return false;
+    const WireForms::Form::Field& field = form.fields[number];
+    if (field.holds == Holds::kNothing || (tag & 7) != field.wire_type) return false;
+    switch (field.holds) {
+      case Holds::kVarint:
+        if (!SkipVarint(p, end)) return false;
         break;
-      case kLengthWire: {
+      case Holds::kFixed64:
+      case Holds::kFixed32: {
+        const size_t size = field.holds == Holds::kFixed64 ? 8 : 4;
+        if (static_cast<size_t>(end - p) < size) return false;
+        p += size;
+        break;
+      }
+      default: {
         size_t size = 0;
-        if (holds < kMessage || !ReadSize(p, end, size) || size > static_cast<size_t>(end - p) ||
-            !HasShape(p, p + size, static_cast<ShapeId>(holds - kMessage))) {
+        if (!ReadSize(p, end, size) || size > static_cast<size_t>(end - p)) return false;
+        const auto* text = reinterpret_cast<const char*>(p);
+        if (field.holds == Holds::kText &&
+            !google::protobuf::internal::IsStructurallyValidUTF8(text, static_cast<int>(size))) {
+          return false;
+        }
+        if (field.holds == Holds::kMessage &&
+            (depth + 1 >= kMostDepth || !HasForm(p, p + size, *field.message, depth + 1))) {
           return false;
         }
         p += size;
         break;
       }
-      default:
-        return false;
     }
   }
   return true;
@@ -127,9 +140,38 @@ bool HasShape(const uint8_t* p, const uint8_t* end, ShapeId id) {
 
 }  // namespace
 
-bool HasWireForm(std::string_view bytes, WireForm form) {
+WireForms::WireForms(std::span<const Descriptor* const> types) {
+  for (const Descriptor* type : types) Make(*type);
+}
+
+WireForms::~WireForms() = default;
+
+const WireForms::Form* WireForms::Find(const Descriptor& type) const {
+  const auto found = forms_.find(&type);
+  return found == forms_.end() ? nullptr : found->second.get();
+}
+
+const WireForms::Form* WireForms::Make(const Descriptor& type) {
+  if (const auto found = forms_.find(&type); found != forms_.end()) return found->second.get();
+  // Entered before its fields, so that a type that holds itself finds its form.
+  Form* form = forms_.emplace(&type, std::make_unique<Form>()).first->second.get();
+  for (int i = 0; i < type.field_count(); ++i) {
+    const FieldDescriptor& field = *type.field(i);
+    const Holds holds = HoldsOf(field);
+    if (holds == Holds::kNothing || field.number() >= kFieldLimit) continue;
+    if (static_cast<size_t>(field.number()) >= form->fields.size()) {
+      form->fields.resize(field.number() + 1);
+    }
+    const Form* message = holds == Holds::kMessage ? Make(*field.message_type()) : nullptr;
+    form->fields[field.number()] = {
+        .holds = holds, .wire_type = kWireTypes[static_cast<size_t>(holds)], .message = message};
+  }
+  return form;
+}
+
+bool WireForms::Has(std::string_view bytes, const Form& form) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  return HasShape(data, data + bytes.size(), form == WireForm::kPosition ? kPosition : kFormula);
+  return HasForm(data, data + bytes.size(), form, 0);
 }
 
 }  // namespace brevane::docs::converter::sheet

@@ -1,5 +1,6 @@
 #include "converter/sheet/base/wire_form.h"
 
+#include <google/protobuf/wrappers.pb.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,10 +13,15 @@ namespace brevane::docs::converter::sheet {
 namespace {
 
 using core::sheet::mutation::pb::CellDeltaAtPosition;
-using model::CTCellFormulaZuds;
+using google::protobuf::Descriptor;
+using google::protobuf::Message;
+
+const Descriptor* const kTypes[] = {
+    CellDeltaAtPosition::descriptor(), model::CTCellFormulaZuds::descriptor(),
+    model::CTFormulaCalcData::descriptor(), google::protobuf::StringValue::descriptor()};
 
 std::vector<CellDeltaAtPosition> Positions() {
-  std::vector<CellDeltaAtPosition> positions(5);
+  std::vector<CellDeltaAtPosition> positions(6);
   positions[0].set_row_index(3);
   positions[1].set_row_index(1'048'575);
   positions[1].set_col_index(16'383);
@@ -26,92 +32,91 @@ std::vector<CellDeltaAtPosition> Positions() {
   positions[2].set_col_index(-5);
   positions[2].mutable_cell_delta()->mutable_value_id()->set_value(-1);
   positions[2].mutable_cell_delta()->set_value_id_i(true);
-  positions[2].mutable_cell_delta()->set_extended_type(model::STCellExtType_image);
-  positions[3].mutable_cell_delta()->mutable_data_validation_result()->set_value(true);
-  positions[3].mutable_cell_delta()->mutable_data_validation_id()->set_value(2);
-  positions[3].mutable_cell_delta()->set_data_validation_id_i(true);
-  positions[4].mutable_cell_delta();
+  positions[3].mutable_cell_delta()->mutable_author()->set_value("Zoë");
+  positions[3].mutable_cell_delta()->mutable_hyperlink()->mutable_url()->set_value("https://a.b");
+  positions[4].add_dynamic_dependencies()->set_is_set(true);
+  positions[5].mutable_cell_delta();
   return positions;
 }
 
-std::vector<CTCellFormulaZuds> Formulas() {
-  std::vector<CTCellFormulaZuds> formulas(3);
+std::vector<model::CTFormulaCalcData> CalcDatas() {
+  std::vector<model::CTFormulaCalcData> datas(2);
+  datas[0].mutable_formula_pr()->mutable_character_data()->set_value("SUM(A1:B2)*2");
+  model::CTFormulaItem& item = *datas[0].mutable_formula_model()->add_formula_part_list();
+  item.mutable_range_info()->mutable_start_row_index()->set_value(4);
+  item.mutable_range_info()->mutable_start_sheet_id()->set_value("sheet1");
+  datas[0].mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value("+1");
+  datas[1].mutable_formula_pr()->set_t(model::STCellFormulaType_array);
+  return datas;
+}
+
+std::vector<model::CTCellFormulaZuds> Formulas() {
+  std::vector<model::CTCellFormulaZuds> formulas(2);
   formulas[0].mutable_formula_calc_data_id()->set_value(12);
   model::CTCellFormulaResult& result = *formulas[1].mutable_formula_result();
   result.set_type(model::STCellValueType_error);
   result.mutable_value_id()->set_value(4);
-  result.add_error_message_arg_ids()->set_value(1);
   result.add_error_message_arg_ids()->set_value(300);
-  formulas[1].mutable_formula_calc_data_id()->set_value(0);
-  formulas[2].set_formula_result_i(true);
+  result.add_error_message_args()->set_value("x");
   return formulas;
 }
 
-template <typename Message>
-bool Parses(const std::string& bytes) {
-  Message message;
-  return message.ParseFromString(bytes);
+bool Parses(const Descriptor& type, const std::string& bytes) {
+  const std::unique_ptr<Message> message(
+      google::protobuf::MessageFactory::generated_factory()->GetPrototype(&type)->New());
+  return message->ParseFromString(bytes);
 }
 
-TEST(WireForm, TheStoredFormsOfNumbersReadWithoutAParse) {
-  for (const CellDeltaAtPosition& position : Positions()) {
-    EXPECT_TRUE(HasWireForm(position.SerializeAsString(), WireForm::kPosition))
-        << position.ShortDebugString();
-  }
-  for (const CTCellFormulaZuds& formula : Formulas()) {
-    EXPECT_TRUE(HasWireForm(formula.SerializeAsString(), WireForm::kFormula))
-        << formula.ShortDebugString();
-  }
-  EXPECT_TRUE(HasWireForm("", WireForm::kPosition));
+// Each message with its type.
+std::vector<std::pair<const Descriptor*, std::string>> Seeds() {
+  std::vector<std::pair<const Descriptor*, std::string>> seeds;
+  for (const Message& m : Positions()) seeds.emplace_back(m.GetDescriptor(), m.SerializeAsString());
+  for (const Message& m : Formulas()) seeds.emplace_back(m.GetDescriptor(), m.SerializeAsString());
+  for (const Message& m : CalcDatas()) seeds.emplace_back(m.GetDescriptor(), m.SerializeAsString());
+  return seeds;
 }
 
-TEST(WireForm, TextsOtherFieldsAndBrokenBytesAreLeftToAParse) {
-  CellDeltaAtPosition texts;
-  texts.mutable_cell_delta()->mutable_author()->set_value("someone");
-  CellDeltaAtPosition link;
-  link.mutable_cell_delta()->mutable_hyperlink()->mutable_url()->set_value("https://example.com");
+TEST(WireForm, StoredCellsAndValuesReadWithoutAParse) {
+  const WireForms forms(kTypes);
+  for (const auto& [type, bytes] : Seeds()) {
+    EXPECT_TRUE(WireForms::Has(bytes, *forms.Find(*type))) << type->name();
+  }
+  EXPECT_TRUE(WireForms::Has("", *forms.Find(*CellDeltaAtPosition::descriptor())));
+}
+
+TEST(WireForm, PackedListsBadTextsAndBrokenBytesAreLeftToAParse) {
+  const WireForms forms(kTypes);
+  const WireForms::Form& position = *forms.Find(*CellDeltaAtPosition::descriptor());
   CellDeltaAtPosition errors;
   errors.mutable_cell_delta()->add_ignored_error_type(model::STIgnoredErrorType_evalError);
-  CellDeltaAtPosition dependencies;
-  dependencies.add_dynamic_dependencies()->set_is_set(true);
-  for (const CellDeltaAtPosition& other : {texts, link, errors, dependencies}) {
-    const std::string bytes = other.SerializeAsString();
-    EXPECT_FALSE(HasWireForm(bytes, WireForm::kPosition)) << other.ShortDebugString();
-    EXPECT_TRUE(Parses<CellDeltaAtPosition>(bytes));
-  }
-  CTCellFormulaZuds pattern;
-  pattern.mutable_formula_result()->mutable_num_format_pattern()->set_value("0.00");
-  EXPECT_FALSE(HasWireForm(pattern.SerializeAsString(), WireForm::kFormula));
+  EXPECT_FALSE(WireForms::Has(errors.SerializeAsString(), position));
 
   const std::string broken[] = {
       std::string("\x08", 1),                                  // a varint cut off
       "\x08" + std::string(10, '\xff') + "\x01",               // a varint of eleven bytes
       std::string("\x1a\x05\x08\x01", 4),                      // a size past the end
       std::string("\x1a\x02\x12\x05", 4),                      // the same, nested
-      std::string("\x09\x00\x00\x00\x00\x00\x00\x00\x00", 9),  // a fixed 64-bit field
+      std::string("\x09\x00\x00\x00\x00\x00\x00\x00\x00", 9),  // a number of a wrong wire type
       std::string("\x0b\x0c", 2),                              // a group
       std::string("\x00\x01", 2),                              // field 0
       std::string("\x80", 1),                                  // a tag cut off
+      std::string("\x1a\x03\x32\x02\x0a", 5),                  // an author's size past its end
+      std::string("\x1a\x05\x32\x03\x0a\x01\xff", 7),          // an author that is no UTF-8
   };
   for (const std::string& bytes : broken) {
-    EXPECT_FALSE(HasWireForm(bytes, WireForm::kPosition));
-    EXPECT_FALSE(HasWireForm(bytes, WireForm::kFormula));
+    EXPECT_FALSE(WireForms::Has(bytes, position)) << testing::PrintToString(bytes);
   }
 }
 
 // The check against protobuf's parse: whatever it takes must parse.
 TEST(WireForm, WhatTheCheckTakesParsesUnderAnyDamage) {
+  const WireForms forms(kTypes);
   std::mt19937 random(64);
-  std::vector<std::string> seeds;
-  for (const CellDeltaAtPosition& position : Positions()) {
-    seeds.push_back(position.SerializeAsString());
-  }
-  const size_t positions = seeds.size();
-  for (const CTCellFormulaZuds& formula : Formulas()) seeds.push_back(formula.SerializeAsString());
+  const std::vector<std::pair<const Descriptor*, std::string>> seeds = Seeds();
   int taken = 0;
   for (int round = 0; round < 200'000; ++round) {
-    const size_t seed = random() % seeds.size();
-    std::string bytes = seeds[seed];
+    const auto& [type, seed] = seeds[random() % seeds.size()];
+    std::string bytes = seed;
     if (bytes.empty()) continue;
     switch (random() % 3) {
       case 0:
@@ -125,13 +130,8 @@ TEST(WireForm, WhatTheCheckTakesParsesUnderAnyDamage) {
                      static_cast<char>(random()));
         break;
     }
-    if (seed < positions) {
-      if (!HasWireForm(bytes, WireForm::kPosition)) continue;
-      ASSERT_TRUE(Parses<CellDeltaAtPosition>(bytes)) << testing::PrintToString(bytes);
-    } else {
-      if (!HasWireForm(bytes, WireForm::kFormula)) continue;
-      ASSERT_TRUE(Parses<CTCellFormulaZuds>(bytes)) << testing::PrintToString(bytes);
-    }
+    if (!WireForms::Has(bytes, *forms.Find(*type))) continue;
+    ASSERT_TRUE(Parses(*type, bytes)) << type->name() << " " << testing::PrintToString(bytes);
     ++taken;
   }
   // Most damage still reads: the comparison covers the check, not only its refusals.
