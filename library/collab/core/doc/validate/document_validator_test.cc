@@ -424,6 +424,25 @@ TEST(DocumentValidatorTest, EachPlantedFaultGivesItsCode) {
   }
 }
 
+TEST(DocumentValidatorTest, TheWalkStopsAtEveryPlaceHolderInsideARun) {
+  // A run steps the walk over its text up to its last place-holder, whichever code unit of the
+  // run holds it, also beside a tab, which is ordinary text. A stray table mark there is found.
+  const std::u16string text = u"abc\tdefghij";
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == u'\t') continue;
+    for (const ValidateMode mode : {ValidateMode::kPartial, ValidateMode::kEntire}) {
+      Fixture fixture;
+      fixture.InsertText(0, text);
+      ASSERT_TRUE(
+          fixture.document.ReplaceText(static_cast<int64_t>(k), 1, text.substr(k, 1), u"\x1A")
+              .ok());
+      const ValidateResult result = fixture.Validate(mode);
+      EXPECT_NE(result.result->message.find("[24040]"), std::string::npos)
+          << k << ": " << result.result->message;
+    }
+  }
+}
+
 TEST(DocumentValidatorTest, FixModeRepairsWhatItCan) {
   const std::function<void(Fixture&)> faults[] = {
       // A text run marked as a place-holder run.

@@ -1,5 +1,7 @@
 // The paragraph and run validators.
 
+#include <cstring>
+
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
@@ -12,6 +14,29 @@ namespace {
 using PH = PlaceHolder;
 using RunCode = RunValidateErrorCode;
 using ParagraphCode = ParagraphValidateErrorCode;
+
+// The index of the last place-holder in `text`, or -1. Runs are long and hold few place-holders,
+// so four code units are tested at once for one below 0x20, where all place-holders lie.
+int64_t LastPlaceHolder(std::u16string_view text) {
+  constexpr uint64_t kLanes = 0x0001000100010001;
+  constexpr uint64_t kHighBits = kLanes * 0x8000;
+  constexpr uint64_t kFirstOrdinary = kLanes * 0x20;
+  auto i = static_cast<int64_t>(text.size());
+  for (; i >= 4; i -= 4) {
+    uint64_t units;
+    std::memcpy(&units, text.data() + i - 4, sizeof(units));
+    // A lane's high bit survives only if the lane was below 0x20 or a lower lane borrowed, and a
+    // borrow starts only at a lane below 0x20: non-zero exactly when some lane is below it.
+    if (((units - kFirstOrdinary) & ~units & kHighBits) == 0) continue;
+    for (int64_t k = i - 1; k >= i - 4; --k) {
+      if (PlaceHolder::IsPlaceHolder(text[k])) return k;
+    }
+  }
+  for (--i; i >= 0; --i) {
+    if (PlaceHolder::IsPlaceHolder(text[i])) return i;
+  }
+  return -1;
+}
 
 bool Contains(Int64Range paragraph, Int64Range run) {
   return paragraph.start >= 0 && paragraph.start <= paragraph.end && run.end <= paragraph.end &&
@@ -258,14 +283,8 @@ void RunValidator::CheckPlaceHolder(Int64Range range) {
   // Steps over the rest of the run, up to its last place-holder.
   const int64_t p = position();
   std::u16string scratch;
-  const std::u16string_view text = context().TextOf(range.start, p, scratch);
-  int64_t last = -1;
-  for (int64_t i = static_cast<int64_t>(text.size()) - 1; i >= 0; --i) {
-    if (PlaceHolder::IsPlaceHolder(text[i])) {
-      last = range.start + i;
-      break;
-    }
-  }
+  const int64_t found = LastPlaceHolder(context().TextOf(range.start, p, scratch));
+  const int64_t last = found < 0 ? -1 : range.start + found;
   if (last < 0) {
     SetOffset(range.start - p - 1);
   } else if (last == p - 1) {

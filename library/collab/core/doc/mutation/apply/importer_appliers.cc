@@ -27,15 +27,22 @@ void ImportInsertText(Docs& docs, const Mutation& mutation, int64_t offset) {
 }
 
 // Every property that the mutation carries is merged, whatever its type and mode say; the story
-// property is the importer's own business and is not applied.
+// property is the importer's own business and is not applied. Most mutations carry only run
+// properties, so the point properties are looked for one by one only when there is one.
 void ImportModifyProperty(Docs& docs, const Mutation& mutation, int64_t offset) {
   Document& document = AsDocument(docs);
   const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
+  const pb::PropertySet& carried = change.data().property();
   const int64_t start = offset + change.start_idx();
   const int64_t end = offset + change.end_idx();
-  if (const model::CTRPrWml* run = change.run_property()) {
-    static_cast<void>(document.SetRunProperty(start, end - start, *run, ModifyRunMode::kMerge));
+#define BREVANE_ROW(kind, field, ...) || (pb::kind != pb::story && carried.has_##field())
+  const bool has_point = false BREVANE_POINT_PROPERTIES(BREVANE_ROW);
+#undef BREVANE_ROW
+  if (carried.has_run()) {
+    static_cast<void>(
+        document.SetRunProperty(start, end - start, carried.run(), ModifyRunMode::kMerge));
   }
+  if (!has_point) return;
 #define BREVANE_ROW(kind, field, Message, accessor, list, Setter, ...)                        \
   if (const model::Message* value = change.accessor(); value && pb::kind != pb::story) {      \
     static_cast<void>(SetPointProperty(document, &Document::Setter, end, *value, pb::merge)); \
