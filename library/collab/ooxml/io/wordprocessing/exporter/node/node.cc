@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/protoutil/merge.h"
@@ -202,7 +204,29 @@ bool NodeSource::InInstruction(int64_t start) const {
   return inside;
 }
 
+bool NodeSource::InSomeField(int64_t position) const {
+  if (!field_cover_) {
+    // Every pair, inner ones too; none when the marks do not balance, as the searches find none.
+    std::vector<core::Int64Range> pairs = document_->fields().ResolveRanges();
+    std::ranges::sort(pairs, {}, &core::Int64Range::start);
+    std::vector<core::Int64Range>& cover = field_cover_.emplace();
+    for (const core::Int64Range pair : pairs) {
+      if (!cover.empty() && pair.start <= cover.back().end) {
+        cover.back().end = std::max(cover.back().end, pair.end);
+      } else {
+        cover.push_back(pair);
+      }
+    }
+  }
+  const auto after =
+      std::ranges::upper_bound(*field_cover_, position, {}, &core::Int64Range::start);
+  return after != field_cover_->begin() && position < std::prev(after)->end;
+}
+
 bool NodeSource::IsFieldInstruction(int64_t position) const {
+  // The search for the field around a position costs far more than this look-up, and most text
+  // lies in no field.
+  if (!InSomeField(position)) return false;
   const core::Int64Range field = document_->FindFieldRange(position);
   if (!field.IsValid() || field.length() < 2) return false;
   return position < FieldSeparator(field.start, field.end) || InInstruction(field.start);

@@ -84,9 +84,13 @@ class NodeSource {
   int64_t FieldSeparator(int64_t start, int64_t end) const;
   // Whether the field that begins at `start` lies in the instruction of a field around it.
   bool InInstruction(int64_t start) const;
+  // Whether some field holds `position`, so that it may be part of an instruction.
+  bool InSomeField(int64_t position) const;
 
   mutable std::unordered_map<int64_t, int64_t> field_separators_;  // By the field's start.
   mutable std::unordered_map<int64_t, bool> in_instruction_;       // By the field's start.
+  // What the fields cover, as disjoint ranges by start; made on first use.
+  mutable std::optional<std::vector<core::Int64Range>> field_cover_;
   // By the stored forms of both, the first one's length in front.
   mutable std::unordered_map<std::string, model::CTParaRPr> mark_properties_;
 };

@@ -231,6 +231,7 @@ TEST(NodeTest, NestedResultsInAnInstructionBelongToIt) {
         builder.Run(u"r");              // 25
         field(text(u"z"), text(u"3"));  // 26: instruction at 27, result at 29
       });
+  builder.Run(u"after");  // 32, in no field
   builder.EndParagraph();
   const NodeSource source(builder.Build());
   std::string kinds;
@@ -243,6 +244,15 @@ TEST(NodeTest, NestedResultsInAnInstructionBelongToIt) {
   EXPECT_TRUE(again.IsFieldInstruction(22));
   EXPECT_FALSE(again.IsFieldInstruction(29));
   EXPECT_TRUE(again.IsFieldInstruction(17));
+  // Text in no field is no instruction, and text that is one lies in a field.
+  const NodeSource outside(source.shared_document());
+  EXPECT_FALSE(outside.IsFieldInstruction(33));
+  for (int64_t p = -1; p <= source.document().length(); ++p) {
+    SCOPED_TRACE(p);
+    if (p >= 32 && p < 37) EXPECT_FALSE(outside.IsFieldInstruction(p));
+    if (outside.IsFieldInstruction(p)) EXPECT_TRUE(source.document().FindFieldRange(p).IsValid());
+    EXPECT_EQ(outside.IsFieldInstruction(p), source.IsFieldInstruction(p));
+  }
 }
 
 TEST(NodeTest, TaskListsBecomeBulletLists) {
