@@ -124,9 +124,20 @@ int32_t NumberId(int32_t value, const ValueDelta& values, ValueStore& store) {
 }
 
 // The formula id of the formula at `position`, laid over the cell's formula when it holds one.
+// Written over a cell without a formula, a record that adds no number of its own gives the same id
+// each time, and is converted once per mutation.
 int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& values,
                   ValueStore& store, CellDeltaIdMapper& mapper) {
-  model::CTCellFormulaZuds formula = values.formulas(position);
+  const model::CTCellFormulaZuds& given = values.formulas(position);
+  const bool over_formula = current.type == model::STCellType_formula;
+  const bool adds_number = given.has_formula_result() &&
+                           given.formula_result().type() == model::STCellValueType_number &&
+                           given.formula_result().value_id().value() > kLastSelfNumber;
+  const bool reused = !over_formula && !adds_number;
+  if (reused) {
+    if (const int32_t id = mapper.Find(CellDeltaIdMapper::kFormulas, position); id >= 0) return id;
+  }
+  model::CTCellFormulaZuds formula = given;
   if (formula.has_formula_result()) {
     model::CTCellFormulaResult& result = *formula.mutable_formula_result();
     const int32_t value = result.value_id().value();
@@ -159,7 +170,11 @@ int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& v
     }
     formula.mutable_formula_calc_data_id()->set_value(id);
   }
-  if (current.type != model::STCellType_formula) return store.formulas.Set(std::move(formula));
+  if (!over_formula) {
+    const int32_t id = store.formulas.Set(std::move(formula));
+    if (reused) mapper.Record(CellDeltaIdMapper::kFormulas, position, id);
+    return id;
+  }
   model::CTCellFormulaZuds merged = store.formulas.Get(current.value_id);
   merged.clear_formula_result();
   (void)protoutil::Merge(&merged, formula, {});

@@ -24,7 +24,18 @@ using mutation::pb::XfDelta;
 // what many cells share is stored once. Made empty for each mutation and sheet.
 class CellDeltaIdMapper {
  public:
-  enum Pool { kStrings, kXfs, kFonts, kFills, kBorders, kDataValidations, kFormulaCalcDatas };
+  // kFormulas holds only the records that a second write to a cell without a formula gives the
+  // same id: those that add no number of their own.
+  enum Pool {
+    kStrings,
+    kXfs,
+    kFonts,
+    kFills,
+    kBorders,
+    kDataValidations,
+    kFormulaCalcDatas,
+    kFormulas
+  };
 
   // The id recorded for `position`, or -1.
   int32_t Find(Pool pool, int32_t position) const {
@@ -34,7 +45,7 @@ class CellDeltaIdMapper {
   void Record(Pool pool, int32_t position, int32_t id) { maps_[pool][position] = id; }
 
  private:
-  std::unordered_map<int32_t, int32_t> maps_[kFormulaCalcDatas + 1];
+  std::unordered_map<int32_t, int32_t> maps_[kFormulas + 1];
 };
 
 // Which of a cell's records a delta changes.

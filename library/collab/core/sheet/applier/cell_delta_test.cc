@@ -116,6 +116,44 @@ TEST_F(CellDeltaTest, KeepsAStoredFormulasFieldsThatTheDeltaLeavesOut) {
   EXPECT_TRUE(formula.has_formula_calc_data_id());
 }
 
+// A record given to many cells is converted once, unless it adds a number of its own or is laid
+// over a formula that a cell already holds.
+TEST_F(CellDeltaTest, GivesTheCellsOfOneRecordOneFormulaUnlessItAddsANumber) {
+  values_ = Parse<ValueDelta>(R"(
+      strings { value: "a" }
+      numbers { value: 2.5 }
+      formulas { formula_result { type: STCellValueType_string value_id { value: 0 } }
+                 formula_calc_data_id { value: 0 } }
+      formulas { formula_result { type: STCellValueType_number value_id { value: 129 } }
+                 formula_calc_data_id { value: 0 } }
+      formulas { formula_result { type: STCellValueType_number value_id { value: 4 } } }
+      formula_calc_datas { formula_pr { } })");
+  const char* const kText = "type: STCellType_formula value_id { value: 0 }";
+  const char* const kNumber = "type: STCellType_formula value_id { value: 1 }";
+  const char* const kResultOnly = "type: STCellType_formula value_id { value: 2 }";
+  Apply(0, 0, kText);
+  Apply(0, 1, kText);
+  EXPECT_EQ(Cell(0, 1).value_id, Cell(0, 0).value_id);
+
+  Apply(1, 0, kNumber);
+  Apply(1, 1, kNumber);
+  const ValueStore& store = sheet_->value_store();
+  const int32_t first = store.formulas.Get(Cell(1, 0).value_id).formula_result().value_id().value();
+  const int32_t second =
+      store.formulas.Get(Cell(1, 1).value_id).formula_result().value_id().value();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(store.numbers.Get(first), 2.5);
+  EXPECT_EQ(store.numbers.Get(second), 2.5);
+
+  // Over a blank cell, then over the formula of (0, 0), whose calculation data stays.
+  Apply(2, 0, kResultOnly);
+  Apply(0, 0, kResultOnly);
+  EXPECT_FALSE(store.formulas.Get(Cell(2, 0).value_id).has_formula_calc_data_id());
+  const model::CTCellFormulaZuds& merged = store.formulas.Get(Cell(0, 0).value_id);
+  EXPECT_TRUE(merged.has_formula_calc_data_id());
+  EXPECT_EQ(merged.formula_result().value_id().value(), 4);
+}
+
 TEST_F(CellDeltaTest, FindsEveryPositionOutsideItsPool) {
   for (const char* delta : {
            "type: STCellType_string value_id { value: 2 }",
