@@ -33,6 +33,11 @@ class BasicMagicStore {
     return {new Value(std::forward<T>(value)),
             [](void* owned) { delete static_cast<Value*>(owned); }};
   }
+  // Takes a value already made in its place, which is not null.
+  template <typename T>
+  static OwnedValue Adopt(std::unique_ptr<T> value) {
+    return {value.release(), [](void* owned) { delete static_cast<T*>(owned); }};
+  }
 
   BasicMagicStore();
   BasicMagicStore(const BasicMagicStore& other);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,11 @@ class PositionTree {
   }
   Iterator InsertBetween(PositionTreeCore::Around around, int64_t position, T&& value) {
     return At(core_.InsertBetween(around, position, BasicMagicStore::Own(std::move(value))));
+  }
+  // The same with a value made in its place, which is not null.
+  Iterator InsertBetween(PositionTreeCore::Around around, int64_t position,
+                         std::unique_ptr<T> value) {
+    return At(core_.InsertBetween(around, position, BasicMagicStore::Adopt(std::move(value))));
   }
 
   // Replaces the value of an entry.

@@ -111,8 +111,11 @@ class Twins {
   void InsertBetween(int64_t position, int64_t length, const std::string& value) {
     const PositionTreeCore::Around around = tree_.core().FindAround(position);
     if (length % 2 == 0 && around.floor.id != kNilNode) position = around.floor.position + 1;
-    ExpectSame(tree_.InsertBetween(around, position, value),
-               model_.insert_or_assign(position, value).first);
+    const Tree::Iterator entry =
+        length % 3 == 0
+            ? tree_.InsertBetween(around, position, value)
+            : tree_.InsertBetween(around, position, std::make_unique<std::string>(value));
+    ExpectSame(entry, model_.insert_or_assign(position, value).first);
   }
 
   void Change(int64_t from, const std::string& suffix) {

@@ -1,6 +1,7 @@
 #include "collab/core/doc/propertylist/run_list.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -124,8 +125,9 @@ ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,
     if (++run) position = run.position();
   }
   if (run && !ends_at_end) {
-    CTRPrWml head = run.value();
-    RETURN_IF_ERROR(MergePatch(&head, patch));
+    // Made where the tree keeps it.
+    auto head = std::make_unique<CTRPrWml>(run.value());
+    RETURN_IF_ERROR(MergePatch(head.get(), patch));
     run = AddBetween({floor, {run.id(), position}}, end, std::move(head));
   }
   LeftMergeIfNeed(run);
