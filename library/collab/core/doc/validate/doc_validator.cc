@@ -18,10 +18,10 @@ void DocValidator::DoValidate(const std::shared_ptr<ValidatorContext>& context, 
 ErrorRef DocValidator::CheckParagraphEnd(ValidatorContext& context, int64_t end) {
   if (context.IsParagraphEndSound(end)) return {};
   const Document& document = context.document();
-  if (!document.paragraphs().Find(end)) {
+  if (!context.HasParagraphAt(end)) {
     return error::code::InvalidDataError("cannot find p property. {}", end);
   }
-  const char16_t last = document.CharAt(end - 1);
+  const char16_t last = context.CharAt(end - 1);
   if (last == PlaceHolder::kParagraphReturn) {
     context.SetParagraphEndSound(end);
     return {};
@@ -65,7 +65,7 @@ void DocValidator::AddModifyRprMutations(const model::CTRPrWml& rpr, Int64Range 
 
 void DocValidator::CheckRunInParagraph(const RunPlaceCheck& check) {
   const int64_t p = position_;
-  const Int64Range run = document().runs().Range(p);
+  const Int64Range run = context_->FindRunRange(p);
   if (run.start < 0 || run.start > run.end) {
     SetInvalidDataError(check.invalid_run_code, FormatOrRaw(check.invalid_run, p));
     return;

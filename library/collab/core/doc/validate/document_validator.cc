@@ -113,6 +113,10 @@ void DocumentValidator::ValidateTextPool(Int64Range range) {
   if (context_->validate_mode() == ValidateMode::kEntire) context_->PreloadRunAndParagraph();
   const std::u16string text = document.SubText(range.start, range.end - range.start);
   context_->set_walk_text(range.start, text);
+  if (context_->validate_mode() == ValidateMode::kPartial && range.start == 0 &&
+      range.end == size) {
+    context_->IndexRunsAndParagraphs();
+  }
   for (int64_t i = static_cast<int64_t>(text.size()) - 1; i >= 0; i += context_->offset()) {
     const int64_t p = range.start + i;
     ValidatorFor(text[i]).DoValidate(context_, p);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
@@ -13,6 +14,7 @@
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
+#include "collab/core/doc/validate/validator_context.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -560,6 +562,33 @@ TEST(DocumentValidatorTest, RangesOfACommandAreValidatedThroughItsDiffs) {
   bad->AddMutation<InsertTextMutation>(u"\r", 1);
   const auto result = executor.ExecuteCommand(fixture.document, *bad);
   EXPECT_EQ(result.code(), 16021) << result.ToString();
+}
+
+TEST(DocumentValidatorTest, TheReadRunsAndParagraphsAnswerAsTheLists) {
+  // Tables, controls, fields and paragraphs of one run and of several, some broken: every
+  // position is asked of a context that read the lists and of one that asks them, backwards as
+  // the walk does, then from the start.
+  Fixture fixture;
+  testing::InsertPicture(fixture.document, "ab|<c|,d[e]|;>{fg}h|(i)|", 0);
+  fixture.InsertText(2, u"xyz");
+  fixture.InsertText(0, u"pq");
+  BreakParagraphEnd(fixture, 7);
+  const auto context = [&fixture] {
+    return ValidatorContext(fixture.document, FeatureSetType::kRestrictedFeatureSet,
+                            DocFeatureSet(), ValidateMode::kPartial, FixedMode::kNoFix, false);
+  };
+  ValidatorContext read = context();
+  read.IndexRunsAndParagraphs();
+  ValidatorContext asking = context();
+  const int64_t size = fixture.document.length();
+  std::vector<int64_t> order;
+  for (int64_t pos = size + 1; pos >= -1; --pos) order.push_back(pos);
+  for (int64_t pos = -1; pos <= size + 1; ++pos) order.push_back(pos);
+  for (const int64_t pos : order) {
+    EXPECT_EQ(read.FindRunRange(pos), asking.FindRunRange(pos)) << pos;
+    EXPECT_EQ(read.FindParagraphRange(pos), asking.FindParagraphRange(pos)) << pos;
+    EXPECT_EQ(read.HasParagraphAt(pos), asking.HasParagraphAt(pos)) << pos;
+  }
 }
 
 TEST(DocumentValidatorTest, RelatedTextMarksThePosition) {

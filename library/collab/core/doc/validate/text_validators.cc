@@ -112,7 +112,7 @@ void ParagraphValidator::ValidateInEntireMode() {
 
 void ParagraphValidator::ValidateInPartialMode() {
   const int64_t p = position();
-  if (!document().paragraphs().Find(p + 1)) {
+  if (!context().HasParagraphAt(p + 1)) {
     NoPPr(Format("ParagraphValidator cannot find ppr. {}", p));
     return;
   }
@@ -241,7 +241,7 @@ void RunValidator::ValidateInEntireMode() {
 void RunValidator::ValidateInPartialMode() {
   const int64_t p = position();
   ValidatorContext& ctx = context();
-  const Int64Range run = document().runs().Range(p);
+  const Int64Range run = ctx.FindRunRange(p);
   if (run.start < 0 || run.end < run.start) {
     SetInvalidDataError(RunCode::kRunNotFound,
                         Format("TextValidator cannot find run range. {}", p));

@@ -90,11 +90,57 @@ bool ValidatorContext::IsCurrentRunPlaceHolder() const {
   return run_ends_[run_cursor_].second;
 }
 
+void ValidatorContext::IndexRunsAndParagraphs() {
+  if (indexed_) return;
+  indexed_ = true;
+  run_index_.reserve(document_.runs().size());
+  document_.runs().Walk(
+      [&](int64_t end, const model::CTRPrWml& /*run*/) { run_index_.push_back(end); });
+  paragraph_index_.reserve(document_.paragraphs().size());
+  document_.paragraphs().Walk([&](int64_t end, const model::CTPPr& paragraph) {
+    paragraph_index_.emplace_back(end, paragraph.is_placeholder());
+  });
+  run_hint_ = run_index_.size();
+  paragraph_hint_ = paragraph_index_.size();
+}
+
+Int64Range ValidatorContext::FindRunRange(int64_t index) {
+  if (!indexed_) return document_.runs().Range(index);
+  if (index < 0) return kInvalidInt64Range;
+  const size_t upper = UpperOf(run_index_, index, run_hint_);
+  if (upper == run_index_.size()) return kInvalidInt64Range;
+  return {upper == 0 ? 0 : run_index_[upper - 1], run_index_[upper]};
+}
+
 Int64Range ValidatorContext::FindParagraphRange(int64_t pos) {
   if (found_paragraph_.start <= pos && pos < found_paragraph_.end) return found_paragraph_;
-  const Int64Range paragraph = document_.FindParagraphRange(pos);
+  Int64Range paragraph = kInvalidInt64Range;
+  if (!indexed_) {
+    paragraph = document_.FindParagraphRange(pos);
+  } else if (pos >= 0) {
+    // The span of the entry above `pos`, unless that is a place-holder paragraph.
+    const size_t upper = UpperOf(paragraph_index_, pos, paragraph_hint_);
+    if (upper < paragraph_index_.size() && !paragraph_index_[upper].second) {
+      paragraph = document_.FindParagraphRange(Int64Range{
+          upper == 0 ? 0 : paragraph_index_[upper - 1].first, paragraph_index_[upper].first});
+    }
+  }
   if (paragraph.IsValid()) found_paragraph_ = paragraph;
   return paragraph;
+}
+
+bool ValidatorContext::HasParagraphAt(int64_t end) {
+  if (!indexed_) return document_.paragraphs().Find(end) != nullptr;
+  if (end < 0) return false;
+  // The entry above end - 1 is the one at end, if there is one.
+  const size_t upper = UpperOf(paragraph_index_, end - 1, paragraph_hint_);
+  return upper < paragraph_index_.size() && paragraph_index_[upper].first == end;
+}
+
+char16_t ValidatorContext::CharAt(int64_t pos) const {
+  const int64_t at = pos - walk_start_;
+  if (at >= 0 && at < static_cast<int64_t>(walk_text_.size())) return walk_text_[at];
+  return document_.CharAt(pos);
 }
 
 std::u16string_view ValidatorContext::TextOf(int64_t start, int64_t end,

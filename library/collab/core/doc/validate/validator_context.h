@@ -2,6 +2,7 @@
 // what has been found so far and the fix mutations recorded.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -159,9 +160,22 @@ class ValidatorContext {
   void SetParagraphChecked(Int64Range paragraph) { checked_paragraph_ = paragraph; }
   bool IsParagraphChecked(Int64Range paragraph) const { return checked_paragraph_ == paragraph; }
 
-  // The paragraph that holds `pos`, as Document::FindParagraphRange gives it. The walk asks for
-  // the paragraph of every run, so the last one found is kept.
+  // ---- Lookups of the walk ----
+  //
+  // They answer as the document's lists do. A kPartial walk of a whole text asks for the run and
+  // the paragraph of every run, so it reads the ends of all of them once (IndexRunsAndParagraphs)
+  // and these answer from those, moving backwards with the walk; otherwise they ask the lists.
+
+  void IndexRunsAndParagraphs();
+  // The run that holds `index`, as the run list's Range gives it.
+  Int64Range FindRunRange(int64_t index);
+  // The paragraph that holds `pos`, as Document::FindParagraphRange gives it. The last one found
+  // is kept.
   Int64Range FindParagraphRange(int64_t pos);
+  // Whether a paragraph entry has the key `end`.
+  bool HasParagraphAt(int64_t end);
+  // The code unit at `pos`, from the walk's copy where it has it.
+  char16_t CharAt(int64_t pos) const;
   // Whether the paragraph that ends at `end` is the last one whose end was found sound.
   bool IsParagraphEndSound(int64_t end) const { return sound_paragraph_end_ == end; }
   void SetParagraphEndSound(int64_t end) { sound_paragraph_end_ = end; }
@@ -190,6 +204,23 @@ class ValidatorContext {
  private:
   static int64_t EndOf(int64_t end) { return end; }
   static int64_t EndOf(const std::pair<int64_t, bool>& run) { return run.first; }
+  // The first entry of the ascending `ends` that ends above `index`, or ends.size(). It starts at
+  // `hint`, where the last search ended, and leaves its answer there: the walk moves backwards,
+  // mostly into one of the few entries before.
+  template <typename Ends>
+  static size_t UpperOf(const Ends& ends, int64_t index, size_t& hint) {
+    constexpr size_t kNearby = 4;
+    const auto fits = [&](size_t i) {
+      return i < ends.size() && EndOf(ends[i]) > index && (i == 0 || EndOf(ends[i - 1]) <= index);
+    };
+    for (size_t back = 0; back < kNearby && back <= hint; ++back) {
+      if (fits(hint - back)) return hint -= back;
+    }
+    const auto above = [](int64_t value, const auto& entry) { return value < EndOf(entry); };
+    hint = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), index, above) -
+                               ends.begin());
+    return hint;
+  }
   // The range of entry `cursor`, from the end of the one before it.
   template <typename Ends>
   static Int64Range EntryRange(const Ends& ends, int64_t cursor) {
@@ -212,6 +243,11 @@ class ValidatorContext {
   int64_t sound_paragraph_end_ = -1;
   int64_t walk_start_ = 0;
   std::u16string_view walk_text_;
+  bool indexed_ = false;
+  std::vector<int64_t> run_index_;
+  std::vector<std::pair<int64_t, bool>> paragraph_index_;  // With whether it is a place-holder.
+  size_t run_hint_ = 0;
+  size_t paragraph_hint_ = 0;
   std::vector<std::pair<int64_t, bool>> run_ends_;
   std::vector<int64_t> paragraph_ends_;
   int64_t paragraph_cursor_ = 0;
