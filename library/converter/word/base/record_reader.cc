@@ -24,15 +24,13 @@ class WireReader {
 
   bool AtEnd() const { return at_ == end_; }
 
-  // At most ten bytes, as a parser reads a 64-bit varint.
+  // At most ten bytes, as a parser reads a 64-bit varint. Most are one byte.
   bool ReadVarint(uint64_t& value) {
-    value = 0;
-    for (int shift = 0; shift < 70 && at_ != end_; shift += 7) {
-      const uint8_t byte = *at_++;
-      value |= uint64_t{byte & 0x7Fu} << shift;
-      if (byte < 0x80) return true;
+    if (at_ != end_ && *at_ < 0x80) {
+      value = *at_++;
+      return true;
     }
-    return false;
+    return ReadLongVarint(value);
   }
 
   bool ReadSpan(std::span<const char>& value) {
@@ -44,6 +42,16 @@ class WireReader {
   }
 
  private:
+  bool ReadLongVarint(uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 70 && at_ != end_; shift += 7) {
+      const uint8_t byte = *at_++;
+      value |= uint64_t{byte & 0x7Fu} << shift;
+      if (byte < 0x80) return true;
+    }
+    return false;
+  }
+
   const uint8_t* at_;
   const uint8_t* end_;
 };
@@ -78,8 +86,8 @@ bool ReadWhole(std::span<const char> bytes, google::protobuf::MessageLite& messa
 }  // namespace
 
 bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record) {
-  record.clear_id();
-  record.clear_text();
+  if (record.has_id()) record.clear_id();
+  if (record.has_text()) record.clear_text();
   std::array<uint32_t, MutationData::kModifyModeFieldNumber + 1> kinds{};
   bool begin = false;
   bool end = false;
