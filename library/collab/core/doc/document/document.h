@@ -115,6 +115,7 @@ class Document final : public Docs {
   ModifyResult SetDrawingProperty(int64_t key, const model::CTDrawingWml& patch,
                                   ModifyDrawingMode mode);
   ModifyResult SetParagraphProperty(int64_t key, const model::CTPPr& patch);
+  ModifyResult SetParagraphProperty(int64_t key, model::CTPPr&& patch);
   ModifyResult SetTableProperty(int64_t key, const model::CTTbl& patch);
   ModifyResult SetTableRowProperty(int64_t key, const model::CTTrPr& patch);
   ModifyResult SetTableColumnProperty(int64_t key, const model::CTTcPr& patch);

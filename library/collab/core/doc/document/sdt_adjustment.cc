@@ -20,8 +20,9 @@ model::CTRPrWml RunPropertiesAt(const Document& document, int64_t key) {
 }
 
 // Copies the value of `list` at `from` to `to`, where there is one.
-template <typename List, typename Setter>
-void CopyEntry(Document& document, const List& list, int64_t from, int64_t to, Setter set) {
+template <typename List>
+void CopyEntry(Document& document, const List& list, int64_t from, int64_t to,
+               ModifyResult (Document::*set)(int64_t, const typename List::Value&)) {
   if (const auto* value = list.Find(from)) std::ignore = (document.*set)(to, *value);
 }
 

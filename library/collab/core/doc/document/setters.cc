@@ -41,6 +41,10 @@ ModifyResult Document::SetParagraphProperty(int64_t key, const model::CTPPr& pat
   return paragraphs().Modify(key, patch, WidenToFields());
 }
 
+ModifyResult Document::SetParagraphProperty(int64_t key, model::CTPPr&& patch) {
+  return paragraphs().Modify(key, std::move(patch), WidenToFields());
+}
+
 ModifyResult Document::SetTableProperty(int64_t key, const model::CTTbl& patch) {
   return ModifyTableList(*this, tables(), key, patch);
 }

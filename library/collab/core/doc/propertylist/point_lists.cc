@@ -1,13 +1,26 @@
 #include "collab/core/doc/propertylist/point_lists.h"
 
-namespace brevane::docs::core::doc::propertylist {
+#include <utility>
 
-ModifyResult Paragraph::Modify(int64_t key, const model::CTPPr& change, const RangeHook& hook) {
-  ModifyResult result = Modify(key, change);
+namespace brevane::docs::core::doc::propertylist {
+namespace {
+
+// `result`, with the split or joined paragraphs that it reports passed through `hook`.
+ModifyResult Widened(ModifyResult result, const RangeHook& hook) {
   if (!hook || !result.ok() || result->empty()) return result;
   auto& diff = static_cast<DocChangeDiff&>(*result->front());
   if (diff.type == ChangeType::kReplace) diff.old_range = diff.new_range = hook(diff.old_range);
   return result;
+}
+
+}  // namespace
+
+ModifyResult Paragraph::Modify(int64_t key, const model::CTPPr& change, const RangeHook& hook) {
+  return Widened(Modify(key, change), hook);
+}
+
+ModifyResult Paragraph::Modify(int64_t key, model::CTPPr&& change, const RangeHook& hook) {
+  return Widened(Modify(key, std::move(change)), hook);
 }
 
 DocChangeDiffRef Paragraph::Delete(int64_t start, int64_t length, const RangeHook& hook) {

@@ -30,6 +30,7 @@ class Paragraph final : public PropertyList<model::CTPPr> {
   // The same, with the split or joined paragraphs that they report passed through `hook`. The
   // document widens them with GetImpactedRange() of its field list.
   ModifyResult Modify(int64_t key, const model::CTPPr& change, const RangeHook& hook);
+  ModifyResult Modify(int64_t key, model::CTPPr&& change, const RangeHook& hook);
   DocChangeDiffRef Delete(int64_t start, int64_t length, const RangeHook& hook);
 
   void GetAllUserIds(std::set<std::string>& user_ids) const override;

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "collab/core/doc/propertylist/nested_lists.h"
 #include "collab/core/doc/propertylist/range_lists.h"
@@ -100,6 +101,25 @@ TEST(PropertyListTest, PlaceholderValuesAreFrozenOrKept) {
   rows.Insert(2, Parse<model::CTTrPr>("is_placeholder: true"));
   ASSERT_TRUE(rows.Modify(2, Parse<model::CTTrPr>("ins {}")).ok());
   EXPECT_EQ(Text(*rows.Find(2)), "ins { } is_placeholder: true");
+}
+
+TEST(PropertyListTest, APatchCopiedOrMovedInIsStoredAtItsKey) {
+  const auto bidi = Parse<CTPPr>("bidi {}");
+  auto copied = WithKeys<Paragraph>({5, 9});
+  auto moved = WithKeys<Paragraph>({5, 9});
+  // Before the first, between, past the last, on an entry, and next to one just made.
+  for (const int64_t key : {2, 7, 12, 9, 1, 8}) {
+    ASSERT_TRUE(copied.Modify(key, bidi).ok());
+    CTPPr patch = bidi;
+    ASSERT_TRUE(moved.Modify(key, std::move(patch)).ok());
+  }
+  EXPECT_EQ(Keys(copied), "1 2 5 7 8 9 12");
+  EXPECT_EQ(Keys(moved), Keys(copied));
+  for (const auto& entry : copied) {
+    EXPECT_EQ(Text(*moved.Find(entry.position)), Text(entry.value)) << entry.position;
+  }
+  EXPECT_EQ(Text(*moved.Find(5)), "");
+  EXPECT_EQ(Text(*moved.Find(9)), "bidi { }");
 }
 
 TEST(PropertyListTest, AFailedMergeChangesNothing) {

@@ -112,16 +112,20 @@ ErrorOr<ChangeDiffList> ApplyModifyProperty(Document& document, const DocMutatio
   }
 }
 
-// As ApplyModifyProperty, but the run properties move into the document.
+// As ApplyModifyProperty, but the run and paragraph properties move into the document.
 ErrorOr<ChangeDiffList> TakeModifyProperty(Document& document, DocMutation& mutation) {
   auto& change = static_cast<ModifyPropertyMutation&>(mutation);
-  if (change.modify_type() != pb::run || change.run_property() == nullptr) {
-    return ApplyModifyProperty(document, mutation);
+  if (change.modify_type() == pb::run && change.run_property() != nullptr) {
+    const int64_t start = change.start_idx();
+    return document.SetRunProperty(start, change.end_idx() - start,
+                                   std::move(*change.data().mutable_property()->mutable_run()),
+                                   RunMode(change.modify_mode()));
   }
-  const int64_t start = change.start_idx();
-  return document.SetRunProperty(start, change.end_idx() - start,
-                                 std::move(*change.data().mutable_property()->mutable_run()),
-                                 RunMode(change.modify_mode()));
+  if (change.modify_type() == pb::paragraph && change.paragraph_property() != nullptr) {
+    return document.SetParagraphProperty(
+        change.end_idx(), std::move(*change.data().mutable_property()->mutable_paragraph()));
+  }
+  return ApplyModifyProperty(document, mutation);
 }
 
 // The parts that the mutation carries are applied in the order of BREVANE_SETTING_KINDS. The

@@ -64,22 +64,10 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
   using Tree::WalkTaking;
 
   // Merges the patch `change` into the value at `key`, as the kind's policy allows, or stores it as
-  // it is where there is none. Fails only when the merge does, and then changes nothing.
-  ModifyResult Modify(int64_t key, const T& change) {
-    if (rebuild_mode()) return Park(key, change);
-    const Iterator entry = FindExact(key);
-    if (!entry) {
-      DocChangeDiffRef diff = Reports(key) ? DescribeInsert(key) : nullptr;
-      Add(key, change);
-      return Report(std::move(diff));
-    }
-    if (policy().placeholders == ListPolicy::Placeholders::kFrozen &&
-        StaysPlaceholder(entry.value(), change)) {
-      return Report(nullptr);
-    }
-    RETURN_IF_ERROR(MergeInto(entry, change));
-    return Report(Reports(key) ? MakeModifyChangeDiff(key - 1) : nullptr);
-  }
+  // it is where there is none. Fails only when the merge does, and then changes nothing. A patch
+  // that is moved in is stored without a copy.
+  ModifyResult Modify(int64_t key, const T& change) { return ModifyWith(key, change); }
+  ModifyResult Modify(int64_t key, T&& change) { return ModifyWith(key, std::move(change)); }
 
   DocChangeDiffRef Extend(int64_t index, int64_t length) override {
     InsertSpace(index + 1, length);
@@ -152,8 +140,9 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
     return entry;
   }
 
-  ModifyResult Park(int64_t key, const T& value) {
-    rebuild_data_.try_emplace(key, value);
+  template <typename Value>
+  ModifyResult Park(int64_t key, Value&& value) {
+    rebuild_data_.try_emplace(key, std::forward<Value>(value));
     return Report(nullptr);
   }
 
@@ -180,6 +169,25 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
   }
 
  private:
+  // One search finds the entry at `key`, or the neighbours that a new one goes between.
+  template <typename Change>
+  ModifyResult ModifyWith(int64_t key, Change&& change) {
+    if (rebuild_mode()) return Park(key, std::forward<Change>(change));
+    const PositionTreeCore::Around around = entries().FindAround(key);
+    if (around.floor.id == kNilNode || around.floor.position != key) {
+      DocChangeDiffRef diff = Reports(key) ? DescribeInsert(key) : nullptr;
+      AddBetween(around, key, std::forward<Change>(change));
+      return Report(std::move(diff));
+    }
+    const Iterator entry = Tree::At(around.floor.id);
+    if (policy().placeholders == ListPolicy::Placeholders::kFrozen &&
+        StaysPlaceholder(entry.value(), change)) {
+      return Report(nullptr);
+    }
+    RETURN_IF_ERROR(MergeInto(entry, change));
+    return Report(Reports(key) ? MakeModifyChangeDiff(key - 1) : nullptr);
+  }
+
   static constexpr bool kHasPlaceholderFlag = requires(const T& value) { value.is_placeholder(); };
 
   std::map<int64_t, T> rebuild_data_;
