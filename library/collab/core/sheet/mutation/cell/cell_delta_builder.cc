@@ -121,20 +121,17 @@ std::optional<model::CTCellFormulaZuds> CellFormulaBuilder::GenerateCellFormula(
   if (result_ != nullptr) *formula.mutable_formula_result() = *result_;
   if (calc_data_id_) {
     formula.mutable_formula_calc_data_id()->set_value(*calc_data_id_);
-  } else if (calc_data_ != nullptr) {
+  } else if (has_calc_data_) {
     formula.mutable_formula_calc_data_id()->set_value(
-        value_store_->formula_calc_datas.Set(*calc_data_));
+        value_store_->formula_calc_datas.Set(calc_data_));
   }
   return formula;
 }
 
 void CellFormulaBuilder::InternCalcData() {
-  if (calc_data_ == nullptr) return;
-  // A copy of the builder may share the data; it must keep it.
-  calc_data_id_ = calc_data_.use_count() == 1
-                      ? value_store_->formula_calc_datas.Set(std::move(*calc_data_))
-                      : value_store_->formula_calc_datas.Set(*calc_data_);
-  calc_data_.reset();
+  if (!has_calc_data_) return;
+  calc_data_id_ = value_store_->formula_calc_datas.Set(std::move(calc_data_));
+  has_calc_data_ = false;
 }
 
 CellDeltaBuilder::CellDeltaBuilder(std::shared_ptr<ValueStore> value_store,

@@ -112,7 +112,8 @@ class CellFormulaBuilder {
   explicit CellFormulaBuilder(ValueStore* value_store) : value_store_(value_store) {}
 
   void SetFormulaCalcData(model::CTFormulaCalcData calc_data) {
-    calc_data_ = std::make_shared<model::CTFormulaCalcData>(std::move(calc_data));
+    calc_data_ = std::move(calc_data);
+    has_calc_data_ = true;
     calc_data_id_.reset();
   }
   void SetStringValue(const std::string& text);
@@ -125,15 +126,15 @@ class CellFormulaBuilder {
   void SetNumFmtPattern(const std::string& pattern);
   void SetExtType(model::STCellExtType type);
 
-  bool IsEmpty() const { return result_ == nullptr && calc_data_ == nullptr && !calc_data_id_; }
+  bool IsEmpty() const { return result_ == nullptr && !has_calc_data_ && !calc_data_id_; }
   // None when empty; interns the calculation data.
   std::optional<model::CTCellFormulaZuds> GenerateCellFormula() const;
-  // Interns the calculation data now, moving it into the store when this builder alone holds it;
-  // GenerateCellFormula then names it by its id.
+  // Interns the calculation data now, moving it into the store; GenerateCellFormula then names it
+  // by its id.
   void InternCalcData();
   void Reset() {
     result_.reset();
-    calc_data_.reset();
+    has_calc_data_ = false;
     calc_data_id_.reset();
   }
 
@@ -142,7 +143,10 @@ class CellFormulaBuilder {
 
   ValueStore* value_store_;
   std::shared_ptr<model::CTCellFormulaResult> result_;
-  std::shared_ptr<model::CTFormulaCalcData> calc_data_;
+  // Read only while `has_calc_data_`: the message stays for the next formula, so that setting one
+  // allocates no new message of its own.
+  model::CTFormulaCalcData calc_data_;
+  bool has_calc_data_ = false;
   // Where the calculation data went, once interned.
   std::optional<int32_t> calc_data_id_;
 };
