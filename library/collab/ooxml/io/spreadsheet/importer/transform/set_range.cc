@@ -273,9 +273,9 @@ int32_t StylePosition(const SetRangeEntryParam& param, int32_t style) {
   return delta->xf_id().value();
 }
 
-// Gives `out` the value that SetValue would give the cell, its texts kept in `cells`. False for a
-// value that is not plain: a date.
-bool SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
+// Gives `out` the value that SetValue would give the cell, its texts kept in `cells`. Not for a
+// date, whose value also gives its style.
+void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
                    core::sheet::PlainCell& out, core::sheet::PlainCells& cells) {
   const std::string_view value = cell.v.value_or(std::string_view());
   const auto text = [&](std::string_view kept) {
@@ -293,15 +293,15 @@ bool SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
     case model::STCellType_number:
       out.type = model::STCellType_number;
       out.number = ParseNumber(value);
-      return true;
+      return;
     case model::STCellType_bool:
       out.type = model::STCellType_bool;
       out.value = ConvertBoolByCellValue(value) ? 1 : 0;
-      return true;
+      return;
     case model::STCellType_error:
       out.type = model::STCellType_error;
       out.value = ConvertErrorByCellValue(value);
-      return true;
+      return;
     case model::STCellType_string:
       // The shared strings outlive the batch.
       if (const model::CTRst* shared = param.workbook.FindSharedString(value)) {
@@ -311,18 +311,16 @@ bool SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
           text(shared->t().value());
         }
       }
-      return true;
+      return;
     case model::STCellType_formula:
       text(cells.owned_texts.emplace_back(value));
-      return true;
+      return;
     case model::STCellType_richString:
       rich(cells.owned_rich_texts.emplace_back(
           InlineRichString(cell.is ? *cell.is : model::CTRst::default_instance())));
-      return true;
-    case model::STCellType_date:
-      return false;
+      return;
     default:
-      return true;
+      return;
   }
 }
 
@@ -340,7 +338,7 @@ bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const
   }
   core::sheet::PlainCell out{.row = static_cast<int32_t>(location.row),
                              .col = static_cast<int32_t>(location.col)};
-  if ((cell.v || cell.is) && !SetPlainValue(param, cell, out, cells)) return false;
+  if (cell.v || cell.is) SetPlainValue(param, cell, out, cells);
   // As for a delta: a cell without a format shows the implied one, if any.
   if (const std::optional<int32_t> style = cell.s ? cell.s : param.workbook.implied_cell_xf) {
     out.xf = StylePosition(param, *style);
