@@ -40,6 +40,11 @@ class Grid {
   int64_t occupied() const { return occupied_; }
   int64_t blocks() const { return blocks_; }
 
+  // The place of the cell in its block.
+  static size_t Index(int64_t row, int64_t col) {
+    return static_cast<size_t>(row % kBlockRows) * kBlockCols + col % kBlockCols;
+  }
+
   T Get(int64_t row, int64_t col) const {
     const Block* block = FindBlock(row / kBlockRows, col / kBlockCols);
     return block == nullptr ? default_value_ : (*block)[Index(row, col)];
@@ -81,10 +86,6 @@ class Grid {
   void DeleteCol(int64_t col, int64_t count);
 
  private:
-  static size_t Index(int64_t row, int64_t col) {
-    return static_cast<size_t>(row % kBlockRows) * kBlockCols + col % kBlockCols;
-  }
-
   using Table = std::vector<std::vector<std::shared_ptr<Block>>>;
 
   // A block whose every cell holds the default value.
@@ -250,7 +251,7 @@ class CellIterator {
 
   int64_t row() const { return row_; }
   int64_t col() const { return col_; }
-  T id() const { return view_->grid()->Get(row_, col_); }
+  T id() const { return (*block_)[Grid<T>::Index(row_, col_)]; }
   bool at_end() const { return view_ == nullptr; }
 
   // Moves to the next cell holding an id in the view's order, in the directions given.
@@ -271,11 +272,16 @@ class CellIterator {
  private:
   friend class GridView<T>;
   void Step(DimensionFirst order, HorizontalDir h, VerticalDir v);
+  // Step() to the right along the row inside the block of the cell; false when the row holds no
+  // further id there, leaving the column past the last one looked at.
+  bool StepInBlock();
 
   const GridView<T>* view_ = nullptr;
   int64_t row_ = 0;
   int64_t col_ = 0;
   bool forward_ = true;
+  // The block that holds the cell; null at the end.
+  const typename Grid<T>::Block* block_ = nullptr;
 };
 
 // A read-only walk over the cells of `rect()` that hold an id, row by row or column by column. It
@@ -302,15 +308,16 @@ class GridView {
   CellIterator<T> Seek(int64_t row, int64_t col, bool forward) const {
     CellIterator<T> it(this, row, col, forward);
     const int32_t dir = forward ? 0 : 1;
-    if (!Find(order_, dir, dir, it.row_, it.col_)) it.view_ = nullptr;
+    if (!Find(order_, dir, dir, it.row_, it.col_, it.block_)) it.view_ = nullptr;
     return it;
   }
 
  private:
   friend class CellIterator<T>;
 
-  // From (row, col) inclusive; false at the end.
-  bool Find(DimensionFirst order, HorizontalDir h, VerticalDir v, int64_t& row, int64_t& col) const;
+  // From (row, col) inclusive, with the block that holds the cell found; false at the end.
+  bool Find(DimensionFirst order, HorizontalDir h, VerticalDir v, int64_t& row, int64_t& col,
+            const typename Grid<T>::Block*& found) const;
 
   const Grid<T>* grid_;
   DimensionFirst order_;
@@ -319,7 +326,7 @@ class GridView {
 
 template <typename T>
 bool GridView<T>::Find(DimensionFirst order, HorizontalDir h, VerticalDir v, int64_t& row,
-                       int64_t& col) const {
+                       int64_t& col, const typename Grid<T>::Block*& found) const {
   const Rect area = Intersect(rect_, grid_->bounds());
   if (area.IsInvalid()) return false;
   // The outer and inner axes of the walk, as (index, first, last, step, block size).
@@ -368,22 +375,44 @@ bool GridView<T>::Find(DimensionFirst order, HorizontalDir h, VerticalDir v, int
                              : inner / inner_block * inner_block - 1;
       continue;
     }
-    const T id = (*block)[static_cast<size_t>(row % Grid<T>::kBlockRows) * Grid<T>::kBlockCols +
-                          col % Grid<T>::kBlockCols];
-    if (id != grid_->default_value()) return true;
+    if ((*block)[Grid<T>::Index(row, col)] != grid_->default_value()) {
+      found = block;
+      return true;
+    }
     inner += inner_step;
   }
+}
+
+template <typename T>
+bool CellIterator<T>::StepInBlock() {
+  // The walk ends at the view's last column, at the grid's, and here at the block's.
+  const int64_t block_end = col_ / Grid<T>::kBlockCols * Grid<T>::kBlockCols + Grid<T>::kBlockCols;
+  const int64_t end =
+      std::min({view_->rect().end.col + 1, view_->grid()->bounds().end.col + 1, block_end});
+  const T none = view_->grid()->default_value();
+  for (++col_; col_ < end; ++col_) {
+    if ((*block_)[Grid<T>::Index(row_, col_)] != none) return true;
+  }
+  return false;
 }
 
 template <typename T>
 void CellIterator<T>::Step(DimensionFirst order, HorizontalDir h, VerticalDir v) {
   if (view_ == nullptr) return;
   if (order == DimensionFirst::kRow) {
-    col_ += h == 0 ? 1 : -1;
+    // Most steps of a rows-first walk stay in the block of the cell: no search for them.
+    if (h == 0) {
+      if (StepInBlock()) return;
+    } else {
+      --col_;
+    }
   } else {
     row_ += v == 0 ? 1 : -1;
   }
-  if (!view_->Find(order, h, v, row_, col_)) view_ = nullptr;
+  if (!view_->Find(order, h, v, row_, col_, block_)) {
+    view_ = nullptr;
+    block_ = nullptr;
+  }
 }
 
 }  // namespace brevane::docs::core::sheet

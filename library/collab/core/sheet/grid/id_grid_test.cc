@@ -16,9 +16,11 @@ namespace {
 
 using Cells = std::vector<std::pair<int64_t, int64_t>>;
 
+// The cells a walk visits, each checked to give the id that the grid holds there.
 Cells Walk(const GridView<int32_t>& view, bool forward) {
   Cells cells;
   for (auto it = forward ? view.begin() : view.rbegin(); it != view.end(); ++it) {
+    EXPECT_EQ(it.id(), view.grid()->Get(it.row(), it.col()));
     cells.emplace_back(it.row(), it.col());
   }
   return cells;
