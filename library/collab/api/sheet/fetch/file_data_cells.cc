@@ -1,5 +1,7 @@
 #include "collab/api/sheet/fetch/file_data_cells.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wrappers.pb.h>
 
@@ -16,7 +18,6 @@
 #include "bedrock/lexconv/number.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
-#include "collab/core/sheet/store/append_log.h"
 #include "collab/core/sheet/store/pb_store.h"
 
 namespace brevane::docs::api::sheet::collab {
@@ -152,37 +153,45 @@ void AppendPlainCell(std::string& out, int32_t row, int32_t col, model::STCellTy
       entry.bytes());
 }
 
-// The records of one repeated field of the value table, each kept once, as its bytes: the same
-// ids as a PbStore gives, without a message and a key per record.
+// The records of one repeated field of the value table, each kept once, as the entries that the
+// table holds: the same ids as a PbStore gives, without a message per record.
 class RecordBytes {
  public:
+  explicit RecordBytes(int field) : field_(field) {}
+
   // The id of the record equal to `record`, adding it when new.
   int32_t Intern(const google::protobuf::MessageLite& record) {
     // The key of a record is its deterministic encoding, which is also its plain one: the
     // mirror messages have no maps.
-    return InternKey(core::sheet::EncodeKey(record));
+    return InternKey(core::sheet::ScratchKey(record));
   }
 
   // The same, for a record given as its key.
-  int32_t InternKey(std::string key) {
-    const size_t size = key.size();
-    const auto [id, added] = records_.Intern(std::move(key));
-    if (added) bytes_ += size;
-    return id;
+  int32_t InternKey(std::string_view key) {
+    const auto [known, added] = ids_.try_emplace(absl::string_view(key.data(), key.size()), count_);
+    if (added) Add(key);
+    return known->second;
   }
 
-  // Appends every record, in id order, as entries of the repeated field `field`.
-  void AppendTo(std::string& out, int field) const {
-    for (size_t id = 0; id < records_.size(); ++id) {
-      AppendLengthDelimited(out, field, records_[id]);
-    }
+  // Adds a record that no other record of the table equals, nor will: it is kept without its key.
+  int32_t AddNew(std::string_view key) {
+    Add(key);
+    return count_ - 1;
   }
-  // At least the bytes that AppendTo appends.
-  size_t MaxBytes() const { return bytes_ + records_.size() * kMaxFieldHead; }
+
+  // Every record, in id order, as entries of the repeated field.
+  const std::string& entries() const { return entries_; }
 
  private:
-  core::sheet::AppendLog<std::string, true> records_;
-  size_t bytes_ = 0;  // Of the records.
+  void Add(std::string_view key) {
+    AppendLengthDelimited(entries_, field_, key);
+    ++count_;
+  }
+
+  int field_;
+  absl::flat_hash_map<std::string, int32_t> ids_;
+  std::string entries_;
+  int32_t count_ = 0;
 };
 
 // Copies values and formats of the workbook's stores into the mutation's own, each once.
@@ -326,9 +335,9 @@ class DeltaStores {
           bytes, ValueDelta::kNumbersFieldNumber,
           numbers.Get(static_cast<int32_t>(id) + core::sheet::NumberStore::kFirstStoredId));
     }
-    formulas_.AppendTo(bytes, ValueDelta::kFormulasFieldNumber);
+    bytes += formulas_.entries();
     bytes += calc_datas_;
-    validations_.AppendTo(bytes, ValueDelta::kDataValidationsFieldNumber);
+    bytes += validations_.entries();
   }
 
  private:
@@ -343,7 +352,7 @@ class DeltaStores {
     for (size_t id = 0; id < values_->strings.size(); ++id) {
       size += values_->strings[id].size() + 2 * kMaxFieldHead;
     }
-    return size + formulas_.MaxBytes() + calc_datas_.size() + validations_.MaxBytes();
+    return size + formulas_.entries().size() + calc_datas_.size() + validations_.entries().size();
   }
 
   // The workbook's text `id`, interned once: the id of a text does not change.
@@ -358,7 +367,12 @@ class DeltaStores {
     if (!source_values_.formulas.Exists(id)) return std::nullopt;
     const model::CTCellFormulaZuds& source = source_values_.formulas.Get(id);
     if (std::optional<PlainFormula> plain = PlainFormula::Of(source)) {
-      return formulas_.InternKey(Copy(*plain, with_calc_data).Encode());
+      // A record that names a number added for it is new, and stays the only one that names it.
+      const size_t numbers = values_->numbers.size();
+      SmallFields key;
+      Copy(*plain, with_calc_data).EncodeInto(key);
+      return values_->numbers.size() != numbers ? formulas_.AddNew(key.bytes())
+                                                : formulas_.InternKey(key.bytes());
     }
     model::CTCellFormulaZuds formula = source;
     model::CTCellFormulaResult& result = *formula.mutable_formula_result();
@@ -393,11 +407,10 @@ class DeltaStores {
     std::optional<int32_t> calc_data_id;
 
     // The record as its message writes it, as EncodeKey gives it.
-    std::string Encode() const {
+    void EncodeInto(SmallFields& record) const {
       SmallFields result;
       result.Int32(model::CTCellFormulaResult::kTypeFieldNumber, type);
       if (value_id) result.Int32Value(model::CTCellFormulaResult::kValueIdFieldNumber, *value_id);
-      SmallFields record;
       if (has_result) {
         record.Head(model::CTCellFormulaZuds::kFormulaResultFieldNumber, result.size());
         record.Append(result);
@@ -405,7 +418,6 @@ class DeltaStores {
       if (calc_data_id) {
         record.Int32Value(model::CTCellFormulaZuds::kFormulaCalcDataIdFieldNumber, *calc_data_id);
       }
-      return std::string(record.bytes());
     }
 
     // Nothing for a record that holds more: its encoding would be longer than the plain one.
@@ -419,7 +431,9 @@ class DeltaStores {
                          .calc_data_id = formula.has_formula_calc_data_id()
                                              ? std::optional(formula.formula_calc_data_id().value())
                                              : std::nullopt};
-      if (plain.Encode().size() != formula.ByteSizeLong()) return std::nullopt;
+      SmallFields bytes;
+      plain.EncodeInto(bytes);
+      if (bytes.size() != formula.ByteSizeLong()) return std::nullopt;
       return plain;
     }
   };
@@ -472,13 +486,13 @@ class DeltaStores {
   std::vector<int32_t> string_ids_;
   std::string rich_strings_;
   int32_t rich_string_count_ = 0;
-  RecordBytes formulas_;
+  RecordBytes formulas_{ValueDelta::kFormulasFieldNumber};
   // The entries of the calculation data, and their count.
   std::string calc_datas_;
   int32_t calc_data_count_ = 0;
   // By the id of the workbook's calculation data: the id of its entry, or kNone.
   std::vector<int32_t> calc_data_ids_;
-  RecordBytes validations_;
+  RecordBytes validations_{ValueDelta::kDataValidationsFieldNumber};
   std::shared_ptr<XfStore> formats_ = std::make_shared<XfStore>();
   // By the id of the workbook's format: the id of its copy, or kNone.
   std::vector<int32_t> xf_ids_;
