@@ -261,22 +261,34 @@ std::string ContentMarkup(const ExportedContent& content) {
 }
 
 // The markup export gives what the tree export gives, and trees only where a reference lies.
-void ExpectMarkupAsTree(model::CTBody& body) {
+// Its pieces, or none after a failure.
+std::vector<TreeNodePtr> ExpectMarkupAsTreeAndGetPieces(model::CTBody& body) {
   model::CTBody copy = body;
   TreeNodePtr root;
   const auto tree_context = std::make_shared<ExportContext>();
-  ASSERT_TRUE(Export(copy, root, tree_context));
+  if (!Export(copy, root, tree_context)) {
+    ADD_FAILURE() << "the tree export failed";
+    return {};
+  }
   ExportedContent content;
   const auto markup_context = std::make_shared<ExportContext>();
-  ASSERT_TRUE(ExportMarkup(body, content, markup_context));
+  if (!ExportMarkup(body, content, markup_context)) {
+    ADD_FAILURE() << "the markup export failed";
+    return {};
+  }
   EXPECT_EQ(ContentMarkup(content), ContentMarkup(*root));
   EXPECT_EQ(content.elements, root->children.size());
-  // The paragraph and the table that hold links stay trees, with markup between and after them.
-  EXPECT_EQ(content.pieces.size(), 4u);
   EXPECT_EQ(markup_context->namespace_counters, tree_context->namespace_counters);
+  EXPECT_EQ(markup_context->error_nodes().size(), tree_context->error_nodes().size());
   for (const TreeNodePtr& piece : content.pieces) {
     EXPECT_EQ(!piece->name.empty(), HoldsReferences(*piece)) << piece->name;
   }
+  return std::move(content.pieces);
+}
+
+void ExpectMarkupAsTree(model::CTBody& body) {
+  // The paragraph and the table that hold links stay trees, with markup between and after them.
+  EXPECT_EQ(ExpectMarkupAsTreeAndGetPieces(body).size(), 4u);
 }
 
 bool SeeDirection(const std::shared_ptr<ExportContext>&, bool&, const model::CTTextDirection&,
@@ -341,6 +353,42 @@ TEST(RioTest, EntryPointsRefuseWhatTheyCannotMap) {
   EXPECT_TRUE(Export(p_pr, root, std::make_shared<ExportContext>()));
   ASSERT_TRUE(root);
   EXPECT_TRUE(root->children.empty());
+}
+
+// Content that the word export meets and the test above does not hold.
+TEST(RioTest, MarkupExportWritesWhatTheTreeExportWritesForEachBody) {
+  const std::string_view bodies[] = {
+      "",
+      "<w:p/><w:p/>",
+      // Text that needs care: a tab, line ends, a character beyond the first plane and spaces.
+      "<w:p><w:r><w:t xml:space=\"preserve\"> \t\n&#13;\xF0\x9F\x98\x80"
+      " &amp; </w:t><w:t></w:t></w:r></w:p>",
+      // Attribute values with whitespace and quotes, one that does not convert, one unknown.
+      "<w:p><w:pPr><w:pStyle w:val=\"a&#9;b&#10;&quot;c&apos;\"/><w:ind w:left=\"abc\"/>"
+      "<w:jc w:val=\"center\" w:unknown=\"1\"/></w:pPr></w:p>",
+      // A table in a table, fields, a bookmark and a tracked deletion.
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/></w:tblPr><w:tr><w:tc><w:tbl><w:tr><w:tc>"
+      "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/><w:r><w:fldChar w:fldCharType=\"begin\"/>"
+      "</w:r><w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r><w:r>"
+      "<w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"1\"/></w:p></w:tc></w:tr>"
+      "</w:tbl><w:p/></w:tc></w:tr></w:tbl>"
+      "<w:p><w:del w:id=\"4\" w:author=\"A\"><w:r><w:delText>gone</w:delText></w:r></w:del>"
+      "<w:fldSimple w:instr=\" DATE \"><w:r><w:t>d</w:t></w:r></w:fldSimple></w:p>",
+      // A content control, a deep reference, and one at the top of a section.
+      "<w:sdt><w:sdtPr><w:alias w:val=\"x\"/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>in</w:t>"
+      "</w:r></w:p></w:sdtContent></w:sdt><w:p><w:r><w:object><w:control r:id=\"rId3\"/>"
+      "</w:object></w:r></w:p><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+      "</w:sectPr>",
+  };
+  for (const std::string_view inner : bodies) {
+    SCOPED_TRACE(inner);
+    const std::string xml =
+        std::string("<w:body ") + std::string(kW) +
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
+        std::string(inner) + "</w:body>";
+    model::CTBody body = ImportXml<model::CTBody>(xml);
+    ExpectMarkupAsTreeAndGetPieces(body);
+  }
 }
 
 }  // namespace

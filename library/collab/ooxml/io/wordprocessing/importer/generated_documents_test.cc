@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -34,7 +35,9 @@ struct GeneratedDocument {
   std::vector<std::tuple<std::string, int, int>> bookmarks;
 };
 
-GeneratedDocument Generate(std::mt19937& random) {
+// With `long_runs`, a third of the runs repeat their text thousands of times, so that a body
+// passes the text that its story holds before sending, several times and at varying places.
+GeneratedDocument Generate(std::mt19937& random, bool long_runs = false) {
   static const std::string kPieces[] = {
       "a", "Z", " ", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "&", "<", "'"};
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -45,6 +48,10 @@ GeneratedDocument Generate(std::mt19937& random) {
     for (int r = below(4) + 1; r > 0; --r, ++runs) {
       GeneratedRun run{.bold = below(2) == 0, .italic = below(3) == 0};
       for (int c = below(6) + 1; c > 0; --c) run.text += kPieces[below(std::size(kPieces))];
+      if (long_runs && below(3) == 0) {
+        const std::string piece = run.text;
+        for (int n = below(12000); n > 0; --n) run.text += piece;
+      }
       const int revision = below(6);
       run.revision = revision == 0 ? 'i' : revision == 1 ? 'd' : ' ';
       paragraph.push_back(run);
@@ -149,12 +156,17 @@ class GeneratedDocumentsTest : public ::testing::Test, public testing::WordImpor
   static void SetUpTestSuite() {
     ImportFeatureManager::Instance().Insert(ImportFeature::kRevision);
   }
-};
 
-TEST_F(GeneratedDocumentsTest, MatchTheirOwnReading) {
-  std::mt19937 random(20261228);
-  for (int round = 0; round < 60; ++round) {
-    const GeneratedDocument generated = Generate(random);
+  // Imports `generated` and compares the document with a reading of its own; the length of its
+  // text, or -1 after a fatal failure.
+  int64_t ExpectTheirOwnReading(const GeneratedDocument& generated) {
+    int64_t length = -1;
+    ExpectTheirOwnReading(generated, length);
+    return length;
+  }
+
+ private:
+  void ExpectTheirOwnReading(const GeneratedDocument& generated, int64_t& length) {
     const std::string xml = Xml(generated, "w", false);
     const Result result = Import({.document_xml = xml});
     ASSERT_TRUE(result.error.ok()) << result.error->ToString();
@@ -220,7 +232,24 @@ TEST_F(GeneratedDocumentsTest, MatchTheirOwnReading) {
         Import({.document_xml = xml}, {.mode = core::ImportMode::kSliced, .size = 7});
     ASSERT_TRUE(sliced.error.ok());
     EXPECT_EQ(Describe(*sliced.document), described) << xml;
+    length = static_cast<int64_t>(text.size());
   }
+};
+
+TEST_F(GeneratedDocumentsTest, MatchTheirOwnReading) {
+  std::mt19937 random(20261228);
+  for (int round = 0; round < 60; ++round) ExpectTheirOwnReading(Generate(random));
+}
+
+// A long body goes to the document a block at a time, behind bookmarks and revisions that are
+// still open: each lands where the text puts it all the same.
+TEST_F(GeneratedDocumentsTest, LongBodiesMatchTheirOwnReading) {
+  std::mt19937 random(20261230);
+  int64_t longest = 0;
+  for (int round = 0; round < 12; ++round) {
+    longest = std::max(longest, ExpectTheirOwnReading(Generate(random, true)));
+  }
+  EXPECT_GT(longest, 3 * 65536);
 }
 
 }  // namespace

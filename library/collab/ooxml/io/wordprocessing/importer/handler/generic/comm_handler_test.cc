@@ -195,13 +195,18 @@ TEST(MappedMessagesTest, AReferenceThatLeadsElsewhereNowTakesNoCopy) {
 // properties written alike, taken again, give what those written apart, each mapped, give.
 class MappedReferencesTest : public ::testing::Test, public testing::WordImportTest {};
 
+constexpr std::string_view kWordNs =
+    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+
+// A paragraph style "Head" and a character style "Strong".
+std::string StylesXml() {
+  return fmt::format(R"(<w:styles {}><w:style w:type="paragraph" w:styleId="Head"/>)"
+                     R"(<w:style w:type="character" w:styleId="Strong"/></w:styles>)",
+                     kWordNs);
+}
+
 TEST_F(MappedReferencesTest, PropertiesTakenAgainNameTheIdsOfTheirMapping) {
-  constexpr std::string_view kWordNs =
-      R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
-  const std::string styles =
-      fmt::format(R"(<w:styles {}><w:style w:type="paragraph" w:styleId="Head"/>)"
-                  R"(<w:style w:type="character" w:styleId="Strong"/></w:styles>)",
-                  kWordNs);
+  const std::string styles = StylesXml();
   const std::string numbering =
       fmt::format(R"(<w:numbering {}><w:abstractNum w:abstractNumId="3"><w:lvl w:ilvl="0">)"
                   R"(<w:start w:val="1"/></w:lvl></w:abstractNum>)"
@@ -236,6 +241,47 @@ TEST_F(MappedReferencesTest, PropertiesTakenAgainNameTheIdsOfTheirMapping) {
       EXPECT_NE(paragraph.num_pr().num_id().val().value(), "1");
     }
     EXPECT_GT(styled, 0);
+    described[apart] = testing::Describe(*result.document);
+  }
+  EXPECT_EQ(described[0], described[1]);
+}
+
+// The same markup in the body, a header and a note, each part with its own relationships: a copy
+// taken in one part gives what the mapping gives in the others.
+TEST_F(MappedReferencesTest, PropertiesTakenAgainInOtherPartsNameTheIdsOfTheirMapping) {
+  const std::string styles = StylesXml();
+  const auto paragraphs = [](bool apart, int from) {
+    std::string text;
+    for (int i = from; i < from + 2; ++i) {
+      const std::string blanks(apart ? i : 0, ' ');
+      text += fmt::format(R"(<w:p><w:pPr>{0}<w:pStyle w:val="Head"/></w:pPr><w:r><w:rPr>{0})"
+                          R"(<w:rStyle w:val="Strong"/></w:rPr><w:t>a</w:t></w:r></w:p>)",
+                          blanks);
+    }
+    return text;
+  };
+  std::string described[2];
+  for (const bool apart : {false, true}) {
+    const std::string body =
+        paragraphs(apart, 1) +
+        R"(<w:p><w:r><w:footnoteReference w:id="1"/></w:r></w:p>)"
+        R"(<w:sectPr><w:headerReference w:type="default" rel:id="rId2"/></w:sectPr>)";
+    const std::string header =
+        fmt::format(R"(<w:hdr {}>{}</w:hdr>)", kWordNs, paragraphs(apart, 3));
+    const std::string notes = fmt::format(R"(<w:footnotes {}><w:footnote w:id="1">{}</w:footnote>)"
+                                          R"(</w:footnotes>)",
+                                          kWordNs, paragraphs(apart, 5));
+    const Result result =
+        Import({.document_xml = testing::DocumentXml(body),
+                .parts = {{"word/styles.xml", std::string(reltype::kStyles), styles},
+                          {"word/header1.xml", std::string(reltype::kHeader), header},
+                          {"word/footnotes.xml", std::string(reltype::kFootnotes), notes}}});
+    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+    size_t styled = 0;
+    for (const auto& [key, paragraph] : result.document->paragraphs()) {
+      if (paragraph.has_p_style()) ++styled;
+    }
+    EXPECT_EQ(styled, 6);
     described[apart] = testing::Describe(*result.document);
   }
   EXPECT_EQ(described[0], described[1]);
