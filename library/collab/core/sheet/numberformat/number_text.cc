@@ -170,11 +170,18 @@ std::string SerializeENotation(const std::string& marker, int exponent) {
 }
 
 std::optional<std::string> ShortestNumberText(double x) {
-  if (!std::isfinite(x)) return std::nullopt;
+  std::string text;
+  if (!AssignShortestNumberText(x, text)) return std::nullopt;
+  return text;
+}
+
+bool AssignShortestNumberText(double x, std::string& out) {
+  if (!std::isfinite(x)) return false;
   // The longest shortest form is "-2.2250738585072014e-308".
   char buffer[32];
   const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
+  out.assign(buffer, result.ptr);
+  return true;
 }
 
 Fraction Dec2FractionFixedDen(double x, int denominator) {

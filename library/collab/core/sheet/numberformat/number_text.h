@@ -65,6 +65,9 @@ std::string SerializeENotation(const std::string& marker, int exponent);
 // ("0.30000000000000004", "6.0221409e-23", "1e+20", "-0"), whatever the number format. Nothing for
 // NaN and the infinities, which a file cannot hold as numbers.
 std::optional<std::string> ShortestNumberText(double x);
+// The same text in `out`, replacing what it held, where that keeps its room; false, leaving `out`
+// as it was, for NaN and the infinities.
+bool AssignShortestNumberText(double x, std::string& out);
 
 // The fraction part of |x| over `denominator`; (1, 0, n) when it rounds up to a whole.
 Fraction Dec2FractionFixedDen(double x, int denominator);

@@ -1,6 +1,8 @@
 #include "collab/ooxml/io/spreadsheet/exporter/cells/cell_values.h"
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -33,30 +35,36 @@ void WriteFormula(const CellSource& source, int64_t row, int64_t column,
   element.formula_text = std::move(text);
 }
 
+void AssignNumber(int32_t number, CellElement& element) {
+  char digits[16];
+  element.has_value = true;
+  element.value.assign(digits, std::to_chars(digits, std::end(digits), number).ptr);
+}
+
 // Writes the value of `type`: the cell's own, or a formula's cached result.
 ErrorRef FillCellValue(const CellSource& source, model::STCellType type, int32_t value,
                        const SharedStringsCache& shared_strings, CellElement& element) {
   switch (type) {
     case model::STCellType_bool:
+      element.has_value = true;
       element.value = value == 1 ? "1" : "0";
       return {};
     case model::STCellType_number:
       element.type = model::STCellType_PBDEFAULT;
-      if (std::optional<std::string> text =
-              core::sheet::numberformat::ShortestNumberText(source.number)) {
-        element.value = std::move(*text);
-      } else {
+      element.has_value = true;
+      if (!core::sheet::numberformat::AssignShortestNumberText(source.number, element.value)) {
         element.type = model::STCellType_error;
-        element.value = ZuDocsSheetErrorToString(kNumError);
+        element.value = SheetErrorText(kNumError);
       }
       return {};
     case model::STCellType_error:
-      element.value = ZuDocsSheetErrorToString(value);
+      element.has_value = true;
+      element.value = SheetErrorText(value);
       return {};
     case model::STCellType_string: {
       const std::optional<int32_t> id = shared_strings.GetStringId(value);
       if (!id) return kMissingString("invalid shared string cache: {} {} missing", "string", value);
-      if (*id >= 0) element.value = std::to_string(*id);
+      if (*id >= 0) AssignNumber(*id, element);
       return {};
     }
     case model::STCellType_richString: {
@@ -65,7 +73,7 @@ ErrorRef FillCellValue(const CellSource& source, model::STCellType type, int32_t
       if (!id) {
         return kMissingString("invalid shared string cache: {} {} missing", "rich string", value);
       }
-      element.value = std::to_string(*id);
+      AssignNumber(*id, element);
       return {};
     }
     default:
@@ -132,9 +140,11 @@ void JoinCell(std::string& sqref, const std::string& ref) {
 ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
                       const SharedStringsCache& shared_strings, const FormulaTextOf& formula_text,
                       CellElement& element) {
-  element.ref = CellToRef(row, column);
+  element.row = row;
+  element.column = column;
   element.style.reset();
-  element.value.reset();
+  element.has_value = false;
+  element.value_is_text = false;
   element.has_formula = false;
   element.stored_formula = nullptr;
   element.formula_type = model::STCellFormulaType_PBDEFAULT;
@@ -161,7 +171,9 @@ ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
                             source.result_value_id);
     }
     element.type = model::STCellType_formula;
-    element.value = std::string(source.text);
+    element.has_value = true;
+    element.value_is_text = true;
+    element.value.assign(source.text);
   } else {
     element.type = result;
     RETURN_IF_ERROR(FillCellValue(source, result, source.result_value_id, shared_strings, element));
@@ -175,10 +187,10 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
                              const FormulaTextOf& formula_text, model::CTCell& cell) {
   CellElement element;
   RETURN_IF_ERROR(DescribeCell(source, row, column, shared_strings, formula_text, element));
-  cell.mutable_r()->set_value(std::move(element.ref));
+  cell.mutable_r()->set_value(CellToRef(row, column));
   cell.set_t(element.type);
   if (element.style) cell.mutable_s()->set_value(*element.style);
-  if (element.value) cell.mutable_v()->set_value(std::move(*element.value));
+  if (element.has_value) cell.mutable_v()->set_value(std::move(element.value));
   if (!element.has_formula) return {};
   model::CTCellFormula& formula = *cell.mutable_f();
   if (element.stored_formula != nullptr) formula = *element.stored_formula;

@@ -39,10 +39,16 @@ using FormulaTextOf =
 // What the element of one stored cell holds, so that it can be written without a message. One
 // element serves cell after cell, and keeps the room of its texts.
 struct CellElement {
-  std::string ref;  // As CellToRef writes it: letters and digits.
+  // Zero-based, named as CellToRef names them.
+  int64_t row = 0;
+  int64_t column = 0;
   std::optional<int32_t> style;
   model::STCellType type = model::STCellType_PBDEFAULT;
-  std::optional<std::string> value;
+  // The value, when `has_value`: a number, a name of the schema's or an error text, which need no
+  // escapes, or else, when `value_is_text`, a formula's text result.
+  bool has_value = false;
+  bool value_is_text = false;
+  std::string value;
   // The formula, when the cell has one: the stored one, or none, under the type, the reference
   // (none when empty) and the text (the stored one when none) written over it.
   bool has_formula = false;

@@ -110,6 +110,11 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
   EXPECT_EQ(Write(source, 1, 1), "B2 - " + std::to_string(kFormulaText) + " text");
   EXPECT_EQ(last_.f().t(), model::STCellFormulaType_array);
   EXPECT_EQ(last_.f().ref().value(), "B2:C3");
+  // A text result is escaped as the mapping escapes it; numbers and names need no escapes.
+  source.text = " <a & \"b\"\r\n> ";
+  EXPECT_EQ(Write(source, 1, 1),
+            "B2 - " + std::to_string(kFormulaText) + " " + std::string(source.text));
+  source.text = "text";
   source.result_value_id = 0;
   source.text = "";
   EXPECT_EQ(Write(source), "A1 - " + std::to_string(kFormulaText) + " ");

@@ -217,11 +217,12 @@ void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::st
 }
 
 void AppendCellMarkup(const CellElement& cell, std::string& out) {
-  // The reference is letters and digits, which need no escapes.
-  out.append("<c r=\"").append(cell.ref) += '"';
+  out += "<c r=\"";
+  AppendCellRef(out, cell.row, cell.column);
+  out += '"';
   if (cell.style) AppendUnsigned(out, "s", static_cast<uint32_t>(*cell.style));
   if (cell.type != 0) AppendPlain(out, "t", kCellTypes[cell.type]);
-  if (!cell.has_formula && !cell.value) {
+  if (!cell.has_formula && !cell.has_value) {
     out += "/>";
     return;
   }
@@ -235,7 +236,12 @@ void AppendCellMarkup(const CellElement& cell, std::string& out) {
                                     : std::string_view(stored.character_data().value()),
                   out);
   }
-  if (cell.value) AppendText(out, "<v", *cell.value, "</v>");
+  if (cell.value_is_text) {
+    AppendText(out, "<v", cell.value, "</v>");
+  } else if (cell.has_value) {
+    // A number, a name or an error text is never empty and holds nothing to escape.
+    out.append("<v>").append(cell.value) += "</v>";
+  }
   out += "</c>";
 }
 

@@ -43,6 +43,26 @@ char* WriteColName(int64_t column, char* end) {
   return end;
 }
 
+// The text of CellToRef: a buffer that holds it, and where in it the text starts and ends.
+struct RefText {
+  char text[2 * kMaxColumnLetters + std::numeric_limits<int64_t>::digits10 + 4];
+  const char* start;
+  const char* end;
+
+  RefText(int64_t row, int64_t column, bool absolute) {
+    char* const letters_end = text + 1 + kMaxColumnLetters;
+    char* first = WriteColName(static_cast<int>(ColumnNumber(column)), letters_end);
+    char* last = letters_end;
+    if (absolute) {
+      *--first = '$';
+      *last++ = '$';
+    }
+    start = first;
+    end = std::to_chars(last, std::end(text), RowNumber(row)).ptr;
+  }
+  std::string_view view() const { return {start, end}; }
+};
+
 }  // namespace
 
 std::string GenerateColName(int column) {
@@ -51,17 +71,12 @@ std::string GenerateColName(int column) {
 }
 
 std::string CellToRef(int64_t row, int64_t column, bool absolute) {
-  // Written in place: every cell of an export names itself so.
-  char text[2 * kMaxColumnLetters + std::numeric_limits<int64_t>::digits10 + 4];
-  char* const letters_end = text + 1 + kMaxColumnLetters;
-  char* start = WriteColName(static_cast<int>(ColumnNumber(column)), letters_end);
-  char* end = letters_end;
-  if (absolute) {
-    *--start = '$';
-    *end++ = '$';
-  }
-  end = std::to_chars(end, std::end(text), RowNumber(row)).ptr;
-  return std::string(start, end);
+  return std::string(RefText(row, column, absolute).view());
+}
+
+// Written in place: every cell of an export names itself so.
+void AppendCellRef(std::string& out, int64_t row, int64_t column) {
+  out += RefText(row, column, false).view();
 }
 
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,
@@ -121,8 +136,12 @@ std::string SplitSrcId(std::string_view src_id, std::string_view tag) {
 }
 
 std::string ZuDocsSheetErrorToString(int32_t error_code) {
+  return std::string(SheetErrorText(error_code));
+}
+
+std::string_view SheetErrorText(int32_t error_code) {
   for (const ErrorText& row : kErrorTexts) {
-    if (row.code == error_code) return std::string(row.text);
+    if (row.code == error_code) return row.text;
   }
   return "#VALUE!";
 }

@@ -32,6 +32,8 @@ std::string GenerateColName(int column);
 // The A1 reference of the zero-based cell, with kSheetEnd at the last row or column: "AB10", or
 // "$AB$10" when `absolute`.
 std::string CellToRef(int64_t row, int64_t column, bool absolute = false);
+// Appends CellToRef(row, column) to `out`.
+void AppendCellRef(std::string& out, int64_t row, int64_t column);
 // Of a rectangle with both corners inclusive: the first corner alone when they are equal, else
 // "A1:C5".
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,
@@ -56,6 +58,8 @@ std::string SplitSrcId(std::string_view src_id, std::string_view tag);
 
 // The text of a cell error value ("#DIV/0!"); "#VALUE!" for a code that has none.
 std::string ZuDocsSheetErrorToString(int32_t error_code);
+// The same text, which holds no byte that markup escapes.
+std::string_view SheetErrorText(int32_t error_code);
 
 using core::sheet::ConvertToSTCellType;
 

@@ -419,7 +419,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
              any_validation ? InCellValueOf(*worksheet, r, c, source) : InCellValue();
          const auto support = any_support ? worksheet->GetSupportDataOrNull(r, c) : nullptr;
          const CellLinks links = LinksOf(*worksheet, data, support.get(), tx.get());
-         const std::string* ref = &element.ref;
+         const std::string* ref = nullptr;
          if (in_cell.type == model::STCellType_PBDEFAULT &&
              links.ext_type != model::STCellExtType_mapLocation) {
            RETURN_IF_ERROR(
@@ -436,7 +436,10 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
            AppendCellMarkup(cell_message, general_markup, markup);
            ref = &cell_message.r().value();
          }
-         if (support != nullptr) ExportCellIgnoreError(support->ignored_errors, *ref, message);
+         if (support != nullptr) {
+           ExportCellIgnoreError(support->ignored_errors,
+                                 ref != nullptr ? *ref : CellToRef(row, column), message);
+         }
          if (drawings != nullptr && tx != nullptr && tx->ext_type == model::STCellExtType_image) {
            const model::CTCellAlignment& alignment =
                data != nullptr && data->xf_id >= 0 && xfs.XfExist(data->xf_id)
