@@ -47,6 +47,17 @@ std::string_view ScratchKey(const google::protobuf::MessageLite& message, int wh
   return out;
 }
 
+std::string_view StoredKey(const google::protobuf::MessageLite& message) {
+  // A message is sized whole: a size in its head means that the sizes of its parts are known too,
+  // and they are still right while nothing changes it. A message sized before it was moved into
+  // the store keeps them; a copy starts with none.
+  size_t size = static_cast<size_t>(message.GetCachedSize());
+  if (size == 0) size = message.ByteSizeLong();
+  std::string& out = Scratch(1);
+  EncodeSizedInto(message, size, out);
+  return out;
+}
+
 bool EqualKeys(const google::protobuf::MessageLite& a, const google::protobuf::MessageLite& b) {
   const size_t size = a.ByteSizeLong();
   if (size != b.ByteSizeLong()) return false;

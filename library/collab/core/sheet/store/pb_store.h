@@ -23,6 +23,9 @@ void EncodeKeyInto(const google::protobuf::MessageLite& message, std::string& ou
 // The same bytes in a buffer of the calling thread that the next call overwrites: `which` names
 // one of two, so that two keys can be held at once.
 std::string_view ScratchKey(const google::protobuf::MessageLite& message, int which = 0);
+// The same for a message that is no longer changed once stored, in the other buffer: the sizes of
+// its parts are computed once, by its first key, and used again by every key after it.
+std::string_view StoredKey(const google::protobuf::MessageLite& message);
 
 // Whether the two messages of one type have equal keys (EncodeKey); an empty message equals only
 // the default one. Cheaper than reflection: sizes first, bytes only when they agree.
@@ -51,7 +54,7 @@ struct InternKey<KeyedMessage<T>> {
   // Encodes the stored message again only where the hashes agree; the probe's key is the other
   // scratch buffer.
   static bool Matches(const KeyedMessage<T>& item, const MessageKey& key) {
-    return item.hash == key.hash && ScratchKey(item.message, 1) == key.bytes;
+    return item.hash == key.hash && StoredKey(item.message) == key.bytes;
   }
 };
 
