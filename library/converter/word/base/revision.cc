@@ -27,6 +27,7 @@ namespace {
 
 using google::protobuf::internal::WireFormatLite;
 using google::protobuf::io::CodedInputStream;
+using google::protobuf::io::CodedOutputStream;
 
 // Mutations executed at once when a model file is read a part at a time.
 constexpr int kMutationsPerBatch = 4096;
@@ -179,6 +180,26 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
   return {};
 }
 
+constexpr size_t kMaxRecord = std::numeric_limits<int>::max();
+constexpr int kPropertyField = MutationData::kPropertyFieldNumber;
+constexpr uint32_t kPropertyTag =
+    WireFormatLite::MakeTag(kPropertyField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+
+// The length of the fields of the serialised message in `bytes` that come before the first whose
+// number is above `field`: all of them when there is none.
+size_t FieldsBefore(std::span<const char> bytes, int field) {
+  CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
+                         static_cast<int>(bytes.size()));
+  for (;;) {
+    const auto at = static_cast<size_t>(input.CurrentPosition());
+    const uint32_t tag = input.ReadTag();
+    if (tag == 0 || WireFormatLite::GetTagFieldNumber(tag) > field ||
+        !WireFormatLite::SkipField(&input, tag)) {
+      return at;
+    }
+  }
+}
+
 // Appends `value` as a varint.
 void AppendVarint(std::vector<char>& bytes, uint64_t value) {
   for (; value >= 0x80; value >>= 7) bytes.push_back(static_cast<char>((value & 0x7F) | 0x80));
@@ -271,15 +292,45 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
     stream.SetSerializationDeterministic(true);
     stream.WriteTag(kTypeTag);
     stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
-    core::doc::ExtractMutations(std::move(document), [&](const core::doc::DocMutation& mutation) {
-      const core::doc::mutation::pb::MutationData& data = mutation.data();
-      const size_t size = data.ByteSizeLong();
-      written = written && size <= static_cast<size_t>(std::numeric_limits<int>::max());
-      if (!written) return;
-      stream.WriteTag(kMutationTag);
-      stream.WriteVarint64(size);
-      data.SerializeWithCachedSizes(&stream);
-    });
+    // A record whose property set comes apart: the record without it, to be split around it.
+    std::string shell;
+    core::doc::ExtractMutations(
+        std::move(document), [&](const core::doc::ExtractedMutation& extracted) {
+          const MutationData& data = extracted.mutation.data();
+          if (!extracted.property) {
+            const size_t size = data.ByteSizeLong();
+            written = written && size <= kMaxRecord;
+            if (!written) return;
+            stream.WriteTag(kMutationTag);
+            stream.WriteVarint64(size);
+            data.SerializeWithCachedSizes(&stream);
+            return;
+          }
+          // The set and the record as the generated writer would give them: the record's fields
+          // in the order of their numbers, the set's one field alone in it.
+          shell.resize(data.ByteSizeLong());
+          data.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(shell.data()));
+          const size_t front = FieldsBefore(shell, kPropertyField);
+          const size_t value = extracted.property->ByteSizeLong();
+          const uint32_t value_tag =
+              WireFormatLite::MakeTag(extracted.field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+          const size_t set = CodedOutputStream::VarintSize32(value_tag) +
+                             CodedOutputStream::VarintSize64(value) + value;
+          const size_t size = shell.size() + CodedOutputStream::VarintSize32(kPropertyTag) +
+                              CodedOutputStream::VarintSize64(set) + set;
+          written = written && size <= kMaxRecord;
+          if (!written) return;
+          stream.WriteTag(kMutationTag);
+          stream.WriteVarint64(size);
+          stream.WriteRaw(shell.data(), static_cast<int>(front));
+          stream.WriteTag(kPropertyTag);
+          stream.WriteVarint64(set);
+          stream.WriteTag(value_tag);
+          stream.WriteVarint64(value);
+          // An empty message writes nothing: most runs hold no properties of their own.
+          if (value > 0) extracted.property->SerializeWithCachedSizes(&stream);
+          stream.WriteRaw(shell.data() + front, static_cast<int>(shell.size() - front));
+        });
     written = written && !stream.HadError();
   }  // The stream hands back to `bytes` what it did not fill.
   const size_t size = bytes.size() - kHead;

@@ -179,12 +179,24 @@ std::string ReadFile(const std::string& path) {
 
 TEST(RevisionTest, AModelFileWrittenInBatchesHoldsTheBytesOfTheWholeRevision) {
   // Runs of alternate properties over one letter each: many batches of mutations in one list.
+  // Paragraphs, empty or styled, on some of the letters, and sections whose references are a map.
   std::string json = R"({"commands": [{"type": "DocKeyframe", "mutations": [)";
   json += R"({"ty": "is", "bi": 0, "s": ")" + std::string(9'000, 'x') + R"("})";
   for (int i = 0; i < 9'000; ++i) {
     json += Format(R"(,{{"ty": "mp", "bi": {}, "ei": {}, "mt": "run", "mm": "insert", "pr": )"
                    R"({{"run": {}}}}})",
                    i, i + 1, i % 2 ? R"({"b": {"val": true}})" : "{}");
+    if (i % 7 == 0) {
+      json += Format(R"(,{{"ty": "mp", "bi": {}, "ei": {}, "mt": "paragraph", "pr": )"
+                     R"({{"paragraph": {}}}}})",
+                     i, i + 1, i % 3 ? R"({"pStyle": {"val": "Heading1"}})" : "{}");
+    }
+    if (i % 1'000 == 999) {
+      json += Format(R"(,{{"ty": "mp", "bi": {}, "ei": {}, "mt": "section", "pr": {{"section": )"
+                     R"({{"headerReference": {{"first": {{"id": "rId2"}}, "default": )"
+                     R"({{"id": "rId1"}}}}}}}}}})",
+                     i, i + 1);
+    }
   }
   json += "]}]}";
   for (const bool empty : {false, true}) {

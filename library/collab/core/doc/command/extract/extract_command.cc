@@ -158,10 +158,11 @@ std::shared_ptr<DocCommand> Extract(Doc& document) {
   return command;
 }
 
-// Where the mutation of a point property keeps its value.
-#define BREVANE_ROW(kind, field, Message, ...)                                       \
-  model::Message* ValueOf(ModifyPropertyMutation& mutation, const model::Message*) { \
-    return mutation.data().mutable_property()->mutable_##field();                    \
+// The field of the property set that holds a point property of the type `Message`.
+#define BREVANE_ROW(kind, field, Message, ...)                                                 \
+  int FieldOf(const model::Message*) {                                                         \
+    static const int number = pb::PropertySet::descriptor()->FindFieldByName(#kind)->number(); \
+    return number;                                                                             \
   }
 BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW
@@ -171,11 +172,12 @@ template <typename T>
 constexpr char kTypeMark = 0;
 
 // Hands each mutation to `take` as soon as it is made, and holds none: each is made in place. The
-// runs, most of a document's mutations, all go in one that only takes each run's span and
-// properties in turn, and so do the entries of each list of point properties.
+// runs, most of a document's mutations, all go in one record without a property set that only
+// takes each run's span in turn, the run's properties handed on beside it; and so do the entries
+// of each list of point properties.
 class Stream {
  public:
-  Stream(int64_t length, const std::function<void(const DocMutation&)>& take)
+  Stream(int64_t length, const std::function<void(const ExtractedMutation&)>& take)
       : length_(length), take_(take) {}
 
   template <typename M, typename... Args>
@@ -183,49 +185,43 @@ class Stream {
     M mutation(std::forward<Args>(args)...);
     Hand(mutation);
   }
-  void AddRun(int64_t begin, int64_t end, model::CTRPrWml&& run) {
+  void AddRun(int64_t begin, int64_t end, const model::CTRPrWml& run) {
     if (!run_) {
-      run_.emplace(begin, end, std::move(run), pb::insert);
+      run_.emplace(begin, end, model::CTRPrWml(), pb::insert);
+      run_->data().clear_property();
     } else {
       run_->set_start_idx(begin);
       run_->set_end_idx(end);
-      // What the last run leaves behind goes with the list entry.
-      run_->data().mutable_property()->mutable_run()->Swap(&run);
     }
-    Hand(*run_);
-  }
-  void AddRun(int64_t begin, int64_t end, const model::CTRPrWml& run) {
-    AddRun(begin, end, model::CTRPrWml(run));
+    Hand(*run_, &run, pb::PropertySet::kRunFieldNumber);
   }
   template <typename Value>
-  void AddPoint(int64_t key, Value&& value) {
-    using Message = std::remove_cvref_t<Value>;
-    if constexpr (std::is_const_v<std::remove_reference_t<Value>>) {
-      AddPoint(key, Message(value));
-    } else if (point_type_ != &kTypeMark<Message>) {
-      point_.emplace(key, std::move(value));
-      point_type_ = &kTypeMark<Message>;
-      Hand(*point_);
+  void AddPoint(int64_t key, const Value& value) {
+    if (point_type_ != &kTypeMark<Value>) {
+      point_.emplace(key, Value());
+      point_->data().clear_property();
+      point_type_ = &kTypeMark<Value>;
     } else {
       // As the mutation's constructor places it: on the entry's character, the one before `key`.
       point_->set_start_idx(key > 0 ? key - 1 : 0);
       point_->set_end_idx(key);
-      ValueOf(*point_, &value)->Swap(&value);
-      Hand(*point_);
     }
+    Hand(*point_, &value, FieldOf(&value));
   }
 
  private:
-  void Hand(DocMutation& mutation) {
+  void Hand(DocMutation& mutation, const google::protobuf::Message* property = nullptr,
+            int field = 0) {
     if (made_++ > 0) mutation.set_base_len(length_);
-    take_(mutation);
+    take_({.mutation = mutation, .property = property, .field = field});
   }
 
   const int64_t length_;
-  const std::function<void(const DocMutation&)>& take_;
+  const std::function<void(const ExtractedMutation&)>& take_;
   size_t made_ = 0;
+  // The records, without their property sets, of the runs and of the point properties last handed
+  // on, and the type of the point properties' messages.
   std::optional<ModifyPropertyMutation> run_;
-  // The mutation of the point properties last handed on, and the type of their messages.
   std::optional<ModifyPropertyMutation> point_;
   const char* point_type_ = nullptr;
 };
@@ -240,7 +236,8 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document) {
   return Extract(document);
 }
 
-void ExtractMutations(Document&& document, const std::function<void(const DocMutation&)>& take) {
+void ExtractMutations(Document&& document,
+                      const std::function<void(const ExtractedMutation&)>& take) {
   Stream sink(document.length(), take);
   Extract(document, sink);
 }

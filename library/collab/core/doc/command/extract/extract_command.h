@@ -1,6 +1,8 @@
 // Commands that re-express a document, or part of it, as mutations.
 #pragma once
 
+#include <google/protobuf/message.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,10 +22,21 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& docume
 // for a document that is not used again. What it then holds may only be destroyed or assigned to;
 // each list is emptied once its mutations are made, so that the two are never held whole together.
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document);
+// One mutation of that command as ExtractMutations hands it on. The runs and the point properties
+// come with their property set's one message apart: their record then holds no property set, and
+// the set is that message alone at its field `field`. So a writer need not make the set, size it
+// and write it for each of them.
+struct ExtractedMutation {
+  const DocMutation& mutation;
+  // The set's one message, or null when the record holds its property set itself.
+  const google::protobuf::Message* property = nullptr;
+  int field = 0;
+};
 // The mutations of that command, base lengths set, handed to `take` one at a time and in order as
 // they are made, instead of gathered into one command: so that none is held. A mutation is valid
 // only during its call.
-void ExtractMutations(Document&& document, const std::function<void(const DocMutation&)>& take);
+void ExtractMutations(Document&& document,
+                      const std::function<void(const ExtractedMutation&)>& take);
 
 // Appends the mutations that recreate the list `kind` of `document`. `span`, in keys, limits the
 // entries of a property list to those at keys in [span.start, span.end), and the ranges of a range

@@ -154,8 +154,21 @@ std::vector<std::string> RecordsOf(const DocCommand& command) {
 
 std::vector<std::string> Streamed(Document&& document) {
   std::vector<std::string> records;
-  ExtractMutations(std::move(document),
-                   [&](const DocMutation& mutation) { records.push_back(RecordOf(mutation)); });
+  ExtractMutations(std::move(document), [&](const ExtractedMutation& extracted) {
+    if (!extracted.property) {
+      records.push_back(RecordOf(extracted.mutation));
+      return;
+    }
+    // A record handed on apart from its property set holds none, and the set holds one message.
+    EXPECT_FALSE(extracted.mutation.data().has_property());
+    ModifyPropertyMutation whole(extracted.mutation.data());
+    mutation::pb::PropertySet* set = whole.data().mutable_property();
+    const google::protobuf::FieldDescriptor* field =
+        set->GetDescriptor()->FindFieldByNumber(extracted.field);
+    EXPECT_NE(field, nullptr);
+    if (field) set->GetReflection()->MutableMessage(set, field)->CopyFrom(*extracted.property);
+    records.push_back(RecordOf(whole));
+  });
   return records;
 }
 
