@@ -114,6 +114,19 @@ def relationships(*rows):
         for i, kind, target, external in rows) + "</Relationships>")
 
 
+def varint(value):
+    out = b""
+    while value >= 0x80:
+        out += bytes([value & 0x7F | 0x80])
+        value >>= 7
+    return out + bytes([value])
+
+
+def delimited(number, data):
+    """A length-delimited protobuf field."""
+    return varint(number << 3 | 2) + varint(len(data)) + data
+
+
 def nested(depth, opening, closing, inner="<w:p/>"):
     return opening * depth + inner + closing * depth
 
@@ -263,6 +276,18 @@ class HostileTest(unittest.TestCase):
                 self.assertSound(response, peak, out)
                 if response["retCode"] == 0:
                     zipfile.ZipFile(out).testzip()
+        # A record's property holding unknown groups nested to protobuf's default limit of 100,
+        # less the level its record takes, and one level deeper than that.
+        for depth, refused in ((99, False), (100, True)):
+            with self.subTest(nested=depth):
+                groups = varint(999 << 3 | 3) * depth + varint(999 << 3 | 4) * depth
+                record = varint(1 << 3) + varint(3) + delimited(7, groups)  # modify property
+                command = varint(1 << 3) + varint(9) + delimited(2, record)  # DocModifyText
+                source = self.folder / "deep.pb"
+                source.write_bytes(delimited(1, command))
+                response, peak, _ = self.export_job(source)
+                self.assertSound(response, peak, self.folder / "out.docx")
+                self.assertEqual(response["retCode"] == 1003, refused, response["retMsg"][-2000:])
 
     def test_nothing_outside_the_job_is_read_or_written(self):
         secret = self.folder / "secret.txt"

@@ -1,5 +1,6 @@
 #include "converter/word/base/record_reader.h"
 
+#include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 #include <google/protobuf/wrappers.pb.h>
 
@@ -79,8 +80,21 @@ constexpr bool IsKind(int field) {
          field == MutationData::kModifyModeFieldNumber;
 }
 
-bool ReadWhole(std::span<const char> bytes, google::protobuf::MessageLite& message) {
-  return message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+// Reads a message field of the record into `message`. The field is one level of nesting below the
+// record, so it has one level less to nest in than a parse of the record on its own has.
+bool ReadPart(std::span<const char> bytes, google::protobuf::MessageLite& message) {
+  using google::protobuf::io::CodedInputStream;
+  const int limit = CodedInputStream::GetDefaultRecursionLimit() - 1;
+  // Each level of nesting takes two bytes at least (a tag and a length, or a group's two tags), so
+  // shorter bytes cannot nest past `limit`, and the parser's own parse of them is the faster.
+  if (bytes.size() < 2 * static_cast<size_t>(limit + 1)) {
+    return message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  }
+  CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
+                         static_cast<int>(bytes.size()));
+  input.SetRecursionLimit(limit);
+  // A stray end of group or a zero tag ends the parse early without failing it.
+  return message.ParseFromCodedStream(&input) && input.ConsumedEntireMessage();
 }
 
 }  // namespace
@@ -121,13 +135,13 @@ bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record) {
         read = ReadInt32Value(value, *record.mutable_base_len(), std::exchange(base_len, true));
         break;
       case MutationData::kIdFieldNumber:
-        read = !record.has_id() && ReadWhole(value, *record.mutable_id());
+        read = !record.has_id() && ReadPart(value, *record.mutable_id());
         break;
       case MutationData::kTextFieldNumber:
-        read = !record.has_text() && ReadWhole(value, *record.mutable_text());
+        read = !record.has_text() && ReadPart(value, *record.mutable_text());
         break;
       case MutationData::kPropertyFieldNumber:
-        read = !std::exchange(property, true) && ReadWhole(value, *record.mutable_property());
+        read = !std::exchange(property, true) && ReadPart(value, *record.mutable_property());
         break;
       default:
         break;

@@ -13,8 +13,7 @@ namespace brevane::docs::converter::word {
 // `record` holds are filled again rather than made anew. False, with `record` half read, for
 // bytes that do not parse and for a record that holds what this does not read: a field of another
 // number or wire type, the text, id or property given twice, a wrapper with more than its value.
-// The property's parse starts a nesting depth of its own, so a property nested to the parser's
-// very limit is read here where a parse of the whole record refuses it.
+// Bytes nested deeper than a parse of the record allows are refused as that parse refuses them.
 bool ReadRecordInPlace(std::span<const char> bytes, core::doc::mutation::pb::MutationData& record);
 
 }  // namespace brevane::docs::converter::word

@@ -1,5 +1,6 @@
 #include "converter/word/base/record_reader.h"
 
+#include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,43 @@ TEST(RecordReaderTest, WhatOnlyTheParserReadsIsLeftToIt) {
     pb::MutationData record;
     EXPECT_FALSE(ReadRecordInPlace(bytes, record)) << testing::PrintToString(bytes);
     EXPECT_FALSE(record.ParseFromString(bytes));
+  }
+}
+
+// A run's record whose message field `field` holds `depth` groups, each inside the one before, of
+// a field that its message does not know as a group. Its tags take one byte each, as few as any
+// nesting takes.
+std::string NestedRecord(int field, int depth) {
+  constexpr int kUnknown = 15;
+  pb::MutationData record = Run(1, 4);
+  record.clear_property();
+  std::string groups;
+  for (int i = 0; i < depth; ++i) groups += Varint(kUnknown << 3 | 3);
+  for (int i = 0; i < depth; ++i) groups += Varint(kUnknown << 3 | 4);
+  return record.SerializeAsString() + Span(field, groups);
+}
+
+TEST(RecordReaderTest, ARecordNestedTooDeepIsRefusedAsTheParserRefusesIt) {
+  const int limit = google::protobuf::io::CodedInputStream::GetDefaultRecursionLimit();
+  for (const int field : {pb::MutationData::kPropertyFieldNumber, pb::MutationData::kIdFieldNumber,
+                          pb::MutationData::kTextFieldNumber}) {
+    bool read = false;
+    bool refused = false;
+    for (int depth = limit - 3; depth <= limit + 1; ++depth) {
+      SCOPED_TRACE(testing::Message() << "field " << field << ", depth " << depth);
+      const std::string bytes = NestedRecord(field, depth);
+      pb::MutationData parsed;
+      const bool parses = parsed.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+      pb::MutationData record;
+      ASSERT_EQ(ReadRecordInPlace(bytes, record), parses);
+      if (parses) {
+        EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(record, parsed));
+      }
+      read |= parses;
+      refused |= !parses;
+    }
+    // The depths lie on both sides of the limit.
+    EXPECT_TRUE(read && refused);
   }
 }
 
