@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace brevane::docs::converter::sheet {
@@ -59,13 +60,18 @@ Holds HoldsOf(const FieldDescriptor& field) {
 }
 
 // The wire type of the records of a field, by what it holds; none for nothing.
-constexpr uint32_t kWireTypes[] = {
+constexpr WireFormatLite::WireType kWireTypes[] = {
     WireFormatLite::WIRETYPE_END_GROUP,        WireFormatLite::WIRETYPE_VARINT,
     WireFormatLite::WIRETYPE_FIXED64,          WireFormatLite::WIRETYPE_FIXED32,
     WireFormatLite::WIRETYPE_LENGTH_DELIMITED, WireFormatLite::WIRETYPE_LENGTH_DELIMITED,
     WireFormatLite::WIRETYPE_LENGTH_DELIMITED};
 
 bool SkipVarint(const uint8_t*& p, const uint8_t* end) {
+  // Most stored numbers take one byte.
+  if (p < end && *p < 0x80) {
+    ++p;
+    return true;
+  }
   for (int i = 0; i < kMostVarintBytes && p < end; ++i) {
     if (*p++ < 0x80) return true;
   }
@@ -73,6 +79,10 @@ bool SkipVarint(const uint8_t*& p, const uint8_t* end) {
 }
 
 bool ReadSize(const uint8_t*& p, const uint8_t* end, size_t& size) {
+  if (p < end && *p < 0x80) {
+    size = *p++;
+    return true;
+  }
   size = 0;
   for (int i = 0; i < kMostSizeBytes && p < end; ++i) {
     const uint8_t byte = *p++;
@@ -82,16 +92,33 @@ bool ReadSize(const uint8_t*& p, const uint8_t* end, size_t& size) {
   return false;
 }
 
+// Whether the `size` bytes at `p` are UTF-8 as a parse checks a text: ASCII, which most stored
+// texts are, is taken eight bytes at a time without the full check.
+bool IsUtf8(const uint8_t* p, size_t size) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    high |= word;
+  }
+  for (; i < size; ++i) high |= p[i];
+  if ((high & kHighBits) == 0) return true;
+  return google::protobuf::internal::IsStructurallyValidUTF8(reinterpret_cast<const char*>(p),
+                                                             static_cast<int>(size));
+}
+
 }  // namespace
 
 struct WireForms::Form {
   struct Field {
     Holds holds = Holds::kNothing;
-    uint32_t wire_type = WireFormatLite::WIRETYPE_END_GROUP;
     const Form* message = nullptr;
   };
-  // By field number.
-  std::vector<Field> fields;
+  // By tag, the field number and the wire type together: a record of a wire type that its field
+  // does not take holds nothing here.
+  std::vector<Field> tags;
 };
 
 namespace {
@@ -103,10 +130,9 @@ bool HasForm(const uint8_t* p, const uint8_t* end, const WireForms::Form& form, 
       if (p == end || *p >= 0x80) return false;
       tag = (tag & 0x7f) | (uint32_t{*p++} << 7);
     }
-    const uint32_t number = tag >> 3;
-    if (number >= form.fields.size()) return false;
-    const WireForms::Form::Field& field = form.fields[number];
-    if (field.holds == Holds::kNothing || (tag & 7) != field.wire_type) return false;
+    if (tag >= form.tags.size()) return false;
+    const WireForms::Form::Field& field = form.tags[tag];
+    if (field.holds == Holds::kNothing) return false;
     switch (field.holds) {
       case Holds::kVarint:
         if (!SkipVarint(p, end)) return false;
@@ -121,11 +147,7 @@ bool HasForm(const uint8_t* p, const uint8_t* end, const WireForms::Form& form, 
       default: {
         size_t size = 0;
         if (!ReadSize(p, end, size) || size > static_cast<size_t>(end - p)) return false;
-        const auto* text = reinterpret_cast<const char*>(p);
-        if (field.holds == Holds::kText &&
-            !google::protobuf::internal::IsStructurallyValidUTF8(text, static_cast<int>(size))) {
-          return false;
-        }
+        if (field.holds == Holds::kText && !IsUtf8(p, size)) return false;
         if (field.holds == Holds::kMessage &&
             (depth + 1 >= kMostDepth || !HasForm(p, p + size, *field.message, depth + 1))) {
           return false;
@@ -159,12 +181,11 @@ const WireForms::Form* WireForms::Make(const Descriptor& type) {
     const FieldDescriptor& field = *type.field(i);
     const Holds holds = HoldsOf(field);
     if (holds == Holds::kNothing || field.number() >= kFieldLimit) continue;
-    if (static_cast<size_t>(field.number()) >= form->fields.size()) {
-      form->fields.resize(field.number() + 1);
-    }
+    const size_t tag =
+        WireFormatLite::MakeTag(field.number(), kWireTypes[static_cast<size_t>(holds)]);
+    if (tag >= form->tags.size()) form->tags.resize(tag + 1);
     const Form* message = holds == Holds::kMessage ? Make(*field.message_type()) : nullptr;
-    form->fields[field.number()] = {
-        .holds = holds, .wire_type = kWireTypes[static_cast<size_t>(holds)], .message = message};
+    form->tags[tag] = {.holds = holds, .message = message};
   }
   return form;
 }

@@ -1,5 +1,6 @@
 #include "converter/sheet/base/wire_form.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/wrappers.pb.h>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ std::vector<model::CTFormulaCalcData> CalcDatas() {
   item.mutable_range_info()->mutable_start_sheet_id()->set_value("sheet1");
   datas[0].mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value("+1");
   datas[1].mutable_formula_pr()->set_t(model::STCellFormulaType_array);
+  // Texts past eight bytes, with letters of two, three and four bytes among the ASCII.
+  datas[1].mutable_formula_pr()->mutable_character_data()->set_value(
+      "CONCAT(\"Zoë\",\"€ 12,5\",\"\xF0\x9F\x98\x80 and a long tail of ASCII\")");
   return datas;
 }
 
@@ -102,6 +106,14 @@ TEST(WireForm, PackedListsBadTextsAndBrokenBytesAreLeftToAParse) {
       std::string("\x80", 1),                                  // a tag cut off
       std::string("\x1a\x03\x32\x02\x0a", 5),                  // an author's size past its end
       std::string("\x1a\x05\x32\x03\x0a\x01\xff", 7),          // an author that is no UTF-8
+      // the same past the first eight bytes: a letter cut off at the end, a stray continuation byte
+      std::string("\x1a\x0e\x32\x0c\x0a\x0a"
+                  "abcdefghi\xc3",
+                  16),
+      std::string("\x1a\x0e\x32\x0c\x0a\x0a"
+                  "abcdefgh\xa9"
+                  "i",
+                  16),
   };
   for (const std::string& bytes : broken) {
     EXPECT_FALSE(WireForms::Has(bytes, position)) << testing::PrintToString(bytes);
@@ -136,6 +148,33 @@ TEST(WireForm, WhatTheCheckTakesParsesUnderAnyDamage) {
   }
   // Most damage still reads: the comparison covers the check, not only its refusals.
   EXPECT_GT(taken, 10'000);
+}
+
+// A text is taken exactly when a parse takes it: ASCII, letters of every length, and bytes that
+// are no UTF-8, at every place in texts longer and shorter than eight bytes.
+TEST(WireForm, TextsAreTakenExactlyWhenTheyParse) {
+  const WireForms forms(kTypes);
+  const WireForms::Form& text = *forms.Find(*google::protobuf::StringValue::descriptor());
+  const std::string pieces[] = {
+      "a",    "z~",   "\x7f", "\xC3\xA9",    "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\x80", "\xC3", "\xFF", "\xED\xA0\x80"};
+  std::mt19937 random(8);
+  int refused = 0;
+  // A parse logs each text it refuses.
+  const google::protobuf::LogSilencer quiet;
+  for (int round = 0; round < 50'000; ++round) {
+    std::string value;
+    const size_t count = random() % 24;
+    for (size_t i = 0; i < count; ++i) {
+      // Mostly ASCII, as stored texts are.
+      value += pieces[random() % 4 == 0 ? random() % std::size(pieces) : random() % 2];
+    }
+    const std::string bytes = std::string(1, '\x0a') + static_cast<char>(value.size()) + value;
+    const bool parses = Parses(*google::protobuf::StringValue::descriptor(), bytes);
+    ASSERT_EQ(WireForms::Has(bytes, text), parses) << testing::PrintToString(value);
+    refused += parses ? 0 : 1;
+  }
+  EXPECT_GT(refused, 1'000);
 }
 
 }  // namespace
