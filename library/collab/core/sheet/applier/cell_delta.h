@@ -5,8 +5,9 @@
 // result and text data.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstdint>
-#include <unordered_map>
 
 #include "bedrock/error/error.h"
 #include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
@@ -45,7 +46,7 @@ class CellDeltaIdMapper {
   void Record(Pool pool, int32_t position, int32_t id) { maps_[pool][position] = id; }
 
  private:
-  std::unordered_map<int32_t, int32_t> maps_[kFormulas + 1];
+  absl::flat_hash_map<int32_t, int32_t> maps_[kFormulas + 1];
 };
 
 // Which of a cell's records a delta changes.
