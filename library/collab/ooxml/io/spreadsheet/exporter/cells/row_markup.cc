@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -217,16 +218,41 @@ void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::st
 }
 
 void AppendCellMarkup(const CellElement& cell, std::string& out) {
-  out += "<c r=\"";
-  AppendCellRef(out, cell.row, cell.column);
-  out += '"';
-  if (cell.style) AppendUnsigned(out, "s", static_cast<uint32_t>(*cell.style));
-  if (cell.type != 0) AppendPlain(out, "t", kCellTypes[cell.type]);
+  // The start tag, and the value where it needs no escapes, are written into a room of their
+  // greatest size and go into `out` at once.
+  constexpr size_t kMostValue = 32;
+  char room[64 + kMaxCellRefSize + kMostValue];
+  char* end = room;
+  const auto add = [&end](std::string_view text) {
+    std::memcpy(end, text.data(), text.size());
+    end += text.size();
+  };
+  add("<c r=\"");
+  end = WriteCellRef(cell.row, cell.column, end);
+  if (cell.style) {
+    add("\" s=\"");
+    end = std::to_chars(end, end + 10, static_cast<uint32_t>(*cell.style)).ptr;
+  }
+  if (cell.type != 0) {
+    add("\" t=\"");
+    add(kCellTypes[cell.type]);
+  }
   if (!cell.has_formula && !cell.has_value) {
-    out += "/>";
+    add("\"/>");
+    out.append(room, static_cast<size_t>(end - room));
     return;
   }
-  out += '>';
+  add("\">");
+  // A number, a name or an error text is never empty and holds nothing to escape.
+  const bool plain_value = cell.has_value && !cell.value_is_text;
+  if (!cell.has_formula && plain_value && cell.value.size() <= kMostValue) {
+    add("<v>");
+    add(cell.value);
+    add("</v></c>");
+    out.append(room, static_cast<size_t>(end - room));
+    return;
+  }
+  out.append(room, static_cast<size_t>(end - room));
   if (cell.has_formula) {
     const model::CTCellFormula& stored = cell.stored_formula != nullptr
                                              ? *cell.stored_formula
@@ -238,8 +264,7 @@ void AppendCellMarkup(const CellElement& cell, std::string& out) {
   }
   if (cell.value_is_text) {
     AppendText(out, "<v", cell.value, "</v>");
-  } else if (cell.has_value) {
-    // A number, a name or an error text is never empty and holds nothing to escape.
+  } else if (plain_value) {
     out.append("<v>").append(cell.value) += "</v>";
   }
   out += "</c>";

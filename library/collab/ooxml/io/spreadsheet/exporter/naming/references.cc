@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -74,9 +75,12 @@ std::string CellToRef(int64_t row, int64_t column, bool absolute) {
   return std::string(RefText(row, column, absolute).view());
 }
 
-// Written in place: every cell of an export names itself so.
-void AppendCellRef(std::string& out, int64_t row, int64_t column) {
-  out += RefText(row, column, false).view();
+char* WriteCellRef(int64_t row, int64_t column, char* out) {
+  char letters[kMaxColumnLetters];
+  const char* start = WriteColName(static_cast<int>(ColumnNumber(column)), std::end(letters));
+  // A few letters, copied without a call.
+  char* end = std::copy(start, static_cast<const char*>(std::end(letters)), out);
+  return std::to_chars(end, out + kMaxCellRefSize, RowNumber(row)).ptr;
 }
 
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,

@@ -32,8 +32,11 @@ std::string GenerateColName(int column);
 // The A1 reference of the zero-based cell, with kSheetEnd at the last row or column: "AB10", or
 // "$AB$10" when `absolute`.
 std::string CellToRef(int64_t row, int64_t column, bool absolute = false);
-// Appends CellToRef(row, column) to `out`.
-void AppendCellRef(std::string& out, int64_t row, int64_t column);
+// The most bytes that WriteCellRef writes: seven letters and a row of twenty digits and sign.
+inline constexpr size_t kMaxCellRefSize = 27;
+// Writes CellToRef(row, column) at `out`, which has room for kMaxCellRefSize bytes; returns the end
+// of what it wrote.
+char* WriteCellRef(int64_t row, int64_t column, char* out);
 // Of a rectangle with both corners inclusive: the first corner alone when they are equal, else
 // "A1:C5".
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,13 @@ TEST(References, NamesColumnsCellsAndRanges) {
   EXPECT_EQ(CellToRef(9, 27), "AB10");
   EXPECT_EQ(CellToRef(9, 27, true), "$AB$10");
   EXPECT_EQ(CellToRef(kSheetEnd, kSheetEnd, true), "$XFD$1048576");
+  // Written in place, in the room that the longest reference takes.
+  for (const auto& [row, column] : {std::pair<int64_t, int64_t>{9, 27},
+                                    {kSheetEnd, kSheetEnd},
+                                    {std::numeric_limits<int64_t>::min(), kSheetEnd - 1}}) {
+    char room[kMaxCellRefSize];
+    EXPECT_EQ(std::string(room, WriteCellRef(row, column, room)), CellToRef(row, column));
+  }
   EXPECT_EQ(RectToRef(2, 1, 2, 1), "B3");
   EXPECT_EQ(RectToRef(0, 0, 1, 0), "A1:A2");
   EXPECT_EQ(RectToRef(0, 0, kSheetEnd, 0), "A1:A1048576");
