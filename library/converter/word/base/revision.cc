@@ -3,6 +3,7 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/wire_format_lite.h>
+#include <google/protobuf/wrappers.pb.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -185,20 +186,67 @@ constexpr int kPropertyField = MutationData::kPropertyFieldNumber;
 constexpr uint32_t kPropertyTag =
     WireFormatLite::MakeTag(kPropertyField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
 
-// The length of the fields of the serialised message in `bytes` that come before the first whose
-// number is above `field`: all of them when there is none.
-size_t FieldsBefore(std::span<const char> bytes, int field) {
-  CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
-                         static_cast<int>(bytes.size()));
-  for (;;) {
-    const auto at = static_cast<size_t>(input.CurrentPosition());
-    const uint32_t tag = input.ReadTag();
-    if (tag == 0 || WireFormatLite::GetTagFieldNumber(tag) > field ||
-        !WireFormatLite::SkipField(&input, tag)) {
-      return at;
+// The fields of a record other than its property set, as the generated writer writes them: those
+// numbered below the set's go in front of it, the others behind it. For a record that holds no
+// field unknown to it or to its wrappers, as the extraction hands on those apart from their sets,
+// and no text or id, which Take() refuses.
+class RecordShell {
+ public:
+  bool Take(const MutationData& data) {
+    if (data.has_id() || data.has_text()) return false;
+    uint8_t* at = front_;
+    at = PutEnum(at, MutationData::kTypeFieldNumber, data.type());
+    if (data.has_begin_index()) {
+      at = PutNumber(at, MutationData::kBeginIndexFieldNumber, data.begin_index());
     }
+    if (data.has_end_index()) {
+      at = PutNumber(at, MutationData::kEndIndexFieldNumber, data.end_index());
+    }
+    at = PutEnum(at, MutationData::kRangeTypeFieldNumber, data.range_type());
+    front_size_ = static_cast<size_t>(at - front_);
+    at = back_;
+    at = PutEnum(at, MutationData::kModifyTypeFieldNumber, data.modify_type());
+    if (data.has_base_len()) at = PutNumber(at, MutationData::kBaseLenFieldNumber, data.base_len());
+    at = PutEnum(at, MutationData::kModifyModeFieldNumber, data.modify_mode());
+    back_size_ = static_cast<size_t>(at - back_);
+    return true;
   }
-}
+
+  size_t size() const { return front_size_ + back_size_; }
+  void WriteFront(CodedOutputStream& stream) const {
+    stream.WriteRaw(front_, static_cast<int>(front_size_));
+  }
+  void WriteBack(CodedOutputStream& stream) const {
+    stream.WriteRaw(back_, static_cast<int>(back_size_));
+  }
+
+ private:
+  // The longest: a one-byte tag and a ten-byte negative varint.
+  static constexpr size_t kEnum = 1 + 10;
+  // A tag, a length and what kEnum takes.
+  static constexpr size_t kNumber = 2 + kEnum;
+
+  // A field left out when it holds 0, as for every scalar.
+  static uint8_t* PutEnum(uint8_t* at, int field, int value) {
+    if (value == 0) return at;
+    at = CodedOutputStream::WriteTagToArray(
+        WireFormatLite::MakeTag(field, WireFormatLite::WIRETYPE_VARINT), at);
+    return CodedOutputStream::WriteVarint32SignExtendedToArray(value, at);
+  }
+  // A wrapper that holds a 0 is written empty.
+  static uint8_t* PutNumber(uint8_t* at, int field, const google::protobuf::Int32Value& wrapper) {
+    at = CodedOutputStream::WriteTagToArray(
+        WireFormatLite::MakeTag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), at);
+    const int32_t value = wrapper.value();
+    *at = value == 0 ? 0 : static_cast<uint8_t>(1 + WireFormatLite::Int32Size(value));
+    return PutEnum(at + 1, 1, value);
+  }
+
+  uint8_t front_[kEnum + 2 * kNumber + kEnum];
+  uint8_t back_[kEnum + kNumber + kEnum];
+  size_t front_size_ = 0;
+  size_t back_size_ = 0;
+};
 
 // Appends `value` as a varint.
 void AppendVarint(std::vector<char>& bytes, uint64_t value) {
@@ -292,25 +340,29 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
     stream.SetSerializationDeterministic(true);
     stream.WriteTag(kTypeTag);
     stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
-    // A record whose property set comes apart: the record without it, to be split around it.
-    std::string shell;
+    RecordShell shell;
     core::doc::ExtractMutations(
         std::move(document), [&](const core::doc::ExtractedMutation& extracted) {
           const MutationData& data = extracted.mutation.data();
-          if (!extracted.property) {
-            const size_t size = data.ByteSizeLong();
+          const auto whole = [&](const MutationData& record) {
+            const size_t size = record.ByteSizeLong();
             written = written && size <= kMaxRecord;
             if (!written) return;
             stream.WriteTag(kMutationTag);
             stream.WriteVarint64(size);
-            data.SerializeWithCachedSizes(&stream);
-            return;
+            record.SerializeWithCachedSizes(&stream);
+          };
+          if (!extracted.property) return whole(data);
+          if (!shell.Take(data)) {
+            MutationData record(data);
+            google::protobuf::Message* set = record.mutable_property();
+            set->GetReflection()
+                ->MutableMessage(set, set->GetDescriptor()->FindFieldByNumber(extracted.field))
+                ->CopyFrom(*extracted.property);
+            return whole(record);
           }
           // The set and the record as the generated writer would give them: the record's fields
           // in the order of their numbers, the set's one field alone in it.
-          shell.resize(data.ByteSizeLong());
-          data.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(shell.data()));
-          const size_t front = FieldsBefore(shell, kPropertyField);
           const size_t value = extracted.property->ByteSizeLong();
           const uint32_t value_tag =
               WireFormatLite::MakeTag(extracted.field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
@@ -322,14 +374,14 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
           if (!written) return;
           stream.WriteTag(kMutationTag);
           stream.WriteVarint64(size);
-          stream.WriteRaw(shell.data(), static_cast<int>(front));
+          shell.WriteFront(stream);
           stream.WriteTag(kPropertyTag);
           stream.WriteVarint64(set);
           stream.WriteTag(value_tag);
           stream.WriteVarint64(value);
           // An empty message writes nothing: most runs hold no properties of their own.
           if (value > 0) extracted.property->SerializeWithCachedSizes(&stream);
-          stream.WriteRaw(shell.data() + front, static_cast<int>(shell.size() - front));
+          shell.WriteBack(stream);
         });
     written = written && !stream.HadError();
   }  // The stream hands back to `bytes` what it did not fill.

@@ -23,9 +23,9 @@ std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(const Document& docume
 // each list is emptied once its mutations are made, so that the two are never held whole together.
 std::shared_ptr<DocCommand> BuildExtractCmdFromDocCommand(Document&& document);
 // One mutation of that command as ExtractMutations hands it on. The runs and the point properties
-// come with their property set's one message apart: their record then holds no property set, and
-// the set is that message alone at its field `field`. So a writer need not make the set, size it
-// and write it for each of them.
+// come with their property set's one message apart: their record then holds no property set, nor
+// a text, an id or a field unknown to it or to its wrappers, and the set is that message alone at
+// its field `field`. So a writer need not make the set, size it and write it for each of them.
 struct ExtractedMutation {
   const DocMutation& mutation;
   // The set's one message, or null when the record holds its property set itself.
