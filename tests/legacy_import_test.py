@@ -71,10 +71,10 @@ class LegacyImportTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def import_legacy(self, doc_type, source, env=None):
+    def import_legacy(self, doc_type, source, env=None, model=None):
         work = self.folder / f"work{doc_type}"
         work.mkdir(exist_ok=True)
-        model = self.folder / f"model{doc_type}.json"
+        model = model or self.folder / f"model{doc_type}.json"
         answer = program.respond(
             {"doc_type": doc_type, "cmd_type": IMPORT, "src_path": source, "dst_path": model,
              "tmp_path": work, "out_type": JSON},
@@ -94,6 +94,15 @@ class LegacyImportTest(unittest.TestCase):
                 # package is kept for the copying of pictures, and opening it cannot fail.
                 for line in answer["retMsg"].splitlines():
                     self.assertRegex(line, r"W/:\w+: \d+ms;|^@TimePointBegin")
+
+    def test_a_legacy_import_that_fails_once_converted_leaves_nothing_behind(self):
+        # The model's folder is missing, so the job fails only after the conversion and the import.
+        for doc_type, source, _ in self.cases:
+            with self.subTest(source=source.name):
+                model = self.folder / "missing" / f"model{doc_type}.json"
+                answer, _ = self.import_legacy(doc_type, source, model=model)
+                self.assertNotEqual(answer["retCode"], 0, answer)
+                self.assertFalse(model.exists())
 
     def test_a_legacy_presentation_keeps_its_pictures_byte_for_byte(self):
         work = self.folder / "resources"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/logging/log.h"
@@ -157,7 +158,11 @@ std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContex
 
 std::shared_ptr<pb::ImpExpResponse> ImportExportInner(const std::shared_ptr<Opts>& opts) {
   auto ctx = std::make_shared<DocContext>(opts);
-  return ImportExport(ctx, opts->async_switch != 0 ? OutWay::kStreamed : OutWay::kCommandLine);
+  ctx->ends_with_process = true;
+  std::shared_ptr<pb::ImpExpResponse> response =
+      ImportExport(ctx, opts->async_switch != 0 ? OutWay::kStreamed : OutWay::kCommandLine);
+  if (ctx->impexp_ctx != nullptr) LeaveToProcessEnd(*ctx, std::move(ctx->impexp_ctx->docs));
+  return response;
 }
 
 }  // namespace brevane::docs::converter

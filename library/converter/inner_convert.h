@@ -11,7 +11,9 @@
 
 namespace brevane::docs::converter {
 
-// The command-line process's job: way 2 when `async_switch` is not 0, else way 1.
+// The command-line process's job: way 2 when `async_switch` is not 0, else way 1. The process
+// ends after the answer, so the job's document models are left to that end instead of freed piece
+// by piece; all else of the job, its temporary files above all, is released before this returns.
 std::shared_ptr<pb::ImpExpResponse> ImportExportInner(const std::shared_ptr<Opts>& opts);
 
 // Runs one job; the answer is null when an event handler has given it in frames. Jobs of one

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "collab/core/base/docs/docs.h"
 #include "collab/ooxml/io/base/collector.h"
@@ -42,7 +44,18 @@ struct DocContext {
   std::shared_ptr<ImportExportContext> impexp_ctx;
   std::shared_ptr<ooxml::Meta> meta;
   std::shared_ptr<pb::Data> data;  // The response's data.
+  // Set by a program that ends once this job has answered: what the job hands to
+  // `LeaveToProcessEnd` is then never freed, since the process's end returns its memory at once.
+  bool ends_with_process = false;
 };
+
+// Frees `held` now, or when `ctx.ends_with_process` leaves it reachable and unfreed until the
+// process ends. Only what owns nothing but memory may be left: no file, no descriptor, no thread.
+inline void LeaveToProcessEnd(const DocContext& ctx, std::shared_ptr<void> held) {
+  if (!ctx.ends_with_process || held == nullptr) return;
+  static auto* const left = new std::vector<std::shared_ptr<void>>();
+  left->push_back(std::move(held));
+}
 
 // The collector table of the job's import-export context, made with the context where missing.
 inline ooxml::CollectorTable& CollectorsOf(DocContext& ctx) {

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "converter/base/context.h"
 #include "converter/base/opts.h"
 
 namespace brevane::docs::converter {
@@ -103,6 +105,18 @@ TEST(ConvertTest, AHandlerInSeveralPlacesIsDestroyedOnce) {
     command.AddPreFilter(new Step(log, "kept", Step::Outcome::kPass, &destroyed));
   }
   EXPECT_EQ(destroyed, 2);
+}
+
+TEST(ConvertTest, OnlyAJobThatEndsWithItsProcessLeavesWhatItHoldsUnfreed) {
+  for (bool ends_with_process : {false, true}) {
+    SCOPED_TRACE(ends_with_process);
+    DocContext ctx(std::make_shared<Opts>());
+    ctx.ends_with_process = ends_with_process;
+    auto held = std::make_shared<std::string>("model");
+    std::weak_ptr<std::string> watch = held;
+    LeaveToProcessEnd(ctx, std::move(held));
+    EXPECT_EQ(watch.expired(), !ends_with_process);
+  }
 }
 
 }  // namespace

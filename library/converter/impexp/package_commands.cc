@@ -143,7 +143,7 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
                             rebuilt.ok() ? "" : ": " + rebuilt.error->ToString()));
   }
   auto context = std::make_shared<ImportExportContext>();
-  context->docs = rebuilt.val;
+  context->docs = std::move(rebuilt.val);
   context->converted_package = imported->converted_package;
   // The export may read the copies that the import made of the package's media, and nothing else
   // of the folder that holds them.
@@ -170,7 +170,11 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
     RETURN_IF_ERROR(
         trip_.copy_resources(*context, opts, copies->path().text(), export_config.allowed_files));
   }
-  return ExportToOOXML(opts.dst_path, context, export_config);
+  ErrorRef exported = ExportToOOXML(opts.dst_path, context, export_config);
+  // Both documents are done with.
+  LeaveToProcessEnd(*ctx, std::move(context->docs));
+  LeaveToProcessEnd(*ctx, std::move(imported->docs));
+  return exported;
 }
 
 }  // namespace brevane::docs::converter
