@@ -1,9 +1,9 @@
 # Every bench/NAME.cc and fuzz/NAME.cc is a program, built as bin/NAME and linked to the libraries
 # whose headers it includes. Benchmarks get Google Benchmark's main and are built on request (by
 # name, or all as `benchmarks`). Fuzz targets are built in every preset. Under the fuzz preset
-# they are libFuzzer's (all as `fuzzers`), and ctest gives each a short run after the inputs of
-# fuzz/seeds/NAME: seeds, and every past finding. In the others they get the main of fuzz/replay,
-# and ctest replays those inputs through each once.
+# they are libFuzzer's (all as `fuzzers`), and ctest gives each a short run (2,000 inputs, or a
+# minute for the slow ones) after the inputs of fuzz/seeds/NAME: seeds, and every past finding. In
+# the others they get the main of fuzz/replay, and ctest replays those inputs through each once.
 
 # Declares the program of `source` and returns its target in `out`.
 function(_brevane_standalone_program out source)
@@ -81,7 +81,8 @@ foreach(source IN LISTS sources)
     # libFuzzer adds what it finds to the first folder, so the seeds come second.
     set(corpus ${PROJECT_BINARY_DIR}/fuzz-corpus/${program})
     file(MAKE_DIRECTORY ${corpus})
-    add_test(NAME ${program} COMMAND ${program} -runs=2000 -seed=1 ${corpus} ${seeds})
+    add_test(NAME ${program} COMMAND ${program} -runs=2000 -max_total_time=60 -seed=1 ${corpus}
+                                    ${seeds})
   else()
     target_link_libraries(${program} PRIVATE fuzz_replay)
     add_test(NAME ${program} COMMAND ${program} ${seeds})
