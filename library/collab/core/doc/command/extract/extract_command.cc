@@ -1,5 +1,8 @@
 #include "collab/core/doc/command/extract/extract_command.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -158,11 +161,24 @@ std::shared_ptr<DocCommand> Extract(Doc& document) {
   return command;
 }
 
+// The number of the field of the property set that `set_field` sets, read from the first tag of
+// the set's encoding: the generated code writes it without the descriptors, which asking them
+// would build for the whole word schema in an import that needs none of them.
+int FieldNumberOf(void (*set_field)(pb::PropertySet&)) {
+  pb::PropertySet set;
+  set_field(set);
+  const std::string bytes = set.SerializeAsString();
+  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            static_cast<int>(bytes.size()));
+  return static_cast<int>(
+      google::protobuf::internal::WireFormatLite::GetTagFieldNumber(in.ReadTag()));
+}
+
 // The field of the property set that holds a point property of the type `Message`.
-#define BREVANE_ROW(kind, field, Message, ...)                                                 \
-  int FieldOf(const model::Message*) {                                                         \
-    static const int number = pb::PropertySet::descriptor()->FindFieldByName(#kind)->number(); \
-    return number;                                                                             \
+#define BREVANE_ROW(kind, field, Message, ...)                                                    \
+  int FieldOf(const model::Message*) {                                                            \
+    static const int number = FieldNumberOf([](pb::PropertySet& set) { set.mutable_##field(); }); \
+    return number;                                                                                \
   }
 BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW
