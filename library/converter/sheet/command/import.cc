@@ -45,10 +45,13 @@ ErrorRef SheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   if (workbook == nullptr) return MakeError(pb::kDocToCmdError, "no workbook was imported");
   ErrorOr<pb::FileData> file = DocToCmds(workbook);
   RETURN_IF_ERROR(file);
-  // The workbook is done with once it is the model: its room is wanted for the model's bytes.
+  // The workbook is done with once it is the model. Where the process ends with the job, its end
+  // returns the workbook's room at once; elsewhere that room is wanted for the model's bytes.
   workbook.reset();
-  ctx->impexp_ctx->docs.reset();
-  ReleaseFreeMemory();
+  if (!ctx->ends_with_process) {
+    ctx->impexp_ctx->docs.reset();
+    ReleaseFreeMemory();
+  }
   return WriteModelFile(*file, ctx->opts->dst_path, *ctx->opts);
 }
 
