@@ -3,6 +3,7 @@
 #include <google/protobuf/stubs/logging.h>
 
 #include <tuple>
+#include <typeinfo>
 
 #include "collab/core/base/protoutil/field_access.h"
 #include "collab/core/base/protoutil/field_plan.h"
@@ -147,6 +148,13 @@ class Merger {
 }  // namespace
 
 ErrorRef Merge(Message* target, const Message& other, const MergeOpt& options) {
+  // Nothing merged into nothing stays nothing. Settled without the descriptors, which the first
+  // reflection on a type builds for its whole family of files: a model file sends every setting
+  // part, and most of them empty, into a document that holds none yet.
+  if (typeid(*target) == typeid(other) && other.ByteSizeLong() == 0 &&
+      target->ByteSizeLong() == 0) {
+    return {};
+  }
   const auto* target_des = target->GetDescriptor();
   const auto* other_des = other.GetDescriptor();
   GOOGLE_CHECK_EQ(target_des, other_des)

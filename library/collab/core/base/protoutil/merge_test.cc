@@ -23,6 +23,7 @@ struct Case {
 
 constexpr Case kCases[] = {
     // Singular fields and tags.
+    {"", "", ""},
     {"size {value: 3} colour: RED text: 'a'", "", "size {value: 3} colour: RED"},
     {"size {value: 3} colour: RED", "size {} colour: BLUE", "size {} colour: BLUE"},
     {"size {value: 3} colour: RED", "size_i: true colour_i: true", ""},
@@ -111,6 +112,8 @@ TEST(MergeTest, OnlyCopyCrossesTypes) {
   const Node source = Parse("colour: RED text: 'a' child {numbers: 1} node_map {size {value: 2}}");
   Bare target = Parse<Bare>("text: 7");
   EXPECT_THROW(std::ignore = Merge(&target, source), google::protobuf::FatalException);
+  Bare empty;
+  EXPECT_THROW(std::ignore = Merge(&empty, Node()), google::protobuf::FatalException);
   ASSERT_TRUE(Copy(&target, source).ok());
   EXPECT_EQ(Text(target),
             Text(Parse<Bare>("text: 7 child {numbers: 1} node_map {size {value: 2}}")));
