@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/lexconv/number.h"
@@ -49,6 +51,84 @@ std::string FixedText(double v, int precision, lexconv::IntThousandSeparator sep
   return lexconv::ToBasicString(v, {.format = lexconv::FpNotation::kFixed,
                                     .precision = precision,
                                     .thousand_separator = separator});
+}
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// The fraction digits that the short form below tries.
+constexpr int kMaxShortPlaces = 10;
+
+// Writes `digits` (no trailing zero) times 10^`exponent` at `out` as std::to_chars writes the
+// shortest form: in fixed notation, or in scientific notation where that is shorter.
+char* WriteDigits(std::string_view digits, int exponent, char* out) {
+  const int count = static_cast<int>(digits.size());
+  const int scientific_exponent = count - 1 + exponent;
+  int fixed_size = count + 1 - scientific_exponent;  // "0.00ddd"
+  if (exponent >= 0) {
+    fixed_size = count + exponent;  // "ddd00"
+  } else if (scientific_exponent >= 0) {
+    fixed_size = count + 1;  // "dd.d"
+  }
+  const int magnitude = std::abs(scientific_exponent);
+  const int scientific_size = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+  if (fixed_size <= scientific_size) {
+    if (exponent >= 0) {
+      out = std::copy(digits.begin(), digits.end(), out);
+      return std::fill_n(out, exponent, '0');
+    }
+    if (scientific_exponent >= 0) {
+      const auto point = static_cast<size_t>(scientific_exponent + 1);
+      out = std::copy_n(digits.begin(), point, out);
+      *out++ = '.';
+      return std::copy(digits.begin() + point, digits.end(), out);
+    }
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -scientific_exponent - 1, '0');
+    return std::copy(digits.begin(), digits.end(), out);
+  }
+  *out++ = digits[0];
+  if (count > 1) {
+    *out++ = '.';
+    out = std::copy(digits.begin() + 1, digits.end(), out);
+  }
+  *out++ = 'e';
+  *out++ = scientific_exponent < 0 ? '-' : '+';
+  if (magnitude < 10) *out++ = '0';
+  return std::to_chars(out, out + 3, magnitude).ptr;
+}
+
+// The shortest form of `x` when |x| is m / 10^k for a whole m below 10^15 and k at most
+// kMaxShortPlaces, as numbers that a user or a file typed mostly are; null otherwise. Any decimal
+// of at most 15 significant digits that reads back as `x` is the only one of so few digits that
+// does, since a double tells 15 digits apart; so it is also the shortest, and the division, exact
+// in its operands and rounded once, tells whether it reads back.
+char* WriteShortDecimal(double x, char* out) {
+  const double magnitude = std::abs(x);
+  if (magnitude == 0) {
+    if (std::signbit(x)) *out++ = '-';
+    *out++ = '0';
+    return out;
+  }
+  if (!(magnitude < kExactPow10[15])) return nullptr;
+  for (int places = 0; places <= kMaxShortPlaces; ++places) {
+    const double scaled = magnitude * kExactPow10[places];
+    if (!(scaled < kExactPow10[15])) return nullptr;
+    // Below 2^53, so that both conversions are exact and single instructions.
+    auto whole = static_cast<int64_t>(scaled + 0.5);
+    if (whole == 0 || static_cast<double>(whole) / kExactPow10[places] != magnitude) continue;
+    int exponent = -places;
+    while (whole % 10 == 0) {
+      whole /= 10;
+      ++exponent;
+    }
+    char digits[16];
+    const char* digits_end = std::to_chars(digits, std::end(digits), whole).ptr;
+    if (std::signbit(x)) *out++ = '-';
+    return WriteDigits(std::string_view(digits, digits_end), exponent, out);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -179,8 +259,9 @@ bool AssignShortestNumberText(double x, std::string& out) {
   if (!std::isfinite(x)) return false;
   // The longest shortest form is "-2.2250738585072014e-308".
   char buffer[32];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  out.assign(buffer, result.ptr);
+  char* end = WriteShortDecimal(x, buffer);
+  if (end == nullptr) end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+  out.assign(buffer, end);
   return true;
 }
 

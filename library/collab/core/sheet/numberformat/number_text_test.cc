@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -117,6 +118,39 @@ TEST(NumberText, WritesNumbersThatReadBackExactly) {
     EXPECT_EQ(std::bit_cast<uint64_t>(std::strtod(text->c_str(), nullptr)),
               std::bit_cast<uint64_t>(x))
         << *text;
+  }
+}
+
+// Numbers typed as short decimals take a path of their own: its text must be std::to_chars's to
+// the byte, in fixed and scientific notation alike.
+TEST(NumberText, WritesShortDecimalsAsToChars) {
+  const auto expect_to_chars = [](double x) {
+    char buffer[32];
+    const std::string expected(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+    std::string text = "room";
+    ASSERT_TRUE(AssignShortestNumberText(x, text));
+    EXPECT_EQ(text, expected) << expected;
+  };
+  for (const double x : {0.0,       -0.0,          1.0,     1e5,     1e15,
+                         9e14,      123e10,        0.5,     1e-4,    1e-5,
+                         0.001,     0.0012,        1.5e-10, 2.5e-11, 999999999999999.0,
+                         0.1 + 0.2, 1e100,         1e-100,  5e-324,  1.7976931348623157e308,
+                         40001.0,   -1287220.7446, 0.07}) {
+    expect_to_chars(x);
+    expect_to_chars(-x);
+  }
+  for (double power = 1; power < 1e22; power *= 10) {
+    expect_to_chars(power);
+    expect_to_chars(1 / power);
+  }
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int places = static_cast<int>(random() % 14);
+    uint64_t whole = random() % 100000000000000000ull;
+    for (int d = digits; d < 17; ++d) whole /= 10;
+    const double x = static_cast<double>(whole) / std::pow(10.0, places);
+    expect_to_chars((random() & 1) != 0 ? x : -x);
   }
 }
 
