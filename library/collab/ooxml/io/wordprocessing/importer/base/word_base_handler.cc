@@ -1,8 +1,17 @@
 #include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+// The namespaces of the rows and of resolved prefixes are mostly the same constants.
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
+
+}  // namespace
 
 ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows) {
   // The first row of a key stays.
@@ -13,21 +22,38 @@ ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const Chi
   for (auto& [parent, siblings] : children_) {
     for (ElementEntry& entry : siblings) entry.children = ChildrenOf(entry.row->name);
   }
-  rows_.reserve(rows.size());
+  size_t slots = 16;
+  while (slots < 2 * rows.size()) slots *= 2;
+  slots_.resize(slots);
+  mask_ = slots - 1;
   for (const ElementRow& row : rows) {
-    rows_.try_emplace({row.ns, row.name}, ElementEntry{&row, ChildrenOf(row.name)});
+    for (size_t i = Hash(row.ns, row.name) & mask_;; i = (i + 1) & mask_) {
+      ElementEntry& slot = slots_[i];
+      if (!slot.row) {
+        slot = {&row, ChildrenOf(row.name)};
+        break;
+      }
+      if (slot.row->name == row.name && slot.row->ns == row.ns) break;
+    }
   }
 }
 
 // Every element of a part is looked up, so the hash reads little: the local name, which tells
-// most rows apart, and the length of the long and few namespaces. The equality compares both whole.
-size_t ElementTable::KeyHash::operator()(const Key& key) const {
-  return std::hash<std::string_view>()(key.name) ^ (key.ns.size() * 31);
+// most rows apart and is short, and the length of the long and few namespaces. The look-up compares
+// both whole.
+size_t ElementTable::Hash(std::string_view ns, std::string_view name) {
+  uint64_t hash = 0xcbf29ce484222325;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  hash = (hash ^ ns.size()) * 0x9e3779b97f4a7c15;
+  return static_cast<size_t>(hash >> 32);
 }
 
 const ElementEntry* ElementTable::Find(std::string_view ns, std::string_view name) const {
-  const auto found = rows_.find({ns, name});
-  return found == rows_.end() ? nullptr : &found->second;
+  for (size_t i = Hash(ns, name) & mask_;; i = (i + 1) & mask_) {
+    const ElementEntry& slot = slots_[i];
+    if (!slot.row) return nullptr;
+    if (slot.row->name == name && SameText(slot.row->ns, ns)) return &slot;
+  }
 }
 
 const ChildEntries* ElementTable::ChildrenOf(std::string_view parent) const {

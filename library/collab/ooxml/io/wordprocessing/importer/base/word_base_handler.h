@@ -90,16 +90,12 @@ class ElementTable {
                                        std::string_view name);
 
  private:
-  struct Key {
-    std::string_view ns;
-    std::string_view name;
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const;
-  };
+  static size_t Hash(std::string_view ns, std::string_view name);
 
-  std::unordered_map<Key, ElementEntry, KeyHash> rows_;
+  // Open addressing over a power of two of slots, at most half of them taken; an empty slot has no
+  // row.
+  std::vector<ElementEntry> slots_;
+  size_t mask_ = 0;
   // By the parent's local name. Entries point into the lists, which stay where they are.
   std::unordered_map<std::string_view, ChildEntries> children_;
 };

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
@@ -127,6 +130,43 @@ TEST(ElementTableTest, FindsChildRowsUnderTheirParentsName) {
             borders->children);
   EXPECT_EQ(table.ChildrenOf("p"), nullptr);
   EXPECT_EQ(ElementTable(rows, {}).ChildrenOf("tbl"), nullptr);
+}
+
+// Against a std::map: with many rows, names alike and namespaces of one length, each key finds the
+// first row written for it and nothing else is found.
+TEST(ElementTableTest, FindsTheFirstRowOfEachKeyAmongMany) {
+  const std::string_view namespaces[] = {"urn:a", "urn:b", "urn:longer"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back((i % 2 ? "r" : "rPr") + std::to_string(i / 3));
+  std::vector<ElementRow> rows;
+  for (size_t i = 0; i < names.size(); ++i) {
+    rows.push_back({.ns = namespaces[i % 3], .name = names[i]});
+  }
+  for (size_t i = 0; i < names.size(); i += 7) {
+    ElementRow again = rows[i];
+    again.spec = "again";
+    rows.push_back(again);
+  }
+  std::map<std::pair<std::string_view, std::string_view>, const ElementRow*> expected;
+  for (const ElementRow& row : rows) expected.try_emplace({row.ns, row.name}, &row);
+  const ElementTable table(rows, {});
+
+  for (const std::string_view ns : namespaces) {
+    for (const std::string& name : names) {
+      const auto want = expected.find({ns, name});
+      const ElementEntry* found = table.Find(std::string(ns), name);
+      if (want == expected.end()) {
+        EXPECT_EQ(found, nullptr) << ns << " " << name;
+      } else {
+        ASSERT_NE(found, nullptr) << ns << " " << name;
+        EXPECT_EQ(found->row, want->second) << ns << " " << name;
+      }
+    }
+    EXPECT_EQ(table.Find(ns, ""), nullptr);
+    EXPECT_EQ(table.Find(ns, "rPr0 "), nullptr);
+  }
+  EXPECT_EQ(table.Find("", "r0"), nullptr);
+  EXPECT_EQ(ElementTable({}, {}).Find("urn:a", "r0"), nullptr);
 }
 
 }  // namespace
