@@ -23,23 +23,24 @@ bool Attributes::Insert(std::string_view name, std::string_view value) {
 }
 
 void Attributes::Append(std::string_view name, std::string_view value) {
-  if (Holds(name) || Holds(value)) [[unlikely]] {
-    // Growing would move the very text that is being appended.
-    return Append(std::string(name), std::string(value));
-  }
   if (name.size() >= kLongText || value.size() >= kLongText) [[unlikely]] {
+    if (Holds(name) || Holds(value)) {
+      // Growing would move the very text that is being appended.
+      return Append(std::string(name), std::string(value));
+    }
     AppendText(name);
     AppendText(value);
     return;
   }
-  // One growth for both texts: elements are read by the million.
-  const size_t at = packed_.size();
-  packed_.resize(at + 2 + name.size() + value.size());
-  char* out = packed_.data() + at;
+  // Both texts are copied out first, so they may lie in `packed_`, and appended with one growth:
+  // elements are read by the million.
+  char record[2 * kLongText];
+  char* out = record;
   *out++ = static_cast<char>(name.size());
   out = std::ranges::copy(name, out).out;
   *out++ = static_cast<char>(value.size());
-  std::ranges::copy(value, out);
+  out = std::ranges::copy(value, out).out;
+  packed_.append(record, static_cast<size_t>(out - record));
 }
 
 bool Attributes::Erase(std::string_view name) { return Replace(name, ""); }
