@@ -163,14 +163,27 @@ bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
       return inside(cells.texts.size());
     case model::STCellType_richString:
       return inside(cells.rich_texts.size()) && cells.rich_texts[cell.value] != nullptr;
+    case model::STCellType_formula: {
+      if (!inside(cells.formulas.size())) return false;
+      const PlainFormula& formula = cells.formulas[static_cast<size_t>(cell.value)];
+      if (formula.result == model::STCellValueType_string) {
+        return formula.value >= 0 && static_cast<size_t>(formula.value) < cells.texts.size();
+      }
+      return formula.result == model::STCellValueType_number || formula.value >= 0;
+    }
     default:
       return false;
   }
 }
 
-// The value id of a plain cell's value in `store`, as a delta of the value would be given.
-int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, ValueStore& store) {
+// The value id of a plain cell's value in `store`, as a delta of the value would be given; over
+// the cell's record `current`.
+int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, const CellData& current,
+                     ValueStore& store) {
   switch (cell.type) {
+    case model::STCellType_formula:
+      return PlainFormulaId(cells.formulas[static_cast<size_t>(cell.value)], cells.texts, current,
+                            store);
     case model::STCellType_number:
       return store.numbers.Add(cell.number);
     case model::STCellType_string:
@@ -563,8 +576,8 @@ ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cel
     const CellData* current = worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
     CellData record = current != nullptr ? *current : CellData::Empty();
     if (cell.type != model::STCellType_PBDEFAULT) {
+      record.value_id = PlainValueId(cell, cells, record, values);
       record.type = cell.type;
-      record.value_id = PlainValueId(cell, cells, values);
     }
     if (cell.xf >= 0) record.xf_id = ConvertXfId(cell.xf, cells.xfs, record.xf_id, xfs, mapper);
     if (record == CellData::Empty()) {

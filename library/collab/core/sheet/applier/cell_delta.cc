@@ -123,6 +123,16 @@ int32_t NumberId(int32_t value, const ValueDelta& values, ValueStore& store) {
   return store.numbers.Add(values.numbers(value - kLastSelfNumber - 1).value());
 }
 
+// The id of a formula record whose ids are the store's, laid over the cell's formula when it holds
+// one: the record replaces the cell's result and merges into the rest.
+int32_t StoreFormula(model::CTCellFormulaZuds formula, const CellData& current, ValueStore& store) {
+  if (current.type != model::STCellType_formula) return store.formulas.Set(std::move(formula));
+  model::CTCellFormulaZuds merged = store.formulas.Get(current.value_id);
+  merged.clear_formula_result();
+  (void)protoutil::Merge(&merged, formula, {});
+  return store.formulas.Set(std::move(merged));
+}
+
 // The formula id of the formula at `position`, laid over the cell's formula when it holds one.
 // Written over a cell without a formula, a record that adds no number of its own gives the same id
 // each time, and is converted once per mutation.
@@ -170,15 +180,9 @@ int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& v
     }
     formula.mutable_formula_calc_data_id()->set_value(id);
   }
-  if (!over_formula) {
-    const int32_t id = store.formulas.Set(std::move(formula));
-    if (reused) mapper.Record(CellDeltaIdMapper::kFormulas, position, id);
-    return id;
-  }
-  model::CTCellFormulaZuds merged = store.formulas.Get(current.value_id);
-  merged.clear_formula_result();
-  (void)protoutil::Merge(&merged, formula, {});
-  return store.formulas.Set(std::move(merged));
+  const int32_t id = StoreFormula(std::move(formula), current, store);
+  if (reused) mapper.Record(CellDeltaIdMapper::kFormulas, position, id);
+  return id;
 }
 
 // Lays the component patch at `position` over the component `base_id` (or none), and stores it.
@@ -200,6 +204,24 @@ int32_t ConvertComponent(const Component& patch, bool has_base, int32_t base_id,
 }
 
 }  // namespace
+
+int32_t PlainFormulaId(const PlainFormula& formula, std::span<const std::string_view> texts,
+                       const CellData& current, ValueStore& store) {
+  model::CTCellFormulaZuds record;
+  if (formula.result != model::STCellValueType_PBDEFAULT) {
+    model::CTCellFormulaResult& result = *record.mutable_formula_result();
+    result.set_type(formula.result);
+    int32_t id = formula.value;
+    if (formula.result == model::STCellValueType_number) {
+      id = store.numbers.Add(formula.number);
+    } else if (formula.result == model::STCellValueType_string) {
+      id = store.SetString(texts[static_cast<size_t>(formula.value)]);
+    }
+    result.mutable_value_id()->set_value(id);
+  }
+  record.mutable_formula_calc_data_id()->set_value(store.formula_calc_datas.Set(formula.calc_data));
+  return StoreFormula(std::move(record), current, store);
+}
 
 bool IsRelevantToCellData(const CellDelta& delta) {
   return delta.has_value_id() || delta.has_xf_id() || delta.value_id_i() || delta.xf_id_i();

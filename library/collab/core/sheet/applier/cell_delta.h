@@ -8,14 +8,19 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "bedrock/error/error.h"
+#include "collab/core/sheet/mutation/cell/plain_cells.h"
 #include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
 
 namespace brevane::docs::core::sheet {
 
 class Worksheet;
+struct ValueStore;
 class XfStore;
+struct CellData;
 
 using mutation::pb::CellDelta;
 using mutation::pb::ValueDelta;
@@ -82,6 +87,12 @@ void ApplyCellDeltaToCfResultGrid(int32_t row, int32_t col, const CellDelta& del
                                   CellDeltaIdMapper& mapper);
 void ApplyCellDeltaToTxDataGrid(int32_t row, int32_t col, const CellDelta& delta,
                                 Worksheet& worksheet);
+
+// The formula id in `store` of a plain batch's formula, whose text result is in `texts`, laid over
+// the cell's formula when `current` holds one: the id that the same formula gets from a delta.
+// The calculation data is copied, since the formula upkeep reads it after the write.
+int32_t PlainFormulaId(const PlainFormula& formula, std::span<const std::string_view> texts,
+                       const CellData& current, ValueStore& store);
 
 // The style id of the patch at `position` of `xfs` laid over the style `current`: stored whole
 // over style 0, merged into `current` otherwise (see MergeXf).

@@ -23,17 +23,26 @@ inline const CellDependencies& DependenciesOf(const mutation::pb::CellDeltaAtPos
 
 inline int32_t RowOf(const PlainCell& cell) { return cell.row; }
 inline int32_t ColOf(const PlainCell& cell) { return cell.col; }
-// What the steps read of a plain cell's delta: whether it sets a value, and that it brings no
-// formula and no validation. The value and the style themselves are the write's alone.
+// What the steps read of a plain cell's delta: whether it sets a value or a formula, and that it
+// brings no validation. The value, formula and style themselves are the write's alone; the steps
+// find a formula's calculation data by the cell's `value` in the batch's formulas.
 inline const mutation::pb::CellDelta& DeltaOf(const PlainCell& cell) {
-  static const mutation::pb::CellDelta* const kValued = [] {
+  static const auto valued = [](model::STCellType type) {
     auto* delta = new mutation::pb::CellDelta();
-    delta->set_type(model::STCellType_number);
+    delta->set_type(type);
     delta->mutable_value_id()->set_value(0);
     return delta;
-  }();
-  return cell.type == model::STCellType_PBDEFAULT ? mutation::pb::CellDelta::default_instance()
-                                                  : *kValued;
+  };
+  static const mutation::pb::CellDelta* const kValued = valued(model::STCellType_number);
+  static const mutation::pb::CellDelta* const kFormula = valued(model::STCellType_formula);
+  switch (cell.type) {
+    case model::STCellType_PBDEFAULT:
+      return mutation::pb::CellDelta::default_instance();
+    case model::STCellType_formula:
+      return *kFormula;
+    default:
+      return *kValued;
+  }
 }
 inline const CellDependencies& DependenciesOf(const PlainCell&) {
   static const CellDependencies* const kNone = new CellDependencies();

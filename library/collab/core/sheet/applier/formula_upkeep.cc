@@ -62,10 +62,42 @@ int32_t CalcDataPositionOfDelta(const CellDelta& delta, const ValueDelta& values
   return data >= 0 && data < values.formula_calc_datas_size() ? data : -1;
 }
 
+// The calculation-data position of a cell of a set range or a plain batch, as FormulaModels names
+// them; -1 for a cell without a formula.
+int32_t CalcDataPositionOf(const mutation::pb::CellDeltaAtPosition& entry,
+                           const ValueDelta& values) {
+  return CalcDataPositionOfDelta(DeltaOf(entry), values);
+}
+int32_t CalcDataPositionOf(const PlainCell& cell, const ValueDelta&) {
+  return cell.type == model::STCellType_formula ? cell.value : -1;
+}
+
+// The formula models that the cells of one change name by position: the calculation data of a
+// mutation's value delta, or the formulas of a plain batch.
+class FormulaModels {
+ public:
+  explicit FormulaModels(const ValueDelta& values) : values_(&values) {}
+  explicit FormulaModels(const PlainCells& cells) : cells_(&cells) {}
+
+  size_t size() const {
+    return values_ != nullptr ? static_cast<size_t>(values_->formula_calc_datas_size())
+                              : cells_->formulas.size();
+  }
+  const model::CTFormulaModel& operator[](int32_t position) const {
+    return values_ != nullptr
+               ? values_->formula_calc_datas(position).formula_model()
+               : cells_->formulas[static_cast<size_t>(position)].calc_data.formula_model();
+  }
+
+ private:
+  const ValueDelta* values_ = nullptr;
+  const PlainCells* cells_ = nullptr;
+};
+
 // One node record per calculation data or validation of a mutation, shared by the cells that use
 // it, so that the graph can merge them; and what each formula asks of the worksheet the cache
 // serves, worked out once per formula rather than once per cell. Positions index the mutation's
-// own lists, which bound them.
+// own lists, or the batch's formulas, which bound them.
 class NodeInfoCache {
  public:
   struct Facts {
@@ -73,15 +105,17 @@ class NodeInfoCache {
     bool reads_worksheet = false;
   };
 
-  explicit NodeInfoCache(const ValueDelta& values)
+  explicit NodeInfoCache(const ValueDelta& values) : NodeInfoCache(values, FormulaModels(values)) {}
+  NodeInfoCache(const ValueDelta& values, FormulaModels models)
       : values_(values),
-        formulas_(static_cast<size_t>(values.formula_calc_datas_size())),
+        models_(models),
+        formulas_(models.size()),
         validations_(static_cast<size_t>(values.data_validations_size())) {}
 
   BaseFormulaNodeInfoPtr Formula(int32_t position) {
     BaseFormulaNodeInfoPtr& info = formulas_[position].info;
     if (info == nullptr) {
-      info = formula::MakeFormulaNodeInfo(values_.formula_calc_datas(position).formula_model());
+      info = formula::MakeFormulaNodeInfo(models_[position]);
     }
     return info;
   }
@@ -90,7 +124,7 @@ class NodeInfoCache {
                        WorksheetFormulaManagers* worksheet) {
     Entry& entry = formulas_[position];
     if (!entry.judged) {
-      const model::CTFormulaModel& model = values_.formula_calc_datas(position).formula_model();
+      const model::CTFormulaModel& model = models_[position];
       entry.facts.three_dimension = IsThreeDimensionFormulaModel(model);
       entry.facts.reads_worksheet =
           worksheet != nullptr && !entry.facts.three_dimension &&
@@ -128,6 +162,7 @@ class NodeInfoCache {
   };
 
   const ValueDelta& values_;
+  FormulaModels models_;
   std::vector<Entry> formulas_;
   std::vector<BaseFormulaNodeInfoPtr> validations_;
   const void* touch_manager_ = nullptr;
@@ -164,20 +199,21 @@ bool InnerShouldApplyInFormulaSupported(const std::string& sheet_id, const CellD
 
 // Registers one cell, or the block of a set-cell, with the cell formula manager: the decision of
 // ShouldApplyInFormulaSupported, with what each formula asks of the worksheet worked out once.
-ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta,
-                           const ValueDelta& values, WorksheetFormulaManagers& worksheet,
-                           const GridRange& cells, NodeInfoCache& cache) {
+// `position` is that of the formula's calculation data, -1 for none.
+ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta, int32_t position,
+                           WorksheetFormulaManagers& worksheet, const GridRange& cells,
+                           NodeInfoCache& cache) {
   CellFormulaModelManager& manager = worksheet.cell;
   if (delta.type() != model::STCellType_formula) {
     if (!SetsOrClearsValue(delta) || !cache.TouchesSheet(manager, sheet_id)) return {};
     cache.ForgetTouches();
     return manager.Remove(cells.rect, sheet_id);
   }
-  cache.ForgetTouches();
-  const int32_t position = CalcDataPositionOfDelta(delta, values);
   if (position < 0) return {};
   const NodeInfoCache::Facts& facts = cache.FactsOf(position, sheet_id, &worksheet);
   if (!facts.reads_worksheet && !IsAffectSheet(cells, manager)) return {};
+  // Each way on changes the manager.
+  cache.ForgetTouches();
   // A formula over a run of sheets belongs to the cross-sheet manager.
   if (facts.three_dimension) return manager.Remove(cells.rect, sheet_id);
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
@@ -271,22 +307,21 @@ ErrorRef FlushCellAndValidation(WorksheetFormulaManagers& worksheet) {
 
 // The three-dimension registration of one cell or block: the decision of
 // ShouldApplyInThreeDimensionSupported, with each formula classified once.
-ErrorRef UpdateThreeDimension(const std::string& sheet_id, const CellDelta& delta,
-                              const ValueDelta& values, const Rect& cells, FormulaSupport& support,
-                              NodeInfoCache& cache) {
+ErrorRef UpdateThreeDimension(const std::string& sheet_id, const CellDelta& delta, int32_t position,
+                              const Rect& cells, FormulaSupport& support, NodeInfoCache& cache) {
   ThreeDimensionFormulaModelManager& manager = support.three_dimension();
   if (delta.type() != model::STCellType_formula) {
     if (!SetsOrClearsValue(delta) || !cache.TouchesSheet(manager, sheet_id)) return {};
     cache.ForgetTouches();
     return manager.Remove(cells, sheet_id);
   }
-  cache.ForgetTouches();
-  const int32_t position = CalcDataPositionOfDelta(delta, values);
   if (position < 0) return {};
   if (!cache.FactsOf(position, sheet_id, nullptr).three_dimension) {
     if (!AnyInDegreeNode(manager.graph(), GridRange(sheet_id, cells))) return {};
+    cache.ForgetTouches();
     return manager.Remove(cells, sheet_id);
   }
+  cache.ForgetTouches();
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
   for (int64_t row = cells.start.row; row <= cells.end.row; ++row) {
     for (int64_t col = cells.start.col; col <= cells.end.col; ++col) {
@@ -309,12 +344,9 @@ Rect ClippedRect(const Workbook& workbook, const GridRange& range) {
 // Whether the delta brings a formula or a validation formula that may read worksheets other than
 // those whose managers already hold trees for the edited sheet. A formula over a run of sheets
 // belongs to the cross-sheet manager and concerns a worksheet only where it holds the cells.
-bool MayReadOtherWorksheets(const CellDelta& delta, const ValueDelta& values) {
-  const int32_t position = CalcDataPositionOfDelta(delta, values);
-  if (position >= 0 &&
-      !IsThreeDimensionFormulaModel(values.formula_calc_datas(position).formula_model())) {
-    return true;
-  }
+bool MayReadOtherWorksheets(const CellDelta& delta, const ValueDelta& values, int32_t position,
+                            const FormulaModels& models) {
+  if (position >= 0 && !IsThreeDimensionFormulaModel(models[position])) return true;
   const model::CTDataValidation* rule = ValidationOfDelta(delta, values);
   return rule != nullptr && rule->has_formula_model1();
 }
@@ -365,10 +397,13 @@ template <typename Cells>
 std::optional<std::vector<std::string>> CellsStepSheets(const Workbook& workbook,
                                                         const std::string& sheet_id,
                                                         const ValueDelta& values,
+                                                        const FormulaModels& models,
                                                         const Cells& cells) {
   std::vector<const std::string*> named;
   for (const auto& entry : cells) {
-    if (MayReadOtherWorksheets(DeltaOf(entry), values)) return std::nullopt;
+    if (MayReadOtherWorksheets(DeltaOf(entry), values, CalcDataPositionOf(entry, values), models)) {
+      return std::nullopt;
+    }
     for (const DynamicDependency& dependency : DependenciesOf(entry)) {
       if (dependency.is_set()) named.push_back(&dependency.range().sheet_id());
     }
@@ -381,12 +416,13 @@ std::optional<std::vector<std::string>> CellsStepSheets(const Workbook& workbook
 // The three-dimension step of the cells of one sheet.
 template <typename Cells>
 ErrorRef CellsInThreeDimension(Workbook& workbook, const std::string& sheet_id,
-                               const ValueDelta& values, const Cells& cells) {
+                               const ValueDelta& values, FormulaModels models, const Cells& cells) {
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
-  NodeInfoCache cache(values);
+  NodeInfoCache cache(values, models);
   for (const auto& entry : cells) {
     const Rect cell{{RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)}};
-    RETURN_IF_ERROR(UpdateThreeDimension(sheet_id, DeltaOf(entry), values, cell, *support, cache));
+    RETURN_IF_ERROR(UpdateThreeDimension(sheet_id, DeltaOf(entry),
+                                         CalcDataPositionOf(entry, values), cell, *support, cache));
   }
   return support->three_dimension().Flush();
 }
@@ -394,17 +430,18 @@ ErrorRef CellsInThreeDimension(Workbook& workbook, const std::string& sheet_id,
 // The sheet step of the cells of one sheet, on `worksheet`.
 template <typename Cells>
 ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const ValueDelta& values,
-                          const Cells& cells, const Worksheet& worksheet) {
+                          FormulaModels models, const Cells& cells, const Worksheet& worksheet) {
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return {};
-  NodeInfoCache cache(values);
+  NodeInfoCache cache(values, models);
   // One range moved from cell to cell, rather than the sheet id copied for each.
   GridRange cell(sheet_id, Rect());
   for (const auto& entry : cells) {
     cell.rect = {{RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)}};
     const CellDelta& delta = DeltaOf(entry);
-    RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, values, *managers, cell, cache));
+    RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, CalcDataPositionOf(entry, values), *managers,
+                                      cell, cache));
     RETURN_IF_ERROR(UpdateValidation(sheet_id, delta, values, *managers, cell, cache));
     for (const DynamicDependency& dependency : DependenciesOf(entry)) {
       RETURN_IF_ERROR(ApplyDynamicDependency(cell, dependency, *managers));
@@ -418,7 +455,10 @@ ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const
 std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbook,
                                                           const SetCellMutation& mutation) {
   const CellDelta* delta = mutation.cell_delta();
-  if (delta != nullptr && MayReadOtherWorksheets(*delta, mutation.value_delta())) {
+  const ValueDelta& values = mutation.value_delta();
+  if (delta != nullptr &&
+      MayReadOtherWorksheets(*delta, values, CalcDataPositionOfDelta(*delta, values),
+                             FormulaModels(values))) {
     return std::nullopt;
   }
   const FormulaSupport* support = SupportOfEveryWorksheet(workbook);
@@ -429,12 +469,13 @@ std::optional<std::vector<std::string>> SetCellStepSheets(const Workbook& workbo
 std::optional<std::vector<std::string>> SetRangeStepSheets(const Workbook& workbook,
                                                            const SetRangeMutation& mutation) {
   return CellsStepSheets(workbook, mutation.sheet_id(), mutation.value_delta(),
-                         mutation.positions());
+                         FormulaModels(mutation.value_delta()), mutation.positions());
 }
 
 std::optional<std::vector<std::string>> PlainCellsStepSheets(const Workbook& workbook,
                                                              const PlainCells& cells) {
-  return CellsStepSheets(workbook, cells.sheet_id, ValueDelta::default_instance(), cells.cells);
+  return CellsStepSheets(workbook, cells.sheet_id, ValueDelta::default_instance(),
+                         FormulaModels(cells), cells.cells);
 }
 
 const model::CTFormulaModel* FormulaModelOfDelta(const CellDelta& delta, const ValueDelta& values) {
@@ -591,19 +632,21 @@ ErrorRef ApplySetCellInThreeDimension(Workbook& workbook, const SetCellMutation&
   const Rect cells = ClippedRect(workbook, range);
   if (cells.IsInvalid()) return {};
   NodeInfoCache cache(mutation.value_delta());
-  RETURN_IF_ERROR(UpdateThreeDimension(range.sheet_id, *mutation.cell_delta(),
-                                       mutation.value_delta(), cells, *support, cache));
+  RETURN_IF_ERROR(
+      UpdateThreeDimension(range.sheet_id, *mutation.cell_delta(),
+                           CalcDataPositionOfDelta(*mutation.cell_delta(), mutation.value_delta()),
+                           cells, *support, cache));
   return support->three_dimension().Flush();
 }
 
 ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutation& mutation) {
   return CellsInThreeDimension(workbook, mutation.sheet_id(), mutation.value_delta(),
-                               mutation.positions());
+                               FormulaModels(mutation.value_delta()), mutation.positions());
 }
 
 ErrorRef ApplyPlainCellsInThreeDimension(Workbook& workbook, const PlainCells& cells) {
   return CellsInThreeDimension(workbook, cells.sheet_id, ValueDelta::default_instance(),
-                               cells.cells);
+                               FormulaModels(cells), cells.cells);
 }
 
 ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& mutation,
@@ -617,8 +660,9 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
   if (!cells.IsInvalid()) {
     const CellDelta& delta = *mutation.cell_delta();
     NodeInfoCache cache(mutation.value_delta());
-    RETURN_IF_ERROR(
-        UpdateCellFormula(range.sheet_id, delta, mutation.value_delta(), *managers, cells, cache));
+    RETURN_IF_ERROR(UpdateCellFormula(range.sheet_id, delta,
+                                      CalcDataPositionOfDelta(delta, mutation.value_delta()),
+                                      *managers, cells, cache));
     RETURN_IF_ERROR(
         UpdateValidation(range.sheet_id, delta, mutation.value_delta(), *managers, cells, cache));
   }
@@ -628,13 +672,13 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
                                   const Worksheet& worksheet) {
   return CellsInSupported(workbook, mutation.sheet_id(), mutation.value_delta(),
-                          mutation.positions(), worksheet);
+                          FormulaModels(mutation.value_delta()), mutation.positions(), worksheet);
 }
 
 ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
                                     const Worksheet& worksheet) {
-  return CellsInSupported(workbook, cells.sheet_id, ValueDelta::default_instance(), cells.cells,
-                          worksheet);
+  return CellsInSupported(workbook, cells.sheet_id, ValueDelta::default_instance(),
+                          FormulaModels(cells), cells.cells, worksheet);
 }
 
 ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,

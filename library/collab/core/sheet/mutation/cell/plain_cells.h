@@ -1,7 +1,7 @@
-// A batch of cells that hold a plain value, a style, or both, and nothing else: no formula,
-// validation, hyperlink or dependency. Most cells of an imported file are such cells, and a batch
-// of them is written straight into a worksheet's grid, with the same result as a set-range
-// mutation of the same cells, without a delta per cell.
+// A batch of cells that hold a plain value, a formula of one cell, a style, or a value or formula
+// and a style, and nothing else: no validation, hyperlink or dependency. Most cells of an
+// imported file are such cells, and a batch of them is written straight into a worksheet's grid,
+// with the same result as a set-range mutation of the same cells, without a delta per cell.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,25 @@ namespace brevane::docs::core::sheet {
 struct PlainCell {
   int32_t row = 0;
   int32_t col = 0;
-  // Number, boolean, error, string or rich string; PBDEFAULT for a cell with a style alone.
+  // Number, boolean, error, string, rich string or formula; PBDEFAULT for a cell with a style
+  // alone.
   model::STCellType type = model::STCellType_PBDEFAULT;
   // The position of the cell's style in the batch's `xfs`; -1 for none.
   int32_t xf = -1;
   double number = 0;  // The value of a number.
-  // A boolean's 0 or 1, an error's code, or the index of a string in `texts` or of a rich string
-  // in `rich_texts`.
+  // A boolean's 0 or 1, an error's code, or the index of a string in `texts`, of a rich string
+  // in `rich_texts` or of a formula in `formulas`.
+  int32_t value = 0;
+};
+
+// A formula cell's formula: its calculation data and cached result, as the record of its delta
+// holds them.
+struct PlainFormula {
+  model::CTFormulaCalcData calc_data;
+  // PBDEFAULT for no cached result.
+  model::STCellValueType result = model::STCellValueType_PBDEFAULT;
+  double number = 0;  // A number result.
+  // A boolean result's 0 or 1, an error result's code, or the index of a text result in `texts`.
   int32_t value = 0;
 };
 
@@ -44,6 +56,7 @@ struct PlainCells {
   std::vector<const model::CTRst*> rich_texts;
   std::deque<std::string> owned_texts;
   std::deque<model::CTRst> owned_rich_texts;
+  std::deque<PlainFormula> formulas;
 
   // Empties the batch for reuse; its styles go too, its sheet and range stay.
   void Clear() {
@@ -54,6 +67,7 @@ struct PlainCells {
     rich_texts.clear();
     owned_texts.clear();
     owned_rich_texts.clear();
+    formulas.clear();
   }
 };
 

@@ -2,15 +2,19 @@
 // set-range mutations give: the same model, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "collab/api/sheet/fetch/file_data_cells.h"
 #include "collab/api/sheet/fetch/file_data_options.h"
+#include "collab/core/sheet/applier/formula_upkeep.h"
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -87,6 +91,33 @@ std::string Model(const core::sheet::Workbook& workbook) {
     model += id + Bytes(command);
   }
   return model;
+}
+
+// The formula cells that the workbook's formula graphs hold once they are made whole, sheet by
+// sheet and across runs of sheets, each with its model, in order. The graphs are made whole from
+// the formulas that the cells' formula upkeep met.
+std::vector<std::string> Graphs(core::sheet::Workbook& workbook) {
+  std::vector<std::string> cells;
+  const ErrorOr<core::sheet::FormulaSupport*> whole = core::sheet::GetFullFormulaSupport(workbook);
+  if (!whole.ok()) return {"failed " + std::to_string(whole.code())};
+  core::sheet::FormulaSupport* support = *whole;
+  const auto list = [&](std::string_view manager, const core::sheet::CellFormulaModelManager& of) {
+    for (const auto& node : of.GetInDegreeCellFormulaNodes()) {
+      cells.push_back(std::string(manager) + " " + node.sheet_id + " " + std::to_string(node.row) +
+                      " " + std::to_string(node.col) + " " +
+                      core::sheet::formula_model::SerializeFormulaModel(node.model));
+    }
+  };
+  const core::sheet::SheetManager& sheets = workbook.sheet_manager();
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const std::string id = sheets.GetSheetByIndex(i)->id();
+    if (const core::sheet::WorksheetFormulaManagers* managers = support->ForSheet(id)) {
+      list(id, managers->cell);
+    }
+  }
+  list("3d", support->three_dimension());
+  std::sort(cells.begin(), cells.end());
+  return cells;
 }
 
 std::shared_ptr<Executing> Import(const std::string& path, bool takes) {
@@ -173,6 +204,8 @@ TEST(DirectCellsTest, PlainCellsInTheGridGiveTheModelOfTheirMutations) {
   EXPECT_GT(direct.written, 30);
   EXPECT_EQ(direct.failures, mutations.failures);
   EXPECT_EQ(Model(*direct.workbook), Model(*mutations.workbook));
+  EXPECT_EQ(Graphs(*direct.workbook), Graphs(*mutations.workbook));
+  EXPECT_FALSE(Graphs(*direct.workbook).empty());
   // The shapes read as themselves: a number, a rich shared string and the formula over a plain
   // cell.
   const auto worksheet = direct.workbook->sheet_manager().GetWorksheetByIndex(0);
@@ -342,6 +375,44 @@ std::vector<EdgeCase> EdgeCases() {
            R"(<formula1>1</formula1><formula2>5</formula2></dataValidation></dataValidations>)"
            R"(<hyperlinks><hyperlink ref="A3" location="'Edge'!B1" display="here"/>)"
            R"(<hyperlink ref="B1:B2" location="A1"/></hyperlinks>)"},
+      {"formulas of one cell with cached results of each kind, and without",
+       Data(
+           R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*2</f><v>4</v></c>)"
+           R"(<c r="C1"><f>A1/3</f><v>0.66666666666666663</v></c><c r="D1" t="n"><f>A1+127</f>)"
+           R"(<v>129</v></c><c r="E1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c>)"
+           R"(<c r="F1" t="str"><f>""</f><v></v></c><c r="G1" t="str"><f>""</f></c>)"
+           R"(<c r="H1" t="s"><f>"plain"</f><v>0</v></c><c r="I1" t="s"><f>"x"</f><v>99</v></c>)"
+           R"(<c r="J1" t="b"><f>A1&gt;1</f><v>1</v></c><c r="K1" t="b"><f>A1&lt;1</f><v>0</v></c>)"
+           R"(<c r="L1" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="M1" t="e"><f>NA()</f><v>#WHAT</v></c>)"
+           R"(<c r="N1"><f>A1</f></c><c r="O1"><f>A1</f><v></v></c><c r="P1" s="2"><f>A1</f><v>2</v></c>)"
+           R"(<c r="Q1" s="99"><f>A1</f><v>2</v></c><c r="R1" t="inlineStr"><f>A1</f><is><t>2</t></is></c>)"
+           R"(<c r="S1" t="d"><f>A1</f><v>2024-01-01</v></c><c r="T1"><f>A1</f><v>abc</v></c>)"
+           R"(<c r="U1" t="b"><f>A1</f><v>x</v></c><c r="V1"><f t="normal">A1+A1</f><v>4</v></c></row>)"
+           R"(<row r="2"><c r="A2"><f>B1</f><v>4</v></c><c r="B2"><f>B1</f><v>4</v></c>)"
+           R"(<c r="C2"><f>$A$1</f><v>2</v></c><c r="D2"><f>$A$1</f><v>2</v></c></row>)")},
+      {"formulas that read other sheets, runs of sheets and names, and volatile ones",
+       Data(
+           R"(<row r="1"><c r="A1"><f>Other!A1+1</f><v>9</v></c><c r="B1"><f>'Other'!A1:B2</f>)"
+           R"(<v>8</v></c><c r="C1"><f>SUM(Edge:Other!A1)</f><v>10</v></c>)"
+           R"(<c r="D1"><f>SUM(Other:Edge!B1:B3)</f><v>1</v></c><c r="E1"><f>Missing!A1</f>)"
+           R"(<v>0</v></c><c r="F1"><f>MyName*2</f><v>0</v></c><c r="G1"><f>NOW()</f><v>45000.5</v></c>)"
+           R"(<c r="H1"><f>RAND()</f><v>0.25</v></c><c r="I1"><f>OFFSET(A1,1,1)</f><v>0</v></c>)"
+           R"(<c r="J1"><f>INDIRECT("Other!A1")</f><v>8</v></c><c r="K1"><f>[1]Sheet1!A1</f>)"
+           R"(<v>3</v></c><c r="L1"><f>A1:A3 A2:B2</f><v>0</v></c><c r="M1"><f>Edge!L1</f><v>0</v></c>)"
+           R"(</row>)")},
+      {"formulas that do not parse, and long ones",
+       Data(R"(<row r="1"><c r="A1"><f>SUM(</f><v>1</v></c><c r="B1"><f>)))</f><v>2</v></c>)"
+            R"(<c r="C1" t="str"><f>"open</f><v>x</v></c><c r="D1"><f>=A1</f><v>1</v></c>)"
+            R"(<c r="E1"><f>A1++</f><v>1</v></c><c r="F1"><f>#REF!+1</f><v>#REF!</v></c>)"
+            R"(<c r="G1"><f>XFE1+A1048577</f><v>0</v></c><c r="H1"><f> A1 </f><v>1</v></c>)"
+            R"(<c r="I1"><f>)" +
+            [] {
+              std::string sum = "A1";
+              for (int i = 0; i < 3000; ++i) sum += "+A1";
+              return sum;
+            }() +
+            R"(</f><v>3001</v></c><c r="J1" t="str"><f>")" + std::string(9000, 'q') +
+            R"("</f><v>q</v></c><c r="K1"><v>5</v></c></row>)")},
       {"more cells than a batch holds", ManyCells()},
       {"bytes that are not UTF-8",
        Data("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>\xC3\x28</t>"
@@ -367,6 +438,7 @@ TEST(DirectCellsTest, EdgeCasesGiveTheModelOfTheirMutations) {
       EXPECT_EQ(by_batches->answer, by_mutations->answer);
       EXPECT_EQ(by_batches->failures, by_mutations->failures);
       EXPECT_EQ(Model(*by_batches->workbook), Model(*by_mutations->workbook));
+      EXPECT_EQ(Graphs(*by_batches->workbook), Graphs(*by_mutations->workbook));
       // Every sheet that reads holds plain cells.
       if (by_mutations->answer == 0) EXPECT_GT(by_batches->written, 0);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,38 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
   }
 }
 
+// Calls `take` with a formula's cached result of kind `type` read from its text: a boolean as a
+// bool, a number as a double, an error as its code, a shared string by its index and a text as
+// a string_view, which for a shared string lives as long as the workbook cache. An empty value is
+// no cached result, as writers that do not calculate leave it: reading it as 0 or FALSE would
+// give every such formula a result it never had.
+template <typename Take>
+void ReadFormulaResult(const WorkbookCache& workbook, model::STCellType type,
+                       std::string_view value, Take&& take) {
+  if (value.empty() && type != model::STCellType_formula) return;
+  switch (type) {
+    case model::STCellType_bool:
+      take(ConvertBoolByCellValue(value));
+      break;
+    case model::STCellType_number:
+      take(ParseNumber(value));
+      break;
+    case model::STCellType_error:
+      take(ConvertErrorByCellValue(value));
+      break;
+    case model::STCellType_string:
+      if (const model::CTRst* shared = workbook.FindSharedString(value)) {
+        take(std::string_view(shared->t().value()));
+      }
+      break;
+    case model::STCellType_formula:
+      take(value);
+      break;
+    default:
+      break;
+  }
+}
+
 // Shared formulas are found by their master, which must come first in reading order.
 std::optional<model::CTFormulaModel> FormulaModel(const SetRangeEntryParam& param,
                                                   const model::CTCellFormula& formula,
@@ -324,12 +357,57 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
   }
 }
 
-// Adds the cell at `location` to `cells` when all it holds is a value and a style, as
-// CreateCellDelta would give them; false, with nothing added, for any other cell.
+// Gives `out` the formula of one cell that SetFormula would give the cell, its text result kept in
+// `cells`; false, with nothing added, for a formula of any other kind and one that does not read.
+bool SetPlainFormula(const SetRangeEntryParam& param, const CellFields& cell,
+                     const Location& position, core::sheet::PlainCell& out,
+                     core::sheet::PlainCells& cells) {
+  const model::CTCellFormula& formula = *cell.f;
+  if ((formula.t() != model::STCellFormulaType_PBDEFAULT &&
+       formula.t() != model::STCellFormulaType_normal) ||
+      formula.character_data().value().empty()) {
+    return false;
+  }
+  std::optional<model::CTFormulaModel> model =
+      ConventFormula(formula, position, param.sheet_id, nullptr);
+  if (!model) return false;
+  core::sheet::PlainFormula& kept = cells.formulas.emplace_back();
+  *kept.calc_data.mutable_formula_model() = std::move(*model);
+  *kept.calc_data.mutable_formula_pr() = formula;
+  if (cell.v) {
+    const model::STCellType type =
+        cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
+    ReadFormulaResult(param.workbook, type, *cell.v, [&](const auto& result) {
+      using Result = std::decay_t<decltype(result)>;
+      if constexpr (std::is_same_v<Result, bool>) {
+        kept.result = model::STCellValueType_bool;
+        kept.value = result ? 1 : 0;
+      } else if constexpr (std::is_same_v<Result, double>) {
+        kept.result = model::STCellValueType_number;
+        kept.number = result;
+      } else if constexpr (std::is_same_v<Result, std::string_view>) {
+        kept.result = model::STCellValueType_string;
+        kept.value = static_cast<int32_t>(cells.texts.size());
+        cells.texts.push_back(type == model::STCellType_string
+                                  ? result
+                                  : std::string_view(cells.owned_texts.emplace_back(result)));
+      } else {
+        kept.result = model::STCellValueType_error;
+        kept.value = static_cast<int32_t>(result);
+      }
+    });
+  }
+  out.type = model::STCellType_formula;
+  out.value = static_cast<int32_t>(cells.formulas.size() - 1);
+  return true;
+}
+
+// Adds the cell at `location` to `cells` when all it holds is a value or a formula of one cell,
+// and a style, as CreateCellDelta would give them; false, with nothing added, for any other cell.
 bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const Location& location,
                   const std::optional<Location>& position, core::sheet::PlainCells& cells) {
   // A date's style follows from its value, and one without a style of its own is not shared.
-  if (cell.f != nullptr || cell.vm || cell.t == model::STCellType_date || !position ||
+  if (cell.vm || cell.t == model::STCellType_date || !position ||
       param.sheet.IsCellShouldBeIgnore(*position) ||
       std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& range) {
         return range.rect.ContainsLocation(*position);
@@ -338,7 +416,11 @@ bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const
   }
   core::sheet::PlainCell out{.row = static_cast<int32_t>(location.row),
                              .col = static_cast<int32_t>(location.col)};
-  if (cell.v || cell.is) SetPlainValue(param, cell, out, cells);
+  if (cell.f != nullptr) {
+    if (!SetPlainFormula(param, cell, *position, out, cells)) return false;
+  } else if (cell.v || cell.is) {
+    SetPlainValue(param, cell, out, cells);
+  }
   // As for a delta: a cell without a format shows the implied one, if any.
   if (const std::optional<int32_t> style = cell.s ? cell.s : param.workbook.implied_cell_xf) {
     out.xf = StylePosition(param, *style);
@@ -490,32 +572,13 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellF
 
 void FillCellFormulaResult(const WorkbookCache& workbook, model::STCellType type,
                            std::string_view value, CellDeltaBuilder& builder) {
-  // An empty value is no cached result, as writers that do not calculate leave it: reading it as
-  // 0 or FALSE would give every such formula a result it never had.
-  if (value.empty() && type != model::STCellType_formula) return;
-  switch (type) {
-    case model::STCellType_bool:
-      builder.SetFormulaResult(ConvertBoolByCellValue(value));
-      break;
-    case model::STCellType_number:
-      builder.SetFormulaResult(ParseNumber(value));
-      break;
-    case model::STCellType_error:
-      builder.SetFormulaResult(ConvertErrorByCellValue(value));
-      break;
-    case model::STCellType_string: {
-      // The value of a shared string is its index.
-      if (const model::CTRst* shared = workbook.FindSharedString(value)) {
-        builder.SetFormulaResult(shared->t().value());
-      }
-      break;
+  ReadFormulaResult(workbook, type, value, [&](const auto& result) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(result)>, std::string_view>) {
+      builder.SetFormulaResult(std::string(result));
+    } else {
+      builder.SetFormulaResult(result);
     }
-    case model::STCellType_formula:
-      builder.SetFormulaResult(std::string(value));
-      break;
-    default:
-      break;
-  }
+  });
 }
 
 void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
