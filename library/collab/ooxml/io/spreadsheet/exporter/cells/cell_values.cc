@@ -24,15 +24,17 @@ void WriteFormula(const CellSource& source, int64_t row, int64_t column,
   const model::CTFormulaCalcData& data = *source.calc_data;
   element.has_formula = true;
   element.stored_formula = data.has_formula_pr() ? &data.formula_pr() : nullptr;
-  std::string text = formula_text ? formula_text(data, row, column) : std::string("=");
   element.formula_type = source.array_ref.empty() ? model::STCellFormulaType_PBDEFAULT
                                                   : model::STCellFormulaType_array;
   element.formula_ref = source.array_ref;
+  if (!formula_text) return;
+  std::string& text = element.formula_text;
+  formula_text(data, row, column, text);
   if (text == "=") return;
   // A file keeps a formula without the sign that starts it in the model.
   if (text.starts_with('=')) text.erase(0, 1);
   InsertPrefixForFormula(text);
-  element.formula_text = std::move(text);
+  element.has_formula_text = true;
 }
 
 void AssignNumber(int32_t number, CellElement& element) {
@@ -149,7 +151,7 @@ ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
   element.stored_formula = nullptr;
   element.formula_type = model::STCellFormulaType_PBDEFAULT;
   element.formula_ref.clear();
-  element.formula_text.reset();
+  element.has_formula_text = false;
   if (!source.has_value) {
     element.type = model::STCellType_string;
     return {};
@@ -200,8 +202,9 @@ ErrorRef ConvertCellToCTCell(const CellSource& source, int64_t row, int64_t colu
   } else {
     formula.mutable_ref()->set_value(std::move(element.formula_ref));
   }
-  if (element.formula_text)
-    formula.mutable_character_data()->set_value(std::move(*element.formula_text));
+  if (element.has_formula_text) {
+    formula.mutable_character_data()->set_value(std::move(element.formula_text));
+  }
   return {};
 }
 

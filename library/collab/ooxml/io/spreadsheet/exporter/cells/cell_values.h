@@ -31,10 +31,10 @@ struct CellSource {
   std::string array_ref;
 };
 
-// The formula text of a cell's calculation data as written, without its future-function prefixes;
-// "=" for an empty formula.
-using FormulaTextOf =
-    std::function<std::string(const model::CTFormulaCalcData& data, int64_t row, int64_t column)>;
+// Puts in `text`, replacing what it held, the formula text of a cell's calculation data as
+// written, without its future-function prefixes; "=" for an empty formula.
+using FormulaTextOf = std::function<void(const model::CTFormulaCalcData& data, int64_t row,
+                                         int64_t column, std::string& text)>;
 
 // What the element of one stored cell holds, so that it can be written without a message. One
 // element serves cell after cell, and keeps the room of its texts.
@@ -50,12 +50,13 @@ struct CellElement {
   bool value_is_text = false;
   std::string value;
   // The formula, when the cell has one: the stored one, or none, under the type, the reference
-  // (none when empty) and the text (the stored one when none) written over it.
+  // (none when empty) and, when `has_formula_text`, the text (else the stored one) written over it.
   bool has_formula = false;
   const model::CTCellFormula* stored_formula = nullptr;
   model::STCellFormulaType formula_type = model::STCellFormulaType_PBDEFAULT;
   std::string formula_ref;
-  std::optional<std::string> formula_text;
+  bool has_formula_text = false;
+  std::string formula_text;
 };
 
 // Describes in `element` the zero-based cell at `row` and `column`. A number that is not finite

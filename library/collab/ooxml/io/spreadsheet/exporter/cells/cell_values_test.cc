@@ -24,10 +24,10 @@ class CellValuesTest : public testing::Test {
     ErrorRef error = ConvertCellToCTCell(source, row, column, cache_, formula_text_, cell);
     if (error) return "error " + std::to_string(error.code());
     last_ = cell;
-    CellElement element;
-    EXPECT_FALSE(DescribeCell(source, row, column, cache_, formula_text_, element));
+    // One description serves every cell, as in a sheet: nothing of the last cell may stay.
+    EXPECT_FALSE(DescribeCell(source, row, column, cache_, formula_text_, element_));
     std::string written;
-    AppendCellMarkup(element, written);
+    AppendCellMarkup(element_, written);
     std::string mapped;
     EXPECT_TRUE(MappedMarkup(std::make_shared<ExportContext>())(cell, "c", mapped));
     EXPECT_EQ(written, mapped);
@@ -40,10 +40,10 @@ class CellValuesTest : public testing::Test {
   const SharedStringsCache cache_{
       strings_.size(), [this](size_t i) -> const std::string& { return strings_[i]; },
       riches_.size(), [this](size_t i) -> const model::CTRst& { return riches_[i]; }};
-  FormulaTextOf formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t) {
-    return std::string("=IFS(A1>0,1,2)");
-  };
+  FormulaTextOf formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t,
+                                   std::string& text) { text = "=IFS(A1>0,1,2)"; };
   model::CTCell last_;
+  CellElement element_;
 };
 
 constexpr int kString = model::STCellType_string;
@@ -121,8 +121,8 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
   source.result_value_id = 9;
   EXPECT_EQ(Write(source), "error 15021");
   source.result_type = model::STCellValueType_PBDEFAULT;
-  formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t) {
-    return std::string("=");
+  formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t, std::string& text) {
+    text = "=";
   };
   EXPECT_EQ(Write(source), "A1 - 0 -");
   EXPECT_TRUE(last_.has_f());

@@ -258,8 +258,8 @@ void AppendCellMarkup(const CellElement& cell, std::string& out) {
                                              ? *cell.stored_formula
                                              : model::CTCellFormula::default_instance();
     AppendFormula(stored, cell.formula_type, cell.formula_ref.empty() ? nullptr : &cell.formula_ref,
-                  cell.formula_text ? std::string_view(*cell.formula_text)
-                                    : std::string_view(stored.character_data().value()),
+                  cell.has_formula_text ? std::string_view(cell.formula_text)
+                                        : std::string_view(stored.character_data().value()),
                   out);
   }
   if (cell.value_is_text) {

@@ -25,6 +25,8 @@ const StringMap<std::string_view>& FormulaPrefixMap() {
 }
 
 void InsertPrefixForFormula(std::string& formula) {
+  // Most formulas call no function at all.
+  if (formula.find('(') == std::string::npos) return;
   const StringMap<std::string_view>& prefixes = FormulaPrefixMap();
   std::string out;
   size_t copied = 0;

@@ -76,11 +76,19 @@ std::string CellToRef(int64_t row, int64_t column, bool absolute) {
 }
 
 char* WriteCellRef(int64_t row, int64_t column, char* out) {
-  char letters[kMaxColumnLetters];
-  const char* start = WriteColName(static_cast<int>(ColumnNumber(column)), std::end(letters));
-  // A few letters, copied without a call.
-  char* end = std::copy(start, static_cast<const char*>(std::end(letters)), out);
-  return std::to_chars(end, out + kMaxCellRefSize, RowNumber(row)).ptr;
+  const int64_t number = ColumnNumber(column);
+  // Most columns take one or two letters, written straight.
+  if (number >= 1 && number <= kLetters) {
+    *out++ = static_cast<char>('A' + number - 1);
+  } else if (number > kLetters && number <= kLetters * (kLetters + 1)) {
+    *out++ = static_cast<char>('A' + (number - 1) / kLetters - 1);
+    *out++ = static_cast<char>('A' + (number - 1) % kLetters);
+  } else {
+    char letters[kMaxColumnLetters];
+    const char* start = WriteColName(static_cast<int>(number), std::end(letters));
+    out = std::copy(start, static_cast<const char*>(std::end(letters)), out);
+  }
+  return std::to_chars(out, out + kMaxCellRefSize, RowNumber(row)).ptr;
 }
 
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,

@@ -25,6 +25,10 @@ TEST(References, NamesColumnsCellsAndRanges) {
     char room[kMaxCellRefSize];
     EXPECT_EQ(std::string(room, WriteCellRef(row, column, room)), CellToRef(row, column));
   }
+  for (int64_t column = -2; column < 800; ++column) {
+    char room[kMaxCellRefSize];
+    EXPECT_EQ(std::string(room, WriteCellRef(column, column, room)), CellToRef(column, column));
+  }
   EXPECT_EQ(RectToRef(2, 1, 2, 1), "B3");
   EXPECT_EQ(RectToRef(0, 0, 1, 0), "A1:A2");
   EXPECT_EQ(RectToRef(0, 0, kSheetEnd, 0), "A1:A1048576");

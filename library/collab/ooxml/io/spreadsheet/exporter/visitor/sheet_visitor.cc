@@ -162,12 +162,17 @@ InCellValue InCellValueOf(const core::sheet::Worksheet& worksheet, int32_t row, 
 // The formula text that the model keeps with the cell's formula, as a file gave it; else, as for
 // a formula that an edit wrote or rewrote, the text printed from its model for the cell.
 FormulaTextOf FormulaTexts(const core::sheet::formula::RuleFormulaNames& names) {
-  return [&names](const model::CTFormulaCalcData& data, int64_t row, int64_t column) {
-    if (data.formula_pr().has_character_data()) return data.formula_pr().character_data().value();
-    if (data.formula_model().formula_part_list_size() == 0) return std::string("=");
-    return core::sheet::formula_model::FormulaModel2String(
-        data.formula_model(), row, column, names.sheet_name_of, names.defined_name_of,
-        core::sheet::formula_model::FormulaSerializeType::kXlsx);
+  return [&names](const model::CTFormulaCalcData& data, int64_t row, int64_t column,
+                  std::string& text) {
+    if (data.formula_pr().has_character_data()) {
+      text.assign(data.formula_pr().character_data().value());
+    } else if (data.formula_model().formula_part_list_size() == 0) {
+      text.assign("=");
+    } else {
+      text = core::sheet::formula_model::FormulaModel2String(
+          data.formula_model(), row, column, names.sheet_name_of, names.defined_name_of,
+          core::sheet::formula_model::FormulaSerializeType::kXlsx);
+    }
   };
 }
 
