@@ -6,12 +6,16 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <utility>
+
+#include "collab/core/doc/mutation/payload_kinds.h"
 
 namespace brevane::docs::converter::word {
 namespace {
 
 using core::doc::mutation::pb::MutationData;
+using core::doc::mutation::pb::PropertySet;
 using google::protobuf::internal::WireFormatLite;
 
 constexpr uint32_t kWrapperValueTag = WireFormatLite::MakeTag(
@@ -26,7 +30,7 @@ class WireReader {
   bool AtEnd() const { return at_ == end_; }
 
   // At most ten bytes, as a parser reads a 64-bit varint. Most are one byte.
-  bool ReadVarint(uint64_t& value) {
+  [[gnu::always_inline]] bool ReadVarint(uint64_t& value) {
     if (at_ != end_ && *at_ < 0x80) {
       value = *at_++;
       return true;
@@ -43,7 +47,7 @@ class WireReader {
   }
 
  private:
-  bool ReadLongVarint(uint64_t& value) {
+  [[gnu::noinline]] bool ReadLongVarint(uint64_t& value) {
     value = 0;
     for (int shift = 0; shift < 70 && at_ != end_; shift += 7) {
       const uint8_t byte = *at_++;
@@ -80,26 +84,93 @@ constexpr bool IsKind(int field) {
          field == MutationData::kModifyModeFieldNumber;
 }
 
-// Reads a message field of the record into `message`. The field is one level of nesting below the
-// record, so it has one level less to nest in than a parse of the record on its own has.
-bool ReadPart(std::span<const char> bytes, google::protobuf::MessageLite& message) {
+// Reads a message field of the record into `message`, which is cleared first unless `into_empty`
+// says that it holds nothing. The field is one level of nesting below the record, so it has one
+// level less to nest in than a parse of the record on its own has.
+bool ReadPart(std::span<const char> bytes, google::protobuf::MessageLite& message,
+              bool into_empty = false) {
+  using google::protobuf::MessageLite;
   using google::protobuf::io::CodedInputStream;
   const int limit = CodedInputStream::GetDefaultRecursionLimit() - 1;
   // Each level of nesting takes two bytes at least (a tag and a length, or a group's two tags), so
   // shorter bytes cannot nest past `limit`, and the parser's own parse of them is the faster.
   if (bytes.size() < 2 * static_cast<size_t>(limit + 1)) {
-    return message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+    const google::protobuf::StringPiece whole(bytes.data(), bytes.size());
+    return into_empty ? message.ParseFrom<MessageLite::kMerge>(whole)
+                      : message.ParseFrom<MessageLite::kParse>(whole);
   }
   CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
                          static_cast<int>(bytes.size()));
   input.SetRecursionLimit(limit);
   // A stray end of group or a zero tag ends the parse early without failing it.
-  return message.ParseFromCodedStream(&input) && input.ConsumedEntireMessage();
+  return (into_empty ? message.MergeFromCodedStream(&input)
+                     : message.ParseFromCodedStream(&input)) &&
+         input.ConsumedEntireMessage();
+}
+
+// The message fields of a property set, the run's and the paragraph's first, as nearly every
+// record's set holds one of them alone.
+struct SetField {
+  bool (*has)(const PropertySet&);
+  void (*clear)(PropertySet&);
+};
+
+#define BREVANE_ROW(kind, field, ...)                                \
+  SetField{[](const PropertySet& set) { return set.has_##field(); }, \
+           [](PropertySet& set) { set.clear_##field(); }},
+// clang-format off
+constexpr SetField kSetFields[] = {
+    BREVANE_ROW(run, run)
+    BREVANE_POINT_PROPERTIES(BREVANE_ROW)
+    BREVANE_RANGE_KINDS(BREVANE_ROW)
+    BREVANE_SETTING_KINDS(BREVANE_ROW)
+};
+// clang-format on
+#undef BREVANE_ROW
+
+// What HeldProperty holds.
+constexpr int kNoField = 0;
+constexpr int kAnyField = -1;
+
+// Whether the encoded set in `bytes` holds one length-delimited field, given once.
+bool HoldsOneSpan(std::span<const char> bytes) {
+  WireReader reader(bytes);
+  uint64_t tag = 0;
+  std::span<const char> value;
+  return reader.ReadVarint(tag) && tag <= UINT32_MAX &&
+         WireFormatLite::GetTagWireType(static_cast<uint32_t>(tag)) ==
+             WireFormatLite::WIRETYPE_LENGTH_DELIMITED &&
+         reader.ReadSpan(value) && reader.AtEnd();
+}
+
+// Reads a record's property set. A set of one message field is read into the set once the field
+// that alone held anything is emptied, which costs a small part of emptying the whole set; any
+// other set is parsed whole. `held` is what HeldProperty holds.
+bool ReadProperty(std::span<const char> bytes, PropertySet& set, int& held) {
+  if (!HoldsOneSpan(bytes)) {
+    held = kAnyField;
+    return ReadPart(bytes, set);
+  }
+  if (held == kAnyField) {
+    set.Clear();
+  } else if (held != kNoField) {
+    kSetFields[held - 1].clear(set);
+  }
+  held = kAnyField;
+  if (!ReadPart(bytes, set, /*into_empty=*/true)) return false;
+  // One field of the set or none (for a string or a field unknown to it) now holds anything.
+  for (size_t row = 0; row < std::size(kSetFields); ++row) {
+    if (kSetFields[row].has(set)) {
+      held = static_cast<int>(row) + 1;
+      break;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record) {
+bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record, HeldProperty& held) {
   if (record.has_id()) record.clear_id();
   if (record.has_text()) record.clear_text();
   std::array<uint32_t, MutationData::kModifyModeFieldNumber + 1> kinds{};
@@ -141,7 +212,8 @@ bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record) {
         read = !record.has_text() && ReadPart(value, *record.mutable_text());
         break;
       case MutationData::kPropertyFieldNumber:
-        read = !std::exchange(property, true) && ReadPart(value, *record.mutable_property());
+        read = !std::exchange(property, true) &&
+               ReadProperty(value, *record.mutable_property(), held.field_);
         break;
       default:
         break;
@@ -151,7 +223,10 @@ bool ReadRecordInPlace(std::span<const char> bytes, MutationData& record) {
   if (!begin) record.clear_begin_index();
   if (!end) record.clear_end_index();
   if (!base_len) record.clear_base_len();
-  if (!property) record.clear_property();
+  if (!property) {
+    record.clear_property();
+    held = HeldProperty();
+  }
   namespace pb = core::doc::mutation::pb;
   const auto kind = [&kinds](int field) { return static_cast<int32_t>(kinds[field]); };
   record.set_type(static_cast<pb::Type>(kind(MutationData::kTypeFieldNumber)));

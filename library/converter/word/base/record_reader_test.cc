@@ -54,11 +54,29 @@ std::vector<std::string> Records() {
   pb::MutationData text;
   text.set_type(pb::is);
   text.mutable_text()->set_value("text");
+  // Sets that hold another field alone, two fields, a string, nothing, a field unknown to them.
+  pb::MutationData cell = Run(2, 3);
+  cell.mutable_property()->Clear();
+  cell.mutable_property()->mutable_tablecell()->mutable_grid_span();
+  pb::MutationData both = Run(2, 3);
+  both.mutable_property()->mutable_paragraph()->mutable_jc();
+  pb::MutationData named = Run(2, 3);
+  named.mutable_property()->Clear();
+  named.mutable_property()->set_temp_id("t");
+  pb::MutationData empty = Run(2, 3);
+  empty.mutable_property()->Clear();
+  pb::MutationData unknown = Run(2, 3);
+  unknown.clear_property();
   const std::string run = Run(1, 4).SerializeAsString();
   return {
       run,
       Run(0, 0).SerializeAsString(),
       paragraph.SerializeAsString(),
+      cell.SerializeAsString(),
+      both.SerializeAsString(),
+      named.SerializeAsString(),
+      empty.SerializeAsString(),
+      unknown.SerializeAsString() + Span(7, Span(1999, "x")),
       range.SerializeAsString(),
       text.SerializeAsString(),
       "",
@@ -95,16 +113,24 @@ TEST(RecordReaderTest, ARecordReadAgainHoldsWhatAParseOfItsBytesGives) {
     for (const std::string& bytes : records) {
       SCOPED_TRACE(testing::PrintToString(earlier) + " then " + testing::PrintToString(bytes));
       pb::MutationData record;
-      ASSERT_TRUE(ReadRecordInPlace(earlier, record));
+      HeldProperty held;
+      ASSERT_TRUE(ReadRecordInPlace(earlier, record, held));
       ExpectParsedAlike(earlier, record);
-      // As the document takes the run properties.
+      // As the document takes the run and paragraph properties.
+      pb::MutationData taken;
       if (record.property().has_run()) {
-        pb::MutationData taken;
         *taken.mutable_property()->mutable_run() =
             std::move(*record.mutable_property()->mutable_run());
       }
-      ASSERT_TRUE(ReadRecordInPlace(bytes, record));
+      if (record.property().has_paragraph()) {
+        *taken.mutable_property()->mutable_paragraph() =
+            std::move(*record.mutable_property()->mutable_paragraph());
+      }
+      ASSERT_TRUE(ReadRecordInPlace(bytes, record, held));
       ExpectParsedAlike(bytes, record);
+      // And once more, after a record read with a set that may hold anything.
+      ASSERT_TRUE(ReadRecordInPlace(earlier, record, held));
+      ExpectParsedAlike(earlier, record);
     }
   }
 }
@@ -112,42 +138,52 @@ TEST(RecordReaderTest, ARecordReadAgainHoldsWhatAParseOfItsBytesGives) {
 TEST(RecordReaderTest, WhatOnlyTheParserReadsIsLeftToIt) {
   for (const std::string& bytes : OtherRecords()) {
     pb::MutationData record;
-    EXPECT_FALSE(ReadRecordInPlace(bytes, record)) << testing::PrintToString(bytes);
+    HeldProperty held;
+    EXPECT_FALSE(ReadRecordInPlace(bytes, record, held)) << testing::PrintToString(bytes);
     EXPECT_TRUE(record.ParseFromString(bytes));
   }
   for (const std::string& bytes : BrokenRecords()) {
     pb::MutationData record;
-    EXPECT_FALSE(ReadRecordInPlace(bytes, record)) << testing::PrintToString(bytes);
+    HeldProperty held;
+    EXPECT_FALSE(ReadRecordInPlace(bytes, record, held)) << testing::PrintToString(bytes);
     EXPECT_FALSE(record.ParseFromString(bytes));
   }
 }
 
 // A run's record whose message field `field` holds `depth` groups, each inside the one before, of
-// a field that its message does not know as a group. Its tags take one byte each, as few as any
-// nesting takes.
-std::string NestedRecord(int field, int depth) {
+// a field that its message does not know as a group, or holds them in its message field `inner`.
+// Their tags take one byte each, as few as any nesting takes.
+std::string NestedRecord(int field, int depth, int inner = 0) {
   constexpr int kUnknown = 15;
   pb::MutationData record = Run(1, 4);
   record.clear_property();
   std::string groups;
   for (int i = 0; i < depth; ++i) groups += Varint(kUnknown << 3 | 3);
   for (int i = 0; i < depth; ++i) groups += Varint(kUnknown << 3 | 4);
-  return record.SerializeAsString() + Span(field, groups);
+  return record.SerializeAsString() + Span(field, inner == 0 ? groups : Span(inner, groups));
 }
 
 TEST(RecordReaderTest, ARecordNestedTooDeepIsRefusedAsTheParserRefusesIt) {
   const int limit = google::protobuf::io::CodedInputStream::GetDefaultRecursionLimit();
-  for (const int field : {pb::MutationData::kPropertyFieldNumber, pb::MutationData::kIdFieldNumber,
-                          pb::MutationData::kTextFieldNumber}) {
+  struct Nesting {
+    int field;
+    int inner;
+  };
+  for (const auto [field, inner] :
+       {Nesting{pb::MutationData::kPropertyFieldNumber, 0},
+        Nesting{pb::MutationData::kPropertyFieldNumber, pb::PropertySet::kRunFieldNumber},
+        Nesting{pb::MutationData::kIdFieldNumber, 0},
+        Nesting{pb::MutationData::kTextFieldNumber, 0}}) {
     bool read = false;
     bool refused = false;
     for (int depth = limit - 3; depth <= limit + 1; ++depth) {
-      SCOPED_TRACE(testing::Message() << "field " << field << ", depth " << depth);
-      const std::string bytes = NestedRecord(field, depth);
+      SCOPED_TRACE(testing::Message() << "field " << field << "/" << inner << ", depth " << depth);
+      const std::string bytes = NestedRecord(field, depth, inner);
       pb::MutationData parsed;
       const bool parses = parsed.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
       pb::MutationData record;
-      ASSERT_EQ(ReadRecordInPlace(bytes, record), parses);
+      HeldProperty held;
+      ASSERT_EQ(ReadRecordInPlace(bytes, record, held), parses);
       if (parses) {
         EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(record, parsed));
       }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -81,32 +82,35 @@ constexpr uint32_t kRecordTypeTag =
 // parts of their records that are not handed to the document are not made again for each one.
 class PropertyMutations {
  public:
+  struct Held {
+    std::shared_ptr<core::doc::DocMutation> mutation;
+    HeldProperty property;
+  };
+
   // An applied one, or a new one.
-  std::shared_ptr<core::doc::DocMutation> Take() {
+  Held Take() {
     if (spare_.empty()) {
-      return core::doc::DocCommand::MakeEmptyMutation(core::doc::mutation::pb::mp);
+      return {.mutation = core::doc::DocCommand::MakeEmptyMutation(core::doc::mutation::pb::mp)};
     }
-    std::shared_ptr<core::doc::DocMutation> mutation = std::move(spare_.back());
+    Held held = std::move(spare_.back());
     spare_.pop_back();
-    return mutation;
+    return held;
   }
 
-  // `mutation`, whose record ReadRecordInPlace read, goes into the batch being made.
-  void Hold(std::shared_ptr<core::doc::DocMutation> mutation) {
-    batch_.push_back(std::move(mutation));
-  }
+  // `held`, whose record ReadRecordInPlace read, goes into the batch being made.
+  void Hold(Held held) { batch_.push_back(std::move(held)); }
 
   // After the batch has been applied.
   void Release() {
-    for (std::shared_ptr<core::doc::DocMutation>& mutation : batch_) {
-      if (mutation.use_count() == 1) spare_.push_back(std::move(mutation));
+    for (Held& held : batch_) {
+      if (held.mutation.use_count() == 1) spare_.push_back(std::move(held));
     }
     batch_.clear();
   }
 
  private:
-  std::vector<std::shared_ptr<core::doc::DocMutation>> batch_;
-  std::vector<std::shared_ptr<core::doc::DocMutation>> spare_;
+  std::vector<Held> batch_;
+  std::vector<Held> spare_;
 };
 
 // Reads the record in `bytes`, with the result of the generated parser, into the mutation that is
@@ -117,26 +121,27 @@ bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, i
   CodedInputStream head(reinterpret_cast<const uint8_t*>(bytes.data()),
                         static_cast<int>(bytes.size()));
   uint32_t type = 0;
-  std::shared_ptr<core::doc::DocMutation> made;
+  PropertyMutations::Held made;
   if (head.ReadTag() == kRecordTypeTag && head.ReadVarint32(&type)) {
     made = type == core::doc::mutation::pb::mp
                ? properties.Take()
-               : core::doc::DocCommand::MakeEmptyMutation(
-                     static_cast<core::doc::mutation::pb::Type>(static_cast<int32_t>(type)));
+               : PropertyMutations::Held{
+                     .mutation = core::doc::DocCommand::MakeEmptyMutation(
+                         static_cast<core::doc::mutation::pb::Type>(static_cast<int32_t>(type)))};
   }
-  MutationData own;
-  MutationData& record = made ? made->data() : own;
-  const bool in_place = ReadRecordInPlace(bytes, record);
+  std::optional<MutationData> own;
+  MutationData& record = made.mutation ? made.mutation->data() : own.emplace();
+  const bool in_place = ReadRecordInPlace(bytes, record, made.property);
   if (!in_place && !record.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
     return false;
   }
   // A later type field takes the place of the first.
-  if (!made || record.type() != static_cast<int32_t>(type)) {
+  if (!made.mutation || record.type() != static_cast<int32_t>(type)) {
     batch.AddRecord(std::move(record), position);
     return true;
   }
-  if (in_place && type == core::doc::mutation::pb::mp) properties.Hold(made);
-  batch.mutations().push_back(std::move(made));
+  batch.mutations().push_back(made.mutation);
+  if (in_place && type == core::doc::mutation::pb::mp) properties.Hold(std::move(made));
   return true;
 }
 
