@@ -378,28 +378,8 @@ void MarkSetRange(Workbook& workbook, const Mutation& mutation) {
 }
 
 ErrorRef WriteSetRange(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
-  const auto& change = AsSheetMutation<SetRangeMutation>(mutation);
-  if (sheet.type() != model::STSheetType_grid) return nullptr;
-  if (sheet.id() != change.range().sheet_id) {
-    return ApplySetRangeInSupported(workbook, change, static_cast<Worksheet&>(sheet));
-  }
-  const ValueDelta& values = change.value_delta();
-  const XfDelta& xfs = change.xf_delta();
-  // Refused whole before any cell is written.
-  for (const auto& entry : change.positions()) {
-    if (!IsCellOnSheet(entry.row_index(), entry.col_index()) ||
-        !IsCellDeltaInBounds(DeltaOf(entry), values, xfs)) {
-      return MutInvalidArgumentError();
-    }
-  }
-  auto& worksheet = static_cast<Worksheet&>(sheet);
-  if (ExceedsContentBudget(worksheet, change.positions().size())) return MutDimensionLimitedError();
   CellDeltaIdMapper mapper;
-  for (const auto& entry : change.positions()) {
-    ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOf(entry), values, xfs, worksheet,
-                   mapper);
-  }
-  return ApplySetRangeInSupported(workbook, change, worksheet);
+  return WriteSetRangeWith(workbook, sheet, AsSheetMutation<SetRangeMutation>(mutation), mapper);
 }
 
 // ---- Formula variants ----
@@ -501,6 +481,30 @@ int32_t PivotTableCellTypeMapping(int type) {
 }
 
 }  // namespace
+
+ErrorRef WriteSetRangeWith(Workbook& workbook, Sheet& sheet, const SetRangeMutation& change,
+                           CellDeltaIdMapper& mapper) {
+  if (sheet.type() != model::STSheetType_grid) return nullptr;
+  if (sheet.id() != change.range().sheet_id) {
+    return ApplySetRangeInSupported(workbook, change, static_cast<Worksheet&>(sheet));
+  }
+  const ValueDelta& values = change.value_delta();
+  const XfDelta& xfs = change.xf_delta();
+  // Refused whole before any cell is written.
+  for (const auto& entry : change.positions()) {
+    if (!IsCellOnSheet(entry.row_index(), entry.col_index()) ||
+        !IsCellDeltaInBounds(DeltaOf(entry), values, xfs)) {
+      return MutInvalidArgumentError();
+    }
+  }
+  auto& worksheet = static_cast<Worksheet&>(sheet);
+  if (ExceedsContentBudget(worksheet, change.positions().size())) return MutDimensionLimitedError();
+  for (const auto& entry : change.positions()) {
+    ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOf(entry), values, xfs, worksheet,
+                   mapper);
+  }
+  return ApplySetRangeInSupported(workbook, change, worksheet);
+}
 
 std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksheet) {
   const CustomSheetViewManager& views = worksheet.custom_sheet_view_manager();

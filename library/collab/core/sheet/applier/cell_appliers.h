@@ -11,6 +11,7 @@
 
 namespace brevane::docs::core::sheet {
 
+class SetRangeMutation;
 class Sheet;
 class Workbook;
 class Worksheet;
@@ -24,6 +25,11 @@ void ApplyPivotTableResultToPivotTableCellDataGrid(int32_t row, int32_t col,
                                                    const mutation::pb::CTPivotTableRef* reference,
                                                    const XfDelta& xfs, Worksheet& worksheet,
                                                    CellDeltaIdMapper& mapper);
+
+// The sheet step of a set range, with `mapper` for the ids that its positions have been given so
+// far: one mutation given in batches keeps one mapper over all of them.
+ErrorRef WriteSetRangeWith(Workbook& workbook, Sheet& sheet, const SetRangeMutation& change,
+                           CellDeltaIdMapper& mapper);
 
 // The steps of a set range of the cells of a plain batch, without a delta per cell. The check
 // fails as the set range's would (12002 for an invalid batch or a style outside its table, 12003,

@@ -7,9 +7,11 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/error/error.h"
 #include "collab/core/sheet/mutation/cell/plain_cells.h"
@@ -45,13 +47,32 @@ class CellDeltaIdMapper {
 
   // The id recorded for `position`, or -1.
   int32_t Find(Pool pool, int32_t position) const {
+    if (!KeyOf(pool, position)) return -1;
     const auto found = maps_[pool].find(position);
     return found == maps_[pool].end() ? -1 : found->second;
   }
-  void Record(Pool pool, int32_t position, int32_t id) { maps_[pool][position] = id; }
+  void Record(Pool pool, int32_t position, int32_t id) {
+    if (KeyOf(pool, position)) maps_[pool][position] = id;
+  }
+
+  // From now on names position p of `pool` by keys[p], which must outlive this: a mutation given
+  // in batches, whose value tables are numbered anew for each, keeps one mapper over them all, with
+  // the entry of its whole table that each position of the batch's stands for. A position outside
+  // `keys` is neither found nor recorded.
+  void KeyPositions(Pool pool, const std::vector<int32_t>& keys) { keys_[pool] = &keys; }
 
  private:
+  // Turns `position` into its key; false for one outside the keys of its pool.
+  bool KeyOf(Pool pool, int32_t& position) const {
+    const std::vector<int32_t>* keys = keys_[pool];
+    if (keys == nullptr) return true;
+    if (position < 0 || static_cast<size_t>(position) >= keys->size()) return false;
+    position = (*keys)[position];
+    return true;
+  }
+
   absl::flat_hash_map<int32_t, int32_t> maps_[kFormulas + 1];
+  const std::vector<int32_t>* keys_[kFormulas + 1] = {};
 };
 
 // Which of a cell's records a delta changes.

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/cell_appliers.h"
+#include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/command/rebuild/stored_values.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
@@ -162,8 +164,7 @@ class BatchPositions {
 
 // Applies the sheet step of `stored.mutation` over its positions batch by batch, as it would apply
 // them all at once: each cell is written alone, over stores that intern what they are given.
-ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationApplier& applier,
-                              const StoredPositions& stored) {
+ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const StoredPositions& stored) {
   SetRangeMutation& mutation = *stored.mutation;
   SetRangeMutation::Positions& positions = mutation.mutable_positions();
   struct Empty {
@@ -179,7 +180,21 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
   // Emptied before `empty` empties the mutation.
   BatchPositions batch(positions);
   std::optional<BatchValues> batch_values;
-  if (stored.values != nullptr) batch_values.emplace(*stored.values);
+  // One over all batches, as over the whole mutation: what earlier batches stored is not stored
+  // again. The batch tables are numbered anew for each batch, so their positions are keyed by the
+  // entries of the stored table that they stand for.
+  CellDeltaIdMapper ids;
+  if (stored.values != nullptr) {
+    batch_values.emplace(*stored.values);
+    constexpr std::pair<CellDeltaIdMapper::Pool, StoredValues::Pool> kKeyed[] = {
+        {CellDeltaIdMapper::kStrings, StoredValues::kStrings},
+        {CellDeltaIdMapper::kDataValidations, StoredValues::kDataValidations},
+        {CellDeltaIdMapper::kFormulaCalcDatas, StoredValues::kFormulaCalcDatas},
+        {CellDeltaIdMapper::kFormulas, StoredValues::kFormulas}};
+    for (const auto& [pool, entries] : kKeyed) {
+      ids.KeyPositions(pool, batch_values->StoredIndexes(entries));
+    }
+  }
   google::protobuf::io::CodedInputStream records(
       reinterpret_cast<const uint8_t*>(stored.records.data()),
       static_cast<int>(stored.records.size()));
@@ -203,7 +218,7 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const MutationAp
     if (batch_values && !batch_values->Take(positions, mutation.mutable_value_delta())) {
       return ParseSheetError();
     }
-    RETURN_IF_ERROR(applier.ApplyInSheet(workbook, sheet, mutation));
+    RETURN_IF_ERROR(WriteSetRangeWith(workbook, sheet, mutation, ids));
   }
   return nullptr;
 }
@@ -220,7 +235,7 @@ ErrorRef ReplayIntoSheet(Workbook& workbook, const std::string& sheet_id,
       if (id != sheet_id) continue;
       if (stored != nullptr) {
         if (const auto found = stored->find(&mutation); found != stored->end()) {
-          return ApplyStoredPositions(workbook, *sheet, applier, found->second);
+          return ApplyStoredPositions(workbook, *sheet, found->second);
         }
       }
       return applier.ApplyInSheet(workbook, *sheet, mutation);

@@ -83,6 +83,10 @@ class BatchValues {
   // live as long.
   [[nodiscard]] bool Take(Positions& positions, mutation::pb::ValueDelta& values);
 
+  // For each entry of `pool` in the table that the last Take filled, in order, its index in the
+  // stored table. The list lives as long as this and is refilled by each Take.
+  const std::vector<int32_t>& StoredIndexes(StoredValues::Pool pool) const { return named_[pool]; }
+
  private:
   using Pool = StoredValues::Pool;
 
@@ -106,7 +110,8 @@ class BatchValues {
   mutation::pb::ValueDelta* values_ = nullptr;
   // By pool and stored index: the place in the batch's table plus one, 0 for none yet.
   std::vector<int32_t> places_[StoredValues::kPoolCount];
-  // The stored indexes given a place in this batch, to forget them before the next.
+  // The stored indexes given a place in this batch, in place order, to forget them before the
+  // next.
   std::vector<int32_t> named_[StoredValues::kPoolCount];
 };
 
