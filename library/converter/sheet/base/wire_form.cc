@@ -3,6 +3,7 @@
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -119,9 +120,25 @@ struct WireForms::Form {
   // By tag, the field number and the wire type together: a record of a wire type that its field
   // does not take holds nothing here.
   std::vector<Field> tags;
+  // The one field of a type that holds a number or a text alone, as the wrappers of most stored
+  // fields do, and its tag when that takes one byte; else 0.
+  uint8_t lone_tag = 0;
+  Holds lone = Holds::kNothing;
 };
 
 namespace {
+
+// Whether the `size` bytes at `p` surely parse as a message of `form` because they are nothing or
+// the one record of its lone number or text: most nested messages, told without a check of their
+// own. False leaves the answer to that check.
+bool IsLoneRecord(const uint8_t* p, size_t size, const WireForms::Form& form) {
+  if (size == 0) return true;
+  const uint8_t* const end = p + size;
+  if (form.lone_tag == 0 || *p++ != form.lone_tag) return false;
+  if (form.lone == Holds::kVarint) return SkipVarint(p, end) && p == end;
+  size_t text = 0;
+  return ReadSize(p, end, text) && text == static_cast<size_t>(end - p) && IsUtf8(p, text);
+}
 
 bool HasForm(const uint8_t* p, const uint8_t* end, const WireForms::Form& form, int depth) {
   while (p < end) {
@@ -148,7 +165,7 @@ bool HasForm(const uint8_t* p, const uint8_t* end, const WireForms::Form& form, 
         size_t size = 0;
         if (!ReadSize(p, end, size) || size > static_cast<size_t>(end - p)) return false;
         if (field.holds == Holds::kText && !IsUtf8(p, size)) return false;
-        if (field.holds == Holds::kMessage &&
+        if (field.holds == Holds::kMessage && !IsLoneRecord(p, size, *field.message) &&
             (depth + 1 >= kMostDepth || !HasForm(p, p + size, *field.message, depth + 1))) {
           return false;
         }
@@ -186,6 +203,14 @@ const WireForms::Form* WireForms::Make(const Descriptor& type) {
     if (tag >= form->tags.size()) form->tags.resize(tag + 1);
     const Form* message = holds == Holds::kMessage ? Make(*field.message_type()) : nullptr;
     form->tags[tag] = {.holds = holds, .message = message};
+  }
+  const auto held = [](const Form::Field& field) { return field.holds != Holds::kNothing; };
+  const auto first = std::ranges::find_if(form->tags, held);
+  if (first != form->tags.end() &&
+      (first->holds == Holds::kVarint || first->holds == Holds::kText) &&
+      std::count_if(first, form->tags.end(), held) == 1 && first - form->tags.begin() < 0x80) {
+    form->lone_tag = static_cast<uint8_t>(first - form->tags.begin());
+    form->lone = first->holds;
   }
   return form;
 }
