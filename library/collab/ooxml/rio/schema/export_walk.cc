@@ -42,14 +42,14 @@ class Items {
   // Whether the node writes nothing for certain: an attribute, an element or a group with a
   // message of its own, whose field is empty. Most nodes of a type are such.
   bool IsSkipped(const Node& node) const { return OwnsField(node) && !IsPresent(node); }
-  // IsSkipped of child `index` of `parent`, whose row is `row`: at a glance where the message is of
-  // the row's class (`of_row`) and the entry is learnt.
-  bool IsChildSkipped(const Node& parent, const SlotRow& row, bool of_row, size_t index) const {
-    const int32_t slot = row.entry(index);
+  // IsSkipped of node `index` of `row`: at a glance where the message is of the row's class
+  // (`of_row`) and the entry is learnt.
+  bool IsChildSkipped(const ExportRow& row, bool of_row, size_t index) const {
+    const int32_t slot = row.slots.entry(index);
     if (slot >= 0 && of_row) [[likely]] {
       return FieldSlot::IsEmptyAt(message_, slot);
     }
-    return slot != SlotRow::kWalked && IsChildSkippedSlowly(parent, row, index, slot);
+    return slot != SlotRow::kWalked && IsChildSkippedSlowly(row, index, slot);
   }
   // The reflection of the message, which the rows of its nodes' children are compared against.
   const Reflection& reflection() const { return reflection_; }
@@ -92,15 +92,16 @@ class Items {
     return more_.emplace_back(Entry{.field = field});
   }
 
-  bool IsChildSkippedSlowly(const Node& parent, const SlotRow& row, size_t index,
-                            int32_t slot) const {
-    const Node& child = parent.children[index];
+  bool IsChildSkippedSlowly(const ExportRow& row, size_t index, int32_t slot) const {
+    const Node& child = *row.nodes[index];
     if (slot == SlotRow::kUnknown) {
-      slot = OwnsField(child) ? row.Learn(index, &child.slot, child.field)
-                              : row.Learn(index, nullptr, nullptr);
+      slot = OwnsField(child) ? row.slots.Learn(index, &child.slot, child.field)
+                              : row.slots.Learn(index, nullptr, nullptr);
     }
     if (slot == SlotRow::kWalked) return false;
-    if (slot >= 0 && row.reflection() == &reflection_) return FieldSlot::IsEmptyAt(message_, slot);
+    if (slot >= 0 && row.slots.reflection() == &reflection_) {
+      return FieldSlot::IsEmptyAt(message_, slot);
+    }
     return IsSkipped(child);
   }
 
@@ -110,6 +111,47 @@ class Items {
   Entry first_ = {.field = nullptr};
   std::vector<Entry> more_;
 };
+
+// Whether Export can fail for the node: particles and attributes never do.
+bool CanFail(const Node& node) {
+  return node.kind == NodeKind::kComplexType || node.kind == NodeKind::kSimpleContent ||
+         node.kind == NodeKind::kComplexContent;
+}
+
+// Whether the export of the node is that of its children, one after the other, as if they stood
+// in its place: a sequence, `all` or group without a message of its own, written once, none of
+// whose children can fail. (A failure would end the node's walk early, and its occurrence would
+// count it as nothing.)
+bool ExportsInPlace(const Node& node) {
+  const bool inline_content = node.kind == NodeKind::kSequence || node.kind == NodeKind::kAll ||
+                              (node.kind == NodeKind::kGroup && !node.is_field());
+  return inline_content && node.max_occurs == 1 && std::ranges::none_of(node.children, CanFail);
+}
+
+void AddVisited(const Node& node, std::vector<const Node*>& visited) {
+  for (const Node& child : node.children) {
+    if (ExportsInPlace(child)) {
+      AddVisited(child, visited);
+    } else {
+      visited.push_back(&child);
+    }
+  }
+}
+
+// The row of the nodes that the walk visits for the children of `node`. Those of a choice are its
+// children; elsewhere a child that ExportsInPlace stands for the nodes visited for its own, which
+// spares the walk a level of dispatch where the schema nests groups and sequences.
+const ExportRow& RowOf(const Node& node) {
+  return node.export_row.Get([&node] {
+    std::vector<const Node*> visited;
+    if (node.kind == NodeKind::kChoice) {
+      for (const Node& child : node.children) visited.push_back(&child);
+    } else {
+      AddVisited(node, visited);
+    }
+    return std::make_unique<ExportRow>(std::move(visited));
+  });
+}
 
 // Most elements that have children have a few, so the first child makes room for that many.
 constexpr size_t kFirstChildren = 4;
@@ -380,12 +422,12 @@ bool ExportWalk::ChildrenReachHooks(const Node& node) {
 template <typename Target>
 ResultType ExportWalk::Children(const Node& node, Message& message, Target& target, Items& items) {
   ResultType result = kNothing;
-  const size_t count = node.children.size();
-  const SlotRow& row = node.child_slots.Get(count);
-  const bool of_row = row.reflection() == &items.reflection();
+  const ExportRow& row = RowOf(node);
+  const size_t count = row.nodes.size();
+  const bool of_row = row.slots.reflection() == &items.reflection();
   for (size_t i = 0; i < count; ++i) {
-    if (items.IsChildSkipped(node, row, of_row, i)) continue;
-    const ResultType child_result = Export(node.children[i], message, target, items);
+    if (items.IsChildSkipped(row, of_row, i)) continue;
+    const ResultType child_result = Export(*row.nodes[i], message, target, items);
     if (child_result == kFailed) return kFailed;
     result = std::max(result, child_result);
   }
@@ -511,15 +553,15 @@ ResultType ExportWalk::Group(const Node& node, Message& message, Target& target,
 template <typename Target>
 ResultType ExportWalk::Choice(const Node& node, Message& message, Target& target, Items& items) {
   ResultType result = kFailed;
-  const size_t count = node.children.size();
-  const SlotRow& row = node.child_slots.Get(count);
-  const bool of_row = row.reflection() == &items.reflection();
+  const ExportRow& row = RowOf(node);
+  const size_t count = row.nodes.size();
+  const bool of_row = row.slots.reflection() == &items.reflection();
   for (size_t i = 0; i < count; ++i) {
-    if (items.IsChildSkipped(node, row, of_row, i)) {
+    if (items.IsChildSkipped(row, of_row, i)) {
       result = kNothing;
       continue;
     }
-    const ResultType child_result = Export(node.children[i], message, target, items);
+    const ResultType child_result = Export(*row.nodes[i], message, target, items);
     if (child_result == kDone) return kDone;
     if (child_result == kNothing) result = kNothing;
   }

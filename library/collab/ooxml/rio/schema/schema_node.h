@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/text/string_map.h"
@@ -145,6 +146,16 @@ class QualifiedNameCache {
   mutable std::atomic<Entry*> entry_{nullptr};
 };
 
+// The nodes that the export walk visits for the children of a node, in order, and where the node's
+// message keeps their fields. Which nodes those are is the walk's to decide.
+struct ExportRow {
+  explicit ExportRow(std::vector<const Node*> visited)
+      : nodes(std::move(visited)), slots(nodes.size()) {}
+
+  std::vector<const Node*> nodes;
+  SlotRow slots;  // Entry i for nodes[i].
+};
+
 // Read-only once built, and shared by every mapping of the process.
 struct Node {
   explicit Node(NodeKind kind) : kind(kind) {}
@@ -187,8 +198,8 @@ struct Node {
   TypeLink content;            // Of a message element or a group with its own message.
   std::unique_ptr<Node> base;  // Of complex content: the base type, bound to this message.
   std::vector<Node> children;
-  // Where the message of the node keeps the fields of the children, for the export walk.
-  LazySlotRow child_slots;
+  // What the export walk visits for the children; made on its first visit.
+  LazyRow<ExportRow> export_row;
 
   // Of `all`: for each child, the child whose count it shares (the first of its field), and the
   // children by local name.

@@ -182,36 +182,36 @@ class SlotRow {
   std::unique_ptr<std::atomic<int32_t>[]> entries_;
 };
 
-// A SlotRow made on first use, so that a node that is never walked keeps none.
-class LazySlotRow {
+// A row made on first use, so that a node that is never walked keeps none: a SlotRow, or a row that
+// holds one.
+template <typename Row>
+class LazyRow {
  public:
-  LazySlotRow() = default;
-  LazySlotRow(LazySlotRow&& other) noexcept : row_(other.row_.exchange(nullptr)) {}
-  LazySlotRow& operator=(LazySlotRow&& other) noexcept {
+  LazyRow() = default;
+  LazyRow(LazyRow&& other) noexcept : row_(other.row_.exchange(nullptr)) {}
+  LazyRow& operator=(LazyRow&& other) noexcept {
     delete row_.exchange(other.row_.exchange(nullptr));
     return *this;
   }
-  ~LazySlotRow() { delete row_.load(); }
+  ~LazyRow() { delete row_.load(); }
 
-  // The row of `size` entries; the same one on every call.
-  const SlotRow& Get(size_t size) const {
-    if (const SlotRow* row = row_.load(std::memory_order_acquire)) [[likely]] {
+  // The row that `make` returns as a std::unique_ptr<Row> on the first call; the same one on
+  // every call. Concurrent first calls may each make one, of which one is kept.
+  template <typename Make>
+  const Row& Get(const Make& make) const {
+    if (const Row* row = row_.load(std::memory_order_acquire)) [[likely]] {
       return *row;
     }
-    return Make(size);
-  }
-
- private:
-  const SlotRow& Make(size_t size) const {
-    auto made = std::make_unique<SlotRow>(size);
-    SlotRow* expected = nullptr;
+    std::unique_ptr<Row> made = make();
+    Row* expected = nullptr;
     if (row_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
       return *made.release();
     }
     return *expected;
   }
 
-  mutable std::atomic<SlotRow*> row_{nullptr};
+ private:
+  mutable std::atomic<Row*> row_{nullptr};
 };
 
 }  // namespace brevane::docs::ooxml::rio

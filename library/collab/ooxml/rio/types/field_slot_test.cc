@@ -120,11 +120,12 @@ TEST(SlotRowTest, LearnsAnOwnerWithoutAFieldAsWalked) {
 
 // A row made on first use is the same row on every use, and moves with its owner.
 TEST(SlotRowTest, LazyRowIsMadeOnce) {
-  LazySlotRow lazy;
-  const SlotRow& row = lazy.Get(3);
-  EXPECT_EQ(&lazy.Get(3), &row);
-  LazySlotRow moved(std::move(lazy));
-  EXPECT_EQ(&moved.Get(3), &row);
+  const auto make = [] { return std::make_unique<SlotRow>(3); };
+  LazyRow<SlotRow> lazy;
+  const SlotRow& row = lazy.Get(make);
+  EXPECT_EQ(&lazy.Get(make), &row);
+  LazyRow<SlotRow> moved(std::move(lazy));
+  EXPECT_EQ(&moved.Get(make), &row);
 }
 
 TEST(FieldSlotTest, AnswersAsReflectionDoes) {
