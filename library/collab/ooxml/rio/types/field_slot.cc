@@ -1,6 +1,13 @@
 #include "collab/ooxml/rio/types/field_slot.h"
 
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/text_format.h>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace brevane::docs::ooxml::rio {
 namespace {
@@ -55,7 +62,132 @@ int64_t PlaceOfList(Message& probe, const FieldDescriptor& field) {
   return list->size() == 1 && &list->Get(0) == item ? place : -1;
 }
 
+// The text that a tagged pointer at `offset` of `message` points at: the tag is in its low bits.
+const std::string* TextIn(const Message& message, size_t offset) {
+  const auto tagged = reinterpret_cast<uintptr_t>(PointerIn(message, offset));
+  return reinterpret_cast<const std::string*>(tagged & ~uintptr_t{3});
+}
+
+// A singular text field's tagged pointer: the one place that points at the text set, and at an
+// empty text once the field is set empty or cleared, and in a new message.
+int64_t PlaceOfText(const Message& prototype, const FieldDescriptor& field) {
+  const std::unique_ptr<Message> probe(prototype.New());
+  const Reflection& reflection = *probe->GetReflection();
+  // A message with nothing set takes its object's size.
+  const size_t size = reflection.SpaceUsedLong(*probe);
+  // Longer than any text kept inside its string object, so that the text lies apart.
+  reflection.SetString(probe.get(), &field, std::string(64, 'x'));
+  std::string scratch;
+  const std::string& text = reflection.GetStringReference(*probe, &field, &scratch);
+  if (&text == &scratch || text.size() != 64) return -1;
+  int64_t place = -1;
+  for (size_t offset = 0; offset + sizeof(void*) <= size; offset += alignof(const void*)) {
+    if (TextIn(*probe, offset) != &text) continue;
+    if (place >= 0) return -1;
+    place = static_cast<int64_t>(offset);
+  }
+  if (place < 0) return -1;
+  const auto offset = static_cast<size_t>(place);
+  reflection.SetString(probe.get(), &field, "");
+  if (!TextIn(*probe, offset)->empty()) return -1;
+  reflection.SetString(probe.get(), &field, "y");
+  if (*TextIn(*probe, offset) != "y") return -1;
+  reflection.ClearField(probe.get(), &field);
+  if (!TextIn(*probe, offset)->empty()) return -1;
+  const std::unique_ptr<Message> fresh(prototype.New());
+  return TextIn(*fresh, offset)->empty() ? place : -1;
+}
+
+// Whether the field is a singular text without presence of its own: held when not empty.
+bool IsPlainText(const FieldDescriptor& field) {
+  return field.cpp_type() == FieldDescriptor::CPPTYPE_STRING && !field.is_repeated() &&
+         !field.has_presence() && !field.containing_oneof() &&
+         field.options().ctype() == google::protobuf::FieldOptions::STRING;
+}
+
+// The width of a singular field without presence of its own that holds a whole number, a truth
+// value or an enum, which is held when not 0; 0 for any other field. Floating point is left out:
+// its -0 is not held, though its bytes are not 0.
+size_t PlainNumberWidth(const FieldDescriptor& field) {
+  if (field.is_repeated() || field.has_presence() || field.containing_oneof()) return 0;
+  switch (field.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_BOOL:
+      return 1;
+    case FieldDescriptor::CPPTYPE_INT32:
+    case FieldDescriptor::CPPTYPE_UINT32:
+    case FieldDescriptor::CPPTYPE_ENUM:
+      return 4;
+    case FieldDescriptor::CPPTYPE_INT64:
+    case FieldDescriptor::CPPTYPE_UINT64:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// Sets the field to a value other than 0; false when it has none (an enum of 0 alone).
+bool SetNonZero(Message& message, const FieldDescriptor& field) {
+  std::string text = "1515870810";  // 0x5A5A5A5A, which every width holds: no byte of it is 0.
+  if (field.cpp_type() == FieldDescriptor::CPPTYPE_BOOL) text = "true";
+  if (field.cpp_type() == FieldDescriptor::CPPTYPE_ENUM) {
+    text.clear();
+    for (int i = 0; i < field.enum_type()->value_count() && text.empty(); ++i) {
+      if (field.enum_type()->value(i)->number() != 0) text = field.enum_type()->value(i)->name();
+    }
+  }
+  return !text.empty() &&
+         google::protobuf::TextFormat::ParseFieldValueFromString(text, &field, &message) &&
+         message.GetReflection()->HasField(message, &field);
+}
+
+bool AreZero(const unsigned char* bytes, size_t count) {
+  return std::all_of(bytes, bytes + count, [](unsigned char byte) { return byte == 0; });
+}
+
+// A number field's value: the only bytes that setting the field changes, `width` bytes at a
+// multiple of `width`, 0 in a new message and 0 again once the field is cleared.
+int64_t PlaceOfNumber(const Message& prototype, const FieldDescriptor& field, size_t width) {
+  const std::unique_ptr<Message> probe(prototype.New());
+  // A message with nothing set takes its object's size.
+  const size_t size = probe->GetReflection()->SpaceUsedLong(*probe);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(probe.get());
+  const std::vector<unsigned char> before(bytes, bytes + size);
+  if (!SetNonZero(*probe, field)) return -1;
+  size_t first = size;
+  size_t last = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] == before[i]) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  if (first == size) return -1;
+  const size_t place = first - first % width;
+  if (last >= place + width || place + width > size) return -1;
+  if (!AreZero(before.data() + place, width)) return -1;
+  probe->GetReflection()->ClearField(probe.get(), &field);
+  return AreZero(bytes + place, width) ? static_cast<int64_t>(place) : -1;
+}
+
 }  // namespace
+
+bool FieldSlot::IsPresentByReflection(const Message& message, const Reflection& reflection,
+                                      const FieldDescriptor& field) {
+  return field.is_repeated() ? reflection.FieldSize(message, &field) > 0
+                             : reflection.HasField(message, &field);
+}
+
+bool FieldSlot::IsValueEmptyAt(const char* place, int32_t kind) {
+  switch (kind) {
+    case kText:
+      return TextAt(place).empty();
+    case kByte:
+      return *place == 0;
+    case kWord:
+      return NumberAt<uint32_t>(place) == 0;
+    default:
+      return NumberAt<uint64_t>(place) == 0;
+  }
+}
 
 int32_t FieldSlot::Probe(const FieldDescriptor& field) const {
   if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && !field.is_map()) {
@@ -66,18 +198,27 @@ int32_t FieldSlot::Probe(const FieldDescriptor& field) const {
     }
   }
   int64_t place = -1;
+  int32_t kind = kPointer;
+  const bool of_message = field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && !field.is_map() &&
+                          !field.real_containing_oneof();
+  const size_t width = PlainNumberWidth(field);
   const Message* prototype =
-      field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && !field.is_map() &&
-              !field.real_containing_oneof()
+      of_message || IsPlainText(field) || width > 0
           ? MessageFactory::generated_factory()->GetPrototype(field.containing_type())
           : nullptr;
-  if (prototype) {
+  if (prototype && of_message) {
     const std::unique_ptr<Message> probe(prototype->New());
     place = field.is_repeated() ? PlaceOfList(*probe, field) : PlaceOfPointer(*probe, field);
-    if (place >= 0) reflection_.store(probe->GetReflection(), std::memory_order_relaxed);
+    kind = field.is_repeated() ? kList : kPointer;
+  } else if (prototype && width > 0) {
+    place = PlaceOfNumber(*prototype, field, width);
+    kind = width == 1 ? kByte : width == 4 ? kWord : kLong;
+  } else if (prototype) {
+    place = PlaceOfText(*prototype, field);
+    kind = kText;
   }
-  const int32_t slot =
-      place >= 0 ? static_cast<int32_t>(place * 2 + (field.is_repeated() ? 1 : 0)) : kNoSlot;
+  if (place >= 0) reflection_.store(prototype->GetReflection(), std::memory_order_relaxed);
+  const int32_t slot = place >= 0 ? static_cast<int32_t>(place << kKindBits | kind) : kNoSlot;
   slot_.store(slot, std::memory_order_release);
   return slot;
 }

@@ -1,12 +1,19 @@
-// The messages that a message holds in one of its message fields, read without reflection.
+// The messages that a message holds in one of its message fields, and whether it holds its text
+// fields, read without reflection.
 //
 // A generated message keeps a singular message field that is no member of a oneof as a pointer,
 // which, in the generated code of this protobuf, is null exactly when the field is not set, and a
-// repeated message field as a list. Where that pointer or list lies is found once per field by
-// probing a new message of the type, and accepted only when it behaves so: the one place that holds
-// the new sub-message and is null again once the field is cleared, or the list that holds the new
-// item. Every other field, and every message of another class than the probed one, answers through
-// reflection, so the answers are always those of reflection.
+// repeated message field as a list. A singular text field without presence of its own (held when
+// not empty) it keeps as a tagged pointer to its text, which is the shared empty text until set,
+// and such a field of a number, a truth value or an enum (held when not 0) as the value itself.
+// Where that pointer, list or value lies is found once per field by probing a new message of the
+// type, and accepted only when it behaves so: the one place that holds the new sub-message and is
+// null again once the field is cleared, the list that holds the new item, the one place that
+// points at the text set and at an empty one once the field is emptied or cleared, or the only
+// bytes that change when the value is set, which hold it and are 0 again once it is cleared.
+// Every other field, and
+// every message of another class than the probed one, answers through reflection, so the answers
+// are always those of reflection.
 #pragma once
 
 #include <google/protobuf/descriptor.h>
@@ -17,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 namespace brevane::docs::ooxml::rio {
@@ -43,12 +51,10 @@ class FieldSlot {
   bool IsPresent(const google::protobuf::Message& message,
                  const google::protobuf::Reflection& reflection,
                  const google::protobuf::FieldDescriptor& field) const {
-    bool repeated = false;
-    if (const char* place = PlaceIn(message, reflection, field, repeated)) {
-      return repeated ? ListAt(place).size() > 0 : PointerAt(place) != nullptr;
+    if (const int32_t slot = SlotIn(reflection, field); slot >= 0) [[likely]] {
+      return !IsEmptyAt(message, slot);
     }
-    return field.is_repeated() ? reflection.FieldSize(message, &field) > 0
-                               : reflection.HasField(message, &field);
+    return IsPresentByReflection(message, reflection, field);
   }
 
   // The message in `field`, a message field: the singular one (`index` -1) or item `index`. Null
@@ -57,9 +63,9 @@ class FieldSlot {
                                         const google::protobuf::Reflection& reflection,
                                         const google::protobuf::FieldDescriptor& field,
                                         int index) const {
-    bool repeated = false;
-    if (const char* place = PlaceIn(message, reflection, field, repeated)) {
-      if (!repeated) return PointerAt(place);
+    if (const int32_t slot = SlotIn(reflection, field); slot >= 0 && (slot & kKindMask) <= kList) {
+      const char* place = PlaceAt(message, slot);
+      if ((slot & kKindMask) == kPointer) return PointerAt(place);
       const List& list = ListAt(place);
       return index >= 0 && index < list.size() ? &list.Get(index) : nullptr;
     }
@@ -86,8 +92,12 @@ class FieldSlot {
   }
   // Whether `message`, of the class of a place, holds nothing at its `slot`: what IsPresent denies.
   static bool IsEmptyAt(const google::protobuf::Message& message, int32_t slot) {
-    const char* place = reinterpret_cast<const char*>(&message) + (slot >> 1);
-    return (slot & 1) != 0 ? ListAt(place).empty() : PointerAt(place) == nullptr;
+    const char* place = PlaceAt(message, slot);
+    const int32_t kind = slot & kKindMask;
+    if (kind == kPointer) [[likely]] {
+      return PointerAt(place) == nullptr;
+    }
+    return kind == kList ? ListAt(place).empty() : IsValueEmptyAt(place, kind);
   }
 
   // The reflection of `item`, a message of `field`, a message field: that of the generated class
@@ -106,6 +116,17 @@ class FieldSlot {
 
   static constexpr int32_t kUnprobed = -2;
   static constexpr int32_t kNoSlot = -1;
+  // What a slot holds, in its low bits; the offset of its place lies above them.
+  static constexpr int32_t kPointer = 0;
+  static constexpr int32_t kList = 1;
+  static constexpr int32_t kText = 2;
+  static constexpr int32_t kByte = 3;  // A value of 1, 4 or 8 bytes.
+  static constexpr int32_t kWord = 4;
+  static constexpr int32_t kLong = 5;
+  static constexpr int32_t kKindMask = 7;
+  static constexpr int kKindBits = 3;
+  // The tag bits of a text's pointer.
+  static constexpr uintptr_t kTextTags = 3;
 
   static const google::protobuf::Message* PointerAt(const char* place) {
     const google::protobuf::Message* pointer = nullptr;
@@ -113,17 +134,34 @@ class FieldSlot {
     return pointer;
   }
   static const List& ListAt(const char* place) { return *reinterpret_cast<const List*>(place); }
+  static const std::string& TextAt(const char* place) {
+    uintptr_t tagged = 0;
+    std::memcpy(&tagged, place, sizeof tagged);
+    return *reinterpret_cast<const std::string*>(tagged & ~kTextTags);
+  }
+  template <typename Number>
+  static Number NumberAt(const char* place) {
+    Number number = 0;
+    std::memcpy(&number, place, sizeof number);
+    return number;
+  }
+  static bool IsPresentByReflection(const google::protobuf::Message& message,
+                                    const google::protobuf::Reflection& reflection,
+                                    const google::protobuf::FieldDescriptor& field);
+  // IsEmptyAt of a text or number: empty text, or 0.
+  static bool IsValueEmptyAt(const char* place, int32_t kind);
+  static const char* PlaceAt(const google::protobuf::Message& message, int32_t slot) {
+    return reinterpret_cast<const char*>(&message) + (slot >> kKindBits);
+  }
 
-  // Where `message` keeps the field, and whether that is a list; null when reflection must
-  // answer. Reads nothing of the descriptor once probed.
-  const char* PlaceIn(const google::protobuf::Message& message,
-                      const google::protobuf::Reflection& reflection,
-                      const google::protobuf::FieldDescriptor& field, bool& repeated) const {
+  // The slot of the field for a message whose reflection is `reflection`, or kNoSlot when
+  // reflection must answer. Reads nothing of the descriptor once probed.
+  int32_t SlotIn(const google::protobuf::Reflection& reflection,
+                 const google::protobuf::FieldDescriptor& field) const {
     int32_t slot = slot_.load(std::memory_order_acquire);
     if (slot == kUnprobed) slot = Probe(field);
-    if (slot < 0 || &reflection != reflection_.load(std::memory_order_relaxed)) return nullptr;
-    repeated = (slot & 1) != 0;
-    return reinterpret_cast<const char*>(&message) + (slot >> 1);
+    if (slot < 0 || &reflection != reflection_.load(std::memory_order_relaxed)) return kNoSlot;
+    return slot;
   }
 
   // Finds the place of the field in its generated class and keeps it as the slot, or kNoSlot.
@@ -133,7 +171,7 @@ class FieldSlot {
   // Of a message field: the prototype of the generated class of its type, and its reflection.
   mutable std::atomic<const google::protobuf::Message*> item_type_{nullptr};
   mutable std::atomic<const google::protobuf::Reflection*> item_reflection_{nullptr};
-  // The offset of the place, doubled, plus 1 for a list.
+  // The offset of the place, shifted by kKindBits, and the kind of what it holds.
   mutable std::atomic<int32_t> slot_{kUnprobed};
 };
 

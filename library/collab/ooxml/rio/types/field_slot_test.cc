@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collab/ooxml/pb/nested.pb.h"
@@ -45,6 +46,18 @@ void Fill(Message& message, const FieldDescriptor& field) {
       break;
     case FieldDescriptor::CPPTYPE_DOUBLE:
       reflection.SetDouble(&message, &field, 1);
+      break;
+    case FieldDescriptor::CPPTYPE_INT32:
+      reflection.SetInt32(&message, &field, -1);
+      break;
+    case FieldDescriptor::CPPTYPE_UINT32:
+      reflection.SetUInt32(&message, &field, 1u << 31);
+      break;
+    case FieldDescriptor::CPPTYPE_INT64:
+      reflection.SetInt64(&message, &field, int64_t{1} << 40);
+      break;
+    case FieldDescriptor::CPPTYPE_UINT64:
+      reflection.SetUInt64(&message, &field, 1);
       break;
     default:
       break;
@@ -97,6 +110,14 @@ void ExpectReflectionsAnswers(const Message& prototype) {
     expect_same(*one);
     one->GetReflection()->ClearField(one.get(), type.field(i));
     expect_same(*one);
+    // A text set long, then empty: its own text stays, and is empty.
+    const FieldDescriptor& field = *type.field(i);
+    if (field.cpp_type() == FieldDescriptor::CPPTYPE_STRING && !field.is_repeated()) {
+      one->GetReflection()->SetString(one.get(), &field, std::string(100, 'y'));
+      expect_same(*one);
+      one->GetReflection()->SetString(one.get(), &field, "");
+      expect_same(*one);
+    }
     Fill(*all, *type.field(i));
     Fill(*all, *type.field(i));
   }
