@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,11 +78,27 @@ bool TextsAlone(const model::CTRst& rich) {
 // Whether the rich text's observer could write `text` otherwise than it stands: it holds a byte
 // that may begin an escape or a character that XML cannot carry.
 bool MayNeedSheetEscape(std::string_view text) {
-  return std::ranges::any_of(text, [](char c) {
+  const auto needs_care = [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte == '_' || byte == 0xEF ||
            (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r');
-  });
+  };
+  // Eight bytes at a time: a word is looked at byte by byte only where it holds a '_', a 0xEF or
+  // a control character.
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const auto any_zero = [](uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    const bool control = ((word - 0x20 * kOnes) & ~word & kHighs) != 0;
+    if ((control || any_zero(word ^ ('_' * kOnes)) || any_zero(word ^ (0xEF * kOnes))) &&
+        std::ranges::any_of(text.substr(at, sizeof(uint64_t)), needs_care)) {
+      return true;
+    }
+  }
+  return std::ranges::any_of(text.substr(at), needs_care);
 }
 
 // Appends the element of one text, as the mapping and the rich text's observers write it.

@@ -86,25 +86,18 @@ class SharedStringsPartTest : public testing::Test {
 };
 
 // The part holds every entry in id order, in the bytes that the general mapping writes for the
-// message that holds them all: texts that need escapes, an empty one, one longer than a piece of
-// the markup, and rich texts with and without properties and blank runs, an empty one among them.
+// message that holds them all: texts that need escapes, anywhere in them, an empty one, one longer
+// than a piece of the markup, and rich texts with and without properties and blank runs, an empty
+// one among them.
 TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
   observe::RegisterTypeObservers();
-  const std::vector<std::string> strings = {"",
-                                            "one",
-                                            " padded ",
-                                            "x<y & \"z\" 'q' >",
-                                            "\x01ctl\ttab\nline\r",
-                                            "_x0041_ \t",
-                                            "\xEF\xBF\xBE",
-                                            "\xEF\xBF\xBF\x7F",
-                                            "\xC3 lone \xFF\xFE bytes \xED\xA0\xBD",
-                                            std::string("nul\0in", 6),
-                                            "_xD83D_ _x000d_ ]]> &amp;",
-                                            "\t",
-                                            "\r",
-                                            std::string(3 << 20, 'w'),
-                                            "one"};
+  const std::vector<std::string> strings = {
+      "", "one", " padded ", "x<y & \"z\" 'q' >", "\x01ctl\ttab\nline\r", "_x0041_ \t",
+      "\xEF\xBF\xBE", "\xEF\xBF\xBF\x7F", "\xC3 lone \xFF\xFE bytes \xED\xA0\xBD",
+      std::string("nul\0in", 6), "_xD83D_ _x000d_ ]]> &amp;",
+      // What needs care past the first eight bytes.
+      "eight by_x0041_ then more", "0123456789abcdef\x01", "long plain text \xEF\xBF\xBE tail",
+      "lines of\ttext\nand\rmore of it", "\t", "\r", std::string(3 << 20, 'w'), "one"};
   std::vector<model::CTRst> riches = {
       Rich({"Hello", " ", "World"}), Rich({"plain"}), model::CTRst(),
       Rich({"", "a\x02", " "}),      model::CTRst(),  Rich({""})};
@@ -131,7 +124,7 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
     NormalizeRstString(entry);
   }
   // The blank run went into the run after it.
-  EXPECT_EQ(sst.si(14).r_size(), 2);
+  EXPECT_EQ(sst.si(strings.size() - 1).r_size(), 2);
   sst.mutable_count()->set_value(sst.si_size());
   sst.mutable_unique_count()->set_value(sst.si_size());
   ErrorOr<TreeNodePtr> mapped =
@@ -145,8 +138,8 @@ TEST_F(SharedStringsPartTest, WritesEveryEntryInIdOrderAsTheGeneralMapping) {
   EXPECT_TRUE(written == expected);
   EXPECT_NE(written.find("<t xml:space=\"preserve\"> padded </t>"), std::string::npos);
   EXPECT_NE(written.find("<t xml:space=\"preserve\">_x005F_x0041_ \t</t>"), std::string::npos);
-  EXPECT_EQ(root.attributes.Get("count"), "20");
-  EXPECT_EQ(root.attributes.Get("uniqueCount"), "20");
+  EXPECT_EQ(root.attributes.Get("count"), "24");
+  EXPECT_EQ(root.attributes.Get("uniqueCount"), "24");
 }
 
 TEST_F(SharedStringsPartTest, FailsWithoutACache) {

@@ -43,10 +43,12 @@ std::string Spans(int64_t first, int64_t last) {
   return std::string(text, end);
 }
 
-// A row without cells: its number and the properties its element carries.
+// A row that needs an element without cells: its number, the properties its element carries and
+// its stored ones, which serve it too when it has cells.
 struct BareRow {
   int64_t row = 0;
   const model::CTRowSml* property = nullptr;
+  const model::CTRowSml* stored = nullptr;
 };
 
 // The properties of a row that only a filter hides.
@@ -59,11 +61,11 @@ const model::CTRowSml& HiddenRow() {
   return *row;
 }
 
-// The properties of the element of `row` when it has no cells, or none when it needs no element:
-// its stored properties, or the hiding of a filter.
-const model::CTRowSml* BareRowProperty(const SheetDataSource& source, int64_t row) {
-  const model::CTRowSml* property = source.property(row);
-  if (property != nullptr && property->ByteSizeLong() > 0) return property;
+// The properties of the element of `row`, whose stored properties are `stored`, when it has no
+// cells, or none when it needs no element: its stored properties, or the hiding of a filter.
+const model::CTRowSml* BareRowProperty(const SheetDataSource& source, int64_t row,
+                                       const model::CTRowSml* stored) {
+  if (stored != nullptr && stored->ByteSizeLong() > 0) return stored;
   return IsHidden(source, row) ? &HiddenRow() : nullptr;
 }
 
@@ -140,8 +142,9 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
   // Only the rows that get an element count toward the range.
   std::deque<BareRow> pending;
   for (const int64_t row : rows) {
-    if (const model::CTRowSml* property = BareRowProperty(source, row)) {
-      pending.push_back({row, property});
+    const model::CTRowSml* stored = source.property(row);
+    if (const model::CTRowSml* property = BareRowProperty(source, row, stored)) {
+      pending.push_back({row, property, stored});
     }
   }
   const bool any_bare_row = !pending.empty();
@@ -153,7 +156,9 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
   std::string cells;
   for (const RowCells& row_cells : source.rows) {
     RETURN_IF_ERROR(WritePendingRows(source, pending, row_cells.row, batch));
-    const model::CTRowSml* property = source.property(row_cells.row);
+    const bool pending_row = !pending.empty() && pending.front().row == row_cells.row;
+    const model::CTRowSml* property =
+        pending_row ? pending.front().stored : source.property(row_cells.row);
     const model::CTRowSml& stored =
         property != nullptr ? *property : model::CTRowSml::default_instance();
     const std::string spans = Spans(row_cells.columns.front() + 1, row_cells.columns.back() + 1);
@@ -162,7 +167,7 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
     if (property != nullptr && property->has_ht() && source.row_height) {
       source.row_height(row_cells.row, std::round(property->ht().value() / kPointsPerPixel));
     }
-    if (!pending.empty() && pending.front().row == row_cells.row) pending.pop_front();
+    if (pending_row) pending.pop_front();
     if (!any_cell) {
       used.first_column = used.last_column = row_cells.columns.front();
       used.first_row = any_bare_row ? std::min(used.first_row, row_cells.row) : row_cells.row;

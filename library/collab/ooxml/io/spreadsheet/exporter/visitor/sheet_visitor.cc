@@ -232,7 +232,12 @@ std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
 
   std::vector<RowCells> rows;
   const auto add = [&rows](const Position& cell) {
-    if (rows.empty() || rows.back().row != cell.first) rows.push_back({cell.first, {}});
+    if (rows.empty() || rows.back().row != cell.first) {
+      // Rows mostly hold as many cells as the row before.
+      const size_t expected = rows.empty() ? 0 : rows.back().columns.size();
+      rows.push_back({cell.first, {}});
+      rows.back().columns.reserve(expected);
+    }
     rows.back().columns.push_back(cell.second);
   };
   auto next = side.begin();
