@@ -280,6 +280,21 @@ std::string ReadCell(const Workbook& workbook, int32_t row, int32_t col) {
     case model::STCellType_richString:
       text += values.rich_strings[data->value_id].DebugString();
       break;
+    case model::STCellType_formula: {
+      // The record with its result read through the stores, and its calculation data.
+      const model::CTCellFormulaZuds& formula = values.formulas.Get(data->value_id);
+      const model::CTCellFormulaResult& result = formula.formula_result();
+      text += formula.DebugString() + " ";
+      if (result.type() == model::STCellValueType_string) {
+        text += values.GetString(result.value_id().value());
+      } else if (result.type() == model::STCellValueType_number) {
+        text += std::to_string(values.numbers.Get(result.value_id().value()));
+      }
+      if (formula.has_formula_calc_data_id()) {
+        text += values.formula_calc_datas.Get(formula.formula_calc_data_id().value()).DebugString();
+      }
+      break;
+    }
     default:
       text += std::to_string(data->value_id);
   }
@@ -318,14 +333,27 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
         plain(0, 1, model::STCellType_number, 0, 0, 2.5), plain(1, 0, model::STCellType_bool, 1),
         plain(1, 1, model::STCellType_error, 3), plain(2, 0, model::STCellType_string, 0),
         plain(2, 1, model::STCellType_PBDEFAULT, 0, 0),
-        plain(3, 0, model::STCellType_richString, 0)},
+        plain(3, 0, model::STCellType_richString, 0), plain(3, 1, model::STCellType_formula, 0),
+        plain(4, 0, model::STCellType_formula, 1, 0), plain(4, 1, model::STCellType_formula, 2)},
        entry(0, 0, "type: STCellType_number value_id { value: 7 }") +
            entry(0, 1, "type: STCellType_number value_id { value: 129 } xf_id { value: 0 }") +
            entry(1, 0, "type: STCellType_bool value_id { value: 1 }") +
            entry(1, 1, "type: STCellType_error value_id { value: 3 }") +
            entry(2, 0, "type: STCellType_string value_id { value: 0 }") +
            entry(2, 1, "xf_id { value: 0 }") +
-           entry(3, 0, "type: STCellType_richString value_id { value: 0 }")},
+           entry(3, 0, "type: STCellType_richString value_id { value: 0 }") +
+           entry(3, 1, "type: STCellType_formula value_id { value: 0 }") +
+           entry(4, 0, "type: STCellType_formula value_id { value: 1 } xf_id { value: 0 }") +
+           entry(4, 1, "type: STCellType_formula value_id { value: 2 }")},
+      // A formula whose calculation data or text result is not in the batch.
+      {"sheet1",
+       9,
+       {plain(0, 0, model::STCellType_formula, 3)},
+       entry(0, 0, "type: STCellType_formula value_id { value: 3 }")},
+      {"sheet1",
+       9,
+       {plain(0, 0, model::STCellType_formula, 4)},
+       entry(0, 0, "type: STCellType_formula value_id { value: 4 }")},
       // A cell past the sheet's rows, a sheet that is not there, a style outside the table.
       {"sheet1",
        12,
@@ -354,11 +382,39 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
     }();
     cells.texts.push_back("text");
     cells.rich_texts.push_back(&rich);
+    // Formulas of each kind of result, two of them over one calculation data, and two that name
+    // what the batch does not hold.
+    for (const char* text : {"A1+1", "B1"}) {
+      model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
+      data.mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value(
+          std::string("=") + text);
+      data.mutable_formula_pr()->mutable_character_data()->set_value(text);
+    }
+    cells.formulas = {
+        {.calc_data = 0, .result = model::STCellValueType_number, .number = 2.5},
+        {.calc_data = 1, .result = model::STCellValueType_string, .value = 0},
+        {.calc_data = 0, .result = model::STCellValueType_error, .value = 3},
+        {.calc_data = 2},
+        {.calc_data = 1, .result = model::STCellValueType_string, .value = 1},
+    };
     const std::string mutation =
         R"(type: Type_set_range set_range { grid_range_data { sheet_id: ")" + batch.sheet_id +
         R"(" end_row_index: )" + std::to_string(batch.last_row) +
         R"( end_col_index: 4 } value_delta { strings { value: "text" } numbers { value: 2.5 }
-            rich_strings { r { t { value: "rich" } } } } xf_delta { )" +
+            rich_strings { r { t { value: "rich" } } }
+            formulas { formula_result { type: STCellValueType_number value_id { value: 129 } }
+                       formula_calc_data_id { value: 0 } }
+            formulas { formula_result { type: STCellValueType_string value_id { value: 0 } }
+                       formula_calc_data_id { value: 1 } }
+            formulas { formula_result { type: STCellValueType_error value_id { value: 3 } }
+                       formula_calc_data_id { value: 0 } }
+            formulas { formula_calc_data_id { value: 2 } }
+            formulas { formula_result { type: STCellValueType_string value_id { value: 1 } }
+                       formula_calc_data_id { value: 1 } }
+            formula_calc_datas { formula_model { formula_part_list { part_str { value: "=A1+1" } } }
+                                 formula_pr { character_data { value: "A1+1" } } }
+            formula_calc_datas { formula_model { formula_part_list { part_str { value: "=B1" } } }
+                                 formula_pr { character_data { value: "B1" } } } } xf_delta { )" +
         styles + " } " + batch.entries + "}";
     Workbook by_mutation = base;
     Workbook by_batch = base;
@@ -370,7 +426,7 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
       ++refused;
       continue;
     }
-    for (int32_t row = 0; row < 4; ++row) {
+    for (int32_t row = 0; row < 5; ++row) {
       for (int32_t col = 0; col < 2; ++col) {
         EXPECT_EQ(ReadCell(by_batch, row, col), ReadCell(by_mutation, row, col)) << row << col;
       }
@@ -379,7 +435,7 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
               by_mutation.dirty_range_trackers().formula_tracker.dirty_ranges());
     EXPECT_EQ(by_batch.content_cells(), by_mutation.content_cells());
   }
-  EXPECT_EQ(refused, 3);
+  EXPECT_EQ(refused, 5);
 }
 
 // Styled rows and columns cost nothing; cells with content are what the budget counts.

@@ -166,6 +166,10 @@ bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
     case model::STCellType_formula: {
       if (!inside(cells.formulas.size())) return false;
       const PlainFormula& formula = cells.formulas[static_cast<size_t>(cell.value)];
+      if (formula.calc_data < 0 ||
+          static_cast<size_t>(formula.calc_data) >= cells.calc_datas.size()) {
+        return false;
+      }
       if (formula.result == model::STCellValueType_string) {
         return formula.value >= 0 && static_cast<size_t>(formula.value) < cells.texts.size();
       }
@@ -177,13 +181,21 @@ bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
 }
 
 // The value id of a plain cell's value in `store`, as a delta of the value would be given; over
-// the cell's record `current`.
+// the cell's record `current`. `calc_data_ids` holds the store id of each of the batch's
+// calculation data once it is stored, -1 before, so that the formulas that share one store it
+// once.
 int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, const CellData& current,
-                     ValueStore& store) {
+                     ValueStore& store, std::vector<int32_t>& calc_data_ids) {
   switch (cell.type) {
-    case model::STCellType_formula:
-      return PlainFormulaId(cells.formulas[static_cast<size_t>(cell.value)], cells.texts, current,
-                            store);
+    case model::STCellType_formula: {
+      const PlainFormula& formula = cells.formulas[static_cast<size_t>(cell.value)];
+      int32_t& calc_data_id = calc_data_ids[static_cast<size_t>(formula.calc_data)];
+      if (calc_data_id < 0) {
+        calc_data_id =
+            store.formula_calc_datas.Set(cells.calc_datas[static_cast<size_t>(formula.calc_data)]);
+      }
+      return PlainFormulaId(formula, calc_data_id, cells.texts, current, store);
+    }
     case model::STCellType_number:
       return store.numbers.Add(cell.number);
     case model::STCellType_string:
@@ -574,13 +586,14 @@ ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cel
   ValueStore& values = worksheet.mutable_value_store();
   XfStore& xfs = worksheet.mutable_xf_store();
   CellDeltaIdMapper mapper;
+  std::vector<int32_t> calc_data_ids(cells.calc_datas.size(), -1);
   for (const PlainCell& cell : cells.cells) {
     // A style that resolved to nothing: the cell's delta would change nothing.
     if (cell.type == model::STCellType_PBDEFAULT && cell.xf < 0) continue;
     const CellData* current = worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
     CellData record = current != nullptr ? *current : CellData::Empty();
     if (cell.type != model::STCellType_PBDEFAULT) {
-      record.value_id = PlainValueId(cell, cells, record, values);
+      record.value_id = PlainValueId(cell, cells, record, values, calc_data_ids);
       record.type = cell.type;
     }
     if (cell.xf >= 0) record.xf_id = ConvertXfId(cell.xf, cells.xfs, record.xf_id, xfs, mapper);

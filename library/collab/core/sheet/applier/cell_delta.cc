@@ -205,8 +205,9 @@ int32_t ConvertComponent(const Component& patch, bool has_base, int32_t base_id,
 
 }  // namespace
 
-int32_t PlainFormulaId(const PlainFormula& formula, std::span<const std::string_view> texts,
-                       const CellData& current, ValueStore& store) {
+int32_t PlainFormulaId(const PlainFormula& formula, int32_t calc_data_id,
+                       std::span<const std::string_view> texts, const CellData& current,
+                       ValueStore& store) {
   model::CTCellFormulaZuds record;
   if (formula.result != model::STCellValueType_PBDEFAULT) {
     model::CTCellFormulaResult& result = *record.mutable_formula_result();
@@ -219,7 +220,7 @@ int32_t PlainFormulaId(const PlainFormula& formula, std::span<const std::string_
     }
     result.mutable_value_id()->set_value(id);
   }
-  record.mutable_formula_calc_data_id()->set_value(store.formula_calc_datas.Set(formula.calc_data));
+  record.mutable_formula_calc_data_id()->set_value(calc_data_id);
   return StoreFormula(std::move(record), current, store);
 }
 

@@ -109,11 +109,12 @@ void ApplyCellDeltaToCfResultGrid(int32_t row, int32_t col, const CellDelta& del
 void ApplyCellDeltaToTxDataGrid(int32_t row, int32_t col, const CellDelta& delta,
                                 Worksheet& worksheet);
 
-// The formula id in `store` of a plain batch's formula, whose text result is in `texts`, laid over
-// the cell's formula when `current` holds one: the id that the same formula gets from a delta.
-// The calculation data is copied, since the formula upkeep reads it after the write.
-int32_t PlainFormulaId(const PlainFormula& formula, std::span<const std::string_view> texts,
-                       const CellData& current, ValueStore& store);
+// The formula id in `store` of a plain batch's formula, whose calculation data has the id
+// `calc_data_id` there and whose text result is in `texts`, laid over the cell's formula when
+// `current` holds one: the id that the same formula gets from a delta.
+int32_t PlainFormulaId(const PlainFormula& formula, int32_t calc_data_id,
+                       std::span<const std::string_view> texts, const CellData& current,
+                       ValueStore& store);
 
 // The style id of the patch at `position` of `xfs` laid over the style `current`: stored whole
 // over style 0, merged into `current` otherwise (see MergeXf).

@@ -62,16 +62,6 @@ int32_t CalcDataPositionOfDelta(const CellDelta& delta, const ValueDelta& values
   return data >= 0 && data < values.formula_calc_datas_size() ? data : -1;
 }
 
-// The calculation-data position of a cell of a set range or a plain batch, as FormulaModels names
-// them; -1 for a cell without a formula.
-int32_t CalcDataPositionOf(const mutation::pb::CellDeltaAtPosition& entry,
-                           const ValueDelta& values) {
-  return CalcDataPositionOfDelta(DeltaOf(entry), values);
-}
-int32_t CalcDataPositionOf(const PlainCell& cell, const ValueDelta&) {
-  return cell.type == model::STCellType_formula ? cell.value : -1;
-}
-
 // The formula models that the cells of one change name by position: the calculation data of a
 // mutation's value delta, or the formulas of a plain batch.
 class FormulaModels {
@@ -79,14 +69,23 @@ class FormulaModels {
   explicit FormulaModels(const ValueDelta& values) : values_(&values) {}
   explicit FormulaModels(const PlainCells& cells) : cells_(&cells) {}
 
+  // The position of the calculation data of a cell's formula, -1 for a cell without one.
+  int32_t PositionOf(const mutation::pb::CellDeltaAtPosition& entry) const {
+    return CalcDataPositionOfDelta(DeltaOf(entry), *values_);
+  }
+  int32_t PositionOf(const PlainCell& cell) const {
+    return cell.type == model::STCellType_formula
+               ? cells_->formulas[static_cast<size_t>(cell.value)].calc_data
+               : -1;
+  }
+
   size_t size() const {
     return values_ != nullptr ? static_cast<size_t>(values_->formula_calc_datas_size())
-                              : cells_->formulas.size();
+                              : cells_->calc_datas.size();
   }
   const model::CTFormulaModel& operator[](int32_t position) const {
-    return values_ != nullptr
-               ? values_->formula_calc_datas(position).formula_model()
-               : cells_->formulas[static_cast<size_t>(position)].calc_data.formula_model();
+    return values_ != nullptr ? values_->formula_calc_datas(position).formula_model()
+                              : cells_->calc_datas[static_cast<size_t>(position)].formula_model();
   }
 
  private:
@@ -401,7 +400,7 @@ std::optional<std::vector<std::string>> CellsStepSheets(const Workbook& workbook
                                                         const Cells& cells) {
   std::vector<const std::string*> named;
   for (const auto& entry : cells) {
-    if (MayReadOtherWorksheets(DeltaOf(entry), values, CalcDataPositionOf(entry, values), models)) {
+    if (MayReadOtherWorksheets(DeltaOf(entry), values, models.PositionOf(entry), models)) {
       return std::nullopt;
     }
     for (const DynamicDependency& dependency : DependenciesOf(entry)) {
@@ -421,8 +420,8 @@ ErrorRef CellsInThreeDimension(Workbook& workbook, const std::string& sheet_id,
   NodeInfoCache cache(values, models);
   for (const auto& entry : cells) {
     const Rect cell{{RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)}};
-    RETURN_IF_ERROR(UpdateThreeDimension(sheet_id, DeltaOf(entry),
-                                         CalcDataPositionOf(entry, values), cell, *support, cache));
+    RETURN_IF_ERROR(UpdateThreeDimension(sheet_id, DeltaOf(entry), models.PositionOf(entry), cell,
+                                         *support, cache));
   }
   return support->three_dimension().Flush();
 }
@@ -440,8 +439,8 @@ ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const
   for (const auto& entry : cells) {
     cell.rect = {{RowOf(entry), ColOf(entry)}, {RowOf(entry), ColOf(entry)}};
     const CellDelta& delta = DeltaOf(entry);
-    RETURN_IF_ERROR(UpdateCellFormula(sheet_id, delta, CalcDataPositionOf(entry, values), *managers,
-                                      cell, cache));
+    RETURN_IF_ERROR(
+        UpdateCellFormula(sheet_id, delta, models.PositionOf(entry), *managers, cell, cache));
     RETURN_IF_ERROR(UpdateValidation(sheet_id, delta, values, *managers, cell, cache));
     for (const DynamicDependency& dependency : DependenciesOf(entry)) {
       RETURN_IF_ERROR(ApplyDynamicDependency(cell, dependency, *managers));

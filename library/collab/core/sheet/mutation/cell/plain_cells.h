@@ -32,7 +32,8 @@ struct PlainCell {
 // A formula cell's formula: its calculation data and cached result, as the record of its delta
 // holds them.
 struct PlainFormula {
-  model::CTFormulaCalcData calc_data;
+  // The position of its calculation data in the batch's `calc_datas`, which equal formulas share.
+  int32_t calc_data = 0;
   // PBDEFAULT for no cached result.
   model::STCellValueType result = model::STCellValueType_PBDEFAULT;
   double number = 0;  // A number result.
@@ -56,7 +57,9 @@ struct PlainCells {
   std::vector<const model::CTRst*> rich_texts;
   std::deque<std::string> owned_texts;
   std::deque<model::CTRst> owned_rich_texts;
-  std::deque<PlainFormula> formulas;
+  std::vector<PlainFormula> formulas;
+  // The calculation data of the formulas, each once.
+  std::deque<model::CTFormulaCalcData> calc_datas;
 
   // Empties the batch for reuse; its styles go too, its sheet and range stay.
   void Clear() {
@@ -68,6 +71,7 @@ struct PlainCells {
     owned_texts.clear();
     owned_rich_texts.clear();
     formulas.clear();
+    calc_datas.clear();
   }
 };
 

@@ -389,7 +389,9 @@ std::vector<EdgeCase> EdgeCases() {
            R"(<c r="S1" t="d"><f>A1</f><v>2024-01-01</v></c><c r="T1"><f>A1</f><v>abc</v></c>)"
            R"(<c r="U1" t="b"><f>A1</f><v>x</v></c><c r="V1"><f t="normal">A1+A1</f><v>4</v></c></row>)"
            R"(<row r="2"><c r="A2"><f>B1</f><v>4</v></c><c r="B2"><f>B1</f><v>4</v></c>)"
-           R"(<c r="C2"><f>$A$1</f><v>2</v></c><c r="D2"><f>$A$1</f><v>2</v></c></row>)")},
+           R"(<c r="C2"><f>$A$1</f><v>2</v></c><c r="D2"><f>$A$1</f><v>2</v></c>)"
+           R"(<c r="E2"><f ca="1">$A$1</f><v>2</v></c><c r="F2"><f aca="1">$A$1</f><v>2</v></c>)"
+           R"(<c r="G2"><f>$A$1</f><v>3</v></c></row>)")},
       {"formulas that read other sheets, runs of sheets and names, and volatile ones",
        Data(
            R"(<row r="1"><c r="A1"><f>Other!A1+1</f><v>9</v></c><c r="B1"><f>'Other'!A1:B2</f>)"

@@ -357,6 +357,33 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
   }
 }
 
+// Whether two messages are the same, as the stores compare what they keep once: by their bytes.
+bool SameMessage(const google::protobuf::MessageLite& a, const google::protobuf::MessageLite& b) {
+  return a.SerializeAsString() == b.SerializeAsString();
+}
+
+// The position among the batch's calculation data of the one of `formula` and `model`, added when
+// the batch holds no equal one.
+int32_t CalcDataPosition(const SetRangeEntryParam& param, const model::CTCellFormula& formula,
+                         model::CTFormulaModel model, core::sheet::PlainCells& cells) {
+  const std::string_view text = formula.character_data().value();
+  if (const auto found = param.formula_texts->find(text); found != param.formula_texts->end()) {
+    const model::CTFormulaCalcData& candidate =
+        cells.calc_datas[static_cast<size_t>(found->second)];
+    if (SameMessage(candidate.formula_pr(), formula) &&
+        SameMessage(candidate.formula_model(), model)) {
+      return found->second;
+    }
+  }
+  const auto position = static_cast<int32_t>(cells.calc_datas.size());
+  model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
+  *data.mutable_formula_model() = std::move(model);
+  *data.mutable_formula_pr() = formula;
+  // The key lives in the kept copy of the formula.
+  param.formula_texts->insert_or_assign(data.formula_pr().character_data().value(), position);
+  return position;
+}
+
 // Gives `out` the formula of one cell that SetFormula would give the cell, its text result kept in
 // `cells`; false, with nothing added, for a formula of any other kind and one that does not read.
 bool SetPlainFormula(const SetRangeEntryParam& param, const CellFields& cell,
@@ -372,8 +399,7 @@ bool SetPlainFormula(const SetRangeEntryParam& param, const CellFields& cell,
       ConventFormula(formula, position, param.sheet_id, nullptr);
   if (!model) return false;
   core::sheet::PlainFormula& kept = cells.formulas.emplace_back();
-  *kept.calc_data.mutable_formula_model() = std::move(*model);
-  *kept.calc_data.mutable_formula_pr() = formula;
+  kept.calc_data = CalcDataPosition(param, formula, std::move(*model), cells);
   if (cell.v) {
     const model::STCellType type =
         cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
