@@ -20,6 +20,7 @@ PositionTreeCore& PositionTreeCore::operator=(const PositionTreeCore& other) {
   if (this == &other) return *this;
   container_ = other.committed();
   committed_.reset();
+  added_ = {};
   in_transaction_ = false;
   return *this;
 }
@@ -32,6 +33,7 @@ void PositionTreeCore::CommitTransaction() {
 }
 
 PositionTreeCore::MagicContainer& PositionTreeCore::Writable() {
+  added_.floor.id = kNilNode;
   if (in_transaction_ && !committed_) committed_.emplace(container_);
   return container_;
 }
@@ -103,6 +105,10 @@ PositionTreeCore::Located PositionTreeCore::FindLower(int64_t position) const {
 }
 
 PositionTreeCore::Around PositionTreeCore::FindAround(int64_t position) const {
+  if (added_.floor.id != kNilNode && added_.floor.position <= position &&
+      (added_.upper.id == kNilNode || position < added_.upper.position)) {
+    return added_;
+  }
   Around found;
   int64_t base = 0;
   for (NodeId id = root(); id != kNilNode;) {
@@ -157,14 +163,18 @@ NodeId PositionTreeCore::InsertBetween(Around around, int64_t position,
   // The new node goes where a search would end: on the left of `upper` if that is free, else on
   // the right of `floor`, which is then the rightmost node of upper's left subtree. A left child
   // counts from where its parent does.
+  NodeId id = kNilNode;
   if (upper.id != kNilNode && node(upper.id).child[kLeft] == kNilNode) {
     const int64_t base = upper.position - node(upper.id).key;
-    return AddLeaf(upper.id, kLeft, position - base, std::move(value));
+    id = AddLeaf(upper.id, kLeft, position - base, std::move(value));
+  } else if (floor.id != kNilNode && node(floor.id).child[kRight] == kNilNode) {
+    id = AddLeaf(floor.id, kRight, position - floor.position, std::move(value));
+  } else {
+    id = Insert(position, std::move(value));
   }
-  if (floor.id != kNilNode && node(floor.id).child[kRight] == kNilNode) {
-    return AddLeaf(floor.id, kRight, position - floor.position, std::move(value));
-  }
-  return Insert(position, std::move(value));
+  // Balancing moves no node's position, and the new node now stands right before `upper`.
+  added_ = {{id, position}, upper};
+  return id;
 }
 
 void PositionTreeCore::SetData(NodeId id, BasicMagicStore::OwnedValue value) {

@@ -63,7 +63,9 @@ class PositionTreeCore {
   Located FindUpper(int64_t position) const;
   Located FindFloor(int64_t position) const;
   Located FindLower(int64_t position) const;
-  // FindFloor and FindUpper at once, in one descent: the two searches take the same path.
+  // FindFloor and FindUpper at once, in one descent: the two searches take the same path. O(1)
+  // when the last write was an InsertBetween() of a node with `position` at or behind it and before
+  // the node behind it, as when entries are added in order.
   struct Around {
     Located floor;
     Located upper;
@@ -131,6 +133,9 @@ class PositionTreeCore {
 
   MagicContainer container_;
   std::optional<MagicContainer> committed_;  // Set by the first write of a transaction.
+  // The node that InsertBetween() added last and the node behind it, with their positions, until
+  // the next write; floor.id is kNilNode otherwise.
+  Around added_;
   bool in_transaction_ = false;
 };
 

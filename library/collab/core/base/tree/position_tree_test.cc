@@ -57,6 +57,8 @@ class Twins {
         return Append(position, length, value);
       case 6:
         return InsertBetween(position, length, value);
+      case 7:
+        return AddInOrder(position, length, value);
       default:
         tree_.Insert(position, value);
         model_[position] = value;
@@ -116,6 +118,18 @@ class Twins {
             ? tree_.InsertBetween(around, position, value)
             : tree_.InsertBetween(around, position, std::make_unique<std::string>(value));
     ExpectSame(entry, model_.insert_or_assign(position, value).first);
+  }
+
+  // Entries one behind the other from `position`, as a list filled in order adds them: each between
+  // the neighbours found around its position or the one before, with the searches checked first.
+  void AddInOrder(int64_t position, int64_t count, const std::string& value) {
+    for (int64_t i = 0; i < count; ++i, position += 1 + i % 3) {
+      CheckSearches(position);
+      const PositionTreeCore::Around around =
+          tree_.core().FindAround(i % 2 ? position : position - 1);
+      ExpectSame(tree_.InsertBetween(around, position, value + std::to_string(i)),
+                 model_.insert_or_assign(position, value + std::to_string(i)).first);
+    }
   }
 
   void Change(int64_t from, const std::string& suffix) {
