@@ -45,6 +45,8 @@ void VisitEntries(List& list, const Int64Range& span, Visitor visit) {
 
 // Where the adders put the mutations they make: this one gathers them into a list.
 struct Gather {
+  static constexpr bool kTakesValues = true;
+
   template <typename M, typename... Args>
   void Add(Args&&... args) {
     out.push_back(std::make_shared<M>(std::forward<Args>(args)...));
@@ -145,7 +147,7 @@ void Extract(Doc& document, Sink& sink) {
       AddEntryMutations(sink, kind, list, kInvalidInt64Range);
     }
     // A taken list holds only what its values left behind: it goes at once.
-    if constexpr (!std::is_const_v<Doc>) list = List();
+    if constexpr (!std::is_const_v<Doc> && Sink::kTakesValues) list = List();
   });
   std::as_const(document).ForEachSetting(
       [&](const auto& setting) { sink.template Add<ModifySettingMutation>(setting); });
@@ -193,6 +195,10 @@ constexpr char kTypeMark = 0;
 // of each list of point properties.
 class Stream {
  public:
+  // Each value is read where it lies and the list kept whole: freeing it here would only make the
+  // values' destruction a cost of every import, when the document goes with its process.
+  static constexpr bool kTakesValues = false;
+
   Stream(int64_t length, const std::function<void(const ExtractedMutation&)>& take)
       : length_(length), take_(take) {}
 
