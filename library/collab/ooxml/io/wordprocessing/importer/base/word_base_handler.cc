@@ -23,7 +23,7 @@ ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const Chi
     for (ElementEntry& entry : siblings) entry.children = ChildrenOf(entry.row->name);
   }
   size_t slots = 16;
-  while (slots < 2 * rows.size()) slots *= 2;
+  while (slots < 4 * rows.size()) slots *= 2;
   slots_.resize(slots);
   mask_ = slots - 1;
   for (const ElementRow& row : rows) {

@@ -92,8 +92,8 @@ class ElementTable {
  private:
   static size_t Hash(std::string_view ns, std::string_view name);
 
-  // Open addressing over a power of two of slots, at most half of them taken; an empty slot has no
-  // row.
+  // Open addressing over a power of two of slots, at most a quarter of them taken; an empty slot
+  // has no row.
   std::vector<ElementEntry> slots_;
   size_t mask_ = 0;
   // By the parent's local name. Entries point into the lists, which stay where they are.
