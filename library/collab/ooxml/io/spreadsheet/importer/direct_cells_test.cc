@@ -393,15 +393,17 @@ std::vector<EdgeCase> EdgeCases() {
            R"(<c r="E2"><f ca="1">$A$1</f><v>2</v></c><c r="F2"><f aca="1">$A$1</f><v>2</v></c>)"
            R"(<c r="G2"><f>$A$1</f><v>3</v></c></row>)")},
       {"formulas that read other sheets, runs of sheets and names, and volatile ones",
-       Data(
-           R"(<row r="1"><c r="A1"><f>Other!A1+1</f><v>9</v></c><c r="B1"><f>'Other'!A1:B2</f>)"
-           R"(<v>8</v></c><c r="C1"><f>SUM(Edge:Other!A1)</f><v>10</v></c>)"
-           R"(<c r="D1"><f>SUM(Other:Edge!B1:B3)</f><v>1</v></c><c r="E1"><f>Missing!A1</f>)"
-           R"(<v>0</v></c><c r="F1"><f>MyName*2</f><v>0</v></c><c r="G1"><f>NOW()</f><v>45000.5</v></c>)"
-           R"(<c r="H1"><f>RAND()</f><v>0.25</v></c><c r="I1"><f>OFFSET(A1,1,1)</f><v>0</v></c>)"
-           R"(<c r="J1"><f>INDIRECT("Other!A1")</f><v>8</v></c><c r="K1"><f>[1]Sheet1!A1</f>)"
-           R"(<v>3</v></c><c r="L1"><f>A1:A3 A2:B2</f><v>0</v></c><c r="M1"><f>Edge!L1</f><v>0</v></c>)"
-           R"(</row>)")},
+       Data(R"(<row r="1"><c r="A1"><f>Other!A1+1</f><v>9</v></c><c r="B1"><f>'Other'!A1:B2</f>)"
+            R"(<v>8</v></c><c r="C1"><f>SUM(Edge:Other!A1)</f><v>10</v></c>)"
+            R"(<c r="D1"><f>SUM(Other:Edge!B1:B3)</f><v>1</v></c><c r="E1"><f>Missing!A1</f>)"
+            R"(<v>0</v></c><c r="F1"><f>MyName*2</f><v>0</v></c>)"
+            R"(<c r="G1"><f>NOW()</f><v>45000.5</v></c>)"
+            R"(<c r="H1"><f>RAND()</f><v>0.25</v></c><c r="I1"><f>OFFSET(A1,1,1)</f><v>0</v></c>)"
+            R"(<c r="J1"><f>INDIRECT("Other!A1")</f><v>8</v></c><c r="K1"><f>[1]Sheet1!A1</f>)"
+            R"(<v>3</v></c><c r="L1"><f>A1:A3 A2:B2</f><v>0</v></c>)"
+            R"(<c r="M1"><f>Edge!L1</f><v>0</v></c>)"
+            R"(<c r="N1"><f>SUM(Local)+Unknown</f><v>0</v></c>)"
+            R"(</row>)")},
       {"formulas that do not parse, and long ones",
        Data(R"(<row r="1"><c r="A1"><f>SUM(</f><v>1</v></c><c r="B1"><f>)))</f><v>2</v></c>)"
             R"(<c r="C1" t="str"><f>"open</f><v>x</v></c><c r="D1"><f>=A1</f><v>1</v></c>)"
@@ -428,13 +430,16 @@ TEST(DirectCellsTest, EdgeCasesGiveTheModelOfTheirMutations) {
     SCOPED_TRACE(edge.name);
     for (const std::string_view styles : {kStyles, kImpliedStyles}) {
       testing::SheetImportTest files;
-      const std::string path =
-          files.Write({.sheets = {{.name = "Edge", .content = edge.sheet},
-                                  {.name = "Other",
-                                   .content = R"(<sheetData><row r="1"><c r="A1"><f>Edge!A1+1</f>)"
-                                              R"(<v>8</v></c></row></sheetData>)"}},
-                       .shared_strings = EdgeSharedStrings(),
-                       .styles = std::string(styles)});
+      const std::string path = files.Write(
+          {.sheets = {{.name = "Edge", .content = edge.sheet},
+                      {.name = "Other",
+                       .content = R"(<sheetData><row r="1"><c r="A1"><f>Edge!A1+1</f>)"
+                                  R"(<v>8</v></c></row></sheetData>)"}},
+           .shared_strings = EdgeSharedStrings(),
+           .styles = std::string(styles),
+           .workbook = R"(<definedNames><definedName name="MyName">Other!$A$1</definedName>)"
+                       R"(<definedName name="Local" localSheetId="0">Edge!$B$1:$B$3)"
+                       R"(</definedName></definedNames>)"});
       const std::shared_ptr<Executing> by_mutations = Import(path, false);
       const std::shared_ptr<Executing> by_batches = Import(path, true);
       EXPECT_EQ(by_batches->answer, by_mutations->answer);

@@ -14,6 +14,7 @@
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/recognizer/date.h"
+#include "collab/core/sheet/store/pb_store.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
 
@@ -357,11 +358,6 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
   }
 }
 
-// Whether two messages are the same, as the stores compare what they keep once: by their bytes.
-bool SameMessage(const google::protobuf::MessageLite& a, const google::protobuf::MessageLite& b) {
-  return a.SerializeAsString() == b.SerializeAsString();
-}
-
 // The position among the batch's calculation data of the one of `formula` and `model`, added when
 // the batch holds no equal one.
 int32_t CalcDataPosition(const SetRangeEntryParam& param, const model::CTCellFormula& formula,
@@ -370,8 +366,9 @@ int32_t CalcDataPosition(const SetRangeEntryParam& param, const model::CTCellFor
   if (const auto found = param.formula_texts->find(text); found != param.formula_texts->end()) {
     const model::CTFormulaCalcData& candidate =
         cells.calc_datas[static_cast<size_t>(found->second)];
-    if (SameMessage(candidate.formula_pr(), formula) &&
-        SameMessage(candidate.formula_model(), model)) {
+    // Equal as the stores tell what they keep once.
+    if (core::sheet::EqualKeys(candidate.formula_pr(), formula) &&
+        core::sheet::EqualKeys(candidate.formula_model(), model)) {
       return found->second;
     }
   }
