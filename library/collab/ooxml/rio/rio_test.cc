@@ -327,6 +327,21 @@ TEST(RioTest, MarkupExportWritesWhatTheTreeExportWrites) {
   ExpectMarkupAsTree(third);
 }
 
+// A sequence that repeats writes all its occurrences, one after the other, on both roads.
+TEST(RioTest, RepeatedSequenceWritesEachOccurrence) {
+  model::CTHeadersWml headers;
+  for (const char* id : {"a", "b", "c"}) headers.add_header()->mutable_val()->set_value(id);
+  TreeNodePtr root;
+  ASSERT_TRUE(Export(headers, root, std::make_shared<ExportContext>()));
+  ASSERT_EQ(root->children.size(), 3u);
+  EXPECT_EQ(root->children[2]->attributes.Get("w:val"), "c");
+  ExportedContent content;
+  ASSERT_TRUE(ExportMarkup(headers, content, std::make_shared<ExportContext>()));
+  EXPECT_EQ(content.elements, 3u);
+  EXPECT_EQ(ContentMarkup(content),
+            R"(<w:header w:val="a"/><w:header w:val="b"/><w:header w:val="c"/>)");
+}
+
 TEST(RioTest, TablesNestedAsDeepAsTheReaderAllows) {
   // Three elements a level, and the reader takes 512 levels.
   constexpr int kDepth = 160;
