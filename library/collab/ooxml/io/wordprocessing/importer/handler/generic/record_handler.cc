@@ -3,6 +3,7 @@
 #include <google/protobuf/reflection.h>
 
 #include <string>
+#include <string_view>
 
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/timeutil/time_util.h"
@@ -35,12 +36,19 @@ bool SetEnum(Message& message, const FieldDescriptor& field, std::string_view te
   return true;
 }
 
+// The field named "value" of a wrapper message, or null. A wrapper has it first, and mostly alone,
+// which spares a search by name for every attribute stored.
+const FieldDescriptor* ValueField(const google::protobuf::Descriptor& type) {
+  constexpr std::string_view kValue = "value";
+  if (type.field_count() > 0 && type.field(0)->name() == kValue) return type.field(0);
+  return type.FindFieldByName(std::string(kValue));
+}
+
 // The field itself, or the `value` of the wrapper message that it holds.
 std::pair<Message*, const FieldDescriptor*> Target(Message& message, const FieldDescriptor& field) {
   if (field.cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) return {&message, &field};
   Message* wrapper = message.GetReflection()->MutableMessage(&message, &field);
-  const FieldDescriptor* value = wrapper->GetDescriptor()->FindFieldByName("value");
-  return {wrapper, value};
+  return {wrapper, ValueField(*wrapper->GetDescriptor())};
 }
 
 }  // namespace
@@ -91,7 +99,7 @@ std::string KeyText(const Message& message, const FieldDescriptor& key) {
     return {};
   }
   const Message& wrapper = reflection.GetMessage(message, &key);
-  const FieldDescriptor* value = wrapper.GetDescriptor()->FindFieldByName("value");
+  const FieldDescriptor* value = ValueField(*wrapper.GetDescriptor());
   if (!value || value->cpp_type() != FieldDescriptor::CPPTYPE_STRING) return {};
   return wrapper.GetReflection()->GetString(wrapper, value);
 }
