@@ -126,23 +126,28 @@ ErrorRef WritePendingRows(const SheetDataSource& source, std::deque<BareRow>& pe
 }  // namespace
 
 ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
-  // The rows that need an element without cells; looked up by their runs, never row by row.
-  std::vector<int64_t> rows;
-  for (const int64_t row : source.property_rows) {
-    if (row >= 0 && row < source.row_count) rows.push_back(row);
+  // The rows that need an element without cells, with their stored properties; looked up by
+  // their runs, never row by row. A hidden row without properties has none stored.
+  std::vector<std::pair<int64_t, const model::CTRowSml*>> rows;
+  for (const auto& [row, property] : source.property_rows) {
+    if (row >= 0 && row < source.row_count) rows.emplace_back(row, property);
   }
   if (source.hidden_rows != nullptr) {
     for (const int row : *source.hidden_rows) {
-      if (row >= 0 && row < source.row_count) rows.push_back(row);
+      if (row >= 0 && row < source.row_count) rows.emplace_back(row, nullptr);
     }
   }
-  std::ranges::sort(rows);
-  const auto [unique_end, last_row] = std::ranges::unique(rows);
+  // A row with properties sorts before its hiding, which it then stands for.
+  std::ranges::sort(rows, [](const auto& one, const auto& other) {
+    if (one.first != other.first) return one.first < other.first;
+    return one.second != nullptr && other.second == nullptr;
+  });
+  const auto [unique_end, last_row] =
+      std::ranges::unique(rows, {}, [](const auto& entry) { return entry.first; });
   rows.erase(unique_end, last_row);
   // Only the rows that get an element count toward the range.
   std::deque<BareRow> pending;
-  for (const int64_t row : rows) {
-    const model::CTRowSml* stored = source.property(row);
+  for (const auto& [row, stored] : rows) {
     if (const model::CTRowSml* property = BareRowProperty(source, row, stored)) {
       pending.push_back({row, property, stored});
     }

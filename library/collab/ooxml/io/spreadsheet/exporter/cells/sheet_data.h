@@ -29,8 +29,9 @@ struct SheetDataSource {
   std::vector<RowCells> rows;
   // The row's stored properties, or null; they stay as they are while the rows are written.
   std::function<const model::CTRowSml*(int64_t row)> property;
-  // The rows that have stored properties, ascending; those from `row_count` on are not written.
-  std::vector<int64_t> property_rows;
+  // The rows that have stored properties, ascending, each with what `property` gives for it; those
+  // from `row_count` on are not written.
+  std::vector<std::pair<int64_t, const model::CTRowSml*>> property_rows;
   // The rows that the sheet's filters hide.
   const std::unordered_set<int>* hidden_rows = nullptr;
   // The index in the styles part of the cell format equal to a row's default style.

@@ -43,9 +43,9 @@ class SheetDataTest : public testing::Test {
             }};
   }
 
-  std::vector<int64_t> PropertyRows() const {
-    std::vector<int64_t> rows;
-    for (const auto& [row, property] : properties_) rows.push_back(row);
+  std::vector<std::pair<int64_t, const model::CTRowSml*>> PropertyRows() const {
+    std::vector<std::pair<int64_t, const model::CTRowSml*>> rows;
+    for (const auto& [row, property] : properties_) rows.emplace_back(row, property.get());
     return rows;
   }
 

@@ -193,16 +193,19 @@ std::vector<CellValidation> CellValidations(const core::sheet::Worksheet& worksh
   return cells;
 }
 
-// The rows whose runs hold properties, below `row_count`.
-std::vector<int64_t> PropertyRows(const core::sheet::Dimension& dimension, int64_t row_count) {
-  std::vector<int64_t> rows;
+// The rows whose runs hold properties, below `row_count`, each with its run's properties.
+std::vector<std::pair<int64_t, const model::CTRowSml*>> PropertyRows(
+    const core::sheet::Dimension& dimension, int64_t row_count) {
+  std::vector<std::pair<int64_t, const model::CTRowSml*>> rows;
   int64_t first = 0;
   for (auto run = dimension.rows().begin(); run && first < row_count; ++run) {
-    const int64_t last = std::min(run.position(), row_count - 1);
-    if (!core::sheet::DimensionProperty<model::CTRowSml>::IsEmpty(run.value())) {
-      for (int64_t row = first; row <= last; ++row) rows.push_back(row);
+    const int64_t position = run.position();
+    const int64_t last = std::min(position, row_count - 1);
+    const model::CTRowSml& property = run.value();
+    if (!core::sheet::DimensionProperty<model::CTRowSml>::IsEmpty(property)) {
+      for (int64_t row = first; row <= last; ++row) rows.emplace_back(row, &property);
     }
-    first = run.position() + 1;
+    first = position + 1;
   }
   return rows;
 }
