@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/logging/log.h"
@@ -131,13 +132,13 @@ bool ReadJsonFromFile(const std::string& path, std::string& text) {
   return true;
 }
 
-bool ReadBytesFromFile(const std::string& path, std::vector<char>& bytes) {
+bool ReadBytesFromFile(const std::string& path, std::string& bytes) {
   ErrorOr<std::string> content = nio::ReadFile(nio::Path(path));
   if (!content.ok()) {
     LogPrint(LogLevel::kDebug, "ReadBytesFromFile", "Read file from {} error.", path);
     return false;
   }
-  bytes.assign(content->begin(), content->end());
+  bytes = std::move(*content);
   return true;
 }
 
@@ -234,7 +235,7 @@ ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
   ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
   RETURN_IF_ERROR(first);
   if (*first == '{') return ReadPbFromJsonFile(path, ignore_unknown, message);
-  std::vector<char> bytes;
+  std::string bytes;
   if (!ReadBytesFromFile(path, bytes)) return UnusableFile(pb::kReadBytesFileError, path);
   if (bytes.empty()) return UnusableFile(pb::kFileEmpty, path);
   if (BytesToPb(bytes, message)) return UnusableFile(pb::kBytesToPbError, path);

@@ -37,7 +37,7 @@ bool AppendJsonToFile(const std::string& path, std::string_view text);
 // The readers return false when the file cannot be read, leaving the output as it was.
 // ReadJsonFromFile appends the whole file to `text`; ReadBytesFromFile makes `bytes` the file.
 bool ReadJsonFromFile(const std::string& path, std::string& text);
-bool ReadBytesFromFile(const std::string& path, std::vector<char>& bytes);
+bool ReadBytesFromFile(const std::string& path, std::string& bytes);
 // One entry per line, empty lines included, without the line feeds.
 bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& lines);
 

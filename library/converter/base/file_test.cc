@@ -72,9 +72,9 @@ TEST_F(FileTest, ModelFileFormFollowsTheOutType) {
   EXPECT_EQ(text, R"({"total":7})");
   opts.out_type = static_cast<int32_t>(OutType::kBytes);
   ASSERT_FALSE(WriteModelFile(data, path, opts));
-  std::vector<char> bytes;
+  std::string bytes;
   ASSERT_TRUE(ReadBytesFromFile(path, bytes));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), data.SerializeAsString());
+  EXPECT_EQ(bytes, data.SerializeAsString());
   opts.out_type = 3;
   ErrorRef refused = WriteModelFile(data, (directory_.path() / "other").text(), opts);
   EXPECT_EQ(refused.code(), 1052);

@@ -41,7 +41,7 @@ ErrorRef ModelFormConverter::JsonToBytes(const Opts& opts) const {
 }
 
 ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
-  std::vector<char> bytes;
+  std::string bytes;
   if (!ReadBytesFromFile(opts.src_path, bytes)) {
     return UnusableFile(pb::kReadBytesFileError, opts.src_path, "read pb bytes fail");
   }

@@ -286,7 +286,8 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
     RETURN_IF_ERROR(ReadPbFromJsonFile(path, false, revision));
     return CmdsToDoc(std::move(revision));
   }
-  std::vector<char> bytes;
+  // Held whole while the document is made: each record is read from its place in it.
+  std::string bytes;
   if (!ReadBytesFromFile(path, bytes)) return UnusableFile(pb::kReadBytesFileError, path);
   if (bytes.empty()) return UnusableFile(pb::kFileEmpty, path);
   TimerWatcher<> timer("ExportDocApply");
