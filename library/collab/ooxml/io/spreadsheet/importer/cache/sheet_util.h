@@ -92,7 +92,8 @@ model::CTFormulaModel String2FormulaModelForImporter(
     const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type);
 using core::sheet::formula::ShiftFormulaText;
 
-// The model of a cell's formula; nothing for an invalid location.
+// The model of a cell's formula; nothing for an invalid location. The model keeps the formula's
+// text: at every valid location, equal formulas have equal models.
 std::optional<model::CTFormulaModel> ConventFormula(
     const model::CTCellFormula& formula, const core::sheet::Location& location,
     const std::string& sheet_id, const core::sheet::formula::SupportedParseDataSource* source);

@@ -358,23 +358,27 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
   }
 }
 
-// The position among the batch's calculation data of the one of `formula` and `model`, added when
-// the batch holds no equal one.
-int32_t CalcDataPosition(const SetRangeEntryParam& param, const model::CTCellFormula& formula,
-                         model::CTFormulaModel model, core::sheet::PlainCells& cells) {
+// The position among the batch's calculation data of that of a formula of one cell at
+// `location`, added when the batch holds no equal one; none when the formula has no model. The
+// model of such a formula follows from the formula alone (see ConventFormula), so a formula equal
+// to one met before takes that one's calculation data without being converted again.
+std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
+                                        const model::CTCellFormula& formula,
+                                        const Location& location, core::sheet::PlainCells& cells) {
   const std::string_view text = formula.character_data().value();
-  if (const auto found = param.formula_texts->find(text); found != param.formula_texts->end()) {
-    const model::CTFormulaCalcData& candidate =
-        cells.calc_datas[static_cast<size_t>(found->second)];
-    // Equal as the stores tell what they keep once.
-    if (core::sheet::EqualKeys(candidate.formula_pr(), formula) &&
-        core::sheet::EqualKeys(candidate.formula_model(), model)) {
-      return found->second;
-    }
+  if (const auto found = param.formula_texts->find(text);
+      found != param.formula_texts->end() && !location.IsInvalid() &&
+      // Equal as the stores tell what they keep once.
+      core::sheet::EqualKeys(cells.calc_datas[static_cast<size_t>(found->second)].formula_pr(),
+                             formula)) {
+    return found->second;
   }
+  std::optional<model::CTFormulaModel> model =
+      ConventFormula(formula, location, param.sheet_id, nullptr);
+  if (!model) return std::nullopt;
   const auto position = static_cast<int32_t>(cells.calc_datas.size());
   model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
-  *data.mutable_formula_model() = std::move(model);
+  *data.mutable_formula_model() = std::move(*model);
   *data.mutable_formula_pr() = formula;
   // The key lives in the kept copy of the formula.
   param.formula_texts->insert_or_assign(data.formula_pr().character_data().value(), position);
@@ -392,11 +396,10 @@ bool SetPlainFormula(const SetRangeEntryParam& param, const CellFields& cell,
       formula.character_data().value().empty()) {
     return false;
   }
-  std::optional<model::CTFormulaModel> model =
-      ConventFormula(formula, position, param.sheet_id, nullptr);
-  if (!model) return false;
+  const std::optional<int32_t> calc_data = CalcDataPosition(param, formula, position, cells);
+  if (!calc_data) return false;
   core::sheet::PlainFormula& kept = cells.formulas.emplace_back();
-  kept.calc_data = CalcDataPosition(param, formula, std::move(*model), cells);
+  kept.calc_data = *calc_data;
   if (cell.v) {
     const model::STCellType type =
         cell.t == model::STCellType_PBDEFAULT ? model::STCellType_number : cell.t;
