@@ -210,8 +210,11 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const StoredPosi
       uint32_t size = 0;
       if (!records.ReadVarint32(&size)) return ParseSheetError();
       const char* data = stored.records.data() + records.CurrentPosition();
-      if (!records.Skip(static_cast<int>(size)) ||
-          !batch.Add()->ParseFromArray(data, static_cast<int>(size))) {
+      if (!records.Skip(static_cast<int>(size))) return ParseSheetError();
+      mutation::pb::CellDeltaAtPosition& position = *batch.Add();
+      // Most cells are read without a parse.
+      if (!ReadPlainPosition(std::string_view(data, size), position) &&
+          !position.ParseFromArray(data, static_cast<int>(size))) {
         return ParseSheetError();
       }
     }

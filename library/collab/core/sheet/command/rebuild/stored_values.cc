@@ -31,7 +31,115 @@ void TakeOut(google::protobuf::RepeatedPtrField<Message>& list) {
   list.UnsafeArenaExtractSubrange(0, list.size(), nullptr);
 }
 
+using google::protobuf::internal::WireFormatLite;
+
+// A record of a stored message in a plain form: a number of at most five bytes that fits 32 bits,
+// or the bytes of a length-delimited value.
+struct PlainRecord {
+  int field = 0;
+  bool is_number = false;
+  uint32_t number = 0;
+  std::string_view bytes;
+};
+
+// Reads a varint of at most five bytes whose value fits 32 bits.
+bool ReadNumber(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
+  value = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    if (p == end) return false;
+    const uint8_t byte = *p++;
+    if (shift == 28 && byte >= 0x10) return false;
+    value |= uint32_t{byte & 0x7fu} << shift;
+    if (byte < 0x80) return true;
+  }
+  return false;
+}
+
+// Calls `read(record)` for each record of the message `bytes`, and stops at the first false.
+// False for that, and for a record of another form, whose tag takes more than a byte or whose
+// field does not come after the last one's.
+template <typename Read>
+bool ForEachPlainRecord(std::string_view bytes, Read&& read) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* const end = p + bytes.size();
+  for (int last = 0; p != end;) {
+    const uint8_t tag = *p++;
+    PlainRecord record{.field = WireFormatLite::GetTagFieldNumber(tag)};
+    if (tag >= 0x80 || record.field <= last) return false;
+    switch (WireFormatLite::GetTagWireType(tag)) {
+      case WireFormatLite::WIRETYPE_VARINT:
+        record.is_number = true;
+        if (!ReadNumber(p, end, record.number)) return false;
+        break;
+      case WireFormatLite::WIRETYPE_LENGTH_DELIMITED: {
+        uint32_t size = 0;
+        if (!ReadNumber(p, end, size) || size > static_cast<size_t>(end - p)) return false;
+        record.bytes = std::string_view(reinterpret_cast<const char*>(p), size);
+        p += size;
+        break;
+      }
+      default:
+        return false;
+    }
+    if (!read(record)) return false;
+    last = record.field;
+  }
+  return true;
+}
+
+// An Int32Value of nothing or of its one field.
+bool ReadPlainInt32(std::string_view bytes, google::protobuf::Int32Value& wrapper) {
+  return ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    if (record.field != google::protobuf::Int32Value::kValueFieldNumber || !record.is_number) {
+      return false;
+    }
+    wrapper.set_value(static_cast<int32_t>(record.number));
+    return true;
+  });
+}
+
+bool ReadPlainDelta(std::string_view bytes, mutation::pb::CellDelta& delta) {
+  using mutation::pb::CellDelta;
+  return ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    switch (record.field) {
+      case CellDelta::kTypeFieldNumber:
+        delta.set_type(static_cast<model::STCellType>(static_cast<int32_t>(record.number)));
+        return record.is_number;
+      case CellDelta::kValueIdFieldNumber:
+        return !record.is_number && ReadPlainInt32(record.bytes, *delta.mutable_value_id());
+      case CellDelta::kValueIdIFieldNumber:
+        delta.set_value_id_i(record.number != 0);
+        return record.is_number;
+      case CellDelta::kXfIdFieldNumber:
+        return !record.is_number && ReadPlainInt32(record.bytes, *delta.mutable_xf_id());
+      case CellDelta::kXfIdIFieldNumber:
+        delta.set_xf_id_i(record.number != 0);
+        return record.is_number;
+      default:
+        return false;
+    }
+  });
+}
+
 }  // namespace
+
+bool ReadPlainPosition(std::string_view bytes, mutation::pb::CellDeltaAtPosition& position) {
+  using mutation::pb::CellDeltaAtPosition;
+  return ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    switch (record.field) {
+      case CellDeltaAtPosition::kRowIndexFieldNumber:
+        position.set_row_index(static_cast<int32_t>(record.number));
+        return record.is_number;
+      case CellDeltaAtPosition::kColIndexFieldNumber:
+        position.set_col_index(static_cast<int32_t>(record.number));
+        return record.is_number;
+      case CellDeltaAtPosition::kCellDeltaFieldNumber:
+        return !record.is_number && ReadPlainDelta(record.bytes, *position.mutable_cell_delta());
+      default:
+        return false;
+    }
+  });
+}
 
 google::protobuf::ArenaOptions BatchArenaOptions() {
   google::protobuf::ArenaOptions options;

@@ -60,6 +60,13 @@ class StoredValues {
   Entries pools_[kPoolCount];
 };
 
+// Reads into `position`, which must be empty, the stored position `bytes` in the form that writers
+// give most cells: its row, its column and a cell of a type, a value id and a style id, each at
+// most once and in field order, with numbers of at most five bytes that fit 32 bits. True leaves
+// the message that a parse would give; false, for any other form, leaves it half read, and a
+// parse (which empties it first) must decide.
+bool ReadPlainPosition(std::string_view bytes, mutation::pb::CellDeltaAtPosition& position);
+
 // Gives each batch of positions of one stored set range the value table that its cells name. The
 // entries are renumbered in the order in which the batch first names them, and the ids of the
 // cells, and those inside the formulas they bring, are renamed to match: every id that names an
