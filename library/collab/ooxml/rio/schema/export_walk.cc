@@ -112,47 +112,6 @@ class Items {
   std::vector<Entry> more_;
 };
 
-// Whether Export can fail for the node: particles and attributes never do.
-bool CanFail(const Node& node) {
-  return node.kind == NodeKind::kComplexType || node.kind == NodeKind::kSimpleContent ||
-         node.kind == NodeKind::kComplexContent;
-}
-
-// Whether the export of the node is that of its children, one after the other, as if they stood
-// in its place: a sequence, `all` or group without a message of its own, written once, none of
-// whose children can fail. (A failure would end the node's walk early, and its occurrence would
-// count it as nothing.)
-bool ExportsInPlace(const Node& node) {
-  const bool inline_content = node.kind == NodeKind::kSequence || node.kind == NodeKind::kAll ||
-                              (node.kind == NodeKind::kGroup && !node.is_field());
-  return inline_content && node.max_occurs == 1 && std::ranges::none_of(node.children, CanFail);
-}
-
-void AddVisited(const Node& node, std::vector<const Node*>& visited) {
-  for (const Node& child : node.children) {
-    if (ExportsInPlace(child)) {
-      AddVisited(child, visited);
-    } else {
-      visited.push_back(&child);
-    }
-  }
-}
-
-// The row of the nodes that the walk visits for the children of `node`. Those of a choice are its
-// children; elsewhere a child that ExportsInPlace stands for the nodes visited for its own, which
-// spares the walk a level of dispatch where the schema nests groups and sequences.
-const ExportRow& RowOf(const Node& node) {
-  return node.export_row.Get([&node] {
-    std::vector<const Node*> visited;
-    if (node.kind == NodeKind::kChoice) {
-      for (const Node& child : node.children) visited.push_back(&child);
-    } else {
-      AddVisited(node, visited);
-    }
-    return std::make_unique<ExportRow>(std::move(visited));
-  });
-}
-
 // Most elements that have children have a few, so the first child makes room for that many.
 constexpr size_t kFirstChildren = 4;
 
@@ -422,7 +381,7 @@ bool ExportWalk::ChildrenReachHooks(const Node& node) {
 template <typename Target>
 ResultType ExportWalk::Children(const Node& node, Message& message, Target& target, Items& items) {
   ResultType result = kNothing;
-  const ExportRow& row = RowOf(node);
+  const ExportRow& row = node.VisitedRow();
   const size_t count = row.nodes.size();
   const bool of_row = row.slots.reflection() == &items.reflection();
   for (size_t i = 0; i < count; ++i) {
@@ -553,7 +512,7 @@ ResultType ExportWalk::Group(const Node& node, Message& message, Target& target,
 template <typename Target>
 ResultType ExportWalk::Choice(const Node& node, Message& message, Target& target, Items& items) {
   ResultType result = kFailed;
-  const ExportRow& row = RowOf(node);
+  const ExportRow& row = node.VisitedRow();
   const size_t count = row.nodes.size();
   const bool of_row = row.slots.reflection() == &items.reflection();
   for (size_t i = 0; i < count; ++i) {

@@ -170,6 +170,18 @@ struct Node {
   // An indented line for the node and, down to the field nodes, for its children.
   std::string DebugString(int indent = 0) const;
 
+  // The row of the nodes that the export walk visits for the children. Those of a choice are its
+  // children. Elsewhere a child that writes just what its own children write, one after the other
+  // (a sequence, `all` or group without a message of its own, written once, none of whose
+  // children can fail), stands for the nodes visited for its own, which spares the walk a level
+  // of dispatch where the schema nests groups and sequences. Made on first use.
+  const ExportRow& VisitedRow() const {
+    if (const ExportRow* row = export_row.Made()) [[likely]] {
+      return *row;
+    }
+    return MakeVisitedRow();
+  }
+
   NodeKind kind;
   bool qualified = false;    // The XML name carries the prefix of `ns_id`.
   bool has_default = false;  // Of an attribute: `default_value` stands for a missing one.
@@ -198,13 +210,16 @@ struct Node {
   TypeLink content;            // Of a message element or a group with its own message.
   std::unique_ptr<Node> base;  // Of complex content: the base type, bound to this message.
   std::vector<Node> children;
-  // What the export walk visits for the children; made on its first visit.
+  // What the export walk visits for the children (VisitedRow).
   LazyRow<ExportRow> export_row;
 
   // Of `all`: for each child, the child whose count it shares (the first of its field), and the
   // children by local name.
   std::vector<uint32_t> count_slots;
   StringMap<std::vector<uint32_t>> children_by_name;
+
+ private:
+  const ExportRow& MakeVisitedRow() const;
 };
 
 }  // namespace brevane::docs::ooxml::rio

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "bedrock/intrinsic/check.h"
 #include "collab/ooxml/pb/package_files.h"
@@ -393,6 +395,48 @@ MapKey FindMapKey(const Descriptor& type, std::string_view key_name) {
   const Node* member = node ? FindMember(*node, key_name) : nullptr;
   if (!member || !member->str || member->field->is_repeated()) return {};
   return {.field = member->field, .helper = member->str};
+}
+
+namespace {
+
+// Whether the export of the node can fail: that of particles and attributes never does.
+bool CanFail(const Node& node) {
+  return node.kind == NodeKind::kComplexType || node.kind == NodeKind::kSimpleContent ||
+         node.kind == NodeKind::kComplexContent;
+}
+
+// Whether the export of the node is that of its children, one after the other, as if they stood
+// in its place: a sequence, `all` or group without a message of its own, written once, none of
+// whose children can fail. (A failure would end the node's walk early, and its occurrence would
+// count it as nothing.)
+bool ExportsInPlace(const Node& node) {
+  const bool inline_content = node.kind == NodeKind::kSequence || node.kind == NodeKind::kAll ||
+                              (node.kind == NodeKind::kGroup && !node.is_field());
+  return inline_content && node.max_occurs == 1 && std::ranges::none_of(node.children, CanFail);
+}
+
+void AddVisited(const Node& node, std::vector<const Node*>& visited) {
+  for (const Node& child : node.children) {
+    if (ExportsInPlace(child)) {
+      AddVisited(child, visited);
+    } else {
+      visited.push_back(&child);
+    }
+  }
+}
+
+}  // namespace
+
+const ExportRow& Node::MakeVisitedRow() const {
+  return export_row.Get([this] {
+    std::vector<const Node*> visited;
+    if (kind == NodeKind::kChoice) {
+      for (const Node& child : children) visited.push_back(&child);
+    } else {
+      AddVisited(*this, visited);
+    }
+    return std::make_unique<ExportRow>(std::move(visited));
+  });
 }
 
 std::string_view KindName(NodeKind kind) {

@@ -233,11 +233,14 @@ class LazyRow {
   }
   ~LazyRow() { delete row_.load(); }
 
+  // The row once made, or null.
+  const Row* Made() const { return row_.load(std::memory_order_acquire); }
+
   // The row that `make` returns as a std::unique_ptr<Row> on the first call; the same one on
   // every call. Concurrent first calls may each make one, of which one is kept.
   template <typename Make>
   const Row& Get(const Make& make) const {
-    if (const Row* row = row_.load(std::memory_order_acquire)) [[likely]] {
+    if (const Row* row = Made()) [[likely]] {
       return *row;
     }
     std::unique_ptr<Row> made = make();
