@@ -1,7 +1,10 @@
 #include "collab/ooxml/io/wordprocessing/importer/committer/observer_table.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -401,8 +404,17 @@ const std::pair<std::string_view, PropertyObserverFn> kPropertyRows[] = {
     {"ink", kData<model::CTInkInkML>},
 };
 
+// Every message that a handler submits is looked up by its short name, so the hash is a cheap one.
+struct NameHash {
+  size_t operator()(std::string_view name) const {
+    uint64_t hash = 0xcbf29ce484222325;  // FNV-1a
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    return static_cast<size_t>(hash);
+  }
+};
+
 template <typename Fn>
-using Index = std::unordered_map<std::string_view, Fn>;
+using Index = std::unordered_map<std::string_view, Fn, NameHash>;
 
 template <typename Fn>
 Fn Find(const Index<Fn>& index, std::string_view name) {
