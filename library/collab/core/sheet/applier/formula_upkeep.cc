@@ -231,6 +231,8 @@ ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta, 
 ErrorRef UpdateValidation(const std::string& sheet_id, const CellDelta& delta,
                           const ValueDelta& values, WorksheetFormulaManagers& worksheet,
                           const GridRange& cells, NodeInfoCache& cache) {
+  // Most cells bring no validation, which concerns no manager: asked before the manager is.
+  if (!delta.has_data_validation_id() && !delta.data_validation_id_i()) return {};
   if (!ShouldApplyInDvSupported(sheet_id, delta, values, worksheet)) return {};
   DataValidationFormulaModelManager& manager = worksheet.data_validation;
   const model::CTDataValidation* rule = ValidationOfDelta(delta, values);
