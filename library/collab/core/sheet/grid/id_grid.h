@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/grid/location.h"
@@ -33,6 +34,38 @@ class Grid {
   using Block = std::array<T, kBlockRows * kBlockCols>;
 
   explicit Grid(T default_value = T(-1)) : default_value_(default_value) {}
+  // A copy or a move shares the blocks, so both sides forget the block last written.
+  Grid(const Grid& other)
+      : default_value_(other.default_value_),
+        bounds_(other.bounds_),
+        occupied_(other.occupied_),
+        blocks_(other.blocks_),
+        table_(other.table_) {
+    other.last_ = {};
+  }
+  Grid(Grid&& other) noexcept
+      : default_value_(other.default_value_),
+        bounds_(other.bounds_),
+        occupied_(other.occupied_),
+        blocks_(other.blocks_),
+        table_(std::move(other.table_)) {
+    other.last_ = {};
+  }
+  Grid& operator=(const Grid& other) {
+    if (this != &other) *this = Grid(other);
+    return *this;
+  }
+  Grid& operator=(Grid&& other) noexcept {
+    default_value_ = other.default_value_;
+    bounds_ = other.bounds_;
+    occupied_ = other.occupied_;
+    blocks_ = other.blocks_;
+    table_ = std::move(other.table_);
+    last_ = {};
+    other.last_ = {};
+    return *this;
+  }
+  ~Grid() = default;
 
   T default_value() const { return default_value_; }
   const Rect& bounds() const { return bounds_; }
@@ -42,7 +75,8 @@ class Grid {
 
   // The place of the cell in its block.
   static size_t Index(int64_t row, int64_t col) {
-    return static_cast<size_t>(row % kBlockRows) * kBlockCols + col % kBlockCols;
+    return static_cast<size_t>(row) % kBlockRows * kBlockCols +
+           static_cast<size_t>(col) % kBlockCols;
   }
 
   T Get(int64_t row, int64_t col) const {
@@ -74,7 +108,10 @@ class Grid {
 
   // Writes `id` into the cell and widens `bounds()` to it. Writing the default value clears it.
   void Set(int64_t row, int64_t col, T id) {
-    T& cell = GetOrCreateBlock(row / kBlockRows, col / kBlockCols)[Index(row, col)];
+    // Rows and columns are not negative: unsigned division is the same and shorter.
+    T& cell = BlockToWrite(
+        static_cast<int64_t>(static_cast<uint64_t>(row) / kBlockRows),
+        static_cast<int64_t>(static_cast<uint64_t>(col) / kBlockCols))[Index(row, col)];
     occupied_ += (id != default_value_) - (cell != default_value_);
     cell = id;
     bounds_.Combine({row, col});
@@ -92,6 +129,23 @@ class Grid {
   std::shared_ptr<Block> NewEmptyBlock() const {
     auto block = std::make_shared<Block>();
     block->fill(default_value_);
+    return block;
+  }
+
+  // The block last written, which this grid alone holds while it is remembered: cells written one
+  // after another mostly fall into it, and then need neither a search nor a check of its sharing.
+  struct LastBlock {
+    int64_t row = -1;
+    int64_t col = -1;
+    Block* block = nullptr;
+  };
+
+  Block& BlockToWrite(int64_t block_row, int64_t block_col) {
+    if (last_.block != nullptr && last_.row == block_row && last_.col == block_col) {
+      return *last_.block;
+    }
+    Block& block = GetOrCreateBlock(block_row, block_col);
+    last_ = {block_row, block_col, &block};
     return block;
   }
 
@@ -134,6 +188,8 @@ class Grid {
   int64_t occupied_ = 0;
   int64_t blocks_ = 0;
   std::shared_ptr<Table> table_;
+  // Forgotten by a copy on both sides, since a block that two grids share must be copied first.
+  mutable LastBlock last_;
 };
 
 template <typename T>

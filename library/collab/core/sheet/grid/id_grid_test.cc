@@ -137,6 +137,38 @@ TEST(GridTest, AgreesWithAMapOfCells) {
   }
 }
 
+// A grid writes on into the block it wrote last without looking it up again. A copy shares that
+// block, so whichever side writes next must still copy it first, after a copy, an assignment or a
+// move alike; a grid assigned over forgets the block it had.
+TEST(GridTest, CopiesStayApartInTheBlockWrittenLast) {
+  Grid<int32_t> source;
+  source.Set(1, 1, 1);
+  Grid<int32_t> copy = source;
+  source.Set(1, 2, 2);
+  copy.Set(1, 3, 3);
+  Grid<int32_t> assigned;
+  assigned.Set(1, 4, 4);
+  assigned = source;
+  source.Set(1, 6, 6);
+  assigned.Set(1, 5, 5);
+  Grid<int32_t> moved = std::move(copy);
+  copy.Set(1, 8, 8);  // NOLINT(bugprone-use-after-move): a moved-from grid still takes writes.
+  moved.Set(1, 7, 7);
+  const struct {
+    const Grid<int32_t>* grid;
+    std::vector<int32_t> ids;  // Of columns 1 to 8 of row 1.
+  } kCases[] = {
+      {&source, {1, 2, -1, -1, -1, 6, -1, -1}},
+      {&assigned, {1, 2, -1, -1, 5, -1, -1, -1}},
+      {&moved, {1, -1, 3, -1, -1, -1, 7, -1}},
+  };
+  for (const auto& [grid, ids] : kCases) {
+    std::vector<int32_t> held;
+    for (int64_t col = 1; col <= 8; ++col) held.push_back(grid->Get(1, col));
+    EXPECT_EQ(held, ids);
+  }
+}
+
 TEST(RangeRTreeTest, AgreesWithAList) {
   std::mt19937 engine(5);
   auto random = [&engine] { return static_cast<int64_t>(engine()); };

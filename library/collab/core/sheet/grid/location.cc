@@ -78,15 +78,6 @@ bool Rect::ContainsLocation(const Location& loc) const {
          start.col <= loc.col && loc.col <= end.col;
 }
 
-void Rect::Combine(const Location& loc) {
-  if (IsInvalid()) {
-    start = end = loc;
-    return;
-  }
-  start = {std::min(start.row, loc.row), std::min(start.col, loc.col)};
-  end = {std::max(end.row, loc.row), std::max(end.col, loc.col)};
-}
-
 void Rect::InsertHorizontally(int64_t pos, int64_t count) {
   InsertSpan(start.row, end.row, pos, count);
 }

@@ -2,6 +2,7 @@
 // text. All indices are 0-based signed 64-bit integers: row 0 is the sheet's row 1, column 0 is A.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,7 +57,14 @@ struct Rect {
   bool ContainsLocation(const Location& loc) const;
 
   // An invalid block becomes the one cell `loc`; a valid one grows to hold it.
-  void Combine(const Location& loc);
+  void Combine(const Location& loc) {
+    if (IsInvalid()) {
+      start = end = loc;
+      return;
+    }
+    start = {std::min(start.row, loc.row), std::min(start.col, loc.col)};
+    end = {std::max(end.row, loc.row), std::max(end.col, loc.col)};
+  }
 
   // `count` rows inserted before row `pos`, or removed from `pos` on; the same for columns. A block
   // wholly inside deleted rows comes out invalid; callers drop it.

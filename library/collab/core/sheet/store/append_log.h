@@ -126,7 +126,8 @@ class AppendLog {
 
   // Appends the item and returns its position. For an indexed list the key must be new.
   int32_t Append(Item item) {
-    Own();
+    // Mostly the storage ends where this list ends already.
+    if (shared_ == nullptr || shared_->items.size() != size_) Own();
     const auto id = static_cast<int32_t>(size_);
     shared_->items.push_back(std::move(item));
     if constexpr (kInterned) shared_->index.insert(id);
