@@ -147,10 +147,13 @@ void AppendPlainCell(std::string& out, int32_t row, int32_t col, model::STCellTy
   entry.Int32(CellDeltaAtPosition::kRowIndexFieldNumber, row);
   entry.Int32(CellDeltaAtPosition::kColIndexFieldNumber, col);
   entry.Head(CellDeltaAtPosition::kCellDeltaFieldNumber, delta.size());
-  entry.Append(delta);
-  AppendLengthDelimited(
-      out, core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
-      entry.bytes());
+  // The entry's own head goes in front, so that the whole entry is appended at once.
+  SmallFields field;
+  field.Head(core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
+             entry.size() + delta.size());
+  field.Append(entry);
+  field.Append(delta);
+  out.append(field.bytes());
 }
 
 // The records of one repeated field of the value table, each kept once, as the entries that the
