@@ -1,6 +1,7 @@
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "collab/core/sheet/formula/manager/formula_support.h"
@@ -25,23 +26,39 @@
 namespace brevane::docs::core::sheet {
 namespace {
 
-// Appends the runs of one dimension below `lines`, in order, those holding a property: a run
-// starts after the one before it and keeps its own end, also past `lines`. One walk of the runs.
-template <typename T, typename Fill>
+// Gives each run of one dimension below `lines` that holds a property, in order, to `add()`'s
+// new entry: a run starts after the one before it and keeps its own end, also past `lines`. One
+// walk of the runs.
+template <typename T, typename Fill, typename Add>
 void AppendRuns(int64_t lines, model::STDimensionType type, const DimensionProperty<T>& properties,
-                Fill&& fill, std::vector<std::shared_ptr<mutation::pb::DimensionInfo>>& runs) {
+                Fill&& fill, Add&& add) {
   int64_t start = 0;
   properties.Walk([&](int64_t last, const T& value) {
     if (start < lines && !DimensionProperty<T>::IsEmpty(value)) {
-      auto info = std::make_shared<mutation::pb::DimensionInfo>();
-      info->set_type(type);
-      info->mutable_range()->set_start_index(static_cast<int32_t>(start));
-      info->mutable_range()->set_end_index(static_cast<int32_t>(last));
-      fill(*info, value);
-      runs.push_back(std::move(info));
+      mutation::pb::DimensionInfo& info = add();
+      info.set_type(type);
+      info.mutable_range()->set_start_index(static_cast<int32_t>(start));
+      info.mutable_range()->set_end_index(static_cast<int32_t>(last));
+      fill(info, value);
     }
     start = last + 1;
   });
+}
+
+// The runs of the rows, then those of the columns, each as `add()`'s new entry.
+template <typename Add>
+void AppendDimensionRuns(int64_t row_count, int64_t col_count, const Dimension& dimension,
+                         Add&& add) {
+  AppendRuns(
+      row_count, model::STDimensionType_row, dimension.rows(),
+      [](mutation::pb::DimensionInfo& info, const model::CTRowSml& row) {
+        *info.mutable_row() = row;
+      },
+      add);
+  AppendRuns(
+      col_count, model::STDimensionType_col, dimension.cols(),
+      [](mutation::pb::DimensionInfo& info, const model::CTCol& col) { *info.mutable_col() = col; },
+      add);
 }
 
 // The mutation that makes the range again, or null for a kind without one.
@@ -266,25 +283,21 @@ void SerializeSetSheetMetadataMutation(const Worksheet& worksheet, SheetCommand&
 std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> ConvertToDimensionInfos(
     int64_t row_count, int64_t col_count, const Dimension& dimension) {
   std::vector<std::shared_ptr<mutation::pb::DimensionInfo>> runs;
-  AppendRuns(
-      row_count, model::STDimensionType_row, dimension.rows(),
-      [](mutation::pb::DimensionInfo& info, const model::CTRowSml& row) {
-        *info.mutable_row() = row;
-      },
-      runs);
-  AppendRuns(
-      col_count, model::STDimensionType_col, dimension.cols(),
-      [](mutation::pb::DimensionInfo& info, const model::CTCol& col) { *info.mutable_col() = col; },
-      runs);
+  AppendDimensionRuns(row_count, col_count, dimension, [&runs]() -> mutation::pb::DimensionInfo& {
+    return *runs.emplace_back(std::make_shared<mutation::pb::DimensionInfo>());
+  });
   return runs;
 }
 
 void SerializeSetDimensionPropertiesMutation(const Worksheet& worksheet, SheetCommand& command) {
-  auto runs =
-      ConvertToDimensionInfos(worksheet.row_count(), worksheet.col_count(), worksheet.dimension());
-  if (!runs.empty()) {
-    command.AddMutation<SetDimensionPropertiesMutation>(worksheet.id(), std::move(runs));
-  }
+  // The runs are written into the mutation's own list: a sheet may have a run for every row.
+  auto data = std::make_unique<mutation::pb::SetDimensionPropertiesMutationData>();
+  AppendDimensionRuns(
+      worksheet.row_count(), worksheet.col_count(), worksheet.dimension(),
+      [&data]() -> mutation::pb::DimensionInfo& { return *data->add_dimensions(); });
+  if (data->dimensions().empty()) return;
+  data->mutable_sheet_id()->set_value(worksheet.id());
+  command.AddMutation<SetDimensionPropertiesMutation>(std::move(data));
 }
 
 void SerializeMergeCellsMutation(const Worksheet& worksheet, SheetCommand& command) {
