@@ -334,7 +334,8 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
         plain(1, 1, model::STCellType_error, 3), plain(2, 0, model::STCellType_string, 0),
         plain(2, 1, model::STCellType_PBDEFAULT, 0, 0),
         plain(3, 0, model::STCellType_richString, 0), plain(3, 1, model::STCellType_formula, 0),
-        plain(4, 0, model::STCellType_formula, 1, 0), plain(4, 1, model::STCellType_formula, 2)},
+        plain(4, 0, model::STCellType_formula, 1, 0), plain(4, 1, model::STCellType_formula, 2),
+        plain(5, 0, model::STCellType_formula, 5), plain(5, 1, model::STCellType_formula, 6)},
        entry(0, 0, "type: STCellType_number value_id { value: 7 }") +
            entry(0, 1, "type: STCellType_number value_id { value: 129 } xf_id { value: 0 }") +
            entry(1, 0, "type: STCellType_bool value_id { value: 1 }") +
@@ -344,7 +345,9 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
            entry(3, 0, "type: STCellType_richString value_id { value: 0 }") +
            entry(3, 1, "type: STCellType_formula value_id { value: 0 }") +
            entry(4, 0, "type: STCellType_formula value_id { value: 1 } xf_id { value: 0 }") +
-           entry(4, 1, "type: STCellType_formula value_id { value: 2 }")},
+           entry(4, 1, "type: STCellType_formula value_id { value: 2 }") +
+           entry(5, 0, "type: STCellType_formula value_id { value: 5 }") +
+           entry(5, 1, "type: STCellType_formula value_id { value: 6 }")},
       // A formula whose calculation data or text result is not in the batch.
       {"sheet1",
        9,
@@ -382,8 +385,9 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
     }();
     cells.texts.push_back("text");
     cells.rich_texts.push_back(&rich);
-    // Formulas of each kind of result, two of them over one calculation data, and two that name
-    // what the batch does not hold.
+    // Formulas of each kind of result, two of them over one calculation data, two that name what
+    // the batch does not hold, and two of one calculation data and result id but results of two
+    // types.
     for (const char* text : {"A1+1", "B1"}) {
       model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
       data.mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value(
@@ -396,6 +400,8 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
         {.calc_data = 0, .result = model::STCellValueType_error, .value = 3},
         {.calc_data = 2},
         {.calc_data = 1, .result = model::STCellValueType_string, .value = 1},
+        {.calc_data = 0, .result = model::STCellValueType_bool, .value = 1},
+        {.calc_data = 0, .result = model::STCellValueType_error, .value = 1},
     };
     const std::string mutation =
         R"(type: Type_set_range set_range { grid_range_data { sheet_id: ")" + batch.sheet_id +
@@ -411,6 +417,10 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
             formulas { formula_calc_data_id { value: 2 } }
             formulas { formula_result { type: STCellValueType_string value_id { value: 1 } }
                        formula_calc_data_id { value: 1 } }
+            formulas { formula_result { type: STCellValueType_bool value_id { value: 1 } }
+                       formula_calc_data_id { value: 0 } }
+            formulas { formula_result { type: STCellValueType_error value_id { value: 1 } }
+                       formula_calc_data_id { value: 0 } }
             formula_calc_datas { formula_model { formula_part_list { part_str { value: "=A1+1" } } }
                                  formula_pr { character_data { value: "A1+1" } } }
             formula_calc_datas { formula_model { formula_part_list { part_str { value: "=B1" } } }
@@ -426,7 +436,7 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
       ++refused;
       continue;
     }
-    for (int32_t row = 0; row < 5; ++row) {
+    for (int32_t row = 0; row < 6; ++row) {
       for (int32_t col = 0; col < 2; ++col) {
         EXPECT_EQ(ReadCell(by_batch, row, col), ReadCell(by_mutation, row, col)) << row << col;
       }

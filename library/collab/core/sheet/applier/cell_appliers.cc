@@ -183,9 +183,10 @@ bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
 // The value id of a plain cell's value in `store`, as a delta of the value would be given; over
 // the cell's record `current`. `calc_data_ids` holds the store id of each of the batch's
 // calculation data once it is stored, -1 before, so that the formulas that share one store it
-// once.
+// once; `formula_ids` does the same for their records.
 int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, const CellData& current,
-                     ValueStore& store, std::vector<int32_t>& calc_data_ids) {
+                     ValueStore& store, std::vector<int32_t>& calc_data_ids,
+                     PlainFormulaIds& formula_ids) {
   switch (cell.type) {
     case model::STCellType_formula: {
       const PlainFormula& formula = cells.formulas[static_cast<size_t>(cell.value)];
@@ -194,7 +195,7 @@ int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, const CellD
         calc_data_id =
             store.formula_calc_datas.Set(cells.calc_datas[static_cast<size_t>(formula.calc_data)]);
       }
-      return PlainFormulaId(formula, calc_data_id, cells.texts, current, store);
+      return PlainFormulaId(formula, calc_data_id, cells.texts, current, store, formula_ids);
     }
     case model::STCellType_number:
       return store.numbers.Add(cell.number);
@@ -587,13 +588,14 @@ ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cel
   XfStore& xfs = worksheet.mutable_xf_store();
   CellDeltaIdMapper mapper;
   std::vector<int32_t> calc_data_ids(cells.calc_datas.size(), -1);
+  PlainFormulaIds formula_ids;
   for (const PlainCell& cell : cells.cells) {
     // A style that resolved to nothing: the cell's delta would change nothing.
     if (cell.type == model::STCellType_PBDEFAULT && cell.xf < 0) continue;
     const CellData* current = worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
     CellData record = current != nullptr ? *current : CellData::Empty();
     if (cell.type != model::STCellType_PBDEFAULT) {
-      record.value_id = PlainValueId(cell, cells, record, values, calc_data_ids);
+      record.value_id = PlainValueId(cell, cells, record, values, calc_data_ids, formula_ids);
       record.type = cell.type;
     }
     if (cell.xf >= 0) record.xf_id = ConvertXfId(cell.xf, cells.xfs, record.xf_id, xfs, mapper);

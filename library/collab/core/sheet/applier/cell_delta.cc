@@ -207,21 +207,33 @@ int32_t ConvertComponent(const Component& patch, bool has_base, int32_t base_id,
 
 int32_t PlainFormulaId(const PlainFormula& formula, int32_t calc_data_id,
                        std::span<const std::string_view> texts, const CellData& current,
-                       ValueStore& store) {
+                       ValueStore& store, PlainFormulaIds& stored) {
+  int32_t value_id = formula.value;
+  if (formula.result == model::STCellValueType_number) {
+    value_id = store.numbers.Add(formula.number);
+  } else if (formula.result == model::STCellValueType_string) {
+    value_id = store.SetString(texts[static_cast<size_t>(formula.value)]);
+  } else if (formula.result == model::STCellValueType_PBDEFAULT) {
+    value_id = 0;
+  }
+  // A record laid over a formula merges into it, and a number of its own makes it new each time.
+  const bool reused =
+      current.type != model::STCellType_formula &&
+      (formula.result != model::STCellValueType_number || value_id < NumberStore::kFirstStoredId);
+  const std::tuple<int32_t, int32_t, int32_t> key(calc_data_id, formula.result, value_id);
+  if (reused) {
+    if (const auto found = stored.find(key); found != stored.end()) return found->second;
+  }
   model::CTCellFormulaZuds record;
   if (formula.result != model::STCellValueType_PBDEFAULT) {
     model::CTCellFormulaResult& result = *record.mutable_formula_result();
     result.set_type(formula.result);
-    int32_t id = formula.value;
-    if (formula.result == model::STCellValueType_number) {
-      id = store.numbers.Add(formula.number);
-    } else if (formula.result == model::STCellValueType_string) {
-      id = store.SetString(texts[static_cast<size_t>(formula.value)]);
-    }
-    result.mutable_value_id()->set_value(id);
+    result.mutable_value_id()->set_value(value_id);
   }
   record.mutable_formula_calc_data_id()->set_value(calc_data_id);
-  return StoreFormula(std::move(record), current, store);
+  const int32_t id = StoreFormula(std::move(record), current, store);
+  if (reused) stored.emplace(key, id);
+  return id;
 }
 
 bool IsRelevantToCellData(const CellDelta& delta) {

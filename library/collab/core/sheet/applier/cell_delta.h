@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "bedrock/error/error.h"
@@ -109,12 +110,17 @@ void ApplyCellDeltaToCfResultGrid(int32_t row, int32_t col, const CellDelta& del
 void ApplyCellDeltaToTxDataGrid(int32_t row, int32_t col, const CellDelta& delta,
                                 Worksheet& worksheet);
 
+// The formula ids that a plain batch's records got on one worksheet, by the ids of their
+// calculation data and result, and their result's type; made empty for each batch and sheet.
+using PlainFormulaIds = absl::flat_hash_map<std::tuple<int32_t, int32_t, int32_t>, int32_t>;
+
 // The formula id in `store` of a plain batch's formula, whose calculation data has the id
 // `calc_data_id` there and whose text result is in `texts`, laid over the cell's formula when
-// `current` holds one: the id that the same formula gets from a delta.
+// `current` holds one: the id that the same formula gets from a delta. A record that a second
+// write over a cell without a formula gives the same id is stored once, through `stored`.
 int32_t PlainFormulaId(const PlainFormula& formula, int32_t calc_data_id,
                        std::span<const std::string_view> texts, const CellData& current,
-                       ValueStore& store);
+                       ValueStore& store, PlainFormulaIds& stored);
 
 // The style id of the patch at `position` of `xfs` laid over the style `current`: stored whole
 // over style 0, merged into `current` otherwise (see MergeXf).
