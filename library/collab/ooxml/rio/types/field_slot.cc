@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace brevane::docs::ooxml::rio {
@@ -24,11 +26,19 @@ const void* PointerIn(const Message& message, size_t offset) {
   return pointer;
 }
 
-// The size of the object of `message`: what it takes beyond the one set field `field`.
-size_t OwnSize(const Message& message, const Message& field_value) {
-  const size_t total = message.GetReflection()->SpaceUsedLong(message);
-  const size_t field_size = field_value.SpaceUsedLong();
-  return total > field_size ? total - field_size : 0;
+// The size of the object of a message of the type of `prototype`: what a new one, with nothing
+// set, takes. Measuring walks every field of the type, and each of its fields is probed, so the
+// size is kept per type.
+size_t ObjectSize(const Message& prototype) {
+  static std::mutex mutex;
+  static std::unordered_map<const google::protobuf::Descriptor*, size_t> sizes;
+  const std::lock_guard lock(mutex);
+  auto [entry, added] = sizes.try_emplace(prototype.GetDescriptor(), 0);
+  if (added) {
+    const std::unique_ptr<Message> fresh(prototype.New());
+    entry->second = fresh->GetReflection()->SpaceUsedLong(*fresh);
+  }
+  return entry->second;
 }
 
 // The one place among the first `size` bytes of `message` that holds `pointer`, or -1.
@@ -46,7 +56,7 @@ int64_t OnlyPlaceOf(const Message& message, size_t size, const void* pointer) {
 int64_t PlaceOfPointer(Message& probe, const FieldDescriptor& field) {
   const Reflection& reflection = *probe.GetReflection();
   const Message* value = reflection.MutableMessage(&probe, &field);
-  const int64_t place = OnlyPlaceOf(probe, OwnSize(probe, *value), value);
+  const int64_t place = OnlyPlaceOf(probe, ObjectSize(probe), value);
   if (place < 0) return -1;
   reflection.ClearField(&probe, &field);
   return PointerIn(probe, static_cast<size_t>(place)) == nullptr ? place : -1;
@@ -58,7 +68,7 @@ int64_t PlaceOfList(Message& probe, const FieldDescriptor& field) {
   const auto* list = &reflection.GetRepeatedPtrField<Message>(probe, &field);
   const Message* item = reflection.AddMessage(&probe, &field);
   const auto place = reinterpret_cast<const char*>(list) - reinterpret_cast<const char*>(&probe);
-  if (place < 0 || static_cast<size_t>(place) + sizeof(List) > OwnSize(probe, *item)) return -1;
+  if (place < 0 || static_cast<size_t>(place) + sizeof(List) > ObjectSize(probe)) return -1;
   return list->size() == 1 && &list->Get(0) == item ? place : -1;
 }
 
@@ -73,8 +83,7 @@ const std::string* TextIn(const Message& message, size_t offset) {
 int64_t PlaceOfText(const Message& prototype, const FieldDescriptor& field) {
   const std::unique_ptr<Message> probe(prototype.New());
   const Reflection& reflection = *probe->GetReflection();
-  // A message with nothing set takes its object's size.
-  const size_t size = reflection.SpaceUsedLong(*probe);
+  const size_t size = ObjectSize(prototype);
   // Longer than any text kept inside its string object, so that the text lies apart.
   reflection.SetString(probe.get(), &field, std::string(64, 'x'));
   std::string scratch;
@@ -148,8 +157,7 @@ bool AreZero(const unsigned char* bytes, size_t count) {
 // multiple of `width`, 0 in a new message and 0 again once the field is cleared.
 int64_t PlaceOfNumber(const Message& prototype, const FieldDescriptor& field, size_t width) {
   const std::unique_ptr<Message> probe(prototype.New());
-  // A message with nothing set takes its object's size.
-  const size_t size = probe->GetReflection()->SpaceUsedLong(*probe);
+  const size_t size = ObjectSize(prototype);
   const auto* bytes = reinterpret_cast<const unsigned char*>(probe.get());
   const std::vector<unsigned char> before(bytes, bytes + size);
   if (!SetNonZero(*probe, field)) return -1;
