@@ -111,7 +111,8 @@ class CommHandlerBase : public WordBaseHandler {
   virtual void OnXsdImportBefore(const std::shared_ptr<ImportContext>& context) {}
   virtual google::protobuf::Message& ModelMessage() = 0;
   virtual MessagePtr TakeMessage() = 0;
-  // Makes the message a copy of `message`, which is of its type.
+  // Makes the message, which nothing has touched since it was made, a copy of `message`, which is
+  // of its type.
   virtual void CopyMessage(const google::protobuf::Message& message) = 0;
 
  private:
@@ -126,8 +127,9 @@ class CommHandler : public CommHandlerBase {
  protected:
   google::protobuf::Message& ModelMessage() override { return *message_; }
   MessagePtr TakeMessage() override { return std::move(message_); }
+  // Merging into the empty message copies without clearing it first, which walks every field.
   void CopyMessage(const google::protobuf::Message& message) override {
-    *message_ = static_cast<const T&>(message);
+    message_->MergeFrom(static_cast<const T&>(message));
   }
   T& message() { return *message_; }
 
