@@ -98,15 +98,26 @@ bool ReadPlainInt32(std::string_view bytes, google::protobuf::Int32Value& wrappe
   });
 }
 
+// Reads the type or the value id of a cell or of a formula's result, which hold them alike; nothing
+// for a record of another field.
+template <typename Message>
+std::optional<bool> ReadTypeOrValueId(const PlainRecord& record, Message& message) {
+  switch (record.field) {
+    case Message::kTypeFieldNumber:
+      message.set_type(static_cast<decltype(message.type())>(static_cast<int32_t>(record.number)));
+      return record.is_number;
+    case Message::kValueIdFieldNumber:
+      return !record.is_number && ReadPlainInt32(record.bytes, *message.mutable_value_id());
+    default:
+      return std::nullopt;
+  }
+}
+
 bool ReadPlainDelta(std::string_view bytes, mutation::pb::CellDelta& delta) {
   using mutation::pb::CellDelta;
   return ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    if (const std::optional<bool> read = ReadTypeOrValueId(record, delta)) return *read;
     switch (record.field) {
-      case CellDelta::kTypeFieldNumber:
-        delta.set_type(static_cast<model::STCellType>(static_cast<int32_t>(record.number)));
-        return record.is_number;
-      case CellDelta::kValueIdFieldNumber:
-        return !record.is_number && ReadPlainInt32(record.bytes, *delta.mutable_value_id());
       case CellDelta::kValueIdIFieldNumber:
         delta.set_value_id_i(record.number != 0);
         return record.is_number;
@@ -121,7 +132,29 @@ bool ReadPlainDelta(std::string_view bytes, mutation::pb::CellDelta& delta) {
   });
 }
 
+bool ReadPlainResult(std::string_view bytes, model::CTCellFormulaResult& result) {
+  return ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    return ReadTypeOrValueId(record, result).value_or(false);
+  });
+}
+
 }  // namespace
+
+bool ReadPlainFormula(std::string_view bytes, model::CTCellFormulaZuds& formula) {
+  using model::CTCellFormulaZuds;
+  return ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    switch (record.field) {
+      case CTCellFormulaZuds::kFormulaResultFieldNumber:
+        return !record.is_number &&
+               ReadPlainResult(record.bytes, *formula.mutable_formula_result());
+      case CTCellFormulaZuds::kFormulaCalcDataIdFieldNumber:
+        return !record.is_number &&
+               ReadPlainInt32(record.bytes, *formula.mutable_formula_calc_data_id());
+      default:
+        return false;
+    }
+  });
+}
 
 bool ReadPlainPosition(std::string_view bytes, mutation::pb::CellDeltaAtPosition& position) {
   using mutation::pb::CellDeltaAtPosition;
@@ -267,9 +300,12 @@ int32_t BatchValues::Read(Pool pool, std::string_view bytes) {
       }
       return Append(arena_, *values_->mutable_numbers(), bytes);
     case StoredValues::kFormulas: {
-      const int32_t place = Append(arena_, *values_->mutable_formulas(), bytes);
-      if (place == 0 || !RenameInFormula(*values_->mutable_formulas(place - 1))) return 0;
-      return place;
+      model::CTCellFormulaZuds& formula = *AddOn(arena_, *values_->mutable_formulas());
+      if (!ReadPlainFormula(bytes, formula) &&
+          !formula.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+        return 0;
+      }
+      return RenameInFormula(formula) ? values_->formulas_size() : 0;
     }
     case StoredValues::kFormulaCalcDatas:
       return Append(arena_, *values_->mutable_formula_calc_datas(), bytes);

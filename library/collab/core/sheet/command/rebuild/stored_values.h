@@ -66,6 +66,8 @@ class StoredValues {
 // the message that a parse would give; false, for any other form, leaves it half read, and a
 // parse (which empties it first) must decide.
 bool ReadPlainPosition(std::string_view bytes, mutation::pb::CellDeltaAtPosition& position);
+// The same for a stored formula of a result of a type and a value id, and a calculation data id.
+bool ReadPlainFormula(std::string_view bytes, model::CTCellFormulaZuds& formula);
 
 // Gives each batch of positions of one stored set range the value table that its cells name. The
 // entries are renumbered in the order in which the batch first names them, and the ids of the

@@ -60,15 +60,31 @@ std::vector<mutation::pb::CellDeltaAtPosition> Positions() {
   return positions;
 }
 
-// What the plain read takes, it reads as the parse does, under any damage to the bytes.
-TEST(StoredValues, APlainPositionReadsAsItsParseDoes) {
+// Formulas of the plain form, and of others that only a parse reads.
+std::vector<model::CTCellFormulaZuds> Formulas() {
+  std::vector<model::CTCellFormulaZuds> formulas(5);
+  formulas[0].mutable_formula_result()->set_type(model::STCellValueType_number);
+  formulas[0].mutable_formula_result()->mutable_value_id()->set_value(300);
+  formulas[0].mutable_formula_calc_data_id()->set_value(0);
+  formulas[1].mutable_formula_calc_data_id()->set_value(12);
+  formulas[2].mutable_formula_result();
+  // Error texts and a clear tag are not of the plain form.
+  model::CTCellFormulaResult& error = *formulas[3].mutable_formula_result();
+  error.set_type(model::STCellValueType_error);
+  error.add_error_message_args()->set_value("x");
+  formulas[4].set_formula_calc_data_id_i(true);
+  return formulas;
+}
+
+// Each of the first `plain` of `messages` is read by `read`, the rest are left to a parse, and
+// what `read` takes under any damage to the bytes it reads as the parse does.
+template <typename Message, typename Read>
+void ExpectPlainReadsAsParse(const std::vector<Message>& messages, size_t plain, Read&& read) {
   std::vector<std::string> seeds;
-  for (const mutation::pb::CellDeltaAtPosition& position : Positions()) {
-    seeds.push_back(position.SerializeAsString());
-  }
+  for (const Message& message : messages) seeds.push_back(message.SerializeAsString());
   for (size_t i = 0; i < seeds.size(); ++i) {
-    mutation::pb::CellDeltaAtPosition read;
-    EXPECT_EQ(ReadPlainPosition(seeds[i], read), i < 4) << i;
+    Message taken;
+    EXPECT_EQ(read(seeds[i], taken), i < plain) << i;
   }
   std::mt19937 random(64);
   int taken = 0;
@@ -87,19 +103,22 @@ TEST(StoredValues, APlainPositionReadsAsItsParseDoes) {
         bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(random()));
         break;
     }
-    mutation::pb::CellDeltaAtPosition read;
-    if (!ReadPlainPosition(bytes, read)) continue;
-    mutation::pb::CellDeltaAtPosition parsed;
+    Message read_message;
+    if (!read(bytes, read_message)) continue;
+    Message parsed;
     ASSERT_TRUE(parsed.ParseFromString(bytes)) << testing::PrintToString(bytes);
-    ASSERT_EQ(read.SerializeAsString(), parsed.SerializeAsString())
+    // Equal bytes: an empty message present differs from one absent.
+    ASSERT_EQ(read_message.SerializeAsString(), parsed.SerializeAsString())
         << testing::PrintToString(bytes);
-    ASSERT_EQ(read.has_cell_delta(), parsed.has_cell_delta());
-    ASSERT_EQ(read.cell_delta().has_value_id(), parsed.cell_delta().has_value_id());
-    ASSERT_EQ(read.cell_delta().has_xf_id(), parsed.cell_delta().has_xf_id());
     ++taken;
   }
   // Most damage still reads: the comparison covers the read, not only its refusals.
   EXPECT_GT(taken, 10'000);
+}
+
+TEST(StoredValues, PlainPositionsAndFormulasReadAsTheirParseDoes) {
+  ExpectPlainReadsAsParse(Positions(), 4, ReadPlainPosition);
+  ExpectPlainReadsAsParse(Formulas(), 3, ReadPlainFormula);
 }
 
 }  // namespace
