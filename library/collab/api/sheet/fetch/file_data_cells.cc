@@ -77,11 +77,14 @@ void AppendStringValue(std::string& out, int field, std::string_view text) {
 class SmallFields {
  public:
   void Varint(uint64_t value) {
+    // Counted in a local: a byte written could otherwise be taken to change the count.
+    size_t size = size_;
     while (value >= 0x80) {
-      bytes_[size_++] = static_cast<char>(value | 0x80);
+      bytes_[size++] = static_cast<char>(value | 0x80);
       value >>= 7;
     }
-    bytes_[size_++] = static_cast<char>(value);
+    bytes_[size++] = static_cast<char>(value);
+    size_ = size;
   }
   // An int32 field when it is not 0.
   void Int32(int field, int32_t value) {
@@ -117,6 +120,21 @@ class SmallFields {
   size_t size_ = 0;
 };
 
+// The bytes that SmallFields writes for the same calls, counted without writing them.
+size_t HeadBytes(int field, size_t size) {
+  return CodedOutputStream::VarintSize64((static_cast<uint64_t>(field) << 3) | 2) +
+         CodedOutputStream::VarintSize64(size);
+}
+size_t Int32Bytes(int field, int32_t value) {
+  return value == 0 ? 0
+                    : CodedOutputStream::VarintSize64(static_cast<uint64_t>(field) << 3) +
+                          CodedOutputStream::VarintSize64(Int32Bits(value));
+}
+size_t Int32ValueBytes(int field, int32_t value) {
+  const size_t inner = Int32Bytes(google::protobuf::Int32Value::kValueFieldNumber, value);
+  return HeadBytes(field, inner) + inner;
+}
+
 // A wrapped number as an entry of the repeated field `field`, as its message writes it: a number
 // whose bits are all 0 is left out, so -0 is written.
 void AppendDoubleValue(std::string& out, int field, double number) {
@@ -136,24 +154,29 @@ void AppendDoubleValue(std::string& out, int field, double number) {
 // field in the order of their numbers; nothing when the entry would be empty.
 void AppendPlainCell(std::string& out, int32_t row, int32_t col, model::STCellType type,
                      std::optional<int32_t> value, std::optional<int32_t> format) {
-  SmallFields delta;
+  // The sizes come first, so that the entry is written in one pass, its heads in front.
+  size_t delta = 0;
   if (value) {
-    delta.Int32(CellDelta::kTypeFieldNumber, type);
-    delta.Int32Value(CellDelta::kValueIdFieldNumber, *value);
+    delta += Int32Bytes(CellDelta::kTypeFieldNumber, type) +
+             Int32ValueBytes(CellDelta::kValueIdFieldNumber, *value);
   }
-  if (format) delta.Int32Value(CellDelta::kXfIdFieldNumber, *format);
-  if (delta.size() == 0) return;
-  SmallFields entry;
-  entry.Int32(CellDeltaAtPosition::kRowIndexFieldNumber, row);
-  entry.Int32(CellDeltaAtPosition::kColIndexFieldNumber, col);
-  entry.Head(CellDeltaAtPosition::kCellDeltaFieldNumber, delta.size());
-  // The entry's own head goes in front, so that the whole entry is appended at once.
-  SmallFields field;
-  field.Head(core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
-             entry.size() + delta.size());
-  field.Append(entry);
-  field.Append(delta);
-  out.append(field.bytes());
+  if (format) delta += Int32ValueBytes(CellDelta::kXfIdFieldNumber, *format);
+  if (delta == 0) return;
+  const size_t entry = Int32Bytes(CellDeltaAtPosition::kRowIndexFieldNumber, row) +
+                       Int32Bytes(CellDeltaAtPosition::kColIndexFieldNumber, col) +
+                       HeadBytes(CellDeltaAtPosition::kCellDeltaFieldNumber, delta) + delta;
+  SmallFields fields;
+  fields.Head(core::sheet::mutation::pb::SetRangeMutationData::kCellDeltaAtPositionsFieldNumber,
+              entry);
+  fields.Int32(CellDeltaAtPosition::kRowIndexFieldNumber, row);
+  fields.Int32(CellDeltaAtPosition::kColIndexFieldNumber, col);
+  fields.Head(CellDeltaAtPosition::kCellDeltaFieldNumber, delta);
+  if (value) {
+    fields.Int32(CellDelta::kTypeFieldNumber, type);
+    fields.Int32Value(CellDelta::kValueIdFieldNumber, *value);
+  }
+  if (format) fields.Int32Value(CellDelta::kXfIdFieldNumber, *format);
+  out.append(fields.bytes());
 }
 
 // The records of one repeated field of the value table, each kept once, as the entries that the
@@ -423,6 +446,21 @@ class DeltaStores {
       }
     }
 
+    // The size of EncodeInto's bytes, counted without writing them.
+    size_t Bytes() const {
+      const size_t result =
+          Int32Bytes(model::CTCellFormulaResult::kTypeFieldNumber, type) +
+          (value_id ? Int32ValueBytes(model::CTCellFormulaResult::kValueIdFieldNumber, *value_id)
+                    : 0);
+      return (has_result
+                  ? HeadBytes(model::CTCellFormulaZuds::kFormulaResultFieldNumber, result) + result
+                  : 0) +
+             (calc_data_id
+                  ? Int32ValueBytes(model::CTCellFormulaZuds::kFormulaCalcDataIdFieldNumber,
+                                    *calc_data_id)
+                  : 0);
+    }
+
     // Nothing for a record that holds more: its encoding would be longer than the plain one.
     static std::optional<PlainFormula> Of(const model::CTCellFormulaZuds& formula) {
       const model::CTCellFormulaResult& result = formula.formula_result();
@@ -434,9 +472,7 @@ class DeltaStores {
                          .calc_data_id = formula.has_formula_calc_data_id()
                                              ? std::optional(formula.formula_calc_data_id().value())
                                              : std::nullopt};
-      SmallFields bytes;
-      plain.EncodeInto(bytes);
-      if (bytes.size() != formula.ByteSizeLong()) return std::nullopt;
+      if (plain.Bytes() != formula.ByteSizeLong()) return std::nullopt;
       return plain;
     }
   };
