@@ -1,5 +1,6 @@
 #include "collab/ooxml/tree/markup.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -75,6 +76,11 @@ void CloseElement(std::string& out, const TreeNode& node) {
 }  // namespace
 
 void XmlStringEscape(std::string& out, std::string_view text) { Escape(out, text, false); }
+
+bool MayNeedXmlEscape(std::string_view text) {
+  return std::ranges::any_of(text,
+                             [](char c) { return kNeedsCare[static_cast<unsigned char>(c)]; });
+}
 
 void WriteData(std::string& out, std::string_view name, std::string_view value) {
   out.append(" ").append(name).append("=\"");

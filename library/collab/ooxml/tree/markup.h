@@ -18,6 +18,9 @@ constexpr bool IsInvalidXmlChar(char c) {
 void XmlStringEscape(std::string& out, std::string_view text);
 // Appends ` name="value"`, of which the same holds.
 void WriteData(std::string& out, std::string_view name, std::string_view value);
+// Whether either of them could write `text` otherwise than it stands: false when no byte of it
+// needs care.
+bool MayNeedXmlEscape(std::string_view text);
 
 // Writes the start tag of `node`, with the namespaces of `node` declared when `root` is set, or
 // all of it when it has no content; a node without a name is markup written before, and its text

@@ -144,6 +144,11 @@ ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
                       CellElement& element) {
   element.row = row;
   element.column = column;
+  if (row != element.numbered_row) {
+    element.numbered_row = row;
+    element.row_number_size = static_cast<size_t>(WriteRowRef(row, element.row_number.data()) -
+                                                  element.row_number.data());
+  }
   element.style.reset();
   element.has_value = false;
   element.value_is_text = false;

@@ -2,6 +2,7 @@
 // cell, read from a plain description that the worksheet visitor takes from the cell's view.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,11 @@ struct CellElement {
   // Zero-based, named as CellToRef names them.
   int64_t row = 0;
   int64_t column = 0;
+  // The number of `row` in the cell's reference: cells come row by row, and it is written anew
+  // only for the first cell of a row.
+  int64_t numbered_row = -1;
+  std::array<char, 20> row_number{};
+  size_t row_number_size = 0;
   std::optional<int32_t> style;
   model::STCellType type = model::STCellType_PBDEFAULT;
   // The value, when `has_value`: a number, a name of the schema's or an error text, which need no

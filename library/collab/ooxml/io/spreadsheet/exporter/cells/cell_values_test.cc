@@ -134,6 +134,38 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
   EXPECT_FALSE(last_.has_f());
 }
 
+TEST_F(CellValuesTest, FormulaElementsAreTheMappings) {
+  // Texts that fit the cell's room and need no escapes, that need them, that pass the room, and
+  // none; under formulas with attributes of their own and without, with results of each kind.
+  const std::string long_text = "=" + std::string(70, '1');
+  const std::vector<std::string> texts = {"=A1*2+C1", "=\"a\"&B1", "=A1<B1", long_text, "="};
+  model::CTFormulaCalcData plain;
+  model::CTFormulaCalcData flagged;
+  flagged.mutable_formula_pr()->mutable_ca()->set_value(true);
+  const std::vector<std::string_view> results = {"", "text", "a < b", long_text};
+  for (const std::string& text : texts) {
+    formula_text_ = [text](const model::CTFormulaCalcData&, int64_t, int64_t, std::string& out) {
+      out = text;
+    };
+    for (const model::CTFormulaCalcData* data : {&plain, &flagged}) {
+      CellSource source{.has_value = true,
+                        .type = model::STCellType_formula,
+                        .number = -2.5,
+                        .result_type = model::STCellValueType_number,
+                        .calc_data = data};
+      EXPECT_EQ(Write(source, 4, 2), "C5 - 0 -2.5") << text;
+      source.result_type = model::STCellValueType_string;
+      source.result_value_id = 1;
+      for (const std::string_view result : results) {
+        source.text = result;
+        Write(source, 4 + static_cast<int64_t>(result.size()), 2);
+      }
+      source.array_ref = "C5:C6";
+      Write(source, 4, 2);
+    }
+  }
+}
+
 TEST(CellIgnoredErrors, OneEntryPerSetOfKindsListsItsCellsInBlocks) {
   model::CTWorksheet worksheet;
   ExportCellIgnoreError({}, "A1", worksheet);

@@ -114,6 +114,13 @@ void AppendFormula(const model::CTCellFormula& formula, model::STCellFormulaType
   AppendText(out, "", text, "</f>");
 }
 
+// Whether the formula has an attribute of its own, past its type and reference.
+bool HasFormulaAttributes(const model::CTCellFormula& formula) {
+  return formula.has_aca() || formula.has_dt2_d() || formula.has_dtr() || formula.has_del1() ||
+         formula.has_del2() || formula.has_r1() || formula.has_r2() || formula.has_ca() ||
+         formula.has_si() || formula.has_bx();
+}
+
 // The start tag of a cell's element, open: `ref` null for none, the rest from `cell`.
 void AppendCellStart(const model::CTCell& cell, const std::string* ref, std::string& out) {
   out += "<c";
@@ -218,17 +225,34 @@ void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::st
 }
 
 void AppendCellMarkup(const CellElement& cell, std::string& out) {
-  // The start tag, and the value where it needs no escapes, are written into a room of their
-  // greatest size and go into `out` at once.
-  constexpr size_t kMostValue = 32;
-  char room[64 + kMaxCellRefSize + kMostValue];
+  // The element, where its texts need no escapes and fit, is written into a room of its greatest
+  // size and goes into `out` at once.
+  constexpr size_t kMostText = 64;
+  char room[96 + 2 * kMostText];
   char* end = room;
   const auto add = [&end](std::string_view text) {
     std::memcpy(end, text.data(), text.size());
     end += text.size();
   };
+  const auto add_text = [&add](std::string_view open, std::string_view text,
+                               std::string_view close) {
+    if (text.empty()) {
+      add(open);
+      add("/>");
+      return;
+    }
+    add(open);
+    add(">");
+    add(text);
+    add(close);
+  };
   add("<c r=\"");
-  end = WriteCellRef(cell.row, cell.column, end);
+  end = WriteColumnRef(cell.column, end);
+  if (cell.numbered_row == cell.row) {
+    add(std::string_view(cell.row_number.data(), cell.row_number_size));
+  } else {
+    end = WriteRowRef(cell.row, end);
+  }
   if (cell.style) {
     add("\" s=\"");
     end = std::to_chars(end, end + 10, static_cast<uint32_t>(*cell.style)).ptr;
@@ -243,30 +267,33 @@ void AppendCellMarkup(const CellElement& cell, std::string& out) {
     return;
   }
   add("\">");
+  const model::CTCellFormula& stored = cell.stored_formula != nullptr
+                                           ? *cell.stored_formula
+                                           : model::CTCellFormula::default_instance();
+  const std::string_view formula_text = cell.has_formula_text
+                                            ? std::string_view(cell.formula_text)
+                                            : std::string_view(stored.character_data().value());
   // A number, a name or an error text is never empty and holds nothing to escape.
-  const bool plain_value = cell.has_value && !cell.value_is_text;
-  if (!cell.has_formula && plain_value && cell.value.size() <= kMostValue) {
-    add("<v>");
-    add(cell.value);
-    add("</v></c>");
+  const bool plain_value =
+      !cell.has_value ||
+      (cell.value.size() <= kMostText && (!cell.value_is_text || !MayNeedXmlEscape(cell.value)));
+  const bool plain_formula =
+      !cell.has_formula || (cell.formula_type == model::STCellFormulaType_PBDEFAULT &&
+                            cell.formula_ref.empty() && !HasFormulaAttributes(stored) &&
+                            formula_text.size() <= kMostText && !MayNeedXmlEscape(formula_text));
+  if (plain_value && plain_formula) {
+    if (cell.has_formula) add_text("<f", formula_text, "</f>");
+    if (cell.has_value) add_text("<v", cell.value, "</v>");
+    add("</c>");
     out.append(room, static_cast<size_t>(end - room));
     return;
   }
   out.append(room, static_cast<size_t>(end - room));
   if (cell.has_formula) {
-    const model::CTCellFormula& stored = cell.stored_formula != nullptr
-                                             ? *cell.stored_formula
-                                             : model::CTCellFormula::default_instance();
     AppendFormula(stored, cell.formula_type, cell.formula_ref.empty() ? nullptr : &cell.formula_ref,
-                  cell.has_formula_text ? std::string_view(cell.formula_text)
-                                        : std::string_view(stored.character_data().value()),
-                  out);
+                  formula_text, out);
   }
-  if (cell.value_is_text) {
-    AppendText(out, "<v", cell.value, "</v>");
-  } else if (plain_value) {
-    out.append("<v>").append(cell.value) += "</v>";
-  }
+  if (cell.has_value) AppendText(out, "<v", cell.value, "</v>");
   out += "</c>";
 }
 

@@ -61,11 +61,12 @@ const model::CTRowSml& HiddenRow() {
   return *row;
 }
 
-// The properties of the element of `row`, whose stored properties are `stored`, when it has no
-// cells, or none when it needs no element: its stored properties, or the hiding of a filter.
+// The properties of the element of `row`, whose stored properties are `stored` (which hold
+// something) or null, when it has no cells, or none when it needs no element: its stored
+// properties, or the hiding of a filter.
 const model::CTRowSml* BareRowProperty(const SheetDataSource& source, int64_t row,
                                        const model::CTRowSml* stored) {
-  if (stored != nullptr && stored->ByteSizeLong() > 0) return stored;
+  if (stored != nullptr) return stored;
   return IsHidden(source, row) ? &HiddenRow() : nullptr;
 }
 

@@ -29,8 +29,8 @@ struct SheetDataSource {
   std::vector<RowCells> rows;
   // The row's stored properties, or null; they stay as they are while the rows are written.
   std::function<const model::CTRowSml*(int64_t row)> property;
-  // The rows that have stored properties, ascending, each with what `property` gives for it; those
-  // from `row_count` on are not written.
+  // The rows whose stored properties hold anything, ascending, each with what `property` gives
+  // for it; those from `row_count` on are not written.
   std::vector<std::pair<int64_t, const model::CTRowSml*>> property_rows;
   // The rows that the sheet's filters hide.
   const std::unordered_set<int>* hidden_rows = nullptr;

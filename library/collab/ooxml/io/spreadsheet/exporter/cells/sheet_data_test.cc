@@ -45,7 +45,9 @@ class SheetDataTest : public testing::Test {
 
   std::vector<std::pair<int64_t, const model::CTRowSml*>> PropertyRows() const {
     std::vector<std::pair<int64_t, const model::CTRowSml*>> rows;
-    for (const auto& [row, property] : properties_) rows.emplace_back(row, property.get());
+    for (const auto& [row, property] : properties_) {
+      if (property->ByteSizeLong() > 0) rows.emplace_back(row, property.get());
+    }
     return rows;
   }
 

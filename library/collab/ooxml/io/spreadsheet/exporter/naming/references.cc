@@ -75,7 +75,7 @@ std::string CellToRef(int64_t row, int64_t column, bool absolute) {
   return std::string(RefText(row, column, absolute).view());
 }
 
-char* WriteCellRef(int64_t row, int64_t column, char* out) {
+char* WriteColumnRef(int64_t column, char* out) {
   const int64_t number = ColumnNumber(column);
   // Most columns take one or two letters, written straight.
   if (number >= 1 && number <= kLetters) {
@@ -88,7 +88,15 @@ char* WriteCellRef(int64_t row, int64_t column, char* out) {
     const char* start = WriteColName(static_cast<int>(number), std::end(letters));
     out = std::copy(start, static_cast<const char*>(std::end(letters)), out);
   }
+  return out;
+}
+
+char* WriteRowRef(int64_t row, char* out) {
   return std::to_chars(out, out + kMaxCellRefSize, RowNumber(row)).ptr;
+}
+
+char* WriteCellRef(int64_t row, int64_t column, char* out) {
+  return WriteRowRef(row, WriteColumnRef(column, out));
 }
 
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,

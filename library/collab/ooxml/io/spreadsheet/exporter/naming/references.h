@@ -37,6 +37,10 @@ inline constexpr size_t kMaxCellRefSize = 27;
 // Writes CellToRef(row, column) at `out`, which has room for kMaxCellRefSize bytes; returns the end
 // of what it wrote.
 char* WriteCellRef(int64_t row, int64_t column, char* out);
+// The two halves of WriteCellRef: the letters of the column, of seven bytes at most, and the number
+// of the row, of twenty at most.
+char* WriteColumnRef(int64_t column, char* out);
+char* WriteRowRef(int64_t row, char* out);
 // Of a rectangle with both corners inclusive: the first corner alone when they are equal, else
 // "A1:C5".
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,
