@@ -124,12 +124,26 @@ std::string BookmarkReferenceId(PartContext& part, const std::string& bookmark_i
   return part.GenerateReferenceID(reltype::kOfficeDocument, "", bookmark_id);
 }
 
-void ResolveContext::UseArena() {
+namespace {
+
+std::unique_ptr<google::protobuf::Arena> NewArena() {
   google::protobuf::ArenaOptions options;
   // A part's messages take from kilobytes to hundreds of megabytes.
   options.start_block_size = 64 << 10;
   options.max_block_size = 1 << 20;
-  arena_ = std::make_unique<google::protobuf::Arena>(options);
+  return std::make_unique<google::protobuf::Arena>(options);
+}
+
+}  // namespace
+
+void ResolveContext::UseArena() {
+  arena_ = NewArena();
+  arena_in_use_ = arena_.get();
+}
+
+void ResolveContext::set_finished_blocks(FinishedBlocks finished) {
+  finished_blocks_ = std::move(finished);
+  block_arena_ = finished_blocks_ ? NewArena() : nullptr;
 }
 
 void InsertCommentMarkup(PartContext& part, ResolveContext& context, int64_t position,

@@ -178,12 +178,33 @@ class ResolveContext {
   // Where the resolvers make their messages: the heap, or after UseArena() an arena that goes with
   // the context, and all the messages with it. A part that is written from one tree of messages
   // saves an allocation and a free for each of them.
-  google::protobuf::Arena* arena() const { return arena_.get(); }
+  google::protobuf::Arena* arena() const { return arena_in_use_; }
   void UseArena();
 
-  // Where the main story's finished block elements go; by default they stay in the body.
+  // Where the main story's finished block elements go; by default they stay in the body. With a
+  // sink, each block is made on the block arena (BlockScope), and the elements that hold blocks
+  // are its messages too: whoever holds them lets go of them without freeing them, and once the
+  // sink has taken all there were, ResetBlocks() frees them at once.
   const FinishedBlocks& finished_blocks() const { return finished_blocks_; }
-  void set_finished_blocks(FinishedBlocks finished) { finished_blocks_ = std::move(finished); }
+  void set_finished_blocks(FinishedBlocks finished);
+  google::protobuf::Arena* block_arena() const { return block_arena_.get(); }
+  void ResetBlocks() { block_arena_->Reset(); }
+
+  // Makes the resolvers' messages on the block arena while it lives.
+  class BlockScope {
+   public:
+    explicit BlockScope(ResolveContext& context)
+        : context_(context), before_(context.arena_in_use_) {
+      context.arena_in_use_ = context.block_arena_.get();
+    }
+    BlockScope(const BlockScope&) = delete;
+    BlockScope& operator=(const BlockScope&) = delete;
+    ~BlockScope() { context_.arena_in_use_ = before_; }
+
+   private:
+    ResolveContext& context_;
+    google::protobuf::Arena* before_;
+  };
 
  private:
   std::shared_ptr<core::doc::Document> document_;
@@ -193,6 +214,8 @@ class ResolveContext {
   MarkerQueue<model::CTBookmark> bookmarks_;
   std::set<std::string> open_text_boxes_;
   std::unique_ptr<google::protobuf::Arena> arena_;
+  std::unique_ptr<google::protobuf::Arena> block_arena_;
+  google::protobuf::Arena* arena_in_use_ = nullptr;
   FinishedBlocks finished_blocks_;
 };
 

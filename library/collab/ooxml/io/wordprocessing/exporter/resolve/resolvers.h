@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/doc_node_resolve.h"
@@ -24,6 +25,21 @@ enum class TextType : int32_t {
 };
 
 using BlockLevelElts = google::protobuf::RepeatedPtrField<model::EGBlockLevelElts>;
+
+// The elements taken out of a list that may hold elements of an arena, in their order; frees
+// those on the heap when it goes, and leaves the others to their arena.
+class TakenBlocks {
+ public:
+  explicit TakenBlocks(BlockLevelElts& list);
+  TakenBlocks(const TakenBlocks&) = delete;
+  TakenBlocks& operator=(const TakenBlocks&) = delete;
+  ~TakenBlocks();
+
+  const std::vector<model::EGBlockLevelElts*>& items() const { return items_; }
+
+ private:
+  std::vector<model::EGBlockLevelElts*> items_;
+};
 
 // Defines a resolver that adds nothing to the framework but the hooks it names.
 #define BREVANE_RESOLVER(Name, T)                                                              \

@@ -45,6 +45,16 @@ model::CTP* FindLastSectionParagraph(model::CTBody& body) {
 
 }  // namespace
 
+TakenBlocks::TakenBlocks(BlockLevelElts& list) : items_(static_cast<size_t>(list.size())) {
+  list.UnsafeArenaExtractSubrange(0, list.size(), items_.data());
+}
+
+TakenBlocks::~TakenBlocks() {
+  for (model::EGBlockLevelElts* item : items_) {
+    if (!item->GetArena()) delete item;
+  }
+}
+
 void DocumentResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTDocument& out) {
   const model::CTBackgroundWml& background = document().background();
   if (HasBackground(background)) *out.mutable_background() = background;
@@ -72,7 +82,9 @@ void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
   }
   if (auto content =
           ConvertChild<EGBlockLevelEltsResolve>(child, part, relationships, std::move(finished))) {
-    for (model::EGBlockLevelElts& element : *content) *list.Add() = std::move(element);
+    // Those on the block arena are copied: the arena is emptied under the next section.
+    const TakenBlocks taken(*content);
+    for (model::EGBlockLevelElts* element : taken.items()) *list.Add() = std::move(*element);
   }
   const int64_t end = child->end();
   if (end >= 2) InsertBookmark(part, *resolve_context(), end - 2, BlockMarkupProducer(list));
@@ -118,10 +130,25 @@ void CollectHeaderFooterRef(PartContext& part, RelationshipSet& relationships,
 
 void EGBlockLevelEltsResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                            RelationshipSet& relationships, BlockLevelElts& out) {
+  if (!finished_) {
+    AddBlockChild(child, resolve_context(), part, relationships, [&out] { return AddBlock(out); });
+    return;
+  }
   // The markers before the child are in place, and nothing goes back to what came earlier.
   constexpr int kFinishedBatch = 64;
-  if (finished_ && out.size() >= kFinishedBatch) finished_(out);
-  AddBlockChild(child, resolve_context(), part, relationships, [&out] { return AddBlock(out); });
+  ResolveContext& context = *resolve_context();
+  if (out.size() >= kFinishedBatch) {
+    finished_(out);
+    // All that the block arena holds lay in `out`.
+    if (out.empty()) context.ResetBlocks();
+  }
+  google::protobuf::Arena* arena = context.block_arena();
+  const ResolveContext::BlockScope scope(context);
+  AddBlockChild(child, resolve_context(), part, relationships, [&out, arena] {
+    auto* element = google::protobuf::Arena::CreateMessage<model::EGBlockLevelElts>(arena);
+    out.UnsafeArenaAddAllocated(element);
+    return element->add_eg_block_level_chunk_elts()->add_eg_content_block_content();
+  });
 }
 
 RangeMarkupProducer EGBlockLevelEltsResolve::AddRangeMarkup(BlockLevelElts& out) {

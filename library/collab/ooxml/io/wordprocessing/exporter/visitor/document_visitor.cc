@@ -68,18 +68,20 @@ class FinishedBody {
   explicit FinishedBody(std::shared_ptr<ExportContext> context) : context_(std::move(context)) {}
 
   void Take(BlockLevelElts& elements) {
-    if (elements.empty() || failed_) return;
-    BlockLevelElts taken;
-    taken.Swap(&elements);
-    if (stopped_) return;
-    model::CTBody batch;  // Of elements that write one element each, unless they write nothing.
-    for (model::EGBlockLevelElts& element : taken) {
-      if (WritesOneElement(element)) {
-        *batch.add_eg_block_level_elts() = std::move(element);
+    if (elements.empty()) return;
+    const TakenBlocks taken(elements);
+    if (failed_ || stopped_) return;
+    // Of elements that write one element each, unless they write nothing. It holds the elements
+    // without owning them.
+    model::CTBody batch;
+    BlockLevelElts& list = *batch.mutable_eg_block_level_elts();
+    for (model::EGBlockLevelElts* element : taken.items()) {
+      if (WritesOneElement(*element)) {
+        list.UnsafeArenaAddAllocated(element);
         continue;
       }
       if (!Write(batch)) return;
-      *batch.add_eg_block_level_elts() = std::move(element);
+      list.UnsafeArenaAddAllocated(element);
       if (!Write(batch)) return;
     }
     Write(batch);
@@ -117,18 +119,20 @@ class FinishedBody {
     return content.p_size() + content.tbl_size() + (content.has_sdt() ? 1 : 0) == 1;
   }
 
-  // Writes and frees the elements of `batch`; false once the walk stops or fails. A batch of one
-  // element may write several.
+  // Writes the elements of `batch` and lets go of them; false once the walk stops or fails. A
+  // batch of one element may write several.
   bool Write(model::CTBody& batch) {
-    const int count = batch.eg_block_level_elts_size();
+    BlockLevelElts& list = *batch.mutable_eg_block_level_elts();
+    const int count = list.size();
     if (count == 0) return true;
     const bool single = count == 1;
     rio::ExportedContent content;
-    if (!rio::ExportMarkup(batch, content, context_)) {
+    const bool written = rio::ExportMarkup(batch, content, context_);
+    list.UnsafeArenaExtractSubrange(0, count, nullptr);
+    if (!written) {
       failed_ = true;
       return false;
     }
-    batch = model::CTBody();  // Frees the messages, which clearing would keep for reuse.
     for (TreeNodePtr& piece : content.pieces) Keep(std::move(piece));
     const size_t made = content.elements;
     if (single ? made == 0 : made < static_cast<size_t>(count)) stopped_ = true;
