@@ -197,6 +197,13 @@ constexpr uint32_t kPropertyTag =
 // and no text or id, which Take() refuses.
 class RecordShell {
  public:
+  // The longest: a one-byte tag and a ten-byte negative varint.
+  static constexpr size_t kEnum = 1 + 10;
+  // A tag, a length and what kEnum takes.
+  static constexpr size_t kNumber = 2 + kEnum;
+  // The most that the fields in front of the set take.
+  static constexpr size_t kFrontRoom = kEnum + 2 * kNumber + kEnum;
+
   bool Take(const MutationData& data) {
     if (data.has_id() || data.has_text()) return false;
     uint8_t* at = front_;
@@ -218,19 +225,13 @@ class RecordShell {
   }
 
   size_t size() const { return front_size_ + back_size_; }
-  void WriteFront(CodedOutputStream& stream) const {
-    stream.WriteRaw(front_, static_cast<int>(front_size_));
-  }
+  // Puts the fields in front of the set at `at`; returns where they end.
+  uint8_t* PutFront(uint8_t* at) const { return std::copy_n(front_, front_size_, at); }
   void WriteBack(CodedOutputStream& stream) const {
     stream.WriteRaw(back_, static_cast<int>(back_size_));
   }
 
  private:
-  // The longest: a one-byte tag and a ten-byte negative varint.
-  static constexpr size_t kEnum = 1 + 10;
-  // A tag, a length and what kEnum takes.
-  static constexpr size_t kNumber = 2 + kEnum;
-
   // A field left out when it holds 0, as for every scalar.
   static uint8_t* PutEnum(uint8_t* at, int field, int value) {
     if (value == 0) return at;
@@ -247,11 +248,17 @@ class RecordShell {
     return PutEnum(at + 1, 1, value);
   }
 
-  uint8_t front_[kEnum + 2 * kNumber + kEnum];
+  uint8_t front_[kFrontRoom];
   uint8_t back_[kEnum + kNumber + kEnum];
   size_t front_size_ = 0;
   size_t back_size_ = 0;
 };
+
+// The most that a handed-apart record writes before its value's bytes: its tag and length, the
+// fields in front of its set, the set's tag and length, and the value's tag and length. A record
+// is at most kMaxRecord bytes, so each length takes a 32-bit varint, as each tag does.
+constexpr size_t kVarint32 = 5;
+constexpr size_t kHeadRoom = RecordShell::kFrontRoom + 6 * kVarint32;
 
 // Appends `value` as a varint.
 void AppendVarint(std::vector<char>& bytes, uint64_t value) {
@@ -378,13 +385,16 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
                               CodedOutputStream::VarintSize64(set) + set;
           written = written && size <= kMaxRecord;
           if (!written) return;
-          stream.WriteTag(kMutationTag);
-          stream.WriteVarint64(size);
-          shell.WriteFront(stream);
-          stream.WriteTag(kPropertyTag);
-          stream.WriteVarint64(set);
-          stream.WriteTag(value_tag);
-          stream.WriteVarint64(value);
+          // Everything before the value's bytes goes to the stream at once.
+          uint8_t head[kHeadRoom];
+          uint8_t* at = CodedOutputStream::WriteTagToArray(kMutationTag, head);
+          at = CodedOutputStream::WriteVarint64ToArray(size, at);
+          at = shell.PutFront(at);
+          at = CodedOutputStream::WriteTagToArray(kPropertyTag, at);
+          at = CodedOutputStream::WriteVarint64ToArray(set, at);
+          at = CodedOutputStream::WriteTagToArray(value_tag, at);
+          at = CodedOutputStream::WriteVarint64ToArray(value, at);
+          stream.WriteRaw(head, static_cast<int>(at - head));
           // An empty message writes nothing: most runs hold no properties of their own.
           if (value > 0) extracted.property->SerializeWithCachedSizes(&stream);
           shell.WriteBack(stream);
