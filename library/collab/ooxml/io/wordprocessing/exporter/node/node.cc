@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -234,9 +235,14 @@ bool NodeSource::IsFieldInstruction(int64_t position) const {
 
 const model::CTParaRPr& NodeSource::MarkProperties(const model::CTParaRPr& own,
                                                    const model::CTRPrWml& mark) const {
-  std::string key = own.SerializeAsString();
-  const uint64_t own_size = key.size();
-  key.insert(0, reinterpret_cast<const char*>(&own_size), sizeof(own_size));
+  // The bytes of both, the first behind their length. Most paragraphs give their mark no
+  // properties of their own, and then hold none to be measured.
+  const uint64_t own_size = &own == &model::CTParaRPr::default_instance() ? 0 : own.ByteSizeLong();
+  std::string key(sizeof(own_size) + own_size, '\0');
+  std::memcpy(key.data(), &own_size, sizeof(own_size));
+  if (own_size > 0) {
+    own.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(key.data() + sizeof(own_size)));
+  }
   mark.AppendToString(&key);
   auto [merged, added] = mark_properties_.try_emplace(std::move(key));
   if (added) {

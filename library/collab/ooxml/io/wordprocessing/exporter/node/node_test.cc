@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
@@ -252,6 +253,49 @@ TEST(NodeTest, NestedResultsInAnInstructionBelongToIt) {
     if (p >= 32 && p < 37) EXPECT_FALSE(outside.IsFieldInstruction(p));
     if (outside.IsFieldInstruction(p)) EXPECT_TRUE(source.document().FindFieldRange(p).IsValid());
     EXPECT_EQ(outside.IsFieldInstruction(p), source.IsFieldInstruction(p));
+  }
+}
+
+// The mark's run properties join the paragraph's own properties for its mark, whether it has
+// some or none, and paragraphs alike in both get the same.
+TEST(NodeTest, AParagraphMarkTakesItsRunsProperties) {
+  model::CTRPrWml bold;
+  bold.mutable_b()->mutable_val()->set_value(true);
+  model::CTRPrWml italic;
+  italic.mutable_i()->mutable_val()->set_value(true);
+  model::CTPPr strike;
+  strike.mutable_r_pr()->mutable_strike()->mutable_val()->set_value(true);
+  model::CTPPr empty;
+  empty.mutable_r_pr();
+  struct Case {
+    model::CTPPr own;
+    model::CTRPrWml mark;
+    bool bold, italic, strike;
+  };
+  const std::vector<Case> cases = {
+      {{}, bold, true, false, false},      {{}, italic, false, true, false},
+      {strike, bold, true, false, true},   {empty, italic, false, true, false},
+      {strike, italic, false, true, true}, {{}, bold, true, false, false},
+  };
+  DocBuilder builder;
+  for (const Case& item : cases) {
+    builder.Run(u"x");
+    const int64_t at = builder.EndParagraph(item.own);
+    builder.Later(
+        [at, mark = item.mark](core::doc::Document& d) { d.runs().Insert(at + 1, mark); });
+  }
+  builder.EndMainStory();
+  const auto document = builder.Build();
+  const Nodes paragraphs = DocumentNode(document).MainStory()->GetChildren().front()->GetChildren();
+  ASSERT_EQ(paragraphs.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    model::CTPPr properties;
+    ASSERT_TRUE(static_cast<const ParagraphNode&>(*paragraphs[i]).GetProperty(properties));
+    const model::CTParaRPr& mark = properties.r_pr();
+    EXPECT_EQ(mark.b().val().value(), cases[i].bold);
+    EXPECT_EQ(mark.i().val().value(), cases[i].italic);
+    EXPECT_EQ(mark.strike().val().value(), cases[i].strike);
   }
 }
 
