@@ -1,10 +1,12 @@
 #include "collab/ooxml/rio/types/field_slot.h"
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/struct.pb.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,10 +66,19 @@ void Fill(Message& message, const FieldDescriptor& field) {
   }
 }
 
+// A new message of the type of `prototype`, on `arena` when there is one, which then owns it.
+std::unique_ptr<Message, void (*)(Message*)> NewOf(const Message& prototype,
+                                                   google::protobuf::Arena* arena) {
+  return {prototype.New(arena), [](Message* message) {
+            if (message->GetArena() == nullptr) delete message;
+          }};
+}
+
 // For every field of `prototype`'s type, alone and among all others, the slot answers as
-// reflection does, and finds the same messages: unset, set, and cleared again. So does a row of the
-// slots, read at a glance, for a message of the class whose places it learnt.
-void ExpectReflectionsAnswers(const Message& prototype) {
+// reflection does, and finds the same messages: unset, set, and cleared again, and in a message
+// parsed from the one with every field set. So does a row of the slots, read at a glance, for a
+// message of the class whose places it learnt. The messages lie on `arena` when there is one.
+void ExpectReflectionsAnswers(const Message& prototype, google::protobuf::Arena* arena = nullptr) {
   const Descriptor& type = *prototype.GetDescriptor();
   std::vector<FieldSlot> slots(static_cast<size_t>(type.field_count()));
   const SlotRow row(slots.size());
@@ -102,9 +113,9 @@ void ExpectReflectionsAnswers(const Message& prototype) {
       }
     }
   };
-  const std::unique_ptr<Message> all(prototype.New());
+  const auto all = NewOf(prototype, arena);
   for (int i = 0; i < type.field_count(); ++i) {
-    const std::unique_ptr<Message> one(prototype.New());
+    const auto one = NewOf(prototype, arena);
     expect_same(*one);
     Fill(*one, *type.field(i));
     expect_same(*one);
@@ -121,6 +132,11 @@ void ExpectReflectionsAnswers(const Message& prototype) {
     Fill(*all, *type.field(i));
     Fill(*all, *type.field(i));
   }
+  expect_same(*all);
+  const auto parsed = NewOf(prototype, arena);
+  ASSERT_TRUE(parsed->ParsePartialFromString(all->SerializePartialAsString()));
+  expect_same(*parsed);
+  all->Clear();
   expect_same(*all);
   expect_same(prototype);
   // The places that a row learns are those of the generated class, whatever class it read.
@@ -157,6 +173,36 @@ TEST(FieldSlotTest, AnswersAsReflectionDoes) {
   ExpectReflectionsAnswers(google::protobuf::Value::default_instance());
   google::protobuf::DynamicMessageFactory factory;
   ExpectReflectionsAnswers(*factory.GetPrototype(model::CTRWml::descriptor()));
+}
+
+// Every message type of the word schema and of the files it builds on, with each kind and layout
+// of field that they hold, on the heap and on an arena.
+TEST(FieldSlotTest, AnswersAsReflectionDoesForEveryTypeOfTheWordSchema) {
+  std::vector<const google::protobuf::FileDescriptor*> files = {model::CTP::descriptor()->file()};
+  std::set<const google::protobuf::FileDescriptor*> seen(files.begin(), files.end());
+  std::vector<const Descriptor*> types;
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (int d = 0; d < files[i]->dependency_count(); ++d) {
+      if (seen.insert(files[i]->dependency(d)).second) files.push_back(files[i]->dependency(d));
+    }
+    for (int t = 0; t < files[i]->message_type_count(); ++t)
+      types.push_back(files[i]->message_type(t));
+  }
+  for (size_t i = 0; i < types.size(); ++i) {
+    for (int n = 0; n < types[i]->nested_type_count(); ++n)
+      types.push_back(types[i]->nested_type(n));
+  }
+  ASSERT_GT(types.size(), 100u);
+  google::protobuf::Arena arena;
+  for (const Descriptor* type : types) {
+    if (type->options().map_entry()) continue;
+    SCOPED_TRACE(type->full_name());
+    const Message* prototype = MessageFactory::generated_factory()->GetPrototype(type);
+    ASSERT_NE(prototype, nullptr);
+    ExpectReflectionsAnswers(*prototype);
+    ExpectReflectionsAnswers(*prototype, &arena);
+    if (testing::Test::HasFailure()) break;
+  }
 }
 
 TEST(FieldSlotTest, ServesAMessageOfTheProbedClassOnly) {
