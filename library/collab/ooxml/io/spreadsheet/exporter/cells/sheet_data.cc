@@ -167,7 +167,8 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
         pending_row ? pending.front().stored : source.property(row_cells.row);
     const model::CTRowSml& stored =
         property != nullptr ? *property : model::CTRowSml::default_instance();
-    const std::string spans = Spans(row_cells.columns.front() + 1, row_cells.columns.back() + 1);
+    const std::string spans =
+        Spans(row_cells.cells.front().column + 1, row_cells.cells.back().column + 1);
     // Before the cells, as finding the row's style may add a cell format.
     const RowAttributes own = RowRules(source, stored, row_cells.row, spans);
     if (property != nullptr && property->has_ht() && source.row_height) {
@@ -175,16 +176,16 @@ ErrorOr<UsedRange> ExportSheetData(const SheetDataSource& source) {
     }
     if (pending_row) pending.pop_front();
     if (!any_cell) {
-      used.first_column = used.last_column = row_cells.columns.front();
+      used.first_column = used.last_column = row_cells.cells.front().column;
       used.first_row = any_bare_row ? std::min(used.first_row, row_cells.row) : row_cells.row;
       any_cell = true;
     }
-    used.first_column = std::min(used.first_column, row_cells.columns.front());
-    used.last_column = std::max(used.last_column, row_cells.columns.back());
+    used.first_column = std::min<int64_t>(used.first_column, row_cells.cells.front().column);
+    used.last_column = std::max<int64_t>(used.last_column, row_cells.cells.back().column);
     used.last_row = std::max(used.last_row, row_cells.row);
     cells.clear();
-    for (const int64_t column : row_cells.columns) {
-      RETURN_IF_ERROR(source.write_cell(row_cells.row, column, cells));
+    for (const StoredCell& cell : row_cells.cells) {
+      RETURN_IF_ERROR(source.write_cell(row_cells.row, cell.column, cell.record, cells));
     }
     RETURN_IF_ERROR(batch.Add(stored, own, cells));
   }

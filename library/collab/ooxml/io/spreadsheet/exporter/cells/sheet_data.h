@@ -16,10 +16,17 @@
 
 namespace brevane::docs::ooxml::exporter::sheet {
 
+// A stored cell of a row: its column, and what the cell writer is handed with it, the id of the
+// cell's record in the sheet's grid of cells, or -1 where it has none.
+struct StoredCell {
+  int32_t column = 0;
+  int32_t record = -1;
+};
+
 // The stored cells of one row, columns ascending.
 struct RowCells {
   int64_t row = 0;
-  std::vector<int64_t> columns;
+  std::vector<StoredCell> cells;
 };
 
 struct SheetDataSource {
@@ -36,8 +43,9 @@ struct SheetDataSource {
   const std::unordered_set<int>* hidden_rows = nullptr;
   // The index in the styles part of the cell format equal to a row's default style.
   std::function<int32_t(const model::CTDxf& style)> style_index;
-  // Appends the element of one stored cell to `markup`.
-  std::function<ErrorRef(int64_t row, int64_t column, std::string& markup)> write_cell;
+  // Appends the element of one stored cell, with its record, to `markup`.
+  std::function<ErrorRef(int64_t row, int64_t column, int32_t record, std::string& markup)>
+      write_cell;
   // Told the height in pixels of each row with cells that has one.
   std::function<void(int64_t row, double pixels)> row_height;
   // Writes what the row writer does not know of a row.

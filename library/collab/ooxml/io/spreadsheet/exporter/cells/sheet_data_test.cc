@@ -31,7 +31,9 @@ class SheetDataTest : public testing::Test {
             .property_rows = PropertyRows(),
             .hidden_rows = &hidden_,
             .style_index = [](const model::CTDxf&) { return 7; },
-            .write_cell = [](int64_t row, int64_t column, std::string& markup) -> ErrorRef {
+            .write_cell = [](int64_t row, int64_t column, int32_t record,
+                             std::string& markup) -> ErrorRef {
+              EXPECT_EQ(record, row * 100 + column);
               markup += "<c r=\"" + CellToRef(row, column) + "\"/>";
               return {};
             },
@@ -87,7 +89,8 @@ TEST_F(SheetDataTest, AnEmptySheetHasEmptySheetData) {
 }
 
 TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
-  cells_ = {{2, {3, 7}}, {9, {0}}, {14, {1}}};
+  // Each cell's record is handed on with it: here its row times 100 and its column.
+  cells_ = {{2, {{3, 203}, {7, 207}}}, {9, {{0, 900}}}, {14, {{1, 1401}}}};
   auto tall = std::make_shared<model::CTRowSml>();
   tall->mutable_ht()->set_value(15);
   tall->mutable_hidden()->set_value(true);
@@ -128,7 +131,10 @@ TEST_F(SheetDataTest, RowsWithPropertiesHidingOrCellsComeInOrder) {
 TEST_F(SheetDataTest, RowsAreHandedOnWholeInBatches) {
   std::set<int64_t> expected = {10'001};
   for (int64_t row = 0; row < 10'000; row += 1 + row % 3) {
-    cells_.push_back({row, {row % 5, 6}});
+    const auto column = static_cast<int32_t>(row % 5);
+    cells_.push_back({row,
+                      {{column, static_cast<int32_t>(row * 100) + column},
+                       {6, static_cast<int32_t>(row * 100 + 6)}}});
     expected.insert(row);
   }
   for (int64_t row = 1; row < 10'000; row += 7) {
@@ -160,9 +166,9 @@ TEST_F(SheetDataTest, RowsAreHandedOnWholeInBatches) {
 }
 
 TEST_F(SheetDataTest, ACellThatCannotBeWrittenFailsThePart) {
-  cells_ = {{0, {0}}};
+  cells_ = {{0, {{0, 0}}}};
   SheetDataSource source = Source();
-  source.write_cell = [](int64_t, int64_t, std::string&) -> ErrorRef {
+  source.write_cell = [](int64_t, int64_t, int32_t, std::string&) -> ErrorRef {
     return MakeError(15021, "missing");
   };
   EXPECT_EQ(ExportSheetData(source).code(), 15021);

@@ -218,8 +218,9 @@ bool HoldsAnyRecord(const Grid& grid) {
   return !view.begin().at_end();
 }
 
-// The cells that the sheet data writes, rows first: those with data, and those that hold a link, an
-// ignored error or an extended kind alone, whose records are written with their cell.
+// The cells that the sheet data writes, rows first: those with data, each with the id of its value
+// record, and those that hold a link, an ignored error or an extended kind alone, whose records
+// are written with their cell.
 std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
   constexpr auto kRows = core::sheet::DimensionFirst::kRow;
   using Position = std::pair<int64_t, int64_t>;
@@ -234,25 +235,25 @@ std::vector<RowCells> StoredCells(const core::sheet::Worksheet& worksheet) {
   side.erase(std::unique(side.begin(), side.end()), side.end());
 
   std::vector<RowCells> rows;
-  const auto add = [&rows](const Position& cell) {
+  const auto add = [&rows](const Position& cell, int32_t record) {
     if (rows.empty() || rows.back().row != cell.first) {
       // Rows mostly hold as many cells as the row before.
-      const size_t expected = rows.empty() ? 0 : rows.back().columns.size();
+      const size_t expected = rows.empty() ? 0 : rows.back().cells.size();
       rows.push_back({cell.first, {}});
-      rows.back().columns.reserve(expected);
+      rows.back().cells.reserve(expected);
     }
-    rows.back().columns.push_back(cell.second);
+    rows.back().cells.push_back({static_cast<int32_t>(cell.second), record});
   };
   auto next = side.begin();
   const auto view = worksheet.cell_data_grid().NewCellDataGridView(kRows);
   for (auto cell = view.begin(); !cell.at_end(); ++cell) {
     const Position position{cell.row(), cell.col()};
     for (; next != side.end() && *next <= position; ++next) {
-      if (*next != position) add(*next);
+      if (*next != position) add(*next, -1);
     }
-    add(position);
+    add(position, cell.id());
   }
-  for (; next != side.end(); ++next) add(*next);
+  for (; next != side.end(); ++next) add(*next, -1);
   return rows;
 }
 
@@ -414,6 +415,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   const bool any_tx = HoldsAnyRecord(worksheet->tx_data_grid());
   const bool any_support = HoldsAnyRecord(worksheet->support_data_grid());
   const bool any_validation = HoldsAnyRecord(worksheet->data_validation_grid());
+  const core::sheet::CellDataValueStore& cell_records = worksheet->cell_data_grid().store();
   ErrorOr<UsedRange> used = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -422,11 +424,12 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
        .property_rows = PropertyRows(dimension, worksheet->row_count()),
        .hidden_rows = &hidden_rows,
        .style_index = style_index,
-       .write_cell = [&](int64_t row, int64_t column, std::string& markup) -> ErrorRef {
+       .write_cell = [&](int64_t row, int64_t column, int32_t record,
+                         std::string& markup) -> ErrorRef {
          const auto r = static_cast<int32_t>(row);
          const auto c = static_cast<int32_t>(column);
          const auto tx = any_tx ? worksheet->GetTxDataOrNull(r, c) : nullptr;
-         const core::sheet::CellData* data = worksheet->GetCellDataPtrOrNull(r, c);
+         const core::sheet::CellData* data = record < 0 ? nullptr : cell_records.Get(record);
          const CellSource source = SourceOf(*worksheet, data, tx.get());
          const InCellValue in_cell =
              any_validation ? InCellValueOf(*worksheet, r, c, source) : InCellValue();
