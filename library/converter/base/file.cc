@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -83,6 +84,11 @@ bool WriteJsonToFile(const std::string& path, std::string_view text) {
 }
 
 ErrorRef WriteResultFile(const std::string& path, std::string_view content, int32_t code,
+                         std::string_view text) {
+  return WriteResultFile(path, nio::Buffer::Wrap(content.data(), std::ssize(content)), code, text);
+}
+
+ErrorRef WriteResultFile(const std::string& path, nio::Buffer content, int32_t code,
                          std::string_view text) {
   ErrorOr<void> written = nio::WriteFileAtomically(nio::Path(path), content);
   if (written.ok()) return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bedrock/error/error_or.h"
+#include "bedrock/nio/buffer/buffer.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
 
@@ -23,6 +24,9 @@ bool WriteJsonToFile(const std::string& path, std::string_view text);
 // Writes `content` whole to `path`, as WriteJsonToFile does. A failure answers `code` with
 // `text`, when the command fixes one, followed by which path could not be written and why.
 ErrorRef WriteResultFile(const std::string& path, std::string_view content, int32_t code,
+                         std::string_view text = {});
+// The same for the bytes of `content`, which it consumes.
+ErrorRef WriteResultFile(const std::string& path, nio::Buffer content, int32_t code,
                          std::string_view text = {});
 // A model or option file at `path` that cannot be used: `code` (1003, 1004, 1005, 1007 or 1085)
 // with words that name the file and say why, after `text` when the command fixes one.

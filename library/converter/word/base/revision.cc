@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/nio/buffer/segment.h"
 #include "bedrock/text/format.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
@@ -260,11 +262,39 @@ class RecordShell {
 constexpr size_t kVarint32 = 5;
 constexpr size_t kHeadRoom = RecordShell::kFrontRoom + 6 * kVarint32;
 
-// Appends `value` as a varint.
-void AppendVarint(std::vector<char>& bytes, uint64_t value) {
-  for (; value >= 0x80; value >>= 7) bytes.push_back(static_cast<char>((value & 0x7F) | 0x80));
-  bytes.push_back(static_cast<char>(value));
-}
+// Hands a coded stream the room of a buffer, a block at a time, so that each byte is written once
+// where it stays: a string would be filled with zeros and copied again each time it grew. The
+// bytes handed out are the buffer's once Finish() has been called.
+class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStream {
+ public:
+  explicit BufferOutputStream(nio::Buffer buffer) : buffer_(std::move(buffer)) {}
+
+  bool Next(void** data, int* size) override {
+    Finish();
+    const nio::ByteSink room = buffer_.GetByteSinks(nio::kSegmentSize).front();
+    *data = room.data;
+    *size = static_cast<int>(room.size);
+    handed_ = room.size;
+    count_ += room.size;
+    return true;
+  }
+  void BackUp(int count) override {
+    handed_ -= count;
+    count_ -= count;
+  }
+  int64_t ByteCount() const override { return count_; }
+
+  void Finish() {
+    buffer_.Commit(handed_);
+    handed_ = 0;
+  }
+
+ private:
+  nio::Buffer buffer_;
+  // Of the room last handed out, what has not been given back.
+  int64_t handed_ = 0;
+  int64_t count_ = 0;
+};
 
 }  // namespace
 
@@ -341,14 +371,13 @@ ErrorOr<api::doc::pb::Revision> DocToCmds(core::doc::Document&& document) {
 
 ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path) {
   TimerWatcher<> timer("ImportDocSerialize");
-  // The command, then the revision's field that holds it in front: room is kept for its tag and
-  // length, which are known only at the end.
-  constexpr size_t kHead = 1 + 5;
-  std::string bytes(kHead, '\0');
+  // The command, then the revision's field that holds it in front, written once its length is
+  // known.
+  nio::Buffer body;
+  BufferOutputStream sink(body);
   bool written = true;
   {
     // One stream for all the mutations, each written in place behind the one before.
-    google::protobuf::io::StringOutputStream sink(&bytes);
     google::protobuf::io::CodedOutputStream stream(&sink);
     stream.SetSerializationDeterministic(true);
     stream.WriteTag(kTypeTag);
@@ -400,17 +429,21 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
           shell.WriteBack(stream);
         });
     written = written && !stream.HadError();
-  }  // The stream hands back to `bytes` what it did not fill.
-  const size_t size = bytes.size() - kHead;
-  if (!written || size > static_cast<size_t>(std::numeric_limits<int>::max()) - kHead) {
+  }  // The stream gives back to `sink` the room that it did not fill.
+  sink.Finish();
+  // The revision's field: a one-byte tag and the command's length.
+  constexpr int64_t kHead = 1 + kVarint32;
+  const int64_t size = body.Size();
+  if (!written || size > std::numeric_limits<int>::max() - kHead) {
     return MakeError(pb::kPbToBytesError);
   }
-  std::vector<char> head;
-  AppendVarint(head, kCommandTag);
-  AppendVarint(head, size);
-  const size_t start = kHead - head.size();
-  std::ranges::copy(head, bytes.begin() + static_cast<std::ptrdiff_t>(start));
-  return WriteResultFile(path, {bytes.data() + start, bytes.size() - start}, pb::kWiteBinFileError);
+  nio::Buffer bytes;
+  uint8_t head[kHead];
+  uint8_t* at = CodedOutputStream::WriteTagToArray(kCommandTag, head);
+  at = CodedOutputStream::WriteVarint64ToArray(static_cast<uint64_t>(size), at);
+  bytes.Write(head, at - head);
+  bytes.Write(body, size);
+  return WriteResultFile(path, bytes, pb::kWiteBinFileError);
 }
 
 }  // namespace brevane::docs::converter::word
