@@ -180,8 +180,9 @@ std::string ReadFile(const std::string& path) {
 TEST(RevisionTest, AModelFileWrittenInBatchesHoldsTheBytesOfTheWholeRevision) {
   // Runs of alternate properties over one letter each: many batches of mutations in one list.
   // Paragraphs, empty or styled, on some of the letters, and sections whose references are a map.
+  // A text long enough that the file spans several blocks of the writer's buffer.
   std::string json = R"({"commands": [{"type": "DocKeyframe", "mutations": [)";
-  json += R"({"ty": "is", "bi": 0, "s": ")" + std::string(9'000, 'x') + R"("})";
+  json += R"({"ty": "is", "bi": 0, "s": ")" + std::string(600'000, 'x') + R"("})";
   for (int i = 0; i < 9'000; ++i) {
     json += Format(R"(,{{"ty": "mp", "bi": {}, "ei": {}, "mt": "run", "mm": "insert", "pr": )"
                    R"({{"run": {}}}}})",
