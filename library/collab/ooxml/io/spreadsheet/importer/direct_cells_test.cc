@@ -220,6 +220,8 @@ TEST(DirectCellsTest, PlainCellsInTheGridGiveTheModelOfTheirMutations) {
 struct EdgeCase {
   std::string_view name;
   std::string sheet;  // The children of the worksheet element.
+  // Those of the second sheet, which reads the first; empty for one formula over its first cell.
+  std::string other;
 };
 
 // A shared string of each form: empty, escapes, blanks, a phonetic run, a long text.
@@ -246,7 +248,8 @@ std::string Data(std::string_view rows) {
 }
 
 // A sheet of more cells than a batch holds, with cells that must not go straight into the grid
-// on both sides of the batches' edge: an array over a column, cells before those already placed.
+// on both sides of the batches' edge: an array over a column, cells before those already placed;
+// and formulas on both sides.
 std::string ManyCells() {
   std::string rows;
   for (int row = 1; row <= 700; ++row) {
@@ -260,6 +263,10 @@ std::string ManyCells() {
     rows += row == 1
                 ? R"(<c r="DA1"><f t="array" ref="DA1:DA700">A1:A700</f><v>1</v></c>)"
                 : "<c r=\"DA" + std::to_string(row) + "\"><v>" + std::to_string(row) + "</v></c>";
+    // Formulas that batches on both sides of the edge share, and one of each row.
+    rows += "<c r=\"DZ" + std::to_string(row) + "\"><f>" +
+            (row % 2 == 0 ? std::string("$A$1*2") : "A" + std::to_string(row) + "+1") +
+            "</f><v>2</v></c>";
     rows += "</row>";
   }
   rows += R"(<row r="3"><c r="AA3" t="inlineStr"><is><t>again</t></is></c></row>)";
@@ -337,12 +344,14 @@ std::vector<EdgeCase> EdgeCases() {
             R"(<row r="1048576"><c r="XFD1048576"><v>10</v></c></row>)")},
       // Each of these refuses the sheet whole.
       {"a column past the sheet's last",
-       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFE1"><v>2</v></c></row>)")},
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c>)"
+            R"(<c r="XFE1"><v>2</v></c></row>)")},
       {"a cell below the sheet's last row",
-       Data(
-           R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A1048577"><v>2</v></c></row>)")},
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c></row>)"
+            R"(<row r="2"><c r="A1048577"><v>2</v></c></row>)")},
       {"a row past the sheet's last",
-       Data(R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048577"><c><v>2</v></c></row>)")},
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c></row>)"
+            R"(<row r="1048577"><c><v>2</v></c></row>)")},
       {"formulas among plain cells: shared, array, over the cells that follow",
        Data(
            R"(<row r="1"><c r="A1"><f>B1+C1</f><v>3</v></c><c r="B1"><v>1</v></c><c r="C1"><v>2</v></c>)"
@@ -417,6 +426,32 @@ std::vector<EdgeCase> EdgeCases() {
             }() +
             R"(</f><v>3001</v></c><c r="J1" t="str"><f>")" + std::string(9000, 'q') +
             R"("</f><v>q</v></c><c r="K1"><v>5</v></c></row>)")},
+      {"formulas of one cell among shared and array ones that read the sheet before",
+       Data(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"),
+       Data(
+           R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A6" si="0">Edge!$A$1</f><v>1</v></c>)"
+           R"(<c r="B1"><f t="shared" ref="B1:D1" si="1">Edge!$B$1*2</f><v>4</v></c>)"
+           R"(<c r="C1"><f>Edge!$B$1*2</f><v>4</v></c><c r="D1"><f t="shared" si="1"/><v>4</v></c>)"
+           R"(<c r="E1"><f>Edge!$B$1*2</f><v>4</v></c></row>)"
+           R"(<row r="2"><c r="A2"><f>Edge!$A$1</f><v>1</v></c><c r="B2"><f>Edge!A1</f><v>1</v></c>)"
+           R"(<c r="C2"><f t="array" ref="C2:C3">Edge!$A$1</f><v>1</v></c></row>)"
+           R"(<row r="3"><c r="A3"><f t="shared" si="0"/><v>1</v></c><c r="B3"><f>Edge!A1</f>)"
+           R"(<v>1</v></c></row>)"
+           R"(<row r="4"><c r="A4"><f>Edge!$A$1</f><v>1</v></c><c r="B4"><f>Edge!$A$1</f><v>1</v></c>)"
+           R"(</row>)"
+           R"(<row r="5"><c r="A5"><f t="shared" si="0"/><v>1</v></c><c r="B5"><f>Edge!$A$1</f>)"
+           R"(<v>1</v></c></row>)"
+           R"(<row r="6"><c r="A6"><f t="shared" si="0"/><v>1</v></c><c r="A6"><f>Edge!$A$1</f>)"
+           R"(<v>1</v></c><c r="B6"><f>Edge!$A$1</f><v>1</v></c><c r="B6" t="str"><f>Edge!$B$1</f>)"
+           R"(<v>x</v></c></row>)")},
+      {"formulas of one cell among shared ones that read the sheet after",
+       Data(R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A4" si="0">Other!$A$1</f><v>8</v></c>)"
+            R"(<c r="B1"><f>Other!$A$1</f><v>8</v></c></row>)"
+            R"(<row r="2"><c r="A2"><f>Other!$A$1</f><v>8</v></c><c r="B2"><f>Other!$A$1</f>)"
+            R"(<v>8</v></c></row>)"
+            R"(<row r="3"><c r="A3"><f t="shared" si="0"/><v>8</v></c></row>)"
+            R"(<row r="4"><c r="A4"><f t="shared" si="0"/><v>8</v></c><c r="B4"><f>Other!$A$1</f>)"
+            R"(<v>8</v></c></row>)")},
       {"more cells than a batch holds", ManyCells()},
       {"bytes that are not UTF-8",
        Data("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>\xC3\x28</t>"
@@ -433,8 +468,10 @@ TEST(DirectCellsTest, EdgeCasesGiveTheModelOfTheirMutations) {
       const std::string path = files.Write(
           {.sheets = {{.name = "Edge", .content = edge.sheet},
                       {.name = "Other",
-                       .content = R"(<sheetData><row r="1"><c r="A1"><f>Edge!A1+1</f>)"
-                                  R"(<v>8</v></c></row></sheetData>)"}},
+                       .content = !edge.other.empty()
+                                      ? edge.other
+                                      : R"(<sheetData><row r="1"><c r="A1"><f>Edge!A1+1</f>)"
+                                        R"(<v>8</v></c></row></sheetData>)"}},
            .shared_strings = EdgeSharedStrings(),
            .styles = std::string(styles),
            .workbook = R"(<definedNames><definedName name="MyName">Other!$A$1</definedName>)"

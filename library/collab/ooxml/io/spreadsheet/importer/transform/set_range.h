@@ -65,12 +65,12 @@ void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
 
 // The cells of the next rows of the worksheet inside `batch.used`, as one mutation over that
 // range, or none when the rows have no content; advances `batch` past them. With `batch.plain`,
-// that batch receives the rows' plain cells (those with a value or style alone) instead, over
-// the same range and style table, and the mutation holds the others; it is emptied first. Gives
-// every row and cell without a reference the one that its position gives it. A cell past the used
-// range's last column ends its row. The rows keep their properties but lose their cells, which are
-// freed as they become deltas. The filters are not shown the cells: OfferCellsToFilters has done
-// that.
+// that batch receives the rows' plain cells (those with a value or a formula of one cell, a style,
+// or both, alone) instead, over the same range and style table, and the mutation holds the others;
+// it is emptied first. Gives every row and cell without a reference the one that its position gives
+// it. A cell past the used range's last column ends its row. The rows keep their properties but
+// lose their cells, which are freed as they become deltas. The filters are not shown the cells:
+// OfferCellsToFilters has done that.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet, CellBatch& batch);
