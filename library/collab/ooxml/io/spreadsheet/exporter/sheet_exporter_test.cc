@@ -451,5 +451,22 @@ TEST_F(SpreadSheetExporterTest, ConditionalFormatsGoOutInBothFormsWhereTheyMust)
             "1 True ['<xm:sqref>B1:B5</xm:sqref>']\n");
 }
 
+// A damaged model file may give a cell a kind that no name of the schema's stands for: the cell is
+// written as its message is, without the kind, and nothing past the names is read.
+TEST_F(SpreadSheetExporterTest, ACellOfAnUnknownKindIsWrittenAsItsMessageIs) {
+  core::sheet::Worksheet& sheet = AddSheet("s1", u"Kinds");
+  SetNumber(sheet, 0, 0, 1.5);
+  const int kinds[] = {8, 100, -1, 1'000'000};
+  for (int column = 0; column < 4; ++column) {
+    sheet.SetCellData(1, column, {static_cast<model::STCellType>(kinds[column]), 0, 0});
+  }
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("import zipfile, re\n"
+                 "x = zipfile.ZipFile(sys.argv[1]).read(\"xl/worksheets/sheet1.xml\").decode()\n"
+                 "print(re.findall(r\"<row r=.2.*</row>\", x))"),
+            "['<row r=\"2\" spans=\"1:4\"><c r=\"A2\"/><c r=\"B2\"/><c r=\"C2\"/><c "
+            "r=\"D2\"/></row>']\n");
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -224,6 +224,10 @@ void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::st
   }
 }
 
+bool HasCellTypeName(model::STCellType type) {
+  return type >= 0 && static_cast<size_t>(type) < kCellTypes.size();
+}
+
 void AppendCellMarkup(const CellElement& cell, std::string& out) {
   // The element, where its texts need no escapes and fit, is written into a room of its greatest
   // size and goes into `out` at once.

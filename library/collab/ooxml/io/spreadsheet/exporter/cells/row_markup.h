@@ -51,8 +51,13 @@ void AppendRowElement(const model::CTRowSml& stored, const RowAttributes& own,
 // is left out, as the mapping of its row leaves it out.
 void AppendCellMarkup(model::CTCell& cell, const GeneralMarkup& general, std::string& out);
 
-// Appends the element that `cell` describes, in the bytes of the element of the cell that
-// ConvertCellToCTCell fills.
+// Whether AppendCellMarkup below writes a cell of kind `type`: one that a name of the schema's
+// stands for. A damaged model file may give a cell any other number, which only the message of the
+// cell carries.
+bool HasCellTypeName(model::STCellType type);
+
+// Appends the element that `cell`, of a kind that HasCellTypeName accepts, describes, in the bytes
+// of the element of the cell that ConvertCellToCTCell fills.
 void AppendCellMarkup(const CellElement& cell, std::string& out);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

@@ -436,10 +436,14 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          const auto support = any_support ? worksheet->GetSupportDataOrNull(r, c) : nullptr;
          const CellLinks links = LinksOf(*worksheet, data, support.get(), tx.get());
          const std::string* ref = nullptr;
+         bool described = false;
          if (in_cell.type == model::STCellType_PBDEFAULT &&
              links.ext_type != model::STCellExtType_mapLocation) {
            RETURN_IF_ERROR(
                DescribeCell(source, row, column, *shared_strings, formula_texts, element));
+           described = HasCellTypeName(element.type);
+         }
+         if (described) {
            ExportHyperlinks(links, row, column, targets, message, cell_message);
            AppendCellMarkup(element, markup);
          } else {
