@@ -33,7 +33,6 @@ void PositionTreeCore::CommitTransaction() {
 }
 
 PositionTreeCore::MagicContainer& PositionTreeCore::Writable() {
-  added_.floor.id = kNilNode;
   if (in_transaction_ && !committed_) committed_.emplace(container_);
   return container_;
 }
@@ -127,6 +126,7 @@ PositionTreeCore::Around PositionTreeCore::FindAround(int64_t position) const {
 }
 
 NodeId PositionTreeCore::Insert(int64_t position, BasicMagicStore::OwnedValue value) {
+  added_.floor.id = kNilNode;
   NodeId parent = kNilNode;
   Side side = kLeft;
   int64_t key = position;
@@ -208,6 +208,7 @@ void PositionTreeCore::ShiftSubtree(NodeId id, int64_t distance) {
 }
 
 void PositionTreeCore::ShiftFrom(int64_t position, int64_t distance) {
+  added_.floor.id = kNilNode;
   for (NodeId id = root(); id != kNilNode;) {
     if (node(id).key < position) {
       position -= node(id).key;
@@ -220,6 +221,7 @@ void PositionTreeCore::ShiftFrom(int64_t position, int64_t distance) {
 }
 
 void PositionTreeCore::MoveNode(NodeId id, int64_t distance) {
+  added_.floor.id = kNilNode;
   Writable(id).key += distance;
   ShiftSubtree(node(id).child[kRight], -distance);
 }
@@ -280,6 +282,7 @@ void PositionTreeCore::FixAfterInsert(NodeId id) {
 }
 
 void PositionTreeCore::RemoveNode(NodeId id) {
+  added_.floor.id = kNilNode;
   if (node(id).child[kLeft] != kNilNode && node(id).child[kRight] != kNilNode) {
     ReplaceNode(id, Successor(id));
   } else {

@@ -133,8 +133,8 @@ class PositionTreeCore {
 
   MagicContainer container_;
   std::optional<MagicContainer> committed_;  // Set by the first write of a transaction.
-  // The node that InsertBetween() added last and the node behind it, with their positions, until
-  // the next write; floor.id is kNilNode otherwise.
+  // The node that InsertBetween() added last and the node behind it, with their positions, until a
+  // write adds, moves or takes out a node; floor.id is kNilNode otherwise. Values may change.
   Around added_;
   bool in_transaction_ = false;
 };

@@ -121,14 +121,20 @@ class Twins {
   }
 
   // Entries one behind the other from `position`, as a list filled in order adds them: each between
-  // the neighbours found around its position or the one before, with the searches checked first.
+  // the neighbours found around its position or the one before, with the searches checked first;
+  // every fourth is taken out again.
   void AddInOrder(int64_t position, int64_t count, const std::string& value) {
     for (int64_t i = 0; i < count; ++i, position += 1 + i % 3) {
       CheckSearches(position);
       const PositionTreeCore::Around around =
           tree_.core().FindAround(i % 2 ? position : position - 1);
-      ExpectSame(tree_.InsertBetween(around, position, value + std::to_string(i)),
-                 model_.insert_or_assign(position, value + std::to_string(i)).first);
+      const Tree::Iterator added = tree_.InsertBetween(around, position, value + std::to_string(i));
+      ExpectSame(added, model_.insert_or_assign(position, value + std::to_string(i)).first);
+      // Now and then the entry goes again, before the search for the next one.
+      if (i % 4 == 3) {
+        tree_.Remove(added);
+        model_.erase(position);
+      }
     }
   }
 
@@ -223,6 +229,44 @@ TEST(PositionTreeTest, SteppingOffEitherEndStaysAtTheEnd) {
   EXPECT_EQ(++it, tree.end());
   EXPECT_EQ(second.Successor(), tree.end());
   EXPECT_EQ(tree.end().position(), 0);
+}
+
+// Searches around the entry added last are answered at once, so each write that takes out, moves
+// or adds an entry some other way must forget it.
+TEST(PositionTreeTest, SearchesAfterAnAdditionSeeTheWritesAfterIt) {
+  using Floor = std::pair<int64_t, std::string>;
+  const auto add_after = [](Tree& tree, int64_t position) {
+    return tree.InsertBetween(tree.core().FindAround(position), position, "added");
+  };
+  const auto floor_of = [](const Tree& tree, int64_t position) {
+    const PositionTreeCore::Located floor = tree.core().FindAround(position).floor;
+    return Floor(floor.position, floor.id == kNilNode ? "" : tree.At(floor.id).value());
+  };
+  for (int write = 0; write < 4; ++write) {
+    SCOPED_TRACE(write);
+    // The added entry stays a leaf, which a removal takes out without moving others.
+    Tree tree;
+    for (const int64_t position : {50, 10, 100}) tree.Insert(position, std::to_string(position));
+    const Tree::Iterator added = add_after(tree, 20);
+    EXPECT_EQ(floor_of(tree, 30), Floor(20, "added"));
+    switch (write) {
+      case 0:
+        tree.Remove(added);
+        EXPECT_EQ(floor_of(tree, 30), Floor(10, "10"));
+        break;
+      case 1:
+        tree.InsertSpace(15, 5);
+        EXPECT_EQ(floor_of(tree, 24), Floor(10, "10"));
+        break;
+      case 2:
+        tree.Insert(25, "put");
+        EXPECT_EQ(floor_of(tree, 30), Floor(25, "put"));
+        break;
+      default:
+        tree.MutableValue(added) = "changed";
+        EXPECT_EQ(floor_of(tree, 30), Floor(20, "changed"));
+    }
+  }
 }
 
 TEST(PositionTreeTest, CopyDuringATransactionHoldsTheCommittedState) {
