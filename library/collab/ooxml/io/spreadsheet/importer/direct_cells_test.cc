@@ -452,6 +452,32 @@ std::vector<EdgeCase> EdgeCases() {
             R"(<row r="3"><c r="A3"><f t="shared" si="0"/><v>8</v></c></row>)"
             R"(<row r="4"><c r="A4"><f t="shared" si="0"/><v>8</v></c><c r="B4"><f>Other!$A$1</f>)"
             R"(<v>8</v></c></row>)")},
+      {"arrays whose master comes after formulas of one cell inside their range",
+       Data(R"(<row r="2"><c r="A2"><f>1+1</f><v>2</v></c><c r="B2"><f>A2</f><v>2</v></c></row>)"
+            R"(<row r="1"><c r="A1"><f t="array" ref="A1:A2">B1:B2</f><v>1</v></c>)"
+            R"(<c r="B1"><f>A1</f><v>1</v></c><c r="B1"><f t="array" ref="B1:B3">C1:C3</f>)"
+            R"(<v>1</v></c></row>)"
+            R"(<row r="3"><c r="B3"><f>A1</f><v>1</v></c><c r="C3"><f>B3</f><v>1</v></c></row>)")},
+      {"validations, conditional formats and links over formulas that read another sheet",
+       Data(R"(<row r="1"><c r="A1"><f>B1*2</f><v>2</v></c><c r="B1"><v>1</v></c>)"
+            R"(<c r="C1"><f>Other!A1</f><v>8</v></c></row>)"
+            R"(<row r="2"><c r="A2"><f>B2*2</f><v>2</v></c><c r="B2"><f>INDIRECT("A1")</f>)"
+            R"(<v>2</v></c></row>)") +
+           R"(<conditionalFormatting sqref="A1:C4"><cfRule type="expression" dxfId="0" priority="1">)"
+           R"(<formula>A1&gt;Other!A1</formula></cfRule></conditionalFormatting>)"
+           R"(<dataValidations count="1"><dataValidation type="whole" sqref="A1:B4">)"
+           R"(<formula1>Other!A1</formula1><formula2>5</formula2></dataValidation></dataValidations>)"
+           R"(<hyperlinks><hyperlink ref="A1" location="'Other'!A1" display="here"/></hyperlinks>)"},
+      {"merges over formulas, and shared ones on the sheet after",
+       Data(R"(<row r="1"><c r="A1"><f>B1*2</f><v>2</v></c><c r="B1"><f>C1</f><v>1</v></c>)"
+            R"(<c r="C1"><f>NOW()</f><v>1</v></c></row>)"
+            R"(<row r="2"><c r="A2"><f>SUM(Edge!A1:Other!B2)</f><v>2</v></c>)"
+            R"(<c r="B2"><f>Edge!A1</f><v>2</v></c></row>)") +
+           R"(<mergeCells count="1"><mergeCell ref="A1:B2"/></mergeCells>)",
+       Data(R"(<row r="1"><c r="A1"><f>Edge!B1</f><v>8</v></c><c r="B1"><f>Edge!A1*2</f>)"
+            R"(<v>8</v></c></row>)"
+            R"(<row r="2"><c r="A2"><f t="shared" ref="A2:B2" si="0">Edge!A1</f><v>8</v></c>)"
+            R"(<c r="B2"><f t="shared" si="0"/><v>8</v></c></row>)")},
       {"more cells than a batch holds", ManyCells()},
       {"bytes that are not UTF-8",
        Data("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>\xC3\x28</t>"
