@@ -68,9 +68,20 @@ std::vector<std::string> Records() {
   pb::MutationData unknown = Run(2, 3);
   unknown.clear_property();
   const std::string run = Run(1, 4).SerializeAsString();
+  // A set that holds its run twice, which a parse merges, and one whose run holds a field unknown
+  // to it.
+  pb::MutationData bare = Run(2, 3);
+  bare.clear_property();
+  const std::string run_span =
+      Span(pb::PropertySet::kRunFieldNumber, Run(1, 4).property().run().SerializeAsString());
+  const std::string other_run =
+      Span(pb::PropertySet::kRunFieldNumber,
+           Run(1, 4).property().run().SerializeAsString() + Field(1999, 0, Varint(3)));
   return {
       run,
       Run(0, 0).SerializeAsString(),
+      bare.SerializeAsString() + Span(pb::MutationData::kPropertyFieldNumber, run_span + other_run),
+      bare.SerializeAsString() + Span(pb::MutationData::kPropertyFieldNumber, other_run),
       paragraph.SerializeAsString(),
       cell.SerializeAsString(),
       both.SerializeAsString(),
@@ -96,7 +107,12 @@ std::vector<std::string> OtherRecords() {
 
 std::vector<std::string> BrokenRecords() {
   const std::string run = Run(1, 4).SerializeAsString();
-  return {run.substr(0, run.size() - 1), Span(6, Span(1, "\xff")), Field(1, 0, "\x80"),
+  // A set whose one run is cut short.
+  const std::string cut =
+      Span(pb::MutationData::kPropertyFieldNumber, Span(pb::PropertySet::kRunFieldNumber,
+                                                        "\x0a\x05"
+                                                        "ab"));
+  return {run.substr(0, run.size() - 1), Span(6, Span(1, "\xff")), Field(1, 0, "\x80"), cut,
           Span(2, Field(1, 0, "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"))};
 }
 
