@@ -215,6 +215,7 @@ class CrashWriter {
     }
   }
   void Flush() {
+    wrote_ = wrote_ || size_ > 0;
     for (size_t done = 0; done < size_;) {
       const ssize_t count = write(STDOUT_FILENO, bytes_ + done, size_ - done);
       if (count < 0 && errno == EINTR) continue;
@@ -223,6 +224,8 @@ class CrashWriter {
     }
     size_ = 0;
   }
+  // Whether any of it reached standard output.
+  bool Wrote() const { return wrote_; }
 
  private:
   // The length of the well-formed character at the start of `text`, or 0.
@@ -254,6 +257,7 @@ class CrashWriter {
 
   char bytes_[4096];
   size_t size_ = 0;
+  bool wrote_ = false;
 };
 
 // The text of a crash answer's message, kept as RspFail keeps it: at most kResponseMessageLimit
@@ -312,17 +316,46 @@ constexpr std::string_view kCheckFailed =
   _exit(0);
 }
 
+// The code of the crash answer being made, for a plain answer that a fault in making it leaves to.
+int32_t answer_code = pb::kW2wExpError;
+int answer_signal = 0;
+bool answering_plainly = false;
+
+// Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken:
+// with the message as far as it came and fixed words only, on a line of its own after what the
+// first answer wrote.
+[[noreturn]] void AnswerCrashPlainly() {
+  answering_plainly = true;
+  CrashWriter plain;
+  if (crash_writer.Wrote()) plain.Put('\n');
+  char digits[20];
+  plain.Put("{\"retCode\":");
+  plain.Put(Decimal(static_cast<uint32_t>(answer_code), digits));
+  plain.Put(",\"retMsg\":\"");
+  plain.PutEscaped(crash_message.Text());
+  plain.Put("Error:[");
+  plain.Put(kCrashed);
+  plain.Put(Decimal(static_cast<unsigned>(answer_signal), digits));
+  plain.Put("]\"}\n");
+  plain.Flush();
+  answered = true;
+  _exit(0);
+}
+
 // Returns to the first thread that calls it, with the message begun by what the job printed; one
 // that comes later, while that one answers, waits for the end of the process. A fault of the
-// answering thread itself, or one after the answer, ends the process without a further answer.
-void BeginCrashAnswer() {
+// answering thread itself gets the plain answer instead; one after the answer, or in the plain
+// answer, ends the process without a further answer.
+void BeginCrashAnswer(int sig) {
   const long self = syscall(SYS_gettid);
   long none = 0;
   if (!answered && crash_thread.compare_exchange_strong(none, self)) {
+    answer_signal = sig;
     crash_message.Append(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
     return;
   }
-  if (answered || none == self) _exit(0);
+  if (answered || answering_plainly) _exit(0);
+  if (none == self) AnswerCrashPlainly();
   for (;;) pause();
 }
 
@@ -471,7 +504,12 @@ void CatchKRVAbortionSignal() {
 void SetAnswered(bool value) { answered = value; }
 
 void CoredumpSignalHandler(int sig) {
-  BeginCrashAnswer();
+  BeginCrashAnswer(sig);
+  // "catch signal: N", then "#i:" and each frame from its "(symbol+offset)" on.
+  char digits[20];
+  crash_message.Append("catch signal: ");
+  crash_message.Append(Decimal(static_cast<unsigned>(sig), digits));
+  crash_message.Append("\n");
   void* frames[kStackTraceFrames];
   const int count = backtrace(frames, kStackTraceFrames);
   size_t size = 0;
@@ -482,11 +520,6 @@ void CoredumpSignalHandler(int sig) {
       size += static_cast<size_t>(got);
     }
   }
-  // "catch signal: N", then "#i:" and each frame from its "(symbol+offset)" on.
-  char digits[20];
-  crash_message.Append("catch signal: ");
-  crash_message.Append(Decimal(static_cast<unsigned>(sig), digits));
-  crash_message.Append("\n");
   bool in_importer = false;
   std::string_view lines(frame_lines, size);
   for (unsigned i = 0; !lines.empty(); ++i) {
@@ -501,9 +534,9 @@ void CoredumpSignalHandler(int sig) {
     crash_message.Append(open == std::string_view::npos ? line : line.substr(open));
     crash_message.Append("\n");
   }
-  AnswerCrash(in_importer ? pb::kW2wImpError : pb::kW2wExpError,
-              {kCrashed, Decimal(static_cast<unsigned>(sig), digits),
-               in_importer ? kInImporter : std::string_view(), kCrashWhere});
+  answer_code = in_importer ? pb::kW2wImpError : pb::kW2wExpError;
+  AnswerCrash(answer_code, {kCrashed, Decimal(static_cast<unsigned>(sig), digits),
+                            in_importer ? kInImporter : std::string_view(), kCrashWhere});
 }
 
 void AbortionHandler(const char* expression, const char* function, const char* file,
@@ -514,8 +547,9 @@ void AbortionHandler(const char* expression, const char* function, const char* f
 void KRVAbortionHandler(const char* expression, const char* function, const char* file,
                         const char* base, int line, std::string_view message) {
   WriteAbortReport(expression, function, file, base, line, message);
-  BeginCrashAnswer();
-  AnswerCrash(pb::kKRVAbortError, {kCheckFailed});
+  BeginCrashAnswer(SIGABRT);
+  answer_code = pb::kKRVAbortError;
+  AnswerCrash(answer_code, {kCheckFailed});
 }
 
 }  // namespace brevane::docs::converter

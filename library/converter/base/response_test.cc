@@ -228,6 +228,28 @@ TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
           "Error:[the program crashed on signal 11; the lines above show where]on standard error");
 }
 
+#if defined(__x86_64__)
+// Faults with its return address pointing where no code lies, as a write past the end of a buffer
+// on the stack leaves it: the trace that the handler takes faults there in turn.
+[[gnu::noinline]] void FaultOverABrokenStack() {
+  void* volatile* const return_address = static_cast<void**>(__builtin_frame_address(0)) + 1;
+  *return_address = reinterpret_cast<void*>(0x10);
+  raise(SIGSEGV);
+  asm volatile("");
+}
+
+TEST(CrashTest, AFaultWhileAnsweringStillAnswers) {
+  CrashResult result = RunCrashing([] { FaultOverABrokenStack(); });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+  pb::ImpExpResponse response;
+  ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
+  EXPECT_EQ(response.ret_code(), 1031);
+  EXPECT_EQ(response.ret_msg(),
+            "before the fault\ncatch signal: 11\nError:[the program crashed on signal 11]");
+}
+#endif
+
 TEST(CrashTest, NoSecondAnswerAfterTheFirst) {
   CrashResult result = RunCrashing([] {
     ResetRdBuf();
