@@ -195,19 +195,35 @@ pb::FileData FileWithCells(Fill&& fill) {
   return *file;
 }
 
+// FillCells's cells, and then, in later batches, the cells of its first batches again, each
+// with the kind of value that a cell three places on holds: formulas over formulas, texts and
+// numbers over formulas and the reverse, with the entries that earlier batches stored.
+void FillCellsTwice(core::sheet::mutation::pb::SetRangeMutationData& cells) {
+  FillCells(cells);
+  for (int n = 0; n < 20'000; ++n) {
+    *cells.add_cell_delta_at_positions() = cells.cell_delta_at_positions(n);
+    cells.mutable_cell_delta_at_positions(cells.cell_delta_at_positions_size() - 1)
+        ->mutable_cell_delta()
+        ->CopyFrom(cells.cell_delta_at_positions(n + 3).cell_delta());
+  }
+}
+
 TEST(StoredSheet, ABatchIsGivenTheValuesItsCellsNameAsTheWholeTableWouldGiveThem) {
-  const pb::FileData file = FileWithCells(FillCells);
-  const std::string expected = RebuiltWhole(file);
-  ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(file, nullptr);
-  ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
-  ErrorOr<pb::FileData> again = DocToCmds(rebuilt.val);
-  ASSERT_TRUE(again.ok());
-  EXPECT_TRUE(Bytes(*again) == expected);
-  // The values did come through: the workbook holds the texts, numbers and formulas.
-  const core::sheet::ValueStore& values = rebuilt->value_store();
-  EXPECT_GT(values.strings.size(), 300u);
-  EXPECT_GT(values.numbers.size(), 4000u);
-  EXPECT_GT(values.formulas.size(), 300u);
+  for (void (*fill)(core::sheet::mutation::pb::SetRangeMutationData&) :
+       {FillCells, FillCellsTwice}) {
+    const pb::FileData file = FileWithCells(fill);
+    const std::string expected = RebuiltWhole(file);
+    ErrorOr<core::sheet::Workbook> rebuilt = CmdsToDoc(file, nullptr);
+    ASSERT_TRUE(rebuilt.ok()) << rebuilt.ToString();
+    ErrorOr<pb::FileData> again = DocToCmds(rebuilt.val);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(Bytes(*again) == expected);
+    // The values did come through: the workbook holds the texts, numbers and formulas.
+    const core::sheet::ValueStore& values = rebuilt->value_store();
+    EXPECT_GT(values.strings.size(), 300u);
+    EXPECT_GT(values.numbers.size(), 4000u);
+    EXPECT_GT(values.formulas.size(), 300u);
+  }
 }
 
 TEST(StoredSheet, ACellNamingNoValueFailsTheStoredRangeAsTheWholeTableWould) {

@@ -4,11 +4,13 @@
 #include <google/protobuf/wrappers.pb.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "collab/core/sheet/mutation/pb/cell_mutation_data.pb.h"
+#include "collab/core/sheet/mutation/testing/random_records.h"
 
 namespace brevane::docs::converter::sheet {
 namespace {
@@ -148,6 +150,17 @@ TEST(WireForm, WhatTheCheckTakesParsesUnderAnyDamage) {
   }
   // Most damage still reads: the comparison covers the check, not only its refusals.
   EXPECT_GT(taken, 10'000);
+  // Records of every form, as nested and short messages are mostly read by the record that holds
+  // them.
+  int formed = 0;
+  for (int round = 0; round < 200'000; ++round) {
+    const Descriptor& type = *kTypes[random() % std::size(kTypes)];
+    const std::string bytes = core::sheet::testing::RandomRecords(random);
+    if (!WireForms::Has(bytes, *forms.Find(type))) continue;
+    ASSERT_TRUE(Parses(type, bytes)) << type.name() << " " << testing::PrintToString(bytes);
+    ++formed;
+  }
+  EXPECT_GT(formed, 1'000);
 }
 
 // A text is taken exactly when a parse takes it: ASCII, letters of every length, and bytes that

@@ -139,6 +139,42 @@ TEST(NumberText, WritesShortDecimalsAsToChars) {
     expect_to_chars(x);
     expect_to_chars(-x);
   }
+  // The edges of the digits path: 15 digits and 10^15, ten places and past them, the step of a
+  // double at 2^53, the least normal and subnormal numbers, and whole numbers of every size.
+  for (const double x : {std::nextafter(1e15, 0.0),
+                         999999999999999.9,
+                         99999999999999.99,
+                         123456789012345.0,
+                         12345678901234.5,
+                         0.123456789012345,
+                         1.00000000000001,
+                         0.0000000001,
+                         std::nextafter(1e-10, 0.0),
+                         0.00000000012,
+                         1.5e-11,
+                         9007199254740992.0,
+                         9007199254740993.0,
+                         4294967295.0,
+                         2147483648.0,
+                         std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::denorm_min(),
+                         0.30000000000000004,
+                         1e16,
+                         1e17,
+                         123e20,
+                         5e-5,
+                         1e-7}) {
+    expect_to_chars(x);
+    expect_to_chars(-x);
+  }
+  std::mt19937_64 values(64);
+  for (int i = 0; i < 100000; ++i) {
+    // Any bits (the few infinities and NaNs are left to the other tests), and whole numbers.
+    const double bits = std::bit_cast<double>(values());
+    if (std::isfinite(bits)) expect_to_chars(bits);
+    const auto whole = static_cast<int64_t>(values());
+    expect_to_chars(static_cast<double>(whole >> (values() % 64)));
+  }
   for (double power = 1; power < 1e22; power *= 10) {
     expect_to_chars(power);
     expect_to_chars(1 / power);
@@ -151,6 +187,9 @@ TEST(NumberText, WritesShortDecimalsAsToChars) {
     for (int d = digits; d < 17; ++d) whole /= 10;
     const double x = static_cast<double>(whole) / std::pow(10.0, places);
     expect_to_chars((random() & 1) != 0 ? x : -x);
+    // Its neighbours need more digits than a short decimal has.
+    expect_to_chars(std::nextafter(x, kInf));
+    expect_to_chars(std::nextafter(x, -kInf));
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/sheet/mutation/testing/random_records.h"
+
 namespace brevane::docs::core::sheet {
 namespace {
 
@@ -77,7 +79,8 @@ std::vector<model::CTCellFormulaZuds> Formulas() {
 }
 
 // Each of the first `plain` of `messages` is read by `read`, the rest are left to a parse, and
-// what `read` takes under any damage to the bytes it reads as the parse does.
+// what `read` takes, under any damage to their bytes and in any form of records, it reads as the
+// parse does.
 template <typename Message, typename Read>
 void ExpectPlainReadsAsParse(const std::vector<Message>& messages, size_t plain, Read&& read) {
   std::vector<std::string> seeds;
@@ -86,6 +89,17 @@ void ExpectPlainReadsAsParse(const std::vector<Message>& messages, size_t plain,
     Message taken;
     EXPECT_EQ(read(seeds[i], taken), i < plain) << i;
   }
+  // Whether `read` takes `bytes`, failing where it reads them otherwise than the parse.
+  const auto taken_as_parsed = [&read](const std::string& bytes) {
+    Message read_message;
+    if (!read(bytes, read_message)) return false;
+    Message parsed;
+    EXPECT_TRUE(parsed.ParseFromString(bytes)) << ::testing::PrintToString(bytes);
+    // Equal bytes: an empty message present differs from one absent.
+    EXPECT_EQ(read_message.SerializeAsString(), parsed.SerializeAsString())
+        << ::testing::PrintToString(bytes);
+    return true;
+  };
   std::mt19937 random(64);
   int taken = 0;
   for (int round = 0; round < 100'000; ++round) {
@@ -103,17 +117,17 @@ void ExpectPlainReadsAsParse(const std::vector<Message>& messages, size_t plain,
         bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(random()));
         break;
     }
-    Message read_message;
-    if (!read(bytes, read_message)) continue;
-    Message parsed;
-    ASSERT_TRUE(parsed.ParseFromString(bytes)) << testing::PrintToString(bytes);
-    // Equal bytes: an empty message present differs from one absent.
-    ASSERT_EQ(read_message.SerializeAsString(), parsed.SerializeAsString())
-        << testing::PrintToString(bytes);
-    ++taken;
+    taken += taken_as_parsed(bytes);
+    if (::testing::Test::HasFailure()) return;
   }
   // Most damage still reads: the comparison covers the read, not only its refusals.
   EXPECT_GT(taken, 10'000);
+  int formed = 0;
+  for (int round = 0; round < 200'000; ++round) {
+    formed += taken_as_parsed(testing::RandomRecords(random));
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(formed, 1'000);
 }
 
 TEST(StoredValues, PlainPositionsAndFormulasReadAsTheirParseDoes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collab/ooxml/io/spreadsheet/exporter/cells/row_markup.h"
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -163,6 +164,46 @@ TEST_F(CellValuesTest, FormulaElementsAreTheMappings) {
       source.array_ref = "C5:C6";
       Write(source, 4, 2);
     }
+  }
+}
+
+TEST_F(CellValuesTest, TextsAndReferencesAtTheEdgesAreTheMappings) {
+  // Texts with each byte that markup escapes, control characters, bytes that are no UTF-8, the
+  // sheet's own escapes, and lengths about the room of the straight writer; in cells at the edges
+  // of the columns' letters and of the sheet, some in the row of the cell before.
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  const std::vector<std::string> texts = {"plain",
+                                          "<&>\"'",
+                                          "a\x01z",
+                                          std::string(1, '\0'),
+                                          "\t\n\r",
+                                          "\xEF\xBF\xBE",
+                                          "\xEF\xBF\xBF",
+                                          "\xEF\xBB\xBF",
+                                          "\xFF\xFE\xC3",
+                                          "_x0041_",
+                                          "_x005F_x0041_",
+                                          "_xD800_",
+                                          std::string(64, 'a'),
+                                          std::string(65, 'a'),
+                                          std::string(63, 'a') + "&",
+                                          every_byte};
+  const std::pair<int64_t, int64_t> cells[] = {
+      {0, 0},     {0, 25}, {0, 26},      {1, 701},         {1, 702},
+      {1, 16383}, {9, 27}, {1048575, 0}, {1048575, 16383}, {kSheetEnd, kSheetEnd}};
+  model::CTFormulaCalcData data;
+  for (const std::string& text : texts) {
+    formula_text_ = [&text](const model::CTFormulaCalcData&, int64_t, int64_t, std::string& out) {
+      out = "=" + text;
+    };
+    CellSource source{.has_value = true,
+                      .type = model::STCellType_formula,
+                      .text = text,
+                      .result_type = model::STCellValueType_string,
+                      .result_value_id = 1,
+                      .calc_data = &data};
+    for (const auto& [row, column] : cells) Write(source, row, column);
   }
 }
 
