@@ -29,7 +29,7 @@ struct CellSource {
   int32_t result_value_id = 0;
   const model::CTFormulaCalcData* calc_data = nullptr;  // Of a formula; may be null.
   // The reference of the array formula that the cell anchors, or empty.
-  std::string array_ref;
+  std::string_view array_ref;
 };
 
 // Puts in `text`, replacing what it held, the formula text of a cell's calculation data as

@@ -72,11 +72,10 @@ LinkTargets TargetsOf(const core::sheet::Workbook& workbook, PartContext& part,
 }
 
 // The links of a cell whose value record is `data`, null for none.
-CellLinks LinksOf(const core::sheet::Worksheet& worksheet, const core::sheet::CellData* data,
+CellLinks LinksOf(const core::sheet::ValueStore& values, const core::sheet::CellData* data,
                   const core::sheet::SupportData* support, const core::sheet::TxData* tx) {
   CellLinks links;
   if (support != nullptr && support->hyperlink) links.own = &*support->hyperlink;
-  const core::sheet::ValueStore& values = worksheet.value_store();
   if (data != nullptr && data->type == model::STCellType_richString && data->value_id >= 0 &&
       static_cast<size_t>(data->value_id) < values.rich_strings.size()) {
     links.rich = &values.rich_strings[data->value_id];
@@ -91,11 +90,10 @@ CellLinks LinksOf(const core::sheet::Worksheet& worksheet, const core::sheet::Ce
 // What the cell writer needs of a cell's view, whose value record is `data` and whose text data is
 // `tx`, null for none. Positions that the stores do not hold read as no value rather than past
 // their ends.
-CellSource SourceOf(const core::sheet::Worksheet& worksheet, const core::sheet::CellData* data,
+CellSource SourceOf(const core::sheet::ValueStore& values, const core::sheet::CellData* data,
                     const core::sheet::TxData* tx) {
   CellSource source;
   if (data == nullptr) return source;
-  const core::sheet::ValueStore& values = worksheet.value_store();
   source.has_value = true;
   source.type = data->type;
   source.value_id = data->value_id;
@@ -416,6 +414,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   const bool any_support = HoldsAnyRecord(worksheet->support_data_grid());
   const bool any_validation = HoldsAnyRecord(worksheet->data_validation_grid());
   const core::sheet::CellDataValueStore& cell_records = worksheet->cell_data_grid().store();
+  const core::sheet::ValueStore& values = worksheet->value_store();
   ErrorOr<UsedRange> used = ExportSheetData(
       {.row_count = worksheet->row_count(),
        .column_count = worksheet->col_count(),
@@ -430,11 +429,11 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          const auto c = static_cast<int32_t>(column);
          const auto tx = any_tx ? worksheet->GetTxDataOrNull(r, c) : nullptr;
          const core::sheet::CellData* data = record < 0 ? nullptr : cell_records.Get(record);
-         const CellSource source = SourceOf(*worksheet, data, tx.get());
+         const CellSource source = SourceOf(values, data, tx.get());
          const InCellValue in_cell =
              any_validation ? InCellValueOf(*worksheet, r, c, source) : InCellValue();
          const auto support = any_support ? worksheet->GetSupportDataOrNull(r, c) : nullptr;
-         const CellLinks links = LinksOf(*worksheet, data, support.get(), tx.get());
+         const CellLinks links = LinksOf(values, data, support.get(), tx.get());
          const std::string* ref = nullptr;
          bool described = false;
          if (in_cell.type == model::STCellType_PBDEFAULT &&
@@ -444,7 +443,10 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
            described = HasCellTypeName(element.type);
          }
          if (described) {
-           ExportHyperlinks(links, row, column, targets, message, cell_message);
+           // Without a map location, only a link of the cell or of its text can be written.
+           if (links.own != nullptr || links.rich != nullptr) {
+             ExportHyperlinks(links, row, column, targets, message, cell_message);
+           }
            AppendCellMarkup(element, markup);
          } else {
            cell_message.Clear();
