@@ -239,15 +239,27 @@ print([p.text for p in d.paragraphs]))"),
 }
 
 // The body of a long document is written in pieces as it is converted, also across the ends of
-// its sections; it reads as one.
+// its sections; it reads as one, with a comment over many pieces.
 TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
   DocBuilder builder;
   std::string texts;
+  std::string commented;
   int64_t spanned = 0;
+  int64_t comment_start = 0;
   for (int i = 0; i < 300; ++i) {
     const std::u16string text = u"p" + lexconv::ToU16String(std::to_string(i));
-    const int64_t at = builder.Paragraph(text);
+    int64_t at = 0;
+    if (i == 180) {
+      at = builder.Run(text);
+      builder.CommentReference("r1");
+      builder.EndParagraph();
+      builder.CommentRange(comment_start, at + std::ssize(text), "r1");
+    } else {
+      at = builder.Paragraph(text);
+    }
     texts += "p" + std::to_string(i);
+    if (i == 20) comment_start = at;
+    if (i >= 20 && i <= 180) commented += "p" + std::to_string(i);
     if (i == 10) spanned = at;
     if (i == 200) builder.Bookmark(spanned, at + 2, "long", "long");
     if (i % 70 == 5) builder.Bookmark(at, at + 2, "b" + std::to_string(i), "short");
@@ -258,13 +270,19 @@ TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
       builder.EndRow();
       builder.TableEnd();
       texts += "cell";
+      commented += "cell";
     }
     if (i == 99 || i == 219) builder.EndSection();
   }
   builder.EndMainStory();
+  model::CTCommentStoryPr comment;
+  comment.mutable_ref_id()->set_value("r1");
+  Story(builder, "c1", u"A remark", comment);
+  builder.EndStoryBlock(model::STStoryType_commentContent);
   const std::string path = Export(builder.Build());
   const std::string read = Read(path, kReadMarkup);
   EXPECT_TRUE(read.starts_with(texts + "\n" + texts + "\n")) << read;
+  EXPECT_NE(read.find("commentRange0 " + commented + "\n"), std::string::npos) << read;
   EXPECT_NE(read.find(" p10p11p12"), std::string::npos) << read;
   EXPECT_NE(read.find("p199p2\n"), std::string::npos) << read;
   EXPECT_EQ(Read(path, "print(len(d.paragraphs), len(d.tables), len(d.sections))"), "302 1 3\n");
