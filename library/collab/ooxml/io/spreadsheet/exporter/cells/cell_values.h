@@ -12,6 +12,7 @@
 
 #include "bedrock/error/error.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cells/shared_strings.h"
+#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -46,7 +47,7 @@ struct CellElement {
   // The number of `row` in the cell's reference: cells come row by row, and it is written anew
   // only for the first cell of a row.
   int64_t numbered_row = -1;
-  std::array<char, 20> row_number{};
+  std::array<char, kMaxRowRefSize> row_number{};
   size_t row_number_size = 0;
   std::optional<int32_t> style;
   model::STCellType type = model::STCellType_PBDEFAULT;

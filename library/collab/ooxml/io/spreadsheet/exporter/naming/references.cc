@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kLetters = 26;
 // The letters of the largest int.
-constexpr size_t kMaxColumnLetters = 7;
+constexpr size_t kMaxColumnLetters = kMaxColumnRefSize;
 
 struct ErrorText {
   int32_t code;
@@ -92,11 +92,7 @@ char* WriteColumnRef(int64_t column, char* out) {
 }
 
 char* WriteRowRef(int64_t row, char* out) {
-  return std::to_chars(out, out + kMaxCellRefSize, RowNumber(row)).ptr;
-}
-
-char* WriteCellRef(int64_t row, int64_t column, char* out) {
-  return WriteRowRef(row, WriteColumnRef(column, out));
+  return std::to_chars(out, out + kMaxRowRefSize, RowNumber(row)).ptr;
 }
 
 std::string RectToRef(int64_t first_row, int64_t first_column, int64_t last_row,

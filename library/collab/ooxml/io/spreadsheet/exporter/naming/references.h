@@ -32,13 +32,11 @@ std::string GenerateColName(int column);
 // The A1 reference of the zero-based cell, with kSheetEnd at the last row or column: "AB10", or
 // "$AB$10" when `absolute`.
 std::string CellToRef(int64_t row, int64_t column, bool absolute = false);
-// The most bytes that WriteCellRef writes: seven letters and a row of twenty digits and sign.
-inline constexpr size_t kMaxCellRefSize = 27;
-// Writes CellToRef(row, column) at `out`, which has room for kMaxCellRefSize bytes; returns the end
-// of what it wrote.
-char* WriteCellRef(int64_t row, int64_t column, char* out);
-// The two halves of WriteCellRef: the letters of the column, of seven bytes at most, and the number
-// of the row, of twenty at most.
+// The two halves of CellToRef(row, column), written at `out`, each returning the end of what it
+// wrote: the letters of the column, of kMaxColumnRefSize bytes at most, and the number of the row,
+// of kMaxRowRefSize at most (twenty digits and sign).
+inline constexpr size_t kMaxColumnRefSize = 7;
+inline constexpr size_t kMaxRowRefSize = 20;
 char* WriteColumnRef(int64_t column, char* out);
 char* WriteRowRef(int64_t row, char* out);
 // Of a rectangle with both corners inclusive: the first corner alone when they are equal, else

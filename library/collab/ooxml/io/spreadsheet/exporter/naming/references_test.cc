@@ -21,13 +21,19 @@ TEST(References, NamesColumnsCellsAndRanges) {
   // Written in place, in the room that the longest reference takes.
   for (const auto& [row, column] : {std::pair<int64_t, int64_t>{9, 27},
                                     {kSheetEnd, kSheetEnd},
+                                    {0, 16383},
+                                    {1048575, 16384},
+                                    {0, 2147483646},
+                                    {0, int64_t{1} << 32},
                                     {std::numeric_limits<int64_t>::min(), kSheetEnd - 1}}) {
-    char room[kMaxCellRefSize];
-    EXPECT_EQ(std::string(room, WriteCellRef(row, column, room)), CellToRef(row, column));
+    char room[kMaxColumnRefSize + kMaxRowRefSize];
+    EXPECT_EQ(std::string(room, WriteRowRef(row, WriteColumnRef(column, room))),
+              CellToRef(row, column));
   }
   for (int64_t column = -2; column < 800; ++column) {
-    char room[kMaxCellRefSize];
-    EXPECT_EQ(std::string(room, WriteCellRef(column, column, room)), CellToRef(column, column));
+    char room[kMaxColumnRefSize + kMaxRowRefSize];
+    EXPECT_EQ(std::string(room, WriteRowRef(column, WriteColumnRef(column, room))),
+              CellToRef(column, column));
   }
   EXPECT_EQ(RectToRef(2, 1, 2, 1), "B3");
   EXPECT_EQ(RectToRef(0, 0, 1, 0), "A1:A2");
