@@ -80,6 +80,12 @@ constexpr bool StopsText(char16_t unit) {
          unit == PlaceHolder::kFootnoteEndnoteReference;
 }
 
+// A run's kind by its last unit: 0 ordinary, 1 field begin, 2 field separator, 3 field end.
+constexpr int32_t RunTypeOf(char16_t last) {
+  const auto kind = static_cast<uint16_t>(last - PlaceHolder::kFieldBegin);
+  return kind <= 2 ? kind + 1 : 0;
+}
+
 // Whether ResolveOOXMLNode resolves the unit as text.
 bool ResolvesToText(char16_t unit) {
   return unit >= kResolvers.size() || kResolvers[unit] == &ResolveText;
@@ -300,10 +306,23 @@ std::u16string TextNode::GetFieldRangeText() const {
 }
 
 Nodes RunNode::GetChildren() const {
-  if (GetRunType() != 0) return {};
-  const std::u16string text = document().SubText(start(), end() - start());
+  std::u16string text = document().SubText(start(), end() - start());
+  if (text.empty() ? GetRunType() != 0 : RunTypeOf(text.back()) != 0) return {};
   const auto at = [&](int64_t p) { return text[static_cast<size_t>(p - start())]; };
+  // The text from `from` to `to`; one that covers the whole span takes its text, as the walk
+  // reads no more of it after that.
+  const auto text_node = [&](int64_t from, int64_t to) {
+    if (from == start() && to == end()) {
+      return std::make_shared<TextNode>(source(), from, to, std::move(text));
+    }
+    return std::make_shared<TextNode>(
+        source(), from, to,
+        text.substr(static_cast<size_t>(from - start()), static_cast<size_t>(to - from)));
+  };
   Nodes children;
+  // The first unit behind p at which text stops, or the end. Every such unit is a child of its
+  // own, and no text node spans one, so the walk passes each and can note it.
+  int64_t next_stop = end();
   for (int64_t p = end() - 1; p >= start(); --p) {
     const char16_t unit = at(p);
     if (PlaceHolder::IsPlaceHolder(unit) && (kRunContentUnits >> unit & 1) == 0) continue;
@@ -311,23 +330,16 @@ Nodes RunNode::GetChildren() const {
       // The text around p within the run, as ResolveText finds it, cut to the span.
       int64_t text_start = p;
       while (text_start > start() && !StopsText(at(text_start - 1))) --text_start;
-      int64_t text_end = p + 1;
-      while (text_end < end() && !StopsText(at(text_end))) ++text_end;
-      children.push_back(
-          std::make_shared<TextNode>(source(), text_start, text_end,
-                                     text.substr(static_cast<size_t>(text_start - start()),
-                                                 static_cast<size_t>(text_end - text_start))));
+      children.push_back(text_node(text_start, next_stop));
       p = text_start;
       continue;
     }
     NodePtr child = ResolveOOXMLNode(source(), p);
     if (!child || child->start() > p) continue;
     if (child->GetType() == OOXMLNodeType::kText) {
-      const int64_t text_start = std::max(start(), child->start());
-      const int64_t text_end = std::min(end(), child->end());
-      child = std::make_shared<TextNode>(source(), text_start, text_end,
-                                         text.substr(static_cast<size_t>(text_start - start()),
-                                                     static_cast<size_t>(text_end - text_start)));
+      child = text_node(std::max(start(), child->start()), std::min(end(), child->end()));
+    } else if (StopsText(unit)) {
+      next_stop = p;
     }
     p = child->start();
     children.push_back(std::move(child));
@@ -336,10 +348,7 @@ Nodes RunNode::GetChildren() const {
   return children;
 }
 
-int32_t RunNode::GetRunType() const {
-  const auto kind = static_cast<uint16_t>(document().CharAt(end() - 1) - PlaceHolder::kFieldBegin);
-  return kind <= 2 ? kind + 1 : 0;
-}
+int32_t RunNode::GetRunType() const { return RunTypeOf(document().CharAt(end() - 1)); }
 
 std::vector<core::Int64Range> RunNode::GetFieldRanges(int64_t position) const {
   std::vector<core::Int64Range> fields;
