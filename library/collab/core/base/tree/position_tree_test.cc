@@ -242,7 +242,7 @@ TEST(PositionTreeTest, SearchesAfterAnAdditionSeeTheWritesAfterIt) {
     const PositionTreeCore::Located floor = tree.core().FindAround(position).floor;
     return Floor(floor.position, floor.id == kNilNode ? "" : tree.At(floor.id).value());
   };
-  for (int write = 0; write < 4; ++write) {
+  for (int write = 0; write < 6; ++write) {
     SCOPED_TRACE(write);
     // The added entry stays a leaf, which a removal takes out without moving others.
     Tree tree;
@@ -262,6 +262,17 @@ TEST(PositionTreeTest, SearchesAfterAnAdditionSeeTheWritesAfterIt) {
         tree.Insert(25, "put");
         EXPECT_EQ(floor_of(tree, 30), Floor(25, "put"));
         break;
+      case 3:
+        tree.EraseSpace(5, 3);
+        EXPECT_EQ(floor_of(tree, 30), Floor(17, "added"));
+        break;
+      case 4: {
+        Tree other;
+        other.Insert(30, "30");
+        tree = other;
+        EXPECT_EQ(floor_of(tree, 35), Floor(30, "30"));
+        break;
+      }
       default:
         tree.MutableValue(added) = "changed";
         EXPECT_EQ(floor_of(tree, 30), Floor(20, "changed"));
