@@ -253,7 +253,9 @@ void AppendCellMarkup(const CellElement& cell, std::string& out) {
   add("<c r=\"");
   end = WriteColumnRef(cell.column, end);
   if (cell.numbered_row == cell.row) {
-    add(std::string_view(cell.row_number.data(), cell.row_number_size));
+    // The whole room of the number is copied, in a size known here; the end takes its own.
+    std::memcpy(end, cell.row_number.data(), cell.row_number.size());
+    end += cell.row_number_size;
   } else {
     end = WriteRowRef(cell.row, end);
   }
