@@ -117,8 +117,9 @@ class Handler {
   virtual bool IsEnabled() { return true; }
 
   // The local name, and the namespace under which the handler was found. Whoever makes the handler
-  // sets them; the text of `ns` must outlive it, as constants and those of an XmlnsValue do.
-  const std::string& name() const { return name_; }
+  // sets them to texts that outlive it: constants, those of an XmlnsValue, or the name of the
+  // element that the handler is given as node().
+  std::string_view name() const { return name_; }
   std::string_view ns() const { return ns_; }
   void set_name(std::string_view name) { name_ = name; }
   void set_ns(std::string_view ns) { ns_ = ns; }
@@ -128,7 +129,7 @@ class Handler {
   void set_node(std::shared_ptr<PathNode> node) { node_ = std::move(node); }
 
  private:
-  std::string name_;
+  std::string_view name_;
   std::string_view ns_;
   std::shared_ptr<PathNode> node_;
 };
