@@ -39,7 +39,7 @@ void DocumentCommitter::EnterScope(std::string_view name) {
   ScopeObserver& observer = GetObserver();
   std::vector<Scope>& scopes = observer.recorder().scopes;
   const int64_t position = scopes.back().end;
-  scopes.push_back({.name = std::string(name), .start = position, .end = position});
+  scopes.push_back({.name = name, .start = position, .end = position});
   observer.EnterScope(scopes.back());
 }
 
@@ -47,7 +47,7 @@ void DocumentCommitter::LeaveScope() {
   ScopeObserver& observer = GetObserver();
   std::vector<Scope>& scopes = observer.recorder().scopes;
   CHECK_NOT_FALSE(scopes.size() > 1);
-  const Scope left = std::move(scopes.back());
+  const Scope left = scopes.back();
   scopes.pop_back();
   scopes.back().end += left.range().length();
   observer.LeaveScope(left);

@@ -64,6 +64,7 @@ class DocumentCommitter {
   explicit DocumentCommitter(std::shared_ptr<RootScopeObservers> root_scope_observers)
       : root_scope_observers_(std::move(root_scope_observers)) {}
 
+  // `name` must outlive the scope, as the names of the handlers and other constants do.
   void EnterScope(std::string_view name);
   // Requires a scope that EnterScope opened in the current root scope.
   void LeaveScope();

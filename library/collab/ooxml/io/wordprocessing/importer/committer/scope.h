@@ -36,7 +36,7 @@ class Observable {
 struct Scope {
   core::Int64Range range() const { return {start, end}; }
 
-  std::string name;
+  std::string_view name;  // A constant.
   int64_t start = 0;
   int64_t end = 0;
   Observable* subscriber = nullptr;
@@ -46,7 +46,7 @@ inline constexpr std::string_view kRoot = "rootScope";
 
 // The open scopes of one root scope, innermost last. The first is never left.
 struct ScopeRecorder {
-  std::vector<Scope> scopes = {Scope{.name = std::string(kRoot)}};
+  std::vector<Scope> scopes = {Scope{.name = kRoot}};
 };
 
 // Observes one root scope: the story of a part, a sub-story, or a part without a story.
