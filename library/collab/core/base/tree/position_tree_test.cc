@@ -242,41 +242,37 @@ TEST(PositionTreeTest, SearchesAfterAnAdditionSeeTheWritesAfterIt) {
     const PositionTreeCore::Located floor = tree.core().FindAround(position).floor;
     return Floor(floor.position, floor.id == kNilNode ? "" : tree.At(floor.id).value());
   };
-  for (int write = 0; write < 6; ++write) {
-    SCOPED_TRACE(write);
+  // Each write, with a position searched after it and the entry found at or before it.
+  struct Write {
+    void (*write)(Tree& tree, Tree::Iterator added);
+    int64_t searched;
+    Floor floor;
+  };
+  const Write writes[] = {
+      {[](Tree& tree, Tree::Iterator added) { tree.Remove(added); }, 30, {10, "10"}},
+      {[](Tree& tree, Tree::Iterator) { tree.InsertSpace(15, 5); }, 24, {10, "10"}},
+      {[](Tree& tree, Tree::Iterator) { tree.Insert(25, "put"); }, 30, {25, "put"}},
+      {[](Tree& tree, Tree::Iterator) { tree.EraseSpace(5, 3); }, 30, {17, "added"}},
+      {[](Tree& tree, Tree::Iterator) {
+         Tree other;
+         other.Insert(30, "30");
+         tree = other;
+       },
+       35,
+       {30, "30"}},
+      {[](Tree& tree, Tree::Iterator added) { tree.MutableValue(added) = "changed"; },
+       30,
+       {20, "changed"}},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(&write - writes);
     // The added entry stays a leaf, which a removal takes out without moving others.
     Tree tree;
     for (const int64_t position : {50, 10, 100}) tree.Insert(position, std::to_string(position));
     const Tree::Iterator added = add_after(tree, 20);
     EXPECT_EQ(floor_of(tree, 30), Floor(20, "added"));
-    switch (write) {
-      case 0:
-        tree.Remove(added);
-        EXPECT_EQ(floor_of(tree, 30), Floor(10, "10"));
-        break;
-      case 1:
-        tree.InsertSpace(15, 5);
-        EXPECT_EQ(floor_of(tree, 24), Floor(10, "10"));
-        break;
-      case 2:
-        tree.Insert(25, "put");
-        EXPECT_EQ(floor_of(tree, 30), Floor(25, "put"));
-        break;
-      case 3:
-        tree.EraseSpace(5, 3);
-        EXPECT_EQ(floor_of(tree, 30), Floor(17, "added"));
-        break;
-      case 4: {
-        Tree other;
-        other.Insert(30, "30");
-        tree = other;
-        EXPECT_EQ(floor_of(tree, 35), Floor(30, "30"));
-        break;
-      }
-      default:
-        tree.MutableValue(added) = "changed";
-        EXPECT_EQ(floor_of(tree, 30), Floor(20, "changed"));
-    }
+    write.write(tree, added);
+    EXPECT_EQ(floor_of(tree, write.searched), write.floor);
   }
 }
 
