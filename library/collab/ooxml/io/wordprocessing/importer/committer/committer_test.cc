@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/senders.h"
@@ -214,6 +216,79 @@ TEST_F(StoryTest, SendsALongBodyAfterTheBlockThatPassesWhatIsHeld) {
   EXPECT_EQ(std::vector<std::string>(log.begin() + sent, log.end()),
             (std::vector<std::string>{"DocInsertText: insert c\r@65539", "Empty: 3[65540,65541)",
                                       "Empty: 3[65540,65541)"}));
+}
+
+// A listener that may keep, change or extend the run commands it is given: what it keeps or
+// changes is never handed out again, and what it lets go comes back with the next run's span and
+// properties alone.
+TEST(RunCommandPoolTest, ReusesOnlyTheRunCommandsThatNothingKeptOrChanged) {
+  using core::doc::ModifyPropertyMutation;
+  struct Listener final : Sender {
+    using Sender::Send;
+    void Send(std::shared_ptr<core::Command> command) override {
+      if (command->mutations().empty()) return;
+      const auto* run = core::doc::MutationCast<ModifyPropertyMutation>(
+          core::doc::AsDocMutation(*command->mutations().front()));
+      if (!run || run->modify_type() != core::doc::mutation::pb::run) return;
+      runs.push_back(Describe(*command));
+      seen.push_back(command);
+      if (act) act(seen.size() - 1, command);
+    }
+    void Send(core::ImportEvent event) override {}
+    static std::string Describe(const core::Command& command) {
+      const auto& run = static_cast<const ModifyPropertyMutation&>(
+          core::doc::AsDocMutation(*command.mutations().front()));
+      return "[" + std::to_string(run.start_idx()) + "," + std::to_string(run.end_idx()) + ")" +
+             (run.run_property()->has_b() ? " b" : "") +
+             (run.run_property()->is_placeholder() ? " mark" : "") + " " +
+             std::to_string(command.mutations().size());
+    }
+    std::vector<std::string> runs;
+    std::vector<std::weak_ptr<core::Command>> seen;
+    std::function<void(size_t, const std::shared_ptr<core::Command>&)> act;
+  };
+  auto listener = std::make_shared<Listener>();
+  std::shared_ptr<core::Command> kept;
+  listener->act = [&kept](size_t index, const std::shared_ptr<core::Command>& command) {
+    auto& mutations = command->mutations();
+    if (index == 0) kept = command;
+    if (index == 1) core::doc::AsDocMutation(*mutations.front()).set_base_len(9);
+    if (index == 2)
+      mutations.push_back(std::make_shared<ModifyPropertyMutation>(0, 1, model::CTRPrWml()));
+  };
+  auto story = std::make_shared<StoryObservers>(model::STStoryType_mainDocument, listener,
+                                                std::make_shared<RevisionIds>());
+  DocumentCommitter committer(std::make_shared<SingleRootScopeObservers>(story));
+  const auto run = [&committer](std::u16string_view text, bool bold) {
+    auto message = std::make_unique<model::CTRWml>();
+    if (bold) message->mutable_r_pr()->mutable_b();
+    committer.EnterScope("r");
+    committer.SubmitText(text);
+    committer.LeaveScope();
+    committer.Submit("r", std::move(message));
+    committer.AfterSubmitScope();
+  };
+  for (int paragraph = 0; paragraph < 3; ++paragraph) {
+    committer.EnterScope("p");
+    run(u"ab", true);
+    run(u"c", false);
+    committer.SubmitText(u"\r");
+    committer.LeaveScope();
+    committer.Submit("p", std::make_unique<model::CTP>());
+    committer.AfterSubmitScope();  // A direct child of the story: the commands go.
+  }
+  committer.Stop();
+
+  EXPECT_EQ(listener->runs,
+            (std::vector<std::string>{"[0,2) b 1", "[2,3) 1", "[3,4) mark 1",  //
+                                      "[4,6) b 1", "[6,7) 1", "[7,8) mark 1",  //
+                                      "[8,10) b 1", "[10,11) 1", "[11,12) mark 1"}));
+  EXPECT_EQ(Listener::Describe(*kept), "[0,2) b 1");
+  EXPECT_TRUE(listener->seen[1].expired());
+  // The one that only gained a mutation came back first, and then went on as the reused ones do.
+  EXPECT_EQ(listener->seen[3].lock(), listener->seen[2].lock());
+  EXPECT_NE(listener->seen[3].lock(), nullptr);
+  EXPECT_NE(listener->seen[0].lock(), listener->seen[3].lock());
 }
 
 }  // namespace

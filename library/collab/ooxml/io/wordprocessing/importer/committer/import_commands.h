@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
@@ -54,6 +55,22 @@ inline CommandPtr UpdatePropertyCommand(int64_t start, int64_t end,
                                         std::unique_ptr<model::CTRPrWml> run) {
   return CommandOf<core::doc::ModifyPropertyMutation>(start, end, std::move(run));
 }
+
+// Makes the run property commands of one story, reusing those already sent that nothing kept, so
+// that a body of many runs does not make and free a command, a mutation and its record for each.
+class RunCommandPool {
+ public:
+  // As UpdatePropertyCommand(start, end, std::move(run)); `run` is not null.
+  CommandPtr Make(int64_t start, int64_t end, std::unique_ptr<model::CTRPrWml> run);
+  // Once the commands made since the last call have been sent: takes back each that only the pool
+  // still holds, whose one mutation nothing else holds and whose command and record are as made
+  // but for the span and the run. A listener may have added mutations behind it; they go.
+  void Reclaim();
+
+ private:
+  std::vector<CommandPtr> made_;
+  std::vector<CommandPtr> free_;
+};
 
 // A range of the text, [start, end), that goes by an id.
 template <typename T>

@@ -109,7 +109,7 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
   mark->set_is_placeholder(true);
   properties.clear_r_pr();
   story.Send(UpdatePropertyCommand(end, std::move(owned)));
-  story.Send(UpdatePropertyCommand(end - 1, end, std::move(mark)));
+  story.SendRun(end - 1, end, std::move(mark));
 }
 
 // A run's properties cover all that it wrote.
@@ -119,7 +119,7 @@ void ObserveRun(StoryObservers& story, std::unique_ptr<model::CTRWml> run) {
   // Taken from the run as it is, which goes with the message.
   std::unique_ptr<model::CTRPrWml> properties(run->has_r_pr() ? run->release_r_pr()
                                                               : new model::CTRPrWml());
-  story.Send(UpdatePropertyCommand(range.start, range.end, std::move(properties)));
+  story.SendRun(range.start, range.end, std::move(properties));
 }
 
 void ObserveMathRun(StoryObservers& story, std::unique_ptr<model::CTRShdM> run) {

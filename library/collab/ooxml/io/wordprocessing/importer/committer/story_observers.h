@@ -75,6 +75,10 @@ class StoryObservers : public ScopeObserver {
   core::Int64Range left_scope() const { return left_scope_; }
   // Property commands, which follow the text.
   void Send(CommandPtr command) { buffered_sender_->Send(std::move(command)); }
+  // The same for the properties of the run [start, end); `run` is not null.
+  void SendRun(int64_t start, int64_t end, std::unique_ptr<model::CTRPrWml> run) {
+    Send(run_commands_.Make(start, end, std::move(run)));
+  }
 
   // A section has closed with `section`, at the end of the scope left last.
   virtual void OnSection(std::unique_ptr<model::CTSectPr> section);
@@ -99,6 +103,8 @@ class StoryObservers : public ScopeObserver {
 
   const std::shared_ptr<Sender> sender_;
   const std::shared_ptr<BufferedSender> buffered_sender_;
+  // Takes back, after each flush, the run commands that nothing downstream kept.
+  RunCommandPool run_commands_;
 
  private:
   void SendStory() { sender_->Send(BuildInsertStoryCommand(story_type_)); }
