@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "collab/ooxml/pb/nested.pb.h"
+#include "collab/ooxml/pb/sheet.pb.h"
+#include "collab/ooxml/pb/slide.pb.h"
 #include "collab/ooxml/pb/wml.pb.h"
+#include "collab/ooxml/pb/word.pb.h"
 
 namespace brevane::docs::ooxml::rio {
 namespace {
@@ -175,10 +178,13 @@ TEST(FieldSlotTest, AnswersAsReflectionDoes) {
   ExpectReflectionsAnswers(*factory.GetPrototype(model::CTRWml::descriptor()));
 }
 
-// Every message type of the word schema and of the files it builds on, with each kind and layout
-// of field that they hold, on the heap and on an arena.
-TEST(FieldSlotTest, AnswersAsReflectionDoesForEveryTypeOfTheWordSchema) {
-  std::vector<const google::protobuf::FileDescriptor*> files = {model::CTP::descriptor()->file()};
+// Every message type of the schemas of documents, workbooks and presentations and of the files
+// they build on, with each kind and layout of field that they hold, on the heap and on an arena.
+TEST(FieldSlotTest, AnswersAsReflectionDoesForEveryTypeOfTheSchemas) {
+  std::vector<const google::protobuf::FileDescriptor*> files = {
+      model::CTCommentWml::descriptor()->file(),
+      model::CTGraphicalObjectFrameDmlXdr::descriptor()->file(),
+      model::CTGraphicalObjectFramePml::descriptor()->file()};
   std::set<const google::protobuf::FileDescriptor*> seen(files.begin(), files.end());
   std::vector<const Descriptor*> types;
   for (size_t i = 0; i < files.size(); ++i) {
