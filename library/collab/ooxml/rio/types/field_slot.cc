@@ -1,12 +1,15 @@
 #include "collab/ooxml/rio/types/field_slot.h"
 
+#include <google/protobuf/arena.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/text_format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +43,36 @@ size_t ObjectSize(const Message& prototype) {
   }
   return entry->second;
 }
+
+// A new message of the type of a prototype, made on an arena whose blocks are zeroed before use, so
+// that every byte of its object, padding and unused oneof storage included, is 0 until the message
+// writes it: what a probe reads of it then depends on the type alone. The arena destroys it.
+class ZeroedMessage {
+ public:
+  explicit ZeroedMessage(const Message& prototype)
+      : arena_(Options()), message_(prototype.New(&arena_)) {}
+  ZeroedMessage(const ZeroedMessage&) = delete;
+  ZeroedMessage& operator=(const ZeroedMessage&) = delete;
+
+  Message& operator*() const { return *message_; }
+  Message* operator->() const { return message_; }
+  Message* get() const { return message_; }
+
+ private:
+  static google::protobuf::ArenaOptions Options() {
+    google::protobuf::ArenaOptions options;
+    options.block_alloc = [](size_t size) {
+      void* block = std::calloc(1, size);
+      if (!block) throw std::bad_alloc();
+      return block;
+    };
+    options.block_dealloc = [](void* block, size_t) { std::free(block); };
+    return options;
+  }
+
+  google::protobuf::Arena arena_;
+  Message* message_;
+};
 
 // The one place among the first `size` bytes of `message` that holds `pointer`, or -1.
 int64_t OnlyPlaceOf(const Message& message, size_t size, const void* pointer) {
@@ -81,7 +114,7 @@ const std::string* TextIn(const Message& message, size_t offset) {
 // A singular text field's tagged pointer: the one place that points at the text set, and at an
 // empty text once the field is set empty or cleared, and in a new message.
 int64_t PlaceOfText(const Message& prototype, const FieldDescriptor& field) {
-  const std::unique_ptr<Message> probe(prototype.New());
+  const ZeroedMessage probe(prototype);
   const Reflection& reflection = *probe->GetReflection();
   const size_t size = ObjectSize(prototype);
   // Longer than any text kept inside its string object, so that the text lies apart.
@@ -103,7 +136,7 @@ int64_t PlaceOfText(const Message& prototype, const FieldDescriptor& field) {
   if (*TextIn(*probe, offset) != "y") return -1;
   reflection.ClearField(probe.get(), &field);
   if (!TextIn(*probe, offset)->empty()) return -1;
-  const std::unique_ptr<Message> fresh(prototype.New());
+  const ZeroedMessage fresh(prototype);
   return TextIn(*fresh, offset)->empty() ? place : -1;
 }
 
@@ -156,7 +189,7 @@ bool AreZero(const unsigned char* bytes, size_t count) {
 // A number field's value: the only bytes that setting the field changes, `width` bytes at a
 // multiple of `width`, 0 in a new message and 0 again once the field is cleared.
 int64_t PlaceOfNumber(const Message& prototype, const FieldDescriptor& field, size_t width) {
-  const std::unique_ptr<Message> probe(prototype.New());
+  const ZeroedMessage probe(prototype);
   const size_t size = ObjectSize(prototype);
   const auto* bytes = reinterpret_cast<const unsigned char*>(probe.get());
   const std::vector<unsigned char> before(bytes, bytes + size);
@@ -215,7 +248,7 @@ int32_t FieldSlot::Probe(const FieldDescriptor& field) const {
           ? MessageFactory::generated_factory()->GetPrototype(field.containing_type())
           : nullptr;
   if (prototype && of_message) {
-    const std::unique_ptr<Message> probe(prototype->New());
+    const ZeroedMessage probe(*prototype);
     place = field.is_repeated() ? PlaceOfList(*probe, field) : PlaceOfPointer(*probe, field);
     kind = field.is_repeated() ? kList : kPointer;
   } else if (prototype && width > 0) {
