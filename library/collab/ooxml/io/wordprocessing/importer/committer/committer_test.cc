@@ -218,29 +218,30 @@ TEST_F(StoryTest, SendsALongBodyAfterTheBlockThatPassesWhatIsHeld) {
                                       "Empty: 3[65540,65541)"}));
 }
 
-// A listener that may keep, change or extend the run commands it is given: what it keeps or
-// changes is never handed out again, and what it lets go comes back with the next run's span and
-// properties alone.
-TEST(RunCommandPoolTest, ReusesOnlyTheRunCommandsThatNothingKeptOrChanged) {
+// A listener that may keep, change or extend the property commands it is given: what it keeps or
+// changes is never handed out again, and what it lets go comes back, for a property of the same
+// type, with the next span and property alone.
+TEST(PropertyCommandPoolTest, ReusesOnlyTheRunCommandsThatNothingKeptOrChanged) {
   using core::doc::ModifyPropertyMutation;
   struct Listener final : Sender {
     using Sender::Send;
     void Send(std::shared_ptr<core::Command> command) override {
       if (command->mutations().empty()) return;
-      const auto* run = core::doc::MutationCast<ModifyPropertyMutation>(
+      const auto* property = core::doc::MutationCast<ModifyPropertyMutation>(
           core::doc::AsDocMutation(*command->mutations().front()));
-      if (!run || run->modify_type() != core::doc::mutation::pb::run) return;
+      if (!property) return;
       runs.push_back(Describe(*command));
       seen.push_back(command);
       if (act) act(seen.size() - 1, command);
     }
     void Send(core::ImportEvent event) override {}
     static std::string Describe(const core::Command& command) {
-      const auto& run = static_cast<const ModifyPropertyMutation&>(
+      const auto& property = static_cast<const ModifyPropertyMutation&>(
           core::doc::AsDocMutation(*command.mutations().front()));
-      return "[" + std::to_string(run.start_idx()) + "," + std::to_string(run.end_idx()) + ")" +
-             (run.run_property()->has_b() ? " b" : "") +
-             (run.run_property()->is_placeholder() ? " mark" : "") + " " +
+      const model::CTRPrWml* run = property.run_property();
+      return "[" + std::to_string(property.start_idx()) + "," + std::to_string(property.end_idx()) +
+             ")" + (property.paragraph_property() ? " p" : "") + (run && run->has_b() ? " b" : "") +
+             (run && run->is_placeholder() ? " mark" : "") + " " +
              std::to_string(command.mutations().size());
     }
     std::vector<std::string> runs;
@@ -280,15 +281,17 @@ TEST(RunCommandPoolTest, ReusesOnlyTheRunCommandsThatNothingKeptOrChanged) {
   committer.Stop();
 
   EXPECT_EQ(listener->runs,
-            (std::vector<std::string>{"[0,2) b 1", "[2,3) 1", "[3,4) mark 1",  //
-                                      "[4,6) b 1", "[6,7) 1", "[7,8) mark 1",  //
-                                      "[8,10) b 1", "[10,11) 1", "[11,12) mark 1"}));
+            (std::vector<std::string>{"[0,2) b 1", "[2,3) 1", "[3,4) p 1", "[3,4) mark 1",  //
+                                      "[4,6) b 1", "[6,7) 1", "[7,8) p 1", "[7,8) mark 1",  //
+                                      "[8,10) b 1", "[10,11) 1", "[11,12) p 1", "[11,12) mark 1"}));
   EXPECT_EQ(Listener::Describe(*kept), "[0,2) b 1");
   EXPECT_TRUE(listener->seen[1].expired());
-  // The one that only gained a mutation came back first, and then went on as the reused ones do.
-  EXPECT_EQ(listener->seen[3].lock(), listener->seen[2].lock());
+  // The paragraph's, which only gained a mutation, came back for the next paragraph, and the
+  // mark's run for the next run.
+  EXPECT_NE(listener->seen[2].lock(), nullptr);
+  EXPECT_EQ(listener->seen[6].lock(), listener->seen[2].lock());
   EXPECT_NE(listener->seen[3].lock(), nullptr);
-  EXPECT_NE(listener->seen[0].lock(), listener->seen[3].lock());
+  EXPECT_EQ(listener->seen[4].lock(), listener->seen[3].lock());
 }
 
 }  // namespace

@@ -6,8 +6,25 @@ namespace brevane::docs::ooxml::importer::doc::committer {
 
 namespace {
 
-// Whether `command` is as RunCommandPool::Make leaves it, but for the span and the run, and held by
-// the caller alone.
+namespace pb = core::doc::mutation::pb;
+using core::doc::ModifyPropertyMutation;
+
+bool HoldsPropertyOf(const pb::PropertySet& set, pb::ModifyType type) {
+  switch (type) {
+    case pb::run:
+      return set.has_run();
+#define BREVANE_ROW(kind, field, ...) \
+  case pb::kind:                      \
+    return set.has_##field();
+      BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
+#undef BREVANE_ROW
+    default:
+      return false;
+  }
+}
+
+// Whether `command` is as PropertyCommandPool::Make leaves it, but for the span and the property,
+// and held by the caller alone.
 bool Reusable(const CommandPtr& command) {
   if (command.use_count() != 1 || command->type() != core::doc::command::pb::Empty ||
       command->undo_cmd() || !command->id().empty() || command->meta() || command->extras() ||
@@ -16,36 +33,57 @@ bool Reusable(const CommandPtr& command) {
   }
   const std::shared_ptr<core::Mutation>& base = command->mutations().front();
   if (!base || base.use_count() != 1 || base->version() != 0) return false;
-  const auto* mutation = core::doc::MutationCast<core::doc::ModifyPropertyMutation>(*base);
+  const auto* mutation = core::doc::MutationCast<ModifyPropertyMutation>(*base);
   if (!mutation) return false;
-  const core::doc::mutation::pb::MutationData& data = mutation->data();
-  return data.modify_type() == core::doc::mutation::pb::run &&
-         data.modify_mode() == core::doc::mutation::pb::merge && !data.has_base_len() &&
-         data.property().has_run();
+  const pb::MutationData& data = mutation->data();
+  return data.modify_mode() == pb::merge && !data.has_base_len() &&
+         HoldsPropertyOf(data.property(), data.modify_type());
 }
 
 }  // namespace
 
-CommandPtr RunCommandPool::Make(int64_t start, int64_t end, std::unique_ptr<model::CTRPrWml> run) {
-  if (free_.empty()) {
-    made_.push_back(UpdatePropertyCommand(start, end, std::move(run)));
-    return made_.back();
-  }
-  CommandPtr command = std::move(free_.back());
-  free_.pop_back();
-  auto& mutation = static_cast<core::doc::ModifyPropertyMutation&>(*command->mutations().front());
+ModifyPropertyMutation* PropertyCommandPool::Reuse(pb::ModifyType type, int64_t start,
+                                                   int64_t end) {
+  const auto found = free_.find(type);
+  if (found == free_.end() || found->second.empty()) return nullptr;
+  made_.push_back(std::move(found->second.back()));
+  found->second.pop_back();
+  auto& mutation = static_cast<ModifyPropertyMutation&>(*made_.back()->mutations().front());
   mutation.set_start_idx(start);
   mutation.set_end_idx(end);
-  mutation.data().mutable_property()->set_allocated_run(run.release());
-  made_.push_back(command);
-  return command;
+  return &mutation;
 }
 
-void RunCommandPool::Reclaim() {
+CommandPtr PropertyCommandPool::Make(int64_t start, int64_t end,
+                                     std::unique_ptr<model::CTRPrWml> run) {
+  if (ModifyPropertyMutation* reused = Reuse(pb::run, start, end)) {
+    reused->data().mutable_property()->set_allocated_run(run.release());
+  } else {
+    made_.push_back(UpdatePropertyCommand(start, end, std::move(run)));
+  }
+  return made_.back();
+}
+
+// The span is the mark's character, the one before `position`.
+#define BREVANE_ROW(kind, field, Message, ...)                                                    \
+  CommandPtr PropertyCommandPool::Make(int64_t position, std::unique_ptr<model::Message> value) { \
+    if (ModifyPropertyMutation* reused =                                                          \
+            Reuse(pb::kind, position > 0 ? position - 1 : 0, position)) {                         \
+      reused->data().mutable_property()->set_allocated_##field(value.release());                  \
+    } else {                                                                                      \
+      made_.push_back(UpdatePropertyCommand(position, std::move(value)));                         \
+    }                                                                                             \
+    return made_.back();                                                                          \
+  }
+BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
+#undef BREVANE_ROW
+
+void PropertyCommandPool::Reclaim() {
   for (CommandPtr& command : made_) {
     if (!Reusable(command)) continue;
     command->mutations().resize(1);
-    free_.push_back(std::move(command));
+    const auto& mutation = core::doc::AsDocMutation(*command->mutations().front());
+    free_[mutation.data().modify_type()].push_back(std::move(command));
   }
   made_.clear();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,20 +57,33 @@ inline CommandPtr UpdatePropertyCommand(int64_t start, int64_t end,
   return CommandOf<core::doc::ModifyPropertyMutation>(start, end, std::move(run));
 }
 
-// Makes the run property commands of one story, reusing those already sent that nothing kept, so
-// that a body of many runs does not make and free a command, a mutation and its record for each.
-class RunCommandPool {
+// Makes the property commands of one story's runs and marks, reusing those already sent that
+// nothing kept, so that a body of many runs does not make and free a command, a mutation and its
+// record for each.
+class PropertyCommandPool {
  public:
   // As UpdatePropertyCommand(start, end, std::move(run)); `run` is not null.
   CommandPtr Make(int64_t start, int64_t end, std::unique_ptr<model::CTRPrWml> run);
+  // As UpdatePropertyCommand(position, std::move(value)); `value` is not null.
+#define BREVANE_ROW(kind, field, Message, ...) \
+  CommandPtr Make(int64_t position, std::unique_ptr<model::Message> value);
+  BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
+#undef BREVANE_ROW
+
   // Once the commands made since the last call have been sent: takes back each that only the pool
   // still holds, whose one mutation nothing else holds and whose command and record are as made
-  // but for the span and the run. A listener may have added mutations behind it; they go.
+  // but for the span and the property. A listener may have added mutations behind it; they go.
   void Reclaim();
 
  private:
+  // The mutation of a command taken back with a property of `type`, now over [start, end) and
+  // made last; null when there is none.
+  core::doc::ModifyPropertyMutation* Reuse(core::doc::mutation::pb::ModifyType type, int64_t start,
+                                           int64_t end);
+
   std::vector<CommandPtr> made_;
-  std::vector<CommandPtr> free_;
+  // By the type of their property.
+  std::unordered_map<int32_t, std::vector<CommandPtr>> free_;
 };
 
 // A range of the text, [start, end), that goes by an id.

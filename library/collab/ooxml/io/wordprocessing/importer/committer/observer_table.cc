@@ -108,7 +108,7 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
   }
   mark->set_is_placeholder(true);
   properties.clear_r_pr();
-  story.Send(UpdatePropertyCommand(end, std::move(owned)));
+  story.SendMark(end, std::move(owned));
   story.SendRun(end - 1, end, std::move(mark));
 }
 
@@ -133,7 +133,7 @@ void ObserveMathRun(StoryObservers& story, std::unique_ptr<model::CTRShdM> run) 
 
 template <typename T>
 void ObserveMark(StoryObservers& story, std::unique_ptr<T> message) {
-  story.Send(UpdatePropertyCommand(End(story), std::move(message)));
+  story.SendMark(End(story), std::move(message));
 }
 
 // Those that nothing is attached to when the scope ends at the story's start.

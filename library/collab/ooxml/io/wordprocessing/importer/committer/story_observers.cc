@@ -55,7 +55,7 @@ void StoryObservers::AfterSubmitScope() {
 void StoryObservers::Flush() {
   text_.Flush(*sender_);
   buffered_sender_->Flush();
-  run_commands_.Reclaim();
+  property_commands_.Reclaim();
 }
 
 void StoryObservers::OnSection(std::unique_ptr<model::CTSectPr> section) {
@@ -104,7 +104,7 @@ void MainStoryObservers::Flush() {
   }
   text_.Flush(*sliceable_sender_->text_sender());
   sliceable_sender_->Flush();
-  run_commands_.Reclaim();
+  property_commands_.Reclaim();
 }
 
 void MainStoryObservers::OnSection(std::unique_ptr<model::CTSectPr> submitted) {

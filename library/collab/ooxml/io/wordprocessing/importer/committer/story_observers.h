@@ -77,7 +77,12 @@ class StoryObservers : public ScopeObserver {
   void Send(CommandPtr command) { buffered_sender_->Send(std::move(command)); }
   // The same for the properties of the run [start, end); `run` is not null.
   void SendRun(int64_t start, int64_t end, std::unique_ptr<model::CTRPrWml> run) {
-    Send(run_commands_.Make(start, end, std::move(run)));
+    Send(property_commands_.Make(start, end, std::move(run)));
+  }
+  // The same for those of the mark before `position`; `value` is not null.
+  template <typename T>
+  void SendMark(int64_t position, std::unique_ptr<T> value) {
+    Send(property_commands_.Make(position, std::move(value)));
   }
 
   // A section has closed with `section`, at the end of the scope left last.
@@ -103,8 +108,8 @@ class StoryObservers : public ScopeObserver {
 
   const std::shared_ptr<Sender> sender_;
   const std::shared_ptr<BufferedSender> buffered_sender_;
-  // Takes back, after each flush, the run commands that nothing downstream kept.
-  RunCommandPool run_commands_;
+  // Takes back, after each flush, the property commands that nothing downstream kept.
+  PropertyCommandPool property_commands_;
 
  private:
   void SendStory() { sender_->Send(BuildInsertStoryCommand(story_type_)); }
