@@ -5,6 +5,7 @@
 #include <google/protobuf/text_format.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -46,11 +47,12 @@ size_t ObjectSize(const Message& prototype) {
 
 // A new message of the type of a prototype, made on an arena whose blocks are zeroed before use, so
 // that every byte of its object, padding and unused oneof storage included, is 0 until the message
-// writes it: what a probe reads of it then depends on the type alone. The arena destroys it.
+// writes it: what a probe reads of it then depends on the type alone. The arena destroys it. Its
+// first block lies inside, big enough for a probe of most types.
 class ZeroedMessage {
  public:
   explicit ZeroedMessage(const Message& prototype)
-      : arena_(Options()), message_(prototype.New(&arena_)) {}
+      : arena_(Options(block_, sizeof block_)), message_(prototype.New(&arena_)) {}
   ZeroedMessage(const ZeroedMessage&) = delete;
   ZeroedMessage& operator=(const ZeroedMessage&) = delete;
 
@@ -59,17 +61,20 @@ class ZeroedMessage {
   Message* get() const { return message_; }
 
  private:
-  static google::protobuf::ArenaOptions Options() {
+  static google::protobuf::ArenaOptions Options(char* block, size_t size) {
     google::protobuf::ArenaOptions options;
-    options.block_alloc = [](size_t size) {
-      void* block = std::calloc(1, size);
-      if (!block) throw std::bad_alloc();
-      return block;
+    options.initial_block = block;
+    options.initial_block_size = size;
+    options.block_alloc = [](size_t bytes) {
+      void* more = std::calloc(1, bytes);
+      if (!more) throw std::bad_alloc();
+      return more;
     };
-    options.block_dealloc = [](void* block, size_t) { std::free(block); };
+    options.block_dealloc = [](void* more, size_t) { std::free(more); };
     return options;
   }
 
+  alignas(std::max_align_t) char block_[1024] = {};
   google::protobuf::Arena arena_;
   Message* message_;
 };
