@@ -1,15 +1,19 @@
-// Strangers' workbooks: no part of a spreadsheet may crash or hang its import.
+// Strangers' workbooks: no part of a spreadsheet may crash or hang its import, nor the execution of
+// what it gives the workbook, as a job executes it.
 
 #include <google/protobuf/stubs/logging.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
+#include "converter/impexp/sheet_importer_state.h"
 
 namespace {
 
@@ -137,10 +141,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
   sheet_testing::SheetImportTest fixture;
-  // Sliced on odd bytes, so that both roads are walked.
-  const auto imported =
-      fixture.Import(workbook, {.mode = data[0] & 0x80 ? brevane::docs::core::ImportMode::kSliced
-                                                       : brevane::docs::core::ImportMode::kNormal,
-                                .size = 7});
+  // The commands are executed on a workbook, and a whole import writes its plain cells straight
+  // into it. Sliced on odd bytes, so that both roads are walked.
+  namespace ooxml = brevane::docs::ooxml;
+  namespace importer = ooxml::importer;
+  auto state = std::make_shared<brevane::docs::converter::SheetImporterState>();
+  importer::sheet::SpreadsheetImporter sheets;
+  (void)sheets.Regist(std::static_pointer_cast<importer::CommandListener>(state));
+  (void)sheets.Regist(std::static_pointer_cast<importer::ImportEventListener>(state));
+  importer::ImportConfig config;
+  config.slice_option = {.mode = data[0] & 0x80 ? brevane::docs::core::ImportMode::kSliced
+                                                : brevane::docs::core::ImportMode::kNormal,
+                         .size = 7};
+  config.file_type = ooxml::ImportFileType::kXlsx;
+  config.collectors = std::make_shared<ooxml::CollectorTable>();
+  (void)sheets.Import(fixture.Write(workbook), config);
   return 0;
 }
