@@ -321,6 +321,17 @@ class Document final : public Docs {
   // Empty for an invalid table or row. Good until ResetRangesCache().
   const Breaks& RowBreaks(Int64Range table) const;
   const Breaks& CellBreaks(Int64Range table, int64_t row) const;
+  // `row` is the untrimmed part of RowBreaks(table) that ends at the row's break.
+  const Breaks& CellBreaksOfRow(Int64Range table, Int64Range row) const;
+
+  // The table whose row holds `pos`, the row's index and its untrimmed range. `table` is what
+  // FindTableRange gave when that is invalid.
+  struct RowAt {
+    Int64Range table;
+    int64_t index = -1;
+    Int64Range row;
+  };
+  RowAt LocateRow(int64_t pos) const;
 
   std::shared_ptr<TextPool> text_pool_ = std::make_shared<TextPool>();
   MarkRangeTree temp_tree_;

@@ -73,7 +73,10 @@ const Breaks& Document::RowBreaks(Int64Range table) const {
 }
 
 const Breaks& Document::CellBreaks(Int64Range table, int64_t row) const {
-  const Int64Range range = PartOf(RowBreaks(table), row, table.start + 1);
+  return CellBreaksOfRow(table, PartOf(RowBreaks(table), row, table.start + 1));
+}
+
+const Breaks& Document::CellBreaksOfRow(Int64Range table, Int64Range range) const {
   if (!range.IsValid()) return kNoBreaks;
   const auto [cached, is_new] = table_cell_breaks_cache_.try_emplace(range.end - 1);
   if (is_new) {
@@ -139,20 +142,25 @@ ErrorOr<int64_t> Document::GetColIndex(int64_t pos) const {
   return CountBefore(cells, pos);
 }
 
-Int64Range Document::FindRowRange(int64_t pos) const {
+Document::RowAt Document::LocateRow(int64_t pos) const {
   Int64Range table = FindTableRange(pos);
-  if (!table.IsValid()) return table;
+  if (!table.IsValid()) return {.table = table, .row = table};
   if (pos == table.start || pos == table.end - 1) table = tables().FindPairAround(table.start);
   const Breaks& rows = RowBreaks(table);
-  const Int64Range row = PartOf(rows, CountBefore(rows, pos), table.start + 1);
-  return TrimControls(*this, row, model::STSdtType_row, pos);
+  const int64_t index = CountBefore(rows, pos);
+  return {.table = table, .index = index, .row = PartOf(rows, index, table.start + 1)};
+}
+
+Int64Range Document::FindRowRange(int64_t pos) const {
+  return TrimControls(*this, LocateRow(pos).row, model::STSdtType_row, pos);
 }
 
 Int64Range Document::FindCellRange(int64_t pos) const {
-  const Int64Range row = FindRowRange(pos);
+  // The row's break belongs to the table of the row, so the cells are of that table's row too.
+  const RowAt at = LocateRow(pos);
+  const Int64Range row = TrimControls(*this, at.row, model::STSdtType_row, pos);
   if (!row.IsValid()) return row;
-  const Int64Range table = FindTableRange(row.end - 1);
-  const Breaks& cells = CellBreaks(table, CountBefore(RowBreaks(table), pos));
+  const Breaks& cells = CellBreaksOfRow(at.table, at.row);
   const Int64Range cell = PartOf(cells, CountBefore(cells, pos), row.start);
   return TrimControls(*this, cell, model::STSdtType_cell, pos);
 }
