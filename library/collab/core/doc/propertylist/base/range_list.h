@@ -167,12 +167,15 @@ class RangeList : public IndexedList<RangeClass<T>> {
     return nullptr;
   }
 
+  // One search finds the entry at `position`, or the neighbours that a new one goes between.
   void Place(int64_t position, const PointNode<T>& point) {
-    if (const Iterator entry = this->FindExact(position)) {
+    const PositionTreeCore::Around around = this->entries().FindAround(position);
+    if (around.floor.id != kNilNode && around.floor.position == position) {
+      const Iterator entry = this->At(around.floor.id);
       this->MutableValue(entry).points.push_back(point);
       this->AfterNaming(entry, {point.id()});
     } else {
-      this->Add(position, {{point}});
+      this->AddBetween(around, position, RangeClass<T>{{point}});
     }
   }
 
