@@ -11,9 +11,8 @@
 // null again once the field is cleared, the list that holds the new item, the one place that
 // points at the text set and at an empty one once the field is emptied or cleared, or the only
 // bytes that change when the value is set, which hold it and are 0 again once it is cleared.
-// Every other field, and
-// every message of another class than the probed one, answers through reflection, so the answers
-// are always those of reflection.
+// Every other field, and every message of another class than the probed one, answers through
+// reflection, so the answers are always those of reflection.
 #pragma once
 
 #include <google/protobuf/descriptor.h>

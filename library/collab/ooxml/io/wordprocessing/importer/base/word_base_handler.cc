@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bedrock/strings/hash.h"
+
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
@@ -42,9 +44,7 @@ ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const Chi
 // most rows apart and is short, and the length of the long and few namespaces. The look-up compares
 // both whole.
 size_t ElementTable::Hash(std::string_view ns, std::string_view name) {
-  uint64_t hash = 0xcbf29ce484222325;  // FNV-1a
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-  hash = (hash ^ ns.size()) * 0x9e3779b97f4a7c15;
+  const uint64_t hash = (Fnv1a(name) ^ ns.size()) * 0x9e3779b97f4a7c15;
   return static_cast<size_t>(hash >> 32);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/strings/hash.h"
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/common/vml/watermark.h"
@@ -406,11 +407,7 @@ const std::pair<std::string_view, PropertyObserverFn> kPropertyRows[] = {
 
 // Every message that a handler submits is looked up by its short name, so the hash is a cheap one.
 struct NameHash {
-  size_t operator()(std::string_view name) const {
-    uint64_t hash = 0xcbf29ce484222325;  // FNV-1a
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-    return static_cast<size_t>(hash);
-  }
+  size_t operator()(std::string_view name) const { return static_cast<size_t>(Fnv1a(name)); }
 };
 
 template <typename Fn>
