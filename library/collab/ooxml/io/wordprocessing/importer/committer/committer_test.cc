@@ -294,5 +294,68 @@ TEST(PropertyCommandPoolTest, ReusesOnlyTheRunCommandsThatNothingKeptOrChanged) 
   EXPECT_EQ(listener->seen[4].lock(), listener->seen[3].lock());
 }
 
+// A listener that changes what else a run command it lets go carries: the command never comes back,
+// so that no later run is given what it wrote.
+TEST(PropertyCommandPoolTest, NeverHandsOutACommandWhoseRecordGainedAnything) {
+  using core::doc::ModifyPropertyMutation;
+  using Change = std::function<void(core::Command&, core::doc::mutation::pb::MutationData&)>;
+  const std::vector<std::pair<std::string, Change>> changes = {
+      {"another property",
+       [](core::Command&, auto& data) { data.mutable_property()->mutable_paragraph(); }},
+      {"temporary id",
+       [](core::Command&, auto& data) { data.mutable_property()->set_temp_id("t"); }},
+      {"range id", [](core::Command&, auto& data) { data.mutable_id()->set_value("i"); }},
+      {"text", [](core::Command&, auto& data) { data.mutable_text()->set_value("s"); }},
+      {"range type",
+       [](core::Command&, auto& data) {
+         data.set_range_type(core::doc::mutation::pb::commentRange);
+       }},
+      {"version", [](core::Command& command, auto&) { command.set_version("1"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    struct Listener final : Sender {
+      using Sender::Send;
+      void Send(std::shared_ptr<core::Command> command) override {
+        if (command->mutations().empty()) return;
+        auto* property = core::doc::MutationCast<ModifyPropertyMutation>(
+            core::doc::AsDocMutation(*command->mutations().front()));
+        if (!property || !property->run_property()) return;
+        core::doc::mutation::pb::MutationData& data = property->data();
+        const core::doc::mutation::pb::PropertySet& set = data.property();
+        if (set.has_paragraph() || !set.temp_id().empty() || data.has_id() || data.has_text() ||
+            data.range_type() != core::doc::mutation::pb::RangeType{} ||
+            !command->version().empty()) {
+          ++stale;
+        }
+        if (runs++ == 0) change(*command, data);
+      }
+      void Send(core::ImportEvent event) override {}
+      Change change;
+      int runs = 0;
+      int stale = 0;
+    };
+    auto listener = std::make_shared<Listener>();
+    listener->change = change;
+    auto story = std::make_shared<StoryObservers>(model::STStoryType_mainDocument, listener,
+                                                  std::make_shared<RevisionIds>());
+    DocumentCommitter committer(std::make_shared<SingleRootScopeObservers>(story));
+    for (int paragraph = 0; paragraph < 3; ++paragraph) {
+      committer.EnterScope("p");
+      committer.EnterScope("r");
+      committer.SubmitText(u"a");
+      committer.LeaveScope();
+      committer.Submit("r", std::make_unique<model::CTRWml>());
+      committer.AfterSubmitScope();
+      committer.SubmitText(u"\r");
+      committer.LeaveScope();
+      committer.Submit("p", std::make_unique<model::CTP>());
+      committer.AfterSubmitScope();
+    }
+    committer.Stop();
+    EXPECT_EQ(listener->runs, 6) << name;  // A run's and a paragraph mark's for each paragraph.
+    EXPECT_EQ(listener->stale, 0) << name;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc::committer

@@ -9,13 +9,24 @@ namespace {
 namespace pb = core::doc::mutation::pb;
 using core::doc::ModifyPropertyMutation;
 
-bool HoldsPropertyOf(const pb::PropertySet& set, pb::ModifyType type) {
+// Whether `set` holds exactly one of the properties that an import applies, and no temporary id.
+// An import applies every such property that a record carries, so a record to which a listener
+// added one must not come back.
+bool HoldsOneProperty(const pb::PropertySet& set) {
+#define BREVANE_ROW(kind, field, ...) +(set.has_##field() ? 1 : 0)
+  const int held = (set.has_run() ? 1 : 0)BREVANE_POINT_PROPERTIES(BREVANE_ROW);
+#undef BREVANE_ROW
+  return held == 1 && set.temp_id().empty();
+}
+
+// Drops the property that a record of `type` holds; false when it holds none.
+bool DropPropertyOf(pb::PropertySet& set, pb::ModifyType type) {
   switch (type) {
     case pb::run:
-      return set.has_run();
-#define BREVANE_ROW(kind, field, ...) \
-  case pb::kind:                      \
-    return set.has_##field();
+      return std::unique_ptr<model::CTRPrWml>(set.release_run()) != nullptr;
+#define BREVANE_ROW(kind, field, Message, ...) \
+  case pb::kind:                               \
+    return std::unique_ptr<model::Message>(set.release_##field()) != nullptr;
       BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW
     default:
@@ -23,21 +34,27 @@ bool HoldsPropertyOf(const pb::PropertySet& set, pb::ModifyType type) {
   }
 }
 
-// Whether `command` is as PropertyCommandPool::Make leaves it, but for the span and the property,
-// and held by the caller alone.
-bool Reusable(const CommandPtr& command) {
+// Whether `command`, held by the caller alone, is as PropertyCommandPool::Make leaves it but for
+// the span and the property, which is then dropped for the next to take its place.
+bool Reclaimable(const CommandPtr& command) {
   if (command.use_count() != 1 || command->type() != core::doc::command::pb::Empty ||
-      command->undo_cmd() || !command->id().empty() || command->meta() || command->extras() ||
-      command->popped() || command->mutations().empty()) {
+      command->undo_cmd() || !command->id().empty() || command->meta() ||
+      !command->version().empty() || command->extras() || command->popped() ||
+      command->mutations().empty()) {
     return false;
   }
   const std::shared_ptr<core::Mutation>& base = command->mutations().front();
   if (!base || base.use_count() != 1 || base->version() != 0) return false;
-  const auto* mutation = core::doc::MutationCast<ModifyPropertyMutation>(*base);
+  auto* mutation = core::doc::MutationCast<ModifyPropertyMutation>(*base);
   if (!mutation) return false;
-  const pb::MutationData& data = mutation->data();
-  return data.modify_mode() == pb::merge && !data.has_base_len() &&
-         HoldsPropertyOf(data.property(), data.modify_type());
+  pb::MutationData& data = mutation->data();
+  if (data.type() != static_cast<pb::Type>(ModifyPropertyMutation::kKind) ||
+      data.modify_mode() != pb::merge || data.has_base_len() || data.has_id() || data.has_text() ||
+      data.range_type() != pb::RangeType{}) {
+    return false;
+  }
+  return HoldsOneProperty(data.property()) &&
+         DropPropertyOf(*data.mutable_property(), data.modify_type());
 }
 
 }  // namespace
@@ -80,7 +97,7 @@ BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 
 void PropertyCommandPool::Reclaim() {
   for (CommandPtr& command : made_) {
-    if (!Reusable(command)) continue;
+    if (!Reclaimable(command)) continue;
     command->mutations().resize(1);
     const auto& mutation = core::doc::AsDocMutation(*command->mutations().front());
     free_[mutation.data().modify_type()].push_back(std::move(command));
