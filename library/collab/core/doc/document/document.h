@@ -112,6 +112,9 @@ class Document final : public Docs {
                               ModifyRunMode mode);
   ModifyResult SetRunProperty(int64_t start, int64_t length, model::CTRPrWml&& patch,
                               ModifyRunMode mode);
+  // SetRunProperty(); a run that it makes adopts `patch`, which is not null.
+  ModifyResult AdoptRunProperty(int64_t start, int64_t length,
+                                std::unique_ptr<model::CTRPrWml> patch, ModifyRunMode mode);
   ModifyResult SetDrawingProperty(int64_t key, const model::CTDrawingWml& patch,
                                   ModifyDrawingMode mode);
   ModifyResult SetParagraphProperty(int64_t key, const model::CTPPr& patch);

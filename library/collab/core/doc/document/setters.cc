@@ -32,6 +32,12 @@ ModifyResult Document::SetRunProperty(int64_t start, int64_t length, model::CTRP
   return runs().Modify(start, length, std::move(patch), mode);
 }
 
+ModifyResult Document::AdoptRunProperty(int64_t start, int64_t length,
+                                        std::unique_ptr<model::CTRPrWml> patch,
+                                        ModifyRunMode mode) {
+  return runs().ModifyAdopting(start, length, std::move(patch), mode);
+}
+
 ModifyResult Document::SetDrawingProperty(int64_t key, const model::CTDrawingWml& patch,
                                           ModifyDrawingMode mode) {
   return drawings().Modify(key, patch, mode);

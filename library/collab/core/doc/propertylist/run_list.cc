@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "collab/core/doc/propertylist/property_merge.h"
@@ -41,6 +42,9 @@ ChangeDiffList DescribeRunChanges(std::span<const Int64Range> before,
   return diffs;
 }
 
+const CTRPrWml& ValueOf(const CTRPrWml& properties) { return properties; }
+const CTRPrWml& ValueOf(const std::unique_ptr<CTRPrWml>& properties) { return *properties; }
+
 }  // namespace
 
 ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properties,
@@ -52,12 +56,18 @@ ModifyResult Run::Modify(int64_t start, int64_t length, CTRPrWml&& properties, M
   return ModifyWith(start, length, std::move(properties), mode);
 }
 
+ModifyResult Run::ModifyAdopting(int64_t start, int64_t length,
+                                 std::unique_ptr<CTRPrWml> properties, ModifyRunMode mode) {
+  return ModifyWith(start, length, std::move(properties), mode);
+}
+
 template <typename Properties>
 ModifyResult Run::ModifyWith(int64_t start, int64_t length, Properties&& properties,
                              ModifyRunMode mode) {
   if (start < 0 || length < 0) return InvalidArgumentError("invalid run {}+{}", start, length);
   const int64_t end = start + length;
-  if (rebuild_mode()) return Park(end, properties);
+  const CTRPrWml& value = ValueOf(properties);
+  if (rebuild_mode()) return Park(end, value);
 
   Int64Range impacted;
   std::vector<Int64Range> before;
@@ -71,9 +81,9 @@ ModifyResult Run::ModifyWith(int64_t start, int64_t length, Properties&& propert
     Append(end, std::forward<Properties>(properties), around.floor);
     impacted.end = end;
   } else if (mode == ModifyRunMode::kCover) {
-    CoverRange(start, end, properties);
+    CoverRange(start, end, value);
   } else {
-    RETURN_IF_ERROR(ModifyRange(start, end, properties, around));
+    RETURN_IF_ERROR(ModifyRange(start, end, value, around));
   }
   if (!diff_enabled()) return Report(nullptr);
 
@@ -88,14 +98,18 @@ void Run::Append(int64_t end, Properties&& properties, PositionTreeCore::Located
   const Iterator previous = At(last_run.id);
   const int64_t distance = end - last_run.position;
   if (!previous || distance > 0) {
-    if (previous && CanJoin(previous.value(), properties)) {
+    if (previous && CanJoin(previous.value(), ValueOf(properties))) {
       Move(previous, distance);
     } else {
       AddBetween({.floor = last_run}, end, std::forward<Properties>(properties));
     }
     return;
   }
-  SetData(previous, std::forward<Properties>(properties));
+  if constexpr (std::is_same_v<std::remove_cvref_t<Properties>, std::unique_ptr<CTRPrWml>>) {
+    SetData(previous, std::move(*properties));
+  } else {
+    SetData(previous, std::forward<Properties>(properties));
+  }
   LeftMergeIfNeed(previous);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class Run final : public PropertyList<model::CTRPrWml> {
   // The same; a run that the change makes takes the properties themselves.
   ModifyResult Modify(int64_t start, int64_t length, model::CTRPrWml&& properties,
                       ModifyRunMode mode);
+  // Modify(); a run that the change makes adopts `properties`, which is not null.
+  ModifyResult ModifyAdopting(int64_t start, int64_t length,
+                              std::unique_ptr<model::CTRPrWml> properties, ModifyRunMode mode);
 
   // The new text joins the run that it lands in or behind. It never joins a placeholder run, but
   // then takes the following run if it can, or else a new one without properties. Text behind the

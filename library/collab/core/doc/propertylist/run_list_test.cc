@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <span>
 #include <sstream>
@@ -90,6 +91,12 @@ TEST(RunListTest, ModifiesAndReports) {
     propertylist::Run runs = MakeRuns(c.before);
     EXPECT_EQ(Show(runs.Modify(c.start, c.length, Properties(c.change), c.mode)), c.diffs);
     EXPECT_EQ(ShowRuns(runs), c.after);
+    // Handing the properties over whole changes nothing of the result.
+    propertylist::Run adopting = MakeRuns(c.before);
+    EXPECT_EQ(Show(adopting.ModifyAdopting(
+                  c.start, c.length, std::make_unique<CTRPrWml>(Properties(c.change)), c.mode)),
+              c.diffs);
+    EXPECT_EQ(ShowRuns(adopting), c.after);
   }
 }
 

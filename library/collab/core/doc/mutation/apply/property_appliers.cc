@@ -117,9 +117,11 @@ ErrorOr<ChangeDiffList> TakeModifyProperty(Document& document, DocMutation& muta
   auto& change = static_cast<ModifyPropertyMutation&>(mutation);
   if (change.modify_type() == pb::run && change.run_property() != nullptr) {
     const int64_t start = change.start_idx();
-    return document.SetRunProperty(start, change.end_idx() - start,
-                                   std::move(*change.data().mutable_property()->mutable_run()),
-                                   RunMode(change.modify_mode()));
+    // The record gives its run up whole: a reader that fills it again makes a new one.
+    return document.AdoptRunProperty(
+        start, change.end_idx() - start,
+        std::unique_ptr<model::CTRPrWml>(change.data().mutable_property()->release_run()),
+        RunMode(change.modify_mode()));
   }
   if (change.modify_type() == pb::paragraph && change.paragraph_property() != nullptr) {
     return document.SetParagraphProperty(
