@@ -319,7 +319,7 @@ constexpr std::string_view kCheckFailed =
 // The code of the crash answer being made, for a plain answer that a fault in making it leaves to.
 int32_t answer_code = pb::kW2wExpError;
 int answer_signal = 0;
-bool answering_plainly = false;
+std::atomic<bool> answering_plainly{false};
 
 // Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken:
 // with the message as far as it came and fixed words only, on a line of its own after what the
@@ -344,8 +344,9 @@ bool answering_plainly = false;
 
 // Returns to the first thread that calls it, with the message begun by what the job printed; one
 // that comes later, while that one answers, waits for the end of the process. A fault of the
-// answering thread itself gets the plain answer instead; one after the answer, or in the plain
-// answer, ends the process without a further answer.
+// answering thread itself gets the plain answer instead, and one in the plain answer ends the
+// process without a further answer, as does any fault after the answer. Other threads wait while
+// either answer is made, lest their end cut it short.
 void BeginCrashAnswer(int sig) {
   const long self = syscall(SYS_gettid);
   long none = 0;
@@ -354,8 +355,11 @@ void BeginCrashAnswer(int sig) {
     crash_message.Append(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
     return;
   }
-  if (answered || answering_plainly) _exit(0);
-  if (none == self) AnswerCrashPlainly();
+  if (answered) _exit(0);
+  if (none == self) {
+    if (answering_plainly) _exit(0);
+    AnswerCrashPlainly();
+  }
   for (;;) pause();
 }
 
