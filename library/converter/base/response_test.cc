@@ -228,7 +228,15 @@ TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
           "Error:[the program crashed on signal 11; the lines above show where]on standard error");
 }
 
-#if defined(__x86_64__)
+// The thread sanitizer holds a signal back until the faulting function returns, which here is to
+// the broken address, so the handler never sees the fault this test is about.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BREVANE_SIGNALS_HELD_BACK 1
+#endif
+#endif
+
+#if defined(__x86_64__) && !defined(BREVANE_SIGNALS_HELD_BACK)
 // Faults with its return address pointing where no code lies, as a write past the end of a buffer
 // on the stack leaves it: the trace that the handler takes faults there in turn.
 [[gnu::noinline]] void FaultOverABrokenStack() {
