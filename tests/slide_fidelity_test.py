@@ -445,6 +445,35 @@ class SlideFidelityTest(unittest.TestCase):
             with self.subTest(road=road):
                 self.assertEqual(pptx.paragraphs(output), ["kept"])
 
+    def test_a_custom_xml_part_that_is_not_well_formed_is_left_out_with_a_warning(self):
+        # Related from the package, or from a slide or a master, whose custom XML parts are read
+        # as ink.
+        item = ("customXml/item1.xml", b"<root><unclosed></root>", "application/xml")
+        referrers = {"package": "_rels/.rels", "slide": "ppt/slides/_rels/slide1.xml.rels",
+                     "master": "ppt/slideMasters/_rels/slideMaster1.xml.rels"}
+        for referrer, rels in referrers.items():
+            plain = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["kept"]])]],
+                               parts=[item])
+            source = self.folder / "in.pptx"
+            with zipfile.ZipFile(plain) as original, zipfile.ZipFile(source, "w") as out:
+                for name in original.namelist():
+                    data = original.read(name)
+                    if name == rels:
+                        target = "../" * rels.count("/", 0, rels.index("_rels")) + item[0]
+                        data = data.replace(b"</Relationships>", pptx.relationship(
+                            "rIdX1", "customXml", target).encode() + b"</Relationships>")
+                    out.writestr(name, data)
+            with self.subTest(referrer=referrer):
+                answer = program.respond({
+                    "doc_type": 4, "cmd_type": program.IMPORT, "out_type": program.BYTES,
+                    "src_path": source, "dst_path": self.folder / "model.pb",
+                    "tmp_path": self.folder / "res"})
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertIn("custom XML part /customXml/item1.xml is not well formed",
+                              answer["retMsg"])
+                for road, output in pptx.round_trips(source, self.folder).items():
+                    self.assertEqual(pptx.paragraphs(output), ["kept"], road)
+
     def test_a_charts_negative_axis_ids_and_workbook_come_back_as_written(self):
         slide = pptx.Slide([CHART_FRAME], relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
         chart_type = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"

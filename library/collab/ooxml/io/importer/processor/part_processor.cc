@@ -3,19 +3,29 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/walker/walker.h"
 #include "collab/ooxml/walker/xml_tree_walker.h"
 
 namespace brevane::docs::ooxml::importer::processor {
 namespace {
+
+constexpr Logger kLog{"XMLProcessor"};
 
 // Expat's own name for input that ends before its root element does.
 constexpr ErrorConst kIncompleteXmlError{3, "no element found"};
 
 ErrorRef PartError(const ErrorConst& kind, const Part& part, ErrorRef cause) {
   return MakeError(std::move(cause), kind.code, "location: " + part.location);
+}
+
+// Whether a part whose walk failed with `error` is left out rather than failing the import: a
+// custom XML part, which no import needs, unless the import was cancelled.
+bool LeftOutWhenMalformed(const Part& part, const Error& error) {
+  return part.type == reltype::kCustomXml && error.code != kImportCancelledError.code;
 }
 
 ErrorOr<nio::Source> OpenPart(const nio::FileSystem& file_system, const Part& part) {
@@ -96,8 +106,12 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   // processor takes the failure up.
   const bool ended_early = error && error->code == kIncompleteXmlError.code &&
                            error->message == kIncompleteXmlError.message && AcceptsEarlyEnd(*part);
-  if (error && !InterceptWalkerError(context, *error) && !ended_early)
-    return PartError(kPartWalkError, *part, std::move(error));
+  if (error && !InterceptWalkerError(context, *error) && !ended_early) {
+    if (!LeftOutWhenMalformed(*part, *error))
+      return PartError(kPartWalkError, *part, std::move(error));
+    kLog.W("custom XML part {} is not well formed and is left out: {}", part->location,
+           error->ToString());
+  }
   return strategy->AfterExecution();
 }
 
