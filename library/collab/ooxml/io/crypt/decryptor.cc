@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "collab/ooxml/io/crypt/agile_decryptor.h"
@@ -52,7 +53,17 @@ ErrorOr<nio::Buffer> DecryptOle(const std::shared_ptr<ole::OleFile>& file,
 ErrorOr<nio::Buffer> DecryptFile(const std::string& path, const std::string& password) {
   const auto file = std::make_shared<ole::OleFile>(path);
   RETURN_IF_ERROR(file->Init());
-  return DecryptOle(file, password);
+  ErrorOr<nio::Buffer> package = DecryptOle(file, password);
+  if (package.code() == kEmptyPasswordError.code) {
+    return PathError(kEmptyPasswordError.code, path, "is password-protected",
+                     "give its password with --passwd", kEmptyPasswordError.message);
+  }
+  if (package.code() == kInvalidPasswordError.code) {
+    return PathError(kInvalidPasswordError.code, path, "does not open",
+                     "the password that --passwd gives is not its password",
+                     kInvalidPasswordError.message);
+  }
+  return package;
 }
 
 std::optional<Bytes> PasswordBytes(const std::string& password) {

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/compound_storage/format.h"
@@ -70,6 +73,38 @@ bool IsProtectedPpt(compound_storage::Storage& storage) {
          Load32(ReadHead(storage, "Current User", 16), 12) == kEncryptedToken;
 }
 
+constexpr std::string_view kInvalidPasswordText = "cfb: invalid password.";
+constexpr std::string_view kEmptyPasswordText = "cfb: password is empty.";
+constexpr std::string_view kNotCompoundText = "cfb: file access error or not compound file.";
+constexpr std::string_view kCannotWriteText = "cfb: directory has no permissions.";
+
+// Why `source` is no compound file that the converter could open.
+std::string_view NotCompoundReason(const std::string& source) {
+  const ErrorOr<nio::FileStatus> status =
+      nio::GetLocalFileSystem().GetFileStatus(nio::Path(source));
+  if (!status.ok()) return "it cannot be read";
+  if (status->size == 0) return "it is empty";
+  return "it is neither a compound file, as a legacy .doc, .xls or .ppt is, nor an Office Open "
+         "XML package";
+}
+
+// The folder `parent` (the system's temporary one when empty) in which no private folder can be
+// made for the conversion.
+ErrorRef FolderNotWritable(const std::string& parent, std::string_view reason) {
+  return PathError(14034,
+                   Format("a folder inside {}",
+                          parent.empty() ? "the system's temporary folder" : parent),
+                   "cannot be made",
+                   Format("{}; tmp_path chooses that folder", reason),
+                   kCannotWriteText);
+}
+
+// No file can be made in `folder` to keep the converted package in.
+ErrorRef FileNotWritable(const std::string& folder, std::string_view reason) {
+  return PathError(14034, Format("a file in {}", folder), "cannot be made", reason,
+                   kCannotWriteText);
+}
+
 }  // namespace
 
 LegacyConverter& DefaultLegacyConverter() {
@@ -128,17 +163,40 @@ ErrorRef CfbError(CfbConvertResult result) {
     case kConvertSuccess:
       return {};
     case kConvertInvalidPassword:
-      return MakeError(14015, "cfb: invalid password.");
+      return MakeError(14015, kInvalidPasswordText);
     case kConvertEmptyPassword:
-      return MakeError(14014, "cfb: password is empty.");
+      return MakeError(14014, kEmptyPasswordText);
     case kConvertNotCompoundFile:
-      return MakeError(14034, "cfb: file access error or not compound file.");
+      return MakeError(14034, kNotCompoundText);
     case kConvertBadFormat:
       return MakeError(14034, "cfb: error file format.");
     case kConvertCannotWrite:
-      return MakeError(14034, "cfb: directory has no permissions.");
+      return MakeError(14034, kCannotWriteText);
     default:
       return MakeError(14034, "cfb: conversion failure.");
+  }
+}
+
+ErrorRef CfbError(CfbConvertResult result, const std::string& source) {
+  ErrorRef error = CfbError(result);
+  switch (result) {
+    case kConvertInvalidPassword:
+      return PathError(error.code(), source, "does not open",
+                       "the password that --passwd gives is not its password", error->message);
+    case kConvertEmptyPassword:
+      return PathError(error.code(), source, "is password-protected",
+                       "give its password with --passwd", error->message);
+    case kConvertNotCompoundFile:
+      return PathError(error.code(), source, "cannot be converted", NotCompoundReason(source),
+                       error->message);
+    case kConvertCannotWrite:
+      return PathError(error.code(), source, "cannot be converted",
+                       "the package converted from it cannot be written", error->message);
+    case kConvertSuccess:
+      return error;
+    default:
+      return PathError(error.code(), source, "cannot be converted",
+                       "the legacy converter cannot read it", error->message);
   }
 }
 
@@ -153,11 +211,11 @@ ErrorOr<ConvertedPackage> ConvertedPackage::Make(LegacyKind kind, const std::str
   }
   ErrorOr<nio::TemporaryDirectory> folder =
       nio::TemporaryDirectory::Create(nio::Path(work_directory));
-  if (!folder.ok()) return CfbError(kConvertCannotWrite);
+  if (!folder.ok()) return FolderNotWritable(work_directory, folder.error->message);
   constexpr std::array<std::string_view, 3> kNames = {"converted.docx", "converted.xlsx",
                                                       "converted.pptx"};
   std::string path = (folder->path() / std::string(kNames[static_cast<size_t>(kind)])).text();
-  RETURN_IF_ERROR(CfbError(ConvertLegacyFile(kind, source, path, password, converter)));
+  RETURN_IF_ERROR(CfbError(ConvertLegacyFile(kind, source, path, password, converter), source));
   return ConvertedPackage(std::move(folder).Take(), std::move(path));
 }
 
@@ -169,15 +227,14 @@ ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std:
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   const int file = mkstemps(buffer.data(), static_cast<int>(extension.size()));
-  if (file < 0) return CfbError(kConvertCannotWrite);
+  if (file < 0) return FileNotWritable(base, std::strerror(errno));
   close(file);
   name.assign(buffer.data());
-  if (!nio::GetLocalFileSystem()
-           .Move(nio::Path(package), nio::Path(name),
-                 {.exist_option = nio::ExistOption::kReplaceIfExists})
-           .ok()) {
+  const auto moved = nio::GetLocalFileSystem().Move(
+      nio::Path(package), nio::Path(name), {.exist_option = nio::ExistOption::kReplaceIfExists});
+  if (!moved.ok()) {
     static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(name)));
-    return CfbError(kConvertCannotWrite);
+    return FileNotWritable(base, moved.error->message);
   }
   return name;
 }

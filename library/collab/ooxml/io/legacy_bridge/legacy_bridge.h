@@ -85,10 +85,12 @@ CfbConvertResult ConvertResultByInt(uint64_t result);
 // The import error of a result that is not success: 14015, 14014 or 14034 with the text the
 // importers report.
 ErrorRef CfbError(CfbConvertResult result);
+// The same with the words that name `source` and say what to do, after that text.
+ErrorRef CfbError(CfbConvertResult result, const std::string& source);
 
 // Moves the package at `package` to a new file in `folder` (the system's temporary one when that is
-// empty), with a name that nobody can guess and `extension`, and returns its path. Fails with the
-// error of kConvertCannotWrite.
+// empty), with a name that nobody can guess and `extension`, and returns its path. Fails with
+// 14034, naming the folder.
 ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std::string& folder,
                                           std::string_view extension);
 
@@ -97,7 +99,8 @@ ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std:
 class ConvertedPackage {
  public:
   // The folder is made in `work_directory`, or the system's temporary one when that is empty.
-  // Fails with 19014 when `source` is no file, and with CfbError of the conversion.
+  // Fails with 19014 when `source` is no file, 14034 naming the folder when none can be made in
+  // `work_directory`, and with CfbError of the conversion and `source`.
   static ErrorOr<ConvertedPackage> Make(LegacyKind kind, const std::string& source,
                                         const std::string& password,
                                         const std::string& work_directory,

@@ -105,7 +105,7 @@ TEST(LegacyBridgeCorpusTest, ConvertsEveryLegacyFile) {
   // Every word file converts. Of the others, the office program cannot read one or two, and says
   // so only by writing nothing.
   for (const auto& [file, failure] : failures) {
-    if (file.ends_with(".doc") || failure != "[14034]cfb: error file format.") {
+    if (file.ends_with(".doc") || !failure.starts_with("[14034]cfb: error file format.: ")) {
       ADD_FAILURE() << file << ": " << failure;
     }
   }

@@ -151,6 +151,20 @@ TEST_F(LegacyBridgeTest, MapsResultsToImportErrors) {
   EXPECT_FALSE(CfbError(kConvertSuccess));
 }
 
+TEST_F(LegacyBridgeTest, NamesTheFolderInWhichNothingCanBeMade) {
+  const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
+  FakeConverter converter(kConvertSuccess);
+  // Not even the super-user makes a folder there.
+  ErrorOr<ConvertedPackage> package =
+      ConvertedPackage::Make(LegacyKind::kDoc, doc, "", "/proc/no", converter);
+  ASSERT_EQ(package.code(), 14034);
+  EXPECT_TRUE(package.error->message.starts_with(
+      "cfb: directory has no permissions.: a folder inside /proc/no cannot be made: "))
+      << package.error->message;
+  EXPECT_TRUE(package.error->message.ends_with("; tmp_path chooses that folder"))
+      << package.error->message;
+}
+
 TEST_F(LegacyBridgeTest, KeepsTheConvertedPackageInAPrivateFolder) {
   const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
   std::string folder;

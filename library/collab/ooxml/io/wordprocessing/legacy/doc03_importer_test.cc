@@ -60,12 +60,21 @@ class Doc03ImporterTest : public testing::Test {
 
 TEST_F(Doc03ImporterTest, ReportsWhatKeepsAFileFromConverting) {
   std::ofstream(PathOf("text.doc")) << "plain text";
+  std::ofstream{PathOf("empty.doc")};
   std::string protected_fib(12, '\0');
   protected_fib[11] = 1;  // fEncrypted
   const std::pair<std::string, std::pair<int32_t, std::string>> cases[] = {
       {PathOf("missing.doc"), {19014, "File is not exist " + PathOf("missing.doc")}},
-      {PathOf("text.doc"), {14034, "cfb: file access error or not compound file."}},
-      {Doc("protected.doc", protected_fib), {14014, "cfb: password is empty."}},
+      {PathOf("text.doc"),
+       {14034, "cfb: file access error or not compound file.: " + PathOf("text.doc") +
+                   " cannot be converted: it is neither a compound file, as a legacy .doc, .xls "
+                   "or .ppt is, nor an Office Open XML package"}},
+      {PathOf("empty.doc"),
+       {14034, "cfb: file access error or not compound file.: " + PathOf("empty.doc") +
+                   " cannot be converted: it is empty"}},
+      {Doc("protected.doc", protected_fib),
+       {14014, "cfb: password is empty.: " + PathOf("protected.doc") +
+                   " is password-protected: give its password with --passwd"}},
   };
   for (const auto& [path, error] : cases) {
     Doc03Importer importer(converter_);
