@@ -7,7 +7,7 @@ import unittest
 
 import docx
 import program
-from program import B2J, BYTES, EXPORT, IMPORT, J2B, JSON, W2W, WORD
+from program import B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
 
@@ -16,6 +16,7 @@ NOT_A_PACKAGE = b"plain words, not a package"
 TRUNCATED = b"PK\x03\x04" + bytes(26) + b"word/document.xml" + bytes(64)
 PAGE = b"<p>Words</p>"
 TABLE = b"a,1\nb,2\n"
+PICTURE = b"\x89PNG\r\n\x1a\n" + bytes(32)
 # A folder in which nothing can be made, not even by the super-user.
 UNWRITABLE = pathlib.Path("/proc")
 
@@ -67,6 +68,21 @@ CASES = [
      "cannot be used: it does not read as Revision JSON: "),
     (SHEET, EXPORT, "odd.json", b'{"workbook": []}', "o.xlsx", {}, 1001, "src",
      "does not read as FileData JSON"),
+    # convert_ooxml takes what is a package or a compound file by its content, not by its name.
+    (WORD, CONVERT_OOXML, "picture.docx", PICTURE, "o.docx", {}, 14034, "src",
+     "it is neither a compound file, as a legacy .doc, .xls or .ppt is, nor an Office Open XML"),
+    (SHEET, CONVERT_OOXML, "picture.xlsx", PICTURE, "o.xlsx", {}, 14034, "src", "nor an Office"),
+    (WORD, CONVERT_OOXML, "notes.txt", b"words", "o.docx", {}, 1075, "src",
+     "is plain text; convert_ooxml takes a legacy Office file"),
+    (WORD, CONVERT_OOXML, "empty.doc", b"", "o.docx", {}, 14034, "src",
+     "cannot be converted: it is empty"),
+    (WORD, IMPORT, "empty.doc", b"", "m.json", {}, 14034, "src", "it is empty"),
+    (WORD, CONVERT_OOXML, "words.doc", NOT_A_PACKAGE, "o.docx", {"tmp_path": "/proc/no"}, 14034,
+     None, "a folder inside /proc/no cannot be made"),
+    (WORD, CONVERT_OOXML, "locked.docx", ..., "o.docx", {}, 14014, "src",
+     "is password-protected: give its password with --passwd"),
+    (WORD, IMPORT, "locked.docx", ..., "m.json", {"passwd": "wrong"}, 14015, "src",
+     "the password that --passwd gives is not its password"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
     (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]
@@ -82,6 +98,10 @@ class FailureMessageTest(unittest.TestCase):
                 "doc_type": WORD, "cmd_type": IMPORT, "out_type": out_type,
                 "src_path": self.folder / "letter.docx", "dst_path": self.folder / model})
             self.assertEqual(answer["retCode"], 0, answer)
+        answer = program.respond({
+            "doc_type": WORD, "cmd_type": EXPORT, "src_path": self.folder / "model.pb",
+            "dst_path": self.folder / "locked.docx", "passwd": "s3cret"})
+        self.assertEqual(answer["retCode"], 0, answer)
 
     def tearDown(self):
         self._folder.cleanup()
@@ -103,6 +123,8 @@ class FailureMessageTest(unittest.TestCase):
                 if named is not None:
                     self.assertIn(str(source if named == "src" else destination), message)
                 self.assertIn(words, message)
+                if target:
+                    self.assertFalse(destination.exists())
 
     def test_a_job_that_fails_on_its_flags_reads_nothing(self):
         letter, model = self.folder / "letter.docx", self.folder / "model.pb"

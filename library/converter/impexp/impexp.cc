@@ -545,7 +545,14 @@ ErrorRef ConvertToOOXML(const std::string& source, const std::string& destinatio
   ImportFileType type = GetImportFileType(source);
   if (type != ImportFileType::kDocx && type != ImportFileType::kXlsx &&
       type != ImportFileType::kPptx && type != ImportFileType::kLegacy03) {
-    return MakeError(pb::kUnSupportFileType, Format("unknown file type: {}", type));
+    if (!SourceExists(source)) {
+      return MakeError(pb::kUnSupportFileType,
+                       Format("unknown file type: {}: the source does not exist: {}", type, source));
+    }
+    return MakeError(pb::kUnSupportFileType,
+                     Format("unknown file type: {}: {} is {}; convert_ooxml takes a legacy Office "
+                            "file (.doc, .xls or .ppt) or an encrypted package",
+                            type, source, DescribeFileType(type)));
   }
   const ImportKind* kind = KindOf(open_type);
   if (kind == nullptr) return MakeError(kNotSupportedKind.code, "Not Supported type");

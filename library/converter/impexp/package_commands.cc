@@ -38,11 +38,14 @@ ErrorRef CopyIntoPlace(const std::string& produced, const std::string& destinati
   return {};
 }
 
+// A package of the three kinds by its content: a file that only its name calls one (a picture
+// renamed .docx) goes to the legacy converter, which refuses what is no compound file.
 bool IsPlainPackage(const std::string& path) {
-  const ImportFileType type = GetImportFileType(path);
+  std::optional<nio::FileSystem> archive;
+  const ImportFileType type = GetImportFileType(path, &archive);
   return (type == ImportFileType::kDocx || type == ImportFileType::kXlsx ||
           type == ImportFileType::kPptx) &&
-         !ResourceManager::IsEncryptOOXMLFile(path);
+         archive.has_value();
 }
 
 // The private folder of one round trip, where its import keeps the copies of the source's
