@@ -495,6 +495,40 @@ class SlideFidelityTest(unittest.TestCase):
                 data = chart.find(f"{{{C}}}externalData")
                 self.assertIn(data.get(f"{R}id"), pptx.related(output, location))
 
+    def test_a_chart_built_by_series_or_category_keeps_its_build(self):
+        # The chart's grid and legend first where the build animates them, then each series or
+        # category on a click, as PowerPoint writes them.
+        def chart_effect(node, series, category, step):
+            return effect(node, 2, "clickEffect", group=0).replace(
+                '<p:spTgt spid="2"/>', f'<p:spTgt spid="2"><p:graphicEl><a:chart seriesIdx="{series}" '
+                f'categoryIdx="{category}" bldStep="{step}"/></p:graphicEl></p:spTgt>')
+
+        cases = [("series", [(-3, -3, "gridLegend"), (0, -4, "series"), (1, -4, "series")], ""),
+                 ("category", [(-4, 0, "category"), (-4, 1, "category")], ' animBg="0"')]
+        for build, steps, background in cases:
+            clicks = "".join(group(10 * n + 3, "indefinite", group(10 * n + 4, "0", chart_effect(
+                10 * n + 5, *step))) for n, step in enumerate(steps))
+            timing = (
+                '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" '
+                'nodeType="tmRoot"><p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" '
+                f'dur="indefinite" nodeType="mainSeq"><p:childTnLst>{clicks}</p:childTnLst></p:cTn>'
+                f'<p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}</p:cond></p:prevCondLst>'
+                f'<p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}</p:cond></p:nextCondLst>'
+                "</p:seq></p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst><p:bldGraphic spid=\"2\" "
+                f'grpId="0"><p:bldSub><a:bldChart bld="{build}"{background}/></p:bldSub></p:bldGraphic>'
+                "</p:bldLst></p:timing>")
+            slide = pptx.Slide([CHART_FRAME.replace('id="5"', 'id="2"')], timing,
+                               relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+            source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+                ("ppt/charts/chart1.xml", CHART.replace('<c:externalData r:id="rId1"><c:autoUpdate '
+                                                        'val="0"/></c:externalData>', ""),
+                 "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")])
+            expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+            for road, output in pptx.round_trips(source, self.folder).items():
+                with self.subTest(build=build, road=road):
+                    found = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
+                    self.assertEqual(tree(found), expected)
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.
         for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):

@@ -91,21 +91,68 @@ CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
   return first_group;
 }
 
+// Calls `visit` with the shape target of each behaviour of `node` and of the nodes below it.
+template <typename Visit>
+void ForEachShapeTarget(const EGTimeNodeChoice& node, const Visit& visit) {
+  const auto target = [&](bool held, const auto& behavior) {
+    if (held) visit(behavior.c_bhvr().tgt_el().sp_tgt());
+  };
+  target(node.has_anim(), node.anim());
+  target(node.has_anim_clr(), node.anim_clr());
+  target(node.has_anim_effect(), node.anim_effect());
+  target(node.has_anim_motion(), node.anim_motion());
+  target(node.has_anim_rot(), node.anim_rot());
+  target(node.has_anim_scale(), node.anim_scale());
+  target(node.has_cmd(), node.cmd());
+  target(node.has_set(), node.set());
+  for (const EGTimeNodeChoice& child : node.par().c_tn().child_tn_lst().eg_time_node_choice()) {
+    ForEachShapeTarget(child, visit);
+  }
+}
+
 // Whether a behaviour of `node`, or of a node below it, animates a shape's paragraphs.
 bool AnimatesParagraphs(const EGTimeNodeChoice& node) {
-  const auto text = [](const auto& behavior) {
-    return behavior.c_bhvr().tgt_el().sp_tgt().has_tx_el();
-  };
-  if ((node.has_anim() && text(node.anim())) || (node.has_anim_clr() && text(node.anim_clr())) ||
-      (node.has_anim_effect() && text(node.anim_effect())) ||
-      (node.has_anim_motion() && text(node.anim_motion())) ||
-      (node.has_anim_rot() && text(node.anim_rot())) ||
-      (node.has_anim_scale() && text(node.anim_scale())) || (node.has_cmd() && text(node.cmd())) ||
-      (node.has_set() && text(node.set()))) {
-    return true;
+  bool paragraphs = false;
+  ForEachShapeTarget(node, [&](const model::CTTLShapeTargetElement& target) {
+    paragraphs = paragraphs || target.has_tx_el();
+  });
+  return paragraphs;
+}
+
+// The steps of a chart's build that the behaviours of `node` and below animate, one bit for each
+// step, with the bit of no step for a chart element that names none.
+uint32_t ChartSteps(const EGTimeNodeChoice& node) {
+  uint32_t steps = 0;
+  ForEachShapeTarget(node, [&](const model::CTTLShapeTargetElement& target) {
+    if (target.graphic_el().has_chart()) steps |= 1u << target.graphic_el().chart().bld_step();
+  });
+  return steps;
+}
+
+// How the effects of a build group build a chart, from the `steps` that they animate: by the
+// points of each series or each category, by series, by category, or at once, and the grid and
+// legend with them where a step animates those; as one object where no effect animates an element.
+void SetChartBuild(uint32_t steps, model::CTTLGraphicalObjectBuild& graphic) {
+  if (steps == 0) {
+    graphic.mutable_bld_as_one()->set_value(true);
+    return;
   }
-  return std::ranges::any_of(node.par().c_tn().child_tn_lst().eg_time_node_choice(),
-                             AnimatesParagraphs);
+  const auto animates = [steps](model::STChartBuildStep step) {
+    return (steps & (1u << step)) != 0;
+  };
+  model::STAnimationChartBuildType build = model::STAnimationChartBuildType_allAtOnce;
+  if (animates(model::STChartBuildStep_ptInSeries)) {
+    build = model::STAnimationChartBuildType_seriesEl;
+  } else if (animates(model::STChartBuildStep_ptInCategory)) {
+    build = model::STAnimationChartBuildType_categoryEl;
+  } else if (animates(model::STChartBuildStep_series)) {
+    build = model::STAnimationChartBuildType_series;
+  } else if (animates(model::STChartBuildStep_category)) {
+    build = model::STAnimationChartBuildType_category;
+  }
+  model::CTAnimationChartBuildProperties& chart = *graphic.mutable_bld_sub()->mutable_bld_chart();
+  if (build != model::STAnimationChartBuildType_allAtOnce) chart.set_bld(build);
+  if (!animates(model::STChartBuildStep_gridLegend)) chart.mutable_anim_bg()->set_value(false);
 }
 
 // The time node that holds the common data of `node`, or null for a node of no kind.
@@ -383,9 +430,15 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
                    model::CTSlideTiming& timing) {
   namespace pb = core::slide::mutation::pb;
   model::CTBuildList list;
-  // The entry of each shape in each build group: its paragraph entry, null for a graphic or for a
-  // shape that has none. Entries stay in place as the list grows.
-  std::map<std::pair<std::string, int32_t>, model::CTTLBuildParagraph*> built;
+  // The entry of each shape in each build group: its paragraph entry, or its graphic's with the
+  // chart steps that its effects animate, or neither for a shape that has none. Entries stay in
+  // place as the list grows.
+  struct Entry {
+    model::CTTLBuildParagraph* paragraph = nullptr;
+    model::CTTLGraphicalObjectBuild* graphic = nullptr;
+    uint32_t chart_steps = 0;
+  };
+  std::map<std::pair<std::string, int32_t>, Entry> built;
   for (const auto& [key, unit] : map) {
     if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) continue;
     for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
@@ -395,12 +448,14 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
       const std::string shape_id = node->GetShapeId();
       const int32_t group = effect.grp_id().value();
       const bool by_paragraph = AnimatesParagraphs(*node->time_node());
-      const auto [entry, added] = built.try_emplace({shape_id, group}, nullptr);
+      const auto [found, added] = built.try_emplace({shape_id, group});
+      Entry& entry = found->second;
       if (!added) {
-        if (by_paragraph && entry->second != nullptr) {
-          entry->second->clear_anim_bg();
-          entry->second->set_build(model::STTLParaBuildType_p);
+        if (by_paragraph && entry.paragraph != nullptr) {
+          entry.paragraph->clear_anim_bg();
+          entry.paragraph->set_build(model::STTLParaBuildType_p);
         }
+        if (entry.graphic != nullptr) entry.chart_steps |= ChartSteps(*node->time_node());
         continue;
       }
       const std::shared_ptr<core::slide::BaseShape> shape = slide.GetShapeById(shape_id);
@@ -415,15 +470,20 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
                    HasBackground(static_cast<const core::slide::Shape&>(*shape))) {
           paragraph.mutable_anim_bg()->set_value(true);
         }
-        entry->second = &paragraph;
+        entry.paragraph = &paragraph;
       } else if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART ||
                  shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
-        model::CTTLGraphicalObjectBuild& graphic = *list.add_bld_graphic();
-        graphic.mutable_spid()->set_value(shape_id);
-        graphic.mutable_grp_id()->set_value(group);
-        graphic.mutable_bld_as_one()->set_value(true);
+        entry.graphic = list.add_bld_graphic();
+        entry.graphic->mutable_spid()->set_value(shape_id);
+        entry.graphic->mutable_grp_id()->set_value(group);
+        if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART) {
+          entry.chart_steps = ChartSteps(*node->time_node());
+        }
       }
     }
+  }
+  for (auto& [key, entry] : built) {
+    if (entry.graphic != nullptr) SetChartBuild(entry.chart_steps, *entry.graphic);
   }
   if (list.bld_p().empty() && list.bld_graphic().empty()) return;
   // Entries follow the shapes in the order of the shape tree, as PowerPoint writes them.

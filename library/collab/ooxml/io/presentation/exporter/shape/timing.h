@@ -42,7 +42,9 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
 // The build list of the effects, which the model does not keep, as PowerPoint makes it: one entry
 // per shape and effect group, in the order of the effects; a text body's paragraphs by paragraph
 // where an effect of the group animates them, else the shape as one, with its fill where it shows
-// one; a chart or diagram as one object. Pictures, groups and shapes of other kinds have none.
+// one; a chart by the steps that its effects animate (by series, by category, by their points), or
+// as one object where they animate none; a diagram as one object. Pictures, groups and shapes of
+// other kinds have none.
 void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
                    model::CTSlideTiming& timing);
 
