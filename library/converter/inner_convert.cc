@@ -16,6 +16,7 @@
 #include "collab/ooxml/observe/observers.h"
 #include "converter/base/command_table.h"
 #include "converter/base/convert.h"
+#include "converter/base/job_outputs.h"
 #include "converter/base/response.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/impexp/sheet_importer_state.h"
@@ -47,8 +48,10 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   if (kind == kinds.end()) {
     return MakeError(pb::kUnknownDocsType, Format("unkown docs type: {}", opts.docs_type));
   }
-  ErrorOr<DocConverter> converter =
-      BuildCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
+  const CommandRow* command = FindCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
+  if (command == nullptr) return UnknownCommand(opts.cmd_type);
+  RETURN_IF_ERROR(RefuseOutputsThatAreTheSource(opts, command->outputs));
+  ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
   ErrorRef result = converter->Execute(ctx);
   converter->RemoveAllFilters();

@@ -5,15 +5,25 @@
 
 namespace brevane::docs::converter {
 
-ErrorOr<DocConverter> BuildCommand(const CommandTable& table, int32_t cmd_type, bool streamed) {
+const CommandRow* FindCommand(const CommandTable& table, int32_t cmd_type, bool streamed) {
   if (streamed && table.streamed_import != nullptr &&
       cmd_type == static_cast<int32_t>(CmdType::kImport)) {
-    return table.streamed_import();
+    return table.streamed_import;
   }
   for (const CommandRow& row : table.commands) {
-    if (static_cast<int32_t>(row.cmd_type) == cmd_type) return row.build();
+    if (static_cast<int32_t>(row.cmd_type) == cmd_type) return &row;
   }
+  return nullptr;
+}
+
+ErrorRef UnknownCommand(int32_t cmd_type) {
   return MakeError(pb::kUnknownCmdType, Format("unkown cmd type: {}", cmd_type));
+}
+
+ErrorOr<DocConverter> BuildCommand(const CommandTable& table, int32_t cmd_type, bool streamed) {
+  const CommandRow* row = FindCommand(table, cmd_type, streamed);
+  if (row == nullptr) return UnknownCommand(cmd_type);
+  return row->build();
 }
 
 }  // namespace brevane::docs::converter

@@ -7,6 +7,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "converter/base/convert.h"
+#include "converter/base/job_outputs.h"
 #include "converter/base/opts.h"
 
 namespace brevane::docs::converter {
@@ -17,13 +18,15 @@ using CommandBuilder = ErrorOr<DocConverter> (*)();
 struct CommandRow {
   CmdType cmd_type;
   CommandBuilder build;
+  // The files that the command writes besides its answer, whatever its options.
+  std::span<const JobOutput> outputs = {};
 };
 
 // A kind's commands. The import of a job with `async_switch` 1 is the kind's streamed import where
 // it has one, decided per job so that a host's jobs in one process each get their own.
 struct CommandTable {
   std::span<const CommandRow> commands;
-  CommandBuilder streamed_import = nullptr;  // Null: the import is the same either way.
+  const CommandRow* streamed_import = nullptr;  // Null: the import is the same either way.
 };
 
 // The converter of a command without filters.
@@ -32,7 +35,11 @@ ErrorOr<DocConverter> BuildCommand() {
   return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
 }
 
-// The converter of `cmd_type` in `table`, or 1051 "unkown cmd type: N" for a command it lacks.
+// The row of `cmd_type` in `table`, or null for a command it lacks.
+const CommandRow* FindCommand(const CommandTable& table, int32_t cmd_type, bool streamed);
+// 1051 "unkown cmd type: N", for a command that a kind lacks.
+ErrorRef UnknownCommand(int32_t cmd_type);
+// The converter of `cmd_type` in `table`, or UnknownCommand.
 ErrorOr<DocConverter> BuildCommand(const CommandTable& table, int32_t cmd_type, bool streamed);
 
 }  // namespace brevane::docs::converter

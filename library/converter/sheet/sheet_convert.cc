@@ -5,6 +5,7 @@
 
 #include "collab/api/sheet/pb/model.pb.h"
 #include "converter/base/command_table.h"
+#include "converter/base/job_outputs.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
@@ -80,25 +81,37 @@ ErrorOr<DocConverter> BuildW2WConverter() {
   }));
 }
 
+// The export writes the original attributes of local attachments, the query the ids of the
+// comment groups. The import writes its comments only to a comment file that does not exist, so
+// never over its source.
+constexpr JobOutput kExportOutputs[] = {
+    kDestination,
+    {.flag = &Opts::meta_path, .flag_name = "meta_path", .code = pb::kWiteTxtFileError}};
+constexpr JobOutput kQueryOutputs[] = {
+    {.flag = &Opts::comment_path, .flag_name = "comment_path", .code = pb::kWiteCommentFileError}};
+
 // Commands 5, 10 and 11 have none.
 constexpr CommandRow kSheetCommands[] = {
-    {CmdType::kImport, BuildSheetImportConverter},
-    {CmdType::kExport, BuildSheetExportConverter},
-    {CmdType::kQuery, BuildCommand<command::SheetQueryConverter>},
-    {CmdType::kW2W, BuildW2WConverter},
-    {CmdType::kConvertOOXML, BuildConvertOOXMLConverter},
-    {CmdType::kBytes2Json, BuildBytes2JsonConverter},
-    {CmdType::kZlib2Json, BuildCommand<command::Zlib2JsonConverter>},
+    {CmdType::kImport, BuildSheetImportConverter, kWritesDestination},
+    {CmdType::kExport, BuildSheetExportConverter, kExportOutputs},
+    {CmdType::kQuery, BuildCommand<command::SheetQueryConverter>, kQueryOutputs},
+    {CmdType::kW2W, BuildW2WConverter, kWritesDestination},
+    {CmdType::kConvertOOXML, BuildConvertOOXMLConverter, kWritesDestination},
+    {CmdType::kBytes2Json, BuildBytes2JsonConverter, kWritesDestination},
+    {CmdType::kZlib2Json, BuildCommand<command::Zlib2JsonConverter>, kWritesDestination},
 };
+
+// The streamed import writes no model: its slices leave as frames.
+constexpr CommandRow kStreamedImport{CmdType::kImport,
+                                     BuildCommand<command::AsyncSheetImportConverter>};
 
 }  // namespace
 
 const CommandTable& SheetCommands() {
   // The streamed import has no filters: its resource collector connects each picture with the
   // caller's store as the import reads it, and the slices have left when the import ends.
-  static constexpr CommandTable kTable{
-      .commands = kSheetCommands,
-      .streamed_import = BuildCommand<command::AsyncSheetImportConverter>};
+  static constexpr CommandTable kTable{.commands = kSheetCommands,
+                                       .streamed_import = &kStreamedImport};
   return kTable;
 }
 

@@ -7,6 +7,7 @@
 #include "collab/ooxml/io/base/allowed_files.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "converter/base/command_table.h"
+#include "converter/base/job_outputs.h"
 #include "converter/base/model_form.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
@@ -101,20 +102,23 @@ ErrorOr<DocConverter> BuildExport() {
 }
 
 constexpr CommandRow kSlideCommands[] = {
-    {CmdType::kImport, BuildImport},
-    {CmdType::kExport, BuildExport},
+    {CmdType::kImport, BuildImport, kWritesDestination},
+    {CmdType::kExport, BuildExport, kWritesDestination},
     {CmdType::kQuery, BuildCommand<command::SlideQueryConverter>},
-    {CmdType::kW2W, BuildW2W},
-    {CmdType::kConvertOOXML, BuildConvertOOXML},
-    {CmdType::kBytes2Json, BuildBytes2Json},
+    {CmdType::kW2W, BuildW2W, kWritesDestination},
+    {CmdType::kConvertOOXML, BuildConvertOOXML, kWritesDestination},
+    {CmdType::kBytes2Json, BuildBytes2Json, kWritesDestination},
 };
+
+// The streamed import writes no model: its slides leave in chunks.
+constexpr CommandRow kStreamedImport{CmdType::kImport,
+                                     BuildCommand<command::AsyncSlideImportConverter>};
 
 }  // namespace
 
 const CommandTable& SlideCommands() {
-  static constexpr CommandTable kTable{
-      .commands = kSlideCommands,
-      .streamed_import = BuildCommand<command::AsyncSlideImportConverter>};
+  static constexpr CommandTable kTable{.commands = kSlideCommands,
+                                       .streamed_import = &kStreamedImport};
   return kTable;
 }
 

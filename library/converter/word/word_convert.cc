@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "converter/base/command_table.h"
+#include "converter/base/job_outputs.h"
 #include "converter/base/opts.h"
 #include "converter/impexp/package_commands.h"
 #include "converter/pb/convert.pb.h"
@@ -62,16 +63,25 @@ ErrorOr<DocConverter> BuildConvertOOXML() {
   return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kDoc));
 }
 
+// The query writes the users' ids; apply writes the model of what it applied beside the package.
+constexpr JobOutput kQueryOutputs[] = {
+    {.flag = &Opts::uid_path, .flag_name = "uid_path", .code = pb::kWiteUidFileError}};
+constexpr JobOutput kAppliedModel{.flag = &Opts::dst_path,
+                                  .flag_name = "dst_path",
+                                  .code = pb::kWiteTxtFileError,
+                                  .suffix = ".json"};
+constexpr JobOutput kApplyOutputs[] = {kDestination, kAppliedModel};
+
 constexpr CommandRow kWordCommands[] = {
-    {CmdType::kImport, BuildWordImportConverter},
-    {CmdType::kExport, BuildWordExportConverter},
-    {CmdType::kQuery, BuildCommand<command::WordQueryConverter>},
-    {CmdType::kW2W, command::BuildW2WConverter},
+    {CmdType::kImport, BuildWordImportConverter, kWritesDestination},
+    {CmdType::kExport, BuildWordExportConverter, kWritesDestination},
+    {CmdType::kQuery, BuildCommand<command::WordQueryConverter>, kQueryOutputs},
+    {CmdType::kW2W, command::BuildW2WConverter, kWritesDestination},
     {CmdType::kAtt, BuildCommand<command::AttConverter>},
-    {CmdType::kConvertOOXML, BuildConvertOOXML},
-    {CmdType::kApply, BuildCommand<command::ApplyConverter>},
-    {CmdType::kJson2Bytes, BuildCommand<command::Json2ByteConverter>},
-    {CmdType::kBytes2Json, BuildCommand<command::Byte2JsonConverter>},
+    {CmdType::kConvertOOXML, BuildConvertOOXML, kWritesDestination},
+    {CmdType::kApply, BuildCommand<command::ApplyConverter>, kApplyOutputs},
+    {CmdType::kJson2Bytes, BuildCommand<command::Json2ByteConverter>, kWritesDestination},
+    {CmdType::kBytes2Json, BuildCommand<command::Byte2JsonConverter>, kWritesDestination},
 };
 
 }  // namespace

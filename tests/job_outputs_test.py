@@ -1,0 +1,156 @@
+"""A job never writes over its own source, through every command that writes a file."""
+
+import base64
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import unittest
+from typing import NamedTuple
+
+import docx
+import pptx
+import program
+from program import (APPLY, B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, W2W,
+                     WORD)
+
+SHEET, SLIDE = 1, 4
+Z2J = 13
+URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
+
+WRITE_WORKBOOK = r"""
+import openpyxl, sys
+w = openpyxl.Workbook()
+w.active["A1"] = "cell"
+w.save(sys.argv[1])
+"""
+
+
+class Case(NamedTuple):
+    doc_type: int
+    command: int
+    source: str  # a file of the fixtures
+    flags: dict = {}
+    output: str = "dst_path"  # the flag that names the file the job would write
+    suffix: str = ""  # what the job adds to that flag's value
+    code: int = 1008
+
+    def name(self):
+        return f"{self.doc_type}/{self.command} {self.source} {self.output}{self.suffix}"
+
+
+CASES = [
+    Case(WORD, IMPORT, "word.docx", {"out_type": JSON}),
+    Case(WORD, IMPORT, "text.txt", {"out_type": BYTES}),
+    Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES}),
+    Case(SLIDE, IMPORT, "deck.pptx", {"out_type": JSON}),
+    Case(WORD, EXPORT, "word.json"),
+    Case(SHEET, EXPORT, "book.pb"),
+    Case(SLIDE, EXPORT, "deck.pb"),
+    Case(WORD, W2W, "word.docx"),
+    Case(SHEET, W2W, "book.xlsx"),
+    Case(SLIDE, W2W, "deck.pptx"),
+    Case(WORD, W2W, "word.doc"),
+    Case(WORD, CONVERT_OOXML, "locked.docx", {"passwd": "s3cret"}),
+    Case(SHEET, CONVERT_OOXML, "book.xlsx"),
+    Case(WORD, CONVERT_OOXML, "word.doc"),
+    Case(WORD, J2B, "word.json"),
+    Case(WORD, B2J, "word.pb"),
+    Case(SHEET, B2J, "book.pb"),
+    Case(SLIDE, B2J, "deck.pb"),
+    Case(SHEET, Z2J, "chunk.txt"),
+    Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}),
+    # Apply writes the model of what it applied at dst_path and ".json".
+    Case(WORD, APPLY, "revisions.json", {"out_type": BYTES}, suffix=".json", code=1009),
+    Case(WORD, QUERY, "word.json", output="uid_path", code=1091),
+    Case(SHEET, QUERY, "book.pb", output="comment_path", code=1076),
+    Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, output="meta_path", code=1009),
+]
+
+
+class SourceAsOutputTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sources = pathlib.Path(tempfile.mkdtemp())
+        made = cls.sources
+        docx.write(made / "word.docx", docx.paragraphs("kept"))
+        (made / "text.txt").write_text("plain text\n")
+        program.judge(WRITE_WORKBOOK, made / "book.xlsx")
+        pptx.write(made / "deck.pptx", [[pptx.text_box([["slide"]])]])
+        for doc_type, source, model, out_type in ((WORD, "word.docx", "word.json", JSON),
+                                                  (WORD, "word.docx", "word.pb", BYTES),
+                                                  (SHEET, "book.xlsx", "book.pb", BYTES),
+                                                  (SLIDE, "deck.pptx", "deck.pb", BYTES)):
+            cls.succeed(doc_type, IMPORT, src_path=made / source, dst_path=made / model,
+                        out_type=out_type, **URLS)
+        cls.succeed(WORD, EXPORT, src_path=made / "word.json", dst_path=made / "locked.docx",
+                    passwd="s3cret")
+        revision = (made / "word.json").read_text()
+        (made / "revisions.txt").write_text(revision + "\n")
+        (made / "revisions.json").write_text(revision + "\n")
+        streamed = program.run({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
+                                "out_type": JSON, "src_path": made / "book.xlsx",
+                                "dst_path": made / "unused", "tmp_path": made / "tmp", **URLS})
+        bodies, _ = program.frames(streamed.stdout)
+        chunk = json.loads(base64.b64decode(json.loads(bodies[0])["chunks"][0]))
+        (made / "chunk.txt").write_text(chunk["relatedSheet"])
+        if shutil.which("soffice"):
+            subprocess.run(["soffice", f"-env:UserInstallation=file://{made}/profile", "--headless",
+                            "--convert-to", "doc", "--outdir", made, made / "word.docx"],
+                           capture_output=True, timeout=240, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.sources)
+
+    @classmethod
+    def succeed(cls, doc_type, command, **flags):
+        answer = program.respond({"doc_type": doc_type, "cmd_type": command, **flags})
+        if answer["retCode"] != 0:
+            raise AssertionError(f"{doc_type}/{command}: {answer}")
+
+    def test_a_job_refuses_to_write_over_its_source_however_it_is_named(self):
+        # Each spelling of the source "same/NAME" that a job may be given as its output, seen from
+        # the job's working folder `work`.
+        def linked(make, work, name):
+            make(name if make is os.symlink else work / "same" / name, work / "same" / f"to-{name}")
+            return f"same/to-{name}"
+
+        spellings = {
+            "as given": lambda work, name: f"same/{name}",
+            "through . and ..": lambda work, name: f"./same/../same/{name}",
+            "absolute": lambda work, name: str(work / "same" / name),
+            "symbolic link": lambda work, name: linked(os.symlink, work, name),
+            "hard link": lambda work, name: linked(os.link, work, name),
+        }
+        for case in CASES:
+            if not (self.sources / case.source).exists():
+                continue  # No legacy file without the converter that makes one.
+            original = (self.sources / case.source).read_bytes()
+            for spelling, spell in spellings.items():
+                with self.subTest(case.name(), spelling=spelling):
+                    work = pathlib.Path(tempfile.mkdtemp())
+                    self.addCleanup(shutil.rmtree, work)
+                    (work / "same").mkdir()
+                    source = work / "same" / case.source
+                    source.write_bytes(original)
+                    output = spell(work, case.source)
+                    before = sorted(os.listdir(work / "same"))
+                    flags = {"doc_type": case.doc_type, "cmd_type": case.command,
+                             "src_path": f"same/{case.source}", "tmp_path": work / "tmp",
+                             "dst_path": work / "elsewhere", **case.flags}
+                    flags[case.output] = output.removesuffix(case.suffix)
+                    answer = program.respond(flags, cwd=work)
+                    self.assertEqual(answer["retCode"], case.code, answer)
+                    self.assertIn(f"{output} cannot be written: it is the source "
+                                  f"same/{case.source}; {case.output} must name another file",
+                                  answer["retMsg"])
+                    self.assertEqual(source.read_bytes(), original)
+                    self.assertEqual(sorted(os.listdir(work / "same")), before)
+                    self.assertEqual(sorted(os.listdir(work)), ["same"])
+
+
+if __name__ == "__main__":
+    unittest.main()
