@@ -6,6 +6,7 @@ import tempfile
 import unittest
 
 import docx
+import pptx
 import program
 from program import B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, W2W, WORD
 
@@ -83,6 +84,16 @@ CASES = [
      "is password-protected: give its password with --passwd"),
     (WORD, IMPORT, "locked.docx", ..., "m.json", {"passwd": "wrong"}, 14015, "src",
      "the password that --passwd gives is not its password"),
+    # A model of another kind: the presentation export refuses it as the word export does.
+    (SLIDE, EXPORT, "model.pb", ..., "o.pptx", {}, 1003, "src",
+     "cannot be used: it holds no slide master, which every presentation has: it is a model of "
+     "another kind, or a damaged one"),
+    (SLIDE, EXPORT, "model.json", ..., "o.pptx", {}, 1001, "src", "a model of another kind"),
+    (SHEET, EXPORT, "model.pb", ..., "o.xlsx", {}, 15014, "src",
+     "sheets invalid.: MODEL cannot be used: it holds no sheet, which every workbook has"),
+    (SHEET, EXPORT, "model.json", ..., "o.xlsx", {}, 15014, "src", "a model of another kind"),
+    (SHEET, EXPORT, "deck.pb", ..., "o.xlsx", {}, -2, "src",
+     "it is no spreadsheet model, or a damaged one"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
     (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]
@@ -98,6 +109,11 @@ class FailureMessageTest(unittest.TestCase):
                 "doc_type": WORD, "cmd_type": IMPORT, "out_type": out_type,
                 "src_path": self.folder / "letter.docx", "dst_path": self.folder / model})
             self.assertEqual(answer["retCode"], 0, answer)
+        pptx.write(self.folder / "deck.pptx", [[pptx.text_box([["A slide"]])]])
+        answer = program.respond({
+            "doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
+            "src_path": self.folder / "deck.pptx", "dst_path": self.folder / "deck.pb"})
+        self.assertEqual(answer["retCode"], 0, answer)
         answer = program.respond({
             "doc_type": WORD, "cmd_type": EXPORT, "src_path": self.folder / "model.pb",
             "dst_path": self.folder / "locked.docx", "passwd": "s3cret"})
@@ -122,7 +138,7 @@ class FailureMessageTest(unittest.TestCase):
                 message = response["retMsg"].rpartition("Error:[")[2].rstrip("]")
                 if named is not None:
                     self.assertIn(str(source if named == "src" else destination), message)
-                self.assertIn(words, message)
+                self.assertIn(words.replace("MODEL", str(source)), message)
                 if target:
                     self.assertFalse(destination.exists())
 

@@ -120,6 +120,20 @@ ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Messa
       text);
 }
 
+ErrorRef ForeignModelFile(int32_t code, const std::string& path, std::string_view part,
+                          std::string_view whole, std::string_view text) {
+  return PathError(
+      code, path, "cannot be used",
+      Format("it holds no {}, which every {} has: it is a model of another kind, or a damaged one",
+             part, whole),
+      text);
+}
+
+int32_t UnreadModelCode(const std::string& path) {
+  ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
+  return first.ok() && *first == '{' ? pb::kJsonToPbError : pb::kBytesToPbError;
+}
+
 bool AppendJsonToFile(const std::string& path, std::string_view text) {
   std::ofstream file(path, std::ios::binary | std::ios::app);
   if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "bedrock/error/path_error.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_part.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
@@ -42,7 +44,16 @@ ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   // The workbook holds all that the export needs of the model, which may be as large: the
   // model's bytes go before it is built.
   ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(std::move(*file), infos);
+  if (workbook.code() < 0) {
+    return PathError(workbook.code(), ctx->opts->src_path, "cannot be used",
+                     "it is no spreadsheet model, or a damaged one", workbook.error->message);
+  }
   if (!workbook.ok()) return MakeError(workbook.code(), workbook.error->message);
+  // Every workbook has a sheet, and a model of another kind reads as a workbook of none.
+  if (workbook->sheet_manager().size() == 0) {
+    return ForeignModelFile(ooxml::exporter::sheet::kSheetsInvalid.code, ctx->opts->src_path,
+                            "sheet", "workbook", ooxml::exporter::sheet::kSheetsInvalid.message);
+  }
   if (!infos->empty()) ApplySheetInfos(*workbook, *infos);
   if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
   ctx->impexp_ctx->docs = workbook.val;

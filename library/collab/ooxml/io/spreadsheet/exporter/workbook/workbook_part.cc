@@ -18,7 +18,6 @@ namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
 constexpr std::string_view kTag = "exporter";
-constexpr ErrorConst kSheetsInvalid{15014, "sheets invalid."};
 constexpr ErrorConst kAllHidden{15025, "all worksheets are hidden"};
 constexpr int32_t kGridSheet = 1;
 constexpr int32_t kCustomViewWidth = 1415;

@@ -37,6 +37,9 @@ struct ListedSheet {
   bool very_hidden = false;  // Hidden so that only a program shows it again; hidden is set too.
 };
 
+// A workbook without a sheet cannot be written.
+inline constexpr ErrorConst kSheetsInvalid{15014, "sheets invalid."};
+
 // The relationship id of a listed worksheet and its reference number, by its sheet id.
 struct SheetRelation {
   std::string relationship_id;
