@@ -1,9 +1,10 @@
 // Event-driven state machines on an Asio io_context. A machine runs every job (an event's dispatch,
 // a time-out's expiry) one at a time on a strand of its own; `Trigger` and `ChangeAndTrigger` only
 // post. Each state has at most one transition: an entry and an exit callback, a time-out guard
-// armed on entry, and actions, each reacting to one event type by a state change, a payload
-// callback or a member function of the owner. Entering the end state closes the machine, which
-// drops every transition (and with it whatever the actions captured); later events are dropped.
+// armed on entry (and bounded by the machine's deadline, if it has one), and actions, each reacting
+// to one event type by a state change, a payload callback or a member function of the owner.
+// Entering the end state closes the machine, which drops every transition (and with it whatever the
+// actions captured); later events are dropped.
 //
 //   auto machine = std::make_shared<Machine>(State::kIdle);
 //   machine->InitContext(io);
@@ -11,6 +12,7 @@
 //   machine->Trigger(StartEvent{});
 #pragma once
 
+#include <algorithm>
 #include <asio/bind_executor.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -231,6 +233,15 @@ class StateMachine
     return state_ == to;
   }
 
+  // Bounds the states with a time-out guard that are entered from now on: the guard fires at
+  // `deadline` if that comes before the state's own time-out, or if the state has none. A
+  // default-made time point sets none. Whether a guard fired for the deadline is for it to tell
+  // from the clock.
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    std::lock_guard lock(mutex_);
+    deadline_ = deadline;
+  }
+
   // Final: cancels the time-out, drops the transitions and stops an io_context of its own.
   void Close() {
     if (closed_.exchange(true)) return;
@@ -278,8 +289,14 @@ class StateMachine
   }
 
   void ArmTimeout(const std::shared_ptr<TransitionT>& transition) {
-    if (transition->timeout.duration <= std::chrono::nanoseconds::zero() || !timer_) return;
-    timer_->expires_after(transition->timeout.duration);
+    using Clock = std::chrono::steady_clock;
+    const TimeoutGuard<StateT>& guard = transition->timeout;
+    if (!timer_) return;
+    Clock::time_point end = Clock::time_point::max();
+    if (guard.duration > std::chrono::nanoseconds::zero()) end = Clock::now() + guard.duration;
+    if (guard.handler && deadline_ != Clock::time_point{}) end = std::min(end, deadline_);
+    if (end == Clock::time_point::max()) return;
+    timer_->expires_at(end);
     std::weak_ptr<StateMachine> weak = this->shared_from_this();
     uint64_t generation = generation_;
     timer_->async_wait(
@@ -309,6 +326,7 @@ class StateMachine
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<asio::steady_timer> timer_;
   uint64_t generation_ = 0;  // counts changes of state, so that a stale time-out is ignored
+  std::chrono::steady_clock::time_point deadline_{};
   std::atomic<bool> closed_ = false;
   [[no_unique_address]] VoidFSM void_owner_;
 };

@@ -106,6 +106,26 @@ TEST_F(FsmTest, TimeoutFiresOnlyInItsState) {
   EXPECT_EQ(fired_c, 0);
 }
 
+TEST_F(FsmTest, DeadlineBoundsTheGuardedStates) {
+  // kB has no time-out of its own and kC one of an hour: each fires at the deadline. kA has no
+  // guard, so the deadline leaves it be.
+  std::vector<S> fired;
+  auto guard = [&](S next) {
+    return [&fired, next](auto& context) {
+      fired.push_back(next);
+      context.ChangeState(next);
+    };
+  };
+  TransBuilder(*machine_, S::kB).SetTimeoutGuard(std::chrono::nanoseconds(0), guard(S::kC)).Build();
+  TransBuilder(*machine_, S::kC).SetTimeoutGuard(std::chrono::hours(1), guard(S::kA)).Build();
+  machine_->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+  machine_->ChangeAndTrigger(S::kB, Note{});
+  while (fired.size() < 2) io_.run_one();
+  Drain();
+  EXPECT_EQ(fired, (std::vector<S>{S::kC, S::kA}));
+  EXPECT_EQ(machine_->state(), S::kA);
+}
+
 TEST_F(FsmTest, EventsOfADestroyedMachineAreDropped) {
   bool ran = false;
   TransBuilder(*machine_, S::kA).AddPayloadAction<Go>([&](const Go&) { ran = true; }).Build();

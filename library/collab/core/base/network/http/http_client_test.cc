@@ -599,6 +599,65 @@ TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
   EXPECT_EQ(AsyncBody(client.Get(url)), "failed: 17505");
 }
 
+// The request's deadline against servers that stall in each phase and never close: whatever is
+// pending when it comes ends then, whether or not a read time-out would have ended it later.
+TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
+  enum class Road { kBlocking, kAsynchronous, kBlockingBody, kAsynchronousBody };
+  struct Case {
+    std::string_view name;
+    std::string_view scheme;
+    std::string_view answer;  // then nothing, the connection held open
+    Road road;
+    int64_t read_timeout_ms;
+    int64_t connect_timeout_ms = 2000;
+  };
+  constexpr std::string_view kCutHead = "HTTP/1.1 200 OK\r\nContent-";
+  constexpr std::string_view kCutBody = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc";
+  const Case kCases[] = {
+      {"head, no read time-out", "http", kCutHead, Road::kBlocking, 0},
+      {"head, a read time-out past the deadline", "http", kCutHead, Road::kBlocking, 5000},
+      {"head, asynchronous request", "http", kCutHead, Road::kAsynchronous, 0},
+      {"body, blocking", "http", kCutBody, Road::kBlockingBody, 0},
+      {"body, asynchronous", "http", kCutBody, Road::kAsynchronousBody, 0},
+      // The server takes the client's hello for the start of a request head, and waits for more.
+      {"TLS hand-shake", "https", "", Road::kBlocking, 0, 6000},
+  };
+  constexpr auto kDeadline = std::chrono::milliseconds(1000);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CannedServer server([&](const CannedServer::Request&) {
+      return std::optional(CannedServer::Reply{.bytes = std::string(c.answer)});
+    });
+    HttpClientOptions options = FastOptions();
+    options.socket_options = {c.connect_timeout_ms, c.read_timeout_ms, 2000};
+    options.retry_count = 1;  // a retry has no time of its own
+    options.request_timeout_ms = kDeadline.count();
+    HttpClient client(options);
+    const Url url(Format("{}://localhost:{}/stall", c.scheme, server.port()));
+    const auto started = std::chrono::steady_clock::now();
+    int32_t code = 0;
+    if (c.road == Road::kAsynchronous) {
+      std::promise<int32_t> done;
+      client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) { done.set_value(got.code()); });
+      code = done.get_future().get();
+    } else {
+      ErrorOr<HttpResponse> response = client.Get(url);
+      code = response.code();
+      if (response.ok() && c.road == Road::kBlockingBody) {
+        code = (*response)->ReceiveBodyAsString().code();
+      }
+      if (response.ok() && c.road == Road::kAsynchronousBody) {
+        std::promise<int32_t> done;
+        (*response)->ReceiveBodyAsync(
+            [&](ErrorOr<std::string> got) { done.set_value(got.code()); });
+        code = done.get_future().get();
+      }
+    }
+    EXPECT_EQ(code, RequestDeadlineError.code);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
+  }
+}
+
 TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
   CannedServer server([](const CannedServer::Request&) {
     return std::optional(CannedServer::Reply{

@@ -138,12 +138,15 @@ void RequestTask::HandleResponse(std::shared_ptr<ConnectionPool> pool, bool reus
     kLogger.I("http task failed({}), retry({})", result.ToString(), retry_count_);
     // A pooled connection that the server closed meanwhile fails an exchange that never reached
     // it: an idempotent request gets one more try on a new connection, beyond its retries.
+    // An invalid URL stays invalid, and a request whose time is up has none for another try.
+    const bool final =
+        result.code() == UrlInvalidError.code || result.code() == RequestDeadlineError.code;
     std::optional<bool> retry_fresh;
     if (reused_connection && !fresh_retry_used_ && result.val == nullptr &&
-        IsIdempotent(request_.method) && result.code() != UrlInvalidError.code) {
+        IsIdempotent(request_.method) && !final) {
       fresh_retry_used_ = true;
       retry_fresh = true;
-    } else if (retry_count_ > 0 && result.code() != UrlInvalidError.code) {
+    } else if (retry_count_ > 0 && !final) {
       --retry_count_;
       retry_fresh = false;
     }

@@ -62,7 +62,7 @@ void GenericStream::DescribeStates() {
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .SetOnEnter([this](auto&) { ResolveAsync(); })
       .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
-                       [this](auto&) { HandleResolveResult({DnsResolveTimeoutError()}); })
+                       [this](auto&) { HandleResolveResult({TimedOut(DnsResolveTimeoutError)}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ResolveResultEvent>(&GenericStream::HandleResolveResult)
       .Build();
@@ -70,15 +70,16 @@ void GenericStream::DescribeStates() {
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .SetOnEnter([this](auto&) { DoConnect(); })
       .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
-                       [this](auto&) { HandleConnectResult({ConnectTimeoutError()}); })
+                       [this](auto&) { HandleConnectResult({TimedOut(ConnectTimeoutError)}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ConnectResultEvent>(&GenericStream::HandleConnectResult)
       .Build();
   Builder(*this, S::kHandShaking)
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .SetOnEnter([this](auto&) { DoHandShake(); })
-      .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
-                       [this](auto&) { HandleHandShakeResult({SSLHandShakeTimeoutError()}); })
+      .SetTimeoutGuard(
+          Millis(options_.connect_timeout_ms),
+          [this](auto&) { HandleHandShakeResult({TimedOut(SSLHandShakeTimeoutError)}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<HandShakeResultEvent>(&GenericStream::HandleHandShakeResult)
       .Build();
@@ -92,9 +93,10 @@ void GenericStream::DescribeStates() {
       .Build();
   Builder(*this, S::kWriting)
       .SetOnExit([this](auto&) { write_callback_ = nullptr; })
-      .SetTimeoutGuard(
-          Millis(options_.write_timeout_ms),
-          [this](auto&) { HandleWriteResult({SocketWriteTimeoutError(), write_callback_}); })
+      .SetTimeoutGuard(Millis(options_.write_timeout_ms),
+                       [this](auto&) {
+                         HandleWriteResult({TimedOut(SocketWriteTimeoutError), write_callback_});
+                       })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<WriteRequestEvent>(&GenericStream::DoWriteAsync)
       .AddMemberAction<WriteBlockResulEvent>(&GenericStream::HandleWriteBlockResult)
@@ -102,9 +104,10 @@ void GenericStream::DescribeStates() {
       .Build();
   Builder(*this, S::kReading)
       .SetOnExit([this](auto&) { read_callback_ = nullptr; })
-      .SetTimeoutGuard(
-          Millis(options_.read_timeout_ms),
-          [this](auto&) { HandleReadResult({SocketReadTimeoutError(), read_callback_}); })
+      .SetTimeoutGuard(Millis(options_.read_timeout_ms),
+                       [this](auto&) {
+                         HandleReadResult({TimedOut(SocketReadTimeoutError), read_callback_});
+                       })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ReadRequestEvent>(&GenericStream::DoReadAsync)
       .AddMemberAction<ReadResultEvent>(&GenericStream::HandleReadResult)
@@ -138,6 +141,10 @@ bool GenericStream::MarkClosed() {
   bool expected = false;
   if (!closed_.compare_exchange_strong(expected, true)) return false;
   ChangeState(SocketStatus::kClosed);
+  // Ends what is still in flight on the socket (a hand-shake, a read or a write that a time-out
+  // has already answered), so that the stream goes now rather than when the peer lets go. The
+  // descriptor stays the socket's until the stream goes; only its traffic stops.
+  if (const int fd = connected_fd_.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
   return true;
 }
 
@@ -215,6 +222,7 @@ void GenericStream::HandleConnectResult(const ConnectResultEvent& event) {
     return FailConnect(event.result.error);
   }
   logger().I("connect async success:{}", event.result->address().to_string());
+  connected_fd_ = LowestLayer().native_handle();
   ChangeState(SocketStatus::kHandShaking);
 }
 
@@ -334,6 +342,7 @@ void GenericStream::ReadDelimited(std::string delimiter, size_t searched,
   ReadSomeAsyncImpl(buffer_->prepare(room),
                     [self, delimiter = std::move(delimiter), done, searched = held.size()](
                         const std::error_code& error, size_t n) mutable {
+                      if (self->closed_) return;  // answered: the buffer is its reader's again
                       self->buffer_->commit(n);
                       if (error) return done(self->ReadFailure(error));
                       self->ReadDelimited(std::move(delimiter), searched, std::move(done));
@@ -347,6 +356,7 @@ void GenericStream::ReadCounted(size_t left, size_t total,
   std::shared_ptr<GenericStream> self = Self();
   ReadSomeAsyncImpl(buffer_->prepare(std::min(left, limits::kMaxHttpReadBlock)),
                     [self, left, total, done](const std::error_code& error, size_t n) mutable {
+                      if (self->closed_) return;  // answered: the buffer is its reader's again
                       self->buffer_->commit(n);
                       if (error) return done(self->ReadFailure(error));
                       self->ReadCounted(left - n, total, std::move(done));
@@ -354,6 +364,8 @@ void GenericStream::ReadCounted(size_t left, size_t total,
 }
 
 ErrorRef GenericStream::ReadFailure(const std::error_code& error) {
+  // The end that closing the stream brings about is not the peer's.
+  if (closed_) return StdErrorCodeToError(error);
   if (error == asio::error::eof || error == asio::ssl::error::stream_truncated) at_end_ = true;
   return StdErrorCodeToError(error);
 }
@@ -380,17 +392,9 @@ ErrorOr<size_t> GenericStream::BlockingRead(const Form& what) {
     *result = got;
     self->cv_.notify_all();
   });
-  const auto deadline = deadline_.load();
+  // The read's time-out and the deadline answer it, whatever the peer does.
   std::unique_lock lock(mutex_);
-  if (deadline == std::chrono::steady_clock::time_point{}) {
-    cv_.wait(lock, [&] { return result->has_value(); });
-  } else if (!cv_.wait_until(lock, deadline, [&] { return result->has_value(); })) {
-    // The read in flight finds the stream closed when it ends, and answers nobody.
-    lock.unlock();
-    logger().I("read async failed:{}", ErrorOr<size_t>(RequestDeadlineError()).ToString());
-    MarkClosed();
-    return RequestDeadlineError();
-  }
+  cv_.wait(lock, [&] { return result->has_value(); });
   return **result;
 }
 
@@ -430,6 +434,11 @@ ErrorOr<size_t> GenericStream::DirectRead(size_t size) {
 
 void GenericStream::SetDeadline(std::chrono::steady_clock::time_point deadline) {
   deadline_ = deadline;
+  SocketMachine::SetDeadline(deadline);
+}
+
+ErrorRef GenericStream::TimedOut(ErrorConst own) const {
+  return DeadlinePassed() ? RequestDeadlineError() : own();
 }
 
 bool GenericStream::DeadlinePassed() const {
@@ -465,8 +474,9 @@ ErrorOr<size_t> GenericStream::ReadSome(std::span<const std::span<char>> into) {
 }
 
 ErrorOr<size_t> GenericStream::EndDirectRead(ErrorOr<size_t> read) {
-  // The machine's own read time-out may have closed the stream while the socket was waited on.
-  if (closed_) return read.ok() ? ErrorOr<size_t>(SocketReadTimeoutError()) : read;
+  // The reading state's guard (its time-out or the deadline) may have closed the stream while the
+  // socket was waited on: what the wait then found is the closing's, not the peer's.
+  if (closed_) return ErrorOr<size_t>(TimedOut(SocketReadTimeoutError));
   HandleReadResult(ReadResultEvent{read, nullptr});
   return read;
 }

@@ -74,8 +74,9 @@ class ProtocolLayer {
   // the stream from idle to reading and back, under the read time-out. The end of the stream
   // fails.
   virtual ErrorOr<size_t> ReadSome(std::span<const std::span<char>> into) = 0;
-  // Every wait from now on, of reads and writes alike, ends at `deadline` with
-  // RequestDeadlineError, and the stream closes. A default-made time point sets none.
+  // Every wait that starts from now on, of the connect phases, reads and writes alike, ends at
+  // `deadline` at the latest: whatever is pending then fails with RequestDeadlineError, and the
+  // stream closes. An idle stream stays open. A default-made time point sets none.
   virtual void SetDeadline(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
@@ -217,6 +218,8 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   // deadline, whichever comes first; `cause` is the error of that one.
   std::chrono::steady_clock::time_point ReadWaitEnd(ErrorConst* cause) const;
   bool DeadlinePassed() const;
+  // What a state's guard answers: RequestDeadlineError once the deadline has passed, else `own`.
+  ErrorRef TimedOut(ErrorConst own) const;
 
   asio::io_context& io_;
   const std::string host_;
@@ -234,6 +237,8 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   std::atomic<bool> closed_ = false;
   std::atomic<bool> at_end_ = false;
   std::atomic<std::chrono::steady_clock::time_point> deadline_{};
+  // The socket's descriptor once it is connected, for closing; -1 before.
+  std::atomic<int> connected_fd_ = -1;
 };
 
 class TcpSocket final : public GenericStream {
