@@ -143,6 +143,11 @@ inline constexpr size_t kMaxHttpReadBlock = size_t{512} << 10;
 // no part of a package may be larger than kMaxZipEntrySize.
 inline constexpr int64_t kMaxHttpBodySize = int64_t{1} << 30;
 
+// The bytes of the page that answers the network detector's probe, which it reads only to find a
+// captive portal's refresh tag, a few kilobytes into a sign-in page. Under the client's own limit a
+// hostile answer took the process to 1 GiB on every probe.
+inline constexpr int64_t kMaxProbeBodySize = int64_t{2} << 20;
+
 // The whole time of one HTTP request, from its head to the last byte of its body, the default of
 // the client's setting. The time-outs bound each step only: a server that sent a byte every 29
 // seconds held a download with 30-second time-outs for ever. A picture or an attachment of

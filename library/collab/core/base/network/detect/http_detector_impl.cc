@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "collab/core/base/network/error/network_error.h"
 
@@ -12,13 +13,15 @@ namespace {
 
 constexpr Logger kLogger{"Network_Detector"};
 
-// A probe that hangs after connecting ends on the read limit.
+// A probe that hangs after connecting ends on the read limit; a page too large to be a sign-in
+// page ends on the body limit.
 http::HttpClientOptions ProbeClientOptions() {
   return {.socket_options = {.connect_timeout_ms = 30000,
                              .read_timeout_ms = 10000,
                              .write_timeout_ms = 30000},
           .concurrency = 1,
-          .retry_count = 0};
+          .retry_count = 0,
+          .max_body_size = limits::kMaxProbeBodySize};
 }
 
 // The failures that mean the network is down at once, whatever came before.
@@ -115,7 +118,7 @@ void HttpDetectorImpl::DoHttpDetect() {
   if (!succeeded && MeansOffline(result.code())) {
     return UpdateNetworkStatus(NetworkStatus::kUnavailable);
   }
-  if (succeeded) {
+  if (succeeded && content_type.find(kPortalContentType) != std::string::npos) {
     const ErrorOr<std::string> body = (*result)->ReceiveBodyAsString();
     if (!body.ok()) {
       kLogger.E("recv body failed. {}", body.ToString());

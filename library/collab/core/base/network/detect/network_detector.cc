@@ -61,7 +61,7 @@ std::string& DefaultProbeUrl() {
 }  // namespace
 
 bool IsCaptivePortal(std::string_view content_type, std::string_view body) {
-  if (content_type.find("text/html") == std::string_view::npos) return false;
+  if (content_type.find(kPortalContentType) == std::string_view::npos) return false;
   for (size_t at = 0; at < body.size(); ++at) {
     if (body[at] == '<' && MetaRefreshAt(body, at)) return true;
   }

@@ -57,6 +57,9 @@ void SetDefaultProbeUrl(std::string url);
 // The process's detector, made on first use with a probe every 10 seconds; never destroyed.
 NetworkDetector GetDefaultNetworkDetector();
 
+// The content type that a captive portal's sign-in page has: the probe reads no other body.
+inline constexpr std::string_view kPortalContentType = "text/html";
+
 // Whether a non-image answer is a captive portal's sign-in page: an HTML content type whose body
 // holds a meta refresh with single quotes and a one-digit delay, matched without regard to ASCII
 // case as the expression <meta\s+http-equiv='refresh'\s+content='\d;\s*url=\S+> would match it.

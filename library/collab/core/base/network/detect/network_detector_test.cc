@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -160,6 +161,31 @@ TEST(NetworkDetectorTest, ClassifiesProbesAndCountsInconclusiveOnes) {
                 {kAvailable, 3}, {kCaptive, 6}, {kUnavailable, 7}, {kAvailable, 8}}));
   EXPECT_EQ(verdicts.threads()[0].rfind("LoopThread@", 0), 0u) << verdicts.threads()[0];
   EXPECT_EQ(detector.GetNetworkStatus(), kAvailable);
+}
+
+// The peak of the process's resident memory, in KiB.
+long PeakResidentKib() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(NetworkDetectorTest, EndlessAnswersAreReadNoFurtherThanAPortalPage) {
+  // Only an HTML body can tell of a portal, and none is that long: each probe is inconclusive.
+  const auto endless = [](std::string_view content_type) {
+    return Reply{.bytes = Format("HTTP/1.1 200 OK\r\nContent-Type: {}\r\n\r\n", content_type),
+                 .tail = std::string(65536, 'x'),
+                 .repeat = -1};
+  };
+  const auto server = ScriptedServer({endless("text/html"), endless("text/plain")});
+  Verdicts verdicts;
+  const long before = PeakResidentKib();
+  NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 0});
+  detector.AddObserver(verdicts.Observer());
+  ASSERT_TRUE(verdicts.WaitFor(1));
+  detector.Stop();
+  EXPECT_EQ(verdicts.seen()[0].status, NetworkStatus::kUnavailable);
+  EXPECT_LT(PeakResidentKib() - before, 64 << 10);
 }
 
 TEST(NetworkDetectorTest, LateObserverLearnsTheKnownVerdictOnce) {
