@@ -31,6 +31,7 @@ using Reply = CannedServer::Reply;
 
 constexpr int64_t kBodyLimit = 1 << 20;
 constexpr std::string_view kWhole = "0123456789";
+constexpr std::string_view kChunkedHello = "5\r\nhello\r\n0\r\n\r\n";
 
 Reply Head(std::string_view fields, std::string_view body = "", bool close = true) {
   return {.bytes = Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n{}", fields, body), .close = close};
@@ -137,6 +138,22 @@ const Case kCases[] = {
        return Drip("Transfer-Encoding: chunked", "1\r\ns\r\n", 1000, std::chrono::milliseconds(50));
      },
      http::RequestDeadlineError.code, "", 1000, 400},
+    // How the head frames the body: each field read as RFC 9112 writes it, not as one spelling.
+    {"chunked without a blank after the colon", Road::kText,
+     [](int, int64_t) { return Head("Transfer-Encoding:chunked", kChunkedHello); }, 0, "hello"},
+    {"chunked with a blank after it", Road::kText,
+     [](int, int64_t) { return Head("Transfer-Encoding: chunked ", kChunkedHello); }, 0, "hello"},
+    {"identity, then chunked", Road::kText,
+     [](int, int64_t) { return Head("Transfer-Encoding: identity, chunked", kChunkedHello); }, 0,
+     "hello"},
+    {"chunked on a folded line", Road::kText,
+     [](int, int64_t) { return Head("Transfer-Encoding: identity,\r\n chunked", kChunkedHello); },
+     0, "hello"},
+    {"a coding the client cannot decode", Road::kText,
+     [](int, int64_t) { return Head("Transfer-Encoding: gzip, chunked", kChunkedHello); },
+     http::HttpTransferCodingError.code},
+    {"a length of nothing, then more", Road::kText,
+     [](int, int64_t) { return Head("Content-Length:0", "EXTRA"); }, 0, ""},
     // The first answer stops half way; the range that resumes it is answered with the start.
     {"a range that does not continue the cached part", Road::kDownload,
      [](int index, int64_t from) {

@@ -562,6 +562,31 @@ TEST_F(TlsFixture, RedirectFromHttpsToHttpIsRefused) {
   EXPECT_EQ(down.code(), 17525) << down.ToString();
 }
 
+// A head that frames its body twice, with a length and a transfer coding, is read by the coding,
+// and its connection is not reused: whoever else reads the stream may have taken the length.
+TEST(HttpClientFramingTest, LengthBesideCodingEndsTheConnection) {
+  struct Case {
+    std::string_view fields;
+    int accepts;  // for two requests
+  };
+  const Case kCases[] = {
+      {"Transfer-Encoding: chunked", 1},
+      {"Content-Length: 5\r\nTransfer-Encoding: chunked", 2},
+      {"Content-Length: 3\r\ntransfer-encoding:chunked", 2},
+  };
+  for (const Case& c : kCases) {
+    CannedServer server([&](const CannedServer::Request&) {
+      return std::optional(CannedServer::Reply{
+          .bytes = Format("HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n{}\r\n\r\n"
+                          "5\r\nhello\r\n0\r\n\r\n",
+                          c.fields)});
+    });
+    HttpClient client(FastOptions());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Body(client.Get(Url(server.UrlOf("/x")))), "hello");
+    EXPECT_EQ(server.accepts(), c.accepts) << c.fields;
+  }
+}
+
 TEST(HttpClientRetryTest, IdempotentRequestGoesOnAFreshConnectionWhenAPooledOneFails) {
   // Each connection answers its first request and drops the second unanswered, as a server does
   // that closes an idle connection just as a request reaches it.

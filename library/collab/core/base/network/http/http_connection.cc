@@ -165,13 +165,12 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
     }
     (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
     logger.I("Http response:{} {}", event.request.url.url(), MaskedHead((*response)->DumpHeader()));
-    if ((*response)->head().content_length_invalid && !(*response)->IsChunked()) {
-      logger.E("Http response with an invalid Content-Length: {}",
-               (*response)->GetHeader(std::string(kHeaderContentLength)));
-      return Fail(machine, event.callback, HttpContentLengthError());
+    if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
+      return Fail(machine, event.callback, framed.error);
     }
     (*response)->SetBodyLimit(max_body_size);
-    if (IsRedirect((*response)->status_code())) {
+    const int32_t status = (*response)->status_code();
+    if (IsRedirect(status)) {
       return machine->ChangeAndTrigger(
           RequestStatus::kConnecting,
           RedirectRequestEvent{event.request, response, event.callback});

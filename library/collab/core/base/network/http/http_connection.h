@@ -27,9 +27,6 @@ inline constexpr int32_t kHttpStatusErrorCode = 17523;  // "http code is {}"
 inline constexpr ErrorConst HttpRedirectDowngradeError{17525,
                                                        "http redirect from https to http refused"};
 
-// A response whose Content-Length is no length, or two that differ: where its body ends is unknown.
-inline constexpr ErrorConst HttpContentLengthError{17528, "http content length is invalid"};
-
 using ResponseCallback = std::function<void(const ErrorOr<HttpResponse>&)>;
 
 enum class RequestStatus : int32_t {

@@ -38,16 +38,28 @@ void HttpResponseImpl::ParseHeader(bool bodiless) {
   const int32_t status = head_.status_code;
   if (bodiless || (status >= 100 && status < 200) || status == 204 || status == 304) {
     mode_ = BodyMode::kNone;
-  } else if (IsChunked()) {
-    mode_ = BodyMode::kChunked;
-  } else if (!head_.GetHeader(std::string(kHeaderContentLength)).empty() ||
-             head_.content_length > 0) {
+  } else if (head_.HasTransferEncoding()) {
+    // Codings that do not end in chunked leave the end of the body to the end of the stream.
+    mode_ = IsChunked() ? BodyMode::kChunked : BodyMode::kUntilClose;
+  } else if (head_.content_length_seen) {
     mode_ = BodyMode::kContentLength;
     remaining_size_ = head_.content_length;
   } else {
     // Neither length nor chunks: the body runs to the end of the stream.
     mode_ = BodyMode::kUntilClose;
   }
+}
+
+ErrorOr<void> HttpResponseImpl::CheckFraming() const {
+  if (mode_ == BodyMode::kNone) return {};
+  if (head_.HasTransferEncoding()) {
+    if (head_.TransferCodingDecodable()) return {};
+    kLogger.E("Response transfer coding cannot be decoded: {}", head_.GetHeader(kTransferEncoding));
+    return HttpTransferCodingError();
+  }
+  if (!head_.content_length_invalid) return {};
+  kLogger.E("Response Content-Length is invalid: {}", head_.GetHeader(kHeaderContentLength));
+  return HttpContentLengthError();
 }
 
 std::string HttpResponseImpl::GetCookie(const std::string& name) const {
@@ -244,8 +256,11 @@ long long HttpResponseImpl::FlushToBuffer(nio::Buffer buffer, long long max) {
 }
 
 bool HttpResponseImpl::Reusable() const {
-  // Bytes behind the body belong to no request of ours: the stream is out of step.
-  return KeepAlive() && HttpContentCompleted() && Buffered() == 0;
+  // Bytes behind the body belong to no request of ours: the stream is out of step. A head with
+  // both a length and a transfer coding may have been meant to be read the other way by someone
+  // on the road (RFC 9112, 6.3), so the stream is not trusted either.
+  const bool framed_twice = head_.HasTransferEncoding() && head_.content_length_seen;
+  return KeepAlive() && HttpContentCompleted() && Buffered() == 0 && !framed_twice;
 }
 
 void HttpResponseImpl::UpdateReuse() {

@@ -25,6 +25,11 @@ class HttpConnectionImpl;
 
 // A body that declares or brings more bytes than the client's limit (max_body_size).
 inline constexpr ErrorConst HttpBodyLimitError{17527, "http body exceeds the limit"};
+// A response whose Content-Length is no length, or two that differ: where its body ends is unknown.
+inline constexpr ErrorConst HttpContentLengthError{17528, "http content length is invalid"};
+// A response whose Transfer-Encoding names a coding other than chunked and identity, or chunked
+// twice: its body cannot be decoded.
+inline constexpr ErrorConst HttpTransferCodingError{17529, "http transfer coding is not supported"};
 
 // The states of a whole-body reception.
 enum class RecvStatus : int32_t {
@@ -77,8 +82,14 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   int64_t received_size() const { return received_size_; }
   // No body bytes are left to read.
   bool HttpContentCompleted() const;
-  // The body has been read whole, keep-alive was asked and nothing follows it on the stream.
+  // The body has been read whole, keep-alive was asked, nothing follows it on the stream and its
+  // head framed it one way only.
   bool Reusable() const;
+  // Whether the head says where the body ends: HttpTransferCodingError or HttpContentLengthError
+  // when it does not. A response without a body always passes.
+  ErrorOr<void> CheckFraming() const;
+  // The body's end is given by its Content-Length, rather than by chunks or the end of the stream.
+  bool BodyLengthKnown() const { return mode_ == BodyMode::kContentLength; }
 
   // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body. Over plain
   // TCP, a Content-Length body goes from the socket straight into `buffer`. A body past the limit

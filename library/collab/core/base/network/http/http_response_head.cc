@@ -43,7 +43,68 @@ std::optional<T> ParseInteger(std::string_view text, int radix) {
   return negative ? -value : value;
 }
 
-constexpr std::string_view kContentLengthPrefix = "Content-Length:";
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A field name is a token (RFC 9110, 5.6.2).
+bool IsToken(std::string_view text) {
+  constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           kMarks.find(c) != std::string_view::npos;
+  });
+}
+
+// Calls `visit` with each element of a comma-separated list, its parameters and the white space
+// around it dropped; empty elements are skipped.
+template <typename Visit>
+void ForEachListItem(std::string_view list, Visit visit) {
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    std::string_view item = list.substr(0, comma);
+    item = TrimBlanks(item.substr(0, item.find(';')));
+    if (!item.empty()) visit(item);
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+}
+
+bool ListHas(std::string_view list, std::string_view token) {
+  bool found = false;
+  ForEachListItem(list,
+                  [&](std::string_view item) { found = found || EqualsIgnoreCase(item, token); });
+  return found;
+}
+
+// Fields whose lines, when a head repeats them, make one list (RFC 9110, 5.3).
+bool IsListField(std::string_view name) {
+  return EqualsIgnoreCase(name, kTransferEncoding) || EqualsIgnoreCase(name, kHeaderConnection);
+}
+
+struct TransferCoding {
+  bool chunked = false;   // chunked is the last coding
+  bool decodable = true;  // no coding other than chunked, once, and identity
+};
+
+TransferCoding ReadTransferCoding(std::string_view value) {
+  TransferCoding coding;
+  int chunked = 0;
+  ForEachListItem(value, [&](std::string_view item) {
+    if (EqualsIgnoreCase(item, "identity")) return;
+    coding.chunked = EqualsIgnoreCase(item, kTransferEncodingChunked);
+    if (coding.chunked) {
+      ++chunked;
+    } else {
+      coding.decodable = false;
+    }
+  });
+  coding.decodable = coding.decodable && chunked <= 1;
+  return coding;
+}
 
 // The length of a Content-Length value: a decimal number, or a list of the same number, as a proxy
 // that merged two fields writes it. Anything else, a sign included, is none.
@@ -63,6 +124,24 @@ std::optional<int64_t> ParseContentLength(std::string_view value) {
 
 }  // namespace
 
+void HttpResponseHead::AddField(std::string_view name, std::string_view value) {
+  if (EqualsIgnoreCase(name, kHeaderContentLength)) {
+    std::optional<int64_t> length = ParseContentLength(value);
+    if (!length || (content_length_seen && *length != content_length)) {
+      content_length_invalid = true;
+    } else {
+      content_length = *length;
+    }
+    content_length_seen = true;
+  }
+  if (IsListField(name)) {
+    if (std::string before = GetHeader(name); !before.empty() && !value.empty()) {
+      return AddHeader(name, before.append(", ").append(value));
+    }
+  }
+  AddHeader(name, value);
+}
+
 void HttpResponseHead::AddHeader(std::string_view name, std::string_view value) {
   (void)headers.Add({std::string(name), std::string(value)});
   if (!EqualsIgnoreCase(name, kHeaderSetCookie)) return;
@@ -80,11 +159,16 @@ std::string HttpResponseHead::GetHeader(std::string_view name) const {
 }
 
 bool HttpResponseHead::IsChunked() const {
-  return EqualsIgnoreCase(GetHeader(kTransferEncoding), kTransferEncodingChunked);
+  return ReadTransferCoding(GetHeader(kTransferEncoding)).chunked;
+}
+
+bool HttpResponseHead::TransferCodingDecodable() const {
+  return ReadTransferCoding(GetHeader(kTransferEncoding)).decodable;
 }
 
 bool HttpResponseHead::KeepAlive() const {
-  return EqualsIgnoreCase(GetHeader(kHeaderConnection), kConnectionKeepAlive);
+  const std::string connection = GetHeader(kHeaderConnection);
+  return ListHas(connection, kConnectionKeepAlive) && !ListHas(connection, kConnectionClose);
 }
 
 ErrorOr<std::chrono::seconds> HttpResponseHead::GetKeepAliveTime() const {
@@ -135,25 +219,39 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
   result.status_code = *code;
   result.reason = std::string(rest.substr(std::min(code_end + 1, rest.size())));
 
+  // A field is stored once the line after it shows that no fold continues it.
+  std::string name;
+  std::string value;
+  const auto store = [&] {
+    if (name.empty()) return;
+    result.AddField(name, TrimBlanks(value));
+    name.clear();
+  };
   while (!head.empty()) {
     line_end = head.find('\n');
     std::string_view line = head.substr(0, line_end);
     head = line_end == std::string_view::npos ? std::string_view() : head.substr(line_end + 1);
     if (line == "\r") break;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.size() >= kContentLengthPrefix.size() &&
-        EqualsIgnoreCase(line.substr(0, kContentLengthPrefix.size()), kContentLengthPrefix)) {
-      std::optional<int64_t> length = ParseContentLength(line.substr(kContentLengthPrefix.size()));
-      if (!length || (result.content_length_seen && *length != result.content_length)) {
-        result.content_length_invalid = true;
-      } else {
-        result.content_length = *length;
-      }
-      result.content_length_seen = true;
+    if (!line.empty() && IsBlank(line.front())) {
+      // An obsolete fold reads as one blank; with no field before it, the line is dropped.
+      if (!name.empty()) value.append(" ").append(TrimBlanks(line));
+      continue;
     }
-    size_t colon = line.find(": ");
+    store();
+    const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    result.AddHeader(line.substr(0, colon), line.substr(colon + 2));
+    // White space before the colon is dropped, as a proxy must do before it forwards the field.
+    const std::string_view field = TrimBlanks(line.substr(0, colon));
+    if (!IsToken(field)) continue;
+    name = std::string(field);
+    value = std::string(TrimBlanks(line.substr(colon + 1)));
+  }
+  store();
+  if (result.HasTransferEncoding()) {
+    // Transfer-Encoding overrides Content-Length (RFC 9112, 6.3).
+    result.content_length = 0;
+    result.content_length_invalid = false;
   }
   return result;
 }

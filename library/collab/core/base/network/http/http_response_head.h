@@ -23,15 +23,25 @@ struct HttpResponseHead {
   std::string reason;
   HttpHeaderGroup headers;
   std::map<std::string, std::string> cookies;  // the first value of each name wins
-  int64_t content_length = 0;                  // 0 when absent or unusable
+  // 0 when absent or unusable, and beside Transfer-Encoding, which frames the body instead.
+  int64_t content_length = 0;
   bool content_length_seen = false;
-  // A Content-Length that is no length ("5x", "-1"), or two that differ: the body's end is unknown.
+  // A Content-Length that is no length ("5x", "-1"), or two that differ, and no Transfer-Encoding:
+  // the body's end is unknown.
   bool content_length_invalid = false;
 
   // Stores one field and, for Set-Cookie, the cookie of its first name=value pair.
   void AddHeader(std::string_view name, std::string_view value);
+  // Stores one field line of the head: a Content-Length is read as the body's length, and a list
+  // field already there gets `value` after its own.
+  void AddField(std::string_view name, std::string_view value);
   std::string GetHeader(std::string_view name) const;
+  bool HasTransferEncoding() const { return !GetHeader(kTransferEncoding).empty(); }
+  // The last transfer coding is chunked.
   bool IsChunked() const;
+  // Every transfer coding is one the client removes: chunked, once and last, and identity.
+  bool TransferCodingDecodable() const;
+  // Connection lists keep-alive and not close.
   bool KeepAlive() const;
   // The timeout=N of the keep-alive field: NotFoundError without one, InvalidArgumentError when N
   // does not fit 32 bits.
@@ -42,7 +52,11 @@ struct HttpResponseHead {
   std::string DumpHeader() const;
 };
 
-// Parses `head`, the bytes up to and including the empty line. Malformed lines are skipped.
+// Parses `head`, the bytes up to and including the empty line. A field line is a name, a colon and
+// a value, white space around the value dropped; a line that begins with white space continues
+// the value of the field before it after one blank (an obsolete fold). The lines of a list field
+// (Transfer-Encoding, Connection) that come more than once are joined with ", ". Malformed lines
+// are skipped.
 HttpResponseHead ParseResponseHead(std::string_view head);
 
 // The size of a chunk-size line (its CR LF removed or not). An extension after ";" is ignored;

@@ -8,17 +8,17 @@ namespace {
 TEST(ParseResponseHeadTest, StatusLineAndFields) {
   HttpResponseHead head = ParseResponseHead(
       "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: Keep-Alive\r\n"
-      "Keep-Alive: timeout=5, max=100\r\nTransfer-Encoding: CHUNKED\r\n\r\nbody");
+      "Keep-Alive: timeout=5, max=100\r\n\r\nbody");
   EXPECT_EQ(head.version, "HTTP/1.1");
   EXPECT_EQ(head.status_code, 200);
   EXPECT_EQ(head.reason, "OK");
   EXPECT_EQ(head.content_length, 5);
   EXPECT_TRUE(head.KeepAlive());
-  EXPECT_TRUE(head.IsChunked());
+  EXPECT_FALSE(head.IsChunked());
   EXPECT_EQ(*head.GetKeepAliveTime(), std::chrono::seconds(5));
   EXPECT_EQ(head.DumpHeader(),
             "HTTP/1.1 200 OK\r\nConnection: Keep-Alive\r\nContent-Length: 5\r\n"
-            "Keep-Alive: timeout=5, max=100\r\nTransfer-Encoding: CHUNKED\r\n");
+            "Keep-Alive: timeout=5, max=100\r\n");
 
   EXPECT_EQ(ParseResponseHead("HTTP/1.1 abc OK\r\nA: b\r\n\r\n").status_code, 0);
   EXPECT_TRUE(ParseResponseHead("HTTP/1.1 abc OK\r\nA: b\r\n\r\n").headers.empty());
@@ -38,7 +38,8 @@ TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBitAndOneNumber) {
     bool invalid;
   };
   const Case kCases[] = {
-      {"Content-Length:12", 12, false, false},
+      {"Content-Length:12", 12, true, false},
+      {"Content-Length: 12 \t", 12, true, false},
       {"content-length: 3000000000", 3000000000, true, false},
       {"Content-Length: 10737418240", 10737418240, true, false},
       {"Content-Length: 7, 7", 7, true, false},
@@ -55,6 +56,58 @@ TEST(ParseResponseHeadTest, ContentLengthIsSixtyFourBitAndOneNumber) {
     EXPECT_EQ(head.content_length, c.length) << c.lines;
     EXPECT_EQ(head.headers.empty(), !c.stored) << c.lines;
     EXPECT_EQ(head.content_length_invalid, c.invalid) << c.lines;
+  }
+}
+
+// Each head's fields as stored, and how its body is framed.
+TEST(ParseResponseHeadTest, FieldsAndFraming) {
+  struct Case {
+    std::string_view lines;
+    std::string_view dump;  // the fields as stored
+    bool chunked = false;
+    bool decodable = true;
+    int64_t length = 0;
+    bool keep_alive = false;
+  };
+  const Case kCases[] = {
+      {"Transfer-Encoding:chunked", "Transfer-Encoding: chunked\r\n", true},
+      {"Transfer-Encoding: chunked \t", "Transfer-Encoding: chunked\r\n", true},
+      {"transfer-encoding: CHUNKED", "transfer-encoding: CHUNKED\r\n", true},
+      {"Transfer-Encoding: identity, chunked", "Transfer-Encoding: identity, chunked\r\n", true},
+      {"Transfer-Encoding: chunked, identity", "Transfer-Encoding: chunked, identity\r\n", true},
+      {"Transfer-Encoding: identity\r\nTransfer-Encoding: chunked",
+       "Transfer-Encoding: identity, chunked\r\n", true},
+      // An obsolete fold is one blank.
+      {"Transfer-Encoding: identity,\r\n \t chunked", "Transfer-Encoding: identity, chunked\r\n",
+       true},
+      {"X-Long: a\r\n\tb\r\n c ", "X-Long: a b c\r\n"},
+      {"Transfer-Encoding: gzip, chunked", "Transfer-Encoding: gzip, chunked\r\n", true, false},
+      {"Transfer-Encoding: chunked, gzip", "Transfer-Encoding: chunked, gzip\r\n", false, false},
+      {"Transfer-Encoding: chunked, chunked", "Transfer-Encoding: chunked, chunked\r\n", true,
+       false},
+      {"Transfer-Encoding: identity", "Transfer-Encoding: identity\r\n"},
+      // Transfer-Encoding frames the body, whatever Content-Length says.
+      {"Content-Length: 5\r\nTransfer-Encoding:chunked",
+       "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", true},
+      {"Content-Length: 5\r\nContent-Length: 3\r\nTransfer-Encoding: chunked",
+       "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", true},
+      {"Content-Length:0", "Content-Length: 0\r\n"},
+      {"Content-Length : 7", "Content-Length: 7\r\n", false, true, 7},
+      {"Connection:keep-alive", "Connection: keep-alive\r\n", false, true, 0, true},
+      {"Connection: Upgrade, Keep-Alive", "Connection: Upgrade, Keep-Alive\r\n", false, true, 0,
+       true},
+      {"Connection: keep-alive\r\nConnection: close", "Connection: keep-alive, close\r\n"},
+      // Lines that are no field: a fold with nothing before it, a name that is no token, no colon.
+      {" folded: x\r\nBad Name: x\r\n: x\r\nno colon\r\nA:\r\nB: b", "B: b\r\n"},
+  };
+  for (const Case& c : kCases) {
+    HttpResponseHead head = ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", c.lines));
+    EXPECT_EQ(head.headers.ToString(), c.dump) << c.lines;
+    EXPECT_EQ(head.IsChunked(), c.chunked) << c.lines;
+    EXPECT_EQ(head.TransferCodingDecodable(), c.decodable) << c.lines;
+    EXPECT_EQ(head.content_length, c.length) << c.lines;
+    EXPECT_FALSE(head.content_length_invalid) << c.lines;
+    EXPECT_EQ(head.KeepAlive(), c.keep_alive) << c.lines;
   }
 }
 
