@@ -55,6 +55,12 @@ bool RangeContinues(const http::HttpResponse& response, long long cached_size,
   return response->content_length() == range->last - range->first + 1;
 }
 
+// The client's answer to a 206 that came without a Range asked: the status error, holding it.
+bool IsUnaskedPartial(const ErrorOr<http::HttpResponse>& response) {
+  return response.code() == http::kHttpStatusErrorCode && response.val != nullptr &&
+         (*response)->status_code() == 206;
+}
+
 }  // namespace
 
 std::string ToString(const ResourceCacheInfo& info) {
@@ -229,7 +235,7 @@ void DownloadTask::Perform() {
   }
   if (info.ok()) {
     kTaskLogger.I("continue download with partial cache: {} ", ToString(*info));
-    request.AddHeader("Range", Format("bytes={}-", info->status.size));
+    request.AddHeader(std::string(http::kHeaderRange), Format("bytes={}-", info->status.size));
     if (!info->resource.content_type.empty()) {
       request.AddHeader("Accept", info->resource.content_type);
     }
@@ -252,6 +258,10 @@ ErrorOr<void> DownloadTask::VerifyHttpResponse(const http::HttpResponse& respons
 ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
     const ErrorOr<http::HttpResponse>& response) {
   if (state_.load() == kStateFinished) return RequestCanceledError();
+  if (IsUnaskedPartial(response)) {
+    kTaskLogger.E("partial response to a request without range. {}", response.ToString());
+    return InvalidPartialResponseError();
+  }
   if (!response.ok()) {
     kTaskLogger.E("http request failed. {}", response.ToString());
     return response.error;

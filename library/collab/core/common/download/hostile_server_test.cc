@@ -154,6 +154,11 @@ const Case kCases[] = {
      http::HttpTransferCodingError.code},
     {"a length of nothing, then more", Road::kText,
      [](int, int64_t) { return Head("Content-Length:0", "EXTRA"); }, 0, ""},
+    {"a part nobody asked for", Road::kText,
+     [](int, int64_t) { return Partial("5-9/10", kWhole.substr(5)); }, http::kHttpStatusErrorCode},
+    {"a part nobody asked for, downloaded", Road::kDownload,
+     [](int, int64_t) { return Partial("5-9/10", kWhole.substr(5)); },
+     InvalidPartialResponseError.code},
     // The first answer stops half way; the range that resumes it is answered with the start.
     {"a range that does not continue the cached part", Road::kDownload,
      [](int index, int64_t from) {

@@ -37,7 +37,10 @@ class HttpResourceTest : public testing::ServedTest {
     std::string query = Format("status={}", status);
     for (const auto& [name, value] : headers) query += "&" + name + "=" + Escape(value);
     const UrlResource resource = server_->Resource("/echo?" + query, "key");
-    const ErrorOr<http::HttpResponse> response = client_->Get(resource.url);
+    http::HttpRequest request(resource.url, http::HttpMethod::kGet);
+    // A part comes only when one is asked for.
+    if (status == 206) request.AddHeader("Range", "bytes=0-");
+    const ErrorOr<http::HttpResponse> response = client_->SendRequest(request);
     EXPECT_TRUE(response.ok()) << response.ToString();
     if (!response.ok()) return {};
     HttpResource record(resource, *response);

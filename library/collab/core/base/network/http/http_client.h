@@ -21,8 +21,8 @@ class HttpClient {
 
   explicit HttpClient(HttpClientOptions options);
 
-  // A success holds a response with status 200 or 206 whose body is still to be read. Never on
-  // one of the client's own threads.
+  // A success holds a response with status 200, or 206 to a request with Range, whose body is
+  // still to be read. Never on one of the client's own threads.
   ErrorOr<HttpResponse> SendRequest(const HttpRequest& request);
   ErrorOr<HttpResponse> Get(const Url& url);
   ErrorOr<HttpResponse> Post(const Url& url, const std::string& data,

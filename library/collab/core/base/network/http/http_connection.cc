@@ -85,6 +85,11 @@ std::string ShortBody(std::string_view body) {
   return Format("{}... ({} bytes)", body.substr(0, kLoggedBodyBytes), body.size());
 }
 
+// 17523, holding the response when there is one.
+ErrorRef StatusError(int32_t status) {
+  return MakeError(kHttpStatusErrorCode, Format("http code is {}", status));
+}
+
 void Fail(const MachinePtr& machine, const ResponseCallback& callback, const ErrorRef& error) {
   machine->ChangeAndTrigger(RequestStatus::kCompleting,
                             RequestResultEvent{callback, ErrorOr<HttpResponse>(error.Clone())});
@@ -174,6 +179,13 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
       return machine->ChangeAndTrigger(
           RequestStatus::kConnecting,
           RedirectRequestEvent{event.request, response, event.callback});
+    }
+    if (status == 206 && event.request.GetHeader(std::string(kHeaderRange)).empty()) {
+      // Part of a resource that nobody asked a part of would be taken for the whole.
+      logger.E("Http partial response to a request without Range");
+      return machine->ChangeAndTrigger(
+          RequestStatus::kCompleting,
+          RequestResultEvent{event.callback, StatusError(status)->WithShared(response)});
     }
     machine->ChangeAndTrigger(RequestStatus::kCompleting,
                               RequestResultEvent{event.callback, MakeOKWithShared(response)});
@@ -319,7 +331,7 @@ ErrorOr<HttpResponse> HttpConnectionImpl::HandleRequestCompleted(bool delivered,
   }
   logger().I("Http error with http code {}", status);
   keep_alive_.exchange(false);
-  return MakeError(kHttpStatusErrorCode, Format("http code is {}", status))->WithShared(response);
+  return StatusError(status)->WithShared(response);
 }
 
 void HttpConnectionImpl::OnResponseSucceed(const std::shared_ptr<HttpResponse>& response) {

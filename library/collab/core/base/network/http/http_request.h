@@ -35,6 +35,7 @@ inline constexpr std::string_view kHeaderSetCookie = "Set-Cookie";
 inline constexpr std::string_view kHeaderReferer = "Referer";
 inline constexpr std::string_view kHeaderExpires = "Expires";
 inline constexpr std::string_view kHeaderContentRange = "Content-Range";
+inline constexpr std::string_view kHeaderRange = "Range";
 inline constexpr std::string_view kHeaderCacheControl = "cache-control";
 inline constexpr std::string_view kHeaderContentEncoding = "content-encoding";
 inline constexpr std::string_view kHeaderLastModified = "last-modified";

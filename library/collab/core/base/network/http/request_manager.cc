@@ -134,6 +134,9 @@ void RequestTask::HandleResponse(std::shared_ptr<ConnectionPool> pool, bool reus
                                  const ErrorOr<HttpResponse>& result) {
   std::unique_lock lock(mutex_);
   if (status_ == TaskStatus::kFinished) return;
+  // A failure may hold its response too (a status other than 200 and 206): its stream runs on the
+  // context's io_context, which the response must keep alive for as long as the caller keeps it.
+  if (result.val != nullptr) (*result)->SetHttpContext(context_);
   if (!result.ok()) {
     kLogger.I("http task failed({}), retry({})", result.ToString(), retry_count_);
     // A pooled connection that the server closed meanwhile fails an exchange that never reached
@@ -155,7 +158,6 @@ void RequestTask::HandleResponse(std::shared_ptr<ConnectionPool> pool, bool reus
     lock.unlock();
     return DoSendRequest(std::move(pool), *retry_fresh);
   }
-  (*result)->SetHttpContext(context_);
   Finish(result);
 }
 
