@@ -120,11 +120,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if path.startswith("/status/"):
             return self.send_body(int(path[8:]), b"status body")
-        if path == "/close":
+        if path in ("/close", "/close-notify"):
+            # The socket server ends a connection with no close_notify, which only unwrap sends.
             self.send_response(200)
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(b"until the end")
+            self.close_connection = True
+            if path == "/close-notify" and isinstance(self.connection, ssl.SSLSocket):
+                try:
+                    self.connection.unwrap()
+                except (OSError, ValueError):
+                    pass
+            return
+        if path == "/hello-close":
+            self.send_body(200, b"hello")
             self.close_connection = True
             return
         # Hostile answers.
@@ -560,6 +570,30 @@ TEST_F(TlsFixture, RedirectFromHttpsToHttpIsRefused) {
   ErrorOr<HttpResponse> down = client.Get(Url(Format(
       "https://localhost:{}/redirect-to/http://127.0.0.1:{}/hello", secure.port(), plain.port())));
   EXPECT_EQ(down.code(), 17525) << down.ToString();
+}
+
+// Over TLS a body read to the end of the stream is whole only when the server ends it with
+// close_notify: a TCP end without one may come from anybody on the road. A body whose length was
+// met needs no more.
+TEST_F(TlsFixture, BodyUntilTheEndNeedsCloseNotify) {
+  ASSERT_TRUE(ok_);
+  HttpClient client(FastOptions());
+  LoopbackServer secure(Cert("good"), Key("good"));
+  ASSERT_GT(secure.port(), 0);
+  const auto url = [&](std::string_view path) { return secure.UrlOf(path, "https", "localhost"); };
+  EXPECT_EQ(Body(client.Get(url("/close-notify"))), "until the end");
+  EXPECT_EQ(AsyncBody(client.Get(url("/close-notify"))), "until the end");
+  EXPECT_EQ(Body(client.Get(url("/hello-close"))), "hello");
+
+  ErrorOr<HttpResponse> cut = client.Get(url("/close"));
+  ASSERT_TRUE(cut.ok()) << cut.ToString();
+  EXPECT_EQ((*cut)->ReceiveBodyAsString().code(), 17001);
+  EXPECT_EQ(AsyncBody(client.Get(url("/close"))), "failed: 17001");
+  nio::Source source = (*client.Get(url("/close")))->GetContentSource();
+  nio::Buffer buffer;
+  ErrorOr<int64_t> read = MakeOKWith(int64_t{1});
+  while (read.ok()) read = source.Read(buffer, 1 << 16);
+  EXPECT_EQ(read.code(), 17001);
 }
 
 // A head that frames its body twice, with a length and a transfer coding, is read by the coding,

@@ -366,7 +366,9 @@ void GenericStream::ReadCounted(size_t left, size_t total,
 ErrorRef GenericStream::ReadFailure(const std::error_code& error) {
   // The end that closing the stream brings about is not the peer's.
   if (closed_) return StdErrorCodeToError(error);
-  if (error == asio::error::eof || error == asio::ssl::error::stream_truncated) at_end_ = true;
+  // Over TLS only a close_notify ends the stream cleanly, and reads as eof; a TCP end without
+  // one (stream_truncated) may be anybody's on the road, cutting the body short.
+  if (error == asio::error::eof) at_end_ = true;
   return StdErrorCodeToError(error);
 }
 

@@ -53,7 +53,8 @@ class ProtocolLayer {
   virtual bool IsOpen() const = 0;
   // Whether the peer has closed, or sent bytes nobody asked for, while the stream was idle.
   virtual bool PeerClosed() const = 0;
-  // Whether the peer ended the stream cleanly: the last read met its end.
+  // Whether the peer ended the stream cleanly: the last read met its end, over TLS with the
+  // peer's close_notify.
   virtual bool AtEnd() const = 0;
   // Every read appends here; readers consume what they have parsed.
   virtual std::shared_ptr<asio::streambuf> GetReceiveBuffer() = 0;
