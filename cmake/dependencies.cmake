@@ -29,9 +29,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(libzip REQUIRED IMPORTED_TARGET libzip)  # PkgConfig::libzip
 pkg_check_modules(gumbo REQUIRED IMPORTED_TARGET gumbo)    # PkgConfig::gumbo
 pkg_check_modules(cmark_gfm REQUIRED IMPORTED_TARGET libcmark-gfm)  # PkgConfig::cmark_gfm
+pkg_check_modules(uchardet REQUIRED IMPORTED_TARGET uchardet)      # PkgConfig::uchardet
 
-# ICU, Expat, Gumbo and cmark-gfm, as archives in programs: loaded as shared libraries, each
-# process bound their references before main, some 4 million instructions, an eighth of a small
+# ICU, Expat, Gumbo, cmark-gfm and uchardet, as archives in programs: loaded as shared libraries,
+# each process bound their references before main, some 4 million instructions, an eighth of a small
 # import. No other library that a process loads needs them. A shared library of ours takes the
 # shared forms, since ICU's archive is not position-independent throughout. `names` are the
 # libraries in link order, without "lib" and the suffix.
@@ -53,6 +54,7 @@ _brevane_archives_in_programs(ICU::uc "icuuc;icudata" ${CMAKE_DL_LIBS})         
 _brevane_archives_in_programs(EXPAT::EXPAT expat)                                  # EXPAT::EXPAT
 _brevane_archives_in_programs(PkgConfig::gumbo gumbo)
 _brevane_archives_in_programs(PkgConfig::cmark_gfm "cmark-gfm-extensions;cmark-gfm")
+_brevane_archives_in_programs(PkgConfig::uchardet uchardet)
 
 # Abseil, as archives in programs, for the same reason: its shared libraries cost a small import
 # another 6 million instructions before main. For absl::NAME, `_brevane_resolve` takes the target

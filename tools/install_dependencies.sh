@@ -30,6 +30,7 @@ packages=(
   libicu-dev
   libprotobuf-dev
   libssl-dev
+  libuchardet-dev
   libzip-dev
   nlohmann-json3-dev
   zlib1g-dev

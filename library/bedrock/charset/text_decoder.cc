@@ -1,8 +1,8 @@
 #include "bedrock/charset/text_decoder.h"
 
+#include <uchardet.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
-#include <unicode/ucsdet.h>
 
 #include <algorithm>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
 
@@ -18,38 +19,21 @@ namespace {
 
 constexpr std::string_view kUtf8 = "UTF-8";
 constexpr size_t kHtmlPrescanSize = 1024;
-// Below this, ICU's guesses at short or mixed texts are wrong as often as right.
-constexpr int32_t kMinDetectorConfidence = 30;
-// ICU rates a few lines of Cyrillic, Greek, Hebrew or Arabic in their 8-bit encodings from 11 to
-// 29; above this such a guess still beats the fallback, which is sure to be wrong for them.
-constexpr int32_t kMinNonLatinConfidence = 10;
-// What bytes that are not UTF-8 and that ICU cannot place are read as: the encoding of most such
+// What bytes that are not UTF-8 and that nothing places are read as: the encoding of most such
 // texts, and one that reads every byte.
 constexpr std::string_view kFallback = "windows-1252";
+// The detector names UTF-8 for short texts in East Asian encodings that are far from it (most CSVs
+// of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
+// well-formed characters beyond ASCII for each of them, and those texts at most half as many.
+constexpr int64_t kUtf8CharactersPerStray = 2;
+// The share of fitting characters above which a decoding reads as one language's text. Decodings
+// in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
+constexpr double kCoherentShare = 0.9;
 // A text may hold a stray NUL or a few control characters; pictures and other binary data hold
 // more than these in their first bytes (a PNG's header alone has 11 NULs, random bytes one in
 // eight a control).
 constexpr int64_t kMaxNuls = 8;
 constexpr int64_t kMaxStrayControls = 32;
-
-// The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,
-// SUB and ESC.
-bool IsTextControl(char16_t unit) {
-  switch (unit) {
-    case 0x07:
-    case 0x08:
-    case u'\t':
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x1A:
-    case 0x1B:
-      return true;
-    default:
-      return false;
-  }
-}
 
 struct Mark {
   std::string_view bytes;
@@ -224,47 +208,112 @@ size_t WithoutCutSequence(std::string_view head) {
   return head.size();
 }
 
-// ICU's guess at the encoding of `head`: the name of its best match, and whether to take it. Mostly
-// UTF-8 with a stray byte stays UTF-8 when ICU ranks that first, rather than turn every other
-// letter into two.
-struct Guess {
-  std::string encoding;
-  bool confident = false;
+// Encodings that share an alphabet and mostly its bytes, one from Windows and one from ISO, which
+// the detector tells apart on the few bytes where they differ, and on short texts often wrongly.
+// Names as EncodingOfLabel gives them.
+constexpr std::string_view kSiblings[][2] = {
+    {"windows-1250", "iso-8859-2"}, {"windows-1252", "iso-8859-15"}, {"windows-1253", "iso-8859-7"},
+    {"windows-1255", "iso-8859-8"}, {"windows-1257", "iso-8859-13"},
 };
 
-// The 8-bit encodings of scripts other than Latin that ICU's detector names (lowered).
-bool IsNonLatinSingleByte(std::string_view encoding) {
-  static constexpr std::string_view kEncodings[] = {
-      "koi8-r",     "windows-1251", "iso-8859-5",   "iso-8859-7", "windows-1253",
-      "iso-8859-8", "iso-8859-8-i", "windows-1255", "iso-8859-6", "windows-1256",
-  };
-  return std::find(std::begin(kEncodings), std::end(kEncodings), encoding) != std::end(kEncodings);
+// The East Asian encodings of two bytes a character, whose short texts the detector may not place
+// at all. In a tie, the first: EUC-JP is the one that it misses most, and its bytes read as
+// GB18030's or Big5's as often as theirs read as it.
+constexpr std::string_view kEastAsian[] = {"euc-jp", "shift_jis", "gb18030", "big5", "windows-949"};
+
+// The detector's name for the encoding of `head`, as it gives it ("WINDOWS-1251", "UTF-8"), or
+// empty when it has none.
+std::string DetectedName(std::string_view head) {
+  uchardet_t detector = uchardet_new();
+  if (detector == nullptr) return {};
+  std::string name;
+  if (uchardet_handle_data(detector, head.data(), head.size()) == 0) {
+    uchardet_data_end(detector);
+    if (const char* charset = uchardet_get_charset(detector); charset != nullptr) name = charset;
+  }
+  uchardet_delete(detector);
+  return name;
 }
 
-Guess GuessedByIcu(std::string_view head, TextSyntax syntax) {
-  UErrorCode status = U_ZERO_ERROR;
-  UCharsetDetector* detector = ucsdet_open(&status);
-  if (U_FAILURE(status)) return {};
-  ucsdet_enableInputFilter(detector, syntax == TextSyntax::kHtml);
-  ucsdet_setText(detector, head.data(), static_cast<int32_t>(head.size()), &status);
-  const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector, &status) : nullptr;
-  Guess guess;
-  if (match != nullptr && U_SUCCESS(status)) {
-    const int32_t confidence = ucsdet_getConfidence(match, &status);
-    const char* name = ucsdet_getName(match, &status);
-    if (U_SUCCESS(status) && name != nullptr) {
-      // The widening of labels is for declarations: a guess of UTF-16 means UTF-16.
-      const std::string_view raw(name);
-      std::string encoding = raw.starts_with("UTF-") ? std::string(raw) : EncodingOfLabel(raw);
-      const bool confident =
-          confidence >= kMinDetectorConfidence ||
-          (confidence > kMinNonLatinConfidence && IsNonLatinSingleByte(encoding)) ||
-          (confidence > 0 && raw == kUtf8);
-      guess = {std::move(encoding), confident};
+// The ICU name of what the detector names, widened as browsers widen the labels; empty for what
+// ICU does not open. UTF-16 and UTF-32 the detector names only by their marks, which the caller
+// has looked for.
+std::string EncodingOfDetected(std::string_view name) {
+  const std::string lowered = ToLowerAscii(name);
+  if (lowered == "utf-8") return std::string(kUtf8);
+  if (lowered.starts_with("utf-")) return {};
+  // Unified Hangul Code, the Windows form of EUC-KR.
+  if (lowered == "uhc") return "windows-949";
+  return EncodingOfLabel(lowered);
+}
+
+// Whether bytes that are not well-formed UTF-8 are still mostly UTF-8, a few stray bytes aside.
+bool IsMostlyUtf8(std::string_view head) {
+  int64_t strays = 0;
+  int64_t characters = 0;
+  lexconv::UtfForEach(lexconv::ToU16StringReplacing(head), [&](char32_t c) {
+    if (c == 0xFFFD) {
+      ++strays;
+    } else if (c >= 0x80) {
+      ++characters;
+    }
+  });
+  return characters >= kUtf8CharactersPerStray * strays;
+}
+
+TextFit FitIn(std::string_view head, bool whole, const std::string& encoding) {
+  std::u16string text;
+  TextDecoder(encoding).Decode(head, whole, text);
+  return FitOf(text);
+}
+
+// UTF-16LE or UTF-16BE when most NULs of `head` fall in the high bytes of its units, as they do
+// for each character of ASCII and Latin-1 (a few characters like U+4E00 put one in the low byte),
+// and the text reads as one language's text; empty otherwise.
+std::string_view Utf16ByNuls(std::string_view head, bool whole) {
+  if (whole && head.size() % 2 != 0) return {};
+  int64_t nuls[2] = {0, 0};  // At even and at odd places.
+  for (size_t i = 0; i < head.size(); ++i) nuls[i % 2] += head[i] == '\0' ? 1 : 0;
+  if (nuls[0] == nuls[1]) return {};
+  const std::string_view encoding = nuls[1] > nuls[0] ? "UTF-16LE" : "UTF-16BE";
+  const TextFit fit = FitIn(head, whole, std::string(encoding));
+  return fit.readable && fit.Share() >= kCoherentShare ? encoding : std::string_view();
+}
+
+// The encoding that the detector names, or the sibling of it that reads `head` better, or, when the
+// detector names none or its reading is no language's text, the East Asian encoding that reads
+// `head` as one, or else the fallback when it reads `head` better than the guess; empty when none
+// of them reads it.
+std::string WeighedEncoding(std::string_view head, bool whole) {
+  std::string detected = EncodingOfDetected(DetectedName(head));
+  if (detected == kUtf8) {
+    if (IsMostlyUtf8(head)) return std::string(kUtf8);
+    detected.clear();
+  }
+  std::string best;
+  TextFit best_fit{.readable = false};
+  // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
+  // so far; in a tie the earlier one stays.
+  const auto weigh = [&](std::string_view encoding, double needed) {
+    const TextFit fit = FitIn(head, whole, std::string(encoding));
+    if (fit.readable && fit.Share() >= needed &&
+        (!best_fit.readable || fit.Share() > best_fit.Share())) {
+      best = std::string(encoding);
+      best_fit = fit;
+    }
+  };
+  if (!detected.empty()) {
+    weigh(detected, 0);
+    for (const auto& pair : kSiblings) {
+      if (pair[0] == detected) weigh(pair[1], 0);
+      if (pair[1] == detected) weigh(pair[0], 0);
     }
   }
-  ucsdet_close(detector);
-  return guess;
+  if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
+  for (const std::string_view encoding : kEastAsian) weigh(encoding, kCoherentShare);
+  // Nothing reads it as one language's text: the fallback, unless the guess reads it better.
+  weigh(kFallback, 0);
+  return best;
 }
 
 // Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
@@ -333,11 +382,15 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
       return {std::move(declared), 0};
     }
   }
-  if (lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
+  const std::string_view utf16 = Utf16ByNuls(head, whole);
+  if (utf16.empty() &&
+      lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
     return {std::string(kUtf8), 0};
   }
-  Guess guess = GuessedByIcu(head, syntax);
-  if (guess.confident) return {std::move(guess.encoding), 0};
+  if (!utf16.empty()) return {std::string(utf16), 0};
+  if (std::string weighed = WeighedEncoding(head, whole); !weighed.empty()) {
+    return {std::move(weighed), 0};
+  }
   return {std::string(kFallback), 0};
 }
 

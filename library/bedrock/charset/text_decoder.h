@@ -1,13 +1,16 @@
-// The one road from the bytes of a text input (HTML, Markdown, plain text) to Unicode. The
+// The one road from the bytes of a text input (HTML, Markdown, plain text, CSV) to Unicode. The
 // encoding is decided once, from the first bytes, in this order:
 //
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
-//   3. UTF-8, when the bytes are well-formed UTF-8;
-//   4. the guess of ICU's charset detector, when it is confident enough (less so for the 8-bit
-//      encodings of Cyrillic, Greek, Hebrew and Arabic, for which the fallback is sure to be
-//      wrong);
-//   5. windows-1252 otherwise.
+//   3. UTF-8, when the bytes are well-formed UTF-8 whose NULs do not fall as UTF-16's do;
+//   4. UTF-16LE or UTF-16BE, when most NULs fall in the high bytes of the units and the text reads
+//      as one language's;
+//   5. the encoding that uchardet names, or one that reads the text better: the Windows or ISO
+//      sibling of a Latin, Greek, Hebrew or Baltic guess, or, when the guess reads as no language's
+//      text or there is none, the East Asian encoding of two bytes a character that reads it as
+//      one (see TextFit); UTF-8 when uchardet names it and the bytes are mostly UTF-8;
+//   6. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
 // text is kept, so no line is ever dropped. HoldsNoText tells bytes that no encoding reads as text.

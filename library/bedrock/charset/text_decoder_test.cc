@@ -1,10 +1,12 @@
 #include "bedrock/charset/text_decoder.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <string>
 #include <string_view>
 
+#include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
 
 namespace brevane::docs::charset {
@@ -45,6 +47,20 @@ std::string Utf16Bytes(std::u16string_view text, bool little_endian) {
     bytes += little_endian ? low : high;
     bytes += little_endian ? high : low;
   }
+  return bytes;
+}
+
+// `text` in `encoding`, as ICU encodes it.
+std::string Encoded(std::u16string_view text, const char* encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(encoding, &status);
+  std::string bytes(text.size() * 4 + 16, '\0');
+  const int32_t size = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                       reinterpret_cast<const UChar*>(text.data()),
+                                       static_cast<int32_t>(text.size()), &status);
+  ucnv_close(converter);
+  EXPECT_TRUE(U_SUCCESS(status)) << encoding;
+  bytes.resize(U_SUCCESS(status) ? size : 0);
   return bytes;
 }
 
@@ -94,6 +110,76 @@ TEST(TextDecoderTest, DecodesEachEncodingMarkedDeclaredOrGuessed) {
     EXPECT_EQ(DecodeToUtf8(c.bytes, c.syntax),
               *lexconv::UtfConv<char>(std::u16string_view(c.expected)))
         << c.name;
+  }
+}
+
+// Short texts, where the detector's guess is wrong or missing and the reading that fits the text
+// best decides.
+TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
+  struct Case {
+    std::u16string text;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      // Guessed as ISO-8859-2, where "ź" is a C1 control.
+      {u"Imię,Miasto\nŁukasz Wójcik,Kraków\nZofia Kowalczyk,Gdańsk\nMichał Żak,Łódź\n",
+       "windows-1250"},
+      // Guessed as windows-1250, where "ś" is a pilcrow.
+      {u"Wczoraj wieczorem poszliśmy na długi spacer brzegiem Wisły.", "ISO-8859-2"},
+      // Guessed as UTF-8, which these bytes are far from.
+      {u"名前,都市\n山田太郎,東京\n佐藤花子,大阪\n", "EUC-JP"},
+      // Not placed at all.
+      {u"名前,都市\n佐藤花子,大阪\n", "Shift_JIS"},
+      {u"Мы встретимся завтра утром у входа в библиотеку.\n", "ibm-866"},
+      {u"Мы встретимся завтра утром у входа в библиотеку.\n", "x-mac-cyrillic"},
+      {u"Yarın sabah tren istasyonunun önünde buluşacağız.\n", "windows-1254"},
+      {u"พรุ่งนี้เช้าเราจะพบกันที่สถานีรถไฟ\n", "TIS-620"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeToUtf16(Encoded(c.text, c.encoding), TextSyntax::kPlain), c.text) << c.encoding;
+  }
+}
+
+TEST(TextDecoderTest, TellsUtf16WithoutAMarkByItsNuls) {
+  // "开" puts a NUL in the low byte of its unit, the line ends in the high bytes of theirs.
+  const std::u16string texts[] = {u"我们很晚才回家，但是非常开心。\n天气很暖和。\n",
+                                  u"Χθες το βράδυ περπατήσαμε.", u"a,b\nc,d\n"};
+  for (const std::u16string& text : texts) {
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);
+  }
+  // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, stay as they are.
+  EXPECT_EQ(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name, "UTF-8");
+  EXPECT_EQ(DecodeToUtf16("Gr\xC3\xBC\xC3\x9F"
+                          "e \xFF K\xC3\xB6ln",
+                          TextSyntax::kPlain),
+            u"Grüße \uFFFD Köln");
+}
+
+TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
+  struct Case {
+    std::u16string_view text;
+    bool readable;
+    int64_t fitting;
+    int64_t misfitting;
+  };
+  const Case cases[] = {
+      {u"Grüße – “quoted” 5°", true, 2, 1},
+      {u"日本語のテキスト、カタカナ", true, 12, 0},
+      {u"Привет, world αβ", true, 6, 2},
+      {u"ｶﾀｶﾅ 漢字", true, 2, 4},
+      {u"a\u0085b", false, 0, 0},
+      {u"a\uFFFDb", false, 0, 0},
+      {u"a\x01"
+       u"b",
+       false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TextFit fit = FitOf(c.text);
+    EXPECT_EQ(fit.readable, c.readable) << lexconv::ToU8String(c.text);
+    if (!c.readable) continue;
+    EXPECT_EQ(fit.fitting, c.fitting) << lexconv::ToU8String(c.text);
+    EXPECT_EQ(fit.misfitting, c.misfitting) << lexconv::ToU8String(c.text);
   }
 }
 

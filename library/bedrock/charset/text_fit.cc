@@ -1,0 +1,103 @@
+#include "bedrock/charset/text_fit.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/utf.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// Punctuation that texts of every language hold: the general punctuation block (dashes, curly
+// quotes, ellipsis), CJK punctuation, the full-width and half-width punctuation of East Asian
+// texts, and Latin-1's no-break space, guillemets, inverted marks and middle dot.
+bool IsCommonPunctuation(char32_t c) {
+  return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
+         (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+         (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65) || c == 0xA0 || c == 0xAB ||
+         c == 0xBB || c == 0xA1 || c == 0xBF || c == 0xB7;
+}
+
+// Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
+bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }
+
+UScriptCode ScriptGroup(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+  if (U_FAILURE(status)) return USCRIPT_UNKNOWN;
+  if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) return USCRIPT_HAN;
+  return script;
+}
+
+bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+}  // namespace
+
+TextFit FitOf(std::u16string_view text) {
+  TextFit fit;
+  // Letters by script; a text holds a few scripts at most.
+  std::vector<std::pair<UScriptCode, int64_t>> letters;
+  const auto tally = [&letters](UScriptCode script, int64_t count) {
+    const auto found = std::find_if(letters.begin(), letters.end(),
+                                    [script](const auto& entry) { return entry.first == script; });
+    if (found == letters.end()) {
+      letters.emplace_back(script, count);
+    } else {
+      found->second += count;
+    }
+  };
+  // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
+  // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
+  bool after_ascii_letter = false;
+  std::optional<UScriptCode> last_foreign;  // The script of the letter just counted, if foreign.
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    if (!fit.readable) return;
+    const bool ascii_letter = IsAsciiLetter(c);
+    const std::optional<UScriptCode> foreign = std::exchange(last_foreign, std::nullopt);
+    const bool glued = std::exchange(after_ascii_letter, ascii_letter);
+    if (c < 0x80) {
+      fit.readable = c >= 0x20 || c == 0 || IsTextControl(c);
+      if (ascii_letter && foreign) {
+        tally(*foreign, -1);
+        ++fit.misfitting;
+      }
+      return;
+    }
+    if (c == 0xFFFD || c <= 0x9F) {
+      fit.readable = false;
+      return;
+    }
+    const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+    if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
+      const UScriptCode script = ScriptGroup(c);
+      // Marks that many scripts share (combining accents) go with whatever they mark.
+      if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
+      if (script != USCRIPT_LATIN && glued) {
+        ++fit.misfitting;
+        return;
+      }
+      tally(script, 1);
+      if (script != USCRIPT_LATIN) last_foreign = script;
+      return;
+    }
+    if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonPunctuation(c)) return;
+    ++fit.misfitting;
+  });
+  if (!fit.readable) return fit;
+  int64_t all = 0;
+  for (const auto& [script, count] : letters) {
+    fit.fitting = std::max(fit.fitting, count);
+    all += count;
+  }
+  fit.misfitting += all - fit.fitting;
+  return fit;
+}
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,205 @@
+"""Texts, pages and CSVs in the legacy encodings that the README lists, with no mark and no
+declaration, through the program: each is imported and exported again, and every line of the text
+must be a paragraph of the .docx that python-docx reads, every field of the CSV a cell of the
+workbook that openpyxl reads. Short texts are where detection fails, so each language has a few
+lines of prose, one sentence and a CSV of a few names and cities."""
+
+import concurrent.futures
+import csv
+import io
+import json
+import os
+import pathlib
+import shutil
+import tempfile
+import unittest
+
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+SHEET = 1
+
+# language: (its encodings as Python names them, lines of prose, one sentence, rows of a CSV)
+TABLE = {
+    "Russian": (
+        ["cp1251", "koi8_r", "cp866", "iso8859_5", "mac_cyrillic"],
+        ["Вчера вечером мы долго гуляли по набережной и говорили о планах на лето.",
+         "Погода была тёплой, а над рекой медленно садилось солнце.",
+         "Домой мы вернулись поздно, уставшие, но очень довольные."],
+        "Мы встретимся завтра утром у входа в библиотеку.",
+        [["Имя", "Город"], ["Иван Петров", "Москва"], ["Анна Смирнова", "Санкт-Петербург"],
+         ["Сергей Козлов", "Новосибирск"]]),
+    "Bulgarian": (
+        ["cp1251"],
+        ["Вчера следобед отидохме на разходка в планината край София.",
+         "Времето беше слънчево, а въздухът беше свеж и чист.",
+         "Вечерта се прибрахме уморени, но щастливи."],
+        "Утре ще пътуваме с влак до Пловдив.",
+        [["Име", "Град"], ["Георги Иванов", "София"], ["Мария Петрова", "Пловдив"],
+         ["Николай Димитров", "Варна"]]),
+    "Polish": (
+        ["cp1250", "iso8859_2"],
+        ["Wczoraj wieczorem poszliśmy na długi spacer brzegiem Wisły.",
+         "Było ciepło, a nad rzeką powoli zachodziło słońce.",
+         "Wróciliśmy późno, zmęczeni, ale bardzo zadowoleni."],
+        "Jutro rano spotkamy się przed dworcem w Łodzi.",
+        [["Imię", "Miasto"], ["Łukasz Wójcik", "Kraków"], ["Zofia Kowalczyk", "Gdańsk"],
+         ["Michał Żak", "Łódź"]]),
+    "Czech": (
+        ["cp1250", "iso8859_2"],
+        ["Včera večer jsme se dlouho procházeli po nábřeží Vltavy.",
+         "Bylo teplo a nad řekou pomalu zapadalo slunce.",
+         "Domů jsme se vrátili pozdě, unavení, ale spokojení."],
+        "Zítra ráno se potkáme před nádražím v Brně.",
+        [["Jméno", "Město"], ["Jiří Novák", "Praha"], ["Kateřina Dvořáková", "Brno"],
+         ["Tomáš Černý", "Plzeň"]]),
+    "Greek": (
+        ["cp1253", "iso8859_7"],
+        ["Χθες το βράδυ περπατήσαμε για ώρες δίπλα στη θάλασσα.",
+         "Ο καιρός ήταν ζεστός και ο ήλιος έδυε αργά πίσω από τα βουνά.",
+         "Γυρίσαμε σπίτι αργά, κουρασμένοι αλλά πολύ ευχαριστημένοι."],
+        "Αύριο το πρωί θα συναντηθούμε στον σταθμό.",
+        [["Όνομα", "Πόλη"], ["Γιώργος Παπαδόπουλος", "Αθήνα"], ["Μαρία Νικολάου", "Θεσσαλονίκη"],
+         ["Νίκος Δημητρίου", "Πάτρα"]]),
+    "Hebrew": (
+        ["cp1255"],
+        ["אתמול בערב טיילנו שעות לאורך חוף הים.",
+         "מזג האוויר היה חם והשמש שקעה לאט מאחורי ההרים.",
+         "חזרנו הביתה מאוחר, עייפים אבל מרוצים מאוד."],
+        "מחר בבוקר ניפגש ליד תחנת הרכבת.",
+        [["שם", "עיר"], ["דוד כהן", "ירושלים"], ["שרה לוי", "תל אביב"], ["יוסי מזרחי", "חיפה"]]),
+    "Arabic": (
+        ["cp1256"],
+        ["خرجنا مساء أمس في نزهة طويلة على شاطئ البحر.",
+         "كان الجو دافئا والشمس تغرب ببطء خلف الجبال.",
+         "عدنا إلى البيت متأخرين، متعبين ولكن سعداء جدا."],
+        "سنلتقي غدا صباحا أمام محطة القطار.",
+        [["الاسم", "المدينة"], ["أحمد حسن", "القاهرة"], ["فاطمة علي", "بيروت"],
+         ["محمد سعيد", "عمان"]]),
+    "Turkish": (
+        ["cp1254"],
+        ["Dün akşam deniz kenarında saatlerce yürüyüş yaptık.",
+         "Hava sıcaktı ve güneş dağların arkasında yavaşça batıyordu.",
+         "Eve geç döndük, yorgunduk ama çok mutluyduk."],
+        "Yarın sabah tren istasyonunun önünde buluşacağız.",
+        [["Ad", "Şehir"], ["Ayşe Yılmaz", "İstanbul"], ["Mehmet Öztürk", "İzmir"],
+         ["Çağla Şahin", "Muğla"]]),
+    "Thai": (
+        ["tis_620"],
+        ["เมื่อวานตอนเย็นเราเดินเล่นริมทะเลเป็นเวลานาน",
+         "อากาศอบอุ่นและดวงอาทิตย์ค่อยๆ ตกหลังภูเขา",
+         "เรากลับบ้านดึก เหนื่อยแต่มีความสุขมาก"],
+        "พรุ่งนี้เช้าเราจะพบกันที่สถานีรถไฟ",
+        [["ชื่อ", "เมือง"], ["สมชาย ใจดี", "กรุงเทพ"], ["สมหญิง รักไทย", "เชียงใหม่"],
+         ["ประยุทธ์ ศรีสุข", "ภูเก็ต"]]),
+    "Japanese": (
+        ["shift_jis", "euc_jp"],
+        ["昨日の夕方、私たちは海辺を長い時間散歩しました。",
+         "天気は暖かく、太陽がゆっくりと山の向こうに沈んでいきました。",
+         "家に帰ったのは遅かったですが、とても満足していました。"],
+        "明日の朝、駅の前で会いましょう。",
+        [["名前", "都市"], ["山田太郎", "東京"], ["佐藤花子", "大阪"]]),
+    "Chinese": (
+        ["gb18030"],
+        ["昨天傍晚，我们在海边散步了很长时间。",
+         "天气很暖和，太阳慢慢地落到了山的后面。",
+         "我们很晚才回家，虽然很累，但是非常开心。"],
+        "明天早上我们在火车站门口见面。",
+        [["姓名", "城市"], ["张伟", "北京"], ["李娜", "上海"], ["王芳", "广州"]]),
+    "Traditional Chinese": (
+        ["big5"],
+        ["昨天傍晚，我們在海邊散步了很長時間。",
+         "天氣很暖和，太陽慢慢地落到了山的後面。",
+         "我們很晚才回家，雖然很累，但是非常開心。"],
+        "明天早上我們在火車站門口見面。",
+        [["姓名", "城市"], ["陳大文", "臺北"], ["林美玲", "高雄"]]),
+    "Korean": (
+        ["euc_kr"],
+        ["어제 저녁에 우리는 바닷가를 오랫동안 산책했습니다.",
+         "날씨가 따뜻했고 해가 천천히 산 뒤로 졌습니다.",
+         "우리는 늦게 집에 돌아왔지만 아주 행복했습니다."],
+        "내일 아침 기차역 앞에서 만납시다.",
+        [["이름", "도시"], ["김민준", "서울"], ["이서연", "부산"], ["박지훈", "대구"]]),
+}
+# Texts of any language in UTF-16 without a mark.
+UTF16_LANGUAGES = ["Russian", "Greek", "Turkish", "Japanese", "Chinese", "Korean"]
+
+READ_PARAGRAPHS = """
+import json, sys, docx
+print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
+"""
+
+READ_FIELDS = """
+import json, sys, openpyxl
+print(json.dumps([[c.value for row in openpyxl.load_workbook(path).active.iter_rows() for c in row
+                   if c.value is not None] for path in sys.argv[1:]]))
+"""
+
+
+def as_csv(rows):
+    text = io.StringIO()
+    csv.writer(text, lineterminator="\n").writerows(rows)
+    return text.getvalue()
+
+
+def sources():
+    """(name, file name, bytes, the lines or fields to find) of each text of the table."""
+    rows = [(language, encoding) for language, (encodings, *_) in TABLE.items()
+            for encoding in encodings]
+    rows += [(language, encoding) for language in UTF16_LANGUAGES
+             for encoding in ("utf-16-le", "utf-16-be")]
+    for language, encoding in rows:
+        _, prose, sentence, fields = TABLE[language]
+        page = "<html><body>" + "".join(f"<p>{line}</p>\n" for line in prose) + "</body></html>\n"
+        texts = [("prose", "text.txt", "\n".join(prose) + "\n", prose),
+                 ("sentence", "sentence.txt", sentence + "\n", [sentence]),
+                 ("page", "page.html", page, prose),
+                 ("csv", "names.csv", as_csv(fields), [f for row in fields for f in row])]
+        for kind, file_name, text, expected in texts:
+            yield f"{language} {encoding} {kind}", file_name, text.encode(encoding), expected
+
+
+class LegacyEncodingsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def round_trip(self, index, file_name, data):
+        """The exported document or workbook of `data`, and the answers of both jobs."""
+        folder = self.folder / str(index)
+        folder.mkdir()
+        source = folder / file_name
+        source.write_bytes(data)
+        if file_name.endswith(".csv"):
+            flags, exported = {"doc_type": SHEET, "tmp_path": folder / "tmp"}, "out.xlsx"
+        else:
+            flags, exported = {"doc_type": WORD}, "out.docx"
+        imported = program.respond({**flags, "cmd_type": IMPORT, "out_type": JSON,
+                                    "src_path": source, "dst_path": folder / "model.json"})
+        if imported["retCode"] != 0:
+            return None, imported
+        return folder / exported, program.respond({**flags, "cmd_type": EXPORT,
+                                                   "src_path": folder / "model.json",
+                                                   "dst_path": folder / exported})
+
+    def test_every_line_and_field_keeps_its_letters(self):
+        cases = list(sources())
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as jobs:
+            trips = list(jobs.map(lambda i: self.round_trip(i, cases[i][1], cases[i][2]),
+                                  range(len(cases))))
+        documents = [path for path, answer in trips if path and path.suffix == ".docx"
+                     and answer["retCode"] == 0]
+        workbooks = [path for path, answer in trips if path and path.suffix == ".xlsx"
+                     and answer["retCode"] == 0]
+        found = dict(zip(documents, json.loads(program.judge(READ_PARAGRAPHS, *documents))))
+        found.update(zip(workbooks, json.loads(program.judge(READ_FIELDS, *workbooks))))
+        for (name, _, _, expected), (path, answer) in zip(cases, trips):
+            with self.subTest(name):
+                self.assertEqual(answer["retCode"], 0, answer["retMsg"][-300:])
+                self.assertEqual(program.error_lines(answer), [])
+                missing = [line for line in expected if line not in found[path]]
+                self.assertEqual(missing, [], found[path])
+
+
+if __name__ == "__main__":
+    unittest.main()
