@@ -24,10 +24,11 @@ ErrorOr<void> DownloadRequestImpl::AttachToTask(int id, const std::shared_ptr<vo
   const std::lock_guard lock(mutex_);
   if (canceled_.load()) {
     kRequestLogger.E("fail attach to task because of canceled. id={} url={}", request_id_,
-                     url_resource_.url.url());
+                     url_resource_.url.Redacted());
     return RequestCanceledError();
   }
-  kRequestLogger.I("download request attach to task. id={} url={}", id, url_resource_.url.url());
+  kRequestLogger.I("download request attach to task. id={} url={}", id,
+                   url_resource_.url.Redacted());
   request_id_ = id;
   task_ = task;
   return {};
@@ -39,7 +40,8 @@ void DownloadRequestImpl::Cancel() {
   {
     const std::lock_guard lock(mutex_);
     if (canceled_.load()) return;
-    kRequestLogger.I("download request cancel. id={} url={}", request_id_, url_resource_.url.url());
+    kRequestLogger.I("download request cancel. id={} url={}", request_id_,
+                     url_resource_.url.Redacted());
     canceled_.store(true);
     task = task_.lock();
     id = request_id_;

@@ -162,7 +162,7 @@ void DownloadTask::OnStart() {
   {
     const std::lock_guard lock(mutex_);
     if (state_.load() != kStateWaiting) return;
-    kTaskLogger.I("Task start. url={} ", url_resource_.url.url());
+    kTaskLogger.I("Task start. url={} ", url_resource_.url.Redacted());
     state_.store(kStateRunning);
   }
   Perform();
@@ -170,7 +170,7 @@ void DownloadTask::OnStart() {
 
 void DownloadTask::OnStop() {
   if (stopped_.exchange(true)) return;
-  kTaskLogger.I("Task Stop. url={} ", url_resource_.url.url());
+  kTaskLogger.I("Task Stop. url={} ", url_resource_.url.Redacted());
   for (const auto& [id, request] : TakeRequests()) {
     request->NotifyDownloadResult(RequestCanceledError());
   }
@@ -339,8 +339,8 @@ void DownloadTask::HandleDownloadResult(const ErrorOr<ResourceCacheInfo>& result
     return;
   }
   if (result.code() == InvalidPartialResponseError.code && !partial_retried_) {
-    kTaskLogger.E("download failed by invalid partial response url={} {} ", url_resource_.url.url(),
-                  result.ToString());
+    kTaskLogger.E("download failed by invalid partial response url={} {} ",
+                  url_resource_.url.Redacted(), result.ToString());
     partial_retried_ = true;
     static_cast<void>(file_cache_->Delete(url_resource_.key));
     Perform();
@@ -364,7 +364,7 @@ void DownloadTask::HandleDownloadResult(const ErrorOr<ResourceCacheInfo>& result
 }
 
 void DownloadTask::OnTaskSucceed(ResourceCacheInfo info) {
-  kTaskLogger.I("download succeed. url={} {} ", url_resource_.url.url(), info.path.text());
+  kTaskLogger.I("download succeed. url={} {} ", url_resource_.url.Redacted(), info.path.text());
   ProcessFileAndNotify(TakeRequests(), info);
   OnTaskFinished({});
 }
@@ -422,7 +422,7 @@ void DownloadTask::ProcessFileAndNotify(const RequestMap& requests, const Resour
 }
 
 void DownloadTask::OnTaskFailed(const ErrorOr<void>& error) {
-  kTaskLogger.E("download failed. url={} {} ", url_resource_.url.url(), error.ToString());
+  kTaskLogger.E("download failed. url={} {} ", url_resource_.url.Redacted(), error.ToString());
   bool wait = false;
   {
     const std::lock_guard lock(mutex_);
@@ -450,7 +450,7 @@ bool DownloadTask::RetryForWaitNetwork() {
         const std::shared_ptr<DownloadTask> task = weak.lock();
         if (!task) return;
         if (result.ok()) {
-          kTaskLogger.I("network available, retry download {}", task->url_resource_.url.url());
+          kTaskLogger.I("network available, retry download {}", task->url_resource_.url.Redacted());
           task->Perform();
         } else if (result.code() == TimedOutError.code) {
           kTaskLogger.E("wait network available timeout.");
@@ -464,7 +464,7 @@ bool DownloadTask::RetryForWaitNetwork() {
 }
 
 void DownloadTask::OnTaskFinished(const ErrorOr<void>& result) {
-  kTaskLogger.I("Task finished. {} {}", url_resource_.url.url(), result.ToString());
+  kTaskLogger.I("Task finished. {} {}", url_resource_.url.Redacted(), result.ToString());
   if (complete_callback_) {
     complete_callback_(shared_from_this(), ErrorOr<nio::Path>(result.error));
   }

@@ -56,7 +56,7 @@ int Downloader::Commit(DownloadRequest request, int priority) {
   if (request.GetSavePath().empty()) {
     async::Dispatcher::Default().Post({}, [request] {
       kDownloadLogger.E("download failed because of empty save path. {}",
-                        request.GetUrlResource().url.url());
+                        request.GetUrlResource().url.Redacted());
       request.NotifyDownloadResult(InvalidArgumentError());
     });
     return 0;
@@ -65,7 +65,7 @@ int Downloader::Commit(DownloadRequest request, int priority) {
   const std::lock_guard lock(mutex_);
   if (quit_.load()) return 0;
   const UrlResource resource = request.GetUrlResource();
-  kDownloadLogger.I("commit url={}", resource.url.url());
+  kDownloadLogger.I("commit url={}", resource.url.Redacted());
 
   if (const auto found = tasks_.find(resource); found != tasks_.end()) {
     const std::shared_ptr<DownloadTask>& task = found->second;
@@ -92,7 +92,7 @@ int Downloader::Commit(DownloadRequest request, int priority) {
 }
 
 void Downloader::Cancel(const UrlResource& resource, int request_id) {
-  kDownloadLogger.I("cancel request. url={} id={}", resource.url.url(), request_id);
+  kDownloadLogger.I("cancel request. url={} id={}", resource.url.Redacted(), request_id);
   std::shared_ptr<DownloadTask> task;
   {
     const std::lock_guard lock(mutex_);

@@ -25,10 +25,10 @@ HttpClient::HttpClient(HttpClientOptions options)
     : options_(options), manager_(std::make_shared<RequestManagerImpl>(options)) {}
 
 ErrorOr<HttpResponse> HttpClient::SendRequest(const HttpRequest& request) {
-  Url url = request.url;
+  const Url& url = request.url;
   if (!url.IsHttpUrl()) {
-    kLogger.I("http url({}) is invalid!", url.url());
-    return UrlInvalidError("http url({}) is invalid!", url.url());
+    kLogger.I("http url({}) is invalid!", url.Redacted());
+    return UrlInvalidError("http url({}) is invalid!", url.Redacted());
   }
   return manager_->ExecuteImmediately(request);
 }

@@ -63,8 +63,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.do_GET()
 
     def do_GET(self):
-        path = self.path.split("://", 1)[-1]
-        path = path[path.find("/"):]
+        path = self.path
         if path == "/hello":
             return self.send_body(200, b"hello", [("Set-Cookie", "id=a=b; Path=/")])
         if path == "/headers":
@@ -369,10 +368,14 @@ TEST_F(HttpClientTest, RedirectDropsCredentialsAcrossOrigins) {
     HttpRequest request(server_->UrlOf("/redirect-to/" + target), HttpMethod::kGet);
     request.AddHeader("Authorization", "Bearer secret");
     request.AddHeader("Cookie", "session=1");
+    request.AddHeader("Proxy-Authorization", "Basic cHJveHk=");
+    request.AddCredential("X-Api-Key", "key");
     request.AddHeader("X-Other", "stays");
     std::string echoed = Body(client_.SendRequest(request));
-    EXPECT_EQ(echoed.find("Authorization: Bearer secret") != std::string::npos, c.kept) << echoed;
-    EXPECT_EQ(echoed.find("Cookie: session=1") != std::string::npos, c.kept) << echoed;
+    for (std::string_view credential : {"Authorization: Bearer secret", "Cookie: session=1",
+                                        "Proxy-Authorization: Basic cHJveHk=", "X-Api-Key: key"}) {
+      EXPECT_EQ(echoed.find(credential) != std::string::npos, c.kept) << credential << echoed;
+    }
     EXPECT_NE(echoed.find("X-Other: stays"), std::string::npos) << echoed;
   }
   // A path alone stays on the request's origin.
@@ -658,6 +661,104 @@ TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
   EXPECT_EQ(AsyncBody(client.Get(url)), "failed: 17505");
 }
 
+// What goes onto the wire: the request line in origin form, and nothing that a caller's URL or
+// header, or a server's Location, could split into lines of its own.
+TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
+  std::mutex mutex;
+  std::vector<std::string> heads;
+  int port = 0;
+  CannedServer server([&](const CannedServer::Request& request) {
+    std::lock_guard lock(mutex);
+    heads.push_back(request.head);
+    if (request.head.starts_with("GET /bare-cr ")) {
+      // A bare CR, which the head's lines do not end on, inside the Location.
+      return std::optional(CannedServer::Reply{
+          .bytes = Format("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:{}/x\rX-Injected: "
+                          "evil\r\nContent-Length: 0\r\n\r\n",
+                          port)});
+    }
+    return std::optional(CannedServer::Ok("text/plain", "fine"));
+  });
+  ASSERT_GT(server.port(), 0);
+  port = server.port();
+  HttpClient client(FastOptions());
+  auto sent = [&] {
+    std::lock_guard lock(mutex);
+    return std::exchange(heads, {});
+  };
+
+  EXPECT_EQ(Body(client.Get(Url(server.UrlOf("/start?a=b c")))), "fine");
+  std::vector<std::string> start = sent();
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_TRUE(start[0].starts_with("GET /start?a=b%20c HTTP/1.1\r\n")) << start[0];
+  EXPECT_NE(start[0].find(Format("\r\nHost: 127.0.0.1:{}\r\n", port)), std::string::npos);
+
+  struct Refused {
+    std::string_view name;
+    HttpRequest request;
+    int32_t code;
+  };
+  auto with = [&](std::string_view path, auto change) {
+    HttpRequest request(Url(server.UrlOf(path)), HttpMethod::kGet);
+    change(request);
+    return request;
+  };
+  const Refused kRefused[] = {
+      {"CR LF in the URL", with("/a\r\nX-Injected: 1\r\nY: /b", [](HttpRequest&) {}),
+       UrlInvalidError.code},
+      {"NUL in the URL", HttpRequest(Url(server.UrlOf(std::string("/a\0b", 4))), HttpMethod::kGet),
+       UrlInvalidError.code},
+      {"userinfo",
+       HttpRequest(Url(Format("http://user:secret@127.0.0.1:{}/", port)), HttpMethod::kGet),
+       UrlInvalidError.code},
+      {"CR LF in a header's value",
+       with("/h", [](HttpRequest& r) { r.AddHeader("X-Value", "v\r\nX-Injected: 1"); }),
+       RequestHeadInvalidError.code},
+      {"a bare LF in a header's value",
+       with("/h", [](HttpRequest& r) { r.AddHeader("X-Value", "v\nX-Injected: 1"); }),
+       RequestHeadInvalidError.code},
+      {"CR LF in a header's name",
+       with("/h", [](HttpRequest& r) { r.AddHeader("X-Injected: 1\r\nX-Name", "v"); }),
+       RequestHeadInvalidError.code},
+      {"a blank in a header's name", with("/h", [](HttpRequest& r) { r.AddHeader("X Name", "v"); }),
+       RequestHeadInvalidError.code},
+      {"CR LF in a query parameter's name",
+       with("/q", [](HttpRequest& r) { r.query["k\r\nX-Injected: 1"] = "v"; }),
+       RequestHeadInvalidError.code},
+  };
+  for (const Refused& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    for (const bool blocking : {true, false}) {
+      int32_t code = 0;
+      std::string message;
+      if (blocking) {
+        ErrorOr<HttpResponse> response = client.SendRequest(c.request);
+        code = response.code();
+        message = response.ok() ? "" : response.error->message;
+      } else {
+        std::promise<ErrorOr<HttpResponse>> done;
+        client.SendRequestAsync(c.request,
+                                [&](const ErrorOr<HttpResponse>& got) { done.set_value(got); });
+        ErrorOr<HttpResponse> response = done.get_future().get();
+        code = response.code();
+        message = response.ok() ? "" : response.error->message;
+      }
+      EXPECT_EQ(code, c.code) << message;
+      EXPECT_EQ(message.find_first_of(std::string_view("\r\n\0", 3)), std::string::npos) << message;
+      EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    }
+  }
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(server.accepts(), 1);  // the one connection of the first request
+
+  // A Location is held to the same rule; whatever the client makes of it, no line is added.
+  ErrorOr<HttpResponse> redirected = client.Get(Url(server.UrlOf("/bare-cr")));
+  EXPECT_EQ(redirected.code(), UrlInvalidError.code) << redirected.ToString();
+  for (const std::string& head : sent()) {
+    EXPECT_EQ(head.find("\nX-Injected"), std::string::npos) << head;
+  }
+}
+
 // The request's deadline against servers that stall in each phase and never close: whatever is
 // pending when it comes ends then, whether or not a read time-out would have ended it later.
 TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
@@ -742,6 +843,7 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
     request.AddHeader("Authorization", "Bearer secret-token");
     request.AddHeader("cookie", "session=secret-cookie");
     request.AddHeader("Proxy-Authorization", "Basic secret-proxy");
+    request.AddCredential("X-Api-Key", "secret-key");
     request.SetBody("password=secret-body" + std::string(1000, '.'), "text/plain");
     return client.SendRequest(request).ok();
   };
@@ -760,6 +862,7 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
     EXPECT_EQ(line.message.find("secret-token"), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("secret-cookie"), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("secret-proxy"), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.find("secret-key"), std::string::npos) << line.message;
     EXPECT_EQ(line.message.find("secret-session"), std::string::npos) << line.message;
     if (line.message.starts_with("Http response:")) {
       ++answers;
@@ -770,6 +873,7 @@ TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {
       EXPECT_NE(line.message.find("Authorization: ***\r\n"), std::string::npos);
       EXPECT_NE(line.message.find("cookie: ***\r\n"), std::string::npos);
       EXPECT_NE(line.message.find("Proxy-Authorization: ***\r\n"), std::string::npos);
+      EXPECT_NE(line.message.find("X-Api-Key: ***\r\n"), std::string::npos);
     }
     if (line.message.starts_with("request body: ")) {
       ++bodies;

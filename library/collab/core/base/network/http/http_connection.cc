@@ -52,8 +52,9 @@ int64_t NowMicros() {
 // The most of a request body that a debug line shows.
 constexpr size_t kLoggedBodyBytes = 256;
 
-// A head as logged: the values of credentials, sent or set, masked, their names kept.
-std::string MaskedHead(std::string_view head) {
+// A head as logged: the values of credentials, sent or set, masked, their names kept. `sent`: the
+// headers of a request, whose own credentials are masked too.
+std::string MaskedHead(std::string_view head, const HttpHeaderGroup* sent = nullptr) {
   constexpr std::string_view kSecret[] = {"authorization", "cookie", "proxy-authorization",
                                           "set-cookie"};
   std::string out;
@@ -66,7 +67,8 @@ std::string MaskedHead(std::string_view head) {
     std::string name(line.substr(0, colon == std::string_view::npos ? 0 : colon));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (std::find(std::begin(kSecret), std::end(kSecret), name) == std::end(kSecret)) {
+    if (std::find(std::begin(kSecret), std::end(kSecret), name) == std::end(kSecret) &&
+        (sent == nullptr || !sent->IsCredential(name))) {
       out.append(line);
       continue;
     }
@@ -113,7 +115,7 @@ void HandleSendingRequest(const MachinePtr& machine, ConnectionPtr connection,
                           const ConnectRequestEvent& event) {
   HttpRequest request = event.request;
   auto head = std::make_shared<std::string>(request.GetHeaderRawData());
-  connection->logger().I("request header: {}", MaskedHead(*head));
+  connection->logger().I("request header: {}", MaskedHead(*head, &request.headers));
   // Completions hold the connection's name only, so that the exchange's end alone lets it go.
   event.layer->WriteAsync(
       head, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
@@ -195,9 +197,7 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
 // A Location that is only a path stays on the request's scheme, host and port.
 Url ResolveLocation(const Url& base, const std::string& location) {
   if (!location.starts_with('/') || location.starts_with("//")) return Url(location);
-  bool default_port = base.port() == (base.scheme() == Url::kHttpsScheme ? 443 : 80);
-  std::string authority = default_port ? base.host() : Format("{}:{}", base.host(), base.port());
-  return Url(Format("{}://{}{}", base.scheme(), authority, location));
+  return Url(Format("{}://{}{}", base.scheme(), base.GetAuthority(), location));
 }
 
 void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
@@ -215,15 +215,21 @@ void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
   }
   const Url& from = event.request.url;
   Url to = ResolveLocation(from, (*event.response)->GetHeader("Location"));
+  // A server's Location is held to what a caller's URL is: one that would end a line of the next
+  // request, or that names userinfo, is not followed.
+  if (!to.IsHttpUrl()) {
+    connection->logger().E("redirect to {} refused", to.Redacted());
+    return Fail(machine, event.callback,
+                UrlInvalidError("http url({}) is invalid!", to.Redacted()));
+  }
   if (from.scheme() == Url::kHttpsScheme && to.scheme() != Url::kHttpsScheme) {
-    connection->logger().E("redirect to {} refused", to.url());
+    connection->logger().E("redirect to {} refused", to.Redacted());
     return Fail(machine, event.callback, HttpRedirectDowngradeError());
   }
   HttpRequest next = RequestRedirect(event.request, to);
   if (from.scheme() != to.scheme() || from.host() != to.host() || from.port() != to.port()) {
     // Credentials belong to the origin they were given for.
-    (void)next.headers.Remove(std::string(kHeaderAuthorization));
-    (void)next.headers.Remove(std::string(kHeaderCookie));
+    next.headers.RemoveCredentials();
   }
   next.ResetBodyPosition();
   ConnectParam param{to.host(), to.port(), to.scheme() == Url::kHttpsScheme};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/network/url/percent_encoding.h"
 
 namespace brevane::docs::core::network::http {
@@ -13,6 +14,27 @@ constexpr int32_t kOutOfRange = 34;
 unsigned char Lower(char c) {
   auto u = static_cast<unsigned char>(c);
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// RFC 9110, 5.6.2: a token is one or more of these.
+bool IsTokenChar(char c) {
+  constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
+  return IsAsciiAlnum(c) || kMarks.find(c) != std::string_view::npos;
+}
+
+bool IsToken(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, IsTokenChar);
+}
+
+bool HoldsWireBreak(std::string_view text) { return std::ranges::any_of(text, IsWireBreak); }
+
+// Control characters and blanks would break the request line; RFC 3986 lets a path or a query
+// carry them only percent-encoded.
+bool BreaksRequestLine(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+
+ErrorRef HeadInvalid(std::string_view what, std::string_view name) {
+  return RequestHeadInvalidError("http request head is invalid: {} {}", what,
+                                 EscapeWireBreaks(name));
 }
 
 }  // namespace
@@ -26,6 +48,14 @@ std::string HttpMethodToString(HttpMethod method) {
 bool operator<(const HttpHeader& a, const HttpHeader& b) {
   return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
                                       [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+bool HttpHeader::IsCredential() const {
+  constexpr std::string_view kByName[] = {kHeaderAuthorization, kHeaderProxyAuthorization,
+                                          kHeaderCookie};
+  return credential || std::ranges::any_of(kByName, [this](std::string_view known) {
+           return EqualsIgnoreCase(name, known);
+         });
 }
 
 bool HttpHeaderGroup::Add(const HttpHeader& header) {
@@ -45,6 +75,17 @@ HttpHeader HttpHeaderGroup::Find(const std::string& name) const {
   return it == headers_.end() ? HttpHeader{name, {}} : *it;
 }
 
+void HttpHeaderGroup::RemoveCredentials() {
+  std::erase_if(headers_, [](const HttpHeader& header) { return header.IsCredential(); });
+}
+
+const HttpHeader* HttpHeaderGroup::FindMalformed() const {
+  auto it = std::ranges::find_if(headers_, [](const HttpHeader& header) {
+    return !IsToken(header.name) || HoldsWireBreak(header.value);
+  });
+  return it == headers_.end() ? nullptr : &*it;
+}
+
 std::string HttpHeaderGroup::ToString() const {
   std::string out;
   for (const HttpHeader& header : headers_) {
@@ -55,6 +96,10 @@ std::string HttpHeaderGroup::ToString() const {
 
 void HttpRequest::AddHeader(const std::string& name, const std::string& value) {
   (void)headers.Add({name, value});
+}
+
+void HttpRequest::AddCredential(const std::string& name, const std::string& value) {
+  (void)headers.Add({name, value, true});
 }
 
 std::string HttpRequest::GetHeader(const std::string& name) const {
@@ -81,15 +126,15 @@ std::string HttpRequest::GetQueryRaw() const {
 }
 
 std::string HttpRequest::GetResourceRaw() const {
+  // Origin form (RFC 9112, 3.2.1): with no proxy, the absolute form is for no one.
   std::string q = GetQueryRaw();
-  std::string target = url.GetEffectivePath();
-  return q.empty() ? target : target + "?" + q;
+  return PercentEncodeIf(q.empty() ? url.path() : url.path() + "?" + q, BreaksRequestLine);
 }
 
 std::string HttpRequest::GetHeaderRawData() {
   std::string head =
       Format("{} {} {}{}", HttpMethodToString(method), GetResourceRaw(), kHeaderHttpVersion, kCRLF);
-  head += Format("{}: {}{}", kHeaderHost, url.host(), kCRLF);
+  head += Format("{}: {}{}", kHeaderHost, url.GetAuthority(), kCRLF);
   if (GetHeader(std::string(kHeaderAccept)).empty()) {
     head += Format("{}: {}{}", kHeaderAccept, kHeaderAcceptAny, kCRLF);
   }
@@ -119,6 +164,18 @@ ErrorOr<void> HttpRequest::CheckBody() const {
   if (!HasMultipart()) return body != nullptr ? body->CheckSize() : nullptr;
   for (const HttpFormEntity& entity : multipart.entities) {
     if (entity.data != nullptr) RETURN_IF_ERROR(entity.data->CheckSize());
+  }
+  return nullptr;
+}
+
+ErrorOr<void> HttpRequest::CheckHead() const {
+  if (const HttpHeader* header = headers.FindMalformed())
+    return HeadInvalid("header", header->name);
+  for (const auto& [key, value] : query) {
+    if (HoldsWireBreak(key)) return HeadInvalid("query parameter", key);
+  }
+  if (HasMultipart() && HoldsWireBreak(multipart.boundary)) {
+    return HeadInvalid("multipart boundary", multipart.boundary);
   }
   return nullptr;
 }

@@ -40,7 +40,13 @@ inline constexpr std::string_view kHeaderCacheControl = "cache-control";
 inline constexpr std::string_view kHeaderContentEncoding = "content-encoding";
 inline constexpr std::string_view kHeaderLastModified = "last-modified";
 inline constexpr std::string_view kHeaderAuthorization = "Authorization";
+inline constexpr std::string_view kHeaderProxyAuthorization = "Proxy-Authorization";
 inline constexpr std::string_view kHeaderCookie = "Cookie";
+
+// A URL that the client cannot fetch (Url::IsHttpUrl), the caller's or a redirect's.
+inline constexpr ErrorConst UrlInvalidError{17600, "url is invalid"};
+// A header or a part of the URL that would end its line on the wire (CheckHead).
+inline constexpr ErrorConst RequestHeadInvalidError{17603, "http request head is invalid"};
 
 enum class HttpMethod : int32_t { kGet, kPost, kPut, kDelete, kHead };
 
@@ -50,6 +56,12 @@ std::string HttpMethodToString(HttpMethod method);
 struct HttpHeader {
   std::string name;
   std::string value;
+  // Set by the caller for a header of its own that carries a credential, so that it goes only to
+  // the origin it was given for and never into the log. Authorization, Proxy-Authorization and
+  // Cookie are credentials whether set or not.
+  bool credential = false;
+
+  bool IsCredential() const;
 };
 
 // Compares names only, ignoring ASCII case.
@@ -66,6 +78,12 @@ class HttpHeaderGroup {
   // "name: value\r\n" for each header.
   std::string ToString() const;
   bool empty() const { return headers_.empty(); }
+  // Whether the header of that name is a credential.
+  bool IsCredential(const std::string& name) const { return Find(name).IsCredential(); }
+  // Removes every credential: what a request to another origin must not carry.
+  void RemoveCredentials();
+  // The first header whose name is not a token or whose value holds CR, LF or NUL, if any.
+  const HttpHeader* FindMalformed() const;
 
  private:
   std::set<HttpHeader> headers_;
@@ -75,6 +93,8 @@ struct HttpRequest {
   HttpRequest(const Url& url, HttpMethod method) : method(method), url(url) {}
 
   void AddHeader(const std::string& name, const std::string& value);
+  // A header that carries a credential of the caller's (HttpHeader::credential).
+  void AddCredential(const std::string& name, const std::string& value);
   std::string GetHeader(const std::string& name) const;
   void SetBody(const std::string& data, const std::string& content_type);
   void SetBody(std::shared_ptr<FormData> body, const std::string& content_type);
@@ -82,7 +102,8 @@ struct HttpRequest {
   // Request line, headers and the empty line. A multipart body in force replaces the caller's
   // Content-Type and Content-Length headers for good.
   std::string GetHeaderRawData();
-  // The absolute target: scheme, host, path and the query text.
+  // The target in origin form: the path and the query text, blanks and control characters
+  // percent-encoded.
   std::string GetResourceRaw() const;
   // The URL's own query, then `query` percent-encoded, joined by "&".
   std::string GetQueryRaw() const;
@@ -93,6 +114,11 @@ struct HttpRequest {
   // Fails, with the reason, when a source of the body in force cannot tell its size, so that the
   // request is not sent with a body other than the one asked for.
   ErrorOr<void> CheckBody() const;
+  // Fails with RequestHeadInvalidError, naming what, when a header's name is not a token, or a
+  // header's value, a query parameter's name or the multipart boundary holds CR, LF or NUL: each
+  // would end its line on the wire and let the rest pass for lines of the head. (The URL's own
+  // text is checked by IsHttpUrl, and query values are percent-encoded.)
+  ErrorOr<void> CheckHead() const;
   void ResetBodyPosition();
   // The next bytes of the body stream, reported to the recorder; 0 at the end.
   ErrorOr<long long> ReadBody(char* buffer, long long size);

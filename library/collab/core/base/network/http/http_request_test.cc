@@ -129,9 +129,16 @@ TEST(FormDataTest, MultipartEntitiesAndTail) {
 }
 
 TEST(HttpRequestTest, HeadLines) {
+  // Origin form, and the port in Host where it is not the scheme's.
   HttpRequest get(Url("http://example.com:8080/a/b?k=v#frag"), HttpMethod::kGet);
   EXPECT_EQ(get.GetHeaderRawData(),
-            "GET http://example.com/a/b?k=v HTTP/1.1\r\nHost: example.com\r\nAccept: */*\r\n\r\n");
+            "GET /a/b?k=v HTTP/1.1\r\nHost: example.com:8080\r\nAccept: */*\r\n\r\n");
+  for (std::string_view url :
+       {"http://example.com:80/", "https://example.com:443/", "http://example.com"}) {
+    EXPECT_EQ(HttpRequest(Url(url), HttpMethod::kHead).GetHeaderRawData(),
+              "HEAD / HTTP/1.1\r\nHost: example.com\r\nAccept: */*\r\n\r\n")
+        << url;
+  }
 
   get.AddHeader("X-A", "1");
   get.AddHeader("x-a", "2");
@@ -141,7 +148,7 @@ TEST(HttpRequestTest, HeadLines) {
   get.query = {{"a", "1"}, {"b", "x y"}};
   EXPECT_EQ(get.GetQueryRaw(), "k=v&a=1&b=x%20y");
   EXPECT_EQ(get.GetHeaderRawData(),
-            "GET http://example.com/a/b?k=v&a=1&b=x%20y HTTP/1.1\r\nHost: example.com\r\n"
+            "GET /a/b?k=v&a=1&b=x%20y HTTP/1.1\r\nHost: example.com:8080\r\n"
             "accept: text/html\r\nb: 3\r\nx-a: 2\r\n\r\n");
 }
 

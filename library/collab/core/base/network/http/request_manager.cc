@@ -110,14 +110,16 @@ bool RequestTask::Cancel() {
 void RequestTask::DoSendRequest(std::shared_ptr<ConnectionPool> pool, bool fresh_connection) {
   const Url& url = request_.url;
   if (!url.IsHttpUrl()) {
-    kLogger.I("http url({}) is invalid!", url.url());
-    return HandleResponse(pool, false, UrlInvalidError("http url({}) is invalid!", url.url()));
+    kLogger.I("http url({}) is invalid!", url.Redacted());
+    return HandleResponse(pool, false, UrlInvalidError("http url({}) is invalid!", url.Redacted()));
   }
-  // A body that cannot be read fails the request before anything goes out, and for good.
-  if (ErrorOr<void> body = request_.CheckBody(); !body.ok()) {
-    kLogger.I("request body cannot be read: {}", body.ToString());
+  // A head that would not go out as asked, or a body that cannot be read, fails the request before
+  // anything goes out, and for good.
+  for (ErrorOr<void> check : {request_.CheckHead(), request_.CheckBody()}) {
+    if (check.ok()) continue;
+    kLogger.I("request cannot be sent: {}", check.ToString());
     std::lock_guard lock(mutex_);
-    return Finish(ErrorOr<HttpResponse>(std::move(body.error)));
+    return Finish(ErrorOr<HttpResponse>(std::move(check.error)));
   }
   ConnectParam param{url.host(), url.port(), url.scheme() == Url::kHttpsScheme};
   HttpConnection connection = fresh_connection ? pool->AcquireNew(param) : pool->Acquire(param);

@@ -23,7 +23,6 @@
 
 namespace brevane::docs::core::network::http {
 
-inline constexpr ErrorConst UrlInvalidError{17600, "url is invalid"};
 inline constexpr ErrorConst RequestCanceledError{17601, "request has been canceled"};
 inline constexpr ErrorConst RequestDuplicateStartError{17602, "request already started"};
 

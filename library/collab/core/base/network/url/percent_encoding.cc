@@ -10,17 +10,23 @@
 
 namespace brevane::docs::core {
 
-std::string network::UrlEncode(std::string_view text) {
+std::string network::PercentEncodeIf(std::string_view text, bool (*encode)(char)) {
   std::string encoded;
   encoded.reserve(text.size());
   for (const char c : text) {
-    if (IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      encoded += c;
-    } else {
+    if (encode(c)) {
       fmt::format_to(std::back_inserter(encoded), "%{:02X}", static_cast<uint8_t>(c));
+    } else {
+      encoded += c;
     }
   }
   return encoded;
+}
+
+std::string network::UrlEncode(std::string_view text) {
+  return PercentEncodeIf(text, [](char c) {
+    return !(IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~');
+  });
 }
 
 ErrorOr<std::u16string> stringutil::UrlDecodeToU16(std::string_view text) {

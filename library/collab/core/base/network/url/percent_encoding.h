@@ -8,8 +8,20 @@
 namespace brevane::docs::core {
 namespace network {
 
-// Writes every byte but letters, digits and "-._~" as "%" and two upper-case hexadecimal digits.
+// Writes each byte for which `encode` holds as "%" and two upper-case hexadecimal digits.
+std::string PercentEncodeIf(std::string_view text, bool (*encode)(char));
+
+// Writes every byte but letters, digits and "-._~" so.
 std::string UrlEncode(std::string_view text);
+
+// CR and LF end a line on the wire and NUL cuts a text short: no URL, field name or field value
+// that goes out may hold one.
+constexpr bool IsWireBreak(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+// `text` with CR, LF and NUL percent-encoded, as a log line or a message may show it.
+inline std::string EscapeWireBreaks(std::string_view text) {
+  return PercentEncodeIf(text, IsWireBreak);
+}
 
 }  // namespace network
 namespace stringutil {

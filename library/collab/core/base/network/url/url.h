@@ -6,7 +6,9 @@
 namespace brevane::docs::core::network::http {
 
 // A URL split into its parts, in linear time. Parsing never fails: a text that is no URL leaves
-// every part empty and the port -1. Nothing is percent-decoded.
+// every part empty and the port -1. A text holding CR, LF or NUL is none. Nothing is
+// percent-decoded. The authority's userinfo (RFC 3986: whatever precedes its last "@") is set
+// apart from the host, which follows it.
 class Url {
  public:
   static constexpr std::string_view kHttpScheme = "http";
@@ -28,13 +30,22 @@ class Url {
   // Without their "?" and "#".
   const std::string& query() const { return query_; }
   const std::string& fragment() const { return fragment_; }
+  // Without its "@"; empty when none is written.
+  const std::string& userinfo() const { return userinfo_; }
+  bool has_userinfo() const { return has_userinfo_; }
 
   // Scheme, host and path.
   std::string GetEffectivePath() const;
   // Host, path and query.
   std::string GetResourcePath() const;
+  // The host, with ":" and the port when that is not the scheme's default: a Host field's value.
+  std::string GetAuthority() const;
+  // The text as a log line or a message may show it: userinfo masked, CR, LF and NUL escaped.
+  std::string Redacted() const;
 
-  // Whether an HTTP client can connect to it.
+  // Whether an HTTP client can connect to it. Not with userinfo: RFC 9110 (4.2.4) has a client
+  // take that for an error in a URL from elsewhere, where it serves to pass one host off as
+  // another.
   bool IsHttpUrl() const;
 
  private:
@@ -44,6 +55,8 @@ class Url {
   std::string path_;
   std::string query_;
   std::string fragment_;
+  std::string userinfo_;
+  bool has_userinfo_ = false;
   int port_ = -1;
 };
 

@@ -28,6 +28,17 @@ TEST(Url, SplitsIntoParts) {
       {"", "||-1|||", false},
       {"/a", "||-1|||", false},
       {"http://files#a\nb", "||-1|||", false},
+      // Nothing that would end a line of a request, wherever it stands.
+      {"http://files/a\r\nX-Injected: 1", "||-1|||", false},
+      {"http://files/a?b\rc", "||-1|||", false},
+      {std::string_view("http://files/a\0b", 16), "||-1|||", false},
+      // Userinfo stands before the host, which is where a client would connect; it is refused.
+      {"http://user:secret@files:81/a", "http|files|81|/a||", false},
+      {"http://user@files/", "http|files|80|/||", false},
+      {"http://@files/", "http|files|80|/||", false},
+      {"user:secret@files/a", "http|files|80|/a||", false},
+      {"mailto:someone@files", "http|files|80|/||", false},
+      {"http://files/a@b?c@d", "http|files|80|/a@b|c@d|", true},
       // A URL inside a URL must not take over the host.
       {"https://files/a?u=http://other/b", "https|files|443|/a|u=http://other/b|", true},
       {"files/http://other/b", "http|files|80|/http://other/b||", true},
@@ -45,6 +56,17 @@ TEST(Url, DerivedTexts) {
   EXPECT_EQ(url.GetEffectivePath(), "https://files/Docs/A");
   EXPECT_EQ(url.GetResourcePath(), "files/Docs/A?x=1");
   EXPECT_EQ(Url("files").GetResourcePath(), "files/");
+}
+
+TEST(Url, AuthorityAndRedactedText) {
+  EXPECT_EQ(Url("http://files/a").GetAuthority(), "files");
+  EXPECT_EQ(Url("https://files:443/a").GetAuthority(), "files");
+  EXPECT_EQ(Url("https://files:8443/a").GetAuthority(), "files:8443");
+  EXPECT_EQ(Url("http://files:443/a").GetAuthority(), "files:443");
+  EXPECT_EQ(Url("http://user:secret@files:81/a").Redacted(), "http://***@files:81/a");
+  EXPECT_EQ(Url("http://a@b@files/").Redacted(), "http://***@files/");
+  EXPECT_EQ(Url("http://files/a\r\nX: 1").Redacted(), "http://files/a%0D%0AX: 1");
+  EXPECT_EQ(Url("http://files/a").Redacted(), "http://files/a");
 }
 
 TEST(Url, HandlesAMegabyte) {
