@@ -48,10 +48,7 @@ bool RangeContinues(const http::HttpResponse& response, long long cached_size,
       range->total != resource_size) {
     return false;
   }
-  if (response->IsChunked() ||
-      response->GetHeader(std::string(http::kHeaderContentLength)).empty()) {
-    return true;  // the size of the file at the end tells
-  }
+  if (!response->BodyLengthKnown()) return true;  // the size of the file at the end tells
   return response->content_length() == range->last - range->first + 1;
 }
 
@@ -271,6 +268,12 @@ ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
     return verified.error;
   }
   HttpResource record(url_resource_, *response);
+  const auto save = [this](const HttpResource& saved) -> ErrorRef {
+    const ErrorOr<void> upserted = file_cache_->Upsert(url_resource_.key, saved.ToString());
+    if (upserted.ok()) return nullptr;
+    kTaskLogger.E("update cache failed. {}", upserted.ToString());
+    return MakeError(upserted, CacheError.code, CacheError.message);
+  };
   const ErrorOr<ResourceCacheInfo> cache = GetResourceCacheInfo(url_resource_);
   nio::WriteMode mode = nio::WriteMode::kTruncate;
   if ((*response)->status_code() == 206) {
@@ -283,11 +286,7 @@ ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
     mode = nio::WriteMode::kAppend;
   } else {
     record.state = ResourceState::kDownloading;
-    if (ErrorOr<void> upserted = file_cache_->Upsert(url_resource_.key, record.ToString());
-        !upserted.ok()) {
-      kTaskLogger.E("update cache failed. {}", upserted.ToString());
-      return MakeError(upserted, CacheError.code, CacheError.message);
-    }
+    RETURN_IF_ERROR(save(record));
   }
 
   const nio::Path path = file_cache_->GetCachePath(url_resource_.key);
@@ -321,12 +320,19 @@ ErrorOr<ResourceCacheInfo> DownloadTask::HandleHttpResponse(
                          },
                          budget);
   }
+  const long long received = copied.GetOr(0);
   if (copied.ok()) copied = sink->Close().error;
   // The file is whole on disk before its record says so.
   if (copied.ok()) copied = writeback.Sync().error;
   if (!copied.ok()) {
     kTaskLogger.E("receive response failed. {}", copied.ToString());
     return copied.error;
+  }
+  if (mode == nio::WriteMode::kTruncate && !(*response)->BodyLengthKnown()) {
+    // Chunks that ended with their last one, or a stream that ended cleanly: the body is whole,
+    // and its size is what came.
+    record.size = received;
+    RETURN_IF_ERROR(save(record));
   }
   return GetResourceCacheInfo(url_resource_);
 }

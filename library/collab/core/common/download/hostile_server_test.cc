@@ -159,6 +159,23 @@ const Case kCases[] = {
     {"a part nobody asked for, downloaded", Road::kDownload,
      [](int, int64_t) { return Partial("5-9/10", kWhole.substr(5)); },
      InvalidPartialResponseError.code},
+    {"a length beside chunks", Road::kDownload,
+     [](int, int64_t) {
+       return Head("Content-Length: 5\r\nTransfer-Encoding:chunked", kChunkedHello);
+     },
+     0, "hello"},
+    {"a length that the chunks belie", Road::kDownload,
+     [](int, int64_t) {
+       return Head("Content-Length: 3\r\nTransfer-Encoding: chunked", kChunkedHello);
+     },
+     0, "hello"},
+    // A body without a length is whole when its end is the one its framing gives.
+    {"chunks without a length", Road::kDownload,
+     [](int, int64_t) { return Head("Transfer-Encoding: chunked", kChunkedHello); }, 0, "hello"},
+    {"chunks cut before the last", Road::kDownload,
+     [](int, int64_t) { return Head("Transfer-Encoding: chunked", "5\r\nhello\r\n"); }, 17001},
+    {"a body until the server closes", Road::kDownload,
+     [](int, int64_t) { return Head("Content-Type: image/png", "hello"); }, 0, "hello"},
     // The first answer stops half way; the range that resumes it is answered with the start.
     {"a range that does not continue the cached part", Road::kDownload,
      [](int index, int64_t from) {
