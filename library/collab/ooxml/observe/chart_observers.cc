@@ -1,10 +1,16 @@
-// Chart styles in their markup-compatibility form, the references of chart data, negative axis
-// ids, extensions whose content is not kept, and the namespace of a graphic frame's content.
+// Chart styles in their markup-compatibility form, the meaning that Office 2007 gave to elements
+// that its charts leave out, the references of chart data, negative axis ids, extensions whose
+// content is not kept, and the namespace of a graphic frame's content.
+
+#include <google/protobuf/descriptor.h>
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bedrock/lexconv/number.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/support.h"
 #include "collab/ooxml/pb/word.pb.h"
@@ -26,6 +32,99 @@ std::optional<size_t> FindChild(const TreeNode& node, std::string_view name) {
                                   [name](const TreeNodePtr& child) { return child->name == name; });
   if (found == node.children.end()) return std::nullopt;
   return static_cast<size_t>(found - node.children.begin());
+}
+
+// Whether Office 2007 (version 12) wrote the package. It took some chart elements that a chart
+// leaves out to mean other values than the schema's defaults, which later readers take.
+bool WrittenByOffice2007(const ImportContext& context) {
+  if (!HasImportSource(context) || !context.part_context->GetPackageContext()) return false;
+  const importer::PackageContext& package = *context.part_context->GetPackageContext();
+  const std::string_view version = package.application_version;
+  return package.application.starts_with("Microsoft") && version.starts_with("12") &&
+         (version.size() == 2 || version[2] == '.');
+}
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+
+// An element that Office 2007 took to mean `set` where a message of its type leaves it out,
+// unless the message holds one of `unless`, the other branch of a choice.
+struct ImpliedElement {
+  const FieldDescriptor* field;
+  void (*set)(Message& element);
+  std::vector<const FieldDescriptor*> unless;
+};
+
+void SetFalse(Message& element) {
+  static_cast<model::CTBooleanDmlC&>(element).mutable_val()->set_value(false);
+}
+void SetOutside(Message& element) {
+  static_cast<model::CTTickMark&>(element).set_val(model::STTickMark_out);
+}
+void SetNone(Message& element) {
+  static_cast<model::CTTickMark&>(element).set_val(model::STTickMark_none);
+}
+
+// By message type: the view of a 3D chart is in perspective; an axis has its major tick marks
+// outside and no minor ones; data labels show only what they name, unless they are deleted; a
+// line is not smoothed.
+const std::unordered_map<const Descriptor*, std::vector<ImpliedElement>>& Office2007Implied() {
+  static const auto* const implied = [] {
+    auto* table = new std::unordered_map<const Descriptor*, std::vector<ImpliedElement>>;
+    const auto add = [&](const Descriptor* type, std::string_view field, void (*set)(Message&),
+                         std::vector<std::string_view> unless = {}) {
+      std::vector<const FieldDescriptor*> others;
+      for (const std::string_view name : unless)
+        others.push_back(type->FindFieldByName(std::string(name)));
+      (*table)[type].push_back({type->FindFieldByName(std::string(field)), set, std::move(others)});
+    };
+    add(model::CTView3D::descriptor(), "r_ang_ax", SetFalse);
+    for (const Descriptor* axis : {model::CTCatAx::descriptor(), model::CTValAx::descriptor(),
+                                   model::CTDateAx::descriptor(), model::CTSerAx::descriptor()}) {
+      add(axis, "major_tick_mark", SetOutside);
+      add(axis, "minor_tick_mark", SetNone);
+    }
+    for (const Descriptor* labels : {model::CTDLbls::descriptor(), model::CTDLbl::descriptor()}) {
+      for (const std::string_view shown : {"show_legend_key", "show_val", "show_cat_name",
+                                           "show_ser_name", "show_percent", "show_bubble_size"}) {
+        add(labels, shown, SetFalse, {"delete_keyword", "delete_keyword_deprecated_1"});
+      }
+    }
+    add(model::CTLineSer::descriptor(), "smooth", SetFalse);
+    add(model::CTScatterSer::descriptor(), "smooth", SetFalse);
+    return table;
+  }();
+  return *implied;
+}
+
+// Writes into `message` and the messages below it the elements that Office 2007 implied where they
+// are left out.
+void MakeOffice2007Explicit(Message& message) {
+  const google::protobuf::Reflection& reflection = *message.GetReflection();
+  const auto& implied = Office2007Implied();
+  if (const auto rules = implied.find(message.GetDescriptor()); rules != implied.end()) {
+    for (const ImpliedElement& rule : rules->second) {
+      const bool other = std::ranges::any_of(rule.unless, [&](const FieldDescriptor* field) {
+        return field != nullptr && reflection.HasField(message, field);
+      });
+      if (rule.field != nullptr && !other && !reflection.HasField(message, rule.field)) {
+        rule.set(*reflection.MutableMessage(&message, rule.field));
+      }
+    }
+  }
+  std::vector<const FieldDescriptor*> fields;
+  reflection.ListFields(message, &fields);
+  for (const FieldDescriptor* field : fields) {
+    if (field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    if (!field->is_repeated()) {
+      MakeOffice2007Explicit(*reflection.MutableMessage(&message, field));
+      continue;
+    }
+    for (int i = 0; i < reflection.FieldSize(message, field); ++i) {
+      MakeOffice2007Explicit(*reflection.MutableRepeatedMessage(&message, field, i));
+    }
+  }
 }
 
 // Writes the Office 2010 style as the choice and the classic one as its fallback.
@@ -54,8 +153,12 @@ bool ExportChartSpace(const ExportPtr&, bool&, const model::CTChartSpace& chart,
   return false;
 }
 
-// The choice was read; its fallback, hung below it, holds the classic style.
-bool ImportChartSpace(const ImportPtr&, bool&, TreeNodePtr& node, model::CTChartSpace& chart) {
+// The choice was read; its fallback, hung below it, holds the classic style. A chart of Office
+// 2007 gets the elements that it left out with the values that Office 2007 took them to have, so
+// that it means the same to readers that take them from the schema.
+bool ImportChartSpace(const ImportPtr& context, bool&, TreeNodePtr& node,
+                      model::CTChartSpace& chart) {
+  if (WrittenByOffice2007(*context)) MakeOffice2007Explicit(*chart.mutable_chart());
   const TreeNodePtr office = FindChildNodeByName(node, kOfficeStyle);
   const TreeNodePtr classic =
       FindChildNodeByName(FindChildNodeByName(office, kFallback), kClassicStyle);

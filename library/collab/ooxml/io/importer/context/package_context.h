@@ -65,6 +65,11 @@ class PackageContext {
   std::shared_ptr<Meta> meta;
   std::shared_ptr<CollectorTable> collectors;
   CancelFlag cancel_flag;
+  // The application that wrote the package and its version, as the package's extended properties
+  // name them, such as "Microsoft Office PowerPoint" and "12.0000"; empty where they name none.
+  // The package processor sets them before it reads any other part.
+  std::string application;
+  std::string application_version;
 
  private:
   std::shared_ptr<Package> package_;

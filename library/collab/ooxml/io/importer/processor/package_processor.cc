@@ -8,11 +8,30 @@
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/xml_reader.h"
 
 namespace brevane::docs::ooxml::importer::processor {
 namespace {
 
 constexpr Logger kLog{"PackageProcessor::ExecuteOneStrategy"};
+
+// Records in `context` the application that wrote the package, which the extended properties that
+// `root` relates name. Properties that are missing or unreadable name none.
+void ReadProducer(const nio::FileSystem& file_system, const Part& root, PackageContext& context) {
+  const PartPtr properties = root.RelatinonshipByType(reltype::kExtendedProperties);
+  if (!properties || properties->external || !PartExists(file_system, properties->location)) {
+    return;
+  }
+  const ErrorOr<TreeNodePtr> tree = ReadXmlFromFile(file_system, properties->location);
+  if (!tree.ok() || *tree == nullptr) {
+    kLog.D("extended properties {} are not read", properties->location);
+    return;
+  }
+  for (const TreeNodePtr& child : (*tree)->children) {
+    if (child->local_name() == "Application") context.application = child->text;
+    if (child->local_name() == "AppVersion") context.application_version = child->text;
+  }
+}
 
 }  // namespace
 
@@ -124,7 +143,10 @@ ErrorRef PackageProcessor::ProcessRels(const PartPtr& part) {
   const std::string rels_location = part->RelLocation();
   if (!PartExists(file_system_, rels_location)) return {};
   RETURN_IF_ERROR(ExecuteStrategies(package_->GetRelDescriptor(rels_location, part)));
-  return part->location == kPackageRootLocation ? CheckMainPart(*part) : ErrorRef();
+  if (part->location != kPackageRootLocation) return {};
+  RETURN_IF_ERROR(CheckMainPart(*part));
+  ReadProducer(file_system_, *part, *package_context_);
+  return {};
 }
 
 ErrorRef PackageProcessor::CheckMainPart(const Part& root) const {
