@@ -3,6 +3,7 @@
 import json
 import os
 import pathlib
+import re
 import struct
 import subprocess
 
@@ -29,10 +30,25 @@ def run(flags=None, arguments=(), cwd=None, env=None):
     return subprocess.run(command, capture_output=True, cwd=cwd, timeout=300, env=environment)
 
 
+# The colours of the log's lines, the only escapes that a message may hold.
+_COLOUR = re.compile("\x1b\\[[0-9;]*m")
+_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f]")
+
+
+def check_message(response):
+    """Fails when the response's message holds a control character other than the line ends and
+    colours of the log's lines, as a file's raw bytes would bring in."""
+    message = response.get("retMsg", "")
+    found = _CONTROL.search(_COLOUR.sub("", message))
+    if found:
+        raise AssertionError(f"a control character in the message at {found.start()}: {message!r}")
+
+
 def respond(flags=None, cwd=None, env=None):
     """Runs a command-line job and returns its one JSON response as a dict.
 
-    Fails unless the exit status is 0 and standard output is exactly one line of JSON.
+    Fails unless the exit status is 0, standard output is exactly one line of JSON and the message
+    passes check_message.
     """
     process = run(flags, cwd=cwd, env=env)
     if process.returncode != 0:
@@ -40,7 +56,9 @@ def respond(flags=None, cwd=None, env=None):
     output = process.stdout.decode()
     if not output.endswith("\n") or output.count("\n") != 1:
         raise AssertionError(f"not one line: {output!r}")
-    return json.loads(output)
+    response = json.loads(output)
+    check_message(response)
+    return response
 
 
 def error_lines(response):

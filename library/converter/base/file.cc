@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -44,6 +45,18 @@ std::string_view WithoutLeadingMarks(std::string_view text) {
       return text;
     }
   }
+}
+
+// The reason that the JSON parser gives, fit to be shown: its first line, without the lines of the
+// file's text that follow it, and with a "?" for each control character or malformed byte that a
+// member's name or value may have brought into it.
+std::string ParserReason(std::string_view message) {
+  std::string reason =
+      lexconv::ToU8String(lexconv::ToU16StringReplacing(message.substr(0, message.find('\n'))));
+  for (char& c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return reason;
 }
 
 constexpr char kTypeUrlPrefix[] = "type.googleapis.com";
@@ -220,7 +233,10 @@ ErrorRef JsonToPb(std::string_view text, bool ignore_unknown, google::protobuf::
   message.Clear();
   auto status =
       google::protobuf::util::JsonStringToMessage(WithoutLeadingMarks(text), &message, options);
-  if (!status.ok()) return MakeError(pb::kJsonToPbError, status.ToString());
+  if (!status.ok()) {
+    return MakeError(pb::kJsonToPbError,
+                     ParserReason({status.message().data(), status.message().size()}));
+  }
   return {};
 }
 

@@ -63,7 +63,8 @@ ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool pri
 // 1002.
 ErrorOr<std::vector<char>> PbToBytes(const google::protobuf::Message& message);
 // Into `message`, which is cleared first. A leading byte-order mark is passed over. 1001 with the
-// library's text; unknown members are skipped or refused as `ignore_unknown` says.
+// library's reason, which never quotes the text's bytes; unknown members are skipped or refused as
+// `ignore_unknown` says.
 ErrorRef JsonToPb(std::string_view text, bool ignore_unknown, google::protobuf::Message& message);
 // 1003.
 ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& message);

@@ -50,6 +50,21 @@ TEST_F(FileTest, FormIsToldByTheFirstByteAfterSpacesAndByteOrderMarks) {
   EXPECT_EQ(ReadPbFromJsonFile(Write("extra", R"({"total":1,"x":2})"), true, data).code(), 0);
 }
 
+TEST_F(FileTest, TheParsersReasonQuotesNoBytesOfTheText) {
+  // The parser's reason of a text cut short is followed by a line of the text; a member's name
+  // brings its own characters, a control character and a malformed byte among them.
+  const std::string texts[] = {"{\"total\": \x01\x02\xFF", "{\"a\\u0001\xFF\": 1}"};
+  for (const std::string& text : texts) {
+    pb::Data data;
+    ErrorRef parsed = JsonToPb(text, false, data);
+    ASSERT_EQ(parsed.code(), 1001);
+    EXPECT_FALSE(parsed->message.empty());
+    EXPECT_TRUE(std::ranges::none_of(parsed->message, [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0xFF;
+    })) << parsed->message;
+  }
+}
+
 TEST_F(FileTest, BytesRoundTrip) {
   pb::Data data;
   data.set_total(7);
