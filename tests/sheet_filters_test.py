@@ -175,12 +175,26 @@ class SheetFiltersTest(unittest.TestCase):
                           comment_path=maps)
         self.assertEqual(answer["retCode"], 0, answer)
         self.assertEqual(self.group_ids(renamed), sorted(["42", anchors[1]]))
-        for content, code in (("", 0), ('{"commentMaps": {}, "extra": 1}', 1001), ("{", 1001)):
+        # A file the import cannot use says what it must hold, and quotes none of its bytes: the
+        # respond helper refuses a message with control characters.
+        for content, code in (("", 0), ('{"commentMaps": {}, "extra": 1}', 1001), ("{", 1001),
+                              ('{"commentMaps": {"a\\u0001": "x\\u0002"}}', 1001),
+                              (side.read_bytes(), 1001)):
             with self.subTest(content=content):
-                maps.write_text(content)
+                maps.write_bytes(content if isinstance(content, bytes) else content.encode())
+                renamed.unlink(missing_ok=True)
                 answer = self.job(IMPORT, src_path=self.source, dst_path=renamed, out_type=JSON,
                                   comment_path=maps)
                 self.assertEqual(answer["retCode"], code, answer)
+                self.assertEqual(renamed.exists(), code == 0)
+                if code:
+                    self.assertIn(f"{maps} cannot be used: ", answer["retMsg"])
+                    self.assertIn('a CommentMaps, {"commentMaps": {"<comment group id>": <the '
+                                  'number that becomes its id>}}', answer["retMsg"])
+                    self.assertNotIn("first note", answer["retMsg"])
+        # Among them the comments that an import wrote, which the next one does not read back.
+        self.assertIn("it is not JSON (the comments that an earlier import wrote are not read "
+                      "back)", answer["retMsg"])
 
     def test_an_export_takes_the_threads_of_the_side_file(self):
         side = self.folder / "comments.pb"

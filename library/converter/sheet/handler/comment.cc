@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/error/path_error.h"
+#include "bedrock/text/format.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_comments.h"
 #include "converter/base/file.h"
@@ -41,6 +43,28 @@ void RekeyGroups(core::sheet::CommentManager& comments, const pb::CommentMaps& m
   for (auto& [id, group] : renamed) comments.AddCommentGroup(id, std::move(group));
 }
 
+// What an import does with its comment file, for the person whose file it cannot use.
+constexpr std::string_view kCommentFileUse =
+    "an import reads a comment_path that exists as the JSON of a CommentMaps, "
+    "{\"commentMaps\": {\"<comment group id>\": <the number that becomes its id>}}, and writes the "
+    "workbook's comments to comment_path only when no file is there";
+
+// The comment file that an import finds at `path`: 1001 with what the file must hold when it is
+// not JSON, as the comments that an earlier import wrote there are not, or not the message.
+ErrorRef ReadCommentMaps(const std::string& path, pb::CommentMaps& maps) {
+  ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
+  if (!first.ok()) return UnusableFile(pb::kReadJsonFileError, path);
+  if (*first != '{' && *first != 0) {
+    return PathError(pb::kJsonToPbError, path, "cannot be used",
+                     Format("it is not JSON (the comments that an earlier import wrote are not "
+                            "read back): {}",
+                            kCommentFileUse));
+  }
+  ErrorRef read = ReadPbFromJsonFile(path, false, maps);
+  if (read.code() != pb::kJsonToPbError) return read;
+  return MakeError(pb::kJsonToPbError, Format("{}; {}", read->message, kCommentFileUse));
+}
+
 }  // namespace
 
 ErrorRef CommentHandler::Process(const std::shared_ptr<DocContext>& ctx) {
@@ -59,7 +83,7 @@ ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
   if (path.empty()) return {};
   if (IsFileExist(path)) {
     pb::CommentMaps maps;
-    if (ErrorRef read = ReadPbFromJsonFile(path, false, maps)) {
+    if (ErrorRef read = ReadCommentMaps(path, maps)) {
       if (read.code() == pb::kFileEmpty) return {};
       return read;
     }
