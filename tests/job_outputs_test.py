@@ -70,47 +70,59 @@ CASES = [
 ]
 
 
+SOURCES = pathlib.Path(tempfile.mkdtemp())
+
+
+def succeed(doc_type, command, **flags):
+    answer = program.respond({"doc_type": doc_type, "cmd_type": command, **flags})
+    if answer["retCode"] != 0:
+        raise AssertionError(f"{doc_type}/{command}: {answer}")
+
+
+def setUpModule():
+    """The sources of the jobs: documents of each kind, their models and broken files."""
+    made = SOURCES
+    docx.write(made / "word.docx", docx.paragraphs("kept"))
+    (made / "text.txt").write_text("plain text\n")
+    program.judge(WRITE_WORKBOOK, made / "book.xlsx")
+    pptx.write(made / "deck.pptx", [[pptx.text_box([["slide"]])]])
+    for doc_type, source, model, out_type in ((WORD, "word.docx", "word.json", JSON),
+                                              (WORD, "word.docx", "word.pb", BYTES),
+                                              (SHEET, "book.xlsx", "book.pb", BYTES),
+                                              (SLIDE, "deck.pptx", "deck.pb", BYTES)):
+        succeed(doc_type, IMPORT, src_path=made / source, dst_path=made / model,
+                out_type=out_type, **URLS)
+    succeed(WORD, EXPORT, src_path=made / "word.json", dst_path=made / "locked.docx",
+            passwd="s3cret")
+    revision = (made / "word.json").read_text()
+    (made / "revisions.txt").write_text(revision + "\n")
+    (made / "revisions.json").write_text(revision + "\n")
+    streamed = program.run({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
+                            "out_type": JSON, "src_path": made / "book.xlsx",
+                            "dst_path": made / "unused", "tmp_path": made / "tmp", **URLS})
+    bodies, _ = program.frames(streamed.stdout)
+    chunk = json.loads(base64.b64decode(json.loads(bodies[0])["chunks"][0]))
+    (made / "chunk.txt").write_text(chunk["relatedSheet"])
+    truncated = b"PK\x03\x04" + bytes(26) + b"[Content_Types].xml" + bytes(64)
+    for name in ("broken.docx", "broken.xlsx", "broken.pptx"):
+        (made / name).write_bytes(truncated)
+    (made / "noise.txt").write_bytes(bytes(range(256)) * 4)
+    (made / "broken.json").write_text('{"commands": [')
+    (made / "broken.pb").write_bytes(b"\x0a\x03\xff\xff\xff")  # holds no Revision
+    (made / "broken.z").write_text("not Base64 of anything")
+    # The package is written after the first line, and the second cannot be applied.
+    (made / "half.txt").write_text(revision + "\n" + '{"commands": [{"type": 1}' + "\n")
+    if shutil.which("soffice"):
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{made}/profile", "--headless",
+                        "--convert-to", "doc", "--outdir", made, made / "word.docx"],
+                       capture_output=True, timeout=240, check=True)
+
+
+def tearDownModule():
+    shutil.rmtree(SOURCES)
+
+
 class SourceAsOutputTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.sources = pathlib.Path(tempfile.mkdtemp())
-        made = cls.sources
-        docx.write(made / "word.docx", docx.paragraphs("kept"))
-        (made / "text.txt").write_text("plain text\n")
-        program.judge(WRITE_WORKBOOK, made / "book.xlsx")
-        pptx.write(made / "deck.pptx", [[pptx.text_box([["slide"]])]])
-        for doc_type, source, model, out_type in ((WORD, "word.docx", "word.json", JSON),
-                                                  (WORD, "word.docx", "word.pb", BYTES),
-                                                  (SHEET, "book.xlsx", "book.pb", BYTES),
-                                                  (SLIDE, "deck.pptx", "deck.pb", BYTES)):
-            cls.succeed(doc_type, IMPORT, src_path=made / source, dst_path=made / model,
-                        out_type=out_type, **URLS)
-        cls.succeed(WORD, EXPORT, src_path=made / "word.json", dst_path=made / "locked.docx",
-                    passwd="s3cret")
-        revision = (made / "word.json").read_text()
-        (made / "revisions.txt").write_text(revision + "\n")
-        (made / "revisions.json").write_text(revision + "\n")
-        streamed = program.run({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
-                                "out_type": JSON, "src_path": made / "book.xlsx",
-                                "dst_path": made / "unused", "tmp_path": made / "tmp", **URLS})
-        bodies, _ = program.frames(streamed.stdout)
-        chunk = json.loads(base64.b64decode(json.loads(bodies[0])["chunks"][0]))
-        (made / "chunk.txt").write_text(chunk["relatedSheet"])
-        if shutil.which("soffice"):
-            subprocess.run(["soffice", f"-env:UserInstallation=file://{made}/profile", "--headless",
-                            "--convert-to", "doc", "--outdir", made, made / "word.docx"],
-                           capture_output=True, timeout=240, check=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.sources)
-
-    @classmethod
-    def succeed(cls, doc_type, command, **flags):
-        answer = program.respond({"doc_type": doc_type, "cmd_type": command, **flags})
-        if answer["retCode"] != 0:
-            raise AssertionError(f"{doc_type}/{command}: {answer}")
-
     def test_a_job_refuses_to_write_over_its_source_however_it_is_named(self):
         # Each spelling of the source "same/NAME" that a job may be given as its output, seen from
         # the job's working folder `work`.
@@ -126,9 +138,9 @@ class SourceAsOutputTest(unittest.TestCase):
             "hard link": lambda work, name: linked(os.link, work, name),
         }
         for case in CASES:
-            if not (self.sources / case.source).exists():
+            if not (SOURCES / case.source).exists():
                 continue  # No legacy file without the converter that makes one.
-            original = (self.sources / case.source).read_bytes()
+            original = (SOURCES / case.source).read_bytes()
             for spelling, spell in spellings.items():
                 with self.subTest(case.name(), spelling=spelling):
                     work = pathlib.Path(tempfile.mkdtemp())
@@ -150,6 +162,78 @@ class SourceAsOutputTest(unittest.TestCase):
                     self.assertEqual(source.read_bytes(), original)
                     self.assertEqual(sorted(os.listdir(work / "same")), before)
                     self.assertEqual(sorted(os.listdir(work)), ["same"])
+
+
+FAILING = [
+    Case(WORD, IMPORT, "broken.docx", {"out_type": JSON}),
+    Case(WORD, IMPORT, "noise.txt", {"out_type": BYTES}),
+    Case(SHEET, IMPORT, "broken.xlsx", {"out_type": BYTES}),
+    Case(SLIDE, IMPORT, "broken.pptx", {"out_type": JSON}),
+    Case(WORD, EXPORT, "broken.json"),
+    Case(SHEET, EXPORT, "broken.pb"),
+    Case(SLIDE, EXPORT, "broken.pb"),
+    Case(WORD, W2W, "broken.docx"),
+    Case(SHEET, W2W, "broken.xlsx"),
+    Case(SLIDE, W2W, "broken.pptx"),
+    Case(WORD, CONVERT_OOXML, "locked.docx", {"passwd": "wrong"}),
+    Case(SHEET, CONVERT_OOXML, "broken.xlsx"),
+    Case(WORD, J2B, "broken.json"),
+    Case(WORD, B2J, "broken.pb"),
+    Case(SHEET, B2J, "broken.pb"),
+    Case(SLIDE, B2J, "broken.pb"),
+    Case(SHEET, Z2J, "broken.z"),
+    Case(WORD, APPLY, "half.txt", {"out_type": BYTES}, suffix=".json"),
+]
+
+SUCCEEDING = [
+    Case(WORD, IMPORT, "word.docx", {"out_type": JSON}),
+    Case(SHEET, EXPORT, "book.pb"),
+    Case(WORD, W2W, "word.docx"),
+    Case(WORD, CONVERT_OOXML, "locked.docx", {"passwd": "s3cret"}),
+    Case(WORD, J2B, "word.json"),
+    Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, suffix=".json"),
+]
+
+
+class DestinationInPlaceTest(unittest.TestCase):
+    """A job writes its result beside it and puts it in place only when the whole job succeeds."""
+
+    OLD = b"what was there before the job"
+
+    def job(self, case):
+        """Runs `case` over an existing result, and its ".json" where the command writes one;
+        returns the answer, the result's paths and the folder that holds them."""
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        (work / "out").mkdir()
+        results = [work / "out" / "result"] + ([work / "out" / f"result{case.suffix}"]
+                                               if case.suffix else [])
+        for path in results:
+            path.write_bytes(self.OLD)
+            path.chmod(0o640)
+        answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
+                                  "src_path": SOURCES / case.source, "dst_path": results[0],
+                                  "tmp_path": work / "tmp", **case.flags})
+        self.assertEqual(sorted(os.listdir(work / "out")), sorted(p.name for p in results))
+        return answer, results
+
+    def test_a_failed_job_leaves_an_existing_result_as_it_was(self):
+        for case in FAILING:
+            with self.subTest(case.name()):
+                answer, results = self.job(case)
+                self.assertNotEqual(answer["retCode"], 0, answer)
+                self.assertNotIn(".tmp", answer["retMsg"])
+                for path in results:
+                    self.assertEqual(path.read_bytes(), self.OLD, path.name)
+
+    def test_a_job_that_succeeds_replaces_its_result_whole(self):
+        for case in SUCCEEDING:
+            with self.subTest(case.name()):
+                answer, results = self.job(case)
+                self.assertEqual(answer["retCode"], 0, answer)
+                for path in results:
+                    self.assertNotEqual(path.read_bytes(), self.OLD, path.name)
+                    self.assertEqual(path.stat().st_mode & 0o777, 0o640, path.name)
 
 
 if __name__ == "__main__":

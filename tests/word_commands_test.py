@@ -5,6 +5,7 @@ import pathlib
 import shutil
 import tempfile
 import unittest
+import zipfile
 
 import docx
 import program
@@ -115,13 +116,19 @@ class WordCommandsTest(unittest.TestCase):
                     self.assertIn("error delete mutation data:2\n", response["retMsg"])
 
     def test_apply_replays_lines_onto_one_document(self):
-        lines = "prefix," + json.dumps(HELLO) + "\n\n" + json.dumps(WORLD) + "\n"
+        # The first line is a whole document, so that the package can be written too.
+        model = self.folder / "hello.json"
+        docx.write(self.folder / "hello.docx", docx.paragraphs("Hello"))
+        job(IMPORT, src_path=self.folder / "hello.docx", dst_path=model, out_type=JSON)
+        lines = "prefix," + model.read_text() + "\n\n" + json.dumps(WORLD) + "\n"
         source = self.write("revisions.txt", lines)
         target = self.folder / "applied.docx"
-        job(APPLY, src_path=source, dst_path=target)
+        self.assertEqual(job(APPLY, src_path=source, dst_path=target)["retCode"], 0)
         snapshot = json.loads(target.with_name("applied.docx.json").read_text())
         [command] = snapshot["commands"]
-        self.assertEqual(command["mutations"][0]["s"], "Hello 世界")
+        self.assertTrue(command["mutations"][0]["s"].startswith("Hello 世界\r"))
+        with zipfile.ZipFile(target) as package:
+            self.assertIn("Hello 世界", package.read("word/document.xml").decode())
 
 
 if __name__ == "__main__":

@@ -53,8 +53,11 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   RETURN_IF_ERROR(RefuseOutputsThatAreTheSource(opts, command->outputs));
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
+  JobDrafts drafts(*ctx->opts, command->outputs);
   ErrorRef result = converter->Execute(ctx);
   converter->RemoveAllFilters();
+  result = drafts.Finish(std::move(result));
+  if (result) RewriteCapturedOutput([&drafts](std::string text) { return drafts.NameFiles(text); });
   std::string timing =
       Format("@TimePointBegin{}|{}@TimePointEnd", opts.time_point_begin, stopwatch.Elapsed());
   if (handler != nullptr && way == OutWay::kStreamed) {

@@ -1,11 +1,12 @@
 // The files that a job writes, named by its flags, and what guards them: none may be the job's
-// source.
+// source, and the result is written beside itself and put in place only when the job succeeds.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/error/error.h"
 #include "converter/base/opts.h"
@@ -13,18 +14,27 @@
 
 namespace brevane::docs::converter {
 
+// When a file that a job writes takes its place.
+enum class Placement : uint8_t {
+  kByItsStep,   // as the step that writes it replaces it whole
+  kWithTheJob,  // once the whole job has succeeded, through JobDrafts
+};
+
 // A file that a command writes: the value of the flag `flag_name`, held in `flag`, and `suffix`.
 // An empty flag names no file.
 struct JobOutput {
   std::string Opts::* flag;
   std::string_view flag_name;
-  // What the job answers when the file is its source: the code of a file that cannot be written.
+  // What the job answers when the file is its source or cannot be put in place: the code of a
+  // file that cannot be written.
   int32_t code = pb::kWiteBinFileError;
   std::string_view suffix = {};
+  Placement placement = Placement::kByItsStep;
 };
 
 // The result of nearly every command.
-inline constexpr JobOutput kDestination{.flag = &Opts::dst_path, .flag_name = "dst_path"};
+inline constexpr JobOutput kDestination{
+    .flag = &Opts::dst_path, .flag_name = "dst_path", .placement = Placement::kWithTheJob};
 inline constexpr JobOutput kWritesDestination[] = {kDestination};
 
 // The first output that names the job's source, however it is spelt (through "." and "..", a
@@ -32,5 +42,51 @@ inline constexpr JobOutput kWritesDestination[] = {kDestination};
 // another file" with the output's code. Looks only at the files' status, so it comes before
 // anything is written; an output or a source that does not exist passes.
 ErrorRef RefuseOutputsThatAreTheSource(const Opts& opts, std::span<const JobOutput> outputs);
+
+// The drafts of one job's outputs that are placed with the job. While the job runs, each of their
+// flags names a draft beside its file instead, so that a failed job leaves the files as they were
+// and no part of a result, and a job that succeeds replaces them whole. A flag is left as it is
+// when one of its files is no plain file (a folder, a pipe, a device or a symbolic link), which the
+// job's steps then meet as they stand. A failure's words name the files, never their drafts.
+class JobDrafts {
+ public:
+  // Points the flags of `outputs` in `opts`, which must outlive the drafts, at drafts.
+  JobDrafts(Opts& opts, std::span<const JobOutput> outputs);
+  // Gives the flags their values back and removes any draft left.
+  ~JobDrafts();
+  JobDrafts(const JobDrafts&) = delete;
+  JobDrafts& operator=(const JobDrafts&) = delete;
+
+  // Ends the job with its `result`. On success each draft that the job wrote takes the place of its
+  // file, with the permissions of the file it replaces; a file that the job did not write stays as
+  // it was, and a draft that cannot be put in place fails the job with its output's code. On
+  // failure the files stay as they were. Gives the flags their values back.
+  ErrorRef Finish(ErrorRef result);
+
+  // `text` with the name of each draft replaced by its flag's own value.
+  std::string NameFiles(std::string text) const;
+
+ private:
+  struct Draft {
+    std::string Opts::* flag;
+    std::string value;  // The flag's own value.
+    std::string draft;  // What the flag names while the job runs.
+  };
+  struct File {
+    std::string path;
+    std::string draft;
+    int32_t code;
+  };
+
+  // Points `flag` at a draft for its files among `outputs` that are placed with the job, unless
+  // one of them takes none.
+  void Stage(std::string Opts::* flag, std::span<const JobOutput> outputs);
+  void RestoreFlags();
+  void RemoveDrafts();
+
+  Opts& opts_;
+  std::vector<Draft> drafts_;
+  std::vector<File> files_;
+};
 
 }  // namespace brevane::docs::converter

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -393,6 +395,14 @@ void ResetRdBuf() {
 
 std::string GetCoutRdBufContent() { return GetImpExpGlobal().cout_capture.str(); }
 std::string GetCerrRdBufContent() { return GetImpExpGlobal().cerr_capture.str(); }
+
+void RewriteCapturedOutput(const std::function<std::string(std::string)>& rewrite) {
+  std::ostringstream& capture = GetImpExpGlobal().cout_capture;
+  if (std::cout.rdbuf() != capture.rdbuf()) return;
+  capture.str(rewrite(capture.str()));
+  // What the job prints next follows the rewritten text instead of overwriting it.
+  capture.seekp(0, std::ios::end);
+}
 
 std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& data) {
   auto response = std::make_shared<pb::ImpExpResponse>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -35,6 +36,9 @@ void RedirectRdbuf();
 void ResetRdBuf();
 std::string GetCoutRdBufContent();
 std::string GetCerrRdBufContent();
+// Replaces what standard output has captured so far with what `rewrite` makes of it; nothing when
+// standard output is not being captured.
+void RewriteCapturedOutput(const std::function<std::string(std::string)>& rewrite);
 
 // Code 0, carrying a copy of `data` when it is not null. Ends the capture; the message is the
 // captured standard output, and when that is longer than kResponseMessageLimit, the Base64 text of

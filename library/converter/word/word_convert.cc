@@ -69,7 +69,8 @@ constexpr JobOutput kQueryOutputs[] = {
 constexpr JobOutput kAppliedModel{.flag = &Opts::dst_path,
                                   .flag_name = "dst_path",
                                   .code = pb::kWiteTxtFileError,
-                                  .suffix = ".json"};
+                                  .suffix = ".json",
+                                  .placement = Placement::kWithTheJob};
 constexpr JobOutput kApplyOutputs[] = {kDestination, kAppliedModel};
 
 constexpr CommandRow kWordCommands[] = {

@@ -17,14 +17,13 @@ ErrorOr<void> WriteAndClose(const Sink& sink, Buffer content) {
   return sink.Close();
 }
 
-// An unguessable name in the directory of `path`, since a rename cannot cross file systems.
+}  // namespace
+
 Path DraftBeside(const Path& path) {
   std::random_device random;
   const std::string_view directory(path.text().data(), path.text().rfind('/') + 1);
   return Path(Format("{}.{:08x}{:08x}.tmp", directory, random(), random()));
 }
-
-}  // namespace
 
 ErrorOr<std::string> ReadFile(const Path& path) { return GetLocalFileSystem().ReadFile(path); }
 

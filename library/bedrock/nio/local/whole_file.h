@@ -19,4 +19,8 @@ ErrorOr<std::string> ReadFile(const Path& path);
 ErrorOr<void> WriteFileAtomically(const Path& path, std::string_view content);
 ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content);
 
+// An unguessable name in the directory of `path`, for a file that is to take its place: a rename
+// cannot cross file systems. Nothing is made.
+Path DraftBeside(const Path& path);
+
 }  // namespace brevane::docs::nio
