@@ -145,8 +145,8 @@ VIDEO = (
     'cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic>'
 )
 # The main sequence of a slide whose first click plays the video of shape 2, as PowerPoint writes
-# it, with `effects` after it; the video's own node follows the sequence.
-def media_timing(effects=""):
+# it, with `effects` after it; the video's own node follows the sequence, starting on `start`.
+def media_timing(effects="", start='<p:stCondLst><p:cond delay="indefinite"/></p:stCondLst>'):
     play = (
         '<p:par><p:cTn id="5" presetID="1" presetClass="mediacall" presetSubtype="0" fill="hold" '
         'nodeType="clickEffect"><p:stCondLst><p:cond delay="0"/></p:stCondLst><p:childTnLst>'
@@ -160,7 +160,7 @@ def media_timing(effects=""):
         + f'</p:childTnLst></p:cTn><p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}'
         f'</p:cond></p:prevCondLst><p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}'
         '</p:cond></p:nextCondLst></p:seq><p:video><p:cMediaNode vol="80000"><p:cTn id="30" '
-        'fill="hold" display="0"><p:stCondLst><p:cond delay="indefinite"/></p:stCondLst></p:cTn>'
+        f'fill="hold" display="0">{start}</p:cTn>'
         '<p:tgtEl><p:spTgt spid="2"/></p:tgtEl></p:cMediaNode></p:video></p:childTnLst></p:cTn>'
         "</p:par></p:tnLst></p:timing>")
 
@@ -550,15 +550,20 @@ class SlideFidelityTest(unittest.TestCase):
                                      {f"{R}id": "", "action": "ppaction://media"})
 
     def test_the_timing_of_a_medium_comes_back_as_read_or_goes_with_it(self):
-        # In the package, the slide's timing comes back as read; outside it without a copy, the
-        # medium's nodes go with the medium and the other effects stay.
+        # In the package, the slide's timing comes back as read, the medium's own start with it;
+        # outside it without a copy, the medium's nodes go with the medium and the other effects
+        # stay.
         video = VIDEO.replace('<p:cNvPr id="6"', '<p:cNvPr id="2"')
         without_copy = video.replace(video[video.index("<p:extLst>"):video.index("</p:nvPr>")], "")
         box_effect = group(7, "indefinite", group(8, "0", effect(9, 3, "clickEffect")))
+        in_package = [("rIdV1", "video", "../media/media1.mp4"),
+                      ("rIdV2", "http://schemas.microsoft.com/office/2007/relationships/media",
+                       "../media/media1.mp4")]
         cases = [
-            (video, media_timing(), [("rIdV1", "video", "../media/media1.mp4"),
-                                     ("rIdV2", "http://schemas.microsoft.com/office/2007/"
-                                      "relationships/media", "../media/media1.mp4")], True),
+            (video, media_timing(), in_package, True),
+            (video, media_timing(start='<p:stCondLst><p:cond delay="250"/></p:stCondLst>'),
+             in_package, True),
+            (video, media_timing(start=""), in_package, True),
             (without_copy, media_timing(box_effect),
              [("rIdV1", "video", "file:///C:/Media/clip.mp4", "External")], False),
         ]
