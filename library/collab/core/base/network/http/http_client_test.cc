@@ -725,6 +725,15 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
       {"CR LF in a query parameter's name",
        with("/q", [](HttpRequest& r) { r.query["k\r\nX-Injected: 1"] = "v"; }),
        RequestHeadInvalidError.code},
+      {"CR LF in the multipart boundary",
+       with("/m",
+            [](HttpRequest& r) {
+              r.method = HttpMethod::kPost;
+              r.multipart.boundary = "B\r\nX-Injected: 1";
+              r.multipart.tail = "--B--\r\n";
+              (void)r.multipart.Add({.name = "a", .data = std::make_shared<StringFormData>("1")});
+            }),
+       RequestHeadInvalidError.code},
   };
   for (const Refused& c : kRefused) {
     SCOPED_TRACE(c.name);

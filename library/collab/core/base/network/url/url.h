@@ -30,9 +30,6 @@ class Url {
   // Without their "?" and "#".
   const std::string& query() const { return query_; }
   const std::string& fragment() const { return fragment_; }
-  // Without its "@"; empty when none is written.
-  const std::string& userinfo() const { return userinfo_; }
-  bool has_userinfo() const { return has_userinfo_; }
 
   // Scheme, host and path.
   std::string GetEffectivePath() const;
