@@ -122,7 +122,7 @@ TABLE = {
         [["이름", "도시"], ["김민준", "서울"], ["이서연", "부산"], ["박지훈", "대구"]]),
 }
 # Texts of any language in UTF-16 without a mark.
-UTF16_LANGUAGES = ["Russian", "Greek", "Turkish", "Japanese", "Chinese", "Korean"]
+UTF16_LANGUAGES = ["Russian", "Greek", "Turkish", "Thai", "Japanese", "Chinese", "Korean"]
 
 READ_PARAGRAPHS = """
 import json, sys, docx
@@ -152,7 +152,7 @@ def sources():
         _, prose, sentence, fields = TABLE[language]
         page = "<html><body>" + "".join(f"<p>{line}</p>\n" for line in prose) + "</body></html>\n"
         texts = [("prose", "text.txt", "\n".join(prose) + "\n", prose),
-                 ("sentence", "sentence.txt", sentence + "\n", [sentence]),
+                 ("sentence", "sentence.txt", sentence, [sentence]),
                  ("page", "page.html", page, prose),
                  ("csv", "names.csv", as_csv(fields), [f for row in fields for f in row])]
         for kind, file_name, text, expected in texts:

@@ -220,6 +220,9 @@ constexpr std::string_view kSiblings[][2] = {
 // at all. In a tie, the first: EUC-JP is the one that it misses most, and its bytes read as
 // GB18030's or Big5's as often as theirs read as it.
 constexpr std::string_view kEastAsian[] = {"euc-jp", "shift_jis", "gb18030", "big5", "windows-949"};
+// Last after them UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of
+// Chinese) have no NUL to tell them by.
+constexpr std::string_view kUtf16[] = {"UTF-16LE", "UTF-16BE"};
 
 // The detector's name for the encoding of `head`, as it gives it ("WINDOWS-1251", "UTF-8"), or
 // empty when it has none.
@@ -267,15 +270,20 @@ TextFit FitIn(std::string_view head, bool whole, const std::string& encoding) {
   return FitOf(text);
 }
 
-// UTF-16LE or UTF-16BE when most NULs of `head` fall in the high bytes of its units, as they do
-// for each character of ASCII and Latin-1 (a few characters like U+4E00 put one in the low byte),
-// and the text reads as one language's text; empty otherwise.
-std::string_view Utf16ByNuls(std::string_view head, bool whole) {
+// UTF-16LE or UTF-16BE when most NULs and other controls that texts do not hold fall in the high
+// bytes of the units of `head`, and the text reads as one language's text; empty otherwise. The
+// high byte of a unit is NUL for each character of ASCII and Latin-1, and a control for those of
+// many alphabets (0x04 for Cyrillic, 0x0E for Thai); a few characters like U+4E00 put a NUL in the
+// low byte.
+std::string_view Utf16ByControls(std::string_view head, bool whole) {
   if (whole && head.size() % 2 != 0) return {};
-  int64_t nuls[2] = {0, 0};  // At even and at odd places.
-  for (size_t i = 0; i < head.size(); ++i) nuls[i % 2] += head[i] == '\0' ? 1 : 0;
-  if (nuls[0] == nuls[1]) return {};
-  const std::string_view encoding = nuls[1] > nuls[0] ? "UTF-16LE" : "UTF-16BE";
+  int64_t controls[2] = {0, 0};  // At even and at odd places.
+  for (size_t i = 0; i < head.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(head[i]);
+    controls[i % 2] += byte < 0x20 && !IsTextControl(byte) ? 1 : 0;
+  }
+  if (controls[0] == controls[1]) return {};
+  const std::string_view encoding = controls[1] > controls[0] ? "UTF-16LE" : "UTF-16BE";
   const TextFit fit = FitIn(head, whole, std::string(encoding));
   return fit.readable && fit.Share() >= kCoherentShare ? encoding : std::string_view();
 }
@@ -311,6 +319,9 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   }
   if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
   for (const std::string_view encoding : kEastAsian) weigh(encoding, kCoherentShare);
+  if (!whole || head.size() % 2 == 0) {
+    for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
+  }
   // Nothing reads it as one language's text: the fallback, unless the guess reads it better.
   weigh(kFallback, 0);
   return best;
@@ -382,7 +393,7 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
       return {std::move(declared), 0};
     }
   }
-  const std::string_view utf16 = Utf16ByNuls(head, whole);
+  const std::string_view utf16 = Utf16ByControls(head, whole);
   if (utf16.empty() &&
       lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
     return {std::string(kUtf8), 0};

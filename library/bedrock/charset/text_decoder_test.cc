@@ -140,10 +140,15 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
   }
 }
 
-TEST(TextDecoderTest, TellsUtf16WithoutAMarkByItsNuls) {
-  // "开" puts a NUL in the low byte of its unit, the line ends in the high bytes of theirs.
-  const std::u16string texts[] = {u"我们很晚才回家，但是非常开心。\n天气很暖和。\n",
-                                  u"Χθες το βράδυ περπατήσαμε.", u"a,b\nc,d\n"};
+TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
+  const std::u16string texts[] = {
+      // "开" puts a NUL in the low byte of its unit, the line ends in the high bytes of theirs.
+      u"我们很晚才回家，但是非常开心。\n天气很暖和。\n", u"Χθες το βράδυ περπατήσαμε.",
+      u"a,b\nc,d\n",
+      // Told by the controls in the high bytes, 0x0E and 0x04.
+      u"พรุ่งนี้เช้าเราจะพบกันที่สถานีรถไฟ", u"Привет",
+      // Nothing to tell it by but how it reads.
+      u"明天早上我们在火车站门口见面。"};
   for (const std::u16string& text : texts) {
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);
