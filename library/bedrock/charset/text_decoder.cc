@@ -212,16 +212,18 @@ size_t WithoutCutSequence(std::string_view head) {
 // the detector tells apart on the few bytes where they differ, and on short texts often wrongly.
 // Names as EncodingOfLabel gives them.
 constexpr std::string_view kSiblings[][2] = {
-    {"windows-1250", "iso-8859-2"}, {"windows-1252", "iso-8859-15"}, {"windows-1253", "iso-8859-7"},
-    {"windows-1255", "iso-8859-8"}, {"windows-1257", "iso-8859-13"},
+    {"windows-1250", "iso-8859-2"},
+    {"windows-1253", "iso-8859-7"},
+    {"windows-1255", "iso-8859-8"},
+    {"windows-1257", "iso-8859-13"},
 };
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
 // at all. In a tie, the first: EUC-JP is the one that it misses most, and its bytes read as
 // GB18030's or Big5's as often as theirs read as it.
 constexpr std::string_view kEastAsian[] = {"euc-jp", "shift_jis", "gb18030", "big5", "windows-949"};
-// Last after them UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of
-// Chinese) have no NUL to tell them by.
+// UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of Chinese) have no
+// NUL to tell them by, when no encoding of one byte a character reads the bytes at all.
 constexpr std::string_view kUtf16[] = {"UTF-16LE", "UTF-16BE"};
 
 // The detector's name for the encoding of `head`, as it gives it ("WINDOWS-1251", "UTF-8"), or
@@ -290,8 +292,8 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
 
 // The encoding that the detector names, or the sibling of it that reads `head` better, or, when the
 // detector names none or its reading is no language's text, the East Asian encoding that reads
-// `head` as one, or else the fallback when it reads `head` better than the guess; empty when none
-// of them reads it.
+// `head` as one, or else the fallback when it reads `head` better than the guess, or else UTF-16
+// when it reads `head` as one language's text; empty when none of them reads it.
 std::string WeighedEncoding(std::string_view head, bool whole) {
   std::string detected = EncodingOfDetected(DetectedName(head));
   if (detected == kUtf8) {
@@ -319,11 +321,11 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   }
   if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
   for (const std::string_view encoding : kEastAsian) weigh(encoding, kCoherentShare);
-  if (!whole || head.size() % 2 == 0) {
-    for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
-  }
+  if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
   // Nothing reads it as one language's text: the fallback, unless the guess reads it better.
   weigh(kFallback, 0);
+  if (best_fit.readable || (whole && head.size() % 2 != 0)) return best;
+  for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
   return best;
 }
 

@@ -134,6 +134,10 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"Мы встретимся завтра утром у входа в библиотеку.\n", "x-mac-cyrillic"},
       {u"Yarın sabah tren istasyonunun önünde buluşacağız.\n", "windows-1254"},
       {u"พรุ่งนี้เช้าเราจะพบกันที่สถานีรถไฟ\n", "TIS-620"},
+      // Western texts whose signs ISO-8859-15 reads as letters, or whose pairs of bytes UTF-16
+      // reads as Han.
+      {u"Add ½ cup of sugar and ¼ teaspoon of salt.", "windows-1252"},
+      {u"Le cœur de l’œuvre coûte 12 €.", "windows-1252"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeToUtf16(Encoded(c.text, c.encoding), TextSyntax::kPlain), c.text) << c.encoding;
@@ -169,7 +173,7 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
     int64_t misfitting;
   };
   const Case cases[] = {
-      {u"Grüße – “quoted” 5°", true, 2, 1},
+      {u"Grüße – “quoted” ±5 €", true, 2, 1},
       {u"日本語のテキスト、カタカナ", true, 12, 0},
       {u"Привет, world αβ", true, 6, 2},
       {u"ｶﾀｶﾅ 漢字", true, 2, 4},

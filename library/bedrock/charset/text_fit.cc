@@ -15,14 +15,31 @@
 namespace brevane::docs::charset {
 namespace {
 
-// Punctuation that texts of every language hold: the general punctuation block (dashes, curly
-// quotes, ellipsis), CJK punctuation, the full-width and half-width punctuation of East Asian
-// texts, and Latin-1's no-break space, guillemets, inverted marks and middle dot.
-bool IsCommonPunctuation(char32_t c) {
-  return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
-         (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
-         (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65) || c == 0xA0 || c == 0xAB ||
-         c == 0xBB || c == 0xA1 || c == 0xBF || c == 0xB7;
+// Punctuation and signs that texts of every language hold: the general punctuation block (dashes,
+// curly quotes, ellipsis), CJK punctuation, the full-width and half-width punctuation of East Asian
+// texts, Latin-1's no-break space, guillemets, inverted marks and middle dot, currency signs, and
+// the copyright, registered, trade mark, degree, section and numero signs.
+bool IsCommonSign(char32_t c, int32_t category) {
+  if ((category & U_GC_SC_MASK) != 0) return true;
+  switch (c) {
+    case 0xA0:
+    case 0xA1:
+    case 0xA7:
+    case 0xA9:
+    case 0xAB:
+    case 0xAE:
+    case 0xB0:
+    case 0xB7:
+    case 0xBB:
+    case 0xBF:
+    case 0x2116:
+    case 0x2122:
+      return true;
+    default:
+      return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
+             (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+             (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+  }
 }
 
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
@@ -87,7 +104,7 @@ TextFit FitOf(std::u16string_view text) {
       if (script != USCRIPT_LATIN) last_foreign = script;
       return;
     }
-    if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonPunctuation(c)) return;
+    if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category)) return;
     ++fit.misfitting;
   });
   if (!fit.readable) return fit;

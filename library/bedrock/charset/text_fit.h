@@ -24,7 +24,7 @@ struct TextFit {
   int64_t fitting = 0;
   // Letters of other scripts, letters of a script other than Latin right next to a letter of
   // ASCII, half-width katakana, and symbols and punctuation that texts seldom hold (the common
-  // marks of punctuation, spaces and digits count neither way).
+  // marks of punctuation, currency and the like, spaces and digits count neither way).
   int64_t misfitting = 0;
 
   // The share of the characters that count which fit, 1 when none counts.
