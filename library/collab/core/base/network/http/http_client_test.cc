@@ -771,7 +771,8 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
 // The request's deadline against servers that stall in each phase and never close: whatever is
 // pending when it comes ends then, whether or not a read time-out would have ended it later.
 TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
-  enum class Road { kBlocking, kAsynchronous, kBlockingBody, kAsynchronousBody };
+  // kUpload posts a body far larger than the sockets' buffers, which the server never reads.
+  enum class Road { kBlocking, kAsynchronous, kBlockingBody, kAsynchronousBody, kUpload };
   struct Case {
     std::string_view name;
     std::string_view scheme;
@@ -779,6 +780,7 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
     Road road;
     int64_t read_timeout_ms;
     int64_t connect_timeout_ms = 2000;
+    int64_t write_timeout_ms = 2000;
   };
   constexpr std::string_view kCutHead = "HTTP/1.1 200 OK\r\nContent-";
   constexpr std::string_view kCutBody = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc";
@@ -790,25 +792,35 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
       {"body, asynchronous", "http", kCutBody, Road::kAsynchronousBody, 0},
       // The server takes the client's hello for the start of a request head, and waits for more.
       {"TLS hand-shake", "https", "", Road::kBlocking, 0, 6000},
+      {"request body, no write time-out", "http", "", Road::kUpload, 0, 2000, 0},
   };
   constexpr auto kDeadline = std::chrono::milliseconds(1000);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    std::atomic<bool> released = false;
     CannedServer server([&](const CannedServer::Request&) {
+      // Reading no further than the head, until the client has given up.
+      while (c.road == Road::kUpload && !released) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       return std::optional(CannedServer::Reply{.bytes = std::string(c.answer)});
     });
     HttpClientOptions options = FastOptions();
-    options.socket_options = {c.connect_timeout_ms, c.read_timeout_ms, 2000};
+    options.socket_options = {c.connect_timeout_ms, c.read_timeout_ms, c.write_timeout_ms};
     options.retry_count = 1;  // a retry has no time of its own
     options.request_timeout_ms = kDeadline.count();
     HttpClient client(options);
     const Url url(Format("{}://localhost:{}/stall", c.scheme, server.port()));
+    HttpRequest upload(url, HttpMethod::kPost);
+    if (c.road == Road::kUpload) upload.SetBody(std::string(size_t{32} << 20, 'u'), "text/plain");
     const auto started = std::chrono::steady_clock::now();
     int32_t code = 0;
     if (c.road == Road::kAsynchronous) {
       std::promise<int32_t> done;
       client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) { done.set_value(got.code()); });
       code = done.get_future().get();
+    } else if (c.road == Road::kUpload) {
+      code = client.SendRequest(upload).code();
     } else {
       ErrorOr<HttpResponse> response = client.Get(url);
       code = response.code();
@@ -824,6 +836,7 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
     }
     EXPECT_EQ(code, RequestDeadlineError.code);
     EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
+    released = true;
   }
 }
 
