@@ -218,6 +218,12 @@ constexpr std::string_view kSiblings[][2] = {
     {"windows-1257", "iso-8859-13"},
 };
 
+// Latin encodings far rarer than windows-1252, which the detector names for many short texts in
+// it: the Nordic and Baltic ISO ones of before ISO-8859-13 and -15, and the Central European of
+// DOS and the Mac. One of them is taken only where it reads a text better than windows-1252.
+constexpr std::string_view kRareLatin[] = {"iso-8859-3",  "iso-8859-4",        "iso-8859-10",
+                                           "iso-8859-14", "mac-centraleurope", "ibm852"};
+
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
 // at all. In a tie, the first: EUC-JP is the one that it misses most, and its bytes read as
 // GB18030's or Big5's as often as theirs read as it.
@@ -313,6 +319,9 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
     }
   };
   if (!detected.empty()) {
+    if (std::find(std::begin(kRareLatin), std::end(kRareLatin), detected) != std::end(kRareLatin)) {
+      weigh(kFallback, 0);
+    }
     weigh(detected, 0);
     for (const auto& pair : kSiblings) {
       if (pair[0] == detected) weigh(pair[1], 0);

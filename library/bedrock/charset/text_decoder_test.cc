@@ -134,10 +134,13 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"Мы встретимся завтра утром у входа в библиотеку.\n", "x-mac-cyrillic"},
       {u"Yarın sabah tren istasyonunun önünde buluşacağız.\n", "windows-1254"},
       {u"พรุ่งนี้เช้าเราจะพบกันที่สถานีรถไฟ\n", "TIS-620"},
-      // Western texts whose signs ISO-8859-15 reads as letters, or whose pairs of bytes UTF-16
-      // reads as Han.
+      // Western texts whose signs ISO-8859-15 reads as letters, whose pairs of bytes UTF-16 reads
+      // as Han, or that are guessed as a rarer Latin encoding that reads them as well.
       {u"Add ½ cup of sugar and ¼ teaspoon of salt.", "windows-1252"},
       {u"Le cœur de l’œuvre coûte 12 €.", "windows-1252"},
+      {u"El niño comió una piña en la montaña.", "windows-1252"},
+      {u"Zoë and Chloë visited Noël in Zürich.", "windows-1252"},
+      {u"Señor", "windows-1252"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeToUtf16(Encoded(c.text, c.encoding), TextSyntax::kPlain), c.text) << c.encoding;
