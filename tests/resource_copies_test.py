@@ -1,6 +1,7 @@
 """The copies that an import makes of a package's resources, through the program: two documents
 whose pictures lie at the same place in their packages, imported into one folder, keep their own
-pictures, in the list of copies and through the URL patterns to the export."""
+pictures, in the list of copies and through the URL patterns to the export, and a copy that cannot
+be written fails the import."""
 
 import json
 import pathlib
@@ -70,6 +71,21 @@ class ResourceCopiesTest(unittest.TestCase):
             self.assertIn(f"https://store/{name}.png".encode(),
                           source.with_suffix(".pb").read_bytes())
         self.assertEqual([path.read_bytes() for path in listed], [FIRST, SECOND])
+
+    def test_an_import_whose_copies_cannot_be_written_fails_naming_the_folder(self):
+        # Not even the super-user writes a file there.
+        unwritable = "/proc/self"
+        for kind in KINDS:
+            for flags in ({}, PATTERNS):
+                with self.subTest(kind=kind.extension, patterns=bool(flags)):
+                    source = kind.write(self.folder / f"pictured.{kind.extension}")
+                    answer = self.import_job(kind, source, tmp_path=unwritable, **flags)
+                    self.assertEqual(answer["retCode"], 1070, answer)
+                    self.assertNotIn("data", answer)
+                    self.assertIn(f"Error:[the folder {unwritable} cannot be written: ",
+                                  answer["retMsg"])
+                    self.assertIn(f"the copy of /{kind.entry} goes there", answer["retMsg"])
+                    self.assertFalse(source.with_suffix(".pb").exists())
 
 
 if __name__ == "__main__":

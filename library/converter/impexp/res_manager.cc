@@ -42,8 +42,9 @@ void AddResourceCollector(const std::shared_ptr<DocContext>& ctx, ooxml::Resourc
 }
 
 // Reads `source` to its end, handing each piece to `digest` when given, then to `sink` when given.
+// A failure of the sink also sets `sink_failed`.
 ErrorRef CopyAll(const nio::Source& source, const nio::Sink* sink,
-                 core::crypt::Sha256Stream* digest = nullptr) {
+                 core::crypt::Sha256Stream* digest = nullptr, bool* sink_failed = nullptr) {
   nio::Buffer buffer;
   std::string piece;
   while (true) {
@@ -56,7 +57,11 @@ ErrorRef CopyAll(const nio::Source& source, const nio::Sink* sink,
       digest->Update(core::crypt::AsBytes(piece));
     }
     if (sink != nullptr) {
-      RETURN_IF_ERROR(nio::WriteAll(*sink, buffer, buffer.Size()));
+      ErrorOr<int64_t> written = nio::WriteAll(*sink, buffer, buffer.Size());
+      if (!written.ok()) {
+        if (sink_failed != nullptr) *sink_failed = true;
+        return std::move(written.error);
+      }
     } else {
       buffer.Clear();
     }
@@ -73,6 +78,13 @@ nio::Path EntryOf(std::string_view url) {
 nio::Path DraftIn(const std::string& dir) {
   std::random_device random;
   return nio::Path(dir) / Format(".copy-{:08x}{:08x}.tmp", random(), random());
+}
+
+// The folder of copies `dir` in which the copy of `url` cannot be written, for `reason`.
+ErrorRef CopyNotWritten(const std::string& dir, std::string_view url, std::string_view reason) {
+  return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be written",
+                   Format("{}; the copy of {} goes there, and tmp_path chooses that folder",
+                          reason, EntryOf(url).text()));
 }
 
 }  // namespace
@@ -242,20 +254,26 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   ErrorOr<nio::Sink> sink = local.OpenWrite(draft, {.write_mode = nio::WriteMode::kTruncate});
   if (!sink.ok()) {
     (void)source->Close();
-    return std::move(sink.error);
+    return CopyNotWritten(temp_dir_, url, sink.error->message);
   }
   core::crypt::Sha256Stream digest;
-  ErrorRef copied = CopyAll(*source, &*sink, &digest);
+  bool writing = false;
+  ErrorRef copied = CopyAll(*source, &*sink, &digest, &writing);
   ErrorOr<void> closed = sink->Close();
   (void)source->Close();
-  if (!copied && !closed.ok()) copied = std::move(closed.error);
+  if (!copied && !closed.ok()) {
+    copied = std::move(closed.error);
+    writing = true;
+  }
   std::string path;
   if (!copied) {
     path = GetResourcePath(temp_dir_, digest.Finish(), url);
     copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
+    writing = true;
   }
   if (copied) {
     (void)local.Remove(draft);
+    if (writing) return CopyNotWritten(temp_dir_, url, copied->message);
     return std::move(copied);
   }
   return path;

@@ -16,6 +16,10 @@
 
 namespace brevane::docs::converter {
 
+// Whether `copy`, what GetResource answered, failed to write the copy: the job fails with it, as a
+// resource that cannot be copied would be reported by no path.
+inline bool CopyFailed(const ErrorOr<std::string>& copy) { return copy.code() == pb::kMkdirError; }
+
 // The kind of a file by its extension, case-sensitive.
 enum class FileType : int32_t {
   kUnknownFile = 0,
@@ -87,8 +91,9 @@ class ResourceManager {
 
   // Copies the resource out of the package into the folder for copies, named by GetResourcePath
   // from its bytes, replacing any file of that name, and returns the copy's path. A failure leaves
-  // no partial copy. Resources of two packages copied into one folder keep apart unless their
-  // bytes are the same.
+  // no partial copy; one to write the copy is 1070, naming the folder, which fails the job (see
+  // CopyFailed), and one to read the resource keeps the package's code. Resources of two packages
+  // copied into one folder keep apart unless their bytes are the same.
   ErrorOr<std::string> GetResource(std::string_view url);
   // The path that GetResource gives the resource, read from the package but not copied; empty
   // when the package has no such entry or it cannot be read.

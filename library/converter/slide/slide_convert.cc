@@ -46,7 +46,8 @@ ErrorOr<core::Docs> ThroughModel(ImportExportContext& imported, ooxml::AllowedFi
 }
 
 // The resources that the presentation names inside its source package, copied out of it into
-// `folder` and found there by the export. An entry that cannot be copied is left out.
+// `folder` and found there by the export. An entry that cannot be read is left out;
+// one whose copy cannot be written fails the round trip.
 ErrorRef CopyPackageResources(ImportExportContext& context, const Opts& opts,
                               const std::string& folder, ooxml::AllowedFiles& allowed) {
   auto* presentation = dynamic_cast<core::slide::Presentation*>(context.docs.get());
@@ -60,6 +61,7 @@ ErrorRef CopyPackageResources(ImportExportContext& context, const Opts& opts,
   for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
     if (!resource->src().starts_with(handler::kPackageScheme)) continue;
     ErrorOr<std::string> copy = package.GetResource(resource->src());
+    if (CopyFailed(copy)) return std::move(copy.error);
     if (!copy.ok()) continue;
     allowed.AllowFile(*copy);
     options.id_table.emplace(resource->id(), *copy);

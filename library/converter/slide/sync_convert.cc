@@ -46,6 +46,7 @@ ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
     const std::string source = resource->src();
     if (pattern.empty() || source.find(pattern) != std::string::npos) continue;
     ErrorOr<std::string> local = manager.GetResource(source);
+    if (CopyFailed(local)) return std::move(local.error);
     if (!local.ok()) {
       say("GetResource fail: " + local.error->ToString());
       continue;
@@ -169,7 +170,11 @@ void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocCo
         out_type, pb::kSlide);
     return;
   }
-  static_cast<void>(ProcessResourceMapping(*context, *manager));
+  if (ErrorRef failed = ProcessResourceMapping(*context, *manager)) {
+    ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0,
+                 out_type, pb::kSlide);
+    return;
+  }
   const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*context);
   if (presentation == nullptr) return;
   ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);

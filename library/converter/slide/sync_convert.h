@@ -43,8 +43,8 @@ class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSli
 
 // Gives every resource of the presentation whose source does not hold its pattern yet (the image
 // pattern for pictures, the attachment pattern for the rest) the URL of its local copy. A resource
-// that cannot be copied keeps its source and is reported, a line through `report`, or on standard
-// output without it.
+// that cannot be read keeps its source and is reported, a line through `report`, or on standard
+// output without it; a copy that cannot be written fails with 1070, naming the folder.
 ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
                                 const std::function<void(const std::string&)>& report = {});
 

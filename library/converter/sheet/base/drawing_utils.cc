@@ -168,24 +168,31 @@ ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data) {
   return {};
 }
 
-void GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {
+ErrorRef GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
-  if (workbook == nullptr) return;
+  if (workbook == nullptr) return {};
   std::unique_ptr<ResourceManager> source;
   if (resolve) {
     source = OpenSource(ctx);
-    if (source == nullptr) return;
+    if (source == nullptr) return {};
   }
   UniqueFilter seen(resolve || ctx.opts->res_filter_switch != 0);
+  ErrorRef unwritten;
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
     if (seen.Seen(reference)) return std::string();
     std::string from = reference;
     if (resolve) {
-      if (ErrorOr<std::string> local = source->GetResource(reference); local.ok()) from = *local;
+      ErrorOr<std::string> local = source->GetResource(reference);
+      if (local.ok()) {
+        from = *local;
+      } else if (CopyFailed(local) && !unwritten) {
+        unwritten = std::move(local.error);
+      }
     }
     data.add_imagemappings()->mutable_from()->set_value(std::move(from));
     return std::string();
   });
+  return unwritten;
 }
 
 ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pattern) {
@@ -193,11 +200,13 @@ ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pat
   if (workbook == nullptr) return {};
   const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
   if (source == nullptr) return {};
+  ErrorRef unwritten;
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
     ErrorOr<std::string> local = source->GetResource(reference);
+    if (CopyFailed(local) && !unwritten) unwritten = local.error.Clone();
     return local.ok() ? BuildLocalUrl(pattern, *local) : std::string();
   });
-  return {};
+  return unwritten;
 }
 
 std::string ExtractImgUrl(std::string_view value) {

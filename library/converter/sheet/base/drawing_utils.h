@@ -30,9 +30,11 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
 ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data);
 // Appends an image mapping per drawing picture reference, once per distinct one when
 // `res_filter_switch` is set or with `resolve`; with `resolve` its `from` is the path of the
-// copy made, or the reference when none could be made.
-void GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve);
-// Rewrites each drawing picture of the package to `pattern`, "/" and its copy's file name.
+// copy made, or the reference when the package has no such picture. A copy that cannot be
+// written fails with 1070, naming the folder.
+ErrorRef GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve);
+// Rewrites each drawing picture of the package to `pattern`, "/" and its copy's file name; fails
+// as GetPictureMapping does.
 ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pattern);
 
 // Cell pictures: the URL inside the extended value of each image cell of the grid sheets, in

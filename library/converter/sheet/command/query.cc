@@ -68,7 +68,7 @@ ErrorRef SheetQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   ctx->impexp_ctx->docs = workbook.val;
 
   auto data = std::make_shared<pb::Data>();
-  GetPictureMapping(*ctx, *data, false);
+  RETURN_IF_ERROR(GetPictureMapping(*ctx, *data, false));
   GetSheetPictureMapping(*workbook, *data);
   ForEachStoredCell(
       *workbook, [&](const core::sheet::Worksheet& sheet, int32_t row, int32_t column) {

@@ -36,7 +36,7 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
     return ModifyPictureMapping(*ctx, *data);
   }
   auto data = std::make_shared<pb::Data>();
-  GetPictureMapping(*ctx, *data, true);
+  RETURN_IF_ERROR(GetPictureMapping(*ctx, *data, true));
   if (data->imagemappings_size() > 0) {
     ctx->data = std::move(data);
     ctx->proceed = false;

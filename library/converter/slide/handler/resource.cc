@@ -65,7 +65,7 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
   }
   if (opts.res_path.empty()) {
     auto data = std::make_shared<pb::Data>();
-    GetResourceMapping(*ctx, *data);
+    RETURN_IF_ERROR(GetResourceMapping(*ctx, *data));
     if (data->imagemappings_size() > 0 || data->attachmentmappings_size() > 0) {
       ctx->data = std::move(data);
       ctx->proceed = false;
@@ -89,16 +89,17 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
   return ModifyResourceMapping(ctx, *data, false);
 }
 
-void ResourceHandler::ProcessResourceMapping(const DocContext& ctx, const Visitor& visitor,
-                                             bool package_only, bool extract) {
+ErrorRef ResourceHandler::ProcessResourceMapping(const DocContext& ctx, const Visitor& visitor,
+                                                 bool package_only, bool extract) {
   core::slide::Presentation* presentation = PresentationOf(ctx);
-  if (presentation == nullptr) return;
+  if (presentation == nullptr) return {};
   for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
     std::string src = resource->src();
     if (package_only) {
       if (!src.starts_with(kPackageScheme)) continue;
       if (extract) {
         ErrorOr<std::string> local = resource_manager_.GetResource(src);
+        if (CopyFailed(local)) return std::move(local.error);
         if (!local.ok()) continue;
         src = *local;
       } else {
@@ -108,11 +109,12 @@ void ResourceHandler::ProcessResourceMapping(const DocContext& ctx, const Visito
     }
     visitor(resource->id(), src, resource->type());
   }
+  return {};
 }
 
-void ResourceHandler::GetResourceMapping(const DocContext& ctx, pb::Data& data) {
+ErrorRef ResourceHandler::GetResourceMapping(const DocContext& ctx, pb::Data& data) {
   const bool attachments = ctx.opts->disable_attachment_switch == 0;
-  ProcessResourceMapping(
+  return ProcessResourceMapping(
       ctx,
       [&](const std::string&, const std::string& src, int type) {
         if (src.empty() || type == slide_pb::ResourceType_font) return;
@@ -139,7 +141,7 @@ ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext
   }
   core::slide::Presentation* presentation = PresentationOf(*ctx);
   ooxml::ResourceMapOpts options;
-  ProcessResourceMapping(
+  RETURN_IF_ERROR(ProcessResourceMapping(
       *ctx,
       [&](const std::string& id, const std::string& src, int) {
         auto found = src.empty() ? table.end() : table.find(src);
@@ -150,7 +152,7 @@ ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext
           options.id_table.emplace(id, found->second);
         }
       },
-      import, false);
+      import, false));
   if (import) return {};
   if (presentation != nullptr) AddStandIns(*presentation, options.id_table);
   options.source_table = std::move(table);
@@ -172,7 +174,7 @@ ErrorRef ResourceHandler::ProcessResourceMappingOnce(const std::shared_ptr<DocCo
   ooxml::ResourceMapOpts options{.local_dir = opts.tmp_path,
                                  .image_pattern = opts.img_uri_pattern,
                                  .attachment_pattern = opts.att_uri_pattern};
-  ProcessResourceMapping(
+  RETURN_IF_ERROR(ProcessResourceMapping(
       *ctx,
       [&](const std::string& id, const std::string& src, int type) {
         if (src.empty()) return;
@@ -186,7 +188,7 @@ ErrorRef ResourceHandler::ProcessResourceMappingOnce(const std::shared_ptr<DocCo
         ErrorOr<std::string> local = ExtractLocalUrl(pattern, src, opts.tmp_path);
         if (local.ok()) options.id_table.emplace(id, *local);
       },
-      import, true);
+      import, true));
   if (import) return {};
   if (presentation != nullptr) AddStandIns(*presentation, options.id_table);
   SetResourceCollector(

@@ -43,11 +43,12 @@ class ResourceHandler final : public DocHandler {
   ErrorRef ProcessImport(const std::shared_ptr<DocContext>& ctx);
   ErrorRef ProcessExport(const std::shared_ptr<DocContext>& ctx);
   // Calls `visitor` for every resource; with `package_only`, only for those of the source package,
-  // with their local copy (made when `extract`) in place of their source.
-  void ProcessResourceMapping(const DocContext& ctx, const Visitor& visitor, bool package_only,
-                              bool extract);
+  // with their local copy (made when `extract`) in place of their source. A copy that cannot be
+  // written stops it with 1070, naming the folder.
+  ErrorRef ProcessResourceMapping(const DocContext& ctx, const Visitor& visitor, bool package_only,
+                                  bool extract);
   ErrorRef ProcessResourceMappingOnce(const std::shared_ptr<DocContext>& ctx, bool import);
-  void GetResourceMapping(const DocContext& ctx, pb::Data& data);
+  ErrorRef GetResourceMapping(const DocContext& ctx, pb::Data& data);
   ErrorRef ModifyResourceMapping(const std::shared_ptr<DocContext>& ctx, const pb::Data& data,
                                  bool import);
 

@@ -66,17 +66,24 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
   const Opts& opts = *ctx->opts;
   filter_.set_on(true);
 
+  // The first copy that could not be written, which fails the job.
+  ErrorRef unwritten;
+  const auto copy = [this, &unwritten](const std::string& url) {
+    ErrorOr<std::string> local = resource_manager_.GetResource(url);
+    if (CopyFailed(local) && !unwritten) unwritten = local.error.Clone();
+    return local;
+  };
   if (!opts.img_uri_pattern.empty() && !opts.att_uri_pattern.empty()) {
-    auto by_pattern = [this](const std::string& pattern) {
-      return [this, pattern](const std::string& url) -> std::string {
+    auto by_pattern = [&copy](const std::string& pattern) {
+      return [&copy, pattern](const std::string& url) -> std::string {
         if (IsFileExist(url)) return url;
-        ErrorOr<std::string> local = resource_manager_.GetResource(url);
+        ErrorOr<std::string> local = copy(url);
         return local.ok() ? BuildLocalUrl(pattern, *local) : std::string();
       };
     };
     RewritePictures(*document, by_pattern(opts.img_uri_pattern));
     RewriteAttachments(*document, by_pattern(opts.att_uri_pattern), true);
-    return {};
+    return unwritten;
   }
 
   if (!opts.res_path.empty()) {
@@ -102,19 +109,20 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
                   (ctx->file_type == ImportFileType::kHtml && opts.html_res_switch == 1);
   if (!collects) return {};
   auto data = std::make_shared<pb::Data>();
-  auto collect = [this](google::protobuf::RepeatedPtrField<pb::ResourceMapping>* mappings,
-                        bool picture) {
-    return [this, mappings, picture](const std::string& url) {
+  auto collect = [this, &copy](google::protobuf::RepeatedPtrField<pb::ResourceMapping>* mappings,
+                               bool picture) {
+    return [this, &copy, mappings, picture](const std::string& url) {
       if (filter_.Seen(url)) return std::string();
       pb::ResourceMapping* mapping = mappings->Add();
       if (picture) mapping->mutable_mediatype()->set_value(url.starts_with(kPackageScheme) ? 0 : 1);
-      ErrorOr<std::string> local = resource_manager_.GetResource(url);
+      ErrorOr<std::string> local = copy(url);
       mapping->mutable_from()->set_value(local.ok() && !local->empty() ? *local : url);
       return std::string();
     };
   };
   RewritePictures(*document, collect(data->mutable_imagemappings(), true));
   RewriteAttachments(*document, collect(data->mutable_attachmentmappings(), false), true);
+  RETURN_IF_ERROR(unwritten);
   if (data->imagemappings_size() > 0 || data->attachmentmappings_size() > 0) {
     ctx->data = std::move(data);
     ctx->proceed = false;
