@@ -26,6 +26,10 @@ constexpr std::string_view kFallback = "windows-1252";
 // of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
 // well-formed characters beyond ASCII for each of them, and those texts at most half as many.
 constexpr int64_t kUtf8CharactersPerStray = 2;
+// How much of a longer text the detector and the weighing read, from its first byte beyond ASCII
+// on: the detector takes 6 ms over 16 KiB and four times that over 64, and places no text better
+// for the rest.
+constexpr size_t kWeighedSize = 16 * 1024;
 // The share of fitting characters above which a decoding reads as one language's text. Decodings
 // in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
 constexpr double kCoherentShare = 0.9;
@@ -301,6 +305,17 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
 // `head` as one, or else the fallback when it reads `head` better than the guess, or else UTF-16
 // when it reads `head` as one language's text; empty when none of them reads it.
 std::string WeighedEncoding(std::string_view head, bool whole) {
+  // A text that is longer than the sample from its first byte beyond ASCII on, or from where a
+  // whole sample still fits, at an even place so that UTF-16 units stay whole.
+  size_t first = 0;
+  if (head.size() > kWeighedSize) {
+    while (first < head.size() && static_cast<unsigned char>(head[first]) < 0x80) ++first;
+    first = std::min(first, head.size() - kWeighedSize) & ~size_t{1};
+  }
+  const bool odd = whole && head.size() % 2 != 0;
+  const size_t end = std::min(head.size(), first + kWeighedSize);
+  whole = whole && end == head.size();
+  head = head.substr(first, end - first);
   std::string detected = EncodingOfDetected(DetectedName(head));
   if (detected == kUtf8) {
     if (IsMostlyUtf8(head)) return std::string(kUtf8);
@@ -333,7 +348,7 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
   // Nothing reads it as one language's text: the fallback, unless the guess reads it better.
   weigh(kFallback, 0);
-  if (best_fit.readable || (whole && head.size() % 2 != 0)) return best;
+  if (best_fit.readable || odd) return best;
   for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
   return best;
 }

@@ -147,6 +147,17 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
   }
 }
 
+TEST(TextDecoderTest, PlacesALongTextByWhatFollowsItsAsciiStart) {
+  std::u16string text;
+  for (int i = 0; i < 2000; ++i) text += u"id,name,count\n";
+  for (int i = 0; i < 400; ++i)
+    text += u"Погода была тёплой, а над рекой медленно садилось солнце.\n";
+  const std::string bytes = Encoded(text, "KOI8-R");
+  EXPECT_EQ(
+      DetectEncoding(std::string_view(bytes).substr(0, kSniffSize), TextSyntax::kPlain, false).name,
+      "koi8-r");
+}
+
 TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   const std::u16string texts[] = {
       // "开" puts a NUL in the low byte of its unit, the line ends in the high bytes of theirs.
