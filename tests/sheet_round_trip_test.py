@@ -127,23 +127,40 @@ class SheetRoundTripTest(unittest.TestCase):
                 self.assertEqual(self.job(EXPORT, model, package)["retCode"], 0)
                 self.assertEqual(python(READ, package), expected)
 
-    def test_a_sheet_of_the_largest_size_with_ten_cells_goes_out_by_its_cells(self):
-        # The export visits the stored cells only: a walk over every row and column of the
-        # 1,048,576 x 16,384 grid would not end.
-        corners = ["A1", "XFD1", "A1048576", "XFD1048576", "B2", "XFC1048575", "M500000",
-                   "AAA1", "A700000", "XFD524288"]
-        script = ("import openpyxl, sys\nw = openpyxl.Workbook()\n"
-                  + "".join(f"w.active[{ref!r}] = {i}\n" for i, ref in enumerate(corners))
-                  + "w.save(sys.argv[1])\n")
-        source = self.folder / "in.xlsx"
-        python(script, source)
-        package = program.sheet_round_trip(source, self.folder)
+    def test_sheets_of_the_largest_sizes_go_out_by_their_cells(self):
+        # A sheet holds 200,000 rows, 2,000 columns and 1,500,000 cells at most; the export visits
+        # the stored cells only, whichever way the sheet is long.
         main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
-        with zipfile.ZipFile(package) as archive:
-            sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
-        cells = {c.get("r"): int(float(c.findtext(f"{main}v"))) for c in sheet.iter(f"{main}c")
-                 if c.findtext(f"{main}v") is not None}
-        self.assertEqual(cells, {ref: i for i, ref in enumerate(corners)})
+        for corners in (["A1", "G1", "A200000", "G200000", "B2", "C100000"],
+                        ["A1", "BXX1", "A750", "BXX750", "AAA1", "M500"]):
+            with self.subTest(corners=corners):
+                script = ("import openpyxl, sys\nw = openpyxl.Workbook()\n"
+                          + "".join(f"w.active[{ref!r}] = {i}\n" for i, ref in enumerate(corners))
+                          + "w.save(sys.argv[1])\n")
+                source = self.folder / "in.xlsx"
+                python(script, source)
+                package = program.sheet_round_trip(source, self.folder)
+                with zipfile.ZipFile(package) as archive:
+                    sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+                cells = {c.get("r"): int(float(c.findtext(f"{main}v")))
+                         for c in sheet.iter(f"{main}c") if c.findtext(f"{main}v") is not None}
+                self.assertEqual(cells, {ref: i for i, ref in enumerate(corners)})
+
+    def test_a_workbook_past_the_sheet_sizes_is_refused_with_the_limit_it_breaks(self):
+        cases = {
+            "A200001": "worksheet(Sheet) row size (200001) limited",
+            "BXY1": "worksheet(Sheet) col size (2001) limited",
+            "BXX1000": "worksheet(Sheet) cell size limited row(1000), col(2000), cell(2000000).",
+        }
+        for last, message in cases.items():
+            with self.subTest(last=last):
+                source = self.folder / "in.xlsx"
+                python("import openpyxl, sys\nw = openpyxl.Workbook()\nw.active.title = 'Sheet'\n"
+                       f"w.active['A1'] = 1\nw.active[{last!r}] = 2\nw.save(sys.argv[1])\n", source)
+                answer = self.job(IMPORT, source, self.folder / "model.pb", out_type=BYTES)
+                self.assertEqual(answer["retCode"], 14031)
+                self.assertIn(message, answer["retMsg"])
+                self.assertFalse((self.folder / "model.pb").exists())
 
     def test_the_dimension_spans_every_cell(self):
         # The last row's last cell is not the rightmost one; a reader that trusts the dimension

@@ -16,8 +16,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tests"))
 from sheet_reads import first_difference, read  # noqa: E402
 
 PROBE = pathlib.Path(os.environ["BREVANE_BINARY_DIR"]) / "sheet_undo_probe"
-# Seed, steps, rows and columns; the last has rows wider than a reverse lists cell by cell.
-RUNS = [(7, 80, 40, 12), (11, 80, 40, 12), (23, 80, 30, 8), (5, 20, 8, 4200)]
+# Seed, steps, rows and columns; the last has rows as wide as a sheet may be, a few of which are
+# more cells than a reverse lists cell by cell.
+RUNS = [(7, 80, 40, 12), (11, 80, 40, 12), (23, 80, 30, 8), (5, 20, 8, 2000)]
 
 
 class UndoExportsTest(unittest.TestCase):

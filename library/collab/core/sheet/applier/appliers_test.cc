@@ -19,6 +19,7 @@
 #include "collab/core/sheet/applier/filter_view.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/plain_cells.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
@@ -106,9 +107,24 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
       {Insert("sheet3", 2, "Other"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME,
        "sheet name repeated."},
       {Insert("sheet3", 2, "other"), 0, ""},
-      {Insert("sheet3", 2, "Big", 1048577), mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED,
+      {Insert("sheet3", 2, "Big", 200001), mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED,
        R"({"code":1000007,"debug":"total row or col or cell size exceeed limit"})"},
-      {Insert("sheet3", 2, "Edge", 1048576), 0, ""},
+      // 200,000 rows of 8 columns are more cells than a sheet may hold, though each count is not.
+      {R"(type: Type_insert_sheet insert_sheet { id { value: "sheet3" } index { value: 2 }
+          name { value: "Wide" } sheet_type: STSheetType_grid row_count { value: 200000 }
+          col_count { value: 8 } })",
+       mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED,
+       R"({"code":1000007,"debug":"total row or col or cell size exceeed limit"})"},
+      {R"(type: Type_insert_sheet insert_sheet { id { value: "sheet3" } index { value: 2 }
+          name { value: "Wide" } sheet_type: STSheetType_grid row_count { value: 1 }
+          col_count { value: 2001 } })",
+       mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED,
+       R"({"code":1000007,"debug":"total row or col or cell size exceeed limit"})"},
+      {R"(type: Type_insert_sheet insert_sheet { id { value: "sheet3" } index { value: 2 }
+          name { value: "Square" } sheet_type: STSheetType_grid row_count { value: 1500 }
+          col_count { value: 1000 } })",
+       0, ""},
+      {Insert("sheet3", 2, "Edge", 200000), 0, ""},
       {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
           name { value: "Other" } })",
        mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME, "sheet name repeated."},
@@ -450,6 +466,8 @@ TEST(Appliers, WriteAPlainBatchAsTheSetRangeOfItsCells) {
 
 // Styled rows and columns cost nothing; cells with content are what the budget counts.
 TEST(Appliers, KeepTheWorkbooksContentCellsWithinTheBudget) {
+  // Within the online sizes no sheet holds as many cells as the budget.
+  const MaxSizeScope format_sizes(false);
   Workbook workbook;
   const std::string edge = R"(type: Type_insert_sheet insert_sheet { id { value: "sheet1" }
       index { value: 0 } name { value: "Edge" } sheet_type: STSheetType_grid
@@ -1942,6 +1960,7 @@ TEST(Appliers, ReplaceTheDirtyRangesOfTheTypesTheyName) {
 // A formula result over whole columns without a pivot-table place clears only the cells that hold
 // one, and lays its style over the columns.
 TEST(Appliers, ClearPivotCellsOfWholeColumnsByWhatTheyHold) {
+  const MaxSizeScope format_sizes(false);
   Workbook workbook;
   const ErrorRef inserted =
       ApplyMutation(workbook, *Read(Insert("sheet1", 0, "Data", 1048576)), {});

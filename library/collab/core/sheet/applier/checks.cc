@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bedrock/limits/limits.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/base/sheet_mutation.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
@@ -202,11 +203,26 @@ SheetIds GetAllWorksheetIds(const Workbook& workbook) {
   return ids;
 }
 
+namespace {
+
+ErrorRef DimensionCountError() {
+  return MakeDetailedError(SheetError::SHEET_ERROR_MUT_DIMENSION_LIMITED,
+                           ErrorDetail::kDimensionCount,
+                           "total row or col or cell size exceeed limit");
+}
+
+}  // namespace
+
 ErrorRef CheckDimensionCount(int64_t row_count, int64_t col_count) {
+  if (row_count < 0 || col_count < 0 || !MaxSize::Holds(row_count, col_count)) {
+    return DimensionCountError();
+  }
+  return nullptr;
+}
+
+ErrorRef CheckDimensionCountInSheetEdge(int64_t row_count, int64_t col_count) {
   if (row_count < 0 || col_count < 0 || row_count > kSheetRows || col_count > kSheetCols) {
-    return MakeDetailedError(SheetError::SHEET_ERROR_MUT_DIMENSION_LIMITED,
-                             ErrorDetail::kDimensionCount,
-                             "total row or col or cell size exceeed limit");
+    return DimensionCountError();
   }
   return nullptr;
 }

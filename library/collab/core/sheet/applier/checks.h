@@ -108,8 +108,16 @@ SheetIds GetAllWorksheetIds(const Workbook& workbook);
 bool IsCfFormulaModelInvalid(const std::vector<GridRange>& ranges,
                              const model::CTCfRuleMsSml09* rule);
 
-// The row and column counts of a new worksheet: within the sheet's edge, not negative. 12018 with
-// detail 1000007 otherwise.
+// The row and column counts of a new worksheet: not negative, and within the rows, columns and
+// cells of MaxSize. 12018 with detail 1000007 otherwise.
 ErrorRef CheckDimensionCount(int64_t row_count, int64_t col_count);
+// The same within the format's edge, kSheetRows by kSheetCols, whatever MaxSize allows: the counts
+// that a worksheet can hold at all, as stored models and their replays carry them.
+ErrorRef CheckDimensionCountInSheetEdge(int64_t row_count, int64_t col_count);
+
+// Whether the workbook can hold the sheet that an insert-sheet mutation makes: the mutation's
+// check without rights, with the sheet's size held only to the format's edge. A replay of stored
+// commands, which runs without checks, asks this of the sheets it makes.
+ErrorRef CheckInsertSheetHoldable(const Workbook& workbook, const Mutation& mutation);
 
 }  // namespace brevane::docs::core::sheet

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
@@ -247,6 +248,7 @@ TEST_F(CopyPaste, BlocksEndAtMostAtTheCounts) {
 
 // Whole columns of the widest sheet cost what they hold.
 TEST(CopyPasteWholeColumns, VisitsOnlyWhatTheColumnsHold) {
+  const MaxSizeScope format_sizes(false);
   Workbook workbook;
   ASSERT_TRUE(ApplyMutation(workbook,
                             InsertSheetMutation("sheet1", 0, u"S", kSheetRows, kSheetCols,

@@ -24,6 +24,7 @@
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/formula/rule/cell_formula_rewrite.h"
 #include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -59,14 +60,14 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
           mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
           "operate out of row range, index: " + Decimal(index) + ", row count: " + Decimal(rows));
     }
-    if (rows + count > kSheetRows) return MutDimensionLimitedError();
+    if (!MaxSize::Holds(rows + count, cols)) return MutDimensionLimitedError();
   } else if (change.dimension_type() == model::STDimensionType_col) {
     if (cols < index) {
       return MakeError(
           mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
           "operate out of col range, index: " + Decimal(index) + ", col count: " + Decimal(cols));
     }
-    if (cols + count > kSheetCols) return MutDimensionLimitedError();
+    if (!MaxSize::Holds(rows, cols + count)) return MutDimensionLimitedError();
   } else {
     return MutInvalidArgumentError();
   }

@@ -13,6 +13,7 @@
 #include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
@@ -211,8 +212,10 @@ TEST_F(DimensionAppliers, RefuseWhatTheSheetCannotTake) {
       {true, 20, 1, kRows, ""},
       {true, 22, 1, kRows, "[12004]operate out of row range, index: 22, row count: 21"},
       {true, 11, 1, kCols, "[12004]operate out of col range, index: 11, col count: 10"},
-      {true, 0, 1048576 - 21, kRows, ""},
+      // 150,000 rows of 10 columns fill the cells that a sheet may hold, well before its rows.
+      {true, 0, 150000 - 21, kRows, ""},
       {true, 0, 1, kRows, "[12018]dimension size limited."},
+      {true, 10, 1, kCols, "[12018]dimension size limited."},
       {true, 0, 2, model::STDimensionType_PBDEFAULT, "[12002]"},
       {false, 0, 10, kCols, "[12019]dimension size leasted."},
       {false, 5, 6, kCols, "[12019]dimension size leasted."},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
@@ -107,6 +108,7 @@ TEST_F(ReorderRange, RotatesColumnsAndNotRows) {
 
 // Whole rows of the widest sheet cost the cells the rows hold.
 TEST_F(ReorderRange, WalksWholeRowsByTheirCells) {
+  const MaxSizeScope format_sizes(false);
   Make(1048576, 16384, 3);
   Apply(Reorder("start_row_index: 0 end_row_index: 1048575 end_col_index: 2147483647",
                 "STDimensionType_row",

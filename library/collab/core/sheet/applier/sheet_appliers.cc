@@ -30,14 +30,18 @@ bool Hides(model::STSheetState state) {
 
 // ---- Insert sheet ----
 
-// What the check asks, rights aside. The workbook step of a mutation that fails it changes
-// nothing, as the replay runs without checks.
-ErrorRef CheckInsertSheetContent(const Workbook& workbook, const InsertSheetMutation& change) {
+using CountCheck = ErrorRef (*)(int64_t row_count, int64_t col_count);
+
+// What the check asks, rights aside, with `counts` testing the sheet's size. The workbook step of
+// a mutation that fails it changes nothing, as the replay runs without checks; there the size is
+// held only to the format's edge, so that a sheet stored under larger sizes still loads.
+ErrorRef CheckInsertSheetContent(const Workbook& workbook, const InsertSheetMutation& change,
+                                 CountCheck counts) {
   if (change.IsInvalid()) return MutInvalidArgumentError();
   const SheetManager& sheets = workbook.sheet_manager();
   if (static_cast<uint64_t>(change.index()) > sheets.size()) return MutInvalidSheetIndexError();
   if (sheets.size() >= limits::kMaxWorksheets) return MutSheetLimitedError();
-  RETURN_IF_ERROR(CheckDimensionCount(change.row_count(), change.col_count()));
+  RETURN_IF_ERROR(counts(change.row_count(), change.col_count()));
   for (size_t i = 0; i < sheets.size(); ++i) {
     const Sheet& sheet = *sheets.GetSheetByIndex(i);
     if (sheet.id() == change.id()) return MutRepeatSheetIdError();
@@ -48,14 +52,23 @@ ErrorRef CheckInsertSheetContent(const Workbook& workbook, const InsertSheetMuta
 
 ErrorRef CheckInsertSheet(const Workbook& workbook, const Mutation& mutation,
                           const SheetPermission* permission) {
-  RETURN_IF_ERROR(
-      CheckInsertSheetContent(workbook, AsSheetMutation<InsertSheetMutation>(mutation)));
+  RETURN_IF_ERROR(CheckInsertSheetContent(workbook, AsSheetMutation<InsertSheetMutation>(mutation),
+                                          CheckDimensionCount));
   return permission == nullptr ? nullptr : CheckWorkbookEditPermission(*permission);
 }
 
+}  // namespace
+
+ErrorRef CheckInsertSheetHoldable(const Workbook& workbook, const Mutation& mutation) {
+  return CheckInsertSheetContent(workbook, AsSheetMutation<InsertSheetMutation>(mutation),
+                                 CheckDimensionCountInSheetEdge);
+}
+
+namespace {
+
 void InsertSheet(Workbook& workbook, const Mutation& mutation) {
   const auto& change = AsSheetMutation<InsertSheetMutation>(mutation);
-  if (CheckInsertSheetContent(workbook, change)) return;
+  if (CheckInsertSheetHoldable(workbook, mutation)) return;
   SheetManager& sheets = workbook.mutable_sheet_manager();
   const size_t index = static_cast<size_t>(change.index());
   switch (change.sheet_type()) {
@@ -427,17 +440,21 @@ bool KeepsCounts(const SetSheetDimensionCountMutation& change) {
   return change.row_count() == -1 || change.col_count() == -1;
 }
 
+// Unlike a new sheet's, the counts are held only to the format's edge: they come from imports and
+// stored models that kept to the sizes of their own time.
 ErrorRef CheckSetSheetDimensionCount(const Workbook&, const Mutation& mutation,
                                      const SheetPermission*) {
   const auto& change = AsSheetMutation<SetSheetDimensionCountMutation>(mutation);
   if (KeepsCounts(change)) return nullptr;
-  return CheckDimensionCount(change.row_count(), change.col_count());
+  return CheckDimensionCountInSheetEdge(change.row_count(), change.col_count());
 }
 
 ErrorRef SetSheetDimensionCount(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetSheetDimensionCountMutation>(mutation);
   if (KeepsCounts(change)) return nullptr;
-  if (CheckDimensionCount(change.row_count(), change.col_count())) return MutInvalidArgumentError();
+  if (CheckDimensionCountInSheetEdge(change.row_count(), change.col_count())) {
+    return MutInvalidArgumentError();
+  }
   static_cast<Worksheet&>(sheet).SetCounts(change.row_count(), change.col_count());
   return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "collab/core/sheet/command/executor/testing/random_commands.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/reverse/cell_to_delta_converter.h"
@@ -249,7 +250,11 @@ TEST(WorkbookCommandExecutor, UndoesAndRedoesRandomCommands) {
 }
 
 // Rows wider than a reverse lists cell by cell: blank cells share one change over the block.
-TEST(WorkbookCommandExecutor, UndoesEditsOfWholeWideRows) { RunRandomCommands(5, 20, 8, 4200); }
+// Rows wider than the online sizes allow.
+TEST(WorkbookCommandExecutor, UndoesEditsOfWholeWideRows) {
+  const MaxSizeScope format_sizes(false);
+  RunRandomCommands(5, 20, 8, 4200);
+}
 
 // A sheet deleted after many edits comes back whole, at its place, and the redo deletes it again.
 TEST(WorkbookCommandExecutor, UndoesTheDeletionOfAnEditedSheet) {

@@ -15,6 +15,7 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/cell_appliers.h"
 #include "collab/core/sheet/applier/cell_delta.h"
+#include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/mutation_applier.h"
 #include "collab/core/sheet/command/rebuild/stored_values.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
@@ -352,7 +353,7 @@ ErrorRef RebuildWorkbook(Workbook& workbook, const SheetCommandList& workbook_co
   RETURN_IF_ERROR(
       ForEachMutation(workbook_commands, [&](const MutationApplier& applier, const Mutation& m) {
         if (m.Type() == mutation::pb::Type_insert_sheet) {
-          RETURN_IF_ERROR(applier.Check(workbook, m, nullptr));
+          RETURN_IF_ERROR(CheckInsertSheetHoldable(workbook, m));
         }
         applier.ApplyInWorkbook(workbook, m);
         return ErrorRef();

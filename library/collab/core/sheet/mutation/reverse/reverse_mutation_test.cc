@@ -12,6 +12,7 @@
 #include "collab/core/sheet/applier/apply_mutation.h"
 #include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -165,6 +166,7 @@ TEST_F(Reverses, GiveNothingForMutationsThatCannotApply) {
 // Formatting whole columns of a full-height sheet costs what the sheet holds: the columns' default
 // style changes, and only the stored cells and the blank cells under a row's style are written.
 TEST_F(Reverses, FormatWholeColumnsByWhatTheSheetHolds) {
+  const MaxSizeScope format_sizes(false);
   MakeSheet(1048576);
   SetNumber(1000, 2, 9);
   // Row 5 shows italics: its blank cells keep them under the bold columns.
@@ -201,6 +203,7 @@ TEST_F(Reverses, FormatWholeColumnsByWhatTheSheetHolds) {
 
 // A whole row takes the style as its default; a clear of values writes only what is stored.
 TEST_F(Reverses, FormatWholeRowsAndClearByWhatTheSheetHolds) {
+  const MaxSizeScope format_sizes(false);
   MakeSheet(1048576);
   SetNumber(7, 4, 3);
   const auto fill = SetCell(
@@ -637,6 +640,7 @@ TEST_F(Reverses, RestoreWhatAPasteChanges) {
 
 // Whole columns of the widest sheet cost what they hold, and the undo gives the cells back.
 TEST_F(Reverses, PasteWholeColumnsByWhatTheSheetHolds) {
+  const MaxSizeScope format_sizes(false);
   MakeSheet(static_cast<int32_t>(kSheetRows));
   SetNumber(7, 0, 70);
   SetNumber(kSheetRows - 1, 2, 9);

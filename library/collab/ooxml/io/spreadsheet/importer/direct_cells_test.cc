@@ -15,6 +15,7 @@
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/workbook/sheet_permission.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -182,7 +183,9 @@ constexpr std::string_view kCells =
     R"(<row r="10"><c r="XFD10"><v>1</v></c></row>)"
     R"(<row r="1048576"><c r="A1048576" s="2"><v>3</v></c></row>)";
 
+// At the format's edges, which the online sizes do not reach.
 TEST(DirectCellsTest, PlainCellsInTheGridGiveTheModelOfTheirMutations) {
+  const core::sheet::MaxSizeScope format_sizes(false);
   testing::SheetImportTest files;
   const std::string path = files.Write(
       {.sheets = {{.name = "Cells",
@@ -487,6 +490,7 @@ std::vector<EdgeCase> EdgeCases() {
 }
 
 TEST(DirectCellsTest, EdgeCasesGiveTheModelOfTheirMutations) {
+  const core::sheet::MaxSizeScope format_sizes(false);
   for (const EdgeCase& edge : EdgeCases()) {
     SCOPED_TRACE(edge.name);
     for (const std::string_view styles : {kStyles, kImpliedStyles}) {

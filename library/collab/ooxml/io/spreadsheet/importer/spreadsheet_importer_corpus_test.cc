@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/mutation/base/sheet_mutation.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -24,7 +27,11 @@ std::vector<std::string> CorpusFiles() {
   return files;
 }
 
-// Every real workbook imports, whole and in slices, to the same cells; each of its mutations
+// The workbooks that reach past the sheet sizes: a comment in XFD1048576.
+const std::set<std::string, std::less<>> kPastTheSheetSizes = {"xlsxwriter-comment03.xlsx"};
+
+// Every real workbook imports, whole and in slices, to the same cells, or, past the sheet sizes,
+// is refused with the limit it breaks; each of its mutations
 // passes its own check, and its commands apply to a workbook, which then holds every imported
 // sheet. Kinds that no
 // applier takes yet are left out of what is applied.
@@ -37,6 +44,13 @@ TEST(SpreadsheetImportCorpus, EveryWorkbookImportsWithValidMutations) {
     for (const SliceOption option :
          {SliceOption{}, SliceOption{.mode = core::ImportMode::kSliced, .size = 200}}) {
       const testing::Imported imported = testing::SheetImportTest::Import(file, option);
+      if (kPastTheSheetSizes.contains(std::filesystem::path(file).filename().string())) {
+        const Error* root = imported.error.get();
+        ASSERT_NE(root, nullptr);
+        while (root->cause != nullptr) root = root->cause.get();
+        EXPECT_TRUE(root->code >= kRowLimitCode && root->code <= kCellLimitCode) << imported.error;
+        continue;
+      }
       cells.push_back(testing::CellsOf(imported));
       ASSERT_TRUE(imported.error.ok()) << imported.error;
       ASSERT_FALSE(imported.commands.empty());
@@ -63,6 +77,7 @@ TEST(SpreadsheetImportCorpus, EveryWorkbookImportsWithValidMutations) {
       EXPECT_GT(workbook.sheet_manager().size(), 0);
       EXPECT_EQ(imported.events.back(), core::ImportEventType::kEnd);
     }
+    if (cells.empty()) continue;
     // Whole and in slices, the same cells.
     EXPECT_EQ(cells[0].size(), cells[1].size());
     for (const auto& [key, cell] : cells[0]) {

@@ -202,7 +202,7 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
   // Rows that hold no cell make an empty slice, which does not end the sheet.
   rows.insert(rows.find("<row r=\"5000\""), "<row r=\"2400\" ht=\"20\"/>");
   // A row record past the last cell keeps its height, whole or sliced.
-  rows += R"(<row r="1048576" ht="20"/>)";
+  rows += R"(<row r="199000" ht="20"/>)";
   const std::string path =
       Write(Workbook{.sheets = {{"Data", "", "<sheetData>" + rows + "</sheetData>"}}});
   const Imported sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = 200});
@@ -218,7 +218,7 @@ TEST_F(SpreadsheetImporterTest, CutsASheetIntoSlicesAcrossGapsOfEmptyRows) {
       if (info.row().has_ht()) heights.insert(info.range().start_index());
     }
   }
-  EXPECT_EQ(heights, (std::set<int64_t>{2399, 1048575}));
+  EXPECT_EQ(heights, (std::set<int64_t>{2399, 198999}));
   const auto* last =
       dynamic_cast<const core::sheet::SheetImportCommand*>(sliced.commands.back().get());
   ASSERT_NE(last, nullptr);
@@ -287,12 +287,35 @@ TEST_F(SpreadsheetImporterTest, GivesTheSameSheetWholeAndInSlicesOfAnySizeAcross
 }
 
 TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) {
-  const Imported past = Import(Workbook{
-      .sheets = {
-          {"Big", "",
-           R"(<sheetData><row r="1048577"><c r="A1048577"><v>1</v></c></row></sheetData>)"}}});
-  EXPECT_EQ(RootCode(past.error), kRowLimitCode);
-  EXPECT_EQ(past.events.back(), core::ImportEventType::kFailed);
+  // The online sizes: 200,000 rows, 2,000 columns, 1,500,000 cells.
+  const struct {
+    std::string rows;
+    int32_t code;
+  } past_cases[] = {
+      {R"(<row r="200001"><c r="A200001"><v>1</v></c></row>)", kRowLimitCode},
+      {R"(<row r="1"><c r="BXY1"><v>1</v></c></row>)", kColumnLimitCode},
+      {R"(<row r="1"><c r="BXX1"><v>1</v></c></row><row r="1000"><c r="A1000"><v>1</v></c></row>)",
+       kCellLimitCode},
+  };
+  for (const auto& c : past_cases) {
+    const Imported past =
+        Import(Workbook{.sheets = {{"Big", "", "<sheetData>" + c.rows + "</sheetData>"}}});
+    EXPECT_EQ(RootCode(past.error), c.code) << c.rows;
+    EXPECT_EQ(past.events.back(), core::ImportEventType::kFailed);
+  }
+  // Styles hold nothing that a sheet must keep: past the limits they are left out, and the sheet
+  // reaches as far as the limits allow.
+  const Imported styled = Import(Workbook{
+      .sheets = {{"Styled", "",
+                  R"(<cols><col min="1" max="16384" width="12" customWidth="1"/></cols>)"
+                  R"(<sheetData><row r="999"><c r="A999"><v>1</v></c></row>)"
+                  R"(<row r="300000" ht="30" customHeight="1"><c r="C300000" s="0"/></row>)"
+                  R"(</sheetData>)"}}});
+  ASSERT_TRUE(styled.error.ok()) << styled.error;
+  const auto counts = styled.Find<pb::SetSheetDimensionCountMutationData>();
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0]->row_count(), 200000);
+  EXPECT_EQ(counts[0]->col_count(), 7);
 
   Workbook workbook;
   for (int i = 0; i < 256; ++i) workbook.sheets.push_back({fmt::format("S{}", i), "", ""});

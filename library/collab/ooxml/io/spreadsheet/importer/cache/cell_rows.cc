@@ -21,14 +21,14 @@ constexpr size_t kChunkBytes = size_t{1} << 20;
 bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
 bool HasContent(const CellFields& cell) { return cell.v || cell.f || cell.is; }
 
-// Where the last cell with content or a style lies, by its reference.
-void SetLast(std::string_view reference, RowCellSummary& summary) {
+// Where a last cell lies, by its reference.
+void SetLast(std::string_view reference, RowCellSummary::Last& last, core::sheet::Location& at) {
   const std::optional<core::sheet::Location> location = core::sheet::FindLocation(reference);
   if (location) {
-    summary.last = RowCellSummary::Last::kAt;
-    summary.at = *location;
+    last = RowCellSummary::Last::kAt;
+    at = *location;
   } else {
-    summary.last = RowCellSummary::Last::kUnknown;
+    last = RowCellSummary::Last::kUnknown;
   }
 }
 
@@ -217,7 +217,12 @@ RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CT
     return HasContent(cell) || cell.has_s();
   });
   if (last == cells.rend()) return summary;
-  SetLast(last->r().value(), summary);
+  SetLast(last->r().value(), summary.last, summary.at);
+  const auto content =
+      std::find_if(last, cells.rend(), [](const model::CTCell& cell) { return HasContent(cell); });
+  if (content != cells.rend()) {
+    SetLast(content->r().value(), summary.last_content, summary.content_at);
+  }
   return summary;
 }
 
@@ -330,15 +335,22 @@ void CellRows::TakeCells(model::CTRowSml& row) { row.mutable_c()->Swap(scratch_.
 void CellRows::AddCell(const CellFields& cell) {
   ++cells_;
   Encode(cell, encoded_);
-  if (HasContent(cell)) ++summary_.content;
-  if (HasContent(cell) || cell.s) {
-    if (!last_reference_) last_reference_.emplace();
-    last_reference_->assign(cell.r);
-  }
+  const bool content = HasContent(cell);
+  if (content) ++summary_.content;
+  if (!content && !cell.s) return;
+  // Nearly every row ends in content, which costs no second copy of its reference.
+  if (!content && last_has_content_) last_content_reference_.swap(last_reference_);
+  if (!last_reference_) last_reference_.emplace();
+  last_reference_->assign(cell.r);
+  last_has_content_ = content;
 }
 
 void CellRows::EndRow() {
-  if (last_reference_) SetLast(*last_reference_, summary_);
+  if (last_reference_) SetLast(*last_reference_, summary_.last, summary_.at);
+  if (const std::optional<std::string>& content =
+          last_has_content_ ? last_reference_ : last_content_reference_) {
+    SetLast(*content, summary_.last_content, summary_.content_at);
+  }
   head_.clear();
   PutVarint(head_, cells_);
   head_.append(encoded_);
@@ -351,6 +363,8 @@ void CellRows::DiscardCells() {
   cells_ = 0;
   summary_ = {};
   last_reference_.reset();
+  last_content_reference_.reset();
+  last_has_content_ = false;
 }
 
 CellRows::Row CellRows::Store() {

@@ -26,8 +26,12 @@ struct RowCellSummary {
   };
   // The cells with a value, a formula or an inline string.
   int64_t content = 0;
+  // The last cell with content or a style.
   Last last = Last::kNone;
   core::sheet::Location at;
+  // The last cell with content: the sheet must hold it, while a style alone may be left out.
+  Last last_content = Last::kNone;
+  core::sheet::Location content_at;
 };
 
 // A cell's fields, as its message holds them: views of its texts, and its formula and inline
@@ -132,6 +136,9 @@ class CellRows {
   uint64_t cells_ = 0;
   RowCellSummary summary_;
   std::optional<std::string> last_reference_;
+  // The reference of the last cell with content, where a cell with only a style came after it.
+  std::optional<std::string> last_content_reference_;
+  bool last_has_content_ = false;
   std::vector<CellFields> fields_;
   std::deque<model::CTCellFormula> formulas_;
   std::deque<model::CTRst> inline_strings_;

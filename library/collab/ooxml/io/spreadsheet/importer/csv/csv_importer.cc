@@ -100,8 +100,8 @@ class CellSink {
   std::optional<int32_t> wrapped_;
 };
 
-// Cuts UTF-8 text into lines of fields, testing the sheet's limits as each field and line ends,
-// and hands each field to the cells.
+// Cuts UTF-8 text into lines of fields and hands each field to the cells while the sheet they make
+// keeps within the limits.
 class Tokenizer {
  public:
   explicit Tokenizer(CellSink& cells) : cells_(cells) {}
@@ -153,15 +153,19 @@ class Tokenizer {
 
  private:
   ErrorRef EndField() {
-    RETURN_IF_ERROR(sheet::TestRangeLimitError("", 0, col_));
-    ++cell_count_;
-    RETURN_IF_ERROR(sheet::TestContentCellLimitError("", row_, col_, cell_count_));
-    if (IsQuoted(field_)) {
-      unquoted_.clear();
-      AppendUnquoted(field_, unquoted_);
-      cells_.Add(row_, col_, unquoted_);
-    } else {
-      cells_.Add(row_, col_, field_);
+    // Past the limits the file is refused once it has been read, by the size it has then; the
+    // cells after that point are only counted, so that what is held stays within the limits.
+    over_limits_ = over_limits_ || sheet::TestRangeLimit(row_, std::max(widest_ - 1, col_));
+    if (!over_limits_) {
+      ++cell_count_;
+      RETURN_IF_ERROR(sheet::TestContentCellLimitError("", row_, col_, cell_count_));
+      if (IsQuoted(field_)) {
+        unquoted_.clear();
+        AppendUnquoted(field_, unquoted_);
+        cells_.Add(row_, col_, unquoted_);
+      } else {
+        cells_.Add(row_, col_, field_);
+      }
     }
     field_.clear();
     ++col_;
@@ -174,7 +178,7 @@ class Tokenizer {
     col_ = 0;
     ++row_;
     quoted_ = false;
-    return sheet::TestRangeLimitError("", row_ - 1, 0);
+    return {};
   }
 
   CellSink& cells_;
@@ -187,6 +191,7 @@ class Tokenizer {
   int64_t col_ = 0;  // The field being read in it.
   int64_t widest_ = 0;
   int64_t cell_count_ = 0;
+  bool over_limits_ = false;
 };
 
 // The whole file, refused past the budget of its bytes before more of it is read.
@@ -275,6 +280,7 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
     RETURN_IF_ERROR(tokenizer.Feed(text));
   }
   RETURN_IF_ERROR(tokenizer.Finish());
+  RETURN_IF_ERROR(sheet::TestRangeLimitError("", tokenizer.rows() - 1, tokenizer.widest() - 1));
   auto sender = std::make_shared<SubjectSender>();
   sender->Regist(listener);
   sheet::SpreadsheetCommitter committer(sender);

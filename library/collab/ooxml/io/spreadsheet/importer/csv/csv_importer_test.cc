@@ -123,12 +123,28 @@ TEST(CsvImport, GivesOneSheetPaddedToItsMinimumAndStylesItsCells) {
   EXPECT_EQ(empty.sheet()->row_count(), 200);
 }
 
+// The file is refused by the size it has once read: its rows, its widest line and their product.
 TEST(CsvImport, StopsAtTheSheetsLimitsAndSendsNothing) {
-  const Imported columns = Import(std::string(16384, ','));
+  const Imported columns = Import("a\n" + std::string(2500, ',') + "\nb\n");
   EXPECT_EQ(columns.result.code(), 14037);
+  EXPECT_EQ(columns.result->message, "col size (2501) limited");
   EXPECT_EQ(columns.mutations, 0u);
-  const Imported rows = Import(std::string(1048577, '\n'));
+  const Imported rows = Import(std::string(200001, '\n'));
   EXPECT_EQ(rows.result.code(), 14036);
+  EXPECT_EQ(rows.result->message, "row size (200001) limited");
+  std::string line(1999, ',');
+  line += "\n";
+  std::string square;
+  for (int row = 0; row < 1000; ++row) square += line;
+  const Imported cells = Import(square);
+  EXPECT_EQ(cells.result.code(), 14038);
+  EXPECT_EQ(cells.result->message, "cell size limited row(1000), col(2000), cell(2000000).");
+  EXPECT_EQ(cells.mutations, 0u);
+  square.resize(square.size() - 250 * line.size());
+  const Imported fits = Import(square);
+  ASSERT_TRUE(fits.result.ok()) << fits.result->message;
+  EXPECT_EQ(fits.sheet()->row_count(), 750);
+  EXPECT_EQ(fits.sheet()->col_count(), 2000);
   EXPECT_EQ(CsvImporter().Import("/no/such/file.csv", {}).code(), 32001);
 }
 

@@ -15,34 +15,49 @@ namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kFilterLog{"RebuildFilterRange"};
+constexpr Logger kLog{"RebuildWorkSheetGridRange"};
 using core::sheet::kOpenBound;
 // Every sheet gets at least this many rows and columns where the limits allow.
 constexpr core::sheet::Location kMinimumEnd{199, 25};
 
 bool HasContent(const model::CTCell& cell) { return cell.has_v() || cell.has_f() || cell.has_is(); }
 
-// A cell with only a style is used too: it costs nothing against the limits, and its style would
-// be lost outside the used range. The summaries of kept cells say the same.
-bool IsUsed(const model::CTCell& cell) { return HasContent(cell) || cell.has_s(); }
-
 // A row record with a height, a hidden state, an outline level or a style is used whether or not it
-// has cells: rows cost nothing against the limits, and such a row beyond the last used cell would
-// lose what it carries.
+// has cells: such a row beyond the last used cell would lose what it carries.
 bool HasProperties(const model::CTRowSml& row) {
   return row.has_ht() || row.hidden().value() || row.outline_level().value() != 0 ||
          row.collapsed().value() || row.has_s() || row.thick_top().value() ||
          row.thick_bot().value();
 }
 
-// Widens `end` to the row numbered `number` (1-based) where that row carries properties and lies
-// on the sheet.
-void AddRowProperties(const model::CTRowSml& row, int64_t number, core::sheet::Location& end) {
-  if (number >= 1 && number <= core::sheet::kSheetRows && HasProperties(row)) {
-    end.row = std::max(end.row, number - 1);
-  }
-}
+// What the rows of a sheet reach. The cells with content must lie within the limits, or the sheet
+// fails to import. Cells with only a style, and rows with properties, widen the sheet too, or
+// their styles would be lost outside it; but they hold nothing else, so they widen it only as far
+// as the limits allow, and only once everything that the limits may refuse has been counted.
+struct RowsExtent {
+  core::sheet::Location content{0, 0};
+  core::sheet::Location styled{0, 0};
 
-// Counts the cells with content against the budget; styles cost nothing.
+  void AddStyled(core::sheet::Location at) {
+    styled.row = std::max(styled.row, at.row);
+    styled.col = std::max(styled.col, at.col);
+  }
+  // Widens by the row numbered `number` (1-based) where that row carries properties and lies on
+  // the format's sheet.
+  void AddRowProperties(const model::CTRowSml& row, int64_t number) {
+    if (number >= 1 && number <= core::sheet::kSheetRows && HasProperties(row)) {
+      styled.row = std::max(styled.row, number - 1);
+    }
+  }
+  ErrorRef AddContent(const WorksheetCache& sheet, core::sheet::Location at) {
+    content.row = std::max(content.row, at.row);
+    content.col = std::max(content.col, at.col);
+    return TestRangeLimitError(sheet.sheet_info.name, content.row, content.col);
+  }
+};
+
+// Counts the cells with content against the workbook's budget of them; styles cost nothing. Within
+// the cell limit only cells that repeat a reference can reach it.
 class ContentCells {
  public:
   explicit ContentCells(const WorksheetCache& sheet) : sheet_(sheet) {}
@@ -67,7 +82,7 @@ core::sheet::GridRange Extent(const WorksheetCache& sheet, core::sheet::Location
 // The last used cell of each row, read from the end; nothing when a reference is missing or
 // malformed, which the full pass then mends.
 std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCache& sheet,
-                                     core::sheet::Location& end) {
+                                     RowsExtent& extent) {
   ContentCells content(sheet);
   const CellRows& kept = sheet.cell_rows;
   for (int index = data.row_size() - 1; index >= 0; --index) {
@@ -77,21 +92,22 @@ std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCa
         position < kept.size() ? kept.summary(position) : SummarizeCells(row.c());
     if (ErrorRef error = content.Add(row, cells.content)) return error;
     if (!row.has_r()) return std::nullopt;
-    AddRowProperties(row, row.r().value(), end);
+    extent.AddRowProperties(row, row.r().value());
     if (cells.last == RowCellSummary::Last::kNone) continue;
-    if (cells.last == RowCellSummary::Last::kUnknown) return std::nullopt;
-    end.row = std::max(end.row, cells.at.row);
-    end.col = std::max(end.col, cells.at.col);
-    if (ErrorRef error = TestRangeLimitError(sheet.sheet_info.name, end.row, end.col)) {
-      return error;
+    if (cells.last == RowCellSummary::Last::kUnknown ||
+        cells.last_content == RowCellSummary::Last::kUnknown) {
+      return std::nullopt;
     }
+    extent.AddStyled(cells.at);
+    if (cells.last_content == RowCellSummary::Last::kNone) continue;
+    if (ErrorRef error = extent.AddContent(sheet, cells.content_at)) return error;
   }
   return ErrorRef();
 }
 
 // Every cell, giving rows and cells without a reference the one their position gives them.
-ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::sheet::Location& end) {
-  end = {0, 0};
+ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, RowsExtent& extent) {
+  extent = {};
   ContentCells content(sheet);
   int64_t row_number = 0;
   CellRows& kept = sheet.cell_rows;
@@ -111,7 +127,7 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::she
       row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
     }
     RETURN_IF_ERROR(content.Add(row));
-    AddRowProperties(row, row_number, end);
+    extent.AddRowProperties(row, row_number);
     int64_t column = 0;
     for (model::CTCell& cell : *row.mutable_c()) {
       core::sheet::Location location;
@@ -123,13 +139,33 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, core::she
         cell.mutable_r()->set_value(TansformCellName(column + 1, row_number));
         location = {row_number - 1, column++};
       }
-      if (!IsUsed(cell)) continue;
-      end.row = std::max(end.row, location.row);
-      end.col = std::max(end.col, location.col);
-      RETURN_IF_ERROR(TestRangeLimitError(sheet.sheet_info.name, end.row, end.col));
+      if (HasContent(cell)) {
+        RETURN_IF_ERROR(extent.AddContent(sheet, location));
+      } else if (cell.has_s()) {
+        extent.AddStyled(location);
+      }
     }
   }
   return {};
+}
+
+// Widens the sheet by its styled cells and rows and by its defined columns, as far as the limits
+// allow: a column style over A:XFD reaches the sheet's last column and no farther.
+void WidenByStyles(const model::CTWorksheet& worksheet, const RowsExtent& extent,
+                   WorksheetCache& sheet) {
+  core::sheet::Location to = extent.styled;
+  for (const model::CTCols& cols : worksheet.cols()) {
+    for (const model::CTCol& col : cols.col()) {
+      const int64_t last = std::min<int64_t>(col.max().value(), core::sheet::kSheetCols) - 1;
+      if (last >= 0 && col.min().value() >= 1) to.col = std::max(to.col, last);
+    }
+  }
+  const core::sheet::Location reached = ReachWithinLimits(sheet.worksheet_range.rect.end, to);
+  if (reached.row < to.row || reached.col < to.col) {
+    kLog.W("worksheet({}) styles past row {}, col {} are left out: the sheet ends there",
+           sheet.sheet_info.name, reached.row + 1, reached.col + 1);
+  }
+  sheet.UpdateWorksheetRange(Extent(sheet, reached));
 }
 
 void RebuildFilterRange(const model::CTAutoFilter& filter, WorksheetCache& sheet) {
@@ -191,24 +227,14 @@ void RebuildCustomViewRanges(const WorkbookCache& workbook, WorksheetCache& shee
 ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache& sheet,
                                    model::CTWorksheet& worksheet) {
   const std::string& sheet_id = sheet.sheet_info.id;
-  core::sheet::Location end{0, 0};
-  std::optional<ErrorRef> fast = FastCellPass(worksheet.sheet_data(), sheet, end);
+  RowsExtent extent;
+  std::optional<ErrorRef> fast = FastCellPass(worksheet.sheet_data(), sheet, extent);
   if (fast) {
     RETURN_IF_ERROR(std::move(*fast));
   } else {
-    RETURN_IF_ERROR(FullCellPass(*worksheet.mutable_sheet_data(), sheet, end));
+    RETURN_IF_ERROR(FullCellPass(*worksheet.mutable_sheet_data(), sheet, extent));
   }
-  sheet.UpdateWorksheetRange(Extent(sheet, end));
-  // Defined columns widen the sheet too, up to its edge, or their widths and styles would be lost;
-  // columns cost nothing against the limits.
-  for (const model::CTCols& cols : worksheet.cols()) {
-    for (const model::CTCol& col : cols.col()) {
-      const int64_t last = std::min<int64_t>(col.max().value(), core::sheet::kSheetCols) - 1;
-      if (last >= 0 && col.min().value() >= 1) {
-        sheet.UpdateWorksheetRange(Extent(sheet, {sheet.worksheet_range.rect.end.row, last}));
-      }
-    }
-  }
+  sheet.UpdateWorksheetRange(Extent(sheet, extent.content));
 
   if (worksheet.has_auto_filter()) RebuildFilterRange(worksheet.auto_filter(), sheet);
   for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
@@ -281,6 +307,7 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
   if (worksheet.has_custom_sheet_views()) {
     RebuildCustomViewRanges(workbook, sheet, *worksheet.mutable_custom_sheet_views());
   }
+  WidenByStyles(worksheet, extent, sheet);
 
   const core::sheet::Rect& range = sheet.worksheet_range.rect;
   if (!TestRangeLimit(std::max(range.end.row, kMinimumEnd.row),

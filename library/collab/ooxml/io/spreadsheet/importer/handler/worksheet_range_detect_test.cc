@@ -8,8 +8,8 @@
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
-// A pivot table widens the range to its location, up to the sheet's last row and column. One past
-// them fails the import, but its reference does not even read.
+// A pivot table widens the range to its location, up to the sheet's last row and column and as many
+// cells as a sheet may hold. One past them fails the import.
 TEST(WorksheetRangeDetectTest, PivotTablesWidenTheRangeToTheirLocations) {
   struct Case {
     std::string location;
@@ -19,7 +19,13 @@ TEST(WorksheetRangeDetectTest, PivotTablesWidenTheRangeToTheirLocations) {
   };
   const Case cases[] = {
       {"B300:AC310", "", 309, 28},
-      {"XFA1048570:XFD1048576", "", 1048575, 16383},
+      // Too long for 26 columns: the sheet keeps the columns it needs.
+      {"A199990:C200000", "", 199999, 2},
+      {"A199990:C200001", "[14036]worksheet(Data) row size (200001) limited", 0, 0},
+      {"BXX1:BXY2", "[14037]worksheet(Data) col size (2001) limited", 0, 0},
+      {"A1000:BXX1000",
+       "[14038]worksheet(Data) cell size limited row(1000), col(2000), cell(2000000).", 0, 0},
+      // Its reference does not even read past the format's edge.
       {"A1048570:C1048577", "", 199, 25},
   };
   for (const Case& c : cases) {
