@@ -7,10 +7,10 @@
 //   4. UTF-16LE or UTF-16BE, when most NULs and other controls that texts do not hold fall in the
 //      high bytes of the units and the text reads as one language's;
 //   5. the encoding that uchardet names, or one that reads the text better: the Windows or ISO
-//      sibling of a Latin, Greek, Hebrew or Baltic guess, or, when the guess reads as no language's
-//      text or there is none, the East Asian encoding of two bytes a character, or else UTF-16,
-//      that reads it as one (see TextFit); UTF-8 when uchardet names it and the bytes are mostly
-//      UTF-8;
+//      sibling of a Central European, Greek, Hebrew or Baltic guess, windows-1252 for a rarer
+//      Latin guess that reads it no better, or, when the guess reads as no language's text or
+//      there is none, the East Asian encoding of two bytes a character, or else UTF-16, that reads
+//      it as one (see TextFit); UTF-8 when uchardet names it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
