@@ -3,8 +3,8 @@
 // that the mutation's three bit sets leave out. Every source of every mapping is read before any
 // destination is written, so overlapping blocks paste what they held before the mutation. A
 // formula's relative references move with it, as when a shared formula is read. Only cells that
-// hold something on the source or the destination side are visited (PastedCells), so that whole
-// columns cost what the sheet holds.
+// hold something on the source or the destination side, or show the style of a source row or
+// column, are visited (PastedCells), so that whole columns cost what the sheet holds.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -126,8 +126,10 @@ class Paste {
     const std::shared_ptr<const CellData> target = sheet_.GetCellDataOrNull(cell.row, cell.col);
     const CellData s = source != nullptr ? *source : BlankOf(row, col);
     cell.data = target != nullptr ? *target : BlankOf(cell.row, cell.col);
-    const bool same_style =
-        source == nullptr ? target == nullptr : target != nullptr && source->xf_id == target->xf_id;
+    // Two cells without a record are alike only when they show the same default style: an empty
+    // cell of a styled row or column pastes as a blank cell of that style.
+    const bool same_style = source == nullptr ? target == nullptr && s.xf_id == cell.data.xf_id
+                                              : target != nullptr && source->xf_id == target->xf_id;
     if (!Leaves(cell_data_, mutation::pb::CellDataSlot_xf) && !same_style) {
       MergeStyle(s, cell.data);
     }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
@@ -92,6 +93,32 @@ TEST_F(CopyPaste, AnEmptySourceCellPastesTheDefaultFormatOfItsRow) {
   EXPECT_TRUE(sheet().xf_store().GetFont(XfAt(0, 0).font_id().value()).b().value());
   // Under neither a row nor a column format the cell holds nothing any more.
   EXPECT_EQ(sheet().GetCellDataPtrOrNull(0, 1), nullptr);
+}
+
+// An empty destination takes the style that an empty source cell shows: its row's, else its
+// column's. Cells that show none on either side stay without a record.
+TEST_F(CopyPaste, AnEmptySourceCellPastesItsLineFormatOntoAnEmptyCell) {
+  model::CTRowSml row;
+  row.mutable_default_style()->mutable_font()->mutable_b()->set_value(true);
+  sheet().SetRowProperty(5, 5, row);
+  model::CTCol col;
+  col.mutable_default_style()->mutable_font()->mutable_i()->set_value(true);
+  sheet().SetColProperty(4, 4, col);
+  ASSERT_TRUE(Paste({Mapping({{5, 0}, {6, 1}}, {{0, 0}, {1, 1}}),
+                     Mapping({{7, 3}, {8, 4}}, {{2, 0}, {3, 1}})})
+                  .ok());
+  for (const auto [r, c] : {std::pair{0, 0}, std::pair{0, 1}}) {
+    EXPECT_EQ(At(r, c).type, model::STCellType_string) << r << c;
+    EXPECT_EQ(At(r, c).value_id, 0);
+    EXPECT_TRUE(sheet().xf_store().GetFont(XfAt(r, c).font_id().value()).b().value());
+  }
+  for (const auto [r, c] : {std::pair{2, 1}, std::pair{3, 1}}) {
+    EXPECT_EQ(At(r, c).type, model::STCellType_string) << r << c;
+    EXPECT_TRUE(sheet().xf_store().GetFont(XfAt(r, c).font_id().value()).i().value());
+  }
+  for (const auto [r, c] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{2, 0}, std::pair{3, 0}}) {
+    EXPECT_EQ(sheet().GetCellDataPtrOrNull(r, c), nullptr) << r << c;
+  }
 }
 
 // The bit sets, each on a source (1, 0) holding 5 in bold and a destination (0, 0) holding 9 with

@@ -1,6 +1,7 @@
 // What a paste of one block of a worksheet onto another block of the same size reaches. A cell that
-// holds nothing on either side is left as it is, so a paste costs what the two blocks hold, not
-// their area: the copy-paste applier writes exactly these cells and its undo restores them.
+// holds nothing on either side, and shows no style of its source row or column, is left as it is,
+// so a paste costs what the two blocks hold, not their area: the copy-paste applier writes exactly
+// these cells and its undo restores them.
 #pragma once
 
 #include <optional>
@@ -32,7 +33,8 @@ std::optional<PasteBlocks> ClipPasteBlocks(const Worksheet& worksheet, const Rec
                                            const Rect& destination);
 
 // The destination cells where the source cell or the destination cell holds a value record or
-// side data, row by row and each once.
+// side data, or where the source cell has none but shows the default style of its row or column,
+// row by row and each once.
 std::vector<Location> PastedCells(const Worksheet& worksheet, const PasteBlocks& blocks);
 
 // The format that empty cells of the row show, else that of the column, else none.
