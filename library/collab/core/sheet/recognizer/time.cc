@@ -200,11 +200,14 @@ std::optional<double> ReadForm(std::string_view text, const TimeForm& form) {
     }
     if (!ReadAfter(scan, part, form.words, afternoon)) return std::nullopt;
   }
-  if (afternoon) {
-    // A twelve-hour clock: 12 am is midnight and 12 pm noon; other hours are no such time.
-    if (has_hour && (time.hour < 1 || time.hour > kHalfDay)) return std::nullopt;
-    time.hour = time.hour % kHalfDay + (*afternoon ? kHalfDay : 0);
+  if (afternoon && has_hour) {
+    // 12 am is midnight and 12 pm noon. An afternoon word adds 12 to any other hour, but an hour
+    // of 13 or more with one would come out past midnight, a time that nobody writes so: such a
+    // text is no time at all rather than the next day's.
+    if (*afternoon && time.hour > kHalfDay) return std::nullopt;
+    if (time.hour == kHalfDay) time.hour = 0;
   }
+  if (afternoon.value_or(false)) time.hour += kHalfDay;
   return calendar::ExcelTimeToDouble(time);
 }
 
@@ -229,12 +232,17 @@ RecognizeResult RecognizeTimeToNum(const std::string& text) {
 
 RecognizeResult RecognizeDateTimeToNum(const std::string& text, Language language, bool date1904) {
   // A date and a time, either first, one space between; a third piece can only be the time's word.
+  // A space at the end leaves an empty last piece, which stands for nothing.
   std::vector<std::string_view> pieces;
   BasicStrSplitTo(text, " ", std::back_inserter(pieces));
+  std::string_view view = text;
+  if (pieces.size() > 2 && pieces.back().empty()) {
+    pieces.pop_back();
+    view.remove_suffix(1);
+  }
   if (pieces.size() < 2 || pieces.size() > 3) return {};
-  const std::string_view view = text;
   const size_t first_space = pieces.front().size();
-  const size_t last_space = text.size() - pieces.back().size() - 1;
+  const size_t last_space = view.size() - pieces.back().size() - 1;
   const std::pair<std::string_view, std::string_view> orders[] = {
       {pieces.front(), view.substr(first_space + 1)},
       {pieces.back(), view.substr(0, last_space)},
