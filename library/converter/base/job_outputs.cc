@@ -12,6 +12,7 @@
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
+#include "converter/base/response.h"
 
 namespace brevane::docs::converter {
 
@@ -66,6 +67,8 @@ JobDrafts::JobDrafts(Opts& opts, std::span<const JobOutput> outputs) : opts_(opt
       Stage(output.flag, outputs);
     }
   }
+  // The names stay where they are from here on.
+  for (const File& file : files_) RemoveOnCrash(file.draft.c_str());
 }
 
 void JobDrafts::Stage(std::string Opts::* flag, std::span<const JobOutput> outputs) {
@@ -125,7 +128,9 @@ void JobDrafts::RestoreFlags() {
 void JobDrafts::RemoveDrafts() {
   const nio::FileSystem files = nio::GetLocalFileSystem();
   for (File& file : files_) {
-    if (!file.draft.empty()) static_cast<void>(files.Remove(nio::Path(file.draft)));
+    if (file.draft.empty()) continue;
+    KeepOnCrash(file.draft.c_str());
+    static_cast<void>(files.Remove(nio::Path(file.draft)));
     file.draft.clear();
   }
 }

@@ -36,6 +36,12 @@ struct JobOutput {
 inline constexpr JobOutput kDestination{
     .flag = &Opts::dst_path, .flag_name = "dst_path", .placement = Placement::kWithTheJob};
 inline constexpr JobOutput kWritesDestination[] = {kDestination};
+// A model beside the result, as JSON.
+inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
+                                             .flag_name = "dst_path",
+                                             .code = pb::kWiteTxtFileError,
+                                             .suffix = ".json",
+                                             .placement = Placement::kWithTheJob};
 
 // The first output that names the job's source, however it is spelt (through "." and "..", a
 // symbolic link or a hard link), as "PATH cannot be written: it is the source SRC; FLAG must name
@@ -47,7 +53,8 @@ ErrorRef RefuseOutputsThatAreTheSource(const Opts& opts, std::span<const JobOutp
 // flags names a draft beside its file instead, so that a failed job leaves the files as they were
 // and no part of a result, and a job that succeeds replaces them whole. A flag is left as it is
 // when one of its files is no plain file (a folder, a pipe, a device or a symbolic link), which the
-// job's steps then meet as they stand. A failure's words name the files, never their drafts.
+// job's steps then meet as they stand. A failure's words name the files, never their drafts, and a
+// crash answer removes the drafts too.
 class JobDrafts {
  public:
   // Points the flags of `outputs` in `opts`, which must outlive the drafts, at drafts.

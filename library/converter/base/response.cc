@@ -37,6 +37,15 @@ constexpr size_t kSignalStackSize = 1 << 20;
 std::atomic<bool> answered{false};
 // The thread that is answering a crash, or 0.
 std::atomic<long> crash_thread{0};
+// The files that a crash answer removes, each set by RemoveOnCrash; null where free.
+std::atomic<const char*> removed_on_crash[kRemovedOnCrashLimit];
+
+// Removes the files of RemoveOnCrash, as a crash answer ends the process.
+void RemoveFilesOnCrash() {
+  for (const std::atomic<const char*>& path : removed_on_crash) {
+    if (const char* name = path.load(); name != nullptr) unlink(name);
+  }
+}
 
 size_t Utf8SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -315,6 +324,7 @@ constexpr std::string_view kCheckFailed =
   crash_writer.Put("\"}\n");
   crash_writer.Flush();
   answered = true;
+  RemoveFilesOnCrash();
   _exit(0);
 }
 
@@ -341,6 +351,7 @@ std::atomic<bool> answering_plainly{false};
   plain.Put("]\"}\n");
   plain.Flush();
   answered = true;
+  RemoveFilesOnCrash();
   _exit(0);
 }
 
@@ -516,6 +527,20 @@ void CatchKRVAbortionSignal() {
 }
 
 void SetAnswered(bool value) { answered = value; }
+
+void RemoveOnCrash(const char* path) {
+  for (std::atomic<const char*>& slot : removed_on_crash) {
+    const char* none = nullptr;
+    if (slot.compare_exchange_strong(none, path)) return;
+  }
+}
+
+void KeepOnCrash(const char* path) {
+  for (std::atomic<const char*>& slot : removed_on_crash) {
+    const char* held = path;
+    slot.compare_exchange_strong(held, nullptr);
+  }
+}
 
 void CoredumpSignalHandler(int sig) {
   BeginCrashAnswer(sig);

@@ -80,4 +80,12 @@ void CatchKRVAbortionSignal();
 // after the answer ends the process without a second one.
 void SetAnswered(bool answered);
 
+// How many files a crash answer can remove.
+inline constexpr size_t kRemovedOnCrashLimit = 4;
+// Has a crash answer remove the file at `path`, whose text its caller keeps valid until
+// KeepOnCrash: what a job has begun to write and not put in place. A file beyond
+// kRemovedOnCrashLimit is left.
+void RemoveOnCrash(const char* path);
+void KeepOnCrash(const char* path);
+
 }  // namespace brevane::docs::converter

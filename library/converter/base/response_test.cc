@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "bedrock/intrinsic/check.h"
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "converter/base/file.h"
 
@@ -267,6 +270,29 @@ TEST(CrashTest, NoSecondAnswerAfterTheFirst) {
   });
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "{\"retCode\":0}\n");
+}
+
+// What a job began to write is gone after its crash answer; what it kept, and any file it did not
+// name, stays.
+TEST(CrashTest, TheAnswerRemovesTheFilesOfTheJob) {
+  const nio::TemporaryDirectory folder = nio::TemporaryDirectory::Create().Take();
+  const std::string begun = (folder.path() / "begun").text();
+  const std::string kept = (folder.path() / "kept").text();
+  const std::string other = (folder.path() / "other").text();
+  for (const std::string& path : {begun, kept, other}) {
+    ASSERT_TRUE(nio::WriteFileAtomically(nio::Path(path), "bytes").ok());
+  }
+  CrashResult result = RunCrashing([&] {
+    RemoveOnCrash(kept.c_str());
+    RemoveOnCrash(begun.c_str());
+    KeepOnCrash(kept.c_str());
+    raise(SIGSEGV);
+  });
+  EXPECT_EQ(result.status, 0);
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  EXPECT_FALSE(files.FileExists(nio::Path(begun)).GetOr(true));
+  EXPECT_TRUE(files.FileExists(nio::Path(kept)).GetOr(false));
+  EXPECT_TRUE(files.FileExists(nio::Path(other)).GetOr(false));
 }
 
 }  // namespace

@@ -66,12 +66,7 @@ ErrorOr<DocConverter> BuildConvertOOXML() {
 // The query writes the users' ids; apply writes the model of what it applied beside the package.
 constexpr JobOutput kQueryOutputs[] = {
     {.flag = &Opts::uid_path, .flag_name = "uid_path", .code = pb::kWiteUidFileError}};
-constexpr JobOutput kAppliedModel{.flag = &Opts::dst_path,
-                                  .flag_name = "dst_path",
-                                  .code = pb::kWiteTxtFileError,
-                                  .suffix = ".json",
-                                  .placement = Placement::kWithTheJob};
-constexpr JobOutput kApplyOutputs[] = {kDestination, kAppliedModel};
+constexpr JobOutput kApplyOutputs[] = {kDestination, kDestinationModel};
 
 constexpr CommandRow kWordCommands[] = {
     {CmdType::kImport, BuildWordImportConverter, kWritesDestination},

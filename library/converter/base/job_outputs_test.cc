@@ -1,0 +1,98 @@
+#include "converter/base/job_outputs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/temporary_directory.h"
+#include "bedrock/nio/local/whole_file.h"
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::converter {
+namespace {
+
+constexpr JobOutput kResultAndBeside[] = {kDestination, kDestinationModel};
+
+class JobDraftsTest : public testing::Test {
+ protected:
+  std::string Path(std::string_view name) const { return (folder_.path() / name).text(); }
+  static std::string Read(const std::string& path) {
+    return nio::ReadFile(nio::Path(path)).GetOr("(none)");
+  }
+  static void Write(const std::string& path, std::string_view content) {
+    ASSERT_TRUE(nio::WriteFileAtomically(nio::Path(path), content).ok());
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path().text())) {
+      names.push_back(entry.path().filename());
+    }
+    std::ranges::sort(names);
+    return names;
+  }
+
+  const nio::TemporaryDirectory folder_ = nio::TemporaryDirectory::Create().Take();
+};
+
+TEST_F(JobDraftsTest, ASucceededJobReplacesItsFilesWholeAndAFailedOneLeavesThem) {
+  Opts opts;
+  opts.dst_path = Path("result");
+  Write(opts.dst_path, "old");
+  ASSERT_EQ(::chmod(opts.dst_path.c_str(), 0640), 0);
+  for (const bool succeeds : {false, true}) {
+    SCOPED_TRACE(succeeds);
+    JobDrafts drafts(opts, kResultAndBeside);
+    const std::string draft = opts.dst_path;
+    EXPECT_NE(draft, Path("result"));
+    Write(draft, "new");
+    Write(draft + ".json", "new json");
+    ErrorRef result = drafts.Finish(
+        succeeds ? ErrorRef() : MakeError(pb::kW2wExpError, Format("{} cannot be saved", draft)));
+    EXPECT_EQ(opts.dst_path, Path("result"));
+    if (succeeds) {
+      EXPECT_FALSE(result);
+      EXPECT_EQ(Read(Path("result")), "new");
+      EXPECT_EQ(Read(Path("result.json")), "new json");
+      struct stat status{};
+      ASSERT_EQ(::stat(Path("result").c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, 0640u);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"result", "result.json"}));
+    } else {
+      EXPECT_EQ(result->message, Format("{} cannot be saved", Path("result")));
+      EXPECT_EQ(Read(Path("result")), "old");
+      EXPECT_EQ(Names(), std::vector<std::string>{"result"});
+    }
+  }
+  // A job that succeeds without writing its result leaves what was there.
+  JobDrafts drafts(opts, kResultAndBeside);
+  EXPECT_FALSE(drafts.Finish({}));
+  EXPECT_EQ(Read(Path("result")), "new");
+}
+
+TEST_F(JobDraftsTest, AFileThatIsNoPlainFileIsLeftToTheJob) {
+  ASSERT_TRUE(nio::GetLocalFileSystem().NewDirectory(nio::Path(Path("folder"))).ok());
+  ASSERT_EQ(::symlink("elsewhere", Path("link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "link", "pipe"}) {
+    SCOPED_TRACE(name);
+    Opts opts;
+    opts.dst_path = Path(name);
+    JobDrafts drafts(opts, kResultAndBeside);
+    EXPECT_EQ(opts.dst_path, Path(name));
+    EXPECT_FALSE(drafts.Finish({}));
+  }
+  // Nor is a flag that names nothing.
+  Opts opts;
+  JobDrafts drafts(opts, kResultAndBeside);
+  EXPECT_EQ(opts.dst_path, "");
+}
+
+}  // namespace
+}  // namespace brevane::docs::converter
