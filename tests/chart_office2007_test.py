@@ -37,11 +37,12 @@ def axis(kind, own, other, position, ticks=""):
 
 
 # As Office 2007 writes a chart: a 3D view without its axes' angle, data labels that name only what
-# they show, a line without its smoothing and axes without their tick marks; besides, what a chart
-# says itself stays: deleted labels, a smoothed line and tick marks across the axis.
+# they show, a line without its smoothing, axes without their tick marks and a flag without its
+# value; besides, what a chart says itself stays: deleted labels, a smoothed line and tick marks
+# across the axis.
 CHART = (
     f'<c:chartSpace xmlns:c="{C}"><c:chart><c:view3D><c:perspective val="30"/></c:view3D>'
-    "<c:plotArea><c:layout/><c:lineChart><c:grouping val=\"standard\"/>"
+    "<c:plotArea><c:layout/><c:lineChart><c:grouping val=\"standard\"/><c:varyColors/>"
     + series(0, '<c:dLbls><c:showVal val="1"/></c:dLbls>')
     + series(1, '<c:dLbls><c:delete val="1"/></c:dLbls>', '<c:smooth val="1"/>')
     + '<c:axId val="1"/><c:axId val="2"/></c:lineChart>'
@@ -63,6 +64,7 @@ def meaning(chart):
     plot = chart.find("c:chart/c:plotArea", NAMESPACES)
     return {
         "right angled": value(chart, "c:chart/c:view3D/c:rAngAx"),
+        "varied colours": value(plot, "c:lineChart/c:varyColors"),
         "labels": [[value(labels, f"c:{name}") for name in ("delete",) + SHOWN]
                    for labels in plot.iterfind("c:lineChart/c:ser/c:dLbls", NAMESPACES)],
         "smooth": [value(s, "c:smooth") for s in plot.iterfind("c:lineChart/c:ser", NAMESPACES)],
@@ -73,12 +75,14 @@ def meaning(chart):
 
 OFFICE_2007 = {
     "right angled": "false",
+    "varied colours": "false",
     "labels": [[None, "false", "true", "false", "false", "false", "false"], ["true"] + [None] * 6],
     "smooth": ["false", "true"],
     "ticks": [("out", "none"), ("cross", "none")],
 }
 AS_WRITTEN = {
     "right angled": None,
+    "varied colours": "true",
     "labels": [[None, None, "true", None, None, None, None], ["true"] + [None] * 6],
     "smooth": [None, "true"],
     "ticks": [(None, None), ("cross", None)],

@@ -1,6 +1,6 @@
 // Chart styles in their markup-compatibility form, the meaning that Office 2007 gave to elements
-// that its charts leave out, the references of chart data, negative axis ids, extensions whose
-// content is not kept, and the namespace of a graphic frame's content.
+// and values that its charts leave out, the references of chart data, negative axis ids, extensions
+// whose content is not kept, and the namespace of a graphic frame's content.
 
 #include <google/protobuf/descriptor.h>
 
@@ -153,6 +153,15 @@ bool ExportChartSpace(const ExportPtr&, bool&, const model::CTChartSpace& chart,
   return false;
 }
 
+// Office 2007 took a chart's flag that leaves out its value to be false, where the schema and later
+// readers take it to be true.
+bool ImportFlag(const ImportPtr& context, bool&, TreeNodePtr& node, model::CTBooleanDmlC&) {
+  if (node && !node->attributes.Contains("val") && WrittenByOffice2007(*context)) {
+    node->attributes.Append("val", "0");
+  }
+  return false;
+}
+
 // The choice was read; its fallback, hung below it, holds the classic style. A chart of Office
 // 2007 gets the elements that it left out with the values that Office 2007 took them to have, so
 // that it means the same to readers that take them from the schema.
@@ -263,6 +272,7 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTChartSpace",
      .import_after = rio::MakeObserveImportFunc<ImportChartSpace>(),
      .export_after = rio::MakeObserveExportFunc<ExportChartSpace>()},
+    {.type = "CTBooleanDmlC", .import_before = rio::MakeObserveImportFunc<ImportFlag>()},
     {.type = "CTNumRef",
      .import_after = rio::MakeObserveImportFunc<ImportReference<model::CTNumRef>>(),
      .export_before = rio::MakeObserveExportFunc<ExportReference<model::CTNumRef>>()},
