@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -201,6 +202,18 @@ TEST_F(SpreadSheetExporterTest, AWorkbookWithoutVisibleSheetsFails) {
   EXPECT_EQ(Export().code(), 15025);
   workbook_ = std::make_shared<core::sheet::Workbook>();
   EXPECT_EQ(Export().code(), 15014);
+}
+
+// A cell that the sheet's part cannot write fails the export as the part's own error, whatever
+// failed inside: a text that the workbook does not hold here.
+TEST_F(SpreadSheetExporterTest, ACellThatCannotBeWrittenFailsTheSheet) {
+  core::sheet::Worksheet& sheet = AddSheet("s1", u"Cells");
+  SetString(sheet, 0, 0, "kept");
+  sheet.SetCellData(1, 0, {model::STCellType_string, 9999, 0});
+  const ErrorRef error = Export();
+  EXPECT_EQ(error.code(), 15014);
+  EXPECT_EQ(error->message, "invalid cell data");
+  EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
 TEST_F(SpreadSheetExporterTest, StylesKeepTheirIndices) {
