@@ -300,22 +300,25 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
   return fit.readable && fit.Share() >= kCoherentShare ? encoding : std::string_view();
 }
 
+// The part of `head` that the detector and the weighing read: all of a short text, and of a longer
+// one kWeighedSize bytes from its first byte beyond ASCII on, or from where they still fit, at an
+// even place so that UTF-16 units stay whole. `whole` becomes whether the part ends the text.
+std::string_view WeighedPart(std::string_view head, bool& whole) {
+  if (head.size() <= kWeighedSize) return head;
+  size_t first = 0;
+  while (first < head.size() && static_cast<unsigned char>(head[first]) < 0x80) ++first;
+  first = std::min(first, head.size() - kWeighedSize) & ~size_t{1};
+  whole = whole && first + kWeighedSize == head.size();
+  return head.substr(first, kWeighedSize);
+}
+
 // The encoding that the detector names, or the sibling of it that reads `head` better, or, when the
 // detector names none or its reading is no language's text, the East Asian encoding that reads
 // `head` as one, or else the fallback when it reads `head` better than the guess, or else UTF-16
 // when it reads `head` as one language's text; empty when none of them reads it.
 std::string WeighedEncoding(std::string_view head, bool whole) {
-  // A text that is longer than the sample from its first byte beyond ASCII on, or from where a
-  // whole sample still fits, at an even place so that UTF-16 units stay whole.
-  size_t first = 0;
-  if (head.size() > kWeighedSize) {
-    while (first < head.size() && static_cast<unsigned char>(head[first]) < 0x80) ++first;
-    first = std::min(first, head.size() - kWeighedSize) & ~size_t{1};
-  }
   const bool odd = whole && head.size() % 2 != 0;
-  const size_t end = std::min(head.size(), first + kWeighedSize);
-  whole = whole && end == head.size();
-  head = head.substr(first, end - first);
+  head = WeighedPart(head, whole);
   std::string detected = EncodingOfDetected(DetectedName(head));
   if (detected == kUtf8) {
     if (IsMostlyUtf8(head)) return std::string(kUtf8);

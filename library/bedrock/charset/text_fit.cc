@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -53,8 +54,6 @@ UScriptCode ScriptGroup(char32_t c) {
   return script;
 }
 
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-
 }  // namespace
 
 TextFit FitOf(std::u16string_view text) {
@@ -76,7 +75,7 @@ TextFit FitOf(std::u16string_view text) {
   std::optional<UScriptCode> last_foreign;  // The script of the letter just counted, if foreign.
   lexconv::UtfForEach(text, [&](char32_t c) {
     if (!fit.readable) return;
-    const bool ascii_letter = IsAsciiLetter(c);
+    const bool ascii_letter = IsAsciiAlpha(c);
     const std::optional<UScriptCode> foreign = std::exchange(last_foreign, std::nullopt);
     const bool glued = std::exchange(after_ascii_letter, ascii_letter);
     if (c < 0x80) {
