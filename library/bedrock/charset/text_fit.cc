@@ -46,6 +46,7 @@ bool IsCommonSign(char32_t c, int32_t category) {
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
 bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }
 
+// The script of `c`, kana counted with Han, as TextFit counts them.
 UScriptCode ScriptGroup(char32_t c) {
   UErrorCode status = U_ZERO_ERROR;
   const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
