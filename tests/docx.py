@@ -83,10 +83,42 @@ def text_box_shape(text, shape_id=None):
             f"<w:t>{text}</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp>")
 
 
+def text_box(text):
+    """A run holding a DrawingML shape standing alone, whose text box holds `text`."""
+    return _drawing(WORD_SHAPE, text_box_shape(text))
+
+
 def group(*shapes):
     """A run holding a group of the DrawingML `shapes`."""
     return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
                     f'<wpg:grpSpPr/>{"".join(shapes)}</wpg:wgp>')
+
+
+WORD_CANVAS = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"
+MARKUP_COMPATIBILITY = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+
+
+def alternatives(run, prefix, uri, fallback):
+    """The drawing of `run` (a run holding a w:drawing) as the choice that requires `uri` under
+    `prefix`, beside the markup `fallback`."""
+    drawing = run.removeprefix("<w:r>").removesuffix("</w:r>")
+    return (f'<w:r><mc:AlternateContent xmlns:mc="{MARKUP_COMPATIBILITY}">'
+            f'<mc:Choice Requires="{prefix}" xmlns:{prefix}="{uri}">{drawing}</mc:Choice>'
+            f"<mc:Fallback>{fallback}</mc:Fallback></mc:AlternateContent></w:r>")
+
+
+def canvas(*shapes):
+    """A run holding a canvas of the DrawingML `shapes`."""
+    return _drawing(WORD_CANVAS, f'<wpc:wpc xmlns:wpc="{WORD_CANVAS}"><wpc:bg/><wpc:whole/>'
+                    f'{"".join(shapes)}</wpc:wpc>')
+
+
+def vml_text_box(text):
+    """A w:pict of a VML shape whose text box holds `text`, as Word writes a text box for readers
+    that do not know DrawingML shapes."""
+    return (f'<w:pict><v:shape xmlns:v="{VML}" id="box" style="width:9pt;height:9pt"><v:textbox>'
+            f"<w:txbxContent><w:p><w:r><w:t>{text}</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+            "</v:shape></w:pict>")
 
 
 def _vml_shape(rid, name):

@@ -443,6 +443,51 @@ class RoundTripTest(unittest.TestCase):
                              for group in root.iter(W + "drawing")]
                     self.assertEqual(sum(boxes, []), ["one", "two"])
 
+    def test_drawings_keep_the_fallbacks_of_their_alternatives(self):
+        # Readers that do not know the namespace that a choice requires show its fallback, and
+        # some refuse a canvas without one: each comes back whole, in the body and in a header.
+        shape, picture = docx.text_box_shape, docx.inline_picture("rId7")
+        fallback_picture = picture.removeprefix("<w:r>").removesuffix("</w:r>")
+        for name, run, fallback_texts, fallback_pictures in (
+                ("shape", docx.alternatives(docx.text_box("boxed"), "wps", docx.WORD_SHAPE,
+                                            docx.vml_text_box("stale")), ["boxed"], 0),
+                ("canvas", docx.alternatives(docx.canvas(shape("one", 3), shape("two", 4)), "wpc",
+                                             docx.WORD_CANVAS, docx.vml_text_box("stale")),
+                 ["one"], 0),
+                ("picture", docx.alternatives(docx.group(shape("boxed")), "wpg", docx.WORD_GROUP,
+                                              fallback_picture), [], 1)):
+            header = docx.header("rId3", body=f"<w:p>{run}</w:p>",
+                                 media=[docx.Media("rId7", "media/image1.png", "image",
+                                                   docx.PICTURE_BYTES)])
+            source = docx.write(self.folder / "in.docx", f"<w:p>{run}</w:p>", picture=True,
+                                parts=[header], section='<w:headerReference w:type="default" '
+                                                        'r:id="rId3"/>')
+            for output in self.round_trip(source):
+                for part in ("word/document.xml", "word/header1.xml"):
+                    with (self.subTest(name, output=output.name, part=part),
+                          zipfile.ZipFile(output) as archive):
+                        root = ElementTree.fromstring(archive.read(part))
+                        [alternate] = root.iter(f"{{{MC}}}AlternateContent")
+                        choice, fallback = list(alternate)
+                        self.assertEqual(choice.tag, f"{{{MC}}}Choice")
+                        self.assertEqual([c.tag for c in choice], [W + "drawing"])
+                        self.assertEqual(fallback.tag, f"{{{MC}}}Fallback")
+                        # No drawing stands outside its alternatives.
+                        self.assertEqual(len(list(root.iter(W + "drawing"))),
+                                         1 + fallback_pictures)
+                        self.assertEqual(["".join(t.text for t in box.iter(W + "t"))
+                                          for box in fallback.iter(W + "txbxContent")],
+                                         fallback_texts)
+                        blips = [b.get("{" + docx.RELATIONSHIPS + "}embed")
+                                 for b in fallback.iter("{" + docx.DRAWING + "/main}blip")]
+                        self.assertEqual(len(blips), fallback_pictures)
+                        rels = part.replace("word/", "word/_rels/") + ".rels"
+                        for blip in blips:
+                            relations = ElementTree.fromstring(archive.read(rels))
+                            target = next(r.get("Target") for r in relations
+                                          if r.get("Id") == blip)
+                            self.assertEqual(archive.read("word/" + target), docx.PICTURE_BYTES)
+
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
         point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'

@@ -12,6 +12,7 @@ using HookTable = std::span<const rio::ObserverHooks>;
 HookTable RelationshipObservers();
 HookTable BlipObservers();
 HookTable DrawingIdObservers();
+HookTable DrawingFallbackObservers();
 HookTable ThemeObservers();
 HookTable DrawingValueObservers();
 HookTable ChartObservers();

@@ -10,10 +10,10 @@ void RegisterTypeObservers() {
   static std::once_flag registered;
   std::call_once(registered, [] {
     for (const HookTable table :
-         {RelationshipObservers(), BlipObservers(), DrawingIdObservers(), ThemeObservers(),
-          DrawingValueObservers(), ChartObservers(), FontObservers(), SlideMediaObservers(),
-          SlideTimingObservers(), SheetObservers(), WordNumberingObservers(),
-          WordRevisionObservers()}) {
+         {RelationshipObservers(), BlipObservers(), DrawingIdObservers(),
+          DrawingFallbackObservers(), ThemeObservers(), DrawingValueObservers(), ChartObservers(),
+          FontObservers(), SlideMediaObservers(), SlideTimingObservers(), SheetObservers(),
+          WordNumberingObservers(), WordRevisionObservers()}) {
       rio::RegisterObservers(table);
     }
   });

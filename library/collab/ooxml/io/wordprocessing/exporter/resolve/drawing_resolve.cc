@@ -93,6 +93,32 @@ void SearchVmlTextbox(google::protobuf::Message& message,
   }
 }
 
+// The text boxes of a drawing's fallback say what the drawing's own say, box by box in the order
+// of the file; a box beyond them holds an empty paragraph, as a text box must hold one.
+void FillFallbackTextBoxes(const std::vector<const model::CTTxbxContentWml*>& contents,
+                           model::CTDrawingFallback& fallback) {
+  size_t next = 0;
+  SearchVmlTextbox(*fallback.mutable_pict(), [&](model::CTTextbox& box) {
+    model::CTTxbxContentWml& content = *box.mutable_txbx_content();
+    if (next < contents.size()) {
+      content = *contents[next++];
+    } else {
+      content.add_eg_block_level_elts()
+          ->add_eg_block_level_chunk_elts()
+          ->add_eg_content_block_content()
+          ->add_p();
+    }
+  });
+}
+
+// A fallback that the drawing's checks would refuse is left out.
+void CheckFallback(model::CTDrawingWml& drawing) {
+  if (!drawing.has_fallback() || !drawing.fallback().has_drawing()) return;
+  model::CTDrawingWml& fallback = *drawing.mutable_fallback()->mutable_drawing();
+  HandleInvalidData(fallback);
+  if (IsInvalid(fallback)) drawing.clear_fallback();
+}
+
 void AddDiagramRelationships(model::CTGraphicalObject& graphic, PartContext& part,
                              RelationshipSet& relationships) {
   model::CTGraphicalObjectData& data = *graphic.mutable_graphic_data();
@@ -191,6 +217,8 @@ void DrawingResolve::ConvertInner(PartContext& part, RelationshipSet& relationsh
   }
   out = *stored;
   HandleInvalidData(out);
+  CheckFallback(out);
+  std::vector<const model::CTTxbxContentWml*> contents;
   SearchTxBxInGraphic(*GetGraphicalObjectData(out), [&](model::CTWordprocessingShapeMsWps& shape) {
     if (!shape.has_c_nv_sp_pr() || !shape.has_txbx()) return;
     model::CTTextboxInfoMsWps& box = *shape.mutable_txbx();
@@ -204,7 +232,9 @@ void DrawingResolve::ConvertInner(PartContext& part, RelationshipSet& relationsh
     }
     FillTextBox(std::make_shared<TextBoxNode>(node()->source(), range.start, range.end),
                 resolve_context(), part, relationships, *box.mutable_txbx_content());
+    contents.push_back(&box.txbx_content());
   });
+  if (out.fallback().has_pict()) FillFallbackTextBoxes(contents, *out.mutable_fallback());
   if (out.has_anchor())
     AddDiagramRelationships(*out.mutable_anchor()->mutable_graphic(), part, relationships);
   if (out.has_inline_keyword()) {
