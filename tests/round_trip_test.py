@@ -31,6 +31,20 @@ def related_part(package, relationship_id):
     return "word/" + target
 
 
+def commented_texts(document):
+    """The text that each comment range of `document` covers, by the comment's id."""
+    open_ranges, covered = set(), {}
+    for element in document.iter():
+        if element.tag == W + "commentRangeStart":
+            open_ranges.add(element.get(W + "id"))
+        elif element.tag == W + "commentRangeEnd":
+            open_ranges.discard(element.get(W + "id"))
+        elif element.tag == W + "t":
+            for open_id in open_ranges:
+                covered[open_id] = covered.get(open_id, "") + element.text
+    return covered
+
+
 class RoundTripTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -404,15 +418,7 @@ class RoundTripTest(unittest.TestCase):
                 for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
                     self.assertEqual(sorted(e.get(W + "id") for e in document.iter(W + tag)),
                                      sorted(ids.values()), tag)
-                open_ranges, covered = set(), {}
-                for element in document.iter():
-                    if element.tag == W + "commentRangeStart":
-                        open_ranges.add(element.get(W + "id"))
-                    elif element.tag == W + "commentRangeEnd":
-                        open_ranges.discard(element.get(W + "id"))
-                    elif element.tag == W + "t":
-                        for open_id in open_ranges:
-                            covered[open_id] = covered.get(open_id, "") + element.text
+                covered = commented_texts(document)
                 self.assertEqual({text: covered[ids[text]] for text in texts},
                                  {"parent": "text", "reply": "text", "other": "more"})
                 # Every paragraph id is written once in the document.
@@ -425,6 +431,39 @@ class RoundTripTest(unittest.TestCase):
                 self.assertIn('Target="commentsExtended.xml"', relationships)
                 self.assertIn("commentsExtended+xml",
                               archive.read("[Content_Types].xml").decode())
+
+    def test_comments_that_share_an_id_keep_their_own_ranges(self):
+        # Files joined from others give two comments one id. The n-th comment of an id goes with
+        # the n-th range start, range end and reference of that id.
+        comments = docx.Part("comments.xml", "comments+xml", "comments", "rId3",
+                             f'<w:comments xmlns:w="{docx.MAIN}">' + "".join(
+                                 f'<w:comment w:id="5" w:author="{author}">'
+                                 f"{docx.paragraphs(author)}</w:comment>" for author in "XY")
+                             + "</w:comments>")
+        start, end = '<w:commentRangeStart w:id="5"/>', '<w:commentRangeEnd w:id="5"/>'
+        reference = '<w:r><w:commentReference w:id="5"/></w:r>'
+        text = "<w:r><w:t>{}</w:t></w:r>".format
+        for name, body, covered in (
+                ("one after the other", f"{start}{text('a')}{end}{reference}{start}{text('b')}"
+                 f"{end}{reference}", {"X": "a", "Y": "b"}),
+                ("overlapping", f"{start}{text('a')}{start}{text('b')}{end}{reference}{text('c')}"
+                 f"{end}{reference}", {"X": "ab", "Y": "bc"})):
+            source = docx.write(self.folder / "in.docx", f"<w:p>{body}</w:p>", parts=[comments])
+            for output in self.round_trip(source):
+                with self.subTest(name, output=output.name), zipfile.ZipFile(output) as archive:
+                    ids = {c.get(W + "author"): c.get(W + "id") for c in ElementTree.fromstring(
+                        archive.read("word/comments.xml")).iter(W + "comment")}
+                    self.assertEqual(len(set(ids.values())), 2, ids)
+                    document = ElementTree.fromstring(archive.read("word/document.xml"))
+                    texts = commented_texts(document)
+                    self.assertEqual({author: texts.get(i) for author, i in ids.items()}, covered)
+                    self.assertEqual(sorted(e.get(W + "id") for e in
+                                            document.iter(W + "commentReference")),
+                                     sorted(ids.values()))
+                    # Neither answers the other.
+                    if "word/commentsExtended.xml" in archive.namelist():
+                        self.assertNotIn("paraIdParent",
+                                         archive.read("word/commentsExtended.xml").decode())
 
     def test_text_boxes_of_groups_keep_their_texts_whatever_the_ids_of_their_shapes(self):
         shape = docx.text_box_shape

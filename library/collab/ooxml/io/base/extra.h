@@ -36,6 +36,9 @@ enum class ExtraType : int32_t {
   // The threads of the comments that commentsExtended describes (CommentThreads, in the word
   // importer).
   kCommentThreads = 102,
+  // How often each comment id has been met so far, by the kind of element (CommentIdKey, in the
+  // word importer).
+  kCommentIdOccurrences = 103,
 };
 
 class Extra {

@@ -8,6 +8,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -264,10 +265,13 @@ ErrorRef CTMarkupRangeHandler::OnProcessStart(const PartContextPtr& context, Ext
                                               const StartEvent&) {
   const TreeNode& node = element();
   if (const auto id = FindAttribute(node, attr::kId)) {
-    const bool comment = name() == "commentRangeStart" || name() == "commentRangeEnd";
-    range_->mutable_id()->set_value(
-        comment && context ? context->ElementReferenceGlobalID(reltype::kComments, *id, "")
-                           : std::string(*id));
+    if (name() == "commentRangeStart" || name() == "commentRangeEnd") {
+      const CommentMark mark =
+          name() == "commentRangeStart" ? CommentMark::kRangeStart : CommentMark::kRangeEnd;
+      range_->mutable_id()->set_value(CommentGlobalId(context, mark, *id));
+    } else {
+      range_->mutable_id()->set_value(std::string(*id));
+    }
   }
   if (const auto displaced = FindAttribute(node, attr::W("displacedByCustomXml"))) {
     range_->set_displaced_by_custom_xml(

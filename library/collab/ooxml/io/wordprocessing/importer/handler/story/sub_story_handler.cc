@@ -90,14 +90,10 @@ model::CTTextBoxStoryPr CTTxbxContentHandler::GenerateSubStoryPr(const PartConte
 model::CTCommentStoryPr CTCommentHandler::GenerateSubStoryPr(const PartContextPtr& context) {
   model::CTCommentStoryPr properties;
   const TreeNode& node = element();
-  if (const auto text = FindAttribute(node, attr::kId)) {
-    if (const std::optional<int32_t> id = ConvertInt32(*text)) {
-      const std::string decimal = std::to_string(*id);
-      const std::string global =
-          context ? context->ElementDefinitionGlobalID(decimal, "") : decimal;
-      properties.mutable_id()->set_value(global);
-      properties.mutable_ref_id()->set_value(global);
-    }
+  if (const auto text = FindAttribute(node, attr::kId); text && ConvertInt32(*text)) {
+    const std::string global = CommentGlobalId(context, CommentMark::kComment, *text);
+    properties.mutable_id()->set_value(global);
+    properties.mutable_ref_id()->set_value(global);
   }
   // A host may name the author of all comments.
   const std::shared_ptr<PackageContext> package = context ? context->GetPackageContext() : nullptr;
@@ -143,9 +139,7 @@ template <>
 ErrorRef CTCommentRefHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
                                              const StartEvent&) {
   if (const auto id = FindAttribute(element(), attr::kId)) {
-    reference_->mutable_id()->set_value(
-        context ? context->ElementReferenceGlobalID(reltype::kComments, *id, "")
-                : std::string(*id));
+    reference_->mutable_id()->set_value(CommentGlobalId(context, CommentMark::kReference, *id));
   }
   return {};
 }
