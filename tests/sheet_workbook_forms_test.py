@@ -285,6 +285,23 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             ("G1:G9", "5Boxes", None, []),
             ("H1:H9", "3Arrows", "true", [("3Flags", "0"), ("NoIcons", "0"), ("3Stars", "2")])])
 
+    def test_rules_that_share_a_priority_keep_their_order(self):
+        # Some writers give every rule of a range the same priority; the first still comes first.
+        rules = ('<conditionalFormatting sqref="A1:A5"><cfRule type="iconSet" priority="1">'
+                 '<iconSet iconSet="3Arrows"><cfvo type="percent" val="0"/><cfvo type="percent" '
+                 'val="33"/><cfvo type="percent" val="67"/></iconSet></cfRule>'
+                 '<cfRule type="colorScale" priority="1"><colorScale><cfvo type="min"/>'
+                 '<cfvo type="max"/><color rgb="FFF8696B"/><color rgb="FF63BE7B"/></colorScale>'
+                 '</cfRule></conditionalFormatting>')
+        rows = "".join(f'<row r="{n}"><c r="A{n}"><v>{n}</v></c></row>' for n in range(1, 6))
+        package = self.round_trip(files_of([sheet_xml(rows, after=rules)]))
+        sheet = self.part(package, "xl/worksheets/sheet1.xml")
+        found = sorted((int(rule.get("priority")), rule.get("type"), formatting.get("sqref"))
+                       for formatting in sheet.iter(f"{{{MAIN}}}conditionalFormatting")
+                       for rule in formatting.iter(f"{{{MAIN}}}cfRule"))
+        self.assertEqual([(kind, where) for _, kind, where in found],
+                         [("iconSet", "A1:A5"), ("colorScale", "A1:A5")])
+
     def test_font_children_come_in_the_order_office_writes(self):
         fonts = ('<font><sz val="11"/><name val="Calibri"/></font><font><name val="Arial"/>'
                  '<family val="2"/><sz val="10"/><b/><color rgb="FFFF0000"/><u/><i/><scheme '

@@ -734,7 +734,8 @@ TEST_F(SpreadsheetImporterTest, ImportsConditionalFormatsInPriorityOrderWithThei
     EXPECT_FALSE(rule.has_ext_lst());
     EXPECT_EQ(rule.formula_model_size(), 1);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"2:0:1", "4:1:1", "2:2:1", "1:2:2", "17:3:3"}));
+  // Rules that share a priority keep their order, each with a priority of its own.
+  EXPECT_EQ(order, (std::vector<std::string>{"2:0:1", "4:1:1", "2:2:1", "1:3:2", "17:4:3"}));
   const model::CTCfRuleMsSml09& bar = formats[1]->cf().rule();
   EXPECT_TRUE(bar.data_bar().border().value());
   EXPECT_EQ(bar.data_bar().border_color().rgb().value(), "FF638EC6");

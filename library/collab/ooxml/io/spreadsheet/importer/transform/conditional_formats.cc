@@ -248,12 +248,13 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
       }
     }
   }
-  // Priorities from 0, one for each priority of the file, shared by the rules that share one.
-  int64_t priority = -1;
+  // Priorities from 0 in the order of the file's priorities, and of the document among rules that
+  // share one. Each rule takes a priority of its own: the sheet's list puts an added rule at its
+  // priority, in front of one that has it already, so rules sharing one came back reversed.
+  int32_t priority = 0;
   for (auto& [file_priority, formats] : by_priority) {
-    if (priority != file_priority) ++priority;
     for (const Filed& filed : formats) {
-      filed.rule->mutable_priority()->set_value(static_cast<int32_t>(priority));
+      filed.rule->mutable_priority()->set_value(priority++);
       mutations.push_back(
           std::make_shared<core::sheet::AddConditionalFormattingMutation>(sheet_id, filed.format));
     }
