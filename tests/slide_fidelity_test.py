@@ -48,7 +48,8 @@ ON_CLICK_3 = '<p:cond evt="onClick" delay="0"><p:tgtEl><p:spTgt spid="3"/></p:tg
 
 # A main sequence that starts with the slide (its first click group waits for the sequence's
 # beginning) with a sound, a second click group, an interactive sequence that a click on shape 3
-# starts, and the build list of their shapes, as PowerPoint writes them.
+# starts with its first click group, and the build list of their shapes, as PowerPoint writes
+# them.
 TIMING = (
     '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" nodeType="tmRoot">'
     '<p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" dur="indefinite" '
@@ -62,7 +63,7 @@ TIMING = (
     '<p:seq concurrent="1" nextAc="seek"><p:cTn id="14" restart="whenNotActive" fill="hold" '
     f'evtFilter="cancelBubble" nodeType="interactiveSeq"><p:stCondLst>{ON_CLICK_3}</p:stCondLst>'
     '<p:endSync evt="end" delay="0"><p:rtn val="all"/></p:endSync><p:childTnLst>'
-    + group(15, "indefinite", group(16, "0", effect(17, 2, "clickEffect", preset="1", group=1)))
+    + group(15, "0", group(16, "0", effect(17, 2, "clickEffect", preset="1", group=1)))
     + f"</p:childTnLst></p:cTn><p:nextCondLst>{ON_CLICK_3}</p:nextCondLst></p:seq>"
     "</p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst>"
     '<p:bldP spid="2" grpId="0"/><p:bldP spid="2" grpId="1"/><p:bldP spid="3" grpId="0" '

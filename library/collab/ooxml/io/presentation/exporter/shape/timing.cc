@@ -53,13 +53,14 @@ int64_t Milliseconds(const std::string& text) {
 }
 
 // The effects of one sequence into click groups, as they play: a click effect, and the first
-// effect of all, opens a click group, which starts on a click; an after effect opens a group in it
-// that starts when the group before it ends, the latest end of its effects; a with effect joins
-// the group of the effect before it. Times count from the start of their click group. An effect of
-// another kind, or of none, is placed as a click effect is. Returns the first click group, or null
-// for none.
+// effect of all, opens a click group, which starts on a click, but for the first of all, which
+// starts after `first_start`; an after effect opens a group in it that starts when the group before
+// it ends, the latest end of its effects; a with effect joins the group of the effect before it.
+// Times count from the start of their click group. An effect of another kind, or of none, is
+// placed as a click effect is. Returns the first click group, or null for none.
 CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
-                                    CTTLCommonTimeNodeData& sequence) {
+                                    CTTLCommonTimeNodeData& sequence,
+                                    std::string_view first_start) {
   sequence.set_node_type(unit.seq_type);
   CTTLCommonTimeNodeData* first_group = nullptr;
   CTTLCommonTimeNodeData* click_group = nullptr;
@@ -74,7 +75,8 @@ CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
     const bool with = type == model::STTLTimeNodeType_withEffect;
     const bool after = type == model::STTLTimeNodeType_afterEffect;
     if (click_group == nullptr || (!with && !after)) {
-      click_group = &AddHeldPar(*sequence.mutable_child_tn_lst(), kIndefinite);
+      click_group = &AddHeldPar(*sequence.mutable_child_tn_lst(),
+                                first_group == nullptr ? first_start : kIndefinite);
       if (first_group == nullptr) first_group = click_group;
       group = nullptr;
       group_end = 0;
@@ -363,7 +365,7 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
           .mutable_tgt_el()
           ->mutable_sld_tgt()
           ->set_value(true);
-      CTTLCommonTimeNodeData* first_group = PackEffects(unit, c_tn);
+      CTTLCommonTimeNodeData* first_group = PackEffects(unit, c_tn, kIndefinite);
       const auto present = [](const std::shared_ptr<core::slide::AnimNode>& node) {
         return node != nullptr && node->time_node() != nullptr;
       };
@@ -391,7 +393,9 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
     end.set_evt(model::STTLTriggerEvent_end);
     end.mutable_delay()->set_value("0");
     end.mutable_rtn()->set_val(model::STTLTriggerRuntimeNode_all);
-    PackEffects(unit, c_tn);
+    // The click on the trigger that starts the sequence plays its first click group, as files
+    // write it: a first group that waited for a click of its own would wait for a second one.
+    PackEffects(unit, c_tn, "0");
   }
   uint32_t next = 1;
   NumberTimeNodes(root, next);

@@ -113,7 +113,8 @@ TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   using enum model::STTLTimeNodeType;
   core::slide::UnitTimeNodeMap map;
   map.TryEmplace(
-      "K", Unit(STTLTimeNodeType_interactiveSeq, {Effect(STTLTimeNodeType_clickEffect, "a")}));
+      "K", Unit(STTLTimeNodeType_interactiveSeq, {Effect(STTLTimeNodeType_clickEffect, "a"),
+                                                  Effect(STTLTimeNodeType_clickEffect, "a")}));
   auto play = Effect(STTLTimeNodeType_clickEffect, "a");
   play->mutable_video()->mutable_full_scrn()->set_value(true);
   map.TryEmplace("media_a", Unit(STTLTimeNodeType_interactiveSeq, {play}));
@@ -130,6 +131,12 @@ TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   EXPECT_EQ(seq.c_tn().evt_filter().value(), "cancelBubble");
   EXPECT_EQ(seq.c_tn().end_sync().rtn().val(), model::STTLTriggerRuntimeNode_all);
   EXPECT_EQ(seq.c_tn().node_type(), STTLTimeNodeType_interactiveSeq);
+  // The click on the trigger that starts the sequence plays its first click group; the next click
+  // plays the next one.
+  const auto& clicks = seq.c_tn().child_tn_lst().eg_time_node_choice();
+  ASSERT_EQ(clicks.size(), 2);
+  EXPECT_EQ(Delay(clicks[0]), "0");
+  EXPECT_EQ(Delay(clicks[1]), "indefinite");
   // A media entry is its medium beside the sequences, and no sequence of its own; one without
   // nodes is nothing.
   EXPECT_TRUE(nodes[1].video().full_scrn().value());
