@@ -661,6 +661,52 @@ TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
   EXPECT_EQ(AsyncBody(client.Get(url)), "failed: 17505");
 }
 
+// A Location is a reference read against the request's URL: the next request goes to the host it
+// names, the request's own unless it names another in full.
+TEST(HttpClientRedirectTest, ReadsLocationAgainstTheRequest) {
+  std::mutex mutex;
+  std::string location;
+  std::vector<std::string> followed;  // the heads of the requests that were not redirected
+  CannedServer server([&](const CannedServer::Request& request) {
+    std::lock_guard lock(mutex);
+    if (request.head.starts_with("GET /dir/page?go ")) {
+      return std::optional(CannedServer::Reply{
+          .bytes = Format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 0\r\n\r\n",
+                          location)});
+    }
+    followed.push_back(request.head);
+    return std::optional(CannedServer::Ok("text/plain", "fine"));
+  });
+  ASSERT_GT(server.port(), 0);
+  const std::string authority = Format("127.0.0.1:{}", server.port());
+  const struct {
+    std::string location;
+    std::string_view target;
+  } kCases[] = {
+      {"x/y", "/dir/x/y"},
+      {"../up?a=1", "/up?a=1"},
+      {"./x/../y#f", "/dir/y"},
+      {"?q", "/dir/page?q"},
+      {"/abs", "/abs"},
+      {"//" + authority + "/net", "/net"},
+      {"http://" + authority + "/full", "/full"},
+  };
+  HttpClient client(FastOptions());
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.location);
+    {
+      std::lock_guard lock(mutex);
+      location = c.location;
+      followed.clear();
+    }
+    EXPECT_EQ(Body(client.Get(Url(server.UrlOf("/dir/page?go")))), "fine");
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_TRUE(followed[0].starts_with(Format("GET {} HTTP/1.1\r\n", c.target))) << followed[0];
+    EXPECT_NE(followed[0].find(Format("\r\nHost: {}\r\n", authority)), std::string::npos);
+  }
+}
+
 // What goes onto the wire: the request line in origin form, and nothing that a caller's URL or
 // header, or a server's Location, could split into lines of its own.
 TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {

@@ -171,7 +171,7 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
       return Fail(machine, event.callback, result.error);
     }
     (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
-    logger.I("Http response:{} {}", event.request.url.url(), MaskedHead((*response)->DumpHeader()));
+    logger.I("Http response:{} {}", event.request.url.Redacted(), MaskedHead((*response)->DumpHeader()));
     if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
       return Fail(machine, event.callback, framed.error);
     }
@@ -194,12 +194,6 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
   });
 }
 
-// A Location that is only a path stays on the request's scheme, host and port.
-Url ResolveLocation(const Url& base, const std::string& location) {
-  if (!location.starts_with('/') || location.starts_with("//")) return Url(location);
-  return Url(Format("{}://{}{}", base.scheme(), base.GetAuthority(), location));
-}
-
 void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
                     const RedirectRequestEvent& event) {
   const int32_t max = event.request.max_redirects;
@@ -214,7 +208,9 @@ void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
     return Fail(machine, event.callback, HttpRedirectExceedTimes());
   }
   const Url& from = event.request.url;
-  Url to = ResolveLocation(from, (*event.response)->GetHeader("Location"));
+  // A Location is a reference read against the request's URL; an answer without one leads nowhere.
+  const std::string location = (*event.response)->GetHeader("Location");
+  const Url to = location.empty() ? Url() : from.Resolve(location);
   // A server's Location is held to what a caller's URL is: one that would end a line of the next
   // request, or that names userinfo, is not followed.
   if (!to.IsHttpUrl()) {

@@ -1,6 +1,7 @@
 #include "collab/core/base/network/url/url.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/strings/ascii.h"
@@ -21,10 +22,11 @@ std::string_view TakeWhile(std::string_view& text, Accept accept) {
   return taken;
 }
 
-// Removes everything from the first `mark` on, and returns what followed the mark.
-std::string_view TakeAfter(std::string_view& text, char mark) {
+// Removes everything from the first `mark` on, and returns what followed the mark; none without
+// a mark.
+std::optional<std::string_view> TakeAfter(std::string_view& text, char mark) {
   const size_t at = text.find(mark);
-  if (at == std::string_view::npos) return {};
+  if (at == std::string_view::npos) return std::nullopt;
   const std::string_view taken = text.substr(at + 1);
   text = text.substr(0, at);
   return taken;
@@ -54,12 +56,85 @@ int TakePort(std::string_view& text, std::string_view scheme) {
   return scheme == Url::kHttpScheme ? 80 : scheme == Url::kHttpsScheme ? 443 : -1;
 }
 
+// A URI reference split as RFC 3986 (appendix B) splits it; a part that is absent is none, which
+// differs from an empty one.
+struct Reference {
+  std::optional<std::string_view> scheme;
+  std::optional<std::string_view> authority;
+  std::string_view path;
+  std::optional<std::string_view> query;
+  std::optional<std::string_view> fragment;
+};
+
+constexpr bool IsSchemeChar(char c) { return IsAsciiAlnum(c) || c == '+' || c == '-' || c == '.'; }
+
+Reference SplitReference(std::string_view text) {
+  Reference reference;
+  reference.fragment = TakeAfter(text, '#');
+  reference.query = TakeAfter(text, '?');
+  // A scheme is a letter, then scheme characters, up to a colon; a colon after a "/" is the path's.
+  const size_t colon = text.find(':');
+  if (colon != std::string_view::npos && colon > 0 && IsAsciiAlpha(text.front()) &&
+      std::all_of(text.begin(), text.begin() + colon, IsSchemeChar)) {
+    reference.scheme = text.substr(0, colon);
+    text.remove_prefix(colon + 1);
+  }
+  if (text.starts_with("//")) {
+    text.remove_prefix(2);
+    const size_t end = std::min(text.find('/'), text.size());
+    reference.authority = text.substr(0, end);
+    text.remove_prefix(end);
+  }
+  reference.path = text;
+  return reference;
+}
+
+// RFC 3986, 5.2.4. Each step moves or drops one segment, and dropping one from the output looks
+// back over that segment alone.
+std::string RemoveDotSegments(std::string_view input) {
+  std::string output;
+  const auto drop_last_segment = [&output] {
+    const size_t slash = output.rfind('/');
+    output.resize(slash == std::string::npos ? 0 : slash);
+  };
+  while (!input.empty()) {
+    if (input.starts_with("../")) {
+      input.remove_prefix(3);
+    } else if (input.starts_with("./") || input.starts_with("/./")) {
+      input.remove_prefix(2);
+    } else if (input == "/.") {
+      input = "/";
+    } else if (input.starts_with("/../")) {
+      input.remove_prefix(3);
+      drop_last_segment();
+    } else if (input == "/..") {
+      input = "/";
+      drop_last_segment();
+    } else if (input == "." || input == "..") {
+      input = {};
+    } else {
+      const size_t end = std::min(input.find('/', 1), input.size());
+      output.append(input.substr(0, end));
+      input.remove_prefix(end);
+    }
+  }
+  return output;
+}
+
+// RFC 3986, 5.2.3, for a base with an authority, whose path is never empty here.
+std::string MergePaths(std::string_view base, std::string_view reference) {
+  const size_t slash = base.rfind('/');
+  std::string merged(slash == std::string_view::npos ? std::string_view("/")
+                                                      : base.substr(0, slash + 1));
+  return merged.append(reference);
+}
+
 }  // namespace
 
 Url::Url(std::string_view text) : url_(text) {
   if (std::ranges::any_of(text, IsWireBreak)) return;
-  const std::string_view fragment = TakeAfter(text, '#');
-  const std::string_view query = TakeAfter(text, '?');
+  const std::string_view fragment = TakeAfter(text, '#').value_or("");
+  const std::string_view query = TakeAfter(text, '?').value_or("");
   const std::string_view scheme = TakeScheme(text);
   // The authority runs to the first "/"; the query and the fragment are cut off already.
   const std::string_view authority = text.substr(0, text.find('/'));
@@ -108,6 +183,39 @@ std::string Url::Redacted() const {
     if (at != std::string::npos) shown.replace(at, userinfo_.size(), kUserinfoMask);
   }
   return EscapeWireBreaks(shown);
+}
+
+Url Url::Resolve(std::string_view reference) const {
+  const Reference r = SplitReference(reference);
+  if (std::ranges::any_of(reference, IsWireBreak) || (r.scheme && !r.authority)) {
+    Url none;
+    none.url_ = reference;
+    return none;
+  }
+  std::string text = r.scheme ? std::string(*r.scheme) : scheme_;
+  text += "://";
+  if (r.authority) {
+    text += *r.authority;
+  } else {
+    text += GetAuthority();
+  }
+  std::optional<std::string_view> query = r.query;
+  if (r.authority || r.path.starts_with('/')) {
+    text += RemoveDotSegments(r.path);
+  } else if (r.path.empty()) {
+    text += path_;
+    if (!query && !query_.empty()) query = query_;
+  } else {
+    text += RemoveDotSegments(MergePaths(path_, r.path));
+  }
+  if (query) text.append("?").append(*query);
+  // RFC 9110 (10.2.2): a Location without fragment keeps the one of the request.
+  if (r.fragment) {
+    text.append("#").append(*r.fragment);
+  } else if (!fragment_.empty()) {
+    text.append("#").append(fragment_);
+  }
+  return Url(text);
 }
 
 bool Url::IsHttpUrl() const {

@@ -40,6 +40,15 @@ class Url {
   // The text as a log line or a message may show it: userinfo masked, CR, LF and NUL escaped.
   std::string Redacted() const;
 
+  // The URL that `reference` names when read against this one, as RFC 3986 (5.2) reads a URI
+  // reference and RFC 9110 (10.2.2) a redirect's Location: a reference with a scheme stands for
+  // itself, one that starts with "//" takes this URL's scheme, one that starts with "/" its
+  // authority too, and any other is also merged with its path up to the last "/"; dot segments
+  // are removed. A reference without fragment takes this URL's. One that holds CR, LF or NUL, or
+  // whose scheme comes without an authority, is no URL and holds the reference's text. Linear in
+  // the length of both.
+  Url Resolve(std::string_view reference) const;
+
   // Whether an HTTP client can connect to it. Not with userinfo: RFC 9110 (4.2.4) has a client
   // take that for an error in a URL from elsewhere, where it serves to pass one host off as
   // another.

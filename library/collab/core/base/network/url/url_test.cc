@@ -69,6 +69,68 @@ TEST(Url, AuthorityAndRedactedText) {
   EXPECT_EQ(Url("http://files/a").Redacted(), "http://files/a");
 }
 
+// The examples of RFC 3986 (5.4), then what a redirect's Location may bring besides.
+TEST(Url, ResolvesAReferenceAgainstIt) {
+  const Url base("http://a/b/c/d;p?q");
+  const struct {
+    std::string_view reference, resolved;
+  } cases[] = {
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"g?y#s", "http://a/b/c/g?y#s"},
+      {";x", "http://a/b/c/;x"},
+      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+      {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},
+      {"./", "http://a/b/c/"},
+      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../g", "http://a/g"},
+      {"../../../g", "http://a/g"},
+      {"/./g", "http://a/g"},
+      {"/../g", "http://a/g"},
+      {"g.", "http://a/b/c/g."},
+      {"..g", "http://a/b/c/..g"},
+      {"./../g", "http://a/b/g"},
+      {"./g/.", "http://a/b/c/g/"},
+      {"g/../h", "http://a/b/c/h"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"g?y/./x", "http://a/b/c/g?y/./x"},
+      {"g#s/../x", "http://a/b/c/g#s/../x"},
+      {"HTTPS://Other:444/p/../q", "HTTPS://Other:444/q"},
+      // A first segment is a path, not a host; a colon after a slash is the path's.
+      {"x/y", "http://a/b/c/x/y"},
+      {"other.example/y", "http://a/b/c/other.example/y"},
+      {"x/y:z", "http://a/b/c/x/y:z"},
+  };
+  for (const auto& [reference, resolved] : cases) {
+    const Url url = base.Resolve(reference);
+    EXPECT_EQ(url.url(), resolved) << reference;
+    EXPECT_TRUE(url.IsHttpUrl()) << reference;
+  }
+
+  // The port stays with the host, and the request's fragment with a reference that has none.
+  EXPECT_EQ(Parts(Url("https://files:8443/d/a#top").Resolve("x/y")),
+            "https|files|8443|/d/x/y||top");
+  EXPECT_EQ(Parts(Url("https://files/a").Resolve("//other:81")), "https|other|81|/||");
+
+  // No URL to fetch: a scheme without authority, userinfo, a line break.
+  for (std::string_view reference : {"g:h", "http:g", "mailto:someone@files", "//user:pw@files/x",
+                                     "x\r\nX-Injected: 1", "ftp://files/f"}) {
+    const Url url = base.Resolve(reference);
+    EXPECT_FALSE(url.IsHttpUrl()) << reference;
+    EXPECT_EQ(url.Redacted().find("pw"), std::string::npos) << reference;
+  }
+  EXPECT_EQ(base.Resolve("g:h").url(), "g:h");
+}
+
 TEST(Url, HandlesAMegabyte) {
   const std::string filler(1 << 20, 'a');
   const Url url("https://" + filler + "/" + filler + "?" + filler + "#" + filler);
