@@ -163,6 +163,28 @@ class SourceAsOutputTest(unittest.TestCase):
                     self.assertEqual(sorted(os.listdir(work / "same")), before)
                     self.assertEqual(sorted(os.listdir(work)), ["same"])
 
+    def test_no_copy_of_a_picture_replaces_the_source(self):
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        pictured = docx.write(work / "pictured.docx", f"<w:p>{docx.INLINE_PICTURE}</w:p>", picture=True)
+        original = pictured.read_bytes()
+        answer = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                                  "src_path": pictured, "dst_path": work / "model.json",
+                                  "tmp_path": work / "copies"})
+        [copy] = [pathlib.Path(m["from"]) for m in answer["data"]["imageMappings"]]
+        # A source named as that copy, in the folder of copies or, with no tmp_path, beside itself.
+        for tmp_path in (work / "copies", None):
+            with self.subTest(tmp_path=tmp_path):
+                copy.write_bytes(original)
+                flags = {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                         "src_path": copy, "dst_path": work / "model.json"}
+                if tmp_path:
+                    flags["tmp_path"] = tmp_path
+                answer = program.respond(flags)
+                self.assertEqual(answer["retCode"], 1070, answer)
+                self.assertIn(f"{copy} is the source", answer["retMsg"])
+                self.assertEqual(copy.read_bytes(), original)
+
 
 FAILING = [
     Case(WORD, IMPORT, "broken.docx", {"out_type": JSON}),

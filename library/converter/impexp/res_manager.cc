@@ -226,6 +226,7 @@ ErrorRef ResourceManager::InitFs(const Opts& opts, const std::string& converted_
 
 ErrorRef ResourceManager::InitFs(const Opts& opts, nio::FileSystem package) {
   fs_ = std::move(package);
+  source_ = opts.src_path;
   ErrorOr<std::string> dir = CreateJobFolder(opts);
   RETURN_IF_ERROR(dir);
   temp_dir_ = std::move(dir).Take();
@@ -268,7 +269,10 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   std::string path;
   if (!copied) {
     path = GetResourcePath(temp_dir_, digest.Finish(), url);
-    copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
+    // A source named as the copy of one of its own resources would be lost to the copy.
+    copied = local.IsSameFile(nio::Path(path), nio::Path(source_)).GetOr(false)
+                 ? MakeError(pb::kMkdirError, Format("{} is the source", path))
+                 : local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
     writing = true;
   }
   if (copied) {

@@ -90,10 +90,11 @@ class ResourceManager {
   ErrorRef InitFs(const Opts& opts, nio::FileSystem package);
 
   // Copies the resource out of the package into the folder for copies, named by GetResourcePath
-  // from its bytes, replacing any file of that name, and returns the copy's path. A failure leaves
-  // no partial copy; one to write the copy is 1070, naming the folder, which fails the job (see
-  // CopyFailed), and one to read the resource keeps the package's code. Resources of two packages
-  // copied into one folder keep apart unless their bytes are the same.
+  // from its bytes, replacing any file of that name but the job's source, and returns the copy's
+  // path. A failure leaves no partial copy; one to write the copy, or a copy that would replace the
+  // source, is 1070, naming the folder, which fails the job (see CopyFailed), and one to read the
+  // resource keeps the package's code. Resources of two packages copied into one folder keep apart
+  // unless their bytes are the same.
   ErrorOr<std::string> GetResource(std::string_view url);
   // The path that GetResource gives the resource, read from the package but not copied; empty
   // when the package has no such entry or it cannot be read.
@@ -105,6 +106,7 @@ class ResourceManager {
  private:
   bool initialized_ = false;
   std::string temp_dir_;
+  std::string source_;  // The job's source, which no copy may replace.
   nio::FileSystem fs_;
 };
 
