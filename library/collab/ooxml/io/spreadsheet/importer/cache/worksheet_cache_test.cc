@@ -44,6 +44,12 @@ TEST(WorksheetCacheTest, WidensTheWorksheetRangeWithinTheLimits) {
   EXPECT_FALSE(
       sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 19000}, {1, 20000}))));
   EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+  // So does a range within the rows and columns whose sheet would hold too many cells.
+  const auto many =
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({2, 1}, {999, 1999})));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(Bounds(many->rect), std::make_tuple(2, 1, 4, 3));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
 }
 
 // The package context keeps the workbook's caches. Were they to keep a part context in turn, the
