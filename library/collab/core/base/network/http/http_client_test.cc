@@ -671,8 +671,8 @@ TEST(HttpClientRedirectTest, ReadsLocationAgainstTheRequest) {
     std::lock_guard lock(mutex);
     if (request.head.starts_with("GET /dir/page?go ")) {
       return std::optional(CannedServer::Reply{
-          .bytes = Format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 0\r\n\r\n",
-                          location)});
+          .bytes =
+              Format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 0\r\n\r\n", location)});
     }
     followed.push_back(request.head);
     return std::optional(CannedServer::Ok("text/plain", "fine"));
@@ -884,6 +884,46 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
     released = true;
   }
+}
+
+// A request that waits for a thread of its client, every one held by a callback that has not
+// returned, ends at its deadline too when the caller waits for it, and when it gets a thread with
+// its time up, goes out no more.
+TEST(HttpClientDeadlineTest, EndsARequestThatWaitsForAThread) {
+  std::atomic<int> requests = 0;
+  CannedServer server([&](const CannedServer::Request&) {
+    ++requests;
+    return std::optional(CannedServer::Ok("text/plain", "fine"));
+  });
+  HttpClientOptions options = FastOptions();
+  options.concurrency = 1;  // two threads
+  options.request_timeout_ms = 1000;
+  HttpClient client(options);
+  const Url url(server.UrlOf("/x"));
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> holding = 0;
+  for (int i = 0; i < 2; ++i) {
+    client.GetAsync(url, [&holding, released](const ErrorOr<HttpResponse>&) {
+      ++holding;
+      released.wait();
+    });
+  }
+  while (holding < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    release.set_value();
+  });
+
+  const auto started = std::chrono::steady_clock::now();
+  std::promise<int32_t> queued;
+  client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) { queued.set_value(got.code()); });
+  EXPECT_EQ(client.Get(url).code(), RequestDeadlineError.code);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_EQ(queued.get_future().get(), RequestDeadlineError.code);
+  releaser.join();
+  client.ClearConnectionPool();
+  EXPECT_EQ(requests, 2);
 }
 
 TEST(HttpClientLogTest, CredentialsAndBodiesStayOutOfTheLog) {

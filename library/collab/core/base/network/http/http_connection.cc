@@ -171,7 +171,8 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
       return Fail(machine, event.callback, result.error);
     }
     (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
-    logger.I("Http response:{} {}", event.request.url.Redacted(), MaskedHead((*response)->DumpHeader()));
+    logger.I("Http response:{} {}", event.request.url.Redacted(),
+             MaskedHead((*response)->DumpHeader()));
     if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
       return Fail(machine, event.callback, framed.error);
     }

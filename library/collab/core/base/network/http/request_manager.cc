@@ -22,6 +22,16 @@ int32_t GenerateTaskId() {
 
 bool IsIdempotent(HttpMethod method) { return method != HttpMethod::kPost; }
 
+// A request whose time ran out before an attempt, while it waited for a thread of its client,
+// takes no connection.
+ErrorOr<void> CheckTimeLeft(const HttpRequest& request) {
+  if (request.deadline == std::chrono::steady_clock::time_point{} ||
+      std::chrono::steady_clock::now() < request.deadline) {
+    return nullptr;
+  }
+  return RequestDeadlineError();
+}
+
 }  // namespace
 
 ThreadPool::ThreadPool(int thread_count)
@@ -91,7 +101,15 @@ ErrorOr<HttpResponse> RequestTask::ExecuteImmediately(std::shared_ptr<Connection
   std::unique_lock lock(mutex_);
   asio::post(*context_->GetIoContext(),
              [pool, self = shared_from_this()] { self->DoSendRequest(pool, false); });
-  finished_.wait(lock, [this] { return status_ == TaskStatus::kFinished; });
+  const auto finished = [this] { return status_ == TaskStatus::kFinished; };
+  if (request_.deadline == std::chrono::steady_clock::time_point{}) {
+    finished_.wait(lock, finished);
+  } else if (!finished_.wait_until(lock, request_.deadline, finished)) {
+    // The exchange ends at the deadline on the client's threads, unless callbacks hold them all
+    // and the request still waits for one: the caller stops waiting then all the same.
+    kLogger.I("request deadline passed before its result");
+    Finish(RequestDeadlineError());
+  }
   return result_;
 }
 
@@ -113,9 +131,10 @@ void RequestTask::DoSendRequest(std::shared_ptr<ConnectionPool> pool, bool fresh
     kLogger.I("http url({}) is invalid!", url.Redacted());
     return HandleResponse(pool, false, UrlInvalidError("http url({}) is invalid!", url.Redacted()));
   }
-  // A head that would not go out as asked, or a body that cannot be read, fails the request before
-  // anything goes out, and for good.
-  for (ErrorOr<void> check : {request_.CheckHead(), request_.CheckBody()}) {
+  // A head that would not go out as asked, a body that cannot be read, or no time left fails the
+  // request before anything goes out, and for good.
+  for (ErrorOr<void> check :
+       {request_.CheckHead(), request_.CheckBody(), CheckTimeLeft(request_)}) {
     if (check.ok()) continue;
     kLogger.I("request cannot be sent: {}", check.ToString());
     std::lock_guard lock(mutex_);

@@ -125,7 +125,7 @@ std::string RemoveDotSegments(std::string_view input) {
 std::string MergePaths(std::string_view base, std::string_view reference) {
   const size_t slash = base.rfind('/');
   std::string merged(slash == std::string_view::npos ? std::string_view("/")
-                                                      : base.substr(0, slash + 1));
+                                                     : base.substr(0, slash + 1));
   return merged.append(reference);
 }
 
