@@ -1,12 +1,10 @@
 #include "collab/core/base/network/http/http_connection.h"
 
 #include <algorithm>
-#include <cctype>
-#include <iterator>
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/network/fsm/fsm_impl.h"
 
 namespace brevane::docs::core::network::http {
@@ -55,8 +53,6 @@ constexpr size_t kLoggedBodyBytes = 256;
 // A head as logged: the values of credentials, sent or set, masked, their names kept. `sent`: the
 // headers of a request, whose own credentials are masked too.
 std::string MaskedHead(std::string_view head, const HttpHeaderGroup* sent = nullptr) {
-  constexpr std::string_view kSecret[] = {"authorization", "cookie", "proxy-authorization",
-                                          "set-cookie"};
   std::string out;
   out.reserve(head.size());
   while (!head.empty()) {
@@ -64,11 +60,11 @@ std::string MaskedHead(std::string_view head, const HttpHeaderGroup* sent = null
     std::string_view line = head.substr(0, end);
     head.remove_prefix(end);
     const size_t colon = line.find(':');
-    std::string name(line.substr(0, colon == std::string_view::npos ? 0 : colon));
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (std::find(std::begin(kSecret), std::end(kSecret), name) == std::end(kSecret) &&
-        (sent == nullptr || !sent->IsCredential(name))) {
+    const std::string name(line.substr(0, colon == std::string_view::npos ? 0 : colon));
+    const bool secret =
+        EqualsIgnoreCase(name, kHeaderSetCookie) ||
+        (sent != nullptr ? sent->IsCredential(name) : HttpHeader{.name = name}.IsCredential());
+    if (!secret) {
       out.append(line);
       continue;
     }

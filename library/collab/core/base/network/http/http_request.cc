@@ -11,19 +11,12 @@ namespace {
 
 constexpr int32_t kOutOfRange = 34;
 
-unsigned char Lower(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
+unsigned char Lower(char c) { return static_cast<unsigned char>(AsciiToLower(c)); }
 
 // RFC 9110, 5.6.2: a token is one or more of these.
 bool IsTokenChar(char c) {
   constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
   return IsAsciiAlnum(c) || kMarks.find(c) != std::string_view::npos;
-}
-
-bool IsToken(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, IsTokenChar);
 }
 
 bool HoldsWireBreak(std::string_view text) { return std::ranges::any_of(text, IsWireBreak); }
@@ -38,6 +31,10 @@ ErrorRef HeadInvalid(std::string_view what, std::string_view name) {
 }
 
 }  // namespace
+
+bool IsToken(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, IsTokenChar);
+}
 
 std::string HttpMethodToString(HttpMethod method) {
   static constexpr std::string_view kNames[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};

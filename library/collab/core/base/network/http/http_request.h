@@ -48,6 +48,9 @@ inline constexpr ErrorConst UrlInvalidError{17600, "url is invalid"};
 // A header or a part of the URL that would end its line on the wire (CheckHead).
 inline constexpr ErrorConst RequestHeadInvalidError{17603, "http request head is invalid"};
 
+// Whether `text` is a token (RFC 9110, 5.6.2), as a field name must be.
+bool IsToken(std::string_view text);
+
 enum class HttpMethod : int32_t { kGet, kPost, kPut, kDelete, kHead };
 
 // "GET" and so on; empty for a value outside the enumeration.

@@ -5,30 +5,15 @@
 #include <limits>
 #include <optional>
 
+#include "bedrock/strings/ascii.h"
+
 namespace brevane::docs::core::network::http {
 namespace {
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // A whole, optionally signed number in `radix`, white space around it allowed.
 template <typename T>
 std::optional<T> ParseInteger(std::string_view text, int radix) {
-  text = Trim(text);
+  text = TrimAsciiWhitespace(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -49,15 +34,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-// A field name is a token (RFC 9110, 5.6.2).
-bool IsToken(std::string_view text) {
-  constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
-  return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           kMarks.find(c) != std::string_view::npos;
-  });
 }
 
 // Calls `visit` with each element of a comma-separated list, its parameters and the white space
@@ -112,7 +88,7 @@ std::optional<int64_t> ParseContentLength(std::string_view value) {
   std::optional<int64_t> length;
   for (size_t start = 0; start <= value.size();) {
     size_t comma = std::min(value.find(',', start), value.size());
-    std::string_view item = Trim(value.substr(start, comma - start));
+    std::string_view item = TrimAsciiWhitespace(value.substr(start, comma - start));
     if (item.empty() || item.front() == '+' || item.front() == '-') return std::nullopt;
     std::optional<int64_t> parsed = ParseInteger<int64_t>(item, 10);
     if (!parsed || (length && *length != *parsed)) return std::nullopt;
@@ -149,9 +125,10 @@ void HttpResponseHead::AddHeader(std::string_view name, std::string_view value) 
   std::string_view pair = value.substr(0, value.find(';'));
   size_t equals = pair.find('=');
   if (equals == std::string_view::npos) return;
-  std::string_view cookie_name = Trim(pair.substr(0, equals));
+  std::string_view cookie_name = TrimAsciiWhitespace(pair.substr(0, equals));
   if (cookie_name.empty()) return;
-  cookies.emplace(std::string(cookie_name), std::string(Trim(pair.substr(equals + 1))));
+  cookies.emplace(std::string(cookie_name),
+                  std::string(TrimAsciiWhitespace(pair.substr(equals + 1))));
 }
 
 std::string HttpResponseHead::GetHeader(std::string_view name) const {
@@ -172,9 +149,7 @@ bool HttpResponseHead::KeepAlive() const {
 }
 
 ErrorOr<std::chrono::seconds> HttpResponseHead::GetKeepAliveTime() const {
-  std::string value = GetHeader("keep-alive");
-  std::string lower(value.size(), '\0');
-  std::transform(value.begin(), value.end(), lower.begin(), Lower);
+  const std::string lower = ToLowerAscii(GetHeader("keep-alive"));
   constexpr std::string_view kTimeout = "timeout=";
   for (size_t at = lower.find(kTimeout); at != std::string::npos;
        at = lower.find(kTimeout, at + 1)) {
