@@ -12,20 +12,30 @@ from program import B2J, J2B, WORD
 class CommandLineTest(unittest.TestCase):
     def test_unknown_kinds_and_commands(self):
         cases = [
-            ({}, 1050, "Error:[unkown docs type: 999]"),
-            ({"doc_type": 1, "cmd_type": 5}, 1051, "Error:[unkown cmd type: 5]"),
-            ({"doc_type": 1, "cmd_type": 10}, 1051, "Error:[unkown cmd type: 10]"),
-            ({"doc_type": 1, "cmd_type": 11}, 1051, "Error:[unkown cmd type: 11]"),
-            ({"doc_type": 3, "cmd_type": 2}, 1050, "Error:[unkown docs type: 3]"),
-            ({"doc_type": WORD}, 1051, "Error:[unkown cmd type: 999]"),
-            ({"doc_type": WORD, "cmd_type": 13}, 1051, "Error:[unkown cmd type: 13]"),
+            ({}, 1050, "Error:[unknown docs type: --doc_type is missing; --doc_type takes 0 (word "
+                       "document), 1 (spreadsheet) or 4 (presentation)]"),
+            ({"doc_type": 3, "cmd_type": 2}, 1050, "Error:[unknown docs type: 3; --doc_type takes "
+                                                   "0 (word document), 1 (spreadsheet) or 4 "
+                                                   "(presentation)]"),
+            ({"doc_type": WORD}, 1051, "Error:[unknown cmd type: --cmd_type is missing; doc_type 0 "
+                                       "takes --cmd_type 1 (import), 2 (export), 3 (query), 4 "
+                                       "(w2w), 5 (att), 6 (convert_ooxml), 10 (apply), 11 (j2b) or "
+                                       "12 (b2j)]"),
+            ({"doc_type": WORD, "cmd_type": 13}, 1051, "Error:[unknown cmd type: 13; doc_type 0 "),
+            ({"doc_type": 1, "cmd_type": 5}, 1051, "Error:[unknown cmd type: 5; doc_type 1 takes "
+                                                   "--cmd_type 1 (import), 2 (export), 3 (query), "
+                                                   "4 (w2w), 6 (convert_ooxml), 12 (b2j) or 13 "
+                                                   "(z2j)]"),
+            ({"doc_type": 1, "cmd_type": 10}, 1051, "Error:[unknown cmd type: 10; doc_type 1 "),
+            ({"doc_type": 1, "cmd_type": 11}, 1051, "Error:[unknown cmd type: 11; doc_type 1 "),
+            ({"doc_type": 4, "cmd_type": 13}, 1051, "Error:[unknown cmd type: 13; doc_type 4 "),
         ]
         for flags, code, message in cases:
             with self.subTest(flags=flags):
                 response = program.respond(flags)
                 self.assertEqual(list(response), ["retCode", "retMsg"])
                 self.assertEqual(response["retCode"], code)
-                self.assertEqual(response["retMsg"], message)
+                self.assertTrue(response["retMsg"].startswith(message), response["retMsg"])
 
     def test_a_spreadsheet_import_needs_its_paths(self):
         response = program.respond({"doc_type": 1, "cmd_type": 1})
@@ -141,7 +151,9 @@ class CEntryTest(unittest.TestCase):
         [(code, length, text)] = program.call_c_entry(["--doc_type=0 --cmd_type=13"], short=True)
         self.assertEqual(code, 1079)
         self.assertEqual(text, "untouched")
-        self.assertEqual(length, len('{"retCode":1051,"retMsg":"Error:[unkown cmd type: 13]"}'))
+        [(_, _, whole)] = program.call_c_entry(["--doc_type=0 --cmd_type=13"])
+        self.assertTrue(whole.startswith('{"retCode":1051,'), whole)
+        self.assertEqual(length, len(whole))
 
 
 if __name__ == "__main__":

@@ -83,7 +83,8 @@ class SheetSlideCommandsTest(unittest.TestCase):
                 with self.subTest(doc_type=doc_type, command=command):
                     answer = self.job(doc_type, command)
                     self.assertEqual(answer["retCode"], 1051)
-                    self.assertIn(f"unkown cmd type: {command}", answer["retMsg"])
+                    self.assertIn(f"unknown cmd type: {command}; doc_type {doc_type} takes ",
+                                  answer["retMsg"])
 
     def test_each_sheet_command_asks_for_the_paths_it_needs(self):
         model = self.model(SHEET, self.workbook)

@@ -46,10 +46,15 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   const auto& kinds = KindCommands();
   auto kind = kinds.find(static_cast<core::DocsType>(opts.docs_type));
   if (kind == kinds.end()) {
-    return MakeError(pb::kUnknownDocsType, Format("unkown docs type: {}", opts.docs_type));
+    return MakeError(
+        pb::kUnknownDocsType,
+        Format("unknown docs type: {}; --doc_type takes 0 (word document), 1 (spreadsheet) or 4 "
+               "(presentation)",
+               opts.docs_type == kFlagNotGiven ? std::string("--doc_type is missing")
+                                               : Format("{}", opts.docs_type)));
   }
   const CommandRow* command = FindCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
-  if (command == nullptr) return UnknownCommand(opts.cmd_type);
+  if (command == nullptr) return UnknownCommand(kind->second(), opts.cmd_type);
   RETURN_IF_ERROR(RefuseOutputsThatAreTheSource(opts, command->outputs));
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "bedrock/error/error_or.h"
+#include "collab/core/base/docs/docs_meta.h"
 #include "converter/base/convert.h"
 #include "converter/base/job_outputs.h"
 #include "converter/base/opts.h"
@@ -25,6 +27,7 @@ struct CommandRow {
 // A kind's commands. The import of a job with `async_switch` 1 is the kind's streamed import where
 // it has one, decided per job so that a host's jobs in one process each get their own.
 struct CommandTable {
+  core::DocsType kind;
   std::span<const CommandRow> commands;
   const CommandRow* streamed_import = nullptr;  // Null: the import is the same either way.
 };
@@ -35,10 +38,13 @@ ErrorOr<DocConverter> BuildCommand() {
   return MakeOKWithShared<DocConverter>(std::make_shared<Converter>());
 }
 
+// The command's name, as the program's help gives it: "import", "convert_ooxml" and the like.
+std::string_view CommandName(CmdType command);
 // The row of `cmd_type` in `table`, or null for a command it lacks.
 const CommandRow* FindCommand(const CommandTable& table, int32_t cmd_type, bool streamed);
-// 1051 "unkown cmd type: N", for a command that a kind lacks.
-ErrorRef UnknownCommand(int32_t cmd_type);
+// 1051 "unknown cmd type: N" for a command that `table` lacks, or "unknown cmd type: --cmd_type
+// is missing" without one, followed by the commands that the table's kind takes.
+ErrorRef UnknownCommand(const CommandTable& table, int32_t cmd_type);
 // The converter of `cmd_type` in `table`, or UnknownCommand.
 ErrorOr<DocConverter> BuildCommand(const CommandTable& table, int32_t cmd_type, bool streamed);
 

@@ -24,6 +24,9 @@ enum class CmdType : int32_t {
 
 enum class OutType : int32_t { kJson = 1, kBytes = 2, kUnset = 999 };
 
+// What `doc_type`, `cmd_type` and `out_type` hold when their flags are not given.
+inline constexpr int32_t kFlagNotGiven = 999;
+
 // 1: one response on standard output, which is captured meanwhile. 2: framed chunk responses.
 enum class OutWay : int32_t { kCommandLine = 1, kStreamed = 2 };
 

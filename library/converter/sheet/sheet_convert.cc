@@ -110,7 +110,8 @@ constexpr CommandRow kStreamedImport{CmdType::kImport,
 const CommandTable& SheetCommands() {
   // The streamed import has no filters: its resource collector connects each picture with the
   // caller's store as the import reads it, and the slices have left when the import ends.
-  static constexpr CommandTable kTable{.commands = kSheetCommands,
+  static constexpr CommandTable kTable{.kind = core::DocsType::kSheet,
+                                       .commands = kSheetCommands,
                                        .streamed_import = &kStreamedImport};
   return kTable;
 }

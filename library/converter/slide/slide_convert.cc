@@ -119,7 +119,8 @@ constexpr CommandRow kStreamedImport{CmdType::kImport,
 }  // namespace
 
 const CommandTable& SlideCommands() {
-  static constexpr CommandTable kTable{.commands = kSlideCommands,
+  static constexpr CommandTable kTable{.kind = core::DocsType::kSlide,
+                                       .commands = kSlideCommands,
                                        .streamed_import = &kStreamedImport};
   return kTable;
 }

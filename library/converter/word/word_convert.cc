@@ -83,7 +83,8 @@ constexpr CommandRow kWordCommands[] = {
 }  // namespace
 
 const CommandTable& WordCommands() {
-  static constexpr CommandTable kTable{.commands = kWordCommands};
+  static constexpr CommandTable kTable{.kind = core::DocsType::kWord,
+                                       .commands = kWordCommands};
   return kTable;
 }
 
