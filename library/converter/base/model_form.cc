@@ -29,6 +29,7 @@ ErrorRef ModelFormConverter::JsonToBytes(const Opts& opts) const {
   if (!ReadJsonFromFile(opts.src_path, text)) {
     return UnusableFile(pb::kReadJsonFileError, opts.src_path, "read pb json fail");
   }
+  if (text.empty()) return UnusableFile(pb::kFileEmpty, opts.src_path);
   std::unique_ptr<google::protobuf::Message> model(prototype_.New());
   if (ErrorRef parsed = JsonToPb(text, false, *model)) {
     return UnparsedJsonFile(opts.src_path, *model, parsed);
