@@ -4,6 +4,7 @@ and its message, after them, is not empty and names the file involved."""
 import pathlib
 import tempfile
 import unittest
+import zipfile
 
 import docx
 import pptx
@@ -21,11 +22,12 @@ PICTURE = b"\x89PNG\r\n\x1a\n" + bytes(32)
 # A folder in which nothing can be made, not even by the super-user.
 UNWRITABLE = pathlib.Path("/proc")
 
-# Each job: its kind, command, source (a name the test writes with those bytes, a word document
-# of "letter.docx", the word model of "model.pb" or "model.json", or a missing file when the bytes
-# are None), its destination ("no/..." lies in a folder that does not exist), further flags, the
-# code, the path that the message must name ("src" or "dst"; None: the words name it) and the
-# words it must hold.
+# Each job: its kind, command, source (a name the test writes with those bytes; with ..., a file
+# that setUp makes: the word document "letter.docx", the same cut short in "cut-part.docx" and
+# encrypted in "locked.docx", the word model "model.pb" or "model.json", the presentation model
+# "deck.pb"; a missing file when the bytes are None), its destination ("no/..." lies in a folder
+# that does not exist), further flags, the code, the path that the message must name ("src" or
+# "dst"; None: the words name it) and the words it must hold, SOURCE standing for the source.
 CASES = [
     (WORD, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
     (WORD, IMPORT, "words.docx", NOT_A_PACKAGE, "m.json", {}, 10019, "src", "no ZIP package"),
@@ -44,6 +46,10 @@ CASES = [
     (WORD, IMPORT, "table.csv", TABLE, "m.json", {}, 14020, "src", "is CSV, which doc_type 1"),
     (SLIDE, IMPORT, "page.html", PAGE, "m.json", {}, 14020, "src", "is HTML, which doc_type 0"),
     (WORD, IMPORT, "notes.odt", b"# notes", "m.json", {}, 1075, "src", "unknown file type: 0"),
+    (WORD, IMPORT, "cut-part.docx", ..., "m.json", {}, 14005, "src",
+     "location: /word/document.xml: SOURCE cannot be imported: that part cannot be read: "),
+    (SHEET, IMPORT, "wide.csv", b",".join([b"1"] * 2001), "m.json", {}, 14031, "src",
+     "col size (2001) limited: a sheet holds at most 2000 columns: SOURCE cannot be imported"),
     (WORD, IMPORT, "page.html", PAGE, "no/m.json", {}, 1009, "dst", "No such file"),
     (SHEET, IMPORT, "table.csv", TABLE, "no/m.pb", {"out_type": BYTES}, 1008, "dst",
      "No such file"),
@@ -64,6 +70,7 @@ CASES = [
     (SHEET, EXPORT, "words.pb", NOT_A_PACKAGE, "o.xlsx", {}, 1003, "src", "neither JSON nor"),
     (SLIDE, EXPORT, "empty.pb", b"", "o.pptx", {}, 1085, "src", "is empty"),
     (WORD, J2B, "gone.json", None, "m.pb", {}, 1005, "src", "read pb json fail"),
+    (WORD, J2B, "empty.json", b"", "m.pb", {}, 1085, "src", "cannot be used: it is empty"),
     # JSON that is not the model: the parser's reason follows the file's name.
     (WORD, J2B, "odd.json", b'{"commands": 5}', "m.pb", {}, 1001, "src",
      "cannot be used: it does not read as Revision JSON: "),
@@ -90,7 +97,7 @@ CASES = [
      "another kind, or a damaged one"),
     (SLIDE, EXPORT, "model.json", ..., "o.pptx", {}, 1001, "src", "a model of another kind"),
     (SHEET, EXPORT, "model.pb", ..., "o.xlsx", {}, 15014, "src",
-     "sheets invalid.: MODEL cannot be used: it holds no sheet, which every workbook has"),
+     "sheets invalid.: SOURCE cannot be used: it holds no sheet, which every workbook has"),
     (SHEET, EXPORT, "model.json", ..., "o.xlsx", {}, 15014, "src", "a model of another kind"),
     (SHEET, EXPORT, "deck.pb", ..., "o.xlsx", {}, -2, "src",
      "it is no spreadsheet model, or a damaged one"),
@@ -109,6 +116,13 @@ class FailureMessageTest(unittest.TestCase):
                 "doc_type": WORD, "cmd_type": IMPORT, "out_type": out_type,
                 "src_path": self.folder / "letter.docx", "dst_path": self.folder / model})
             self.assertEqual(answer["retCode"], 0, answer)
+        # A package whose document part ends halfway.
+        with zipfile.ZipFile(self.folder / "letter.docx") as whole, \
+                zipfile.ZipFile(self.folder / "cut-part.docx", "w") as cut:
+            for name in whole.namelist():
+                content = whole.read(name)
+                cut.writestr(name, content[:len(content) // 2]
+                             if name == "word/document.xml" else content)
         pptx.write(self.folder / "deck.pptx", [[pptx.text_box([["A slide"]])]])
         answer = program.respond({
             "doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
@@ -138,7 +152,7 @@ class FailureMessageTest(unittest.TestCase):
                 message = response["retMsg"].rpartition("Error:[")[2].rstrip("]")
                 if named is not None:
                     self.assertIn(str(source if named == "src" else destination), message)
-                self.assertIn(words.replace("MODEL", str(source)), message)
+                self.assertIn(words.replace("SOURCE", str(source)), message)
                 if target:
                     self.assertFalse(destination.exists())
 

@@ -253,6 +253,36 @@ ErrorRef AnswerSheetFailure(const ErrorRef& failure) {
   return MakeError(root.code, root.message);
 }
 
+// `answered`, what an import answers for `failure`, with the words that name the source after its
+// text where the failure does not: a part that cannot be opened or read (14004, 14005), with the
+// cause, and a limit of a sheet that the source goes past.
+ErrorRef NamedSource(std::string_view path, const ErrorRef& failure, ErrorRef answered) {
+  constexpr std::string_view kLocation = "location: ";
+  for (const Error* error = failure.get(); error != nullptr; error = error->cause.get()) {
+    const bool opened = error->code == ooxml::importer::kPartOpenError.code;
+    if ((!opened && error->code != ooxml::importer::kPartWalkError.code) ||
+        !error->message.starts_with(kLocation)) {
+      continue;
+    }
+    const std::string_view why =
+        error->cause != nullptr ? std::string_view(error->cause->message) : std::string_view();
+    // The answer is the part's failure, which names the part, or its cause, which the words give.
+    const std::string_view text =
+        answered->message == why ? std::string_view() : std::string_view(answered->message);
+    const std::string part = text == error->message
+                                 ? std::string("that part")
+                                 : Format("its part {}", error->message.substr(kLocation.size()));
+    return MakeError(answered.code(), Format("{}{}{} cannot be imported: {} cannot be {}{}{}", text,
+                                             text.empty() ? "" : ": ", path, part,
+                                             opened ? "opened" : "read", why.empty() ? "" : ": ",
+                                             why));
+  }
+  if (answered.code() == kSheetLimitExceeded) {
+    return MakeError(answered.code(), Format("{}: {} cannot be imported", answered->message, path));
+  }
+  return answered;
+}
+
 // How the imports of one kind differ. A streamed import answers its failures whole, the failed
 // command's before the importer's, and prints nothing.
 struct ImportKind {
@@ -350,7 +380,7 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   } else {
     if (result && !(kind.command_failure_first && failed_command)) {
       PrintFailure(kind.failure, result);
-      return kind.answer != nullptr ? kind.answer(result) : std::move(result);
+      return NamedSource(path, result, kind.answer != nullptr ? kind.answer(result) : result.Clone());
     }
     if (failed_command) {
       PrintFailure(kind.command_failure, failed_command);

@@ -25,16 +25,22 @@ bool TestRangeLimit(int64_t row, int64_t column) {
 
 ErrorRef TestRangeLimitError(std::string_view sheet_name, int64_t row, int64_t column) {
   if (row >= MaxSize::GetRowSize()) {
-    return MakeError(kRowLimitCode, Prefix(sheet_name) + Format("row size ({}) limited", row + 1));
+    return MakeError(kRowLimitCode,
+                     Prefix(sheet_name) + Format("row size ({}) limited: a sheet holds at most {} rows",
+                                                 row + 1, MaxSize::GetRowSize()));
   }
   if (column >= MaxSize::GetColSize()) {
     return MakeError(kColumnLimitCode,
-                     Prefix(sheet_name) + Format("col size ({}) limited", column + 1));
+                     Prefix(sheet_name) + Format("col size ({}) limited: a sheet holds at most {} "
+                                                 "columns",
+                                                 column + 1, MaxSize::GetColSize()));
   }
   if (const int64_t cells = (row + 1) * (column + 1); cells > MaxSize::GetCellSize()) {
     return MakeError(kCellLimitCode,
-                     Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).",
-                                                 row + 1, column + 1, cells));
+                     Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).: a "
+                                                 "sheet holds at most {} cells",
+                                                 row + 1, column + 1, cells,
+                                                 MaxSize::GetCellSize()));
   }
   return {};
 }
@@ -43,8 +49,10 @@ ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int
                                    int64_t content_cells) {
   if (content_cells <= limits::kMaxContentCells) return {};
   return MakeError(kCellLimitCode,
-                   Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).",
-                                               row + 1, column + 1, content_cells));
+                   Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).: a "
+                                               "workbook holds at most {} cells with content",
+                                               row + 1, column + 1, content_cells,
+                                               limits::kMaxContentCells));
 }
 
 core::sheet::Location ReachWithinLimits(core::sheet::Location end, core::sheet::Location to) {

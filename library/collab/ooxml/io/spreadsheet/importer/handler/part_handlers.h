@@ -135,7 +135,7 @@ inline constexpr std::string_view kSheetSplitGrpOffKey = "sheetSplitGrpOff";
 inline constexpr std::string_view kImportNodeLimitOn = "importNodeLimitOn";
 inline constexpr std::string_view kImportNodeDrawType = "importNodeDrawType";
 
-inline constexpr ErrorConst kNoWorksheetError{14022, ""};
+inline constexpr ErrorConst kNoWorksheetError{14022, "the workbook lists no worksheet"};
 inline constexpr ErrorConst kDrawingAnchorLimitError{
     14039, "a drawing part holds more anchors than the budget of "};
 
