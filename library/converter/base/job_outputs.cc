@@ -35,8 +35,10 @@ ErrorRef RefuseOutputsThatAreTheSource(const Opts& opts, std::span<const JobOutp
 
 namespace {
 
-// Whether a job's draft may stand for the file at `path`: none is there, or a plain file.
+// Whether a job's draft may stand for the file at `path`: none is there, or a plain file. A path
+// that ends in a slash names a folder, whatever is there.
 bool TakesADraft(const nio::FileSystem& files, const std::string& path) {
+  if (path.ends_with('/')) return false;
   ErrorOr<nio::FileStatus> status =
       files.GetFileStatus(nio::Path(path), nio::LinkOption::kNoFollowLinks);
   return status.ok() &&

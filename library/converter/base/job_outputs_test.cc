@@ -80,12 +80,13 @@ TEST_F(JobDraftsTest, AFileThatIsNoPlainFileIsLeftToTheJob) {
   ASSERT_TRUE(nio::GetLocalFileSystem().NewDirectory(nio::Path(Path("folder"))).ok());
   ASSERT_EQ(::symlink("elsewhere", Path("link").c_str()), 0);
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-  for (const char* name : {"folder", "link", "pipe"}) {
-    SCOPED_TRACE(name);
+  // A name that ends in a slash names a folder even where there is none.
+  for (const std::string& path : {Path("folder"), Path("link"), Path("pipe"), Path("none") + "/"}) {
+    SCOPED_TRACE(path);
     Opts opts;
-    opts.dst_path = Path(name);
+    opts.dst_path = path;
     JobDrafts drafts(opts, kResultAndBeside);
-    EXPECT_EQ(opts.dst_path, Path(name));
+    EXPECT_EQ(opts.dst_path, path);
     EXPECT_FALSE(drafts.Finish({}));
   }
   // Nor is a flag that names nothing.
