@@ -55,12 +55,52 @@ class CommandLineTest(unittest.TestCase):
             r"^read json file size: empty\n@TimePointBegin\d{13}\|\d+@TimePointEnd\n$",
         )
 
-    def test_malformed_command_lines_are_refused_before_any_job(self):
-        for arguments in (["--async_switch=true"], ["--no_such_flag=1"]):
+    def test_malformed_command_lines_answer_before_any_job(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            (folder / "not_flags").write_text("# a comment\ndoc_type=0\n")
+            (folder / "loop").write_text(f"--flagfile={folder / 'loop'}\n")
+            cases = [
+                (["--bogus"], "--bogus is no flag of the program"),
+                (["--doc_type=abc"], '--doc_type takes a whole number, not "abc"'),
+                (["--async_switch=true"], '--async_switch takes a whole number, not "true"'),
+                (["--doc_type"], "--doc_type needs a value"),
+                (["--nodoc_type"], "--nodoc_type is no flag"),
+                (["--doc_type=0", "doc_type=0"], "doc_type=0 is no flag: write it --doc_type=0"),
+                (["--doc_type=0", "report.docx"], '"report.docx" is no flag'),
+                (["--doc_type=0", "--", "--cmd_type=1"], '"--cmd_type=1" is no flag'),
+                (["--flagfile=" + str(folder / "missing")], "cannot be opened"),
+                (["--flagfile=" + str(folder / "not_flags")], "holds a line that is no flag"),
+                (["--flagfile=" + str(folder / "loop")], "include each other endlessly"),
+                (["--fromenv=no_such_flag_anywhere"], "the environment has no FLAGS_"),
+                (["--tryfromenv=fromenv"], "--tryfromenv cannot name fromenv"),
+                (["--doc_type=0", "--bo\x01gus"], "--bo?gus is no flag"),
+            ]
+            for arguments, words in cases:
+                with self.subTest(arguments=arguments):
+                    process = program.run(arguments=arguments)
+                    self.assertNotEqual(process.returncode, 0)
+                    output = process.stdout.decode()
+                    self.assertEqual(output.count("\n"), 1, output)
+                    self.assertTrue(output.endswith("\n"), output)
+                    response = json.loads(output)
+                    program.check_message(response)
+                    self.assertEqual(response["retCode"], 1092)
+                    self.assertIn(words, response["retMsg"])
+                    self.assertTrue(response["retMsg"].startswith("Error:["))
+
+    def test_what_the_flag_library_accepts_still_runs(self):
+        # Each names a word command that is missing, so the job runs and answers 1051.
+        environment = {"FLAGS_doc_type": "0"}
+        for arguments in (["--doc_type", "0"], ["-doc_type=0"], ["--fromenv=doc_type"],
+                          ["--tryfromenv=doc_type,cmd_type"],
+                          ["--doc_type=0", "--undefok=bogus", "--bogus"],
+                          ["--doc_type=0", "--undefok=bogus", "--nobogus=1"],
+                          ["--doc_type=0", "--"], ["--passwd", "--doc_type=0", "--doc_type=0"]):
             with self.subTest(arguments=arguments):
-                process = program.run(arguments=arguments)
-                self.assertNotEqual(process.returncode, 0)
-                self.assertEqual(process.stdout, b"")
+                process = program.run(arguments=arguments, env=environment)
+                self.assertEqual(process.returncode, 0, process.stdout)
+                self.assertEqual(json.loads(process.stdout)["retCode"], 1051)
 
     def test_usage(self):
         for arguments in (["--help"], ["-h"], ["--doc_type=0", "--help"]):
@@ -154,6 +194,11 @@ class CEntryTest(unittest.TestCase):
         [(_, _, whole)] = program.call_c_entry(["--doc_type=0 --cmd_type=13"])
         self.assertTrue(whole.startswith('{"retCode":1051,'), whole)
         self.assertEqual(length, len(whole))
+
+    def test_a_malformed_request_is_answered_and_the_host_goes_on(self):
+        answers = program.call_c_entry(["--doc_type=0 --bogus", "doc_type=0", "--doc_type=0"])
+        self.assertEqual([code for code, _, _ in answers], [1092, 1092, 1051])
+        self.assertIn("--bogus is no flag", answers[0][2])
 
 
 if __name__ == "__main__":

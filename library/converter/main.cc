@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/error/error.h"
 #include "bedrock/intrinsic/free_memory.h"
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace brevane::docs::converter;
+using brevane::docs::ErrorRef;
 
 std::string NowInMilliseconds() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -55,7 +57,12 @@ int main(int argc, char** argv) {
   // stays what the service reads.
   if (argc <= 1) std::cerr << UsageText();
   auto opts = std::make_shared<Opts>();
-  opts->Init(argc, argv);
+  // A malformed command line runs no job, but answers as one does.
+  if (ErrorRef refused = opts->Init(argc, argv)) {
+    std::cout << ResponseToJson(*RspRefused(refused.code(), refused->message)) << '\n';
+    std::cout.flush();
+    return EXIT_FAILURE;
+  }
   opts->time_point_begin = begin;
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
   // In the streamed way the frames of the job are the whole answer.

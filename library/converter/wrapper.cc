@@ -53,7 +53,9 @@ int ImportExport(char* request, int request_length, char* out, int* out_length) 
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    opts->Init(static_cast<int>(arguments.size()), argv.data());
+    if (ErrorRef refused = opts->Init(static_cast<int>(arguments.size()), argv.data())) {
+      return FillResponse(*RspRefused(refused.code(), refused->message), out, out_length);
+    }
   } catch (...) {
     return AnswerException(out, out_length);
   }

@@ -10,14 +10,17 @@
 #include "absl/flags/usage_config.h"
 #include "bedrock/text/format.h"
 #include "converter/base/build_version.h"
+#include "converter/base/command_line.h"
 
-ABSL_FLAG(int32_t, doc_type, 999, "the document kind: 0 word, 1 spreadsheet, 4 presentation");
-ABSL_FLAG(int32_t, cmd_type, 999,
+ABSL_FLAG(int32_t, doc_type, brevane::docs::converter::kFlagNotGiven,
+          "the document kind: 0 word, 1 spreadsheet, 4 presentation");
+ABSL_FLAG(int32_t, cmd_type, brevane::docs::converter::kFlagNotGiven,
           "the command: 1 import, 2 export, 3 query, 4 w2w, 5 att, 6 convert_ooxml, 10 apply, "
           "11 j2b, 12 b2j, 13 z2j");
 ABSL_FLAG(std::string, src_path, "", "the source file, e.g. hello.docx or hello.json");
 ABSL_FLAG(std::string, dst_path, "", "the result file, e.g. hello.json or again.docx");
-ABSL_FLAG(int32_t, out_type, 999, "the model form of an import: 1 JSON, 2 protobuf bytes");
+ABSL_FLAG(int32_t, out_type, brevane::docs::converter::kFlagNotGiven,
+          "the model form of an import: 1 JSON, 2 protobuf bytes");
 ABSL_FLAG(std::string, res_path, "", "a JSON Data file: resource mappings, from a file to a URL");
 ABSL_FLAG(std::string, wm_path, "", "a JSON Watermark file: the watermark of an export");
 ABSL_FLAG(std::string, obj_path, "", "a JSON file of further resource mappings");
@@ -75,9 +78,9 @@ struct TextFlag {
 };
 
 const IntFlag kIntFlags[] = {
-    {&FLAGS_doc_type, 999, &Opts::docs_type},
-    {&FLAGS_cmd_type, 999, &Opts::cmd_type},
-    {&FLAGS_out_type, 999, &Opts::out_type},
+    {&FLAGS_doc_type, kFlagNotGiven, &Opts::docs_type},
+    {&FLAGS_cmd_type, kFlagNotGiven, &Opts::cmd_type},
+    {&FLAGS_out_type, kFlagNotGiven, &Opts::out_type},
     {&FLAGS_async_switch, 0, &Opts::async_switch},
     {&FLAGS_res_filter_switch, 0, &Opts::res_filter_switch},
     {&FLAGS_opts_print_switch, 0, &Opts::opts_print_switch},
@@ -172,14 +175,16 @@ std::string NormalizeFilename(std::string_view name) {
   return std::string(name.substr(std::min<size_t>(2, name.size())));
 }
 
-void Opts::Init(int argc, char** argv) {
+ErrorRef Opts::Init(int argc, char** argv) {
   ConfigureUsage();
+  RETURN_IF_ERROR(CheckCommandLine(argc, argv));
   for (const IntFlag& entry : kIntFlags) absl::SetFlag(entry.flag, entry.value);
   for (const TextFlag& entry : kTextFlags) absl::SetFlag(entry.flag, std::string(entry.value));
-  // What is left over is not a flag, and no command takes it.
+  // The check refused whatever would be left over.
   (void)absl::ParseCommandLine(argc, argv);
   for (const IntFlag& entry : kIntFlags) this->*entry.field = absl::GetFlag(*entry.flag);
   for (const TextFlag& entry : kTextFlags) this->*entry.field = absl::GetFlag(*entry.flag);
+  return {};
 }
 
 void Opts::Clear() {

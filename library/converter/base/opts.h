@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/error/error.h"
+
 namespace brevane::docs::converter {
 
 // The document kinds are core::DocsType. These are the commands, the forms of a model file and the
@@ -40,9 +42,10 @@ struct Opts {
   Opts& operator=(const Opts&) = default;
 
   // Parses `argv` (element 0 is the program name) as a fresh command line: a flag it does not name
-  // takes its default, whatever an earlier call set. A malformed command line is reported on
-  // standard error and ends the process, as do the usage flags. `time_point_begin` is untouched.
-  void Init(int argc, char** argv);
+  // takes its default, whatever an earlier call set. A malformed command line fails with 1092 and
+  // changes no field (CheckCommandLine); the usage flags print their text and end the process.
+  // `time_point_begin` is untouched.
+  [[nodiscard]] ErrorRef Init(int argc, char** argv);
 
   // Back to the construction defaults, except `time_point_begin`.
   void Clear();
@@ -51,8 +54,8 @@ struct Opts {
   std::string ToString() const;
 
   int32_t docs_type = 10;
-  int32_t cmd_type = 999;
-  int32_t out_type = 999;
+  int32_t cmd_type = kFlagNotGiven;
+  int32_t out_type = kFlagNotGiven;
   std::string src_path;
   std::string dst_path;
   std::string res_path;

@@ -13,7 +13,7 @@ Opts Parse(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   Opts opts;
-  opts.Init(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(opts.Init(static_cast<int>(argv.size()), argv.data()), nullptr);
   return opts;
 }
 

@@ -447,6 +447,13 @@ std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view messa
   return response;
 }
 
+std::shared_ptr<pb::ImpExpResponse> RspRefused(int32_t code, std::string_view message) {
+  auto response = std::make_shared<pb::ImpExpResponse>();
+  response->set_ret_code(code);
+  response->set_ret_msg(MakeValidUtf8(Format("Error:[{}]", message)));
+  return response;
+}
+
 std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
   ErrorOr<std::string> text = PbToJson(response, true, false);
   if (text.ok()) return std::move(text).Take();

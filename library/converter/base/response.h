@@ -49,6 +49,10 @@ std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& 
 // then that error text when the cut lost it, then all of standard error.
 std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view message);
 
+// The failure of a job refused before it ran, with nothing captured: its message is
+// "Error:[message]".
+std::shared_ptr<pb::ImpExpResponse> RspRefused(int32_t code, std::string_view message);
+
 // The JSON of a response, as the program prints it: defaults printed, lowerCamelCase names. When
 // the response cannot be printed, a fixed object with "retCode" 1000 and "retMsg" "rsp to json
 // err", and `code` (if given) becomes 1000.
