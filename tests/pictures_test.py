@@ -234,8 +234,10 @@ class PicturesTest(unittest.TestCase):
             file.unlink()
         response = self.job(EXPORT, model, output, **flags)
         self.assertEqual(response["retCode"], 0, response)
-        for file in gone:
-            self.assertIn(f"ExportAsset: file({file}) not exists.", response["retMsg"])
+        # One line for them all, with how many and the first.
+        (line,) = [line for line in response["retMsg"].splitlines() if "ExportAsset:" in line]
+        self.assertIn(f"ExportAsset: {len(gone)} files do not exist and are left out, the first "
+                      f"being file({self.folder / 'resources'}/", line)
         # Nothing refers to a part that is not there; the drawings stay, without their images.
         self.assertEqual(referred(output), {})
         with zipfile.ZipFile(output) as archive:

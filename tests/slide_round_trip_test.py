@@ -2,6 +2,7 @@
 
 import pathlib
 import posixpath
+import re
 import shutil
 import subprocess
 import tempfile
@@ -119,16 +120,29 @@ class SlideRoundTripTest(unittest.TestCase):
                     self.assertEqual(bytes_of(blip), raster)
                     self.assertEqual(bytes_of(next(blip.iter(f"{{{pptx.SVG}}}svgBlip"))), svg)
 
-    def test_a_picture_whose_file_is_gone_is_left_out_with_a_warning(self):
-        source = pptx.write(self.folder / "in.pptx", [[pptx.picture("rIdM1")]],
-                            media=[("a.png", b"\x89PNG\r\n\x1a\nsome picture")])
+    def test_pictures_whose_files_are_gone_are_left_out_with_one_warning(self):
+        # So many that a line for each would take the message past the length at which it is
+        # given as Base64.
+        count = 120
+        source = pptx.write(
+            self.folder / "in.pptx",
+            [[pptx.picture(f"rIdM{i + 1}", i + 3) for i in range(count)]],
+            media=[(f"p{i}.png", b"\x89PNG\r\n\x1a\npicture %d" % i) for i in range(count)])
         target = self.folder / "out.pptx"
         resources = self.through_model(source, target)
-        (gone,) = (self.folder / "res").iterdir()
-        gone.unlink()
+        gone = sorted((self.folder / "res").iterdir())
+        self.assertEqual(len(gone), count)
+        for file in gone:
+            file.unlink()
         answer = self.run_job(EXPORT, self.folder / "model.pb", target, **resources)
         self.assertEqual(answer["retCode"], 0, answer)
-        self.assertIn(f"ExportAsset: file({gone}) not exists.", answer["retMsg"])
+        (line,) = [line for line in answer["retMsg"].splitlines() if "ExportAsset:" in line]
+        first = re.search(r"the first being file\((.*)\)", line)
+        self.assertIn(f"ExportAsset: {count} files do not exist and are left out", line)
+        self.assertIn(pathlib.Path(first.group(1)), gone)
+        (line,) = [line for line in answer["retMsg"].splitlines() if "references to" in line]
+        self.assertIn(f"/ppt/slides/slide1.xml: references to files that are not in the package "
+                      f"left out: {count}", line)
         with zipfile.ZipFile(target) as archive:
             self.assertFalse([n for n in archive.namelist() if "/media/" in n and n[-1] != "/"])
             self.assertNotIn(b"image", archive.read("ppt/slides/_rels/slide1.xml.rels"))

@@ -69,11 +69,34 @@ ErrorRef PackageProcessor::Process(const PackageStrategy& strategy,
   context_->collectors = strategy.collectors;
   context_->allowed_files = strategy.allowed_files;
 
+  ErrorRef result = ProcessParts();
+  ReportLeftOut();
+  return result;
+}
+
+ErrorRef PackageProcessor::ProcessParts() {
   for (const PartPtr& entry : entries_) RETURN_IF_ERROR(ProcessEntry(entry));
   for (const auto& [location, relationships] : context_->part_relationships()) {
     RETURN_IF_ERROR(ProcessPartRelationship(location, relationships));
   }
   return ProcessContentTypes();
+}
+
+void PackageProcessor::ReportLeftOut() const {
+  if (missing_files_.count == 1) {
+    kLogger.W("ExportAsset: file({}) not exists.", missing_files_.first);
+  } else if (missing_files_.count > 1) {
+    kLogger.W("ExportAsset: {} files do not exist and are left out, the first being file({})",
+              missing_files_.count, missing_files_.first);
+  }
+  if (dangling_parts_.count == 1) {
+    kLogger.W("{}: references to files that are not in the package left out: {}",
+              dangling_parts_.first, dangling_references_);
+  } else if (dangling_parts_.count > 1) {
+    kLogger.W("references to files that are not in the package left out: {}, in {} parts, the "
+              "first {}",
+              dangling_references_, dangling_parts_.count, dangling_parts_.first);
+  }
 }
 
 // Does not recurse: slides that link to one another make a chain of any length.
@@ -132,7 +155,7 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   if (part.location.empty()) return kBadAssetStrategyError();
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
-    kLogger.W("ExportAsset: file({}) not exists.", src_id);
+    missing_files_.Add(src_id);
     return {};
   }
   RETURN_IF_ERROR(file_system_.Copy(nio::Path(*file), EntryPath(part.location)));
@@ -147,8 +170,8 @@ ErrorRef PackageProcessor::WriteXmlPart(const OpenPart& open) {
     if (!Exists(target.part)) dangling.insert(target.relationship_id);
   }
   if (const size_t dropped = DropDanglingReferences(*open.visited.tree, dangling)) {
-    kLogger.W("{}: references to files that are not in the package left out: {}",
-              open.part->location, dropped);
+    dangling_parts_.Add(open.part->location);
+    dangling_references_ += dropped;
   }
   return GeneratorPartContent(file_system_, open.part->location, *open.visited.tree);
 }

@@ -38,7 +38,9 @@ class PackageProcessor {
     entries_.insert(entries_.begin(), parts.begin(), parts.end());
   }
 
-  // Stops at the first failure, which leaves the archive unusable. Call it once.
+  // Stops at the first failure, which leaves the archive unusable. Call it once. What it left out
+  // is told at its end in one warning line of each kind, with how much it was and the first: the
+  // files of assets that do not exist, and the references to parts that are not written.
   ErrorRef Process(const PackageStrategy& strategy, const std::shared_ptr<core::Docs>& docs);
 
  protected:
@@ -53,6 +55,18 @@ class PackageProcessor {
     size_t next_target = 0;
   };
 
+  // How many of one kind of thing were left out, and the first.
+  struct LeftOut {
+    size_t count = 0;
+    std::string first;
+
+    void Add(const std::string& what) {
+      if (count++ == 0) first = what;
+    }
+  };
+
+  ErrorRef ProcessParts();
+  void ReportLeftOut() const;
   ErrorRef ProcessEntry(const PartPtr& entry);
   ErrorOr<OpenPart> ProcessOnePart(const PartPtr& part, const std::string& src_id);
   ErrorOr<VisitedPart> VisitXmlPart(const PartPtr& part, const std::string& src_id);
@@ -72,6 +86,9 @@ class PackageProcessor {
   std::shared_ptr<PackageContext> context_;
   // The content type of each part of the package, by location.
   std::map<std::string, std::string> content_types_;
+  LeftOut missing_files_;   // By the asset's source id.
+  LeftOut dangling_parts_;  // By the location of the part that referred to them.
+  size_t dangling_references_ = 0;
 };
 
 // Worksheets come last, after the styles and strings that they refer to by index.
