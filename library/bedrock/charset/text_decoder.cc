@@ -229,9 +229,34 @@ constexpr std::string_view kRareLatin[] = {"iso-8859-3",  "iso-8859-4",        "
                                            "iso-8859-14", "mac-centraleurope", "ibm852"};
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
-// at all. In a tie, the first: EUC-JP is the one that it misses most, and its bytes read as
-// GB18030's or Big5's as often as theirs read as it.
-constexpr std::string_view kEastAsian[] = {"euc-jp", "shift_jis", "gb18030", "big5", "windows-949"};
+// at all, with the language that each writes. In a tie, the first: EUC-JP is the one that it
+// misses most, and its bytes read as GB18030's or Big5's as often as theirs read as it.
+struct EastAsian {
+  std::string_view encoding;
+  HanLanguage language;
+};
+constexpr EastAsian kEastAsian[] = {
+    {"euc-jp", HanLanguage::kJapanese},           {"shift_jis", HanLanguage::kJapanese},
+    {"gb18030", HanLanguage::kSimplifiedChinese}, {"big5", HanLanguage::kTraditionalChinese},
+    {"windows-949", HanLanguage::kKorean},
+};
+
+// The language in which a decoding in `encoding` is weighed: that of an East Asian one.
+HanLanguage LanguageOf(std::string_view encoding) {
+  for (const EastAsian& row : kEastAsian) {
+    if (row.encoding == encoding) return row.language;
+  }
+  return HanLanguage::kNone;
+}
+
+// The encodings of one byte a character that the README lists, which the detector may not name
+// for a short text: weighed when no other reads it as one language's text, each against the
+// fallback. Names as EncodingOfLabel gives them.
+constexpr std::string_view kOneByte[] = {
+    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5", "mac-cyrillic",
+    "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7", "windows-1255",
+    "windows-1256", "windows-1254", "windows-874",
+};
 // UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of Chinese) have no
 // NUL to tell them by, when no encoding of one byte a character reads the bytes at all.
 constexpr std::string_view kUtf16[] = {"UTF-16LE", "UTF-16BE"};
@@ -276,18 +301,21 @@ bool IsMostlyUtf8(std::string_view head) {
   return characters >= kUtf8CharactersPerStray * strays;
 }
 
-TextFit FitIn(std::string_view head, bool whole, const std::string& encoding) {
+TextFit FitIn(std::string_view head, bool whole, std::string_view encoding) {
   std::u16string text;
-  TextDecoder(encoding).Decode(head, whole, text);
-  return FitOf(text);
+  TextDecoder(std::string(encoding)).Decode(head, whole, text);
+  return FitOf(text, LanguageOf(encoding));
 }
 
-// UTF-16LE or UTF-16BE when most NULs and other controls that texts do not hold fall in the high
-// bytes of the units of `head`, and the text reads as one language's text; empty otherwise. The
-// high byte of a unit is NUL for each character of ASCII and Latin-1, and a control for those of
-// many alphabets (0x04 for Cyrillic, 0x0E for Thai); a few characters like U+4E00 put a NUL in the
-// low byte.
-std::string_view Utf16ByControls(std::string_view head, bool whole) {
+// UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
+// of place than at the other in `head`, and the text reads as one language's text; empty
+// otherwise. The high byte of a unit is NUL for each character of ASCII and Latin-1, and a control
+// for those of many alphabets (0x04 for Cyrillic, 0x0E for Thai), but CJK punctuation and a few
+// ideographs like U+4E00 put one in the low byte: so the order that reads the text better is
+// taken, the parity's in a tie. Bytes that are `utf8` as well are read only in the parity's order,
+// since UTF-16 whose controls fall in the low bytes is of CJK, which is never well-formed UTF-8,
+// and a stray NUL in a UTF-8 text would read as UTF-16 in one order or the other.
+std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
   if (whole && head.size() % 2 != 0) return {};
   int64_t controls[2] = {0, 0};  // At even and at odd places.
   for (size_t i = 0; i < head.size(); ++i) {
@@ -295,9 +323,20 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
     controls[i % 2] += byte < 0x20 && !IsTextControl(byte) ? 1 : 0;
   }
   if (controls[0] == controls[1]) return {};
-  const std::string_view encoding = controls[1] > controls[0] ? "UTF-16LE" : "UTF-16BE";
-  const TextFit fit = FitIn(head, whole, std::string(encoding));
-  return fit.readable && fit.Share() >= kCoherentShare ? encoding : std::string_view();
+  std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
+  if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
+  const TextFit parity = FitIn(head, whole, orders[0]);
+  std::string_view order = orders[0];
+  const TextFit* fit = &parity;
+  TextFit other;
+  if (!utf8) {
+    other = FitIn(head, whole, orders[1]);
+    if (other.Beats(parity)) {
+      order = orders[1];
+      fit = &other;
+    }
+  }
+  return fit->readable && fit->Share() >= kCoherentShare ? order : std::string_view();
 }
 
 // The part of `head` that the detector and the weighing read: all of a short text, and of a longer
@@ -312,10 +351,11 @@ std::string_view WeighedPart(std::string_view head, bool& whole) {
   return head.substr(first, kWeighedSize);
 }
 
-// The encoding that the detector names, or the sibling of it that reads `head` better, or, when the
-// detector names none or its reading is no language's text, the East Asian encoding that reads
-// `head` as one, or else the fallback when it reads `head` better than the guess, or else UTF-16
-// when it reads `head` as one language's text; empty when none of them reads it.
+// The encoding that the detector names, or the sibling of it that reads `head` better, or an East
+// Asian encoding that reads it better still as one language's text; when none of them reads it as
+// one, an encoding of one byte a character of the README that does, or else the fallback when it
+// reads `head` better than the guess, or else UTF-16 when it reads `head` as one language's text;
+// empty when none of them reads it.
 std::string WeighedEncoding(std::string_view head, bool whole) {
   const bool odd = whole && head.size() % 2 != 0;
   head = WeighedPart(head, whole);
@@ -324,18 +364,18 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
     if (IsMostlyUtf8(head)) return std::string(kUtf8);
     detected.clear();
   }
-  std::string best;
+  std::string_view best;
   TextFit best_fit{.readable = false};
   // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
   // so far; in a tie the earlier one stays.
   const auto weigh = [&](std::string_view encoding, double needed) {
-    const TextFit fit = FitIn(head, whole, std::string(encoding));
-    if (fit.readable && fit.Share() >= needed &&
-        (!best_fit.readable || fit.Share() > best_fit.Share())) {
-      best = std::string(encoding);
+    const TextFit fit = FitIn(head, whole, encoding);
+    if (fit.readable && fit.Share() >= needed && fit.Beats(best_fit)) {
+      best = encoding;
       best_fit = fit;
     }
   };
+  const auto coherent = [&] { return best_fit.readable && best_fit.Share() >= kCoherentShare; };
   if (!detected.empty()) {
     if (std::find(std::begin(kRareLatin), std::end(kRareLatin), detected) != std::end(kRareLatin)) {
       weigh(kFallback, 0);
@@ -346,14 +386,19 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
       if (pair[1] == detected) weigh(pair[0], 0);
     }
   }
-  if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
-  for (const std::string_view encoding : kEastAsian) weigh(encoding, kCoherentShare);
-  if (best_fit.readable && best_fit.Share() >= kCoherentShare) return best;
-  // Nothing reads it as one language's text: the fallback, unless the guess reads it better.
+  // A reading with no character that misfits, and no uncommon Han, is as good as any can be.
+  if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1) {
+    return std::string(best);
+  }
+  for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
+  if (coherent()) return std::string(best);
+  // Nothing reads it as one language's text: the fallback, unless the guess or an encoding of one
+  // byte a character of the README reads it better, the latter as one language's text.
   weigh(kFallback, 0);
-  if (best_fit.readable || odd) return best;
+  for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
+  if (best_fit.readable || odd) return std::string(best);
   for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
-  return best;
+  return std::string(best);
 }
 
 // Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
@@ -422,12 +467,12 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
       return {std::move(declared), 0};
     }
   }
-  const std::string_view utf16 = Utf16ByControls(head, whole);
-  if (utf16.empty() &&
-      lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
-    return {std::string(kUtf8), 0};
+  const bool utf8 =
+      lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
+  if (const std::string_view utf16 = Utf16ByControls(head, whole, utf8); !utf16.empty()) {
+    return {std::string(utf16), 0};
   }
-  if (!utf16.empty()) return {std::string(utf16), 0};
+  if (utf8) return {std::string(kUtf8), 0};
   if (std::string weighed = WeighedEncoding(head, whole); !weighed.empty()) {
     return {std::move(weighed), 0};
   }

@@ -4,13 +4,14 @@
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
 //   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4;
-//   4. UTF-16LE or UTF-16BE, when most NULs and other controls that texts do not hold fall in the
-//      high bytes of the units and the text reads as one language's;
+//   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
+//      parity of place than at the other, and the text reads as one language's in one order;
 //   5. the encoding that uchardet names, or one that reads the text better: the Windows or ISO
 //      sibling of a Central European, Greek, Hebrew or Baltic guess, windows-1252 for a rarer
-//      Latin guess that reads it no better, or, when the guess reads as no language's text or
-//      there is none, the East Asian encoding of two bytes a character, or else UTF-16, that reads
-//      it as one (see TextFit); UTF-8 when uchardet names it and the bytes are mostly UTF-8;
+//      Latin guess that reads it no better, an East Asian encoding of two bytes a character that
+//      reads it better as one language's text (see TextFit), or, when none reads it as one, an
+//      encoding of one byte a character that the README lists, or else UTF-16, that reads it so;
+//      UTF-8 when uchardet names it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the

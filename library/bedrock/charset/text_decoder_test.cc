@@ -128,8 +128,13 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"Wczoraj wieczorem poszliśmy na długi spacer brzegiem Wisły.", "ISO-8859-2"},
       // Guessed as UTF-8, which these bytes are far from.
       {u"名前,都市\n山田太郎,東京\n佐藤花子,大阪\n", "EUC-JP"},
-      // Not placed at all.
+      // Guessed as GB18030 or as ISO-8859-7, whose readings of Japanese without kana hold Han
+      // that Chinese seldom writes, or Greek that misfits.
+      {u"氏名,住所\n鈴木一郎,横浜\n高橋美咲,名古屋\n田中健,福岡\n", "EUC-JP"},
+      {u"東京都千代田区", "EUC-JP"},
+      // Not placed at all, or guessed as windows-1252.
       {u"名前,都市\n佐藤花子,大阪\n", "Shift_JIS"},
+      {u"Товар,Цена\nЧай,120\nКофе,350\n", "ibm-866"},
       {u"Мы встретимся завтра утром у входа в библиотеку.\n", "ibm-866"},
       {u"Мы встретимся завтра утром у входа в библиотеку.\n", "x-mac-cyrillic"},
       {u"Yarın sabah tren istasyonunun önünde buluşacağız.\n", "windows-1254"},
@@ -166,7 +171,9 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
       // Told by the controls in the high bytes, 0x0E and 0x04.
       u"พรุ่งนี้เช้าเราจะพบกันที่สถานีรถไฟ", u"Привет",
       // Nothing to tell it by but how it reads.
-      u"明天早上我们在火车站门口见面。"};
+      u"明天早上我们在火车站门口见面。",
+      // "。" puts a control in the low byte of its unit.
+      u"ありがとうございます。"};
   for (const std::u16string& text : texts) {
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);

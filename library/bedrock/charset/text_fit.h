@@ -13,6 +13,10 @@ constexpr bool IsTextControl(char32_t c) {
   return c == 0x07 || c == 0x08 || (c >= u'\t' && c <= u'\r') || c == 0x1A || c == 0x1B;
 }
 
+// The languages that write Han: what tells their East Asian encodings apart where the script of
+// their decodings does not, as in a text of Japanese names that holds no kana.
+enum class HanLanguage { kNone, kJapanese, kSimplifiedChinese, kTraditionalChinese, kKorean };
+
 // The characters beyond ASCII of one decoding of a text, by whether they fit it.
 struct TextFit {
   // False when the decoding holds what no text does: a byte that the encoding does not map or a
@@ -26,15 +30,32 @@ struct TextFit {
   // ASCII, half-width katakana, and symbols and punctuation that texts seldom hold (the common
   // marks of punctuation, currency and the like, spaces and digits count neither way).
   int64_t misfitting = 0;
+  // Han characters, and those of them that the language of the fit writes commonly (those that
+  // ICU's locale data gives as its characters); both 0 for HanLanguage::kNone.
+  int64_t han = 0;
+  int64_t common_han = 0;
 
   // The share of the characters that count which fit, 1 when none counts.
   double Share() const {
     const int64_t counted = fitting + misfitting;
     return counted == 0 ? 1.0 : static_cast<double>(fitting) / static_cast<double>(counted);
   }
+  // The share of the Han characters that the language writes commonly, 1 when none is counted.
+  double CommonHanShare() const {
+    return han == 0 ? 1.0 : static_cast<double>(common_han) / static_cast<double>(han);
+  }
+  // Whether this fit reads its text better than `other`: by the share of fitting characters,
+  // then by that of common Han characters.
+  bool Beats(const TextFit& other) const {
+    if (!readable) return false;
+    if (!other.readable) return true;
+    if (Share() != other.Share()) return Share() > other.Share();
+    return CommonHanShare() > other.CommonHanShare();
+  }
 };
 
-// The fit of `text`. A high surrogate that ends it, cut from its pair, is not counted.
-TextFit FitOf(std::u16string_view text);
+// The fit of `text`, as a text of `language` where it writes Han. A high surrogate that ends it,
+// cut from its pair, is not counted.
+TextFit FitOf(std::u16string_view text, HanLanguage language = HanLanguage::kNone);
 
 }  // namespace brevane::docs::charset
