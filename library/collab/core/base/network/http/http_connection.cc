@@ -10,21 +10,18 @@
 namespace brevane::docs::core::network::http {
 namespace {
 
-struct ConnectRequestEvent {
+// What one step of an exchange hands the next: the request, its stream and the caller's callback.
+// A type of its own for each step, so that each state takes its own step's event alone.
+enum class Step { kConnect, kSendBody, kReceive };
+template <Step>
+struct StepEvent {
   HttpRequest request;
   std::shared_ptr<ProtocolLayer> layer;
   ResponseCallback callback;
 };
-struct SendBodyEvent {
-  HttpRequest request;
-  std::shared_ptr<ProtocolLayer> layer;
-  ResponseCallback callback;
-};
-struct RequestReceiveEvent {
-  HttpRequest request;
-  std::shared_ptr<ProtocolLayer> layer;
-  ResponseCallback callback;
-};
+using ConnectRequestEvent = StepEvent<Step::kConnect>;
+using SendBodyEvent = StepEvent<Step::kSendBody>;
+using RequestReceiveEvent = StepEvent<Step::kReceive>;
 struct RedirectRequestEvent {
   HttpRequest request;
   std::shared_ptr<HttpResponse> response;
@@ -107,20 +104,29 @@ void Sent(const MachinePtr& machine, const HttpRequest& request,
                             RequestReceiveEvent{request, layer, callback});
 }
 
+// Writes `data`, a part of `request` (its head or a body block), then goes on to the next block,
+// or to the answer once the body is out.
+void WriteThenGoOn(const MachinePtr& machine, const HttpConnectionImpl& connection,
+                   std::shared_ptr<std::string> data, HttpRequest request,
+                   const std::shared_ptr<ProtocolLayer>& layer, const ResponseCallback& callback) {
+  // Completions hold the connection's name only, so that the exchange's end alone lets it go.
+  auto written = [machine, name = connection.name(), request = std::move(request), layer,
+                  callback](const ErrorOr<size_t>& result) {
+    Logger{name}.I("WriteAsync completed: {}", result.ToString());
+    if (!result.ok()) return Fail(machine, callback, result.error);
+    if (request.GetBodyAvailable() <= 0) return Sent(machine, request, layer, callback);
+    machine->Trigger(SendBodyEvent{request, layer, callback});
+  };
+  layer->WriteAsync(std::move(data), written);
+}
+
 void HandleSendingRequest(const MachinePtr& machine, ConnectionPtr connection,
                           const ConnectRequestEvent& event) {
   HttpRequest request = event.request;
   auto head = std::make_shared<std::string>(request.GetHeaderRawData());
   connection->logger().I("request header: {}", MaskedHead(*head, &request.headers));
-  // Completions hold the connection's name only, so that the exchange's end alone lets it go.
-  event.layer->WriteAsync(
-      head, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
-        Logger{name}.I("WriteAsync completed: {}", result.ToString());
-        if (!result.ok()) return Fail(machine, event.callback, result.error);
-        if (request.GetBodyAvailable() <= 0)
-          return Sent(machine, request, event.layer, event.callback);
-        machine->Trigger(SendBodyEvent{request, event.layer, event.callback});
-      });
+  WriteThenGoOn(machine, *connection, std::move(head), std::move(request), event.layer,
+                event.callback);
 }
 
 void HandleSendBodyRequest(const MachinePtr& machine, ConnectionPtr connection,
@@ -140,14 +146,8 @@ void HandleSendBodyRequest(const MachinePtr& machine, ConnectionPtr connection,
   if (request.log_body && ShouldLog(LogLevel::kDebug)) {
     connection->logger().D("request body: {}", ShortBody(*block));
   }
-  event.layer->WriteAsync(
-      block, [machine, name = connection->name(), event, request](const ErrorOr<size_t>& result) {
-        Logger{name}.I("WriteAsync completed: {}", result.ToString());
-        if (!result.ok()) return Fail(machine, event.callback, result.error);
-        if (request.GetBodyAvailable() <= 0)
-          return Sent(machine, request, event.layer, event.callback);
-        machine->Trigger(SendBodyEvent{request, event.layer, event.callback});
-      });
+  WriteThenGoOn(machine, *connection, std::move(block), std::move(request), event.layer,
+                event.callback);
 }
 
 bool IsRedirect(int32_t status) {
@@ -159,36 +159,36 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
   connection->logger().I("HandleReceivingRequest");
   auto response = std::make_shared<HttpResponse>(event.layer);
   const int64_t max_body_size = connection->options().max_body_size;
-  (*response)->ReceiveHeaderAsync([machine, name = connection->name(), event, response,
-                                   max_body_size](ErrorOr<void> result) {
-    Logger logger{name};
-    if (!result.ok()) {
-      logger.E("Http error has occured when receive header, ec={}", result.ToString());
-      return Fail(machine, event.callback, result.error);
-    }
-    (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
-    logger.I("Http response:{} {}", event.request.url.Redacted(),
-             MaskedHead((*response)->DumpHeader()));
-    if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
-      return Fail(machine, event.callback, framed.error);
-    }
-    (*response)->SetBodyLimit(max_body_size);
-    const int32_t status = (*response)->status_code();
-    if (IsRedirect(status)) {
-      return machine->ChangeAndTrigger(
-          RequestStatus::kConnecting,
-          RedirectRequestEvent{event.request, response, event.callback});
-    }
-    if (status == 206 && event.request.GetHeader(std::string(kHeaderRange)).empty()) {
-      // Part of a resource that nobody asked a part of would be taken for the whole.
-      logger.E("Http partial response to a request without Range");
-      return machine->ChangeAndTrigger(
-          RequestStatus::kCompleting,
-          RequestResultEvent{event.callback, StatusError(status)->WithShared(response)});
-    }
-    machine->ChangeAndTrigger(RequestStatus::kCompleting,
-                              RequestResultEvent{event.callback, MakeOKWithShared(response)});
-  });
+  (*response)->ReceiveHeaderAsync(
+      [machine, name = connection->name(), event, response, max_body_size](ErrorOr<void> result) {
+        Logger logger{name};
+        if (!result.ok()) {
+          logger.E("Http error has occured when receive header, ec={}", result.ToString());
+          return Fail(machine, event.callback, result.error);
+        }
+        (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
+        logger.I("Http response:{} {}", event.request.url.Redacted(),
+                 MaskedHead((*response)->DumpHeader()));
+        if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
+          return Fail(machine, event.callback, framed.error);
+        }
+        (*response)->SetBodyLimit(max_body_size);
+        const int32_t status = (*response)->status_code();
+        if (IsRedirect(status)) {
+          return machine->ChangeAndTrigger(
+              RequestStatus::kConnecting,
+              RedirectRequestEvent{event.request, response, event.callback});
+        }
+        if (status == 206 && event.request.GetHeader(std::string(kHeaderRange)).empty()) {
+          // Part of a resource that nobody asked a part of would be taken for the whole.
+          logger.E("Http partial response to a request without Range");
+          return machine->ChangeAndTrigger(
+              RequestStatus::kCompleting,
+              RequestResultEvent{event.callback, StatusError(status)->WithShared(response)});
+        }
+        machine->ChangeAndTrigger(RequestStatus::kCompleting,
+                                  RequestResultEvent{event.callback, MakeOKWithShared(response)});
+      });
 }
 
 void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,

@@ -98,13 +98,15 @@ ErrorOr<HttpResponse> RequestTask::ExecuteImmediately(std::shared_ptr<Connection
     kLogger.I("Task status is {}, can't execute again.", static_cast<int>(expected));
     return RequestDuplicateStartError();
   }
+  // Read before the attempt starts: from then on the request is the attempt's.
+  const std::chrono::steady_clock::time_point deadline = request_.deadline;
   std::unique_lock lock(mutex_);
   asio::post(*context_->GetIoContext(),
              [pool, self = shared_from_this()] { self->DoSendRequest(pool, false); });
   const auto finished = [this] { return status_ == TaskStatus::kFinished; };
-  if (request_.deadline == std::chrono::steady_clock::time_point{}) {
+  if (deadline == std::chrono::steady_clock::time_point{}) {
     finished_.wait(lock, finished);
-  } else if (!finished_.wait_until(lock, request_.deadline, finished)) {
+  } else if (!finished_.wait_until(lock, deadline, finished)) {
     // The exchange ends at the deadline on the client's threads, unless callbacks hold them all
     // and the request still waits for one: the caller stops waiting then all the same.
     kLogger.I("request deadline passed before its result");
