@@ -58,31 +58,26 @@ void GenericStream::DescribeStates() {
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
       .Build();
-  Builder(*this, S::kResolving)
-      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
-      .SetOnEnter([this](auto&) { ResolveAsync(); })
-      .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
-                       [this](auto&) { HandleResolveResult({TimedOut(DnsResolveTimeoutError)}); })
-      .AddAction<CloseEvent>(S::kClosed)
-      .AddMemberAction<ResolveResultEvent>(&GenericStream::HandleResolveResult)
-      .Build();
-  Builder(*this, S::kConnecting)
-      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
-      .SetOnEnter([this](auto&) { DoConnect(); })
-      .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
-                       [this](auto&) { HandleConnectResult({TimedOut(ConnectTimeoutError)}); })
-      .AddAction<CloseEvent>(S::kClosed)
-      .AddMemberAction<ConnectResultEvent>(&GenericStream::HandleConnectResult)
-      .Build();
-  Builder(*this, S::kHandShaking)
-      .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
-      .SetOnEnter([this](auto&) { DoHandShake(); })
-      .SetTimeoutGuard(
-          Millis(options_.connect_timeout_ms),
-          [this](auto&) { HandleHandShakeResult({TimedOut(SSLHandShakeTimeoutError)}); })
-      .AddAction<CloseEvent>(S::kClosed)
-      .AddMemberAction<HandShakeResultEvent>(&GenericStream::HandleHandShakeResult)
-      .Build();
+  // Each set-up state starts its step on entry and ends on the step's result, or at the connect
+  // time-out with `timeout` as that result.
+  auto set_up_state = [this]<typename Result>(S state, void (GenericStream::*start)(),
+                                              ErrorConst timeout,
+                                              void (GenericStream::*handle)(const Result&)) {
+    Builder(*this, state)
+        .AddMemberAction<StartEvent>(&GenericStream::HandleStart)
+        .AddAction<CloseEvent>(S::kClosed)
+        .AddMemberAction(handle)
+        .SetOnEnter([this, start](auto&) { (this->*start)(); })
+        .SetTimeoutGuard(Millis(options_.connect_timeout_ms),
+                         [this, handle, timeout](auto&) { (this->*handle)({TimedOut(timeout)}); })
+        .Build();
+  };
+  set_up_state(S::kResolving, &GenericStream::ResolveAsync, DnsResolveTimeoutError,
+               &GenericStream::HandleResolveResult);
+  set_up_state(S::kConnecting, &GenericStream::DoConnect, ConnectTimeoutError,
+               &GenericStream::HandleConnectResult);
+  set_up_state(S::kHandShaking, &GenericStream::DoHandShake, SSLHandShakeTimeoutError,
+               &GenericStream::HandleHandShakeResult);
   Builder(*this, S::kConnected)
       .SetOnEnter([this](auto&) {
         if (ConnectCallback callback = std::exchange(connect_callback_, nullptr)) callback({});
