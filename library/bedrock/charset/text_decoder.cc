@@ -401,6 +401,20 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   return std::string(best);
 }
 
+// The encoding of seven bits a byte that the detector names for `head` by its escapes, ISO-2022-JP,
+// -KR or -CN or HZ, or empty. Their texts are ASCII and so well-formed UTF-8 too.
+std::string SevenBitEncoding(std::string_view head) {
+  if (head.find('\x1B') == std::string_view::npos && head.find("~{") == std::string_view::npos) {
+    return {};
+  }
+  if (std::ranges::any_of(head, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    return {};
+  }
+  std::string detected = EncodingOfDetected(DetectedName(head.substr(0, kWeighedSize)));
+  if (detected.starts_with("iso-2022") || detected == "hz-gb-2312") return detected;
+  return {};
+}
+
 // Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
 void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                      UConverterCallbackReason reason, UErrorCode* status) {
@@ -472,7 +486,10 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   if (const std::string_view utf16 = Utf16ByControls(head, whole, utf8); !utf16.empty()) {
     return {std::string(utf16), 0};
   }
-  if (utf8) return {std::string(kUtf8), 0};
+  if (utf8) {
+    std::string seven_bit = SevenBitEncoding(head);
+    return {seven_bit.empty() ? std::string(kUtf8) : std::move(seven_bit), 0};
+  }
   if (std::string weighed = WeighedEncoding(head, whole); !weighed.empty()) {
     return {std::move(weighed), 0};
   }

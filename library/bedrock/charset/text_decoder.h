@@ -3,7 +3,8 @@
 //
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
-//   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4;
+//   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless
+//      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
 //      parity of place than at the other, and the text reads as one language's in one order;
 //   5. the encoding that uchardet names, or one that reads the text better: the Windows or ISO

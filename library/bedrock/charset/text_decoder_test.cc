@@ -152,6 +152,19 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
   }
 }
 
+// Their bytes are ASCII, and so well-formed UTF-8 too.
+TEST(TextDecoderTest, ReadsTheSevenBitEncodingsByTheirEscapes) {
+  EXPECT_EQ(DecodeToUtf16(Encoded(u"今日は良い天気ですね。\n", "ISO-2022-JP"), TextSyntax::kPlain),
+            u"今日は良い天気ですね。\n");
+  EXPECT_EQ(DecodeToUtf16(Encoded(u"오늘은 날씨가 좋네요.", "ISO-2022-KR"), TextSyntax::kPlain),
+            u"오늘은 날씨가 좋네요.");
+  EXPECT_EQ(DecodeToUtf16(Encoded(u"今天天气很好。\n", "HZ"), TextSyntax::kPlain),
+            u"今天天气很好。\n");
+  for (const std::string_view ascii : {"cd ~{a,b}", "a \x1B[1mbold\x1B[0m line"}) {
+    EXPECT_EQ(DetectEncoding(ascii, TextSyntax::kPlain, true).name, "UTF-8") << ascii;
+  }
+}
+
 TEST(TextDecoderTest, PlacesALongTextByWhatFollowsItsAsciiStart) {
   std::u16string text;
   for (int i = 0; i < 2000; ++i) text += u"id,name,count\n";
