@@ -87,6 +87,8 @@ CASES = [
     (WORD, IMPORT, "empty.doc", b"", "m.json", {}, 14034, "src", "it is empty"),
     (WORD, CONVERT_OOXML, "words.doc", NOT_A_PACKAGE, "o.docx", {"tmp_path": "/proc/no"}, 14034,
      None, "a folder inside /proc/no cannot be made"),
+    (WORD, CONVERT_OOXML, "locked.docx", ..., "no/o.docx", {"passwd": "s3cret"}, 2, "dst",
+     "cannot be written: No such file or directory"),
     (WORD, CONVERT_OOXML, "locked.docx", ..., "o.docx", {}, 14014, "src",
      "is password-protected: give its password with --passwd"),
     (WORD, IMPORT, "locked.docx", ..., "m.json", {"passwd": "wrong"}, 14015, "src",

@@ -205,7 +205,10 @@ ErrorRef ResourceManager::DecryptOLEFile(const std::string& src, const std::stri
                                          const std::string& dst) {
   ErrorOr<nio::Buffer> package = ooxml::crypt::DecryptFile(src, password);
   RETURN_IF_ERROR(package);
-  RETURN_IF_ERROR(nio::WriteFileAtomically(nio::Path(dst), std::move(package).Take()));
+  ErrorOr<void> written = nio::WriteFileAtomically(nio::Path(dst), std::move(package).Take());
+  if (!written.ok()) {
+    return PathError(written.code(), dst, "cannot be written", written.error->message);
+  }
   return {};
 }
 

@@ -77,7 +77,8 @@ class ResourceManager {
 
   // Whether `path` is an encrypted package, whatever it is called.
   static bool IsEncryptOOXMLFile(const std::string& path);
-  // Writes the package inside the encrypted file `src` to `dst`. The password is never printed.
+  // Writes the package inside the encrypted file `src` to `dst`, whole or not at all. The password
+  // is never printed; a `dst` that cannot be written keeps the file system's code and is named.
   static ErrorRef DecryptOLEFile(const std::string& src, const std::string& password,
                                  const std::string& dst);
 
