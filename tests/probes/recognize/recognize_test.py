@@ -142,22 +142,21 @@ class RecognizerTest(unittest.TestCase):
         self.check(cases)
 
     def test_twelve_hour_clock(self):
-        # Text, then the time of day that datetime.strptime reads from it, or None.
+        # Text, then the time of day it stands for, or None. 12 am is midnight and 12 pm noon; an
+        # afternoon word adds 12 to any other hour, but not to 13 or more, which would pass
+        # midnight; a morning word leaves an hour as it is.
         table = ["12:00 am", "12:30 am", "1:00 am", "11:59 am", "12:00 pm", "12:30 pm", "1:15 pm",
-                 "11:59 pm", "0:30 am", "13:00 pm", "12:30 AM", "12:30 PM", "12:30:15 pm",
-                 "12:30 a", "12:30 p", "00:00 pm"]
-        words = {"am": "AM", "a": "AM", "AM": "AM", "pm": "PM", "p": "PM", "PM": "PM"}
+                 "11:59 pm", "0:30 am", "13:00 pm", "13:00 am", "12:30 AM", "12:30 PM",
+                 "12:30:15 pm", "12:30 a", "12:30 p", "00:00 pm"]
         cases = []
         for text in table:
             clock_text, word = text.split(" ")
-            seconds = clock_text.count(":") == 2
-            try:
-                clock = datetime.datetime.strptime(f"{clock_text} {words[word]}",
-                                                   "%I:%M:%S %p" if seconds else "%I:%M %p")
-                value = day_fraction(clock.hour, clock.minute, clock.second)
-            except ValueError:
-                value = None
-            cases.append(("time", text, value, "h:mm:ss AM/PM" if seconds else "h:mm AM/PM"))
+            h, m, *rest = (int(part) for part in clock_text.split(":"))
+            afternoon = word.lower().startswith("p")
+            value = None
+            if not (afternoon and h > 12):
+                value = day_fraction((0 if h == 12 else h) + (12 if afternoon else 0), m, *rest)
+            cases.append(("time", text, value, "h:mm:ss AM/PM" if rest else "h:mm AM/PM"))
         self.check(cases)
 
     def test_dates_with_times(self):
