@@ -34,7 +34,8 @@ class RequestManager : public HttpContext {
   virtual bool Cancel(int task_id) = 0;
   // Cancels every pending task.
   virtual void Clean() = 0;
-  // Blocks until the request is done, retries included. Never on one of the manager's threads.
+  // Blocks until the request is done, retries included, and no longer than its deadline, even
+  // while callbacks hold every thread. Never on one of the manager's threads.
   virtual ErrorOr<HttpResponse> ExecuteImmediately(const HttpRequest& request) = 0;
   virtual void ClearConnectionPool() = 0;
 };
