@@ -101,9 +101,10 @@ class CsvImportTest(unittest.TestCase):
     def test_cyrillic_legacy_encodings_keep_their_letters(self):
         rows = [["Город", "Заметка"], ["Москва", "Съешь же ещё этих мягких французских булок"],
                 ["Казань", "Широкая электрификация южных губерний"]]
-        for encoding in ("koi8_r", "cp1251"):
-            with self.subTest(encoding=encoding):
-                text = as_csv(rows, "\n")
+        ascii_start = [["id", "name", "count"]] * 6000  # More than the first 64 KiB of the file.
+        for encoding, start in [("koi8_r", []), ("cp1251", []), ("cp1251", ascii_start)]:
+            with self.subTest(encoding=encoding, ascii_rows=len(start)):
+                text = as_csv(start + rows, "\n")
                 self.assertEqual(self.cells(text.encode(encoding))[1], self.expected(text))
 
     def test_bytes_that_no_encoding_reads_are_refused(self):

@@ -41,6 +41,8 @@ ENCODED_TEXTS = [
     ("cp1252", "Café crème".encode("cp1252")),
     ("koi8_r", RUSSIAN.encode("koi8_r")),
     ("cp1251", RUSSIAN.encode("cp1251")),
+    # More ASCII than the first read holds, then Russian.
+    ("cp1251", ("id,name,count\n" * 6000 + RUSSIAN).encode("cp1251")),
     # Not UTF-8, and nothing that the detector places: read as windows-1252, every byte a letter.
     ("cp1252", b"good\nbad \xff\xfe byte \xe2\x82 cut\ngood"),
 ]

@@ -483,7 +483,11 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   }
   const bool utf8 =
       lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
-  if (const std::string_view utf16 = Utf16ByControls(head, whole, utf8); !utf16.empty()) {
+  // UTF-16 shows in its first units; a long text is not decoded whole to tell it.
+  const std::string_view start = head.substr(0, std::min(head.size(), kSniffSize));
+  if (const std::string_view utf16 =
+          Utf16ByControls(start, whole && start.size() == head.size(), utf8);
+      !utf16.empty()) {
     return {std::string(utf16), 0};
   }
   if (utf8) {
@@ -542,6 +546,20 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
     out.resize(out.size() + (source_end - source) + 64);
   }
   out.resize(written);
+}
+
+void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {
+  const bool first = !decoder_.has_value();
+  const bool beyond_ascii =
+      std::ranges::any_of(piece, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (first || (undecided_ && beyond_ascii)) {
+    encoding_ = DetectEncoding(piece, syntax_, last);
+    if (!first) encoding_.mark_size = 0;  // A mark only counts at the start.
+    decoder_.emplace(encoding_.name);
+    piece.remove_prefix(std::min(encoding_.mark_size, piece.size()));
+    undecided_ = encoding_.IsUtf8() && encoding_.mark_size == 0 && !beyond_ascii;
+  }
+  decoder_->Decode(piece, last, out);
 }
 
 std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding) {

@@ -1,5 +1,6 @@
 // The one road from the bytes of a text input (HTML, Markdown, plain text, CSV) to Unicode. The
-// encoding is decided once, from the first bytes, in this order:
+// encoding is decided once, from the first bytes or, after a start of ASCII, the first beyond it,
+// in this order:
 //
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +79,29 @@ class TextDecoder {
     void operator()(UConverter* converter) const;
   };
   std::unique_ptr<UConverter, Close> converter_;
+};
+
+// Decodes one text, given piece by piece, in the encoding that DetectEncoding finds from its first
+// piece, without the mark. While every byte so far is ASCII, which reads alike in each encoding
+// that DetectEncoding may name for such a start but UTF-16 (which the first piece shows), the
+// encoding is found again from the first piece that holds a byte beyond it, so that a long text
+// that starts in ASCII is still read by its letters, as DetectEncoding reads the whole of one.
+class DetectingDecoder {
+ public:
+  explicit DetectingDecoder(TextSyntax syntax) : syntax_(syntax) {}
+
+  // Appends the UTF-16 of `piece` to `out`; `last` tells that it ends the text. The encoding is
+  // found from one piece, so pieces of kSniffSize bytes serve best.
+  void Decode(std::string_view piece, bool last, std::u16string& out);
+  // The encoding found so far: empty before the first piece.
+  const Encoding& encoding() const { return encoding_; }
+
+ private:
+  TextSyntax syntax_;
+  Encoding encoding_;
+  std::optional<TextDecoder> decoder_;
+  // Every byte so far is ASCII, so the encoding is not yet decided.
+  bool undecided_ = false;
 };
 
 // The whole of `bytes` in the encoding that DetectEncoding finds, or in `encoding`, without the

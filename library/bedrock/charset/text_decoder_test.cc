@@ -176,6 +176,23 @@ TEST(TextDecoderTest, PlacesALongTextByWhatFollowsItsAsciiStart) {
       "koi8-r");
 }
 
+// A text whose first 64 KiB are ASCII, whole and read piece by piece.
+TEST(TextDecoderTest, PlacesATextThatStartsWithMoreAsciiThanASniff) {
+  std::u16string text;
+  while (text.size() < 2 * kSniffSize) text += u"id,name,count\n";
+  text += u"Иван Петров,Москва\nАнна Смирнова,Санкт-Петербург\n";
+  const std::string bytes = Encoded(text, "windows-1251");
+  EXPECT_EQ(DetectEncoding(bytes, TextSyntax::kPlain, true).name, "windows-1251");
+  DetectingDecoder decoder(TextSyntax::kPlain);
+  std::u16string decoded;
+  for (size_t at = 0; at < bytes.size(); at += kSniffSize) {
+    decoder.Decode(std::string_view(bytes).substr(at, kSniffSize), at + kSniffSize >= bytes.size(),
+                   decoded);
+  }
+  EXPECT_EQ(decoded, text);
+  EXPECT_EQ(decoder.encoding().name, "windows-1251");
+}
+
 TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   const std::u16string texts[] = {
       // "开" puts a NUL in the low byte of its unit, the line ends in the high bytes of theirs.

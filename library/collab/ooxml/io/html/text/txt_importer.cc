@@ -109,27 +109,18 @@ class LineSplitter {
 // Reads `source` to its end through `splitter`; kTxtReadError when a read fails, kTxtNotTextError
 // before any line when its first bytes are no text.
 ErrorRef ReadLines(const nio::BufferedSource& source, LineSplitter& splitter) {
-  std::string bytes(charset::kSniffSize, '\0');
-  ErrorOr<int64_t> read = source.ReadFully(bytes.data(), charset::kSniffSize);
-  if (!read.ok() && !nio::IsEndOfFile(read)) return kTxtReadError();
-  bool last = !read.ok();
-  bytes.resize(static_cast<size_t>(read.GetOr(0)));
-  const charset::Encoding encoding =
-      charset::DetectEncoding(bytes, charset::TextSyntax::kPlain, last);
-  if (charset::HoldsNoText(bytes, encoding)) return kTxtNotTextError();
-  charset::TextDecoder decoder(encoding.name);
+  charset::DetectingDecoder decoder(charset::TextSyntax::kPlain);
+  std::string bytes;
   std::u16string text;
-  decoder.Decode(std::string_view(bytes).substr(std::min(encoding.mark_size, bytes.size())), last,
-                 text);
-  splitter.Feed(text);
-  while (!last) {
+  for (bool first = true, last = false; !last; first = false) {
     bytes.resize(charset::kSniffSize);
-    read = source.ReadFully(bytes.data(), charset::kSniffSize);
+    const ErrorOr<int64_t> read = source.ReadFully(bytes.data(), charset::kSniffSize);
     if (!read.ok() && !nio::IsEndOfFile(read)) return kTxtReadError();
     last = !read.ok();
     bytes.resize(static_cast<size_t>(read.GetOr(0)));
     text.clear();
     decoder.Decode(bytes, last, text);
+    if (first && charset::HoldsNoText(bytes, decoder.encoding())) return kTxtNotTextError();
     splitter.Feed(text);
   }
   return {};

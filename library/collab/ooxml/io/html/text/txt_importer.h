@@ -18,8 +18,8 @@ inline constexpr ErrorConst kTxtReadError{31002, ""};
 inline constexpr ErrorConst kTxtNotTextError{31003, "Txt File Not Text."};
 
 // A line ends at CR, LF or CR LF; a line end that ends the file starts no further paragraph, and
-// an empty file is one empty paragraph. The encoding is found from the first 64 KB (a byte-order
-// mark, else UTF-8 if well-formed, else a confident guess, else windows-1252), and the rest is
+// an empty file is one empty paragraph. The encoding is found as charset::DetectingDecoder finds
+// it, from the first 64 KB or from the first 64 KB that holds a byte beyond ASCII, and the text is
 // decoded as it is read, so no line is ever held whole; first bytes that no encoding reads as text
 // give kTxtNotTextError. Characters that would read as structure (all C0
 // controls but tab, U+0001, U+0018 and U+0019) are dropped; a byte that does not decode becomes

@@ -273,7 +273,7 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
   {
     const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
     const charset::Encoding encoding =
-        charset::DetectEncoding(head, charset::TextSyntax::kPlain, head.size() == bytes.size());
+        charset::DetectEncoding(bytes, charset::TextSyntax::kPlain, true);
     if (charset::HoldsNoText(head, encoding)) return kCsvNotTextError();
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
