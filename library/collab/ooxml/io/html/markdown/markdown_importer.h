@@ -1,7 +1,7 @@
 // Markdown into a word document: rendered to HTML with GitHub's tables, strikethrough, autolinks
 // and task lists, then imported through the tag handlers. Raw HTML in the Markdown is left out, as
-// the renderer's safe mode omits it. The text is decoded as every text input is (a byte-order
-// mark, else UTF-8 if well-formed, else a confident guess).
+// the renderer's safe mode omits it. The text is decoded as every text input is (see
+// charset::DetectEncoding).
 #pragma once
 
 #include <optional>
