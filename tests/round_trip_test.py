@@ -357,9 +357,9 @@ class RoundTripTest(unittest.TestCase):
                                      texts)
 
     def test_replies_to_comments_keep_their_threads_texts_and_done_states(self):
-        # Comment 0 is done and answered by 1; 2 stands alone. Word names each comment in
-        # commentsExtended by the paraId of its last paragraph, and writes that part after the
-        # comments, whose relationship comes first here. Files of the preview of Word 2013 write the
+        # Comment 0 is done and answered by 1, which 3 answers; 2 stands alone. Word names each
+        # comment in commentsExtended by the paraId of its last paragraph, and writes that part
+        # after the comments, whose relationship comes first here. Files of the preview of Word 2013 write the
         # part in a namespace of their own.
         w14, w15 = (f"http://schemas.microsoft.com/office/word/{year}/wordml" for year in (2010, 2012))
         for written in (w15, "http://schemas.microsoft.com/office/word/2010/11/wordml"):
@@ -367,7 +367,7 @@ class RoundTripTest(unittest.TestCase):
                 self.check_comment_threads(w14, w15, written)
 
     def check_comment_threads(self, w14, w15, written):
-        texts, authors = ["parent", "reply", "other"], ["A", "B", "C"]
+        texts, authors = ["parent", "reply", "other", "answer"], ["A", "B", "C", "D"]
         comments = docx.Part(
             "comments.xml", "comments+xml", "comments", "rId3",
             f'<w:comments xmlns:w="{docx.MAIN}" xmlns:w14="{w14}">' + "".join(
@@ -380,11 +380,15 @@ class RoundTripTest(unittest.TestCase):
             f'<w15:commentsEx xmlns:w15="{written}">'
             '<w15:commentEx w15:paraId="00000A0B" w15:done="1"/>'
             '<w15:commentEx w15:paraId="00001A0B" w15:paraIdParent="00000A0B" w15:done="0"/>'
-            '<w15:commentEx w15:paraId="00002A0B" w15:done="0"/></w15:commentsEx>')
+            '<w15:commentEx w15:paraId="00002A0B" w15:done="0"/>'
+            '<w15:commentEx w15:paraId="00003A0B" w15:paraIdParent="00001A0B" w15:done="0"/>'
+            "</w15:commentsEx>")
         reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
         body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/>'
+                '<w:commentRangeStart w:id="3"/>'
                 f'<w:r><w:t>text</w:t></w:r><w:commentRangeEnd w:id="0"/>{reference(0)}'
-                f'<w:commentRangeEnd w:id="1"/>{reference(1)}<w:commentRangeStart w:id="2"/>'
+                f'<w:commentRangeEnd w:id="1"/>{reference(1)}<w:commentRangeEnd w:id="3"/>'
+                f'{reference(3)}<w:commentRangeStart w:id="2"/>'
                 f'<w:r><w:t>more</w:t></w:r><w:commentRangeEnd w:id="2"/>{reference(2)}</w:p>'
                 # Paragraph ids of the body that the ids written for the comments could repeat.
                 f'<w:tbl xmlns:w14="{w14}"><w:tr w14:paraId="1C000000"><w:tc>'
@@ -402,7 +406,8 @@ class RoundTripTest(unittest.TestCase):
                     last_paragraphs[text] = paragraphs[-1].get("{" + w14 + "}paraId")
                 self.assertEqual(list(ids), texts)
                 self.assertEqual(paragraph_texts(output, "word/comments.xml"),
-                                 ["first", "parent", "first", "reply", "first", "other"])
+                                 ["first", "parent", "first", "reply", "first", "other",
+                                  "first", "answer"])
                 self.assertEqual([c.get(W + "author") for c in written.iter(W + "comment")],
                                  authors)
                 entries = {e.get(f"{{{w15}}}paraId"): e for e in ElementTree.fromstring(
@@ -412,7 +417,8 @@ class RoundTripTest(unittest.TestCase):
                            for text in texts}
                 self.assertEqual(threads, {"parent": (None, "1"),
                                            "reply": (last_paragraphs["parent"], "0"),
-                                           "other": (None, "0")})
+                                           "other": (None, "0"),
+                                           "answer": (last_paragraphs["reply"], "0")})
                 # Each comment keeps one range and one reference, around its own text.
                 document = ElementTree.fromstring(archive.read("word/document.xml"))
                 for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
@@ -420,7 +426,8 @@ class RoundTripTest(unittest.TestCase):
                                      sorted(ids.values()), tag)
                 covered = commented_texts(document)
                 self.assertEqual({text: covered[ids[text]] for text in texts},
-                                 {"parent": "text", "reply": "text", "other": "more"})
+                                 {"parent": "text", "reply": "text", "other": "more",
+                                  "answer": "text"})
                 # Every paragraph id is written once in the document.
                 written_ids = [element.get(f"{{{w14}}}paraId") for name in archive.namelist()
                                if name.startswith("word/") and name.endswith(".xml")

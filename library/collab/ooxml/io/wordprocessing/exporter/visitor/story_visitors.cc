@@ -124,16 +124,19 @@ model::CTP* LastParagraph(BlockLevelElts& blocks) {
   return nullptr;
 }
 
-// Of each comment written, in the order of the comments part, the index of the first comment of
-// its thread: its own when it begins one. A thread is the comments of one ref_id, begun by the
-// one whose own id that is, else by the first.
-std::vector<size_t> ThreadStarts(const core::doc::Document& document,
-                                 const std::vector<std::shared_ptr<SubStoryNode>>& stories) {
-  std::vector<size_t> starts(stories.size());
+// Of each comment written, in the order of the comments part, the index of the comment it
+// answers: its own when it answers none. A thread is the comments of one ref_id, begun by the one
+// whose own id that is, else by the first; a reply answers the comment that its parent_id names
+// in its thread, else the thread's first.
+std::vector<size_t> AnsweredComments(const core::doc::Document& document,
+                                     const std::vector<std::shared_ptr<SubStoryNode>>& stories) {
+  std::vector<size_t> answered(stories.size());
   std::unordered_map<std::string, size_t> thread_starts;
+  std::unordered_map<std::string, size_t> by_id;
   for (size_t i = 0; i < stories.size(); ++i) {
     const model::CTCommentStoryPr* properties = document.comment_contents().Find(stories[i]->end());
     if (!properties || !properties->has_ref_id()) continue;
+    by_id.try_emplace(properties->id().value(), i);
     const auto [start, first] = thread_starts.try_emplace(properties->ref_id().value(), i);
     if (!first && properties->id().value() == properties->ref_id().value()) start->second = i;
   }
@@ -141,9 +144,15 @@ std::vector<size_t> ThreadStarts(const core::doc::Document& document,
     const model::CTCommentStoryPr* properties = document.comment_contents().Find(stories[i]->end());
     const auto start =
         properties ? thread_starts.find(properties->ref_id().value()) : thread_starts.end();
-    starts[i] = start == thread_starts.end() ? i : start->second;
+    answered[i] = start == thread_starts.end() ? i : start->second;
+    if (answered[i] == i || !properties->has_parent_id()) continue;
+    const auto parent = by_id.find(properties->parent_id().value());
+    if (parent == by_id.end() || parent->second == i) continue;
+    const model::CTCommentStoryPr* named =
+        document.comment_contents().Find(stories[parent->second]->end());
+    if (named->ref_id().value() == properties->ref_id().value()) answered[i] = parent->second;
   }
-  return starts;
+  return answered;
 }
 
 }  // namespace
@@ -169,15 +178,15 @@ ErrorOr<TreeNodePtr> CommentsExtendedVisitor::OnProcess(const std::shared_ptr<Pa
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
   if (!document) return root;
   const auto stories = FindAllSubStoryNode(document, OOXMLNodeType::kComment);
-  const std::vector<size_t> starts = ThreadStarts(*document, stories);
+  const std::vector<size_t> answered = AnsweredComments(*document, stories);
   for (size_t i = 0; i < stories.size(); ++i) {
     const model::CTCommentStoryPr* properties =
         document->comment_contents().Find(stories[i]->end());
     if (!properties) continue;
     TreeNode& comment = AppendChild(root, MakeNode("w15:commentEx"));
     comment.attributes.Append("w15:paraId", CommentParagraphId(i));
-    if (starts[i] != i)
-      comment.attributes.Append("w15:paraIdParent", CommentParagraphId(starts[i]));
+    if (answered[i] != i)
+      comment.attributes.Append("w15:paraIdParent", CommentParagraphId(answered[i]));
     comment.attributes.Append("w15:done", properties->is_archive().value() ? "1" : "0");
   }
   return root;

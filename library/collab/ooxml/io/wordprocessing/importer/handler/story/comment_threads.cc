@@ -20,14 +20,20 @@ struct CommentEx {
   bool done = false;
 };
 
+// A comment as a reply to it needs it.
+struct ReadComment {
+  std::string id;
+  std::string ref_id;  // The id of its thread.
+};
+
 // The package's threads, by paraId.
 struct CommentThreads final : Extra {
   bool empty() const override { return entries.empty(); }
 
   // From commentsExtended.
   std::unordered_map<std::string, CommentEx> entries;
-  // The ref_id of each comment read so far, by the paraId of its last paragraph.
-  std::unordered_map<std::string, std::string> threads;
+  // Each comment read so far, by the paraId of its last paragraph.
+  std::unordered_map<std::string, ReadComment> threads;
 };
 
 // The package's extra of `type`, made when `create` is set and there is none; null without a
@@ -142,10 +148,14 @@ void JoinCommentThread(const PartContextPtr& context, model::CTCommentStoryPr& p
     if (entry->second.done) properties.mutable_is_archive()->set_value(true);
     if (const auto parent = threads->threads.find(entry->second.parent);
         !entry->second.parent.empty() && parent != threads->threads.end()) {
-      properties.mutable_ref_id()->set_value(parent->second);
+      const ReadComment& answered = parent->second;
+      properties.mutable_ref_id()->set_value(answered.ref_id);
+      // A reply to a reply names the one it answers, which its thread does not say.
+      if (answered.id != answered.ref_id) properties.mutable_parent_id()->set_value(answered.id);
     }
   }
-  threads->threads.try_emplace(paragraph, properties.ref_id().value());
+  threads->threads.try_emplace(paragraph,
+                               ReadComment{properties.id().value(), properties.ref_id().value()});
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler

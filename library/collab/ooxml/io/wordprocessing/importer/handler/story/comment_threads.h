@@ -1,7 +1,8 @@
 // The threads of comments. The commentsExtended part, read before the comments, knows each comment
 // by the w14:paraId of its last paragraph, and says whether it is done and which comment it
 // answers (w15:paraIdParent). A reply joins the thread of the comment it answers: its story takes
-// that comment's ref_id, as a reply made in the suite does. A done comment is archived.
+// that comment's ref_id, as a reply made in the suite does, and a reply to a reply also names the
+// reply it answers (parent_id). A done comment is archived.
 #pragma once
 
 #include <optional>
@@ -29,8 +30,9 @@ class CommentExHandler final : public WordBaseHandler {
 void BeginCommentParagraphs(const PartContextPtr& context);
 
 // At the end of a comment, whose story properties are `properties`: archives it when it is done,
-// and gives it the ref_id of the comment that it answers when that one was read before it. A
-// comment that commentsExtended does not know keeps its properties.
+// and gives it the ref_id of the comment that it answers when that one was read before it, and the
+// parent_id of that comment when it is a reply itself. A comment that commentsExtended does not
+// know keeps its properties.
 void JoinCommentThread(const PartContextPtr& context, model::CTCommentStoryPr& properties);
 
 // A paraId as the two parts are compared: hexadecimal digits, whatever their case.
