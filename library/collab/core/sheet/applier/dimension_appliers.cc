@@ -46,6 +46,13 @@ formula::DimensionKind KindOf(model::STDimensionType type) {
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
 
+// Whether `lines` rows (or columns) across `across` columns (or rows) keep within `limit` of them
+// and within the cells of MaxSize. Only the changed kind is held to its limit, so that a line can
+// still be added to a sheet stored wider than a sheet may now be, while its cells allow it.
+bool Holds(int64_t lines, int32_t limit, int64_t across) {
+  return lines <= limit && lines * across <= MaxSize::GetCellSize();
+}
+
 ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
                      const SheetPermission* permission) {
   const auto& change = AsSheetMutation<InsertDimensionMutation>(mutation);
@@ -60,14 +67,14 @@ ErrorRef CheckInsert(const Workbook& workbook, const Mutation& mutation,
           mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
           "operate out of row range, index: " + Decimal(index) + ", row count: " + Decimal(rows));
     }
-    if (!MaxSize::Holds(rows + count, cols)) return MutDimensionLimitedError();
+    if (!Holds(rows + count, MaxSize::GetRowSize(), cols)) return MutDimensionLimitedError();
   } else if (change.dimension_type() == model::STDimensionType_col) {
     if (cols < index) {
       return MakeError(
           mutation::pb::SHEET_ERROR_MUT_OUT_OF_RANGE,
           "operate out of col range, index: " + Decimal(index) + ", col count: " + Decimal(cols));
     }
-    if (!MaxSize::Holds(rows, cols + count)) return MutDimensionLimitedError();
+    if (!Holds(cols + count, MaxSize::GetColSize(), rows)) return MutDimensionLimitedError();
   } else {
     return MutInvalidArgumentError();
   }

@@ -231,6 +231,20 @@ TEST_F(DimensionAppliers, RefuseWhatTheSheetCannotTake) {
   }
 }
 
+// A sheet stored wider than a sheet may now be takes rows while its cells allow them, and no
+// column more.
+TEST_F(DimensionAppliers, HoldOnlyTheChangedLinesAndTheCellsToTheSizes) {
+  workbook_.mutable_sheet_manager().InsertWorksheet(2, "sheet3", u"Sheet3", 10, 3000);
+  workbook_.mutable_sheet_manager().InitWorksheetFromTemporary("sheet3");
+  EXPECT_EQ(Apply<InsertDimensionMutation>(10, 1, kRows, "sheet3"), "");
+  EXPECT_EQ(Apply<InsertDimensionMutation>(0, 1, kCols, "sheet3"),
+            "[12018]dimension size limited.");
+  // 500 rows of 3,000 columns are the 1,500,000 cells that a sheet may hold.
+  EXPECT_EQ(Apply<InsertDimensionMutation>(11, 489, kRows, "sheet3"), "");
+  EXPECT_EQ(Apply<InsertDimensionMutation>(500, 1, kRows, "sheet3"),
+            "[12018]dimension size limited.");
+}
+
 // Lines go in front of a range the user may not edit, or beside it, but never inside it. The range
 // moves with each insertion, so each case sees where the ones before it put it.
 TEST_F(DimensionAppliers, InsertNoLineInsideARangeTheUserMayNotEdit) {
