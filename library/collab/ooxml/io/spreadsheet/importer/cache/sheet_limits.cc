@@ -37,8 +37,8 @@ ErrorRef TestRangeLimitError(std::string_view sheet_name, int64_t row, int64_t c
   }
   if (const int64_t cells = (row + 1) * (column + 1); cells > MaxSize::GetCellSize()) {
     return MakeError(kCellLimitCode,
-                     Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).: a "
-                                                 "sheet holds at most {} cells",
+                     Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}). A "
+                                                 "sheet holds at most {} cells.",
                                                  row + 1, column + 1, cells,
                                                  MaxSize::GetCellSize()));
   }
@@ -49,8 +49,8 @@ ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int
                                    int64_t content_cells) {
   if (content_cells <= limits::kMaxContentCells) return {};
   return MakeError(kCellLimitCode,
-                   Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).: a "
-                                               "workbook holds at most {} cells with content",
+                   Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}). A "
+                                               "workbook holds at most {} cells with content.",
                                                row + 1, column + 1, content_cells,
                                                limits::kMaxContentCells));
 }

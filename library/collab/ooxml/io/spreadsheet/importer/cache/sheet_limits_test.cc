@@ -25,8 +25,8 @@ TEST(SheetLimitsTest, NamesTheLimitThatASheetBreaks) {
   const ErrorRef cells = TestRangeLimitError("", 999, 1999);
   EXPECT_EQ(cells.code(), kCellLimitCode);
   EXPECT_EQ(cells->message,
-            "cell size limited row(1000), col(2000), cell(2000000).: a sheet holds at most 1500000 "
-            "cells");
+            "cell size limited row(1000), col(2000), cell(2000000). A sheet holds at most 1500000 "
+            "cells.");
   EXPECT_TRUE(TestRangeLimitError("Data", 1499, 999).ok());
 
   const core::sheet::MaxSizeScope format_sizes(false);
@@ -44,8 +44,8 @@ TEST(SheetLimitsTest, NamesTheBudgetOfContentCells) {
   EXPECT_TRUE(TestContentCellLimitError("Data", 9, 9, limits::kMaxContentCells).ok());
   const ErrorRef cells = TestContentCellLimitError("Data", 9, 9, limits::kMaxContentCells + 1);
   EXPECT_EQ(cells.code(), kCellLimitCode);
-  EXPECT_EQ(cells->message, Format("worksheet(Data) cell size limited row(10), col(10), cell({}).: "
-                                   "a workbook holds at most {} cells with content",
+  EXPECT_EQ(cells->message, Format("worksheet(Data) cell size limited row(10), col(10), cell({}). "
+                                   "A workbook holds at most {} cells with content.",
                                    limits::kMaxContentCells + 1, limits::kMaxContentCells));
 }
 
