@@ -220,7 +220,10 @@ RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CT
   SetLast(last->r().value(), summary.last, summary.at);
   const auto content =
       std::find_if(last, cells.rend(), [](const model::CTCell& cell) { return HasContent(cell); });
-  if (content != cells.rend()) {
+  if (content == last) {
+    summary.last_content = summary.last;
+    summary.content_at = summary.at;
+  } else if (content != cells.rend()) {
     SetLast(content->r().value(), summary.last_content, summary.content_at);
   }
   return summary;
@@ -347,9 +350,11 @@ void CellRows::AddCell(const CellFields& cell) {
 
 void CellRows::EndRow() {
   if (last_reference_) SetLast(*last_reference_, summary_.last, summary_.at);
-  if (const std::optional<std::string>& content =
-          last_has_content_ ? last_reference_ : last_content_reference_) {
-    SetLast(*content, summary_.last_content, summary_.content_at);
+  if (last_has_content_) {
+    summary_.last_content = summary_.last;
+    summary_.content_at = summary_.at;
+  } else if (last_content_reference_) {
+    SetLast(*last_content_reference_, summary_.last_content, summary_.content_at);
   }
   head_.clear();
   PutVarint(head_, cells_);
