@@ -9,6 +9,7 @@
 
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/path/path.h"
+#include "bedrock/strings/ascii.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/localfile/local_docs_meta.h"
 #include "collab/core/base/uniqueid/unique_id.h"
@@ -31,6 +32,7 @@
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/presentation/importer/presentation_importer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/csv/csv_importer.h"
 #include "collab/ooxml/io/spreadsheet/importer/spreadsheet_importer.h"
 #include "collab/ooxml/io/spreadsheet/importer/spreadsheet_io_wrapper.h"
@@ -64,7 +66,10 @@ constexpr int64_t kSheetChunkRows = 200;
 
 // The importer's limits on rows, columns and cells, which a job answers as one code.
 constexpr int32_t kSheetLimitExceeded = 14031;
-bool IsSheetLimit(int32_t code) { return code >= 14036 && code <= 14038; }
+bool IsSheetLimit(int32_t code) {
+  return code >= ooxml::importer::sheet::kRowLimitCode &&
+         code <= ooxml::importer::sheet::kCellLimitCode;
+}
 
 // The package that the legacy importer kept under "03To07FilePath", removed with the last owner.
 std::shared_ptr<const std::string> OwnConvertedPackage(const ooxml::Meta& meta) {
@@ -253,6 +258,17 @@ ErrorRef AnswerSheetFailure(const ErrorRef& failure) {
   return MakeError(root.code, root.message);
 }
 
+// The limit of a sheet that `failure` went past, in words to follow the text of its innermost
+// cause: after ": ", or as the next sentence after a text that ends one. Empty for other failures.
+std::string SheetLimitWords(const ErrorRef& failure) {
+  const Error& root = RootCause(failure);
+  if (!IsSheetLimit(root.code)) return {};
+  std::string words = ooxml::importer::sheet::SheetLimitInWords(root.code);
+  if (!root.message.ends_with('.')) return ": " + words;
+  words.front() = AsciiToUpper(words.front());
+  return " " + words;
+}
+
 // `answered`, what an import answers for `failure`, with the words that name the source after its
 // text where the failure does not: a part that cannot be opened or read (14004, 14005), with the
 // cause, and a limit of a sheet that the source goes past.
@@ -272,13 +288,14 @@ ErrorRef NamedSource(std::string_view path, const ErrorRef& failure, ErrorRef an
     const std::string part = text == error->message
                                  ? std::string("that part")
                                  : Format("its part {}", error->message.substr(kLocation.size()));
-    return MakeError(answered.code(), Format("{}{}{} cannot be imported: {} cannot be {}{}{}", text,
-                                             text.empty() ? "" : ": ", path, part,
-                                             opened ? "opened" : "read", why.empty() ? "" : ": ",
-                                             why));
+    return MakeError(answered.code(),
+                     Format("{}{}{} cannot be imported: {} cannot be {}{}{}{}", text,
+                            text.empty() ? "" : ": ", path, part, opened ? "opened" : "read",
+                            why.empty() ? "" : ": ", why, SheetLimitWords(failure)));
   }
   if (answered.code() == kSheetLimitExceeded) {
-    return MakeError(answered.code(), Format("{}: {} cannot be imported", answered->message, path));
+    return MakeError(answered.code(), Format("{}{}: {} cannot be imported", answered->message,
+                                             SheetLimitWords(failure), path));
   }
   return answered;
 }
@@ -380,7 +397,8 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   } else {
     if (result && !(kind.command_failure_first && failed_command)) {
       PrintFailure(kind.failure, result);
-      return NamedSource(path, result, kind.answer != nullptr ? kind.answer(result) : result.Clone());
+      return NamedSource(path, result,
+                         kind.answer != nullptr ? kind.answer(result) : result.Clone());
     }
     if (failed_command) {
       PrintFailure(kind.command_failure, failed_command);
@@ -576,8 +594,9 @@ ErrorRef ConvertToOOXML(const std::string& source, const std::string& destinatio
   if (type != ImportFileType::kDocx && type != ImportFileType::kXlsx &&
       type != ImportFileType::kPptx && type != ImportFileType::kLegacy03) {
     if (!SourceExists(source)) {
-      return MakeError(pb::kUnSupportFileType,
-                       Format("unknown file type: {}: the source does not exist: {}", type, source));
+      return MakeError(
+          pb::kUnSupportFileType,
+          Format("unknown file type: {}: the source does not exist: {}", type, source));
     }
     return MakeError(pb::kUnSupportFileType,
                      Format("unknown file type: {}: {} is {}; convert_ooxml takes a legacy Office "

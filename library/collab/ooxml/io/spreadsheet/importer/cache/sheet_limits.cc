@@ -18,41 +18,45 @@ std::string Prefix(std::string_view sheet_name) {
 
 }  // namespace
 
-bool TestRangeLimit(int64_t row, int64_t column) {
-  return row >= MaxSize::GetRowSize() || column >= MaxSize::GetColSize() ||
-         (row + 1) * (column + 1) > MaxSize::GetCellSize();
-}
+bool TestRangeLimit(int64_t row, int64_t column) { return !MaxSize::Holds(row + 1, column + 1); }
 
 ErrorRef TestRangeLimitError(std::string_view sheet_name, int64_t row, int64_t column) {
   if (row >= MaxSize::GetRowSize()) {
-    return MakeError(kRowLimitCode,
-                     Prefix(sheet_name) + Format("row size ({}) limited: a sheet holds at most {} rows",
-                                                 row + 1, MaxSize::GetRowSize()));
+    return MakeError(kRowLimitCode, Prefix(sheet_name) + Format("row size ({}) limited", row + 1));
   }
   if (column >= MaxSize::GetColSize()) {
     return MakeError(kColumnLimitCode,
-                     Prefix(sheet_name) + Format("col size ({}) limited: a sheet holds at most {} "
-                                                 "columns",
-                                                 column + 1, MaxSize::GetColSize()));
+                     Prefix(sheet_name) + Format("col size ({}) limited", column + 1));
   }
   if (const int64_t cells = (row + 1) * (column + 1); cells > MaxSize::GetCellSize()) {
     return MakeError(kCellLimitCode,
-                     Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}). A "
-                                                 "sheet holds at most {} cells.",
-                                                 row + 1, column + 1, cells,
-                                                 MaxSize::GetCellSize()));
+                     Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).",
+                                                 row + 1, column + 1, cells));
   }
   return {};
+}
+
+std::string SheetLimitInWords(int32_t code) {
+  switch (code) {
+    case kRowLimitCode:
+      return Format("a sheet holds at most {} rows", MaxSize::GetRowSize());
+    case kColumnLimitCode:
+      return Format("a sheet holds at most {} columns", MaxSize::GetColSize());
+    case kCellLimitCode:
+      return Format("a sheet holds at most {} cells", MaxSize::GetCellSize());
+    default:
+      return {};
+  }
 }
 
 ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int64_t column,
                                    int64_t content_cells) {
   if (content_cells <= limits::kMaxContentCells) return {};
-  return MakeError(kCellLimitCode,
-                   Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}). A "
-                                               "workbook holds at most {} cells with content.",
-                                               row + 1, column + 1, content_cells,
-                                               limits::kMaxContentCells));
+  return MakeError(
+      kWorkbookLimitCode,
+      Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).: a "
+                                  "workbook holds at most {} cells with content",
+                                  row + 1, column + 1, content_cells, limits::kMaxContentCells));
 }
 
 core::sheet::Location ReachWithinLimits(core::sheet::Location end, core::sheet::Location to) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "bedrock/error/error.h"
@@ -13,6 +14,8 @@ namespace brevane::docs::ooxml::importer::sheet {
 inline constexpr int32_t kRowLimitCode = 14036;
 inline constexpr int32_t kColumnLimitCode = 14037;
 inline constexpr int32_t kCellLimitCode = 14038;
+// A workbook past a limit of its own, as a whole.
+inline constexpr int32_t kWorkbookLimitCode = 14031;
 
 // Whether a sheet reaching to that 0-based row and column breaks a limit: the row or column
 // reaches its limit, or (row + 1) times (column + 1) exceeds the cell limit.
@@ -20,8 +23,11 @@ bool TestRangeLimit(int64_t row, int64_t column);
 // The error of the first limit that such a sheet breaks, in that order (14036 rows, 14037 columns,
 // 14038 cells), its message naming `sheet_name`; success within the limits.
 ErrorRef TestRangeLimitError(std::string_view sheet_name, int64_t row, int64_t column);
-// 14038 when a sheet holds more content cells than the workbook's budget of them; (row, column)
-// is the cell that brought it past.
+// The limit that a failure of TestRangeLimitError with `code` went past, in words ("a sheet holds
+// at most 2000 columns"); empty for any other code.
+std::string SheetLimitInWords(int32_t code);
+// 14031, the workbook's own limit, when a sheet holds more content cells than the workbook's budget
+// of them, in words; (row, column) is the cell that brought it past.
 ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int64_t column,
                                    int64_t content_cells);
 // The farthest end from `end` towards `to` that keeps the sheet within the limits: rows first, then

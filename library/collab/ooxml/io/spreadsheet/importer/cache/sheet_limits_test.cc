@@ -17,16 +17,16 @@ TEST(SheetLimitsTest, NamesTheLimitThatASheetBreaks) {
   EXPECT_TRUE(TestRangeLimit(999, 1999));
   const ErrorRef rows = TestRangeLimitError("Data", 200000, 0);
   EXPECT_EQ(rows.code(), kRowLimitCode);
-  EXPECT_EQ(rows->message,
-            "worksheet(Data) row size (200001) limited: a sheet holds at most 200000 rows");
+  EXPECT_EQ(rows->message, "worksheet(Data) row size (200001) limited");
+  EXPECT_EQ(SheetLimitInWords(rows.code()), "a sheet holds at most 200000 rows");
   const ErrorRef columns = TestRangeLimitError("", 0, 2000);
   EXPECT_EQ(columns.code(), kColumnLimitCode);
-  EXPECT_EQ(columns->message, "col size (2001) limited: a sheet holds at most 2000 columns");
+  EXPECT_EQ(columns->message, "col size (2001) limited");
+  EXPECT_EQ(SheetLimitInWords(columns.code()), "a sheet holds at most 2000 columns");
   const ErrorRef cells = TestRangeLimitError("", 999, 1999);
   EXPECT_EQ(cells.code(), kCellLimitCode);
-  EXPECT_EQ(cells->message,
-            "cell size limited row(1000), col(2000), cell(2000000). A sheet holds at most 1500000 "
-            "cells.");
+  EXPECT_EQ(cells->message, "cell size limited row(1000), col(2000), cell(2000000).");
+  EXPECT_EQ(SheetLimitInWords(cells.code()), "a sheet holds at most 1500000 cells");
   EXPECT_TRUE(TestRangeLimitError("Data", 1499, 999).ok());
 
   const core::sheet::MaxSizeScope format_sizes(false);
@@ -35,17 +35,17 @@ TEST(SheetLimitsTest, NamesTheLimitThatASheetBreaks) {
   EXPECT_TRUE(TestRangeLimit(0, 16384));
   const ErrorRef format_rows = TestRangeLimitError("Data", 1048576, 0);
   EXPECT_EQ(format_rows.code(), kRowLimitCode);
-  EXPECT_EQ(format_rows->message,
-            "worksheet(Data) row size (1048577) limited: a sheet holds at most 1048576 rows");
+  EXPECT_EQ(format_rows->message, "worksheet(Data) row size (1048577) limited");
+  EXPECT_EQ(SheetLimitInWords(format_rows.code()), "a sheet holds at most 1048576 rows");
   EXPECT_TRUE(TestRangeLimitError("Data", 1048575, 16383).ok());
 }
 
 TEST(SheetLimitsTest, NamesTheBudgetOfContentCells) {
   EXPECT_TRUE(TestContentCellLimitError("Data", 9, 9, limits::kMaxContentCells).ok());
   const ErrorRef cells = TestContentCellLimitError("Data", 9, 9, limits::kMaxContentCells + 1);
-  EXPECT_EQ(cells.code(), kCellLimitCode);
-  EXPECT_EQ(cells->message, Format("worksheet(Data) cell size limited row(10), col(10), cell({}). "
-                                   "A workbook holds at most {} cells with content.",
+  EXPECT_EQ(cells.code(), kWorkbookLimitCode);
+  EXPECT_EQ(cells->message, Format("worksheet(Data) cell size limited row(10), col(10), cell({}).: "
+                                   "a workbook holds at most {} cells with content",
                                    limits::kMaxContentCells + 1, limits::kMaxContentCells));
 }
 

@@ -14,8 +14,9 @@ inline constexpr ErrorConst kCsvFileNotExistError{32001, "Csv File Not Exist."};
 inline constexpr ErrorConst kCsvFileOpenError{32002, ""};
 // The file holds bytes that no text encoding reads: a picture or other binary data.
 inline constexpr ErrorConst kCsvNotTextError{32003, "Csv File Not Text."};
-// The file is larger than the budget of its bytes.
-inline constexpr ErrorConst kCsvFileSizeError{14038, "csv file size limited"};
+// The file is larger than the budget of its bytes: a limit of the workbook, as its sheets' count
+// is.
+inline constexpr ErrorConst kCsvFileSizeError{14031, "csv file size limited"};
 
 // Reads the file at a path; the configuration is not read. The commands reach the command
 // listener, between a start and an end event (or a failed one).
@@ -31,7 +32,7 @@ class CsvImporter final : public ObjectImporter {
 // then one range mutation with a cell for every field, empty ones too. A field that reads as a
 // plain number becomes a number; every cell is centred vertically and wraps when it holds a line
 // break. The sheet's limits are tested while reading, so an oversized file stops early and sends
-// nothing (14036 rows, 14037 columns, 14038 cells or bytes).
+// nothing (14036 rows, 14037 columns, 14038 cells, 14031 bytes).
 class CsvProcessor {
  public:
   ErrorRef Process(const std::shared_ptr<CommandListener>& listener, const std::string& path);

@@ -127,18 +127,18 @@ TEST(CsvImport, GivesOneSheetPaddedToItsMinimumAndStylesItsCells) {
 TEST(CsvImport, StopsAtTheSheetsLimitsAndSendsNothing) {
   const Imported columns = Import("a\n" + std::string(2500, ',') + "\nb\n");
   EXPECT_EQ(columns.result.code(), 14037);
-  EXPECT_EQ(columns.result->message, "col size (2501) limited: a sheet holds at most 2000 columns");
+  EXPECT_EQ(columns.result->message, "col size (2501) limited");
   EXPECT_EQ(columns.mutations, 0u);
   const Imported rows = Import(std::string(200001, '\n'));
   EXPECT_EQ(rows.result.code(), 14036);
-  EXPECT_EQ(rows.result->message, "row size (200001) limited: a sheet holds at most 200000 rows");
+  EXPECT_EQ(rows.result->message, "row size (200001) limited");
   std::string line(1999, ',');
   line += "\n";
   std::string square;
   for (int row = 0; row < 1000; ++row) square += line;
   const Imported cells = Import(square);
   EXPECT_EQ(cells.result.code(), 14038);
-  EXPECT_EQ(cells.result->message, "cell size limited row(1000), col(2000), cell(2000000). A sheet holds at most 1500000 cells.");
+  EXPECT_EQ(cells.result->message, "cell size limited row(1000), col(2000), cell(2000000).");
   EXPECT_EQ(cells.mutations, 0u);
   square.resize(square.size() - 250 * line.size());
   const Imported fits = Import(square);

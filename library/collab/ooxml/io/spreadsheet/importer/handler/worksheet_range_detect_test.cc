@@ -21,11 +21,10 @@ TEST(WorksheetRangeDetectTest, PivotTablesWidenTheRangeToTheirLocations) {
       {"B300:AC310", "", 309, 28},
       // Too long for 26 columns: the sheet keeps the columns it needs.
       {"A199990:C200000", "", 199999, 2},
-      {"A199990:C200001", "[14036]worksheet(Data) row size (200001) limited: a sheet holds at most 200000 rows", 0, 0},
-      {"BXX1:BXY2", "[14037]worksheet(Data) col size (2001) limited: a sheet holds at most 2000 columns", 0, 0},
+      {"A199990:C200001", "[14036]worksheet(Data) row size (200001) limited", 0, 0},
+      {"BXX1:BXY2", "[14037]worksheet(Data) col size (2001) limited", 0, 0},
       {"A1000:BXX1000",
-       "[14038]worksheet(Data) cell size limited row(1000), col(2000), cell(2000000). A sheet "
-       "holds at most 1500000 cells.", 0, 0},
+       "[14038]worksheet(Data) cell size limited row(1000), col(2000), cell(2000000).", 0, 0},
       // Its reference does not even read past the format's edge.
       {"A1048570:C1048577", "", 199, 25},
   };
