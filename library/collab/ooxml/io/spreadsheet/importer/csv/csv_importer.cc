@@ -154,11 +154,10 @@ class Tokenizer {
  private:
   ErrorRef EndField() {
     // Past the limits the file is refused once it has been read, by the size it has then; the
-    // cells after that point are only counted, so that what is held stays within the limits.
+    // cells after that point are only counted, so that what is held stays within the limits,
+    // which hold fewer cells than the workbook's budget of content.
     over_limits_ = over_limits_ || sheet::TestRangeLimit(row_, std::max(widest_ - 1, col_));
     if (!over_limits_) {
-      ++cell_count_;
-      RETURN_IF_ERROR(sheet::TestContentCellLimitError("", row_, col_, cell_count_));
       if (IsQuoted(field_)) {
         unquoted_.clear();
         AppendUnquoted(field_, unquoted_);
@@ -190,7 +189,6 @@ class Tokenizer {
   int64_t row_ = 0;  // The line being read.
   int64_t col_ = 0;  // The field being read in it.
   int64_t widest_ = 0;
-  int64_t cell_count_ = 0;
   bool over_limits_ = false;
 };
 
