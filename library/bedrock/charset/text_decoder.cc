@@ -5,6 +5,8 @@
 #include <unicode/ucnv_cb.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,14 @@ constexpr double kCoherentShare = 0.9;
 // eight a control).
 constexpr int64_t kMaxNuls = 8;
 constexpr int64_t kMaxStrayControls = 32;
+
+// Whether a byte of `bytes` lies beyond ASCII. Reads every byte without a branch, which the
+// compiler widens to many a step: most texts are ASCII all through.
+bool HoldsBeyondAscii(std::string_view bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any >= 0x80;
+}
 
 struct Mark {
   std::string_view bytes;
@@ -317,11 +327,21 @@ TextFit FitIn(std::string_view head, bool whole, std::string_view encoding) {
 // and a stray NUL in a UTF-8 text would read as UTF-16 in one order or the other.
 std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
   if (whole && head.size() % 2 != 0) return {};
+  // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
+  // so it looks each byte up and takes two a step.
+  static constexpr std::array<uint8_t, 256> kStray = [] {
+    std::array<uint8_t, 256> stray{};
+    for (char32_t c = 0; c < 0x20; ++c) stray[c] = IsTextControl(c) ? 0 : 1;
+    return stray;
+  }();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
   int64_t controls[2] = {0, 0};  // At even and at odd places.
-  for (size_t i = 0; i < head.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(head[i]);
-    controls[i % 2] += byte < 0x20 && !IsTextControl(byte) ? 1 : 0;
+  size_t i = 0;
+  for (; i + 1 < head.size(); i += 2) {
+    controls[0] += kStray[bytes[i]];
+    controls[1] += kStray[bytes[i + 1]];
   }
+  if (i < head.size()) controls[0] += kStray[bytes[i]];
   if (controls[0] == controls[1]) return {};
   std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
   if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
@@ -407,9 +427,7 @@ std::string SevenBitEncoding(std::string_view head) {
   if (head.find('\x1B') == std::string_view::npos && head.find("~{") == std::string_view::npos) {
     return {};
   }
-  if (std::ranges::any_of(head, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    return {};
-  }
+  if (HoldsBeyondAscii(head)) return {};
   std::string detected = EncodingOfDetected(DetectedName(head.substr(0, kWeighedSize)));
   if (detected.starts_with("iso-2022") || detected == "hz-gb-2312") return detected;
   return {};
@@ -550,8 +568,8 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
 
 void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {
   const bool first = !decoder_.has_value();
-  const bool beyond_ascii =
-      std::ranges::any_of(piece, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  // Once the encoding is decided, no piece is looked at again.
+  const bool beyond_ascii = (first || undecided_) && HoldsBeyondAscii(piece);
   if (first || (undecided_ && beyond_ascii)) {
     encoding_ = DetectEncoding(piece, syntax_, last);
     if (!first) encoding_.mark_size = 0;  // A mark only counts at the start.
