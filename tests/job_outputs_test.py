@@ -1,6 +1,7 @@
 """A job never writes over its own source, through every command that writes a file."""
 
 import base64
+import itertools
 import json
 import os
 import pathlib
@@ -8,11 +9,14 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import zipfile
 from typing import NamedTuple
 
 import docx
 import pptx
 import program
+import sheet_drawings_test
+import slide_hostile_test
 from program import (APPLY, B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, W2W,
                      WORD)
 
@@ -136,6 +140,8 @@ class SourceAsOutputTest(unittest.TestCase):
             "absolute": lambda work, name: str(work / "same" / name),
             "symbolic link": lambda work, name: linked(os.symlink, work, name),
             "hard link": lambda work, name: linked(os.link, work, name),
+            "a linked folder on the way": lambda work, name: (
+                os.symlink(".", work / "same" / "here"), f"same/here/{name}")[1],
         }
         for case in CASES:
             if not (SOURCES / case.source).exists():
@@ -186,6 +192,86 @@ class SourceAsOutputTest(unittest.TestCase):
                 self.assertEqual(copy.read_bytes(), original)
 
 
+class FolderNameTest(unittest.TestCase):
+    def test_an_output_named_as_a_folder_is_refused(self):
+        # The file system's paths drop a final slash or dot, so "out/" would have been written as
+        # the file "out".
+        cases = [Case(WORD, IMPORT, "word.docx", {"out_type": JSON}), Case(WORD, J2B, "word.json"),
+                 Case(SHEET, CONVERT_OOXML, "book.xlsx"), Case(SHEET, EXPORT, "book.pb"),
+                 Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}),
+                 Case(WORD, QUERY, "word.json", output="uid_path", code=1091)]
+        for case in cases:
+            for name in ("out/", "out/.", "."):
+                with self.subTest(case.name(), name=name):
+                    work = pathlib.Path(tempfile.mkdtemp())
+                    self.addCleanup(shutil.rmtree, work)
+                    flags = {"doc_type": case.doc_type, "cmd_type": case.command,
+                             "src_path": SOURCES / case.source, "dst_path": work / "elsewhere",
+                             "tmp_path": work / "tmp", **case.flags, case.output: name}
+                    answer = program.respond(flags, cwd=work)
+                    self.assertEqual(answer["retCode"], case.code, answer)
+                    self.assertIn(f"{name} cannot be written: it names a folder; {case.output} "
+                                  "must name a file", answer["retMsg"])
+                    self.assertEqual(os.listdir(work), [])
+
+
+def write_commented_workbook(path):
+    """A workbook with a picture and a comment, beside the workbook without the comment."""
+    base = path.with_name(f"base-{path.name}")
+    sheet_drawings_test.write_workbook(base)
+    with zipfile.ZipFile(base) as archive:
+        types = archive.read("[Content_Types].xml").decode()
+    comments = "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml"
+    return slide_hostile_test.rewrite(base, path, {
+        "[Content_Types].xml": types.replace(
+            "</Types>", f'<Override PartName="/xl/comments1.xml" ContentType="{comments}"/></Types>'),
+        "xl/worksheets/_rels/sheet1.xml.rels": sheet_drawings_test.relationships(
+            ("rId1", "drawing", "../drawings/drawing1.xml"),
+            ("rId2", "comments", "../comments1.xml")),
+        "xl/comments1.xml": f'<comments xmlns="{sheet_drawings_test.MAIN}"><authors><author>Ann'
+                            '</author></authors><commentList><comment ref="A1" authorId="0"><text>'
+                            '<t>note</t></text></comment></commentList></comments>',
+    })
+
+
+class SideFilesTest(unittest.TestCase):
+    """The files that a command writes beside its result are put in place with it."""
+
+    def setUp(self):
+        self.work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.work)
+
+    def test_a_failed_import_leaves_no_comment_file(self):
+        book = write_commented_workbook(self.work / "noted.xlsx")
+        flags = {"doc_type": SHEET, "cmd_type": IMPORT, "out_type": BYTES, "src_path": book,
+                 "dst_path": self.work / "model.pb", "tmp_path": self.work / "copies",
+                 "comment_path": self.work / "first.comments"}
+        answer = program.respond(flags)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertTrue((self.work / "first.comments").exists())
+        # The picture's copy cannot be made, after the comments were taken.
+        [copy] = [pathlib.Path(m["from"]) for m in answer["data"]["imageMappings"]]
+        copy.unlink()
+        copy.mkdir()
+        answer = program.respond({**flags, "comment_path": self.work / "second.comments"})
+        self.assertEqual(answer["retCode"], 1070, answer)
+        self.assertFalse((self.work / "second.comments").exists())
+        self.assertFalse([name for name in os.listdir(self.work) if name.endswith(".tmp")])
+
+    def test_a_failed_export_leaves_its_meta_file_as_it_was(self):
+        (self.work / "mappings.json").write_text('{"imageMappings": [], "attachmentMappings": []}')
+        (self.work / "meta.json").write_text("before")
+        (self.work / "in the way").mkdir()
+        answer = program.respond({"doc_type": SHEET, "cmd_type": EXPORT,
+                                  "src_path": SOURCES / "book.pb", "local_att_switch": 1,
+                                  "res_path": self.work / "mappings.json",
+                                  "meta_path": self.work / "meta.json",
+                                  "dst_path": self.work / "in the way"})
+        self.assertEqual(answer["retCode"], 10028, answer)
+        self.assertEqual((self.work / "meta.json").read_text(), "before")
+        self.assertEqual(sorted(os.listdir(self.work)), ["in the way", "mappings.json", "meta.json"])
+
+
 FAILING = [
     Case(WORD, IMPORT, "broken.docx", {"out_type": JSON}),
     Case(WORD, IMPORT, "noise.txt", {"out_type": BYTES}),
@@ -222,36 +308,45 @@ class DestinationInPlaceTest(unittest.TestCase):
 
     OLD = b"what was there before the job"
 
-    def job(self, case):
+    def job(self, case, linked):
         """Runs `case` over an existing result, and its ".json" where the command writes one;
-        returns the answer, the result's paths and the folder that holds them."""
+        returns the answer and the files that hold the result. With `linked`, dst_path and the
+        ".json" are symbolic links to files in another folder, which stay."""
         work = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, work)
         (work / "out").mkdir()
-        results = [work / "out" / "result"] + ([work / "out" / f"result{case.suffix}"]
-                                               if case.suffix else [])
+        (work / "real").mkdir()
+        names = ["result"] + ([f"result{case.suffix}"] if case.suffix else [])
+        results = [work / ("real" if linked else "out") / name for name in names]
         for path in results:
             path.write_bytes(self.OLD)
             path.chmod(0o640)
+            if linked:
+                os.symlink(f"../real/{path.name}", work / "out" / path.name)
         answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
-                                  "src_path": SOURCES / case.source, "dst_path": results[0],
-                                  "tmp_path": work / "tmp", **case.flags})
-        self.assertEqual(sorted(os.listdir(work / "out")), sorted(p.name for p in results))
+                                  "src_path": SOURCES / case.source,
+                                  "dst_path": work / "out" / "result", "tmp_path": work / "tmp",
+                                  **case.flags})
+        for folder in ("out", "real"):
+            self.assertEqual(sorted(os.listdir(work / folder)),
+                             sorted(names) if linked or folder == "out" else [])
+        for name in names:
+            self.assertEqual((work / "out" / name).is_symlink(), linked)
         return answer, results
 
     def test_a_failed_job_leaves_an_existing_result_as_it_was(self):
-        for case in FAILING:
-            with self.subTest(case.name()):
-                answer, results = self.job(case)
+        for case, linked in itertools.product(FAILING, (False, True)):
+            with self.subTest(case.name(), linked=linked):
+                answer, results = self.job(case, linked)
                 self.assertNotEqual(answer["retCode"], 0, answer)
                 self.assertNotIn(".tmp", answer["retMsg"])
                 for path in results:
                     self.assertEqual(path.read_bytes(), self.OLD, path.name)
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):
-        for case in SUCCEEDING:
-            with self.subTest(case.name()):
-                answer, results = self.job(case)
+        for case, linked in itertools.product(SUCCEEDING, (False, True)):
+            with self.subTest(case.name(), linked=linked):
+                answer, results = self.job(case, linked)
                 self.assertEqual(answer["retCode"], 0, answer)
                 for path in results:
                     self.assertNotEqual(path.read_bytes(), self.OLD, path.name)

@@ -55,7 +55,7 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   }
   const CommandRow* command = FindCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
   if (command == nullptr) return UnknownCommand(kind->second(), opts.cmd_type);
-  RETURN_IF_ERROR(RefuseOutputsThatAreTheSource(opts, command->outputs));
+  RETURN_IF_ERROR(RefuseOutputsThatCannotBeWritten(opts, command->outputs));
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
   JobDrafts drafts(*ctx->opts, command->outputs);

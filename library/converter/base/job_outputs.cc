@@ -4,45 +4,85 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
+#include "bedrock/nio/posix/posix_file_status.h"
 #include "bedrock/text/format.h"
 #include "converter/base/response.h"
 
 namespace brevane::docs::converter {
 
-ErrorRef RefuseOutputsThatAreTheSource(const Opts& opts, std::span<const JobOutput> outputs) {
+namespace {
+
+// Whether `path` names a folder by its spelling alone, whatever is there.
+bool NamesAFolder(std::string_view path) {
+  const std::string_view last = path.substr(path.rfind('/') + 1);
+  return last.empty() || last == "." || last == "..";
+}
+
+bool Placed(const JobOutput& output) { return output.placement != Placement::kByItsStep; }
+
+}  // namespace
+
+ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs) {
   const nio::FileSystem files = nio::GetLocalFileSystem();
   const nio::Path source(opts.src_path);
   // A missing source is the command's to answer, and no output can be it.
-  if (opts.src_path.empty() || !files.FileExists(source).GetOr(false)) return {};
+  const bool source_exists = !opts.src_path.empty() && files.FileExists(source).GetOr(false);
   for (const JobOutput& output : outputs) {
     const std::string& value = opts.*output.flag;
     if (value.empty()) continue;
     const std::string path = value + std::string(output.suffix);
-    if (!files.IsSameFile(nio::Path(path), source).GetOr(false)) continue;
-    return PathError(
-        output.code, path, "cannot be written",
-        Format("it is the source {}; {} must name another file", opts.src_path, output.flag_name));
+    // A file that is written only where none is, is read where the source is.
+    if (source_exists && output.placement != Placement::kWithTheJobWhereNone &&
+        files.IsSameFile(nio::Path(path), source).GetOr(false)) {
+      return PathError(output.code, path, "cannot be written",
+                       Format("it is the source {}; {} must name another file", opts.src_path,
+                              output.flag_name));
+    }
+    if (NamesAFolder(path)) {
+      return PathError(output.code, path, "cannot be written",
+                       Format("it names a folder; {} must name a file", output.flag_name));
+    }
   }
   return {};
 }
 
 namespace {
 
-// Whether a job's draft may stand for the file at `path`: none is there, or a plain file. A path
-// that ends in a slash names a folder, whatever is there.
-bool TakesADraft(const nio::FileSystem& files, const std::string& path) {
-  if (path.ends_with('/')) return false;
-  ErrorOr<nio::FileStatus> status =
-      files.GetFileStatus(nio::Path(path), nio::LinkOption::kNoFollowLinks);
-  return status.ok() &&
-         (status->type == nio::FileKind::kNotFound || status->type == nio::FileKind::kRegular);
+// Where a draft for the file at `path` is put in place: the plain file there, or the one that a
+// symbolic link there leads to, or, where nothing is, `path` in its folder; both with the links
+// of their folders resolved. Nothing for a folder, a pipe or a device, and for a folder that
+// cannot be resolved, which the job's steps then meet.
+std::optional<std::string> PlaceOfDraft(const nio::FileSystem& files, const std::string& path) {
+  if (NamesAFolder(path)) return std::nullopt;
+  ErrorOr<nio::FileStatus> status = files.GetFileStatus(nio::Path(path));
+  if (!status.ok()) return std::nullopt;
+  if (status->type == nio::FileKind::kRegular) {
+    ErrorOr<nio::Path> real = nio::posix::PosixRealPath(nio::Path(path));
+    return real.ok() ? std::optional(real->text()) : std::nullopt;
+  }
+  if (status->type != nio::FileKind::kNotFound) return std::nullopt;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  ErrorOr<nio::Path> real = nio::posix::PosixRealPath(nio::Path(folder));
+  if (!real.ok()) return std::nullopt;
+  return (*real / path.substr(slash + 1)).text();
+}
+
+// The file system of the folder of `path`, which a rename cannot leave.
+std::optional<dev_t> FileSystemOf(const nio::FileSystem& files, std::string_view path) {
+  const std::string_view folder = path.substr(0, path.rfind('/') + 1);
+  ErrorOr<nio::FileStatus> status = files.GetFileStatus(nio::Path(folder.empty() ? "." : folder));
+  if (!status.ok() || status->native == nullptr) return std::nullopt;
+  return status->native->st_dev;
 }
 
 bool Exists(const nio::FileSystem& files, const std::string& path) {
@@ -65,9 +105,7 @@ ErrorOr<void> PutInPlace(const nio::FileSystem& files, const std::string& draft,
 JobDrafts::JobDrafts(Opts& opts, std::span<const JobOutput> outputs) : opts_(opts) {
   for (const JobOutput& output : outputs) {
     const auto of_flag = [&](const Draft& draft) { return draft.flag == output.flag; };
-    if (output.placement == Placement::kWithTheJob && !std::ranges::any_of(drafts_, of_flag)) {
-      Stage(output.flag, outputs);
-    }
+    if (Placed(output) && !std::ranges::any_of(drafts_, of_flag)) Stage(output.flag, outputs);
   }
   // The names stay where they are from here on.
   for (const File& file : files_) RemoveOnCrash(file.draft.c_str());
@@ -77,14 +115,32 @@ void JobDrafts::Stage(std::string Opts::* flag, std::span<const JobOutput> outpu
   const std::string value = opts_.*flag;
   if (value.empty()) return;
   const nio::FileSystem files = nio::GetLocalFileSystem();
-  const std::string draft = nio::DraftBeside(nio::Path(value)).text();
+  // The draft lies beside the first file, and the files beside it in its file system, since a
+  // rename cannot leave that.
+  std::string draft;
+  std::optional<dev_t> draft_files;
   std::vector<File> staged;
   for (const JobOutput& output : outputs) {
-    if (output.flag != flag || output.placement != Placement::kWithTheJob) continue;
-    std::string path = value + std::string(output.suffix);
-    if (!TakesADraft(files, path)) return;
-    staged.push_back({std::move(path), draft + std::string(output.suffix), output.code});
+    if (output.flag != flag || !Placed(output)) continue;
+    std::string name = value + std::string(output.suffix);
+    if (output.placement == Placement::kWithTheJobWhereNone &&
+        files.FileExists(nio::Path(name)).GetOr(true)) {
+      return;
+    }
+    std::optional<std::string> place = PlaceOfDraft(files, name);
+    if (!place) return;
+    const std::optional<dev_t> place_files = FileSystemOf(files, *place);
+    if (!place_files) return;
+    if (draft.empty()) {
+      draft = nio::DraftBeside(nio::Path(*place)).text();
+      draft_files = place_files;
+    } else if (place_files != draft_files) {
+      return;
+    }
+    staged.push_back(
+        {std::move(name), std::move(*place), draft + std::string(output.suffix), output.code});
   }
+  if (staged.empty()) return;
   std::ranges::move(staged, std::back_inserter(files_));
   drafts_.push_back({flag, value, draft});
   opts_.*flag = draft;
@@ -103,7 +159,7 @@ ErrorRef JobDrafts::Finish(ErrorRef result) {
     if (!Exists(files, file.draft)) continue;
     ErrorOr<void> placed = PutInPlace(files, file.draft, file.path);
     if (!placed.ok()) {
-      result = PathError(file.code, file.path, "cannot be written", placed.error->message);
+      result = PathError(file.code, file.name, "cannot be written", placed.error->message);
     }
   }
   RemoveDrafts();

@@ -18,6 +18,8 @@ namespace brevane::docs::converter {
 enum class Placement : uint8_t {
   kByItsStep,   // as the step that writes it replaces it whole
   kWithTheJob,  // once the whole job has succeeded, through JobDrafts
+  // The same, for a file that the job writes only where none is and reads otherwise.
+  kWithTheJobWhereNone,
 };
 
 // A file that a command writes: the value of the flag `flag_name`, held in `flag`, and `suffix`.
@@ -43,18 +45,23 @@ inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
                                              .suffix = ".json",
                                              .placement = Placement::kWithTheJob};
 
-// The first output that names the job's source, however it is spelt (through "." and "..", a
-// symbolic link or a hard link), as "PATH cannot be written: it is the source SRC; FLAG must name
-// another file" with the output's code. Looks only at the files' status, so it comes before
-// anything is written; an output or a source that does not exist passes.
-ErrorRef RefuseOutputsThatAreTheSource(const Opts& opts, std::span<const JobOutput> outputs);
+// The first output that no job could write, with the output's code: one that names the job's
+// source, however it is spelt (through "." and "..", a symbolic link or a hard link), as "PATH
+// cannot be written: it is the source SRC; FLAG must name another file", and one that names a
+// folder by its spelling (a final slash, "." or ".."), where the file system's paths would have
+// the file written under another name, as "PATH cannot be written: it names a folder; FLAG must
+// name a file". Looks only at the names and the files' status, so it comes before anything is
+// written; an output or a source that does not exist passes the first test.
+ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs);
 
 // The drafts of one job's outputs that are placed with the job. While the job runs, each of their
 // flags names a draft beside its file instead, so that a failed job leaves the files as they were
-// and no part of a result, and a job that succeeds replaces them whole. A flag is left as it is
-// when one of its files is no plain file (a folder, a pipe, a device or a symbolic link), which the
-// job's steps then meet as they stand. A failure's words name the files, never their drafts, and a
-// crash answer removes the drafts too.
+// and no part of a result, and a job that succeeds replaces them whole. A symbolic link to a plain
+// file stays, and the file it leads to is replaced. A flag is left as it is when one of its files
+// is no plain file (a folder, a pipe or a device), when its files lie in different file systems,
+// and when a file placed kWithTheJobWhereNone is there; the job's steps then meet the files as
+// they stand. A failure's words name the files, never their drafts, and a crash answer removes
+// the drafts too.
 class JobDrafts {
  public:
   // Points the flags of `outputs` in `opts`, which must outlive the drafts, at drafts.
@@ -80,7 +87,8 @@ class JobDrafts {
     std::string draft;  // What the flag names while the job runs.
   };
   struct File {
-    std::string path;
+    std::string name;  // As the flag spells it.
+    std::string path;  // Where the draft goes: the file, or the file that a link there leads to.
     std::string draft;
     int32_t code;
   };

@@ -76,12 +76,59 @@ TEST_F(JobDraftsTest, ASucceededJobReplacesItsFilesWholeAndAFailedOneLeavesThem)
   EXPECT_EQ(Read(Path("result")), "new");
 }
 
+TEST_F(JobDraftsTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
+  ASSERT_TRUE(nio::GetLocalFileSystem().NewDirectory(nio::Path(Path("folder"))).ok());
+  Write(Path("folder/result"), "old");
+  ASSERT_EQ(::chmod(Path("folder/result").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("folder/result", Path("link").c_str()), 0);
+  // A link that leads nowhere is replaced, as the writers of every command replace it.
+  ASSERT_EQ(::symlink("nowhere", Path("dangling").c_str()), 0);
+  for (const char* name : {"link", "dangling"}) {
+    SCOPED_TRACE(name);
+    Opts opts;
+    opts.dst_path = Path(name);
+    JobDrafts drafts(opts, kResultAndBeside);
+    Write(opts.dst_path, "new");
+    Write(opts.dst_path + ".json", "new json");
+    EXPECT_FALSE(drafts.Finish({}));
+    EXPECT_EQ(Read(Path(name)), "new");
+    EXPECT_EQ(Read(Path(name) + ".json"), "new json");
+  }
+  EXPECT_EQ(Read(Path("folder/result")), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+  EXPECT_FALSE(std::filesystem::is_symlink(Path("dangling")));
+  struct stat status{};
+  ASSERT_EQ(::stat(Path("folder/result").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"dangling", "dangling.json", "folder", "link",
+                                               "link.json"}));
+}
+
+TEST_F(JobDraftsTest, AFileWrittenOnlyWhereNoneIsIsLeftWhereOneIs) {
+  constexpr JobOutput kWhereNone[] = {
+      {.flag = &Opts::comment_path, .flag_name = "comment_path",
+       .placement = Placement::kWithTheJobWhereNone}};
+  Opts opts;
+  opts.comment_path = Path("comments");
+  {
+    JobDrafts drafts(opts, kWhereNone);
+    EXPECT_NE(opts.comment_path, Path("comments"));
+    Write(opts.comment_path, "written");
+    EXPECT_FALSE(drafts.Finish({}));
+  }
+  JobDrafts drafts(opts, kWhereNone);
+  EXPECT_EQ(opts.comment_path, Path("comments"));
+  EXPECT_FALSE(drafts.Finish({}));
+  EXPECT_EQ(Read(Path("comments")), "written");
+}
+
 TEST_F(JobDraftsTest, AFileThatIsNoPlainFileIsLeftToTheJob) {
   ASSERT_TRUE(nio::GetLocalFileSystem().NewDirectory(nio::Path(Path("folder"))).ok());
-  ASSERT_EQ(::symlink("elsewhere", Path("link").c_str()), 0);
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-  // A name that ends in a slash names a folder even where there is none.
-  for (const std::string& path : {Path("folder"), Path("link"), Path("pipe"), Path("none") + "/"}) {
+  Write(Path("file"), "old");
+  // A name that ends in a slash names a folder even where there is none, or where a file is.
+  for (const std::string& path :
+       {Path("folder"), Path("pipe"), Path("none") + "/", Path("file") + "/", Path("file/.")}) {
     SCOPED_TRACE(path);
     Opts opts;
     opts.dst_path = path;

@@ -81,18 +81,25 @@ ErrorOr<DocConverter> BuildW2WConverter() {
   }));
 }
 
-// The export writes the original attributes of local attachments, the query the ids of the
-// comment groups. The import writes its comments only to a comment file that does not exist, so
-// never over its source.
-constexpr JobOutput kExportOutputs[] = {
+// The import writes its comments to a comment file only where none is, and reads the one there
+// otherwise. The export writes the original attributes of local attachments before the package,
+// the query the ids of the comment groups.
+constexpr JobOutput kImportOutputs[] = {
     kDestination,
-    {.flag = &Opts::meta_path, .flag_name = "meta_path", .code = pb::kWiteTxtFileError}};
+    {.flag = &Opts::comment_path,
+     .flag_name = "comment_path",
+     .placement = Placement::kWithTheJobWhereNone}};
+constexpr JobOutput kExportOutputs[] = {kDestination,
+                                        {.flag = &Opts::meta_path,
+                                         .flag_name = "meta_path",
+                                         .code = pb::kWiteTxtFileError,
+                                         .placement = Placement::kWithTheJob}};
 constexpr JobOutput kQueryOutputs[] = {
     {.flag = &Opts::comment_path, .flag_name = "comment_path", .code = pb::kWiteCommentFileError}};
 
 // Commands 5, 10 and 11 have none.
 constexpr CommandRow kSheetCommands[] = {
-    {CmdType::kImport, BuildSheetImportConverter, kWritesDestination},
+    {CmdType::kImport, BuildSheetImportConverter, kImportOutputs},
     {CmdType::kExport, BuildSheetExportConverter, kExportOutputs},
     {CmdType::kQuery, BuildCommand<command::SheetQueryConverter>, kQueryOutputs},
     {CmdType::kW2W, BuildW2WConverter, kWritesDestination},
