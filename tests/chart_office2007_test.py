@@ -37,14 +37,16 @@ def axis(kind, own, other, position, ticks=""):
 
 
 # As Office 2007 writes a chart: a 3D view without its axes' angle, data labels that name only what
-# they show, a line without its smoothing, axes without their tick marks and a flag without its
-# value; besides, what a chart says itself stays: deleted labels, a smoothed line and tick marks
-# across the axis.
+# they show, a line without its smoothing, a trendline that names neither its equation nor its R
+# squared, axes without their tick marks and a flag without its value; besides, what a chart says
+# itself stays: deleted labels, a shown equation, a smoothed line and tick marks across the axis.
 CHART = (
     f'<c:chartSpace xmlns:c="{C}"><c:chart><c:view3D><c:perspective val="30"/></c:view3D>'
     "<c:plotArea><c:layout/><c:lineChart><c:grouping val=\"standard\"/><c:varyColors/>"
-    + series(0, '<c:dLbls><c:showVal val="1"/></c:dLbls>')
-    + series(1, '<c:dLbls><c:delete val="1"/></c:dLbls>', '<c:smooth val="1"/>')
+    + series(0, '<c:dLbls><c:showVal val="1"/></c:dLbls>'
+             '<c:trendline><c:trendlineType val="linear"/></c:trendline>')
+    + series(1, '<c:dLbls><c:delete val="1"/></c:dLbls><c:trendline><c:trendlineType '
+             'val="linear"/><c:dispEq val="1"/></c:trendline>', '<c:smooth val="1"/>')
     + '<c:axId val="1"/><c:axId val="2"/></c:lineChart>'
     + axis("catAx", 1, 2, "b")
     + axis("valAx", 2, 1, "l", '<c:majorTickMark val="cross"/>')
@@ -68,6 +70,8 @@ def meaning(chart):
         "labels": [[value(labels, f"c:{name}") for name in ("delete",) + SHOWN]
                    for labels in plot.iterfind("c:lineChart/c:ser/c:dLbls", NAMESPACES)],
         "smooth": [value(s, "c:smooth") for s in plot.iterfind("c:lineChart/c:ser", NAMESPACES)],
+        "trendlines": [(value(t, "c:dispRSqr"), value(t, "c:dispEq"))
+                       for t in plot.iterfind("c:lineChart/c:ser/c:trendline", NAMESPACES)],
         "ticks": [(value(a, "c:majorTickMark", "cross"), value(a, "c:minorTickMark", "cross"))
                   for a in plot if a.tag in (f"{{{C}}}catAx", f"{{{C}}}valAx")],
     }
@@ -78,6 +82,7 @@ OFFICE_2007 = {
     "varied colours": "false",
     "labels": [[None, "false", "true", "false", "false", "false", "false"], ["true"] + [None] * 6],
     "smooth": ["false", "true"],
+    "trendlines": [("false", "false"), ("false", "true")],
     "ticks": [("out", "none"), ("cross", "none")],
 }
 AS_WRITTEN = {
@@ -85,6 +90,7 @@ AS_WRITTEN = {
     "varied colours": "true",
     "labels": [[None, None, "true", None, None, None, None], ["true"] + [None] * 6],
     "smooth": [None, "true"],
+    "trendlines": [(None, None), (None, "true")],
     "ticks": [(None, None), ("cross", None)],
 }
 

@@ -68,7 +68,7 @@ void SetNone(Message& element) {
 
 // By message type: the view of a 3D chart is in perspective; an axis has its major tick marks
 // outside and no minor ones; data labels show only what they name, unless they are deleted; a
-// line is not smoothed.
+// line is not smoothed; a trendline shows neither its equation nor its R squared.
 const std::unordered_map<const Descriptor*, std::vector<ImpliedElement>>& Office2007Implied() {
   static const auto* const implied = [] {
     auto* table = new std::unordered_map<const Descriptor*, std::vector<ImpliedElement>>;
@@ -93,6 +93,8 @@ const std::unordered_map<const Descriptor*, std::vector<ImpliedElement>>& Office
     }
     add(model::CTLineSer::descriptor(), "smooth", SetFalse);
     add(model::CTScatterSer::descriptor(), "smooth", SetFalse);
+    add(model::CTTrendline::descriptor(), "disp_r_sqr", SetFalse);
+    add(model::CTTrendline::descriptor(), "disp_eq", SetFalse);
     return table;
   }();
   return *implied;
