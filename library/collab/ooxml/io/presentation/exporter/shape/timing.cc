@@ -52,6 +52,21 @@ int64_t Milliseconds(const std::string& text) {
   return value.ok() ? *value : 0;
 }
 
+// When `effect` ends, from the start of its group: after its own delay, the length of its
+// behaviours, their delays and durations, times the repeats of the effect, which count in
+// thousandths, and twice that where each pass plays back in reverse. An effect that repeats without
+// end counts once.
+int64_t PlayingTime(const EGTimeNodeChoice& effect) {
+  const CTTLCommonTimeNodeData& own = effect.par().c_tn();
+  int64_t length = Milliseconds(core::slide::GetDur(effect));
+  if (own.has_repeat_count()) {
+    const int64_t thousandths = Milliseconds(own.repeat_count().value());
+    if (thousandths > 0) length = length * thousandths / 1000;
+  }
+  if (own.auto_rev().value()) length *= 2;
+  return Milliseconds(core::slide::GetDelay(effect)) + length;
+}
+
 // The effects of one sequence into click groups, as they play: a click effect, and the first
 // effect of all, opens a click group, which starts on a click, but for the first of all, which
 // starts after `first_start`; an after effect opens a group in it that starts when the group before
@@ -87,8 +102,7 @@ CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
           &AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(group_start));
     }
     *group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
-    group_end = std::max(group_end, group_start + Milliseconds(core::slide::GetDur(effect)) +
-                                        Milliseconds(core::slide::GetDelay(effect)));
+    group_end = std::max(group_end, group_start + PlayingTime(effect));
   }
   return first_group;
 }

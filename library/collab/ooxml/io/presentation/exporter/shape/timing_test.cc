@@ -109,6 +109,38 @@ TEST(TimingExportTest, AfterEffectsFollowOneAnother) {
   }
 }
 
+// An effect that repeats, or plays back in reverse too, ends after all of its passes; its own delay
+// is not repeated.
+TEST(TimingExportTest, AfterEffectsWaitForTheRepeatsOfTheEffectBefore) {
+  using enum model::STTLTimeNodeType;
+  const struct {
+    std::string repeat_count;
+    bool auto_rev;
+    int delay;
+    std::string after;
+  } cases[] = {
+      {"3000", false, 0, "1500"},     {"2500", false, 0, "1250"},
+      {"2000", true, 100, "2100"},    {"", true, 0, "1000"},
+      {"indefinite", false, 0, "500"}, {"", false, 0, "500"},
+  };
+  for (const auto& c : cases) {
+    auto repeated = Effect(STTLTimeNodeType_clickEffect, "a", 500, c.delay);
+    model::CTTLCommonTimeNodeData& own = *repeated->mutable_par()->mutable_c_tn();
+    if (!c.repeat_count.empty()) own.mutable_repeat_count()->set_value(c.repeat_count);
+    if (c.auto_rev) own.mutable_auto_rev()->set_value(true);
+    core::slide::UnitTimeNodeMap map;
+    map.TryEmplace(kMain, Unit(STTLTimeNodeType_mainSeq,
+                               {repeated, Effect(STTLTimeNodeType_afterEffect, "a")}));
+    model::CTSlideTiming timing;
+    ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+    const auto& seq =
+        Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
+    const auto& groups = Children(seq.c_tn().child_tn_lst().eg_time_node_choice(0));
+    ASSERT_EQ(groups.eg_time_node_choice_size(), 2);
+    EXPECT_EQ(Delay(groups.eg_time_node_choice(1)), c.after) << c.repeat_count << " " << c.auto_rev;
+  }
+}
+
 TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   using enum model::STTLTimeNodeType;
   core::slide::UnitTimeNodeMap map;
