@@ -257,6 +257,34 @@ def svg_picture(rid, svg_rid):
                                        f'<a:blip r:embed="{rid}">{svg}</a:blip>')
 
 
+# The URIs of ISO/IEC 29500 Strict for the transitional ones, as Word's Strict files have them:
+# the namespaces of WordprocessingML, DrawingML and relationships, and the relationship types.
+# Word's own extensions (wps, wpg, wp14 and the like) keep their URIs.
+STRICT = {
+    MAIN: "http://purl.oclc.org/ooxml/wordprocessingml/main",
+    f"{DRAWING}/main": "http://purl.oclc.org/ooxml/drawingml/main",
+    f"{DRAWING}/picture": "http://purl.oclc.org/ooxml/drawingml/picture",
+    f"{DRAWING}/wordprocessingDrawing": "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing",
+    RELATIONSHIPS: "http://purl.oclc.org/ooxml/officeDocument/relationships",
+}
+
+
+def strict(path):
+    """Rewrites the package at `path` in Strict conformance, as Word saves it, and returns it."""
+    with zipfile.ZipFile(path) as package:
+        items = [(info.filename, package.read(info)) for info in package.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, content in items:
+            if name.endswith((".xml", ".rels")):
+                text = content.decode()
+                for transitional, strict_uri in STRICT.items():
+                    text = text.replace(f'"{transitional}"', f'"{strict_uri}"')
+                    text = text.replace(f'"{transitional}/', f'"{strict_uri}/')
+                content = text.replace("<w:document ", '<w:document w:conformance="strict" ', 1)
+            package.writestr(name, content)
+    return path
+
+
 def write(path, body, picture=False, parts=(), section="", media=()):
     """A package whose body holds `body` (WordprocessingML), with an image part if asked, the
     `parts` and `media` beside it, and `section` inside the last section's properties."""

@@ -534,6 +534,44 @@ class RoundTripTest(unittest.TestCase):
                                           if r.get("Id") == blip)
                             self.assertEqual(archive.read("word/" + target), docx.PICTURE_BYTES)
 
+    def test_a_strict_cover_page_keeps_its_text_boxes(self):
+        # Word's cover pages are a building-block content control whose drawings stand in
+        # alternatives with VML fallbacks; Strict names WordprocessingML, DrawingML and the
+        # relationships otherwise, but the alternatives by Word's own namespaces.
+        shape = docx.text_box_shape
+        cover = ('<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Cover Pages"/>'
+                 '<w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent><w:p>'
+                 + docx.alternatives(docx.text_box("Title"), "wps", docx.WORD_SHAPE,
+                                     docx.vml_text_box("stale"))
+                 + docx.alternatives(docx.group(shape("Author"), shape("Date")), "wpg",
+                                     docx.WORD_GROUP, docx.vml_text_box("stale"))
+                 + '</w:p>' + docx.paragraphs("Subtitle") + '</w:sdtContent></w:sdt>')
+        found = {}
+        for conformance in ("transitional", "strict"):
+            source = docx.write(self.folder / f"{conformance}.docx",
+                                cover + docx.paragraphs("body"))
+            if conformance == "strict":
+                docx.strict(source)
+            for output in self.round_trip(source):
+                with zipfile.ZipFile(output) as archive:
+                    root = ElementTree.fromstring(archive.read("word/document.xml"))
+                [sdt] = root.iter(W + "sdt")
+                [gallery] = sdt.iter(W + "docPartGallery")
+                alternates = list(sdt.iter(f"{{{MC}}}AlternateContent"))
+                found[conformance, output.name] = (
+                    gallery.get(W + "val"),
+                    [["".join(t.text for t in box.iter(W + "t"))
+                      for box in branch.iter(W + "txbxContent")]
+                     for alternate in alternates for branch in alternate],
+                    "".join(t.text for p in sdt.findall(f"{W}sdtContent/{W}p")
+                            for t in p.findall(f"{W}r/{W}t")))
+        for output in ("out.docx", "w2w.docx"):
+            with self.subTest(output=output):
+                self.assertEqual(found["strict", output], (
+                    "Cover Pages", [["Title"], ["Title"], ["Author", "Date"], ["Author"]],
+                    "Subtitle"))
+                self.assertEqual(found["strict", output], found["transitional", output])
+
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
         point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'
