@@ -100,6 +100,9 @@ ErrorRef ConvertOOXMLConverter::Process(const std::shared_ptr<DocContext>& ctx) 
   if (IsPlainPackage(opts.src_path)) return CopyIntoPlace(opts.src_path, opts.dst_path);
   ooxml::importer::ImportConfig config;
   config.password = opts.passwd;
+  // The converter works in a folder of its own inside tmp_path, which is made as every command
+  // that works there makes it. One that cannot be made is the converter's to answer, naming it.
+  if (!opts.tmp_path.empty()) static_cast<void>(CreateTempDir(opts.tmp_path));
   config.temp_dir = opts.tmp_path;
   config.file_type = ImportFileType::kUnknown;
   config.meta = std::make_shared<ooxml::DefaultMeta>();
