@@ -55,11 +55,7 @@ class LegacyImportTest(unittest.TestCase):
         pictured = pptx.write(cls.sources / "pictured.pptx", [[pptx.picture("rIdM1")]],
                               media=[("image1.png", PICTURE)])
         for package, extension in ((workbook, "xls"), (deck, "ppt"), (pictured, "ppt")):
-            subprocess.run(
-                ["soffice", f"-env:UserInstallation=file://{cls.sources}/profile", "--headless",
-                 "--convert-to", extension, "--outdir", cls.sources, package],
-                capture_output=True, timeout=240, check=True,
-            )
+            program.legacy_copy(package, extension)
         cls.cases = [(SHEET, cls.sources / "book.xls", "Legacy cell"),
                      (SLIDE, cls.sources / "deck.ppt", "Legacy slide")]
 

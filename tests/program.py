@@ -201,6 +201,18 @@ def export_sheet_after(source, folder, edit=None):
     return package
 
 
+def legacy_copy(package, extension):
+    """Converts `package` with the office program into the legacy `extension` ("doc", "xls",
+    "ppt") beside it, with a profile of its own there; returns the copy's path."""
+    folder = package.parent
+    subprocess.run(
+        ["soffice", f"-env:UserInstallation=file://{folder}/profile", "--headless",
+         "--convert-to", extension, "--outdir", folder, package],
+        capture_output=True, timeout=240, check=True,
+    )
+    return package.with_suffix(f".{extension}")
+
+
 def call_c_entry(requests, short=False):
     """Runs each request through importExport in one process: a list of (code, length, text)."""
     command = [str(C_ENTRY_CALLER)] + (["--short"] if short else []) + list(requests)

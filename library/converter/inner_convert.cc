@@ -61,6 +61,8 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   JobDrafts drafts(*ctx->opts, command->outputs);
   ErrorRef result = converter->Execute(ctx);
   converter->RemoveAllFilters();
+  // Once the results are in place the job has ended, and a stop no longer changes its answer.
+  ClaimAnswer();
   result = drafts.Finish(std::move(result));
   if (result) RewriteCapturedOutput([&drafts](std::string text) { return drafts.NameFiles(text); });
   std::string timing =

@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   opts->time_point_begin = begin;
+  // How a service times a job out: the job still answers, and leaves no work folder behind.
+  AnswerStopSignals(/*answers_in_json=*/opts->async_switch == 0);
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
+  ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.
   if (response != nullptr && opts->async_switch == 0) {
     std::cout << ResponseToJson(*response) << '\n';

@@ -18,9 +18,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bedrock/intrinsic/abort.h"
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "converter/base/file.h"
@@ -376,6 +378,40 @@ void BeginCrashAnswer(int sig) {
   for (;;) pause();
 }
 
+// Set by AnswerStopSignals.
+std::atomic<bool> stops_the_job{false};
+bool stop_answers_in_json = false;
+
+// What the stop answer says of the signal.
+std::string_view SignalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+// Answers a stop by `sig` unless the job or a crash answers already, and ends the process. It runs
+// on a thread of its own while the job's threads go on, so it reads nothing that they write: its
+// message is fixed words and the signal.
+void AnswerStop(int sig) {
+  const long self = syscall(SYS_gettid);
+  long none = 0;
+  if (answered || !crash_thread.compare_exchange_strong(none, self)) return;
+  answer_code = pb::kJobStopped;
+  answer_signal = sig;
+  nio::TakeDownForStop();
+  RemoveFilesOnCrash();
+  if (stop_answers_in_json) {
+    char digits[20];
+    crash_writer.Put("{\"retCode\":");
+    crash_writer.Put(Decimal(static_cast<uint32_t>(pb::kJobStopped), digits));
+    crash_writer.Put(",\"retMsg\":\"Error:[the job was stopped by ");
+    crash_writer.Put(SignalName(sig));
+    crash_writer.Put(" (signal ");
+    crash_writer.Put(Decimal(static_cast<unsigned>(sig), digits));
+    crash_writer.Put(
+        ") before it ended; its work folders are removed and dst_path is as it was]\"}\n");
+    crash_writer.Flush();
+  }
+  answered = true;
+  _exit(0);
+}
+
 }  // namespace
 
 ImpExpGlobal& GetImpExpGlobal() {
@@ -534,6 +570,32 @@ void CatchKRVAbortionSignal() {
 }
 
 void SetAnswered(bool value) { answered = value; }
+
+void AnswerStopSignals(bool answers_in_json) {
+  stop_answers_in_json = answers_in_json;
+  PrepareCrashAnswer();
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  // Every thread started later inherits the mask, so the signals reach only the watcher's sigwait.
+  if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+  stops_the_job = true;
+  std::thread([signals] {
+    for (;;) {
+      int sig = 0;
+      if (sigwait(&signals, &sig) == 0) AnswerStop(sig);
+    }
+  }).detach();
+}
+
+void ClaimAnswer() {
+  if (!stops_the_job) return;
+  long none = 0;
+  const long self = syscall(SYS_gettid);
+  if (crash_thread.compare_exchange_strong(none, self) || none == self) return;
+  for (;;) pause();
+}
 
 void RemoveOnCrash(const char* path) {
   for (std::atomic<const char*>& slot : removed_on_crash) {

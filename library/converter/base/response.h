@@ -84,6 +84,19 @@ void CatchKRVAbortionSignal();
 // after the answer ends the process without a second one.
 void SetAnswered(bool answered);
 
+// From now on SIGTERM and SIGINT stop the job: its programs are killed, its work folders and drafts
+// removed, and, when `answers_in_json`, it answers 1093 as one line of JSON; the process then exits
+// with status 0. A stop that comes once the job has claimed its answer (ClaimAnswer), or while a
+// crash is answered, changes nothing. The signals are taken by a thread of their own, so this must
+// be called before the process starts any other thread. For the program alone: a host keeps its
+// own signals.
+void AnswerStopSignals(bool answers_in_json);
+
+// Claims the answer of the job for the calling thread, before its results take their place, so
+// that a stop no longer comes between. Returns at once when the signals do not stop the job, and
+// never while a stop is being answered, which ends the process.
+void ClaimAnswer();
+
 // How many files a crash answer can remove.
 inline constexpr size_t kRemovedOnCrashLimit = 4;
 // Has a crash answer remove the file at `path`, whose text its caller keeps valid until

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/crypt/file_type.h"
@@ -100,7 +101,12 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+  int spawned = 0;
+  // A stop of the process kills the group too, until it has been reaped.
+  const nio::StopTicket ticket = nio::KillOnStop([&] {
+    spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    return spawned == 0 ? pid : 0;
+  });
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
@@ -123,6 +129,7 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   kill(-pid, SIGKILL);
+  nio::ForgetForStop(ticket);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

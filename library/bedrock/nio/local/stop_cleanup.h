@@ -1,0 +1,36 @@
+// What a stop of the process must take down that its job would have taken down itself: the work
+// folders that the job made and the process groups of the programs that it runs. A stop comes
+// from a signal and ends the process; without this they would stay, and the programs run on.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace brevane::docs::nio {
+
+// What a registration returns, to end it with; 0 stands for nothing registered.
+using StopTicket = uint64_t;
+
+// Runs `make`, which makes a folder and returns its path, or empty when it made none, and has a
+// stop remove the folder with all it holds until ForgetForStop. Making and registering are one
+// step to a stop: one that comes first keeps `make` from running, and this call from returning,
+// until the process ends.
+StopTicket RemoveOnStop(const std::function<std::string()>& make);
+
+// As RemoveOnStop, for `start`, which starts a program in a process group of its own and returns
+// the group's id, or 0 when it started none; a stop kills the group.
+StopTicket KillOnStop(const std::function<pid_t()>& start);
+
+// Ends a registration; once it has been taken down, what it named is the caller's again. Like the
+// registrations, it waits for the end of the process once a stop has begun.
+void ForgetForStop(StopTicket ticket);
+
+// For the stop: kills every registered process group, removes every registered folder, and keeps
+// every later registration waiting until the process ends. Called once, by the thread that answers
+// the stop and then ends the process.
+void TakeDownForStop();
+
+}  // namespace brevane::docs::nio
