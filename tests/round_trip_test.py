@@ -501,7 +501,11 @@ class RoundTripTest(unittest.TestCase):
                                              docx.WORD_CANVAS, docx.vml_text_box("stale")),
                  ["one"], 0),
                 ("picture", docx.alternatives(docx.group(shape("boxed")), "wpg", docx.WORD_GROUP,
-                                              fallback_picture), [], 1)):
+                                              fallback_picture), [], 1),
+                # A choice may name a namespace by its Strict URI.
+                ("strict name", docx.alternatives(docx.text_box("boxed"), "a",
+                                                  docx.STRICT[f"{docx.DRAWING}/main"],
+                                                  docx.vml_text_box("stale")), ["boxed"], 0)):
             header = docx.header("rId3", body=f"<w:p>{run}</w:p>",
                                  media=[docx.Media("rId7", "media/image1.png", "image",
                                                    docx.PICTURE_BYTES)])

@@ -10,6 +10,7 @@
 #include "collab/ooxml/pb/word.pb.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/tree/markup_compatibility.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::observe {
@@ -27,15 +28,15 @@ struct MarkerPrefix {
 constexpr MarkerPrefix kMarkerPrefixes[] = {
     {xmlns::kCx1, "cx1"}, {xmlns::kCx2, "cx2"}, {xmlns::kCx4, "cx4"}, {xmlns::kWpi, "wpi"}};
 
-// The prefix that a Requires names `uri` by; empty for a namespace that no choice is taken for.
-std::string_view RequiredPrefix(std::string_view uri) {
+// The prefix by which a Requires names the namespace `uri`, and the URI to declare for it: the
+// main one of a namespace known under several (Strict and older names among them). Empty for a
+// namespace that no choice is taken for.
+KnownNamespace RequiredNamespace(std::string_view uri) {
   for (const MarkerPrefix& marker : kMarkerPrefixes) {
-    if (marker.uri == uri) return marker.prefix;
+    if (marker.uri == uri) return {kUnknownNamespaceId, marker.prefix, marker.uri};
   }
-  for (const KnownNamespace& known : kKnownNamespaces) {
-    if (known.uri == uri) return known.prefix;
-  }
-  return {};
+  const NamespaceId id = GlobalNsFull2Index(uri);
+  return id == kUnknownNamespaceId ? KnownNamespace{} : kKnownNamespaces[id];
 }
 
 // The markup-compatibility step hung the fallback below the chosen drawing as its last child.
@@ -72,8 +73,8 @@ bool ExportDrawing(const std::shared_ptr<ExportContext>& context, bool&,
                    model::CTDrawingWml& drawing, TreeNodePtr& node) {
   if (!node || !drawing.has_fallback()) return false;
   model::CTDrawingFallback& kept = *drawing.mutable_fallback();
-  const std::string_view prefix = RequiredPrefix(kept.choice_requires().value());
-  if (prefix.empty()) return false;
+  const KnownNamespace required = RequiredNamespace(kept.choice_requires().value());
+  if (required.prefix.empty()) return false;
   TreeNodePtr content;
   bool written = false;
   if (kept.has_pict()) {
@@ -87,8 +88,8 @@ bool ExportDrawing(const std::shared_ptr<ExportContext>& context, bool&,
   auto alternate = MakeNode("mc:AlternateContent");
   alternate->attributes.Append("xmlns:mc", xmlns::kMc);
   auto choice = MakeNode("mc:Choice");
-  choice->attributes.Append("Requires", prefix);
-  choice->attributes.Append("xmlns:" + std::string(prefix), kept.choice_requires().value());
+  choice->attributes.Append("Requires", required.prefix);
+  choice->attributes.Append("xmlns:" + std::string(required.prefix), required.uri);
   AppendChild(choice, node);
   AppendChild(alternate, choice);
   auto fallback = MakeNode(kFallback);
