@@ -18,6 +18,7 @@ import zlib
 import pptx
 import program
 import sheet_drawings_test
+from pictured import KINDS
 from program import BYTES, EXPORT, IMPORT, JSON
 
 SHEET, SLIDE = 1, 4
@@ -86,7 +87,12 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(process.returncode, 0)
         bodies, outside = program.frames(process.stdout)
         self.assertEqual(outside, b"", "only frames reach standard output")
-        return [json.loads(body) if out_type == JSON else body for body in bodies]
+        if out_type != JSON:
+            return bodies
+        frames = [json.loads(body) for body in bodies]
+        for frame in frames:
+            program.check_message(frame)
+        return frames
 
     def whole(self, doc_type, source, model, **flags):
         answer = program.respond({"doc_type": doc_type, "cmd_type": IMPORT, "out_type": BYTES,
@@ -228,6 +234,18 @@ class StreamedImportTest(unittest.TestCase):
                     (frame,) = self.stream(doc_type, source, **flags)
                     self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0))
                     self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
+
+    def test_a_stream_whose_copies_cannot_be_written_fails_naming_the_folder(self):
+        # Not even the super-user writes a file there.
+        unwritable = "/proc/self"
+        for kind in KINDS[1:]:
+            with self.subTest(kind=kind.extension):
+                source = kind.write(self.folder / f"pictured.{kind.extension}")
+                last = self.stream(kind.doc_type, source, tmp_path=unwritable)[-1]
+                self.assertEqual((last["retCode"], last["chunkIndex"]), (1070, 0), last)
+                self.assertTrue(last["retMsg"].startswith(f"the folder {unwritable} cannot be "
+                                                          "written: "), last["retMsg"])
+                self.assertIn("tmp_path chooses that folder", last["retMsg"])
 
 
 if __name__ == "__main__":

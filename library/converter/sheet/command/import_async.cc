@@ -19,26 +19,47 @@ constexpr Logger kLogger{"AsyncSheetImportConverter"};
 constexpr int32_t kPasswordEmpty = 14014;
 constexpr int32_t kPasswordWrong = 14015;
 
-// The location under which the import keeps a resource of the package: its local copy named
-// after the image pattern, or the reference itself when no copy can be made.
-std::string ResolveResource(ResourceManager& manager, const Opts& opts, const std::string& pattern,
-                            const std::string& reference) {
-  if (!manager.initialized()) {
-    if (ErrorRef failed = manager.InitFs(opts)) {
-      kLogger.E("resource manager init fail {}", failed->ToString());
+// Resolves the resources of the package to the URLs of their local copies for the import, which
+// reads them one by one and cannot be stopped by a resolver: the first copy that cannot be written
+// is kept for the job to fail with once the import has ended, and no copy is tried after it.
+class ResourceResolver {
+ public:
+  ResourceResolver(std::shared_ptr<ResourceManager> manager, std::shared_ptr<Opts> opts)
+      : manager_(std::move(manager)), opts_(std::move(opts)) {}
+
+  // The location under which the import keeps the resource at `reference`: its local copy named
+  // after the image pattern, or the reference itself when no copy is made.
+  std::string Resolve(const std::string& reference) {
+    if (unwritten_) return reference;
+    if (!manager_->initialized()) {
+      if (ErrorRef failed = manager_->InitFs(*opts_)) {
+        kLogger.E("resource manager init fail {}", failed->ToString());
+      }
     }
+    ErrorOr<std::string> local = manager_->GetResource(reference);
+    if (CopyFailed(local)) {
+      unwritten_ = std::move(local.error);
+      return reference;
+    }
+    if (!local.ok()) {
+      kLogger.E("GetResource fail {} {}", reference, local.error->ToString());
+      return reference;
+    }
+    if (local->empty()) {
+      kLogger.E("GetResource empty {}", reference);
+      return reference;
+    }
+    return BuildLocalUrl(opts_->img_uri_pattern, *local);
   }
-  ErrorOr<std::string> local = manager.GetResource(reference);
-  if (!local.ok()) {
-    kLogger.E("GetResource fail {} {}", reference, local.error->ToString());
-    return reference;
-  }
-  if (local->empty()) {
-    kLogger.E("GetResource empty {}", reference);
-    return reference;
-  }
-  return BuildLocalUrl(pattern, *local);
-}
+
+  // The copy that could not be written (1070, naming the folder), or nothing.
+  ErrorRef TakeUnwritten() { return std::move(unwritten_); }
+
+ private:
+  std::shared_ptr<ResourceManager> manager_;
+  std::shared_ptr<Opts> opts_;
+  ErrorRef unwritten_;
+};
 
 }  // namespace
 
@@ -48,8 +69,7 @@ ErrorRef AsyncSheetImportConverter::CheckOpts(const std::shared_ptr<DocContext>&
 
 ErrorRef AsyncSheetImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
-  if (ErrorRef failed = DocConverter::Execute(ctx)) return MakeError(failed.code());
-  return {};
+  return DocConverter::Execute(ctx);
 }
 
 ErrorRef AsyncSheetImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
@@ -70,16 +90,15 @@ ErrorRef AsyncSheetImportConverter::Process(const std::shared_ptr<DocContext>& c
   user->user_id = opts.uid;
   config.collectors->try_emplace(ooxml::CollectorType::kUserInfo, std::move(user));
   // The resolver holds the options rather than the context, which holds the resolver.
-  config.collectors->try_emplace(ooxml::CollectorType::kResourceLocation,
-                                 std::make_shared<ooxml::ResourceCollector>(
-                                     [manager, options = ctx->opts](const std::string& reference) {
-                                       return ResolveResource(*manager, *options,
-                                                              options->img_uri_pattern, reference);
-                                     }));
+  auto resolver = std::make_shared<ResourceResolver>(manager, ctx->opts);
+  config.collectors->try_emplace(
+      ooxml::CollectorType::kResourceLocation,
+      std::make_shared<ooxml::ResourceCollector>(
+          [resolver](const std::string& reference) { return resolver->Resolve(reference); }));
   ErrorOr<ImportExportContext> imported =
       OpenWithOOXMLChunk(opts.src_path, ctx->impexp_ctx->state, OpenType::kSheet, config);
   RETURN_IF_ERROR(imported);
-  return {};
+  return resolver->TakeUnwritten();
 }
 
 }  // namespace brevane::docs::converter::sheet::command
