@@ -73,6 +73,7 @@ CASES = [
     (SLIDE, EXPORT, "empty.pb", b"", "o.pptx", {}, 1085, "src", "is empty"),
     (WORD, J2B, "gone.json", None, "m.pb", {}, 1005, "src", "read pb json fail"),
     (WORD, J2B, "empty.json", b"", "m.pb", {}, 1085, "src", "cannot be used: it is empty"),
+    (WORD, B2J, "empty.pb", b"", "m.json", {}, 1085, "src", "cannot be used: it is empty"),
     # JSON that is not the model: the parser's reason follows the file's name.
     (WORD, J2B, "odd.json", b'{"commands": 5}', "m.pb", {}, 1001, "src",
      "cannot be used: it does not read as Revision JSON: "),
@@ -100,6 +101,8 @@ CASES = [
      "cannot be used: it holds no slide master, which every presentation has: it is a model of "
      "another kind, or a damaged one"),
     (SLIDE, EXPORT, "model.json", ..., "o.pptx", {}, 1001, "src", "a model of another kind"),
+    (WORD, EXPORT, "deck.pb", ..., "o.docx", {}, 1003, "src",
+     "cannot be used: it holds fields that no Revision has: it is a model of another kind"),
     (SHEET, EXPORT, "model.pb", ..., "o.xlsx", {}, 15014, "src",
      "sheets invalid.: SOURCE cannot be used: it holds no sheet, which every workbook has"),
     (SHEET, EXPORT, "model.json", ..., "o.xlsx", {}, 15014, "src", "a model of another kind"),

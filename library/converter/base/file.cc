@@ -133,13 +133,11 @@ ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Messa
       text);
 }
 
-ErrorRef ForeignModelFile(int32_t code, const std::string& path, std::string_view part,
-                          std::string_view whole, std::string_view text) {
-  return PathError(
-      code, path, "cannot be used",
-      Format("it holds no {}, which every {} has: it is a model of another kind, or a damaged one",
-             part, whole),
-      text);
+ErrorRef ForeignModelFile(int32_t code, const std::string& path, std::string_view holds,
+                          std::string_view text) {
+  return PathError(code, path, "cannot be used",
+                   Format("it holds {}: it is a model of another kind, or a damaged one", holds),
+                   text);
 }
 
 int32_t UnreadModelCode(const std::string& path) {

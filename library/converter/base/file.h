@@ -35,11 +35,12 @@ ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view te
 // parser's reason, `parsed` (what JsonToPb answered), after `text` when the command fixes one.
 ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Message& message,
                           const ErrorRef& parsed, std::string_view text = {});
-// A model file at `path` that reads as its message but holds no `part` ("slide master"), which
-// every `whole` ("presentation") has, as a model of another kind or a damaged one does not: `code`
-// with words that name the file and say so, after `text` when the command fixes one.
-ErrorRef ForeignModelFile(int32_t code, const std::string& path, std::string_view part,
-                          std::string_view whole, std::string_view text = {});
+// A model file at `path` that reads as its message but, as a model of another kind or a damaged
+// one, `holds` what no model of the command's kind does ("no slide master, which every
+// presentation has"): `code` with words that name the file and say so, after `text` when the
+// command fixes one.
+ErrorRef ForeignModelFile(int32_t code, const std::string& path, std::string_view holds,
+                          std::string_view text = {});
 // The code of a model file at `path` that is not the message it should hold: 1001 when it is
 // JSON, 1003 when it is bytes.
 int32_t UnreadModelCode(const std::string& path);

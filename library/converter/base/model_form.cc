@@ -46,6 +46,9 @@ ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
   if (!ReadBytesFromFile(opts.src_path, bytes)) {
     return UnusableFile(pb::kReadBytesFileError, opts.src_path, "read pb bytes fail");
   }
+  // No bytes are a model of nothing to protobuf, but an empty file is no model file: every reader
+  // of one refuses it.
+  if (bytes.empty()) return UnusableFile(pb::kFileEmpty, opts.src_path);
   std::unique_ptr<google::protobuf::Message> model(prototype_.New());
   if (BytesToPb(bytes, *model)) return UnusableFile(pb::kBytesToPbError, opts.src_path);
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read pb bytes file size: empty");

@@ -52,7 +52,8 @@ ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   // Every workbook has a sheet, and a model of another kind reads as a workbook of none.
   if (workbook->sheet_manager().size() == 0) {
     return ForeignModelFile(ooxml::exporter::sheet::kSheetsInvalid.code, ctx->opts->src_path,
-                            "sheet", "workbook", ooxml::exporter::sheet::kSheetsInvalid.message);
+                            "no sheet, which every workbook has",
+                            ooxml::exporter::sheet::kSheetsInvalid.message);
   }
   if (!infos->empty()) ApplySheetInfos(*workbook, *infos);
   if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();

@@ -24,7 +24,7 @@ ErrorRef SlideExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   // Every deck has a master, and a model of another kind reads as a deck of none.
   if (presentation->page_manager()->slide_master_ids().empty()) {
     return ForeignModelFile(UnreadModelCode(ctx->opts->src_path), ctx->opts->src_path,
-                            "slide master", "presentation");
+                            "no slide master, which every presentation has");
   }
   if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
   ctx->impexp_ctx->docs = presentation.val;

@@ -327,6 +327,17 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
   std::string bytes;
   if (!ReadBytesFromFile(path, bytes)) return UnusableFile(pb::kReadBytesFileError, path);
   if (bytes.empty()) return UnusableFile(pb::kFileEmpty, path);
+  // A revision holds commands alone, and a model of another kind fields besides, which the JSON
+  // road refuses as unknown members; they are looked for before any command is executed.
+  bool foreign = false;
+  const bool scanned = ForEachField(bytes, [&foreign](uint32_t tag, CodedInputStream& input) {
+    foreign = tag != kCommandTag;
+    return !foreign && WireFormatLite::SkipField(&input, tag);
+  });
+  if (foreign) {
+    return ForeignModelFile(pb::kBytesToPbError, path, "fields that no Revision has");
+  }
+  if (!scanned) return UnusableFile(pb::kBytesToPbError, path);
   TimerWatcher<> timer("ExportDocApply");
   auto document = std::make_shared<core::doc::Document>();
   core::doc::DocumentCommandExecutor executor;

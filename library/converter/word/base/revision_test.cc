@@ -89,14 +89,12 @@ TEST(RevisionTest, AModelFileReadInBatchesMakesTheDocumentOfTheWholeRevision) {
   const api::doc::pb::Revision revision = LongRevision(9'000, 5'000);
   const std::string whole = DocToCmds(*CmdsToDoc(revision))->SerializeAsString();
   const std::string bytes = revision.SerializeAsString();
-  // The second command's type after its mutations, and a field that the model does not know, as
-  // a parser of the whole message takes them.
+  // The second command's type after its mutations, as a parser of the whole message takes it.
   core::doc::command::pb::Command untyped = revision.commands(1);
   untyped.clear_type();
   const std::string late =
       Field(1, revision.commands(0).SerializeAsString()) +
-      Field(1, untyped.SerializeAsString() + Varint(1 << 3) + Varint(revision.commands(1).type())) +
-      Varint(5 << 3) + Varint(7);
+      Field(1, untyped.SerializeAsString() + Varint(1 << 3) + Varint(revision.commands(1).type()));
   ASSERT_EQ(revision.commands(1).type(), core::doc::command::pb::DocInsertText);
   ErrorOr<std::string> json = PbToJson(revision, false, false);
   ASSERT_TRUE(json.ok());
@@ -127,6 +125,12 @@ TEST(RevisionTest, AModelFileReadInBatchesFailsAsTheWholeWould) {
         std::string("\x00\x01", 2)}) {
     EXPECT_EQ(ReadModelToDoc(WriteModel("broken.pb", broken)).code(), 1003);
   }
+  // A field that no revision has, as the model of a workbook or a deck holds after its first, is
+  // refused before any command runs, as the JSON of one is.
+  ErrorOr<core::doc::Document> foreign =
+      ReadModelToDoc(WriteModel("foreign.pb", bytes + Field(2, "sheet")));
+  EXPECT_EQ(foreign.code(), 1003);
+  EXPECT_THAT(foreign.error->message, testing::HasSubstr("it holds fields that no Revision has"));
   EXPECT_EQ(ReadModelToDoc(WriteModel("empty.pb", "")).code(), 1085);
   EXPECT_EQ(ReadModelToDoc(testing::TempDir() + "missing.pb").code(), 1007);
 }
