@@ -1,6 +1,5 @@
 """The program's flags, dispatch, responses and C entry point, with no document involved."""
 
-import json
 import pathlib
 import tempfile
 import unittest
@@ -83,8 +82,7 @@ class CommandLineTest(unittest.TestCase):
                     output = process.stdout.decode()
                     self.assertEqual(output.count("\n"), 1, output)
                     self.assertTrue(output.endswith("\n"), output)
-                    response = json.loads(output)
-                    program.check_message(response)
+                    response = program.answer(output)
                     self.assertEqual(response["retCode"], 1092)
                     self.assertIn(words, response["retMsg"])
                     self.assertTrue(response["retMsg"].startswith("Error:["))
@@ -100,7 +98,7 @@ class CommandLineTest(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 process = program.run(arguments=arguments, env=environment)
                 self.assertEqual(process.returncode, 0, process.stdout)
-                self.assertEqual(json.loads(process.stdout)["retCode"], 1051)
+                self.assertEqual(program.answer(process.stdout)["retCode"], 1051)
 
     def test_usage(self):
         for arguments in (["--help"], ["-h"], ["--doc_type=0", "--help"]):
@@ -118,7 +116,7 @@ class CommandLineTest(unittest.TestCase):
         # standard error beside it.
         bare = program.run()
         self.assertEqual(bare.returncode, 0)
-        self.assertEqual(json.loads(bare.stdout)["retCode"], 1050)
+        self.assertEqual(program.answer(bare.stdout)["retCode"], 1050)
         self.assertEqual(bare.stderr.decode(), program.run(arguments=["--help"]).stdout.decode())
 
     def test_version_names_the_build(self):
@@ -162,7 +160,7 @@ class CommandLineTest(unittest.TestCase):
                     self.assertEqual(process.returncode, 0)
                     bodies, outside = program.frames(process.stdout)
                     self.assertEqual(len(bodies), 1, process.stdout)
-                    frame = json.loads(bodies[0])
+                    frame = program.answer(bodies[0])
                     self.assertEqual(frame["dataType"], kind)
                     self.assertNotEqual(frame["retCode"], 0)
                     self.assertEqual((frame["chunkIndex"], frame["chunkTotal"], frame["chunks"]),
@@ -181,7 +179,7 @@ class CEntryTest(unittest.TestCase):
         self.assertEqual(codes, [1004, 1053, 1050])
         for code, length, text in answers:
             self.assertEqual(len(text.encode()), length)
-            self.assertEqual(json.loads(text)["retCode"], code)
+            self.assertEqual(program.answer(text)["retCode"], code)
         # The second request names no src_path and must not inherit the first one's.
         self.assertIn("src_path empty", answers[1][2])
         # Each response carries only its own job's output.
@@ -197,7 +195,8 @@ class CEntryTest(unittest.TestCase):
 
     def test_a_malformed_request_is_answered_and_the_host_goes_on(self):
         answers = program.call_c_entry(["--doc_type=0 --bogus", "doc_type=0", "--doc_type=0"])
-        self.assertEqual([code for code, _, _ in answers], [1092, 1092, 1051])
+        self.assertEqual([program.answer(text)["retCode"] for _, _, text in answers],
+                         [1092, 1092, 1051])
         self.assertIn("--bogus is no flag", answers[0][2])
 
 

@@ -82,7 +82,7 @@ def job(flags, file_size_limit=None):
     text = output.decode()
     if not text.endswith("\n") or text.count("\n") != 1:
         raise AssertionError(f"not one line: {text[:2000]!r}")
-    return json.loads(text), peak, errors
+    return program.answer(text), peak, errors
 
 
 def handed_over(response):

@@ -105,7 +105,7 @@ def setUpModule():
                             "out_type": JSON, "src_path": made / "book.xlsx",
                             "dst_path": made / "unused", "tmp_path": made / "tmp", **URLS})
     bodies, _ = program.frames(streamed.stdout)
-    chunk = json.loads(base64.b64decode(json.loads(bodies[0])["chunks"][0]))
+    chunk = json.loads(base64.b64decode(program.answer(bodies[0])["chunks"][0]))
     (made / "chunk.txt").write_text(chunk["relatedSheet"])
     truncated = b"PK\x03\x04" + bytes(26) + b"[Content_Types].xml" + bytes(64)
     for name in ("broken.docx", "broken.xlsx", "broken.pptx"):

@@ -3,7 +3,6 @@ and each broken file of any kind imported. Each job ends by itself with one resp
 error but never a crash; a sanitizer's report fails the job, since it ends the process."""
 
 import concurrent.futures
-import json
 import pathlib
 import shutil
 import subprocess
@@ -28,7 +27,10 @@ def job(command, source, destination, work, doc_type=WORD):
     answer = process.stdout.decode(errors="replace")
     if process.returncode != 0 or answer.count("\n") != 1 or not answer.startswith("{"):
         return f"{source.name}: status {process.returncode}: {process.stderr[-3000:]!r}"
-    code = json.loads(answer)["retCode"]
+    try:
+        code = program.answer(answer)["retCode"]
+    except AssertionError as fault:
+        return f"{source.name}: {fault}"
     return f"{source.name}: crash code {code}: {answer[-2000:]}" if code in CRASHES else code
 
 

@@ -505,7 +505,8 @@ def convert_all(all_examples, folder):
         if process.returncode != 0 or len(lines) != 2 * len(batch):
             raise AssertionError(f"caller status {process.returncode}: {errors[-3000:]!r}")
         for index, (number, _) in enumerate(batch):
-            codes = [int(line.split(" ", 1)[0]) for line in lines[2 * index:2 * index + 2]]
+            codes = [program.answer(line.split(" ", 2)[2])["retCode"]
+                     for line in lines[2 * index:2 * index + 2]]
             if codes != [0, 0]:
                 results[number] = f"codes {codes}: {lines[2 * index][-500:]}"
     exported = [number for number, _, _, _ in all_examples if number not in results]

@@ -81,8 +81,9 @@ class ModelIdsCorpusTest(unittest.TestCase):
         models = []
         for attempt in range(2):
             model = work / f"model{attempt}.json"
-            program.run({"doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
-                         "src_path": source, "dst_path": model, "tmp_path": work / "tmp"})
+            program.answer(program.run({
+                "doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+                "dst_path": model, "tmp_path": work / "tmp"}).stdout)
             models.append(model.read_bytes() if model.exists() else None)
         shutil.rmtree(work, ignore_errors=True)
         first, second = models

@@ -44,6 +44,14 @@ def check_message(response):
         raise AssertionError(f"a control character in the message at {found.start()}: {message!r}")
 
 
+def answer(text):
+    """The response or frame that `text` (or bytes) holds as JSON, as a dict, once its message has
+    passed check_message: every test that reads an answer of the program reads it through this."""
+    response = json.loads(text)
+    check_message(response)
+    return response
+
+
 def respond(flags=None, cwd=None, env=None):
     """Runs a command-line job and returns its one JSON response as a dict.
 
@@ -56,9 +64,7 @@ def respond(flags=None, cwd=None, env=None):
     output = process.stdout.decode()
     if not output.endswith("\n") or output.count("\n") != 1:
         raise AssertionError(f"not one line: {output!r}")
-    response = json.loads(output)
-    check_message(response)
-    return response
+    return answer(output)
 
 
 def error_lines(response):

@@ -54,7 +54,7 @@ class ReadmeExamplesTest(unittest.TestCase):
                     self.assertEqual(arguments[0], README_PROGRAM)
                     process = subprocess.run(arguments, cwd=root, capture_output=True, timeout=300)
                     self.assertEqual(process.returncode, 0)
-                    answer = json.loads(process.stdout)
+                    answer = program.answer(process.stdout)
                     expected = json.loads(shown)
                     self.assertEqual(list(answer), list(expected))
                     self.assertEqual(answer["retCode"], expected["retCode"])

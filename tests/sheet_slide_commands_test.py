@@ -134,7 +134,7 @@ class SheetSlideCommandsTest(unittest.TestCase):
             "src_path": self.workbook, "dst_path": self.folder / "x", "tmp_path": self.folder / "t",
             "img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"})
         bodies, _ = program.frames(process.stdout)
-        chunk = json.loads(base64.b64decode(json.loads(bodies[0])["chunks"][0]))
+        chunk = json.loads(base64.b64decode(program.answer(bodies[0])["chunks"][0]))
         text = self.folder / "chunk.txt"
         text.write_text(chunk["relatedSheet"])
         target = self.folder / "revision.json"

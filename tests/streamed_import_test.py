@@ -87,12 +87,7 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(process.returncode, 0)
         bodies, outside = program.frames(process.stdout)
         self.assertEqual(outside, b"", "only frames reach standard output")
-        if out_type != JSON:
-            return bodies
-        frames = [json.loads(body) for body in bodies]
-        for frame in frames:
-            program.check_message(frame)
-        return frames
+        return [program.answer(body) if out_type == JSON else body for body in bodies]
 
     def whole(self, doc_type, source, model, **flags):
         answer = program.respond({"doc_type": doc_type, "cmd_type": IMPORT, "out_type": BYTES,
