@@ -541,7 +541,8 @@ class RoundTripTest(unittest.TestCase):
     def test_a_strict_cover_page_keeps_its_text_boxes(self):
         # Word's cover pages are a building-block content control whose drawings stand in
         # alternatives with VML fallbacks; Strict names WordprocessingML, DrawingML and the
-        # relationships otherwise, but the alternatives by Word's own namespaces.
+        # relationships otherwise, but the alternatives by Word's own namespaces. A graphic names
+        # its kind by a namespace, which comes back by its transitional name.
         shape = docx.text_box_shape
         cover = ('<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Cover Pages"/>'
                  '<w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent><w:p>'
@@ -549,11 +550,12 @@ class RoundTripTest(unittest.TestCase):
                                      docx.vml_text_box("stale"))
                  + docx.alternatives(docx.group(shape("Author"), shape("Date")), "wpg",
                                      docx.WORD_GROUP, docx.vml_text_box("stale"))
-                 + '</w:p>' + docx.paragraphs("Subtitle") + '</w:sdtContent></w:sdt>')
+                 + docx.INLINE_PICTURE + '</w:p>' + docx.paragraphs("Subtitle")
+                 + '</w:sdtContent></w:sdt>')
         found = {}
         for conformance in ("transitional", "strict"):
             source = docx.write(self.folder / f"{conformance}.docx",
-                                cover + docx.paragraphs("body"))
+                                cover + docx.paragraphs("body"), picture=True)
             if conformance == "strict":
                 docx.strict(source)
             for output in self.round_trip(source):
@@ -568,12 +570,13 @@ class RoundTripTest(unittest.TestCase):
                       for box in branch.iter(W + "txbxContent")]
                      for alternate in alternates for branch in alternate],
                     "".join(t.text for p in sdt.findall(f"{W}sdtContent/{W}p")
-                            for t in p.findall(f"{W}r/{W}t")))
+                            for t in p.findall(f"{W}r/{W}t")),
+                    [data.get("uri") for data in sdt.iter(f"{{{docx.DRAWING}/main}}graphicData")])
         for output in ("out.docx", "w2w.docx"):
             with self.subTest(output=output):
                 self.assertEqual(found["strict", output], (
                     "Cover Pages", [["Title"], ["Title"], ["Author", "Date"], ["Author"]],
-                    "Subtitle"))
+                    "Subtitle", [docx.WORD_SHAPE, docx.WORD_GROUP, f"{docx.DRAWING}/picture"]))
                 self.assertEqual(found["strict", output], found["transitional", output])
 
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):

@@ -14,6 +14,7 @@
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/support.h"
 #include "collab/ooxml/pb/word.pb.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::observe {
@@ -258,6 +259,15 @@ bool ExportUnsignedInt(const ExportPtr&, bool&, const model::CTUnsignedInt& numb
   return false;
 }
 
+// The namespace that names the kind of the content, by its main URI: a Strict file names it by the
+// Strict one, which a transitional file must not carry, as readers take the kind by that text.
+bool ImportGraphicData(const ImportPtr&, bool&, TreeNodePtr&, model::CTGraphicalObjectData& data) {
+  if (!data.has_uri()) return false;
+  const std::string_view main = Index2MainFullNsMap(GlobalNsFull2Index(data.uri().value()));
+  if (!main.empty() && main != data.uri().value()) data.mutable_uri()->set_value(std::string(main));
+  return false;
+}
+
 // The namespace of the content, unless the model gave one.
 bool ExportGraphicData(const ExportPtr& context, bool&, const model::CTGraphicalObjectData&,
                        TreeNodePtr& node) {
@@ -297,6 +307,7 @@ constexpr rio::ObserverHooks kHooks[] = {
          model::CTExtensionListDmlC,
          [](const model::CTExtensionListDmlC& list) -> const auto& { return list.ext(); }>>()},
     {.type = "CTGraphicalObjectData",
+     .import_after = rio::MakeObserveImportFunc<ImportGraphicData>(),
      .export_after = rio::MakeObserveExportFunc<ExportGraphicData>()},
 };
 
