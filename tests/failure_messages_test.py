@@ -103,6 +103,8 @@ CASES = [
     (SLIDE, EXPORT, "model.json", ..., "o.pptx", {}, 1001, "src", "a model of another kind"),
     (WORD, EXPORT, "deck.pb", ..., "o.docx", {}, 1003, "src",
      "cannot be used: it holds fields that no Revision has: it is a model of another kind"),
+    (WORD, EXPORT, "nothing.json", b"{}", "o.docx", {}, 22, "src",
+     "DocumentNode should have least one child!: SOURCE cannot be used: it holds no story"),
     (SHEET, EXPORT, "model.pb", ..., "o.xlsx", {}, 15014, "src",
      "sheets invalid.: SOURCE cannot be used: it holds no sheet, which every workbook has"),
     (SHEET, EXPORT, "model.json", ..., "o.xlsx", {}, 15014, "src", "a model of another kind"),

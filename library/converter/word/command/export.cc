@@ -1,6 +1,8 @@
 #include "converter/word/command/export.h"
 
+#include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "converter/base/check_paths.h"
+#include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
 
@@ -19,7 +21,15 @@ ErrorRef WordExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   config.password = ctx->opts->passwd;
   config.meta = ctx->meta;
   config.allowed_files = ExportInputs(*ctx->opts);
-  return ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+  ErrorRef exported = ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+  // A model that builds no story, as one of no commands does, is refused by the exporter in words
+  // that name no file.
+  constexpr ErrorConst kNoStory = ooxml::exporter::doc::kNoStoryError;
+  if (exported.code() == kNoStory.code && exported->message == kNoStory.message) {
+    return ForeignModelFile(kNoStory.code, ctx->opts->src_path,
+                            "no story, which every word document has", kNoStory.message);
+  }
+  return exported;
 }
 
 ErrorRef WordExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
