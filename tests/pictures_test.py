@@ -144,8 +144,9 @@ class UnfetchedPicturesTest(unittest.TestCase):
                     {**job, "cmd_type": EXPORT, "src_path": model, "dst_path": output},
                     cwd=folder)
                 assert_clean(self, response)
-                for address in remote:
-                    self.assertIn(f"picture {address} has no image file", response["retMsg"])
+                # One line for them all, with how many and the first.
+                self.assertIn(f" pictures have no image file and are left out, the first being "
+                              f"{remote[0]}", response["retMsg"])
                 self.assertEqual(dangling(output), [])
                 with zipfile.ZipFile(output) as archive:
                     document = archive.read("word/document.xml").decode()

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/observe/blips.h"
@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view kSvgExtension = ".svg";
 constexpr std::string_view kMediaFolder = "/media/";
 constexpr size_t kMinMediaLocation = 7;
-constexpr Logger kLog{"exporter"};
 
 bool EndsWithSvg(std::string_view name) {
   if (name.size() <= kSvgExtension.size() - 1) return false;
@@ -163,7 +162,7 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   // A picture whose image has no file, such as an address that was never fetched, keeps its frame
   // but not its reference: an empty relationship id would break the part.
   if (!blip.embed().value().empty() && !part->HasPartInfo(reltype::kImage, blip.embed().value())) {
-    kLog.W("picture {} has no image file, its reference is left out", blip.embed().value());
+    part->package_context()->pictures_without_image.Add(blip.embed().value());
     blip.clear_embed();
   }
   ConvertSvgExportData(part, blip);

@@ -20,6 +20,16 @@
 
 namespace brevane::docs::ooxml::exporter {
 
+// How many of one kind of thing an export left out, and the first of them.
+struct LeftOut {
+  size_t count = 0;
+  std::string first;
+
+  void Add(std::string_view what) {
+    if (count++ == 0) first = what;
+  }
+};
+
 // The targets of one part's relationships, by relationship id.
 using PartRelationships = std::map<std::string, PartPtr, std::less<>>;
 
@@ -71,6 +81,9 @@ class PackageContext {
   AllowedFiles allowed_files;
   // The next id of a shape, in any part.
   uint32_t next_drawing_id = 1;
+  // The pictures, by their reference, that are left out for want of an image file: the package
+  // processor tells them in one warning at the end of the export.
+  LeftOut pictures_without_image;
 
  private:
   RelationshipIDResolver relationship_ids_;

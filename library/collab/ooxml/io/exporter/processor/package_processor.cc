@@ -83,6 +83,12 @@ ErrorRef PackageProcessor::ProcessParts() {
 }
 
 void PackageProcessor::ReportLeftOut() const {
+  if (const LeftOut& pictures = context_->pictures_without_image; pictures.count == 1) {
+    kLogger.W("picture {} has no image file and is left out", pictures.first);
+  } else if (pictures.count > 1) {
+    kLogger.W("{} pictures have no image file and are left out, the first being {}",
+              pictures.count, pictures.first);
+  }
   if (missing_files_.count == 1) {
     kLogger.W("ExportAsset: file({}) not exists.", missing_files_.first);
   } else if (missing_files_.count > 1) {

@@ -40,7 +40,8 @@ class PackageProcessor {
 
   // Stops at the first failure, which leaves the archive unusable. Call it once. What it left out
   // is told at its end in one warning line of each kind, with how much it was and the first: the
-  // files of assets that do not exist, and the references to parts that are not written.
+  // pictures without an image file, the files of assets that do not exist, and the references to
+  // parts that are not written.
   ErrorRef Process(const PackageStrategy& strategy, const std::shared_ptr<core::Docs>& docs);
 
  protected:
@@ -53,16 +54,6 @@ class PackageProcessor {
     PartPtr part;
     VisitedPart visited;
     size_t next_target = 0;
-  };
-
-  // How many of one kind of thing were left out, and the first.
-  struct LeftOut {
-    size_t count = 0;
-    std::string first;
-
-    void Add(const std::string& what) {
-      if (count++ == 0) first = what;
-    }
   };
 
   ErrorRef ProcessParts();

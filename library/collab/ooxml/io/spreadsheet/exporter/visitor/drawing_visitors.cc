@@ -86,7 +86,7 @@ bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
       part.package_context()->FindAssetFile(local).has_value()) {
     return true;
   }
-  kLog.W("picture {} has no image file, it is left out", image);
+  part.package_context()->pictures_without_image.Add(image);
   return false;
 }
 
