@@ -48,13 +48,14 @@ ErrorRef UnknownCommand(const CommandTable& table, int32_t cmd_type) {
   std::string taken;
   for (size_t i = 0; i < table.commands.size(); ++i) {
     const CmdType command = table.commands[i].cmd_type;
-    taken += Format("{}{} ({})", i == 0                           ? ""
-                                 : i + 1 == table.commands.size() ? " or "
-                                                                  : ", ",
+    taken += Format("{}{} ({})",
+                    i == 0                           ? ""
+                    : i + 1 == table.commands.size() ? " or "
+                                                     : ", ",
                     static_cast<int32_t>(command), CommandName(command));
   }
-  const std::string given = cmd_type == kFlagNotGiven ? std::string("--cmd_type is missing")
-                                                      : Format("{}", cmd_type);
+  const std::string given =
+      cmd_type == kFlagNotGiven ? std::string("--cmd_type is missing") : Format("{}", cmd_type);
   return MakeError(pb::kUnknownCmdType, Format("unknown cmd type: {}; doc_type {} takes "
                                                "--cmd_type {}",
                                                given, static_cast<int32_t>(table.kind), taken));

@@ -100,14 +100,14 @@ TEST_F(JobDraftsTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   struct stat status{};
   ASSERT_EQ(::stat(Path("folder/result").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"dangling", "dangling.json", "folder", "link",
-                                               "link.json"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"dangling", "dangling.json", "folder", "link", "link.json"}));
 }
 
 TEST_F(JobDraftsTest, AFileWrittenOnlyWhereNoneIsIsLeftWhereOneIs) {
-  constexpr JobOutput kWhereNone[] = {
-      {.flag = &Opts::comment_path, .flag_name = "comment_path",
-       .placement = Placement::kWithTheJobWhereNone}};
+  constexpr JobOutput kWhereNone[] = {{.flag = &Opts::comment_path,
+                                       .flag_name = "comment_path",
+                                       .placement = Placement::kWithTheJobWhereNone}};
   Opts opts;
   opts.comment_path = Path("comments");
   {

@@ -83,8 +83,8 @@ nio::Path DraftIn(const std::string& dir) {
 // The folder of copies `dir` in which the copy of `url` cannot be written, for `reason`.
 ErrorRef CopyNotWritten(const std::string& dir, std::string_view url, std::string_view reason) {
   return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be written",
-                   Format("{}; the copy of {} goes there, and tmp_path chooses that folder",
-                          reason, EntryOf(url).text()));
+                   Format("{}; the copy of {} goes there, and tmp_path chooses that folder", reason,
+                          EntryOf(url).text()));
 }
 
 }  // namespace

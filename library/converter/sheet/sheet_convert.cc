@@ -84,11 +84,10 @@ ErrorOr<DocConverter> BuildW2WConverter() {
 // The import writes its comments to a comment file only where none is, and reads the one there
 // otherwise. The export writes the original attributes of local attachments before the package,
 // the query the ids of the comment groups.
-constexpr JobOutput kImportOutputs[] = {
-    kDestination,
-    {.flag = &Opts::comment_path,
-     .flag_name = "comment_path",
-     .placement = Placement::kWithTheJobWhereNone}};
+constexpr JobOutput kImportOutputs[] = {kDestination,
+                                        {.flag = &Opts::comment_path,
+                                         .flag_name = "comment_path",
+                                         .placement = Placement::kWithTheJobWhereNone}};
 constexpr JobOutput kExportOutputs[] = {kDestination,
                                         {.flag = &Opts::meta_path,
                                          .flag_name = "meta_path",

@@ -171,8 +171,8 @@ void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocCo
     return;
   }
   if (ErrorRef failed = ProcessResourceMapping(*context, *manager)) {
-    ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0,
-                 out_type, pb::kSlide);
+    ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0, out_type,
+                 pb::kSlide);
     return;
   }
   const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*context);

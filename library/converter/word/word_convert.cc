@@ -83,8 +83,7 @@ constexpr CommandRow kWordCommands[] = {
 }  // namespace
 
 const CommandTable& WordCommands() {
-  static constexpr CommandTable kTable{.kind = core::DocsType::kWord,
-                                       .commands = kWordCommands};
+  static constexpr CommandTable kTable{.kind = core::DocsType::kWord, .commands = kWordCommands};
   return kTable;
 }
 

@@ -91,12 +91,10 @@ std::string_view NotCompoundReason(const std::string& source) {
 // The folder `parent` (the system's temporary one when empty) in which no private folder can be
 // made for the conversion.
 ErrorRef FolderNotWritable(const std::string& parent, std::string_view reason) {
-  return PathError(14034,
-                   Format("a folder inside {}",
-                          parent.empty() ? "the system's temporary folder" : parent),
-                   "cannot be made",
-                   Format("{}; tmp_path chooses that folder", reason),
-                   kCannotWriteText);
+  return PathError(
+      14034,
+      Format("a folder inside {}", parent.empty() ? "the system's temporary folder" : parent),
+      "cannot be made", Format("{}; tmp_path chooses that folder", reason), kCannotWriteText);
 }
 
 // No file can be made in `folder` to keep the converted package in.

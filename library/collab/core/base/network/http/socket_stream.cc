@@ -99,10 +99,9 @@ void GenericStream::DescribeStates() {
       .Build();
   Builder(*this, S::kReading)
       .SetOnExit([this](auto&) { read_callback_ = nullptr; })
-      .SetTimeoutGuard(Millis(options_.read_timeout_ms),
-                       [this](auto&) {
-                         HandleReadResult({TimedOut(SocketReadTimeoutError), read_callback_});
-                       })
+      .SetTimeoutGuard(
+          Millis(options_.read_timeout_ms),
+          [this](auto&) { HandleReadResult({TimedOut(SocketReadTimeoutError), read_callback_}); })
       .AddAction<CloseEvent>(S::kClosed)
       .AddMemberAction<ReadRequestEvent>(&GenericStream::DoReadAsync)
       .AddMemberAction<ReadResultEvent>(&GenericStream::HandleReadResult)

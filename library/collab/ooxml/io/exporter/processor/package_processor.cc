@@ -86,8 +86,8 @@ void PackageProcessor::ReportLeftOut() const {
   if (const LeftOut& pictures = context_->pictures_without_image; pictures.count == 1) {
     kLogger.W("picture {} has no image file and is left out", pictures.first);
   } else if (pictures.count > 1) {
-    kLogger.W("{} pictures have no image file and are left out, the first being {}",
-              pictures.count, pictures.first);
+    kLogger.W("{} pictures have no image file and are left out, the first being {}", pictures.count,
+              pictures.first);
   }
   if (missing_files_.count == 1) {
     kLogger.W("ExportAsset: file({}) not exists.", missing_files_.first);
@@ -99,9 +99,10 @@ void PackageProcessor::ReportLeftOut() const {
     kLogger.W("{}: references to files that are not in the package left out: {}",
               dangling_parts_.first, dangling_references_);
   } else if (dangling_parts_.count > 1) {
-    kLogger.W("references to files that are not in the package left out: {}, in {} parts, the "
-              "first {}",
-              dangling_references_, dangling_parts_.count, dangling_parts_.first);
+    kLogger.W(
+        "references to files that are not in the package left out: {}, in {} parts, the "
+        "first {}",
+        dangling_references_, dangling_parts_.count, dangling_parts_.first);
   }
 }
 

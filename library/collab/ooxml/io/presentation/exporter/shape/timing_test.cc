@@ -119,9 +119,8 @@ TEST(TimingExportTest, AfterEffectsWaitForTheRepeatsOfTheEffectBefore) {
     int delay;
     std::string after;
   } cases[] = {
-      {"3000", false, 0, "1500"},     {"2500", false, 0, "1250"},
-      {"2000", true, 100, "2100"},    {"", true, 0, "1000"},
-      {"indefinite", false, 0, "500"}, {"", false, 0, "500"},
+      {"3000", false, 0, "1500"}, {"2500", false, 0, "1250"},      {"2000", true, 100, "2100"},
+      {"", true, 0, "1000"},      {"indefinite", false, 0, "500"}, {"", false, 0, "500"},
   };
   for (const auto& c : cases) {
     auto repeated = Effect(STTLTimeNodeType_clickEffect, "a", 500, c.delay);
@@ -133,8 +132,7 @@ TEST(TimingExportTest, AfterEffectsWaitForTheRepeatsOfTheEffectBefore) {
                                {repeated, Effect(STTLTimeNodeType_afterEffect, "a")}));
     model::CTSlideTiming timing;
     ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
-    const auto& seq =
-        Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
+    const auto& seq = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
     const auto& groups = Children(seq.c_tn().child_tn_lst().eg_time_node_choice(0));
     ASSERT_EQ(groups.eg_time_node_choice_size(), 2);
     EXPECT_EQ(Delay(groups.eg_time_node_choice(1)), c.after) << c.repeat_count << " " << c.auto_rev;
