@@ -192,6 +192,44 @@ class SourceAsOutputTest(unittest.TestCase):
                 self.assertEqual(copy.read_bytes(), original)
 
 
+class InputAsOutputTest(unittest.TestCase):
+    def test_a_job_refuses_to_write_over_another_file_it_reads(self):
+        # Each case with the flag of a file that its command reads besides the source.
+        cases = [
+            (Case(WORD, EXPORT, "word.json"), "res_path"),
+            (Case(WORD, EXPORT, "word.json"), "wm_path"),
+            (Case(WORD, EXPORT, "word.json"), "uid_path"),
+            (Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES}), "res_path"),
+            # The import reads a comment file that is there.
+            (Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES}), "comment_path"),
+            (Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, output="meta_path",
+                  code=1009), "comment_path"),
+            (Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, suffix=".json", code=1009),
+             "res_path"),
+        ]
+        for (case, read), linked in itertools.product(cases, (False, True)):
+            with self.subTest(case.name(), read=read, linked=linked):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                (work / "same").mkdir()
+                kept = work / "same" / "input.json"
+                kept.write_text("{}")
+                output = "same/input.json"
+                if linked:
+                    os.symlink("input.json", work / "same" / "to-input.json")
+                    output = "same/to-input.json"
+                flags = {"doc_type": case.doc_type, "cmd_type": case.command,
+                         "src_path": SOURCES / case.source, "tmp_path": work / "tmp",
+                         "dst_path": work / "elsewhere", **case.flags, read: "same/input.json"}
+                flags[case.output] = output.removesuffix(case.suffix)
+                answer = program.respond(flags, cwd=work)
+                self.assertEqual(answer["retCode"], case.code, answer)
+                self.assertIn(f"{output} cannot be written: it is the {read} same/input.json; "
+                              f"{case.output} must name another file", answer["retMsg"])
+                self.assertEqual(kept.read_text(), "{}")
+                self.assertEqual(sorted(os.listdir(work)), ["same"])
+
+
 class FolderNameTest(unittest.TestCase):
     def test_an_output_named_as_a_folder_is_refused(self):
         # The file system's paths drop a final slash or dot, so "out/" would have been written as

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -29,23 +30,70 @@ bool NamesAFolder(std::string_view path) {
 
 bool Placed(const JobOutput& output) { return output.placement != Placement::kByItsStep; }
 
+// A file besides the source that a command may read, named by the flag `flag_name`.
+struct JobInput {
+  std::string Opts::* flag;
+  std::string_view flag_name;
+};
+
+// Every flag that names a file that some command reads. A flag that the command writes names none
+// of its inputs, unless it is written only where no file is, and read otherwise.
+constexpr JobInput kJobInputs[] = {
+    {&Opts::res_path, "res_path"},
+    {&Opts::watermark_path, "wm_path"},
+    {&Opts::obj_path, "obj_path"},
+    {&Opts::switch_path, "switch_path"},
+    {&Opts::comment_path, "comment_path"},
+    {&Opts::meta_path, "meta_path"},
+    {&Opts::ole_path, "ole_path"},
+    {&Opts::uid_path, "uid_path"},
+    {&Opts::font_config_path, "font_config_path"},
+};
+
+// The files that exist among those that the job may read, the source first: no output can be a
+// missing one.
+struct InputFile {
+  nio::Path path;
+  std::string named;  // As the refusal names it: "the source SRC" or "the FLAG VALUE".
+};
+
+std::vector<InputFile> FilesTheJobReads(const nio::FileSystem& files, const Opts& opts,
+                                        std::span<const JobOutput> outputs) {
+  std::vector<InputFile> read;
+  const auto add = [&](const std::string& value, std::string named) {
+    if (!value.empty() && files.FileExists(nio::Path(value)).GetOr(false)) {
+      read.push_back({nio::Path(value), std::move(named)});
+    }
+  };
+  add(opts.src_path, Format("the source {}", opts.src_path));
+  for (const JobInput& input : kJobInputs) {
+    const auto writes = [&](const JobOutput& output) {
+      return output.flag == input.flag && output.placement != Placement::kWithTheJobWhereNone;
+    };
+    if (std::ranges::any_of(outputs, writes)) continue;
+    const std::string& value = opts.*input.flag;
+    add(value, Format("the {} {}", input.flag_name, value));
+  }
+  return read;
+}
+
 }  // namespace
 
 ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs) {
   const nio::FileSystem files = nio::GetLocalFileSystem();
-  const nio::Path source(opts.src_path);
-  // A missing source is the command's to answer, and no output can be it.
-  const bool source_exists = !opts.src_path.empty() && files.FileExists(source).GetOr(false);
+  const std::vector<InputFile> read = FilesTheJobReads(files, opts, outputs);
   for (const JobOutput& output : outputs) {
     const std::string& value = opts.*output.flag;
     if (value.empty()) continue;
     const std::string path = value + std::string(output.suffix);
-    // A file that is written only where none is, is read where the source is.
-    if (source_exists && output.placement != Placement::kWithTheJobWhereNone &&
-        files.IsSameFile(nio::Path(path), source).GetOr(false)) {
-      return PathError(output.code, path, "cannot be written",
-                       Format("it is the source {}; {} must name another file", opts.src_path,
-                              output.flag_name));
+    for (const InputFile& input : read) {
+      // A file that is written only where none is, is read where the input is.
+      if (output.placement != Placement::kWithTheJobWhereNone &&
+          files.IsSameFile(nio::Path(path), input.path).GetOr(false)) {
+        return PathError(
+            output.code, path, "cannot be written",
+            Format("it is {}; {} must name another file", input.named, output.flag_name));
+      }
     }
     if (NamesAFolder(path)) {
       return PathError(output.code, path, "cannot be written",

@@ -47,11 +47,13 @@ inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
 
 // The first output that no job could write, with the output's code: one that names the job's
 // source, however it is spelt (through "." and "..", a symbolic link or a hard link), as "PATH
-// cannot be written: it is the source SRC; FLAG must name another file", and one that names a
+// cannot be written: it is the source SRC; FLAG must name another file", or another file that the
+// job may read (res_path, wm_path and the like, unless the command writes that flag), as "PATH
+// cannot be written: it is the INPUT_FLAG VALUE; FLAG must name another file"; and one that names a
 // folder by its spelling (a final slash, "." or ".."), where the file system's paths would have
 // the file written under another name, as "PATH cannot be written: it names a folder; FLAG must
 // name a file". Looks only at the names and the files' status, so it comes before anything is
-// written; an output or a source that does not exist passes the first test.
+// written; an output or an input that does not exist passes the first tests.
 ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs);
 
 // The drafts of one job's outputs that are placed with the job. While the job runs, each of their
