@@ -133,6 +133,11 @@ inline constexpr size_t kMaxFormulaStringLength = 32'767;
 // server that never ends its head fills memory; real heads stay below 16 KiB.
 inline constexpr size_t kMaxHttpHeadSize = size_t{64} << 10;
 
+// The interim answers (100 Continue, 103 Early Hints) that a client reads past before the final
+// one. A server that sent them without end held a request with no deadline for ever; real servers
+// send one or two.
+inline constexpr int kMaxHttpInterimResponses = 32;
+
 // The most one network read of a body appends to the receive buffer, so that a body of any size
 // passes through a bounded buffer.
 inline constexpr size_t kMaxHttpReadBlock = size_t{512} << 10;

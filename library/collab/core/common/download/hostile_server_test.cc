@@ -32,6 +32,11 @@ using Reply = CannedServer::Reply;
 constexpr int64_t kBodyLimit = 1 << 20;
 constexpr std::string_view kWhole = "0123456789";
 constexpr std::string_view kChunkedHello = "5\r\nhello\r\n0\r\n\r\n";
+// A 100 Continue and a 103 Early Hints whose fields frame a body that, as an interim answer's, it
+// has not.
+constexpr std::string_view kInterim =
+    "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n"
+    "Content-Length: 3\r\n\r\n";
 
 Reply Head(std::string_view fields, std::string_view body = "", bool close = true) {
   return {.bytes = Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n{}", fields, body), .close = close};
@@ -176,6 +181,33 @@ const Case kCases[] = {
      [](int, int64_t) { return Head("Transfer-Encoding: chunked", "5\r\nhello\r\n"); }, 17001},
     {"a body until the server closes", Road::kDownload,
      [](int, int64_t) { return Head("Content-Type: image/png", "hello"); }, 0, "hello"},
+    // Interim answers come before the final one, which alone has a body.
+    {"interim answers, then the final one", Road::kText,
+     [](int, int64_t) {
+       return Reply{
+           .bytes = std::string(kInterim) + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+           .close = true};
+     },
+     0, "hello"},
+    {"interim answers, then the final one, downloaded", Road::kDownload,
+     [](int, int64_t) {
+       return Reply{.bytes = std::string(kInterim) + "HTTP/1.1 200 OK\r\nETag: \"e\"\r\n" +
+                             "Content-Length: 5\r\n\r\nhello",
+                    .close = true};
+     },
+     0, "hello"},
+    {"interim answers without end", Road::kText,
+     [](int, int64_t) { return Reply{.tail = "HTTP/1.1 100 Continue\r\n\r\n", .repeat = -1}; },
+     http::kHttpStatusErrorCode},
+    {"a switch of protocols nobody asked for", Road::kDownload,
+     [](int, int64_t) {
+       return Reply{.bytes =
+                        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                        "Connection: Upgrade\r\n\r\nHTTP/1.1 200 OK\r\n"
+                        "Content-Length: 5\r\n\r\nhello",
+                    .close = true};
+     },
+     http::kHttpStatusErrorCode},
     // The first answer stops half way; the range that resumes it is answered with the start.
     {"a range that does not continue the cached part", Road::kDownload,
      [](int index, int64_t from) {
@@ -278,7 +310,7 @@ TEST_P(HostileServerTest, RefusesWhatItCannotTrust) {
         body = received.get_future().get();
       }
       EXPECT_EQ(body.code(), c.code) << body.ToString();
-      if (c.code == 0) EXPECT_EQ(*body, c.saved);
+      if (c.code == 0 && body.ok()) EXPECT_EQ(*body, c.saved);
       ends_in_time(started);
     }
   } else {

@@ -624,6 +624,58 @@ TEST(HttpClientFramingTest, LengthBesideCodingEndsTheConnection) {
   }
 }
 
+// Interim answers (1xx) are read past to the final one, however they arrive, by the blocking and
+// the asynchronous request alike, and leave the connection to be reused. A 101 switches to a
+// protocol this client never asks for: it fails, and its connection goes.
+TEST(HttpClientInterimTest, ReadsPastInterimAnswersToTheFinalOne) {
+  const std::string kFinal =
+      "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\nhello";
+  struct Case {
+    std::string_view name;
+    CannedServer::Reply reply;
+    int32_t code;
+    int accepts;  // for the two requests
+  };
+  const Case kCases[] = {
+      {"a 100 in the write of the final answer",
+       {.bytes = "HTTP/1.1 100 Continue\r\n\r\n" + kFinal},
+       0,
+       1},
+      {"a 103 with fields, and the final answer later",
+       {.bytes = "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n",
+        .tail = kFinal,
+        .repeat = 1,
+        .pause = std::chrono::milliseconds(50)},
+       0,
+       1},
+      {"two, one of a code of no known meaning that frames a body",
+       {.bytes = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 199 Other\r\nContent-Length: 4\r\n"
+                 "Transfer-Encoding: chunked\r\n\r\n" +
+                 kFinal},
+       0,
+       1},
+      {"a 101",
+       {.bytes = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n" + kFinal},
+       kHttpStatusErrorCode,
+       2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CannedServer server([&](const CannedServer::Request&) { return std::optional(c.reply); });
+    HttpClient client(FastOptions());
+    const Url url(server.UrlOf("/x"));
+    const ErrorOr<HttpResponse> blocking = client.Get(url);
+    EXPECT_EQ(blocking.code(), c.code) << blocking.ToString();
+    if (blocking.ok()) EXPECT_EQ(Body(blocking), "hello");
+    std::promise<ErrorOr<HttpResponse>> done;
+    client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) { done.set_value(got); });
+    const ErrorOr<HttpResponse> asynchronous = done.get_future().get();
+    EXPECT_EQ(asynchronous.code(), c.code) << asynchronous.ToString();
+    if (asynchronous.ok()) EXPECT_EQ(AsyncBody(asynchronous), "hello");
+    EXPECT_EQ(server.accepts(), c.accepts);
+  }
+}
+
 TEST(HttpClientRetryTest, IdempotentRequestGoesOnAFreshConnectionWhenAPooledOneFails) {
   // Each connection answers its first request and drops the second unanswered, as a server does
   // that closes an idle connection just as a request reaches it.

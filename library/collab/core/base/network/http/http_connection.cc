@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/core/base/network/fsm/fsm_impl.h"
 
@@ -154,13 +155,19 @@ bool IsRedirect(int32_t status) {
   return status == 301 || status == 302 || status == 307 || status == 308;
 }
 
-void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
-                            const RequestReceiveEvent& event) {
-  connection->logger().I("HandleReceivingRequest");
-  auto response = std::make_shared<HttpResponse>(event.layer);
-  const int64_t max_body_size = connection->options().max_body_size;
+// An interim answer (1xx): the server's word that the final answer is still to come, which a
+// client reads past (RFC 9110, 15.2). A 101 is final, and a switch of protocols that this client
+// never asks for: it fails as any status the client does not expect.
+bool IsInterim(int32_t status) { return status >= 100 && status < 200 && status != 101; }
+
+// Reads heads until the final one, after `interim` interim answers already dropped, and goes on
+// with it.
+void ReceiveFinalHead(const MachinePtr& machine, const std::string& name,
+                      const RequestReceiveEvent& event,
+                      const std::shared_ptr<HttpResponse>& response, int64_t max_body_size,
+                      int interim) {
   (*response)->ReceiveHeaderAsync(
-      [machine, name = connection->name(), event, response, max_body_size](ErrorOr<void> result) {
+      [machine, name, event, response, max_body_size, interim](ErrorOr<void> result) {
         Logger logger{name};
         if (!result.ok()) {
           logger.E("Http error has occured when receive header, ec={}", result.ToString());
@@ -169,11 +176,19 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
         (*response)->ParseHeader(event.request.method == HttpMethod::kHead);
         logger.I("Http response:{} {}", event.request.url.Redacted(),
                  MaskedHead((*response)->DumpHeader()));
+        const int32_t status = (*response)->status_code();
+        if (IsInterim(status)) {
+          if (interim >= limits::kMaxHttpInterimResponses) {
+            logger.E("Http interim responses exceed {}", limits::kMaxHttpInterimResponses);
+            return Fail(machine, event.callback, StatusError(status));
+          }
+          // Its head is consumed and it has no body: the next head follows at once.
+          return ReceiveFinalHead(machine, name, event, response, max_body_size, interim + 1);
+        }
         if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
           return Fail(machine, event.callback, framed.error);
         }
         (*response)->SetBodyLimit(max_body_size);
-        const int32_t status = (*response)->status_code();
         if (IsRedirect(status)) {
           return machine->ChangeAndTrigger(
               RequestStatus::kConnecting,
@@ -189,6 +204,13 @@ void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
         machine->ChangeAndTrigger(RequestStatus::kCompleting,
                                   RequestResultEvent{event.callback, MakeOKWithShared(response)});
       });
+}
+
+void HandleReceivingRequest(const MachinePtr& machine, ConnectionPtr connection,
+                            const RequestReceiveEvent& event) {
+  connection->logger().I("HandleReceivingRequest");
+  ReceiveFinalHead(machine, connection->name(), event, std::make_shared<HttpResponse>(event.layer),
+                   connection->options().max_body_size, 0);
 }
 
 void HandleRedirect(const MachinePtr& machine, ConnectionPtr connection,
