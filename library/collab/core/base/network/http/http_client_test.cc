@@ -1,7 +1,11 @@
 #include "collab/core/base/network/http/http_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -935,6 +939,86 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
     EXPECT_EQ(code, RequestDeadlineError.code);
     EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
     released = true;
+  }
+}
+
+// A port on 127.0.0.1 whose listener never accepts and whose queue is full: the system drops every
+// further SYN, so that a connect to it stalls as one to a host that has gone does.
+class FullListener {
+ public:
+  FullListener() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    // Connections that the queue takes, until one stalls.
+    for (int i = 0; i < 16; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      fillers_.push_back(fd);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+      pollfd connected{.fd = fd, .events = POLLOUT, .revents = 0};
+      if (::poll(&connected, 1, 200) == 0) {
+        port_ = ntohs(address.sin_port);
+        return;
+      }
+    }
+  }
+  ~FullListener() {
+    for (int fd : fillers_) ::close(fd);
+    if (listener_ >= 0) ::close(listener_);
+  }
+  // 0 when the queue could not be filled.
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  std::vector<int> fillers_;
+  int port_ = 0;
+};
+
+// A connect that stalls ends at the deadline too, whether its own time-out is longer or none, and
+// a request whose time is up is not tried again; a shorter time-out of its own ends it first.
+TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
+  FullListener listener;
+  ASSERT_GT(listener.port(), 0);
+  const Url url(Format("http://127.0.0.1:{}/x", listener.port()));
+  constexpr auto kDeadline = std::chrono::milliseconds(1000);
+  const struct {
+    int64_t connect_timeout_ms;
+    int64_t request_timeout_ms;
+    int32_t code;
+  } kCases[] = {
+      {6000, kDeadline.count(), RequestDeadlineError.code},
+      {0, kDeadline.count(), RequestDeadlineError.code},
+      {300, 0, ConnectTimeoutError.code},
+  };
+  for (const auto& c : kCases) {
+    for (const bool blocking : {true, false}) {
+      SCOPED_TRACE(Format("connect time-out {} ms, deadline {} ms, {}", c.connect_timeout_ms,
+                          c.request_timeout_ms, blocking ? "blocking" : "asynchronous"));
+      HttpClientOptions options = FastOptions();
+      options.socket_options.connect_timeout_ms = c.connect_timeout_ms;
+      options.retry_count = 1;
+      options.request_timeout_ms = c.request_timeout_ms;
+      HttpClient client(options);
+      const auto started = std::chrono::steady_clock::now();
+      int32_t code = 0;
+      if (blocking) {
+        code = client.Get(url).code();
+      } else {
+        std::promise<int32_t> done;
+        client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) { done.set_value(got.code()); });
+        code = done.get_future().get();
+      }
+      EXPECT_EQ(code, c.code);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
+    }
   }
 }
 
