@@ -947,24 +947,21 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
 class FullListener {
  public:
   FullListener() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const LoopbackListener listener = ListenOnLoopback(0);
+    if (listener.fd < 0) return;
+    listener_ = listener.fd;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 0) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
+    address.sin_port = htons(static_cast<uint16_t>(listener.port));
     // Connections that the queue takes, until one stalls.
     for (int i = 0; i < 16; ++i) {
       const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       fillers_.push_back(fd);
-      ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
       pollfd connected{.fd = fd, .events = POLLOUT, .revents = 0};
       if (::poll(&connected, 1, 200) == 0) {
-        port_ = ntohs(address.sin_port);
+        port_ = listener.port;
         return;
       }
     }

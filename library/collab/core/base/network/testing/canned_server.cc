@@ -11,18 +11,26 @@
 
 namespace brevane::docs::core::network {
 
-CannedServer::CannedServer(Handler handler) : handler_(std::move(handler)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+LoopbackListener ListenOnLoopback(int backlog) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listener_, 64) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(fd, backlog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) ::close(fd);
+    return {};
   }
-  port_ = ntohs(address.sin_port);
+  return {.fd = fd, .port = ntohs(address.sin_port)};
+}
+
+CannedServer::CannedServer(Handler handler) : handler_(std::move(handler)) {
+  const LoopbackListener listener = ListenOnLoopback(64);
+  if (listener.fd < 0) return;
+  listener_ = listener.fd;
+  port_ = listener.port;
   acceptor_ = std::thread([this] { Accept(); });
 }
 

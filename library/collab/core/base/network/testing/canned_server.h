@@ -16,6 +16,14 @@
 
 namespace brevane::docs::core::network {
 
+// A socket listening on 127.0.0.1 at a port of the system's choice, with room for `backlog`
+// connections that wait to be accepted; a descriptor of -1 when it cannot be had.
+struct LoopbackListener {
+  int fd = -1;
+  int port = 0;
+};
+LoopbackListener ListenOnLoopback(int backlog);
+
 class CannedServer {
  public:
   struct Request {
