@@ -28,7 +28,9 @@ class HttpClient {
   ErrorOr<HttpResponse> Post(const Url& url, const std::string& data,
                              const std::string& content_type);
 
-  // Return a task id at once; the callback gets the result on one of the client's threads.
+  // Return a task id at once; the callback gets the result on one of the client's threads, which
+  // also carry its network work: it must not wait on this client (for another of its requests, or
+  // in a blocking call), or, once callbacks hold every thread, it waits for ever.
   int32_t SendRequestAsync(const HttpRequest& request, const ResponseCallback& callback);
   int32_t GetAsync(const Url& url, const ResponseCallback& callback);
   int32_t PostAsync(const Url& url, const std::string& data, const std::string& content_type,

@@ -28,7 +28,8 @@ inline constexpr ErrorConst RequestDuplicateStartError{17602, "request already s
 
 class RequestManager : public HttpContext {
  public:
-  // Queues the request; the callback gets the result on one of the manager's threads.
+  // Queues the request; the callback gets the result on one of the manager's threads, and must not
+  // wait there for another request of this manager, whose work needs those threads.
   virtual int32_t Commit(const HttpRequest& request, const ResponseCallback& callback) = 0;
   // True when a pending task was found and cancelled; its callback gets 17601.
   virtual bool Cancel(int task_id) = 0;
