@@ -254,6 +254,9 @@ class StateMachine
  protected:
   virtual void OnStateChange(StateT, StateT) {}
 
+  // The strand of the machine's jobs: a completion bound to it runs one at a time with them.
+  const asio::strand<asio::io_context::executor_type>& strand() const { return *strand_; }
+
   OwnerT* Owner() {
     if constexpr (std::is_void_v<DerivedT>) {
       return &void_owner_;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -979,8 +980,26 @@ class FullListener {
   int port_ = 0;
 };
 
+// The sockets on this machine that are connecting to `port` on 127.0.0.1, still without answer.
+int ConnectingTo(int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the names of the columns
+  const std::string remote = Format("0100007F:{:04X}", port);
+  constexpr std::string_view kSynSent = "02";
+  int count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, peer, state;
+    fields >> slot >> local >> peer >> state;
+    if (peer == remote && state == kSynSent) ++count;
+  }
+  return count;
+}
+
 // A connect that stalls ends at the deadline too, whether its own time-out is longer or none, and
 // a request whose time is up is not tried again; a shorter time-out of its own ends it first.
+// Either way the connect in flight ends with it, rather than when the system gives up on the peer.
 TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
   FullListener listener;
   ASSERT_GT(listener.port(), 0);
@@ -995,6 +1014,8 @@ TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
       {0, kDeadline.count(), RequestDeadlineError.code},
       {300, 0, ConnectTimeoutError.code},
   };
+  const int stalled = ConnectingTo(listener.port());  // the listener's own
+  ASSERT_GE(stalled, 1);
   for (const auto& c : kCases) {
     for (const bool blocking : {true, false}) {
       SCOPED_TRACE(Format("connect time-out {} ms, deadline {} ms, {}", c.connect_timeout_ms,
@@ -1015,6 +1036,11 @@ TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
       }
       EXPECT_EQ(code, c.code);
       EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
+      // The client lives on, as a process's does.
+      for (int i = 0; i < 100 && ConnectingTo(listener.port()) > stalled; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_EQ(ConnectingTo(listener.port()), stalled);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <asio/bind_executor.hpp>
 #include <asio/connect.hpp>
 #include <asio/post.hpp>
 #include <asio/ssl/host_name_verification.hpp>
@@ -179,6 +180,12 @@ void GenericStream::ResolveAsync() {
 }
 
 void GenericStream::FailConnect(const ErrorRef& error) {
+  if (state() == SocketStatus::kConnecting) {
+    // A connect still in flight, which its time-out or the deadline has answered, ends now rather
+    // than when the system gives up on the peer, and takes its socket with it.
+    std::error_code ignored;
+    LowestLayer().close(ignored);
+  }
   MarkClosed();
   if (ConnectCallback callback = std::exchange(connect_callback_, nullptr)) {
     callback(ErrorOr<void>(error.Clone()));
@@ -203,10 +210,13 @@ void GenericStream::HandleResolveResult(const ResolveResultEvent& event) {
 
 void GenericStream::DoConnect() {
   std::shared_ptr<GenericStream> self = Self();
+  // On the machine's strand, every step from one address to the next too: the socket is touched
+  // there alone, so that a time-out can close it under a connect in flight.
   asio::async_connect(LowestLayer(), endpoints_,
-                      [self](const std::error_code& error, const asio::ip::tcp::endpoint& end) {
+                      asio::bind_executor(strand(), [self](const std::error_code& error,
+                                                           const asio::ip::tcp::endpoint& end) {
                         self->Trigger(ConnectResultEvent{ToResult(error, end)});
-                      });
+                      }));
 }
 
 void GenericStream::HandleConnectResult(const ConnectResultEvent& event) {
