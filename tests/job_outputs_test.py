@@ -230,6 +230,55 @@ class InputAsOutputTest(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(work)), ["same"])
 
 
+class OutputsNamingEachOtherTest(unittest.TestCase):
+    def test_a_job_refuses_two_outputs_in_one_place_however_they_are_named(self):
+        # The later output of each case names the file that dst_path writes, "out/result". The
+        # import reads a comment file that is there, as the source of a refusal of dst_path.
+        cases = [Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, output="meta_path",
+                      code=1009),
+                 Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES, **URLS},
+                      output="comment_path")]
+        read_where_there = {"comment_path"}
+        spellings = {
+            "as given": lambda work: "out/result",
+            "through . and ..": lambda work: "./out/../out/result",
+            "absolute": lambda work: str(work / "out" / "result"),
+            "symbolic link": lambda work: (os.symlink("result", work / "out" / "to-result"),
+                                           "out/to-result")[1],
+            "hard link": lambda work: (os.link(work / "out" / "result", work / "out" / "to-result"),
+                                       "out/to-result")[1],
+        }
+        for case, (spelling, spell), exists in itertools.product(cases, spellings.items(),
+                                                                  (False, True)):
+            if "link" in spelling and not exists:
+                continue  # A link to a file that is not there leads nowhere.
+            with self.subTest(case.name(), spelling=spelling, exists=exists):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                (work / "out").mkdir()
+                if exists:
+                    (work / "out" / "result").write_bytes(b"an earlier result")
+                output = spell(work)
+                before = sorted(os.listdir(work / "out"))
+                answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
+                                          "src_path": SOURCES / case.source,
+                                          "dst_path": "out/result", "tmp_path": work / "tmp",
+                                          **case.flags, case.output: output}, cwd=work)
+                if exists and case.output in read_where_there:
+                    refusal = (f"out/result cannot be written: it is the {case.output} {output}; "
+                               "dst_path must name another file")
+                else:
+                    self.assertEqual(answer["retCode"], case.code, answer)
+                    refusal = (f"{output} cannot be written: it is the dst_path out/result; "
+                               f"{case.output} must name another file")
+                self.assertNotEqual(answer["retCode"], 0, answer)
+                self.assertIn(refusal, answer["retMsg"])
+                self.assertEqual(sorted(os.listdir(work / "out")), before)
+                self.assertEqual(sorted(os.listdir(work)), ["out"])
+                if exists:
+                    self.assertEqual((work / "out" / "result").read_bytes(), b"an earlier result")
+
+
 class FolderNameTest(unittest.TestCase):
     def test_an_output_named_as_a_folder_is_refused(self):
         # The file system's paths drop a final slash or dot, so "out/" would have been written as
@@ -382,6 +431,25 @@ class DestinationInPlaceTest(unittest.TestCase):
                 self.assertNotIn(".tmp", answer["retMsg"])
                 for path in results:
                     self.assertEqual(path.read_bytes(), self.OLD, path.name)
+
+    def test_a_job_whose_result_is_a_folder_fails_and_leaves_no_file(self):
+        # Apply writes its ".json" beside the result, which cannot take a folder's place.
+        cases = [Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, code=10028),
+                 Case(WORD, IMPORT, "word.docx", {"out_type": JSON, **URLS}, code=1009),
+                 Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, code=10028)]
+        for case in cases:
+            with self.subTest(case.name()):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                (work / "result").mkdir()
+                answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
+                                          "src_path": SOURCES / case.source,
+                                          "dst_path": work / "result", "tmp_path": work / "tmp",
+                                          "meta_path": work / "meta.json", **case.flags})
+                self.assertEqual(answer["retCode"], case.code, answer)
+                # The import's copies of its pictures go to tmp_path before it writes.
+                self.assertEqual(sorted(set(os.listdir(work)) - {"tmp"}), ["result"])
+                self.assertEqual(os.listdir(work / "result"), [])
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):
         for case, linked in itertools.product(SUCCEEDING, (False, True)):

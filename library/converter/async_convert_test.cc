@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
@@ -45,6 +47,15 @@ class ImportExportConverterTest : public ::testing::Test {
       if (chunk->ret_code != pb::kSlideChunkPageEmptyError) return chunk;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+  }
+
+  // Ends the process of a death test with the code that `body` returns, once what `body` made is
+  // gone: the process ends without destroying the fixture, so the folder goes first.
+  [[noreturn]] void ExitWith(const std::function<int()>& body) {
+    const int code = body();
+    static_cast<void>(
+        nio::GetLocalFileSystem().Remove(dir_.path(), {nio::RecursiveOption::kRecursive}));
+    std::_Exit(code);
   }
 
   nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
@@ -106,20 +117,19 @@ TEST_F(ImportExportConverterTest, SeveralHostThreadsAskWhileTheImportRuns) {
 TEST_F(ImportExportConverterTest, TheHostAsksAtOnceInAFreshProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (int run = 0; run < 10; ++run) {
-    EXPECT_EXIT(
-        {
-          std::shared_ptr<Opts> opts = Options(3);
-          const auto* pool = google::protobuf::DescriptorPool::generated_pool();
-          if (pool->FindFileByName("collab/api/sheet/pb/model.proto") != nullptr) std::_Exit(2);
-          ImportExportConverter converter(opts);
-          if (pool->FindFileByName("collab/api/sheet/pb/model.proto") == nullptr) std::_Exit(3);
-          std::shared_ptr<ChunkData> chunk;
-          do {
-            chunk = converter.GetChunks(0, 3);
-          } while (chunk->ret_code == pb::kSlideChunkPageEmptyError);
-          std::_Exit(chunk->ret_code == 0 ? 0 : 4);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExitWith([&] {
+                  std::shared_ptr<Opts> opts = Options(3);
+                  const auto* pool = google::protobuf::DescriptorPool::generated_pool();
+                  if (pool->FindFileByName("collab/api/sheet/pb/model.proto") != nullptr) return 2;
+                  ImportExportConverter converter(opts);
+                  if (pool->FindFileByName("collab/api/sheet/pb/model.proto") == nullptr) return 3;
+                  std::shared_ptr<ChunkData> chunk;
+                  do {
+                    chunk = converter.GetChunks(0, 3);
+                  } while (chunk->ret_code == pb::kSlideChunkPageEmptyError);
+                  return chunk->ret_code == 0 ? 0 : 4;
+                }),
+                ::testing::ExitedWithCode(0), "");
   }
 }
 
@@ -179,16 +189,15 @@ TEST_F(ImportExportConverterTest, ADestroyedConverterWaitsForItsImport) {
 // other test has built them.
 TEST_F(ImportExportConverterTest, TheHostsDescriptorsAreBuiltBeforeTheImportRuns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        {
-          ImportExportConverter converter(Options(2));
-        }
-        const auto* pool = google::protobuf::DescriptorPool::generated_pool();
-        const bool built = pool->FindFileByName("converter/pb/model/model_files.proto") != nullptr;
-        std::_Exit(built ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWith([&] {
+                {
+                  ImportExportConverter converter(Options(2));
+                }
+                const auto* pool = google::protobuf::DescriptorPool::generated_pool();
+                return pool->FindFileByName("converter/pb/model/model_files.proto") != nullptr ? 0
+                                                                                               : 1;
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

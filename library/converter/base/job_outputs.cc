@@ -12,6 +12,7 @@
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
 #include "bedrock/nio/posix/posix_file_status.h"
@@ -77,34 +78,6 @@ std::vector<InputFile> FilesTheJobReads(const nio::FileSystem& files, const Opts
   return read;
 }
 
-}  // namespace
-
-ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs) {
-  const nio::FileSystem files = nio::GetLocalFileSystem();
-  const std::vector<InputFile> read = FilesTheJobReads(files, opts, outputs);
-  for (const JobOutput& output : outputs) {
-    const std::string& value = opts.*output.flag;
-    if (value.empty()) continue;
-    const std::string path = value + std::string(output.suffix);
-    for (const InputFile& input : read) {
-      // A file that is written only where none is, is read where the input is.
-      if (output.placement != Placement::kWithTheJobWhereNone &&
-          files.IsSameFile(nio::Path(path), input.path).GetOr(false)) {
-        return PathError(
-            output.code, path, "cannot be written",
-            Format("it is {}; {} must name another file", input.named, output.flag_name));
-      }
-    }
-    if (NamesAFolder(path)) {
-      return PathError(output.code, path, "cannot be written",
-                       Format("it names a folder; {} must name a file", output.flag_name));
-    }
-  }
-  return {};
-}
-
-namespace {
-
 // Where a draft for the file at `path` is put in place: the plain file there, or the one that a
 // symbolic link there leads to, or, where nothing is, `path` in its folder; both with the links
 // of their folders resolved. Nothing for a folder, a pipe or a device, and for a folder that
@@ -124,6 +97,63 @@ std::optional<std::string> PlaceOfDraft(const nio::FileSystem& files, const std:
   if (!real.ok()) return std::nullopt;
   return (*real / path.substr(slash + 1)).text();
 }
+
+// Whether the outputs at `a` and `b` would be one file, however they are spelt: one place in one
+// folder, or one file under two names. Never for a folder, a pipe or a device, which the job's
+// steps meet as they stand.
+bool NameOneFile(const nio::FileSystem& files, const std::string& a, const std::string& b) {
+  const std::optional<std::string> place_of_a = PlaceOfDraft(files, a);
+  const std::optional<std::string> place_of_b = PlaceOfDraft(files, b);
+  if (!place_of_a || !place_of_b) return false;
+  return *place_of_a == *place_of_b || files.IsSameFile(nio::Path(a), nio::Path(b)).GetOr(false);
+}
+
+// Whether the job writes `output` at `path`: one written only where no file is, is read where one
+// is.
+bool Writes(const nio::FileSystem& files, const JobOutput& output, const std::string& path) {
+  return output.placement != Placement::kWithTheJobWhereNone ||
+         !files.FileExists(nio::Path(path)).GetOr(true);
+}
+
+}  // namespace
+
+ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs) {
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  const std::vector<InputFile> read = FilesTheJobReads(files, opts, outputs);
+  for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+    const std::string& value = opts.*output->flag;
+    if (value.empty()) continue;
+    const std::string path = value + std::string(output->suffix);
+    for (const InputFile& input : read) {
+      // A file that is written only where none is, is read where the input is.
+      if (output->placement != Placement::kWithTheJobWhereNone &&
+          files.IsSameFile(nio::Path(path), input.path).GetOr(false)) {
+        return PathError(
+            output->code, path, "cannot be written",
+            Format("it is {}; {} must name another file", input.named, output->flag_name));
+      }
+    }
+    // Two outputs in one place would leave only the one written last.
+    for (auto earlier = outputs.begin(); earlier != output; ++earlier) {
+      const std::string& earlier_value = opts.*earlier->flag;
+      if (earlier_value.empty()) continue;
+      const std::string earlier_path = earlier_value + std::string(earlier->suffix);
+      if (Writes(files, *output, path) && Writes(files, *earlier, earlier_path) &&
+          NameOneFile(files, path, earlier_path)) {
+        return PathError(output->code, path, "cannot be written",
+                         Format("it is the {} {}; {} must name another file", earlier->flag_name,
+                                earlier_path, output->flag_name));
+      }
+    }
+    if (NamesAFolder(path)) {
+      return PathError(output->code, path, "cannot be written",
+                       Format("it names a folder; {} must name a file", output->flag_name));
+    }
+  }
+  return {};
+}
+
+namespace {
 
 // The file system of the folder of `path`, which a rename cannot leave.
 std::optional<dev_t> FileSystemOf(const nio::FileSystem& files, std::string_view path) {
@@ -176,14 +206,14 @@ void JobDrafts::Stage(std::string Opts::* flag, std::span<const JobOutput> outpu
       return;
     }
     std::optional<std::string> place = PlaceOfDraft(files, name);
-    if (!place) return;
-    const std::optional<dev_t> place_files = FileSystemOf(files, *place);
-    if (!place_files) return;
+    const std::optional<dev_t> place_files =
+        place ? FileSystemOf(files, *place) : std::optional<dev_t>();
+    if (!place_files || (!draft.empty() && place_files != draft_files)) {
+      return LeaveToTheJob(flag, outputs);
+    }
     if (draft.empty()) {
       draft = nio::DraftBeside(nio::Path(*place)).text();
       draft_files = place_files;
-    } else if (place_files != draft_files) {
-      return;
     }
     staged.push_back(
         {std::move(name), std::move(*place), draft + std::string(output.suffix), output.code});
@@ -192,6 +222,18 @@ void JobDrafts::Stage(std::string Opts::* flag, std::span<const JobOutput> outpu
   std::ranges::move(staged, std::back_inserter(files_));
   drafts_.push_back({flag, value, draft});
   opts_.*flag = draft;
+}
+
+void JobDrafts::LeaveToTheJob(std::string Opts::* flag, std::span<const JobOutput> outputs) {
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  for (const JobOutput& output : outputs) {
+    if (output.flag != flag || !Placed(output)) continue;
+    std::string path = opts_.*flag + std::string(output.suffix);
+    if (NamesAFolder(path) || Exists(files, path)) continue;
+    // Whatever is there before the job ends is the job's.
+    const nio::StopTicket ticket = nio::RemoveOnStop([&path] { return path; });
+    new_files_.push_back({std::move(path), ticket});
+  }
 }
 
 JobDrafts::~JobDrafts() {
@@ -209,6 +251,9 @@ ErrorRef JobDrafts::Finish(ErrorRef result) {
     if (!placed.ok()) {
       result = PathError(file.code, file.name, "cannot be written", placed.error->message);
     }
+  }
+  if (result) {
+    for (const NewFile& file : new_files_) static_cast<void>(files.Remove(nio::Path(file.path)));
   }
   RemoveDrafts();
   if (!result) return result;
@@ -239,6 +284,8 @@ void JobDrafts::RemoveDrafts() {
     static_cast<void>(files.Remove(nio::Path(file.draft)));
     file.draft.clear();
   }
+  for (const NewFile& file : new_files_) nio::ForgetForStop(file.ticket);
+  new_files_.clear();
 }
 
 }  // namespace brevane::docs::converter

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bedrock/error/error.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
 
@@ -49,7 +50,8 @@ inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
 // source, however it is spelt (through "." and "..", a symbolic link or a hard link), as "PATH
 // cannot be written: it is the source SRC; FLAG must name another file", or another file that the
 // job may read (res_path, wm_path and the like, unless the command writes that flag), as "PATH
-// cannot be written: it is the INPUT_FLAG VALUE; FLAG must name another file"; and one that names a
+// cannot be written: it is the INPUT_FLAG VALUE; FLAG must name another file", or a plain file
+// that an earlier one of `outputs` writes, in the same words; and one that names a
 // folder by its spelling (a final slash, "." or ".."), where the file system's paths would have
 // the file written under another name, as "PATH cannot be written: it names a folder; FLAG must
 // name a file". Looks only at the names and the files' status, so it comes before anything is
@@ -62,8 +64,9 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
 // file stays, and the file it leads to is replaced. A flag is left as it is when one of its files
 // is no plain file (a folder, a pipe or a device), when its files lie in different file systems,
 // and when a file placed kWithTheJobWhereNone is there; the job's steps then meet the files as
-// they stand. A failure's words name the files, never their drafts, and a crash answer removes
-// the drafts too.
+// they stand; of those files, the ones that were not there when the job began are removed when it
+// fails or is stopped. A failure's words name the files, never their drafts, and a crash answer
+// removes the drafts too.
 class JobDrafts {
  public:
   // Points the flags of `outputs` in `opts`, which must outlive the drafts, at drafts.
@@ -95,15 +98,24 @@ class JobDrafts {
     int32_t code;
   };
 
+  // A file that the job's steps write in place, and that a failed job leaves not there.
+  struct NewFile {
+    std::string path;
+    nio::StopTicket ticket;
+  };
+
   // Points `flag` at a draft for its files among `outputs` that are placed with the job, unless
   // one of them takes none.
   void Stage(std::string Opts::* flag, std::span<const JobOutput> outputs);
+  // Leaves the files of `flag` among `outputs` to the job's steps, noting those not there yet.
+  void LeaveToTheJob(std::string Opts::* flag, std::span<const JobOutput> outputs);
   void RestoreFlags();
   void RemoveDrafts();
 
   Opts& opts_;
   std::vector<Draft> drafts_;
   std::vector<File> files_;
+  std::vector<NewFile> new_files_;
 };
 
 }  // namespace brevane::docs::converter

@@ -136,6 +136,17 @@ TEST_F(JobDraftsTest, AFileThatIsNoPlainFileIsLeftToTheJob) {
     EXPECT_EQ(opts.dst_path, path);
     EXPECT_FALSE(drafts.Finish({}));
   }
+  // Beside a folder the job's steps write the flag's other files in place, and a failed job leaves
+  // none of them.
+  for (const bool succeeds : {false, true}) {
+    SCOPED_TRACE(succeeds);
+    Opts opts;
+    opts.dst_path = Path("folder");
+    JobDrafts drafts(opts, kResultAndBeside);
+    Write(Path("folder.json"), "written");
+    ErrorRef result = drafts.Finish(succeeds ? ErrorRef() : MakeError(pb::kW2wExpError, "failed"));
+    EXPECT_EQ(Read(Path("folder.json")), succeeds ? "written" : "(none)");
+  }
   // Nor is a flag that names nothing.
   Opts opts;
   JobDrafts drafts(opts, kResultAndBeside);
