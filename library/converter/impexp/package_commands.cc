@@ -116,7 +116,9 @@ ErrorRef ConvertOOXMLConverter::Process(const std::shared_ptr<DocContext>& ctx) 
     return {};
   }
   if (ResourceManager::IsEncryptOOXMLFile(opts.src_path)) return {};
-  return MakeError(pb::kOOXMLPathNotExist, "convert ooxml file not exists");
+  return PathError(pb::kOOXMLPathNotExist, opts.src_path, "was not converted",
+                   "the legacy converter ended without a failure but made no package",
+                   "convert ooxml file not exists");
 }
 
 ErrorRef PackageRoundTripConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {

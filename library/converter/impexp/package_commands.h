@@ -19,7 +19,8 @@ namespace brevane::docs::converter {
 // convert_ooxml (command 6): a legacy file or an encrypted package at `src_path` becomes a plain
 // package at `dst_path`; a plain package of the three kinds is copied as it stands. The
 // destination is replaced as a whole, and only by what this job produced: 1084 "convert ooxml file
-// not exists" when the conversion produced nothing, whatever stood at `dst_path` before.
+// not exists: SRC was not converted: ..." when the conversion produced nothing, whatever stood at
+// `dst_path` before.
 class ConvertOOXMLConverter final : public DocConverter {
  public:
   explicit ConvertOOXMLConverter(OpenType kind) : kind_(kind) {}
