@@ -182,6 +182,43 @@ class SheetRoundTripTest(unittest.TestCase):
         self.assertEqual(python(read, package),
                          "[('B1', 1), ('A3', 2), ('D2', 3), ('C5', 4)]\n")
 
+    def test_column_styles_reach_as_far_as_they_did(self):
+        # A sheet holds 2,000 columns, and fewer when it is long (1,500,000 cells at most); columns
+        # styled on past its end come back styled as far as they were. A column that starts past
+        # the sheet's end is left out, and the job says so.
+        write = ("import openpyxl, sys\nfrom openpyxl.styles import Font\n"
+                 "w = openpyxl.Workbook()\ns = w.active\ns['A1'] = 1\n"
+                 "s.cell(row=int(sys.argv[2]), column=3, value=2)\n"
+                 "for first, last in zip(sys.argv[3::2], sys.argv[4::2]):\n"
+                 "    d = s.column_dimensions[openpyxl.utils.get_column_letter(int(first))]\n"
+                 "    d.min, d.max, d.width, d.font = int(first), int(last), 12, Font(bold=True)\n"
+                 "w.save(sys.argv[1])\n")
+        read = ("import openpyxl, sys\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                "print(sorted((d.min, d.max, d.width, d.font.b)\n"
+                "             for d in s.column_dimensions.values() if d.min))\n")
+        cases = [
+            # rows, the columns of the file, those that come back, whether any is left out
+            (6, [(2, 3), (4, 16384)], [(2, 3), (4, 16384)], False),
+            (1000, [(2, 3), (4, 1700), (1800, 16384)], [(2, 3), (4, 1700)], True),
+        ]
+        for rows, columns, kept, lost in cases:
+            with self.subTest(rows=rows):
+                source = self.folder / "in.xlsx"
+                python(write, source, rows, *(n for span in columns for n in span))
+                model = self.folder / "model.pb"
+                imported = self.job(IMPORT, source, model, out_type=BYTES)
+                self.assertEqual(imported["retCode"], 0)
+                self.assertEqual("left out" in imported["retMsg"], lost)
+                package = self.folder / "out.xlsx"
+                self.assertEqual(self.job(EXPORT, model, package)["retCode"], 0)
+                self.assertEqual(python(read, package),
+                                 f"{[(first, last, 12.0, True) for first, last in kept]}\n")
+                # The dimension names no column past the sheet's.
+                with zipfile.ZipFile(package) as archive:
+                    sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+                dimension = sheet.find(f"{{{MAIN}}}dimension").get("ref")
+                self.assertEqual(dimension, "A1:BXX6" if rows == 6 else f"A1:BER{rows}")
+
     def test_numbers_formula_texts_and_extensions_come_back_as_written(self):
         # openpyxl writes the largest double as 1.797693134862316e+308, past the range; a formula's
         # text result is the cell's own text; a table's alternative text lies in an extension,

@@ -160,7 +160,9 @@ ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& workshe
       current = nullptr;
       continue;
     }
-    runs.largest_max = std::max<int64_t>(runs.largest_max, property->max().value());
+    // The dimension reads it as a column index: it names no column past the sheet's last.
+    runs.largest_max = std::max<int64_t>(
+        runs.largest_max, std::min<int64_t>(property->max().value(), source.column_count - 1));
     if (worksheet.cols_size() == 0) worksheet.add_cols();
     current = worksheet.mutable_cols(0)->add_col();
     *current = *property;
@@ -178,6 +180,13 @@ ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& workshe
     current->mutable_max()->set_value(static_cast<int32_t>(i + 1));
     if (sized || hidden) runs.widths.emplace_back(i, ColWidthToPx(current->width().value()));
     if (hidden) current->mutable_hidden()->set_value(true);
+  }
+  // The sheet may end before the columns of the file did: a run that reaches its last column ends
+  // where its stored `max` says they did, so that a style over the columns to the end of the sheet
+  // still covers them all.
+  if (current != nullptr && previous != nullptr &&
+      previous->max().value() > current->max().value()) {
+    current->mutable_max()->set_value(std::min(previous->max().value(), kMaxColumns));
   }
   return runs;
 }

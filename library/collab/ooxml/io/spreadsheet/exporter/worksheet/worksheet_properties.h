@@ -51,6 +51,7 @@ struct ColumnSource {
 };
 
 struct ColumnRuns {
+  // The largest stored `max` of the runs written, at most the index of the last column walked.
   int64_t largest_max = 0;
   // The pixel width of the first column of each run written, by column.
   std::vector<std::pair<int64_t, double>> widths;
@@ -59,7 +60,9 @@ struct ColumnRuns {
 };
 
 // Appends the runs of equal column properties to `worksheet`'s first cols element. A column with
-// no properties ends a run; one with neither width nor user hiding starts none.
+// no properties ends a run; one with neither width, user hiding nor style starts none. The run that
+// reaches the last column walked ends at its stored `max` where that lies farther, at most the
+// format's last column.
 ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& worksheet);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

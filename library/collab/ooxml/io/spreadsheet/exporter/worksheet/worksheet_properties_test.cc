@@ -178,7 +178,8 @@ TEST(WorksheetProperties, EqualColumnsMakeOneRun) {
   EXPECT_TRUE(written[2].hidden().value());
   EXPECT_FALSE(written[2].has_width());
   EXPECT_EQ(written[3].width().value(), 12.5);
-  EXPECT_EQ(runs.largest_max, 30);
+  // Its stored `max` lies past the sheet's 12 columns: the dimension stops at the last of them.
+  EXPECT_EQ(runs.largest_max, 11);
   const std::vector<std::pair<int64_t, double>> widths = {{1, 61}, {5, 61}, {8, 0}, {10, 87}};
   EXPECT_EQ(runs.widths, widths);
 }
@@ -203,6 +204,39 @@ TEST(WorksheetProperties, StyledColumnsAreWrittenWithoutAWidth) {
   EXPECT_EQ(written.style().value(), 5);
   EXPECT_FALSE(written.has_width());
   EXPECT_TRUE(runs.widths.empty());
+}
+
+// A sheet may end before the columns of the file did; the run that reaches its last column ends
+// where its stored `max` says, and no other run does.
+TEST(WorksheetProperties, TheLastRunEndsWhereItsColumnsDid) {
+  const struct {
+    int64_t first;
+    int64_t last;  // of the run, by index
+    int32_t stored_max;
+    int32_t written_max;
+  } cases[] = {
+      {17, 1999, 16384, 16384},                          // styled to the format's end
+      {17, 1999, 2500, 2500},   {17, 1999, 2000, 2000},  // ended with the sheet
+      {17, 1999, 20, 2000},                              // a stale smaller max never shortens a run
+      {17, 1500, 16384, 1501},                           // ends before the sheet does
+      {17, 1999, 99999, 16384},                          // never past the format's last column
+  };
+  for (const auto& c : cases) {
+    auto styled = std::make_shared<model::CTCol>();
+    styled->mutable_default_style()->mutable_font()->mutable_b()->set_value(true);
+    styled->mutable_max()->set_value(c.stored_max);
+    const ColumnSource source{.column_count = 2000,
+                              .property = [&](int64_t i) -> std::shared_ptr<const model::CTCol> {
+                                return i >= c.first && i <= c.last ? styled : nullptr;
+                              },
+                              .style_index = [](const model::CTDxf&) { return 5; }};
+    model::CTWorksheet worksheet;
+    const ColumnRuns runs = ExportColumns(source, worksheet);
+    ASSERT_EQ(worksheet.cols(0).col_size(), 1);
+    EXPECT_EQ(worksheet.cols(0).col(0).min().value(), 18);
+    EXPECT_EQ(worksheet.cols(0).col(0).max().value(), c.written_max) << c.stored_max;
+    EXPECT_LE(runs.largest_max, 1999);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/dimension.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
@@ -15,14 +17,19 @@ namespace pb = core::sheet::mutation::pb;
 
 constexpr Logger kSliceLog{"SpreadsheetSlice"};
 
-// `max` is lowered to `max_limit` (1-based).
+// The range ends at `max_limit` (1-based), the sheet's last column. A span that the sheet cuts
+// keeps its own `max`, at most the format's last column: the export gives the span back to it when
+// the span still reaches the sheet's end, so that a style over the columns to the end of the sheet
+// keeps covering them in the file.
 pb::DimensionInfo ColumnInfo(const WorkbookCache& workbook, const model::CTCol& source,
                              int64_t max_limit) {
   pb::DimensionInfo info;
   info.set_type(model::STDimensionType_col);
   model::CTCol& col = *info.mutable_col();
   col = source;
-  if (col.max().value() > max_limit) col.mutable_max()->set_value(static_cast<int32_t>(max_limit));
+  if (col.max().value() > core::sheet::kSheetCols) {
+    col.mutable_max()->set_value(static_cast<int32_t>(core::sheet::kSheetCols));
+  }
   if (source.has_style()) {
     *col.mutable_default_style() = CreateDxfByStyleIndex(workbook, source.style().value());
   }
@@ -34,7 +41,7 @@ pb::DimensionInfo ColumnInfo(const WorkbookCache& workbook, const model::CTCol& 
   if (source.has_hidden()) col.mutable_hidden_by_user()->set_value(source.hidden().value());
   col.clear_hidden();
   info.mutable_range()->set_start_index(col.min().value() - 1);
-  info.mutable_range()->set_end_index(col.max().value() - 1);
+  info.mutable_range()->set_end_index(std::min<int64_t>(col.max().value(), max_limit) - 1);
   return info;
 }
 
