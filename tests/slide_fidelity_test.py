@@ -170,14 +170,21 @@ DGM = "http://schemas.openxmlformats.org/drawingml/2006/diagram"
 DSP = "http://schemas.microsoft.com/office/drawing/2008/diagram"
 
 
-def diagram_frame(shape, data, x):
+def diagram_frame(shape, data, x, parts="rIdNone"):
+    """A diagram's frame, whose layout, style and colours are the parts that `parts` followed by
+    L, S and C relates, or none for "rIdNone"."""
+    kinds = ("", "", "") if parts == "rIdNone" else ("L", "S", "C")
     return (
         f'<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="{shape}" name="Diagram {shape}"/>'
         '<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm>'
         f'<a:off x="{x}" y="500000"/><a:ext cx="2000000" cy="1000000"/></p:xfrm><a:graphic>'
-        f'<a:graphicData uri="{DGM}"><dgm:relIds xmlns:dgm="{DGM}" r:dm="{data}" r:lo="rIdNone" '
-        'r:qs="rIdNone" r:cs="rIdNone"/></a:graphicData></a:graphic></p:graphicFrame>'
+        f'<a:graphicData uri="{DGM}"><dgm:relIds xmlns:dgm="{DGM}" r:dm="{data}" '
+        f'r:lo="{parts}{kinds[0]}" r:qs="{parts}{kinds[1]}" r:cs="{parts}{kinds[2]}"/>'
+        "</a:graphicData></a:graphic></p:graphicFrame>"
     )
+
+
+DOC_POINT = "{00000000-0000-0000-0000-000000000001}"
 
 
 def diagram_data(drawn):
@@ -200,6 +207,35 @@ DIAGRAM_DRAWING = (
     "<dsp:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Step one</a:t></a:r></a:p></dsp:txBody>"
     "</dsp:sp></dsp:spTree></dsp:drawing>"
 )
+
+
+# A whole diagram on a slide: its data as rIdD1 and drawing as rIdW1, its layout, style and
+# colours as rIdDL, rIdDS and rIdDC.
+DIAGRAM_RELATIONSHIPS = [
+    ("rIdD1", "diagramData", "../diagrams/data1.xml"),
+    ("rIdDL", "diagramLayout", "../diagrams/layout1.xml"),
+    ("rIdDS", "diagramQuickStyle", "../diagrams/quickStyle1.xml"),
+    ("rIdDC", "diagramColors", "../diagrams/colors1.xml"),
+    ("rIdW1", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+     "../diagrams/drawing1.xml")]
+
+
+OFFICE_ART = "urn:microsoft.com/office/officeart/2005/8"
+LAYOUT, STYLE, COLORS = (f"{OFFICE_ART}/{kind}" for kind in (
+    "layout/default", "quickstyle/simple1", "colors/accent1_2"))
+
+
+def diagram_parts(data):
+    kind = "application/vnd.openxmlformats-officedocument.drawingml.diagram"
+    return [("ppt/diagrams/data1.xml", data, f"{kind}Data+xml"),
+            ("ppt/diagrams/layout1.xml", f'<dgm:layoutDef xmlns:dgm="{DGM}" uniqueId="{LAYOUT}"/>',
+             f"{kind}Layout+xml"),
+            ("ppt/diagrams/quickStyle1.xml", f'<dgm:styleDef xmlns:dgm="{DGM}" uniqueId="{STYLE}"/>',
+             f"{kind}Style+xml"),
+            ("ppt/diagrams/colors1.xml", f'<dgm:colorsDef xmlns:dgm="{DGM}" uniqueId="{COLORS}"/>',
+             f"{kind}Colors+xml"),
+            ("ppt/diagrams/drawing1.xml", DIAGRAM_DRAWING,
+             "application/vnd.ms-office.drawingml.diagramDrawing+xml")]
 
 
 A14 = "http://schemas.microsoft.com/office/drawing/2010/main"
@@ -243,6 +279,18 @@ def table_frame(widths, row):
         "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>")
 
 
+def graphic_timing(clicks, build):
+    """A main sequence of `clicks` on the graphic frame 2, whose build list entry is `build`."""
+    return (
+        '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" '
+        'nodeType="tmRoot"><p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" '
+        f'dur="indefinite" nodeType="mainSeq"><p:childTnLst>{clicks}</p:childTnLst></p:cTn>'
+        f'<p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}</p:cond></p:prevCondLst>'
+        f'<p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}</p:cond></p:nextCondLst>'
+        "</p:seq></p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst><p:bldGraphic spid=\"2\" "
+        f'grpId="0"><p:bldSub>{build}</p:bldSub></p:bldGraphic></p:bldLst></p:timing>')
+
+
 def tree(element):
     """An element's tag, attributes and children, without time node ids and relationship ids, and
     with booleans in one form."""
@@ -255,6 +303,14 @@ class SlideFidelityTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
+
+    def assert_timing_comes_back(self, source, **case):
+        """The slide's timing comes back by both roads as `source` has it, but for node numbers."""
+        expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(**case, road=road):
+                found = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
+                self.assertEqual(tree(found), expected)
 
     def test_the_timing_tree_and_build_list_come_back_as_read_but_for_node_numbers(self):
         filled = pptx.text_box([["b"]], 3).replace(
@@ -282,11 +338,7 @@ class SlideFidelityTest(unittest.TestCase):
         for name, timing_xml in (("short", CHAINED), ("long", long)):
             slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], timing_xml)
             source = pptx.write(self.folder / "in.pptx", [slide])
-            expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
-            for road, output in pptx.round_trips(source, self.folder).items():
-                with self.subTest(name=name, road=road):
-                    timing = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
-                    self.assertEqual(tree(timing), expected)
+            self.assert_timing_comes_back(source, name=name)
 
     def test_an_object_shown_as_its_picture_keeps_the_frames_place_and_click_action(self):
         slide = pptx.Slide([OLE_FRAME], relationships=[
@@ -509,26 +561,61 @@ class SlideFidelityTest(unittest.TestCase):
         for build, steps, background in cases:
             clicks = "".join(group(10 * n + 3, "indefinite", group(10 * n + 4, "0", chart_effect(
                 10 * n + 5, *step))) for n, step in enumerate(steps))
-            timing = (
-                '<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" restart="never" '
-                'nodeType="tmRoot"><p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn id="2" '
-                f'dur="indefinite" nodeType="mainSeq"><p:childTnLst>{clicks}</p:childTnLst></p:cTn>'
-                f'<p:prevCondLst><p:cond evt="onPrev" delay="0">{SLIDE_TARGET}</p:cond></p:prevCondLst>'
-                f'<p:nextCondLst><p:cond evt="onNext" delay="0">{SLIDE_TARGET}</p:cond></p:nextCondLst>'
-                "</p:seq></p:childTnLst></p:cTn></p:par></p:tnLst><p:bldLst><p:bldGraphic spid=\"2\" "
-                f'grpId="0"><p:bldSub><a:bldChart bld="{build}"{background}/></p:bldSub></p:bldGraphic>'
-                "</p:bldLst></p:timing>")
+            timing = graphic_timing(clicks, f'<a:bldChart bld="{build}"{background}/>')
             slide = pptx.Slide([CHART_FRAME.replace('id="5"', 'id="2"')], timing,
                                relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
             source = pptx.write(self.folder / "in.pptx", [slide], parts=[
                 ("ppt/charts/chart1.xml", CHART.replace('<c:externalData r:id="rId1"><c:autoUpdate '
                                                         'val="0"/></c:externalData>', ""),
                  "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")])
-            expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
-            for road, output in pptx.round_trips(source, self.folder).items():
-                with self.subTest(build=build, road=road):
-                    found = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
-                    self.assertEqual(tree(found), expected)
+            self.assert_timing_comes_back(source, build=build)
+
+    def test_a_diagram_built_by_its_elements_keeps_its_build(self):
+        # A diagram of two top points, the first with a point of its own below it, built step by
+        # step as PowerPoint writes each build: a step is a click effect with the with effects
+        # that follow it.
+        top, below, second = (f"{{00000000-0000-0000-0000-00000000000{n}}}" for n in (2, 3, 4))
+        points = "".join(f'<dgm:pt modelId="{i}"><dgm:t><a:bodyPr/><a:p><a:r><a:t>{i[-2]}</a:t>'
+                         "</a:r></a:p></dgm:t></dgm:pt>" for i in (top, below, second))
+        connections = "".join(
+            f'<dgm:cxn modelId="{{10000000-0000-0000-0000-00000000000{n}}}" srcId="{parent}" '
+            f'destId="{child}" srcOrd="{order}" destOrd="0"/>'
+            for n, (parent, child, order) in enumerate(
+                [(DOC_POINT, second, 1), (DOC_POINT, top, 0), (top, below, 0)]))
+        data = diagram_data(True).replace(
+            "</dgm:ptLst><dgm:cxnLst/>", f"{points}</dgm:ptLst><dgm:cxnLst>{connections}</dgm:cxnLst>")
+
+        def element_effect(node, element, node_type):
+            return effect(node, 2, node_type).replace(
+                '<p:spTgt spid="2"/>', f'<p:spTgt spid="2"><p:graphicEl><a:dgm id="{element}"/>'
+                "</p:graphicEl></p:spTgt>")
+
+        cases = [("", [[top, below, second]]), (' bld="one"', [[top], [below], [second]]),
+                 (' bld="one" rev="1"', [[second], [below], [top]]),
+                 (' bld="lvlOne"', [[top], [second], [below]]),
+                 (' bld="lvlAtOnce"', [[top, second], [below]])]
+        for build, steps in cases:
+            clicks = "".join(group(20 * n + 3, "indefinite", group(20 * n + 4, "0", "".join(
+                element_effect(20 * n + 5 + 2 * k, element, "withEffect" if k else "clickEffect")
+                for k, element in enumerate(step)))) for n, step in enumerate(steps))
+            timing = graphic_timing(clicks, f"<a:bldDgm{build}/>")
+            source = pptx.write(self.folder / "in.pptx", [pptx.Slide(
+                [diagram_frame(2, "rIdD1", 500000, parts="rIdD")], timing,
+                relationships=DIAGRAM_RELATIONSHIPS)], parts=diagram_parts(data))
+            self.assert_timing_comes_back(source, build=build)
+
+    def test_a_diagram_keeps_the_name_description_and_placeholder_of_its_frame(self):
+        frame = diagram_frame(2, "rIdD1", 500000, parts="rIdD").replace(
+            'name="Diagram 2"/>', 'name="Steps" descr="Three steps" hidden="1"/>').replace(
+            "<p:nvPr/>", '<p:nvPr><p:ph idx="1"/></p:nvPr>')
+        source = pptx.write(self.folder / "in.pptx", [pptx.Slide(
+            [frame], relationships=DIAGRAM_RELATIONSHIPS)], parts=diagram_parts(diagram_data(True)))
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                found = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}nvGraphicFramePr")
+                self.assertEqual({k: v for k, v in found.find(f"{P}cNvPr").attrib.items() if k != "id"},
+                                 {"name": "Steps", "descr": "Three steps", "hidden": "true"})
+                self.assertEqual(found.find(f"{P}nvPr/{P}ph").attrib, {"idx": "1"})
 
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.

@@ -203,9 +203,11 @@ std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFr
   const auto style = cache->FindReferencedPart<model::CTStyleDefinition>(ids.qs().value());
 
   model::CTGroupShapePml group = ConvertMspGrp(drawing->sp_tree());
-  // The frame gives the group its id and its place.
-  *group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr()->mutable_id() =
-      frame.nv_graphic_frame_pr().c_nv_pr().id();
+  // The frame gives the group its id, name, description and visibility, which the drawing's own
+  // group leaves empty, its placeholder and its place.
+  const model::CTGraphicalObjectFrameNonVisualPml& frame_props = frame.nv_graphic_frame_pr();
+  *group.mutable_nv_grp_sp_pr()->mutable_c_nv_pr() = frame_props.c_nv_pr();
+  if (frame_props.has_nv_pr()) *group.mutable_nv_grp_sp_pr()->mutable_nv_pr() = frame_props.nv_pr();
   if (frame.has_xfrm()) {
     model::CTGroupTransform2D& xfrm = *group.mutable_grp_sp_pr()->mutable_xfrm();
     if (frame.xfrm().has_off()) *xfrm.mutable_off() = frame.xfrm().off();

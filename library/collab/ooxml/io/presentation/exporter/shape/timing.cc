@@ -13,6 +13,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/slide/shape/shapes.h"
 #include "collab/core/slide/timing/timing_utils.h"
+#include "collab/ooxml/io/presentation/exporter/shape/shape_packers.h"
 
 namespace brevane::docs::ooxml::exporter::slide {
 namespace {
@@ -169,6 +170,125 @@ void SetChartBuild(uint32_t steps, model::CTTLGraphicalObjectBuild& graphic) {
   model::CTAnimationChartBuildProperties& chart = *graphic.mutable_bld_sub()->mutable_bld_chart();
   if (build != model::STAnimationChartBuildType_allAtOnce) chart.set_bld(build);
   if (!animates(model::STChartBuildStep_gridLegend)) chart.mutable_anim_bg()->set_value(false);
+}
+
+// The elements of a diagram that the behaviours of `node` and below animate, each once, in the
+// order they are named; the diagram's background is no element.
+void AddDiagramElements(const EGTimeNodeChoice& node, std::vector<std::string>& elements) {
+  ForEachShapeTarget(node, [&](const model::CTTLShapeTargetElement& target) {
+    if (!target.graphic_el().has_dgm()) return;
+    const model::CTAnimationDgmElement& element = target.graphic_el().dgm();
+    if (element.bld_step() == model::STDgmBuildStep_bg) return;
+    if (std::ranges::find(elements, element.id().value()) == elements.end()) {
+      elements.push_back(element.id().value());
+    }
+  });
+}
+
+// Where a point of a diagram's data stands: its place in reading order, depth first with the
+// children of each point in their order, and its level, 1 under the document point.
+struct DiagramPlace {
+  size_t order = 0;
+  int level = 0;
+};
+
+std::unordered_map<std::string, DiagramPlace> PlaceDiagramPoints(const model::CTDataModel& data) {
+  // Children by parent, in the order of the connections that make them so.
+  std::unordered_map<std::string, std::vector<std::pair<int32_t, std::string>>> children;
+  for (const model::CTCxn& connection : data.cxn_lst().cxn()) {
+    if (connection.type() != model::STCxnType_PBDEFAULT &&
+        connection.type() != model::STCxnType_parOf) {
+      continue;
+    }
+    children[connection.src_id().value()].emplace_back(connection.src_ord().value(),
+                                                       connection.dest_id().value());
+  }
+  for (auto& [parent, list] : children) {
+    std::ranges::stable_sort(list, [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  std::unordered_map<std::string, DiagramPlace> places;
+  // An explicit stack: a file can nest its points deeply or connect them in a circle.
+  std::vector<std::pair<std::string, int>> pending;
+  for (const model::CTPt& point : data.pt_lst().pt()) {
+    if (point.type() == model::STPtType_doc) pending.emplace_back(point.model_id().value(), 0);
+  }
+  std::reverse(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    auto [id, level] = std::move(pending.back());
+    pending.pop_back();
+    if (level > 0 && !places.try_emplace(id, DiagramPlace{places.size(), level}).second) continue;
+    const auto found = children.find(id);
+    if (found == children.end()) continue;
+    for (auto child = found->second.rbegin(); child != found->second.rend(); ++child) {
+      if (!places.contains(child->second)) pending.emplace_back(child->second, level + 1);
+    }
+  }
+  return places;
+}
+
+// How the effects of a build group build a diagram, from the elements that each of its steps (a
+// click or an after effect, with the with effects that join it) animates: all at once in one
+// step; one by one, in reading order or its reverse, or level by level; each level at once; as one
+// object where no effect animates an element. The levels and the order come from the diagram's
+// data; where it does not place every element, the elements count as in reading order.
+void SetDiagramBuild(const std::vector<std::vector<std::string>>& steps,
+                     const model::CTDataModel* data, model::CTTLGraphicalObjectBuild& graphic) {
+  if (steps.empty()) {
+    graphic.mutable_bld_as_one()->set_value(true);
+    return;
+  }
+  model::CTAnimationDgmBuildProperties& diagram = *graphic.mutable_bld_sub()->mutable_bld_dgm();
+  if (steps.size() == 1) return;
+  const std::unordered_map<std::string, DiagramPlace> places =
+      data != nullptr ? PlaceDiagramPoints(*data) : std::unordered_map<std::string, DiagramPlace>{};
+  std::vector<DiagramPlace> placed;
+  bool one_each = true;
+  for (const std::vector<std::string>& step : steps) {
+    one_each = one_each && step.size() == 1;
+    for (const std::string& element : step) {
+      const auto found = places.find(element);
+      if (found == places.end()) {
+        placed.clear();
+        break;
+      }
+      placed.push_back(found->second);
+    }
+    if (placed.empty()) break;
+  }
+  const auto reading = [](const DiagramPlace& place) { return place.order; };
+  const auto by_level = [](const DiagramPlace& place) {
+    return std::pair(place.level, place.order);
+  };
+  if (!one_each) {
+    diagram.set_bld(model::STAnimationDgmBuildType_lvlAtOnce);
+    if (!placed.empty() && placed.front().level > placed.back().level) {
+      diagram.mutable_rev()->set_value(true);
+    }
+    return;
+  }
+  model::STAnimationDgmBuildType build = model::STAnimationDgmBuildType_one;
+  bool reversed = false;
+  if (!placed.empty() && !std::ranges::is_sorted(placed, std::less{}, reading)) {
+    if (std::ranges::is_sorted(placed, std::greater{}, reading)) {
+      reversed = true;
+    } else if (std::ranges::is_sorted(placed, std::less{}, by_level)) {
+      build = model::STAnimationDgmBuildType_lvlOne;
+    } else if (std::ranges::is_sorted(placed, std::greater{}, by_level)) {
+      build = model::STAnimationDgmBuildType_lvlOne;
+      reversed = true;
+    }
+  }
+  diagram.set_bld(build);
+  if (reversed) diagram.mutable_rev()->set_value(true);
+}
+
+// A graphic's entry of the build list, appended to `list`.
+model::CTTLGraphicalObjectBuild* AddGraphicBuild(model::CTBuildList& list,
+                                                 const std::string& shape_id, int32_t group) {
+  model::CTTLGraphicalObjectBuild* graphic = list.add_bld_graphic();
+  graphic->mutable_spid()->set_value(shape_id);
+  graphic->mutable_grp_id()->set_value(group);
+  return graphic;
 }
 
 // The time node that holds the common data of `node`, or null for a node of no kind.
@@ -455,6 +575,25 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
     model::CTTLBuildParagraph* paragraph = nullptr;
     model::CTTLGraphicalObjectBuild* graphic = nullptr;
     uint32_t chart_steps = 0;
+    // Of a diagram: its data, and the elements that each step of its effects animates.
+    const model::CTDataModel* diagram = nullptr;
+    std::vector<std::vector<std::string>> diagram_steps;
+  };
+  // Adds the elements that an effect animates to the entry of its diagram: to the step before it
+  // for a with effect, else to a step of its own.
+  const auto add_diagram_step = [](Entry& entry, const EGTimeNodeChoice& effect) {
+    std::vector<std::string> elements;
+    AddDiagramElements(effect, elements);
+    if (elements.empty()) return;
+    const bool with = effect.par().c_tn().node_type() == model::STTLTimeNodeType_withEffect;
+    if (!with || entry.diagram_steps.empty()) {
+      entry.diagram_steps.push_back(std::move(elements));
+      return;
+    }
+    std::vector<std::string>& step = entry.diagram_steps.back();
+    for (std::string& element : elements) {
+      if (std::ranges::find(step, element) == step.end()) step.push_back(std::move(element));
+    }
   };
   std::map<std::pair<std::string, int32_t>, Entry> built;
   for (const auto& [key, unit] : map) {
@@ -473,7 +612,10 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
           entry.paragraph->clear_anim_bg();
           entry.paragraph->set_build(model::STTLParaBuildType_p);
         }
-        if (entry.graphic != nullptr) entry.chart_steps |= ChartSteps(*node->time_node());
+        if (entry.graphic != nullptr) {
+          entry.chart_steps |= ChartSteps(*node->time_node());
+          if (entry.diagram != nullptr) add_diagram_step(entry, *node->time_node());
+        }
         continue;
       }
       const std::shared_ptr<core::slide::BaseShape> shape = slide.GetShapeById(shape_id);
@@ -489,19 +631,26 @@ void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNo
           paragraph.mutable_anim_bg()->set_value(true);
         }
         entry.paragraph = &paragraph;
-      } else if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART ||
-                 shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
-        entry.graphic = list.add_bld_graphic();
-        entry.graphic->mutable_spid()->set_value(shape_id);
-        entry.graphic->mutable_grp_id()->set_value(group);
-        if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART) {
-          entry.chart_steps = ChartSteps(*node->time_node());
-        }
+      } else if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART) {
+        entry.graphic = AddGraphicBuild(list, shape_id, group);
+        entry.chart_steps = ChartSteps(*node->time_node());
+      } else if (shape->type() == pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART) {
+        // Without its parts a diagram is written as the group of its drawn shapes, which has none.
+        const auto& smart_art = static_cast<const core::slide::SmartArt&>(*shape);
+        if (!HoldsDiagramParts(smart_art)) continue;
+        entry.graphic = AddGraphicBuild(list, shape_id, group);
+        entry.diagram = smart_art.data().get();
+        add_diagram_step(entry, *node->time_node());
       }
     }
   }
   for (auto& [key, entry] : built) {
-    if (entry.graphic != nullptr) SetChartBuild(entry.chart_steps, *entry.graphic);
+    if (entry.graphic == nullptr) continue;
+    if (entry.diagram != nullptr) {
+      SetDiagramBuild(entry.diagram_steps, entry.diagram, *entry.graphic);
+    } else {
+      SetChartBuild(entry.chart_steps, *entry.graphic);
+    }
   }
   if (list.bld_p().empty() && list.bld_graphic().empty()) return;
   // Entries follow the shapes in the order of the shape tree, as PowerPoint writes them.

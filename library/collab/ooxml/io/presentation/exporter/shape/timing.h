@@ -43,8 +43,10 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
 // per shape and effect group, in the order of the effects; a text body's paragraphs by paragraph
 // where an effect of the group animates them, else the shape as one, with its fill where it shows
 // one; a chart by the steps that its effects animate (by series, by category, by their points), or
-// as one object where they animate none; a diagram as one object. Pictures, groups and shapes of
-// other kinds have none.
+// as one object where they animate none; a diagram by the elements that its effects animate, step
+// by step (all at once, one by one, level by level or each level at once, in its reading order or
+// the reverse), or as one object where they animate none. Pictures, groups and shapes of other
+// kinds have none.
 void PackBuildList(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
                    model::CTSlideTiming& timing);
 
