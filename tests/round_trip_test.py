@@ -125,6 +125,37 @@ class RoundTripTest(unittest.TestCase):
                     part = related_part(output, reference.get("{" + docx.RELATIONSHIPS + "}id"))
                     self.assertEqual(paragraph_texts(output, part), ["top"])
 
+    def test_a_section_ends_on_its_own_last_paragraph(self):
+        # The paragraph whose properties hold a section's properties is the last of the section,
+        # empty or not; a paragraph added for them would grow the document at every round trip.
+        def section(columns):
+            return (f'<w:sectPr><w:type w:val="continuous"/><w:cols w:num="{columns}"/>'
+                    '</w:sectPr>')
+        body = ("<w:p><w:r><w:t>one</w:t></w:r></w:p>"
+                f"<w:p><w:pPr>{section(2)}</w:pPr></w:p>"
+                f'<w:p><w:pPr><w:jc w:val="center"/>{section(3)}</w:pPr><w:r><w:t>two</w:t></w:r>'
+                '</w:p><w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr>'
+                f"</w:tbl><w:p><w:pPr>{section(4)}</w:pPr></w:p>"
+                "<w:p><w:r><w:t>three</w:t></w:r></w:p>")
+
+        def paragraphs(package):
+            with zipfile.ZipFile(package) as archive:
+                body = ElementTree.fromstring(archive.read("word/document.xml")).find(W + "body")
+            return [("".join(t.text for t in p.iter(W + "t")),
+                     [c.get(W + "num") for c in p.iter(W + "cols")],
+                     [j.get(W + "val") for j in p.iter(W + "jc")]) for p in body.iter(W + "p")]
+
+        source = docx.write(self.folder / "in.docx", body)
+        expected = [("one", [], []), ("", ["2"], []), ("two", ["3"], ["center"]), ("cell", [], []),
+                    ("", ["4"], []), ("three", [], [])]
+        self.assertEqual(paragraphs(source), expected)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name):
+                self.assertEqual(paragraphs(output), expected)
+        again = self.folder / "again.docx"
+        self.assert_clean(self.run_job(W2W, self.folder / "w2w.docx", again))
+        self.assertEqual(paragraphs(again), expected)
+
     def test_an_embedded_object_keeps_its_picture(self):
         body = (f'<w:p><w:r><w:object xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="s1" '
                 f'style="width:1pt;height:1pt"><v:imagedata xmlns:r="{docx.RELATIONSHIPS}" '

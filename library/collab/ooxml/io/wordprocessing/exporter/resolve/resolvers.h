@@ -66,8 +66,9 @@ class DocumentResolve : public DocNodeResolve<model::CTDocument> {
                     model::CTDocument& out) override;
 };
 
-// The body: each section's content, then a paragraph that carries its properties; the last
-// section's properties are the body's own.
+// The body: each section's content, whose last paragraph carries the section's properties (a
+// paragraph of their own follows a section that ends otherwise); the last section's properties
+// are the body's own.
 class MainStoryResolve : public DocNodeResolve<model::CTBody> {
  public:
   using DocNodeResolve::DocNodeResolve;
@@ -78,6 +79,18 @@ class MainStoryResolve : public DocNodeResolve<model::CTBody> {
                     model::CTBody& out) override;
   void AfterResolveChildren(PartContext& part, model::CTBody& out) override;
   RangeMarkupProducer AddRangeMarkup(model::CTBody& out) override;
+
+ private:
+  // The section break of the section resolved last, which the next section shows not to be the
+  // last: its properties then go onto the paragraph that ended the section, as the import read
+  // them, unless the section ended with something else.
+  struct PendingBreak {
+    int index = -1;                // of the block that holds the section-break paragraph
+    model::CTP* ending = nullptr;  // the section's last paragraph, or null
+  };
+  void PlacePendingBreak(BlockLevelElts& list);
+
+  PendingBreak pending_;
 };
 
 // Paragraphs, tables and block-level content controls of a section, story or cell.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
@@ -43,6 +44,20 @@ model::CTP* FindLastSectionParagraph(model::CTBody& body) {
   return nullptr;
 }
 
+// The paragraph that ends the blocks of `list` from `first` on, passing over the range markers
+// after it; null when they end with a table or a content control, or hold no paragraph.
+model::CTP* EndingParagraph(BlockLevelElts& list, int first) {
+  for (int i = list.size() - 1; i >= first; --i) {
+    for (auto& chunk : *list.Mutable(i)->mutable_eg_block_level_chunk_elts()) {
+      for (auto& content : *chunk.mutable_eg_content_block_content()) {
+        if (content.p_size() > 0) return content.mutable_p(content.p_size() - 1);
+        if (content.tbl_size() > 0 || content.has_sdt()) return nullptr;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TakenBlocks::TakenBlocks(BlockLevelElts& list) : items_(static_cast<size_t>(list.size())) {
@@ -72,6 +87,7 @@ void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                     RelationshipSet& relationships, model::CTBody& out) {
   if (child->GetType() != OOXMLNodeType::kSection) return;
   BlockLevelElts& list = *out.mutable_eg_block_level_elts();
+  PlacePendingBreak(list);
   FinishedBlocks finished;
   if (const FinishedBlocks& sink = resolve_context()->finished_blocks()) {
     // What the body holds comes before the section's content.
@@ -80,15 +96,19 @@ void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
       sink(content);
     };
   }
+  int first = list.size();
   if (auto content =
           ConvertChild<EGBlockLevelEltsResolve>(child, part, relationships, std::move(finished))) {
     // Those on the block arena are copied: the arena is emptied under the next section.
+    first = list.size();
     const TakenBlocks taken(*content);
     for (model::EGBlockLevelElts* element : taken.items()) *list.Add() = std::move(*element);
   }
+  model::CTP* ending = EndingParagraph(list, first);
   const int64_t end = child->end();
   if (end >= 2) InsertBookmark(part, *resolve_context(), end - 2, BlockMarkupProducer(list));
 
+  pending_ = {.index = list.size(), .ending = ending};
   model::CTSectPr& section = *AddBlock(list)->add_p()->mutable_p_pr()->mutable_sect_pr();
   if (const model::CTSectPr* stored = document().sections().Find(end)) section = *stored;
   for (auto* entry : SortedEntries(*section.mutable_header_reference())) {
@@ -97,6 +117,22 @@ void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
   for (auto* entry : SortedEntries(*section.mutable_footer_reference())) {
     CollectHeaderFooterRef(part, relationships, entry->second, reltype::kFooter);
   }
+}
+
+void MainStoryResolve::PlacePendingBreak(BlockLevelElts& list) {
+  const PendingBreak pending = std::exchange(pending_, {});
+  if (!pending.ending || pending.ending->p_pr().has_sect_pr()) return;
+  // The import ends a section after the paragraph whose properties hold its section properties;
+  // a paragraph of their own would add an empty paragraph to the section at every round trip.
+  // Only range markers have come after the section-break paragraph since it was added.
+  model::CTP& section_break = *list.Mutable(pending.index)
+                                   ->mutable_eg_block_level_chunk_elts(0)
+                                   ->mutable_eg_content_block_content(0)
+                                   ->mutable_p(0);
+  *pending.ending->mutable_p_pr()->mutable_sect_pr() =
+      std::move(*section_break.mutable_p_pr()->mutable_sect_pr());
+  // The whole block goes: the body's mapping stops at an element that writes nothing.
+  list.DeleteSubrange(pending.index, 1);
 }
 
 void MainStoryResolve::AfterResolveChildren(PartContext&, model::CTBody& out) {

@@ -285,7 +285,8 @@ TEST_F(WordExporterTest, ALongBodyKeepsItsOrderAndItsMarkers) {
   EXPECT_NE(read.find("commentRange0 " + commented + "\n"), std::string::npos) << read;
   EXPECT_NE(read.find(" p10p11p12"), std::string::npos) << read;
   EXPECT_NE(read.find("p199p2\n"), std::string::npos) << read;
-  EXPECT_EQ(Read(path, "print(len(d.paragraphs), len(d.tables), len(d.sections))"), "302 1 3\n");
+  // The paragraphs that end the first two sections carry their properties: none is added.
+  EXPECT_EQ(Read(path, "print(len(d.paragraphs), len(d.tables), len(d.sections))"), "300 1 3\n");
 }
 
 TEST_F(WordExporterTest, ADocumentWithOneOfEverythingIsWritten) {
