@@ -1,6 +1,7 @@
 """A failure tells a person what went wrong: its code and the response's form are the service's,
 and its message, after them, is not empty and names the file involved."""
 
+import os
 import pathlib
 import tempfile
 import unittest
@@ -9,9 +10,11 @@ import zipfile
 import docx
 import pptx
 import program
-from program import B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, W2W, WORD
+from program import (APPLY, B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, W2W,
+                     WORD)
 
 SHEET, SLIDE = 1, 4
+Z2J = 13
 
 NOT_A_PACKAGE = b"plain words, not a package"
 # The start of a package whose end, with its directory, is cut off.
@@ -25,7 +28,8 @@ UNWRITABLE = pathlib.Path("/proc")
 # Each job: its kind, command, source (a name the test writes with those bytes; with ..., a file
 # that setUp makes: the word document "letter.docx", the same cut short in "cut-part.docx" and
 # encrypted in "locked.docx", the word model "model.pb" or "model.json", the presentation model
-# "deck.pb"; a missing file when the bytes are None), its destination ("no/..." lies in a folder
+# "deck.pb"; a missing file when the bytes are None, the device itself for a path of /dev; a
+# function that makes it in place of the bytes), its destination ("no/..." lies in a folder
 # that does not exist), further flags, the code, the path that the message must name ("src" or
 # "dst"; None: the words name it) and the words it must hold, SOURCE standing for the source.
 CASES = [
@@ -38,6 +42,18 @@ CASES = [
     (SLIDE, IMPORT, "missing.html", None, "m.json", {}, 14002, "src", "does not exist"),
     (WORD, IMPORT, "missing", None, "m.json", {}, 14002, "src", "does not exist"),
     # The importers of single files and of legacy files have codes of their own.
+    # A source that is no file is refused before it is opened: no job waits on a pipe that nobody
+    # writes, or reads a device without end.
+    (WORD, IMPORT, "folder.docx", os.mkdir, "m.json", {}, 1075, "src",
+     "cannot be read: it is a folder; src_path must name a file"),
+    (SLIDE, IMPORT, "pipe.pptx", os.mkfifo, "m.json", {}, 1075, "src", "it is a pipe"),
+    (SHEET, W2W, "pipe.xlsx", os.mkfifo, "o.xlsx", {}, 1086, "src", "it is a pipe"),
+    (WORD, CONVERT_OOXML, "pipe.doc", os.mkfifo, "o.docx", {}, 1075, "src", "it is a pipe"),
+    (SHEET, EXPORT, "pipe.pb", os.mkfifo, "o.xlsx", {}, 1007, "src", "it is a pipe"),
+    (SLIDE, QUERY, "/dev/zero", None, "", {}, 1007, "src", "it is a device"),
+    (WORD, B2J, "/dev/urandom", None, "m.json", {}, 1007, "src", "it is a device"),
+    (WORD, APPLY, "/dev/zero", None, "o.docx", {}, 1005, "src", "it is a device"),
+    (SHEET, Z2J, "folder.z", os.mkdir, "m.json", {}, 1005, "src", "it is a folder"),
     (WORD, IMPORT, "missing.txt", None, "m.json", {}, 31001, "src", "Txt File Not Exist."),
     (SHEET, IMPORT, "missing.csv", None, "m.json", {}, 32001, "src", "Csv File Not Exist."),
     (SLIDE, IMPORT, "missing.ppt", None, "m.json", {}, 19014, "src", "File is not exist"),
@@ -149,7 +165,9 @@ class FailureMessageTest(unittest.TestCase):
         for doc_type, cmd_type, name, content, target, flags, code, named, words in CASES:
             with self.subTest(doc_type=doc_type, cmd_type=cmd_type, source=name, target=target):
                 source = self.folder / name
-                if content is not None and content is not ...:
+                if callable(content):
+                    content(source)
+                elif content is not None and content is not ...:
                     source.write_bytes(content)
                 destination = self.folder / target
                 response = program.respond({

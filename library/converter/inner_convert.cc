@@ -14,6 +14,7 @@
 #include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/observe/observers.h"
+#include "converter/base/check_paths.h"
 #include "converter/base/command_table.h"
 #include "converter/base/convert.h"
 #include "converter/base/job_outputs.h"
@@ -56,6 +57,7 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   const CommandRow* command = FindCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
   if (command == nullptr) return UnknownCommand(kind->second(), opts.cmd_type);
   RETURN_IF_ERROR(RefuseOutputsThatCannotBeWritten(opts, command->outputs));
+  RETURN_IF_ERROR(RefuseSourceThatIsNoFile(opts));
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
   JobDrafts drafts(*ctx->opts, command->outputs);

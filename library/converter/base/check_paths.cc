@@ -1,9 +1,50 @@
 #include "converter/base/check_paths.h"
 
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "bedrock/error/path_error.h"
+#include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/docs/docs_meta.h"
 #include "converter/pb/convert.pb.h"
 
 namespace brevane::docs::converter {
+namespace {
+
+// What the command of `opts` answers for a source that it cannot read.
+int32_t UnreadableSourceCode(const Opts& opts) {
+  switch (static_cast<CmdType>(opts.cmd_type)) {
+    case CmdType::kImport:
+    case CmdType::kConvertOOXML:
+      return pb::kUnSupportFileType;
+    case CmdType::kW2W:
+      switch (static_cast<core::DocsType>(opts.docs_type)) {
+        case core::DocsType::kSheet:
+          return pb::kX2xImpError;
+        case core::DocsType::kSlide:
+          return pb::kP2pImpError;
+        default:
+          return pb::kW2wImpError;
+      }
+    case CmdType::kApply:
+    case CmdType::kJson2Bytes:
+    case CmdType::kZlib2Json:
+      return pb::kReadJsonFileError;
+    default:
+      return pb::kFileOpenError;
+  }
+}
+
+std::string_view KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+}  // namespace
 
 ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
   if (opts.src_path.empty()) return MakeError(pb::kSrcPathEmpty, "src_path empty");
@@ -11,6 +52,19 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
     return MakeError(pb::kDstPathEmpty, "dst_path empty");
   }
   return {};
+}
+
+ErrorRef RefuseSourceThatIsNoFile(const Opts& opts) {
+  if (opts.src_path.empty()) return {};
+  ErrorOr<nio::FileStatus> status =
+      nio::GetLocalFileSystem().GetFileStatus(nio::Path(opts.src_path));
+  if (!status.ok() || !status->Exists() || status->type == nio::FileKind::kRegular ||
+      status->native == nullptr) {
+    return {};
+  }
+  return PathError(
+      UnreadableSourceCode(opts), opts.src_path, "cannot be read",
+      Format("it is {}; src_path must name a file", KindOfFile(status->native->st_mode)));
 }
 
 ErrorRef CheckImportOpts(const Opts& opts) {
