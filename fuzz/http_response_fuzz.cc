@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "collab/core/base/network/http/http_response_head.h"
@@ -11,7 +12,13 @@ using namespace brevane::docs::core::network::http;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  HttpResponseHead head = ParseResponseHead(text);
+  // However the bytes arrive, the head ends in the same place.
+  const size_t end = FindHeadEnd(text);
+  const std::string_view first = text.substr(0, size / 2);
+  if (FindHeadEnd(first) == std::string_view::npos && FindHeadEnd(text, first.size()) != end) {
+    std::abort();
+  }
+  HttpResponseHead head = ParseResponseHead(text.substr(0, end));
   (void)head.GetKeepAliveTime();
   (void)head.IsChunked();
   (void)head.DumpHeader();

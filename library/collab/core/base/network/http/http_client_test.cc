@@ -863,9 +863,10 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(server.accepts(), 1);  // the one connection of the first request
 
-  // A Location is held to the same rule; whatever the client makes of it, no line is added.
+  // A head with a bare CR, here in a Location, is refused before the redirect is followed: no line
+  // is added.
   ErrorOr<HttpResponse> redirected = client.Get(Url(server.UrlOf("/bare-cr")));
-  EXPECT_EQ(redirected.code(), UrlInvalidError.code) << redirected.ToString();
+  EXPECT_EQ(redirected.code(), HttpHeadMalformedError.code) << redirected.ToString();
   for (const std::string& head : sent()) {
     EXPECT_EQ(head.find("\nX-Injected"), std::string::npos) << head;
   }

@@ -22,7 +22,7 @@ HttpResponseImpl::~HttpResponseImpl() {
 }
 
 void HttpResponseImpl::ReceiveHeaderAsync(const std::function<void(ErrorOr<void>)>& callback) {
-  stream_->ReadUntilAsync(std::string(kCRLFCRLF), [callback](const ErrorOr<size_t>& result) {
+  stream_->ReadUntilAsync(&FindHeadEnd, [callback](const ErrorOr<size_t>& result) {
     if (callback) callback(ErrorOr<void>(result.error.Clone()));
   });
 }
@@ -30,8 +30,8 @@ void HttpResponseImpl::ReceiveHeaderAsync(const std::function<void(ErrorOr<void>
 void HttpResponseImpl::ParseHeader(bool bodiless) {
   std::shared_ptr<asio::streambuf> buffer = stream_->GetReceiveBuffer();
   std::string_view held = View(*buffer);
-  size_t end = held.find(kCRLFCRLF);
-  size_t head_size = end == std::string_view::npos ? held.size() : end + kCRLFCRLF.size();
+  const size_t end = FindHeadEnd(held);
+  const size_t head_size = end == std::string_view::npos ? held.size() : end;
   head_ = ParseResponseHead(held.substr(0, head_size));
   buffer->consume(head_size);
 
@@ -51,6 +51,10 @@ void HttpResponseImpl::ParseHeader(bool bodiless) {
 }
 
 ErrorOr<void> HttpResponseImpl::CheckFraming() const {
+  if (head_.malformed) {
+    kLogger.E("Response head is malformed");
+    return HttpHeadMalformedError();
+  }
   if (mode_ == BodyMode::kNone) return {};
   if (head_.HasTransferEncoding()) {
     if (head_.TransferCodingDecodable()) return {};
@@ -175,6 +179,19 @@ ErrorOr<std::string> HttpResponseImpl::ReadLine() {
   return line;
 }
 
+ErrorOr<bool> HttpResponseImpl::TakeTrailerLine(std::string_view line) {
+  trailer_size_ += line.size() + kCRLF.size();
+  if (trailer_size_ > limits::kMaxHttpHeadSize) {
+    kLogger.E("Response trailer fields exceed {} bytes", limits::kMaxHttpHeadSize);
+    return SocketReadLimitError();
+  }
+  if (!IsFieldText(line)) {
+    kLogger.E("Response trailer field is malformed");
+    return MakeError(kChunkSizeFormatErrorCode, "the chunked body's trailer is malformed");
+  }
+  return line.empty();
+}
+
 ErrorOr<long long> HttpResponseImpl::ReceiveChunkedBody(long long max) {
   if (chunked_exhausted_) return MakeOKWith(remaining_size_);
   if (remaining_size_ == 0) {
@@ -201,7 +218,9 @@ ErrorOr<long long> HttpResponseImpl::ReceiveChunkedBody(long long max) {
       for (;;) {
         ErrorOr<std::string> trailer = ReadLine();
         RETURN_IF_ERROR(trailer);
-        if (trailer->empty()) break;
+        ErrorOr<bool> last = TakeTrailerLine(*trailer);
+        RETURN_IF_ERROR(last);
+        if (*last) break;
       }
       chunked_exhausted_ = true;
       UpdateReuse();
@@ -259,7 +278,10 @@ bool HttpResponseImpl::Reusable() const {
   // Bytes behind the body belong to no request of ours: the stream is out of step. A head with
   // both a length and a transfer coding may have been meant to be read the other way by someone
   // on the road (RFC 9112, 6.3), so the stream is not trusted either.
-  const bool framed_twice = head_.HasTransferEncoding() && head_.content_length_seen;
+  // So is an HTTP/1.0 head with a transfer coding, which that version does not know (RFC
+  // 9112, 6.1).
+  const bool framed_twice =
+      head_.HasTransferEncoding() && (head_.content_length_seen || head_.version == "HTTP/1.0");
   return KeepAlive() && HttpContentCompleted() && Buffered() == 0 && !framed_twice;
 }
 

@@ -30,6 +30,9 @@ inline constexpr ErrorConst HttpContentLengthError{17528, "http content length i
 // A response whose Transfer-Encoding names a coding other than chunked and identity, or chunked
 // twice: its body cannot be decoded.
 inline constexpr ErrorConst HttpTransferCodingError{17529, "http transfer coding is not supported"};
+// A response head with a field line that readers may take apart in different ways: white space
+// before a colon, a CR that ends no line, or a NUL.
+inline constexpr ErrorConst HttpHeadMalformedError{17530, "http response head is malformed"};
 
 // The states of a whole-body reception.
 enum class RecvStatus : int32_t {
@@ -85,8 +88,9 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   // The body has been read whole, keep-alive was asked, nothing follows it on the stream and its
   // head framed it one way only.
   bool Reusable() const;
-  // Whether the head says where the body ends: HttpTransferCodingError or HttpContentLengthError
-  // when it does not. A response without a body always passes.
+  // Whether the head is one to trust, HttpHeadMalformedError when it is not, and says where the
+  // body ends: HttpTransferCodingError or HttpContentLengthError when it does not (a response
+  // without a body passes these two).
   ErrorOr<void> CheckFraming() const;
   // The body's end is given by its Content-Length, rather than by chunks or the end of the stream.
   bool BodyLengthKnown() const { return mode_ == BodyMode::kContentLength; }
@@ -150,6 +154,9 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   ErrorOr<long long> ReceiveUntilCloseBody(long long max);
   // Reads the next line ending in CR LF and consumes it, returning it without its CR LF.
   ErrorOr<std::string> ReadLine();
+  // Takes one line of the trailer section after the last chunk: true at its empty last line.
+  // The section is bounded as a head is, and holds no control character but HTAB.
+  ErrorOr<bool> TakeTrailerLine(std::string_view line);
   size_t Buffered() const;
   // Runs `job` on the HTTP context's io_context.
   void Post(std::function<void()> job);
@@ -177,6 +184,7 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   bool chunked_exhausted_ = false;
   bool chunk_end_pending_ = false;  // the CR LF after a chunk's data is still to be read
   bool ended_ = false;              // kUntilClose: the stream ended
+  size_t trailer_size_ = 0;         // bytes of trailer lines taken
   std::string body_;
   std::shared_ptr<HttpConnectionImpl> connection_;
   std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder_;

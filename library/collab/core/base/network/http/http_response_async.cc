@@ -175,7 +175,9 @@ void HttpResponseImpl::ReadTrailersAsync(const PieceCallback& callback) {
   std::shared_ptr<HttpResponseImpl> self = shared_from_this();
   ReadLineAsync([self, callback](ErrorOr<std::string> trailer) {
     if (!trailer.ok()) return callback(trailer.error.Clone());
-    if (!trailer->empty()) return self->ReadTrailersAsync(callback);
+    ErrorOr<bool> last = self->TakeTrailerLine(*trailer);
+    if (!last.ok()) return callback(last.error.Clone());
+    if (!*last) return self->ReadTrailersAsync(callback);
     self->chunked_exhausted_ = true;
     self->UpdateReuse();
     callback(MakeOKWith(0LL));

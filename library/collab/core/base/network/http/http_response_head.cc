@@ -10,22 +10,16 @@
 namespace brevane::docs::core::network::http {
 namespace {
 
-// A whole, optionally signed number in `radix`, white space around it allowed.
+// A decimal number of digits alone.
 template <typename T>
-std::optional<T> ParseInteger(std::string_view text, int radix) {
-  text = TrimAsciiWhitespace(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (radix == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-  }
+std::optional<T> ParseDecimal(std::string_view text) {
   T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, radix);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -value : value;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || !std::ranges::all_of(text, IsAsciiDigit<char>) || error != std::errc() ||
+      end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -88,14 +82,40 @@ std::optional<int64_t> ParseContentLength(std::string_view value) {
   std::optional<int64_t> length;
   for (size_t start = 0; start <= value.size();) {
     size_t comma = std::min(value.find(',', start), value.size());
-    std::string_view item = TrimAsciiWhitespace(value.substr(start, comma - start));
-    if (item.empty() || item.front() == '+' || item.front() == '-') return std::nullopt;
-    std::optional<int64_t> parsed = ParseInteger<int64_t>(item, 10);
+    std::optional<int64_t> parsed =
+        ParseDecimal<int64_t>(TrimBlanks(value.substr(start, comma - start)));
     if (!parsed || (length && *length != *parsed)) return std::nullopt;
     length = parsed;
     start = comma + 1;
   }
   return length;
+}
+
+struct StatusLine {
+  std::string_view version;
+  int32_t code = 0;
+  std::string_view reason;
+};
+
+// "HTTP/1." and a digit, a blank, three digits, and a reason phrase after a blank (RFC 9112,
+// 4). A later minor version reads as 1.1 (RFC 9110, 2.5); another major version, such as an
+// HTTP/2 text, or an answer with no status line at all, as HTTP/0.9 sends, is none.
+std::optional<StatusLine> ParseStatusLine(std::string_view line) {
+  constexpr std::string_view kVersion = "HTTP/1.";
+  constexpr size_t kCodeAt = kVersion.size() + 2;
+  if (line.size() < kCodeAt + 3 || !line.starts_with(kVersion) ||
+      !IsAsciiDigit(line[kVersion.size()]) || line[kVersion.size() + 1] != ' ') {
+    return std::nullopt;
+  }
+  const std::string_view code = line.substr(kCodeAt, 3);
+  if (!std::ranges::all_of(code, IsAsciiDigit<char>) || code.front() == '0') return std::nullopt;
+  std::string_view reason = line.substr(kCodeAt + 3);
+  if (!reason.empty() && reason.front() != ' ') return std::nullopt;
+  if (!reason.empty()) reason.remove_prefix(1);
+  if (!IsFieldText(reason)) return std::nullopt;
+  return StatusLine{.version = line.substr(0, kVersion.size() + 1),
+                    .code = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0'),
+                    .reason = reason};
 }
 
 }  // namespace
@@ -157,7 +177,7 @@ ErrorOr<std::chrono::seconds> HttpResponseHead::GetKeepAliveTime() const {
     size_t end = start;
     while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9') ++end;
     if (end == start) continue;
-    std::optional<int32_t> seconds = ParseInteger<int32_t>(lower.substr(start, end - start), 10);
+    std::optional<int32_t> seconds = ParseDecimal<int32_t>(lower.substr(start, end - start));
     if (!seconds) return InvalidArgumentError();
     return MakeOKWith(std::chrono::seconds(*seconds));
   }
@@ -177,22 +197,32 @@ std::string HttpResponseHead::DumpHeader() const {
   return Format("{} {} {}{}", version, status_code, reason, kCRLF) + headers.ToString();
 }
 
+size_t FindHeadEnd(std::string_view held, size_t searched) {
+  // The empty line is a LF after a LF, a CR between them or not; the search goes back far enough
+  // to find one that straddles the bytes already searched.
+  for (size_t at = held.find('\n', searched >= 2 ? searched - 2 : 0); at != std::string_view::npos;
+       at = held.find('\n', at + 1)) {
+    if (at + 1 < held.size() && held[at + 1] == '\n') return at + 2;
+    if (at + 2 < held.size() && held[at + 1] == '\r' && held[at + 2] == '\n') return at + 3;
+  }
+  return std::string_view::npos;
+}
+
 HttpResponseHead ParseResponseHead(std::string_view head) {
   HttpResponseHead result;
-  size_t line_end = head.find('\n');
-  std::string_view status_line = head.substr(0, line_end);
-  head = line_end == std::string_view::npos ? std::string_view() : head.substr(line_end + 1);
-  if (status_line.ends_with('\r')) status_line.remove_suffix(1);
-  // version, a blank, the code, a blank and the reason phrase
-  size_t first = status_line.find(' ');
-  if (first == std::string_view::npos) return result;
-  std::string_view rest = status_line.substr(first + 1);
-  size_t code_end = std::min(rest.find(' '), rest.size());
-  std::optional<int32_t> code = ParseInteger<int32_t>(rest.substr(0, code_end), 10);
-  if (!code || *code <= 0) return result;
-  result.version = std::string(status_line.substr(0, first));
-  result.status_code = *code;
-  result.reason = std::string(rest.substr(std::min(code_end + 1, rest.size())));
+  // Lines end in LF, one CR before it dropped (RFC 9112, 2.2).
+  const auto take_line = [&head] {
+    const size_t end = head.find('\n');
+    std::string_view line = head.substr(0, end);
+    head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+  };
+  std::optional<StatusLine> status = ParseStatusLine(take_line());
+  if (!status) return result;
+  result.version = std::string(status->version);
+  result.status_code = status->code;
+  result.reason = std::string(status->reason);
 
   // A field is stored once the line after it shows that no fold continues it.
   std::string name;
@@ -203,12 +233,14 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
     name.clear();
   };
   while (!head.empty()) {
-    line_end = head.find('\n');
-    std::string_view line = head.substr(0, line_end);
-    head = line_end == std::string_view::npos ? std::string_view() : head.substr(line_end + 1);
-    if (line == "\r") break;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty() && IsBlank(line.front())) {
+    const std::string_view line = take_line();
+    if (line.empty()) break;
+    // A CR that ends no line, or a NUL, is read one way by one reader and another way by the
+    // next (RFC 9110, 5.5; RFC 9112, 2.2).
+    if (std::ranges::any_of(line, [](char c) { return c == '\r' || c == '\0'; })) {
+      result.malformed = true;
+    }
+    if (IsBlank(line.front())) {
       // An obsolete fold reads as one blank; with no field before it, the line is dropped.
       if (!name.empty()) value.append(" ").append(TrimBlanks(line));
       continue;
@@ -216,8 +248,10 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
     store();
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    // White space before the colon is dropped, as a proxy must do before it forwards the field.
-    const std::string_view field = TrimBlanks(line.substr(0, colon));
+    const std::string_view field = line.substr(0, colon);
+    // White space between the name and the colon has let readers disagree on which field a line
+    // is (RFC 9112, 5.1).
+    if (!field.empty() && IsBlank(field.back())) result.malformed = true;
     if (!IsToken(field)) continue;
     name = std::string(field);
     value = std::string(TrimBlanks(line.substr(colon + 1)));
@@ -232,13 +266,32 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
 }
 
 ErrorOr<int64_t> ParseChunkSizeLine(std::string_view line) {
-  std::string_view size = line.substr(0, line.find(';'));
-  std::optional<int64_t> value = ParseInteger<int64_t>(size, 16);
-  if (!value || *value < 0) {
+  const auto fault = [line] {
     return MakeError(kChunkSizeFormatErrorCode,
                      Format("the chunk size({}) formatter error!", line));
+  };
+  std::string_view rest = line;
+  if (rest.ends_with('\r')) rest.remove_suffix(1);
+  // 1*HEXDIG, then extensions after ";" (RFC 9112, 7.1.1), which are ignored.
+  const size_t digits = std::min(rest.find_first_not_of("0123456789abcdefABCDEF"), rest.size());
+  uint64_t size = 0;
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + digits, size, 16);
+  if (digits == 0 || error != std::errc() ||
+      size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return fault();
   }
-  return MakeOKWith(*value);
+  rest.remove_prefix(digits);
+  rest = TrimBlanks(rest);
+  if (!rest.empty() && rest.front() != ';') return fault();
+  if (!IsFieldText(rest)) return fault();
+  return MakeOKWith(static_cast<int64_t>(size));
+}
+
+bool IsFieldText(std::string_view text) {
+  return std::ranges::none_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7f;
+  });
 }
 
 }  // namespace brevane::docs::core::network::http

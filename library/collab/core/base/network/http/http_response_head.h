@@ -29,6 +29,9 @@ struct HttpResponseHead {
   // A Content-Length that is no length ("5x", "-1"), or two that differ, and no Transfer-Encoding:
   // the body's end is unknown.
   bool content_length_invalid = false;
+  // A field line that readers may take apart in different ways: white space before its colon, a
+  // CR that ends no line, or a NUL.
+  bool malformed = false;
 
   // Stores one field and, for Set-Cookie, the cookie of its first name=value pair.
   void AddHeader(std::string_view name, std::string_view value);
@@ -52,15 +55,26 @@ struct HttpResponseHead {
   std::string DumpHeader() const;
 };
 
-// Parses `head`, the bytes up to and including the empty line. A field line is a name, a colon and
-// a value, white space around the value dropped; a line that begins with white space continues
-// the value of the field before it after one blank (an obsolete fold). The lines of a list field
-// (Transfer-Encoding, Connection) that come more than once are joined with ", ". Malformed lines
-// are skipped.
+// The size of the head at the start of `held`, through the empty line that ends it, or npos when
+// `held` does not hold that line yet. Lines end in LF, with or without a CR before it. The first
+// `searched` bytes are known to hold no end.
+size_t FindHeadEnd(std::string_view held, size_t searched = 0);
+
+// Parses `head`, the bytes through the empty line. The status line is "HTTP/1.", a digit, a blank
+// and three digits, then the reason phrase after a blank; any other leaves the status code 0 and
+// stores no field. A field line is a name, a colon and a value, white space around the value
+// dropped; a line that begins with white space continues the value of the field before it after
+// one blank (an obsolete fold). The lines of a list field (Transfer-Encoding, Connection) that come
+// more than once are joined with ", ". Other lines are skipped; those that readers may take apart
+// in different ways mark the head malformed.
 HttpResponseHead ParseResponseHead(std::string_view head);
 
-// The size of a chunk-size line (its CR LF removed or not). An extension after ";" is ignored;
-// anything else that is no non-negative hexadecimal number fails with code 17521.
+// The size of a chunk-size line (its CR LF removed or not): hexadecimal digits, then extensions
+// after ";", which are ignored. Anything else, a size past 63 bits or a control character
+// included, fails with code 17521.
 ErrorOr<int64_t> ParseChunkSizeLine(std::string_view line);
+
+// Whether `text` holds no control character but HTAB: what a field value or a trailer may hold.
+bool IsFieldText(std::string_view text);
 
 }  // namespace brevane::docs::core::network::http

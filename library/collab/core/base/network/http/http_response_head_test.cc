@@ -92,7 +92,6 @@ TEST(ParseResponseHeadTest, FieldsAndFraming) {
       {"Content-Length: 5\r\nContent-Length: 3\r\nTransfer-Encoding: chunked",
        "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", true},
       {"Content-Length:0", "Content-Length: 0\r\n"},
-      {"Content-Length : 7", "Content-Length: 7\r\n", false, true, 7},
       {"Connection:keep-alive", "Connection: keep-alive\r\n", false, true, 0, true},
       {"Connection: Upgrade, Keep-Alive", "Connection: Upgrade, Keep-Alive\r\n", false, true, 0,
        true},
@@ -108,6 +107,38 @@ TEST(ParseResponseHeadTest, FieldsAndFraming) {
     EXPECT_EQ(head.content_length, c.length) << c.lines;
     EXPECT_FALSE(head.content_length_invalid) << c.lines;
     EXPECT_EQ(head.KeepAlive(), c.keep_alive) << c.lines;
+    EXPECT_FALSE(head.malformed) << c.lines;
+  }
+}
+
+// Lines that readers may take apart in different ways, and the ends of heads as a reader that
+// takes a bare LF for a line's end finds them.
+TEST(ParseResponseHeadTest, MalformedLinesAndHeadEnds) {
+  const std::string_view kMalformed[] = {"Content-Length : 7", "X-A\t: 1",
+                                         std::string_view("X-A: a\0b", 9), "X-A: a\rb",
+                                         "X-A: a\r\r"};
+  for (std::string_view lines : kMalformed) {
+    EXPECT_TRUE(ParseResponseHead(Format("HTTP/1.1 200 OK\r\n{}\r\n\r\n", lines)).malformed)
+        << lines;
+  }
+  const struct {
+    std::string_view held;
+    size_t end;
+  } kEnds[] = {
+      {"HTTP/1.1 200 OK\r\n\r\nbody", 19},
+      {"HTTP/1.1 200 OK\n\nbody", 17},
+      {"HTTP/1.1 200 OK\r\n\n", 18},
+      {"HTTP/1.1 200 OK\n\r\n", 18},
+      {"HTTP/1.1 200 OK\r\n\r", std::string_view::npos},
+      {"HTTP/1.1 200 OK\r\rA: b\r\n", std::string_view::npos},
+  };
+  for (const auto& c : kEnds) {
+    EXPECT_EQ(FindHeadEnd(c.held), c.end) << c.held;
+    // However the bytes arrive, the end found is the same.
+    for (size_t searched = 0; searched < c.held.size(); ++searched) {
+      if (FindHeadEnd(c.held.substr(0, searched)) != std::string_view::npos) break;
+      EXPECT_EQ(FindHeadEnd(c.held, searched), c.end) << c.held << " " << searched;
+    }
   }
 }
 
@@ -125,7 +156,10 @@ TEST(ParseChunkSizeLineTest, SizesExtensionsAndFaults) {
   EXPECT_EQ(*ParseChunkSizeLine("0"), 0);
   EXPECT_EQ(*ParseChunkSizeLine("10;name=value\r"), 16);
   EXPECT_EQ(*ParseChunkSizeLine("4000000000000000"), int64_t{1} << 62);
-  for (std::string_view bad : {"-1\r", "zz", "", "ffffffffffffffffff"}) {
+  EXPECT_EQ(*ParseChunkSizeLine("7fffffffffffffff"), INT64_MAX);
+  EXPECT_EQ(*ParseChunkSizeLine("5 \t;a=\"b;c\"\r"), 5);
+  for (std::string_view bad : {"-1\r", "zz", "", "ffffffffffffffffff", "8000000000000000", "+5",
+                               "0x5", " 5", "5 5", "5;\x7f"}) {
     ErrorOr<int64_t> size = ParseChunkSizeLine(bad);
     EXPECT_EQ(size.code(), 17521) << bad;
     EXPECT_EQ(size.error->message, Format("the chunk size({}) formatter error!", bad));

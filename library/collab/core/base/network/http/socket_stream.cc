@@ -312,6 +312,13 @@ void GenericStream::ReadUntilAsync(const std::string& delimiter, const IoCallbac
   Trigger(ReadRequestEvent{delimiter, 0, callback});
 }
 
+void GenericStream::ReadUntilAsync(EndFinder find_end, const IoCallback& callback) {
+  if (state() != SocketStatus::kConnected || closed_) {
+    return PostCallback(callback, SocketCloseError());
+  }
+  Trigger(ReadRequestEvent{.callback = callback, .find_end = find_end});
+}
+
 void GenericStream::ReadUntilAsync(size_t size, const IoCallback& callback) {
   if (state() != SocketStatus::kConnected || closed_) {
     return PostCallback(callback, SocketCloseError());
@@ -328,29 +335,34 @@ void GenericStream::DoReadAsync(const ReadRequestEvent& event) {
   if (event.size > 0) {
     ReadCounted(event.size, event.size, std::move(done));
   } else {
-    ReadDelimited(event.delimiter, 0, std::move(done));
+    ReadDelimited(event.delimiter, event.find_end, 0, std::move(done));
   }
 }
 
-void GenericStream::ReadDelimited(std::string delimiter, size_t searched,
+void GenericStream::ReadDelimited(std::string delimiter, EndFinder find_end, size_t searched,
                                   std::function<void(ErrorOr<size_t>)> done) {
   std::string_view held(static_cast<const char*>(buffer_->data().data()), buffer_->size());
-  size_t from = searched >= delimiter.size() ? searched - delimiter.size() + 1 : 0;
-  if (size_t at = held.find(delimiter, from); at != std::string_view::npos) {
-    return done(MakeOKWith(at + delimiter.size()));
+  size_t end = std::string_view::npos;
+  if (find_end != nullptr) {
+    end = find_end(held, searched);
+  } else if (size_t at = held.find(
+                 delimiter, searched >= delimiter.size() ? searched - delimiter.size() + 1 : 0);
+             at != std::string_view::npos) {
+    end = at + delimiter.size();
   }
+  if (end != std::string_view::npos) return done(MakeOKWith(end));
   if (held.size() >= limits::kMaxHttpHeadSize) return done(SocketReadLimitError());
   if (DeadlinePassed()) return done(RequestDeadlineError());
   std::shared_ptr<GenericStream> self = Self();
   size_t room = std::min(kReadChunk, limits::kMaxHttpHeadSize - held.size() + delimiter.size());
-  ReadSomeAsyncImpl(buffer_->prepare(room),
-                    [self, delimiter = std::move(delimiter), done, searched = held.size()](
-                        const std::error_code& error, size_t n) mutable {
-                      if (self->closed_) return;  // answered: the buffer is its reader's again
-                      self->buffer_->commit(n);
-                      if (error) return done(self->ReadFailure(error));
-                      self->ReadDelimited(std::move(delimiter), searched, std::move(done));
-                    });
+  ReadSomeAsyncImpl(buffer_->prepare(room), [self, delimiter = std::move(delimiter), find_end, done,
+                                             searched = held.size()](const std::error_code& error,
+                                                                     size_t n) mutable {
+    if (self->closed_) return;  // answered: the buffer is its reader's again
+    self->buffer_->commit(n);
+    if (error) return done(self->ReadFailure(error));
+    self->ReadDelimited(std::move(delimiter), find_end, searched, std::move(done));
+  });
 }
 
 void GenericStream::ReadCounted(size_t left, size_t total,

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/error/error_or.h"
@@ -43,6 +44,9 @@ inline constexpr ErrorConst RequestDeadlineError{17526, "request deadline exceed
 
 using ConnectCallback = std::function<void(const ErrorOr<void>&)>;
 using IoCallback = std::function<void(const ErrorOr<size_t>&)>;
+// Where a delimited read ends: the count through the end in `held`, or npos when `held` holds
+// none; the first `searched` bytes are known to hold none.
+using EndFinder = size_t (*)(std::string_view held, size_t searched);
 
 // What the HTTP client reads and writes through. Callbacks run on the stream's io_context, never
 // inside the call that started them; an empty one is not called. One operation at a time.
@@ -63,6 +67,8 @@ class ProtocolLayer {
   virtual void WriteAsync(const std::shared_ptr<std::string>& data, const IoCallback& callback) = 0;
   // Until the buffer holds `delimiter`: the count up to and including its first occurrence.
   virtual void ReadUntilAsync(const std::string& delimiter, const IoCallback& callback) = 0;
+  // Until `find_end` finds the end in the buffer: the count through it.
+  virtual void ReadUntilAsync(EndFinder find_end, const IoCallback& callback) = 0;
   // Exactly `size` more bytes, whatever is buffered.
   virtual void ReadUntilAsync(size_t size, const IoCallback& callback) = 0;
   // Blocking forms; never on a thread of the stream's io_context.
@@ -114,6 +120,7 @@ struct ReadRequestEvent {
   std::string delimiter;
   size_t size = 0;  // 0: a delimited read
   IoCallback callback;
+  EndFinder find_end = nullptr;  // in place of `delimiter`
 };
 struct WriteBlockResulEvent {
   std::shared_ptr<std::string> data;
@@ -153,6 +160,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   void ConnectAsync(const ConnectCallback& callback) override;
   void WriteAsync(const std::shared_ptr<std::string>& data, const IoCallback& callback) override;
   void ReadUntilAsync(const std::string& delimiter, const IoCallback& callback) override;
+  void ReadUntilAsync(EndFinder find_end, const IoCallback& callback) override;
   void ReadUntilAsync(size_t size, const IoCallback& callback) override;
   ErrorOr<size_t> ReadUntil(const std::string& delimiter) override;
   ErrorOr<size_t> ReadUntil(size_t size) override;
@@ -200,7 +208,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   void DoReadAsync(const ReadRequestEvent& event);
   void HandleReadResult(const ReadResultEvent& event);
   // The two read loops over ReadSomeAsyncImpl; `done` gets the result.
-  void ReadDelimited(std::string delimiter, size_t searched,
+  void ReadDelimited(std::string delimiter, EndFinder find_end, size_t searched,
                      std::function<void(ErrorOr<size_t>)> done);
   void ReadCounted(size_t left, size_t total, std::function<void(ErrorOr<size_t>)> done);
   ErrorRef ReadFailure(const std::error_code& error);
