@@ -219,6 +219,28 @@ class SheetRoundTripTest(unittest.TestCase):
                 dimension = sheet.find(f"{{{MAIN}}}dimension").get("ref")
                 self.assertEqual(dimension, "A1:BXX6" if rows == 6 else f"A1:BER{rows}")
 
+    def test_names_and_the_dimension_reach_the_last_column_and_no_farther(self):
+        # A name over the whole sheet, and a column width that ends at column B beside cells that
+        # end at column A.
+        write = ("import openpyxl, sys\nfrom openpyxl.workbook.defined_name import DefinedName\n"
+                 "w = openpyxl.Workbook()\ns = w.active\ns.title = 'Data'\ns['A3'] = 1\n"
+                 "s.column_dimensions['B'].width = 20\n"
+                 "for name, text in (('All', 'Data!$A$1:$XFD$1048576'), ('Right', 'Data!$C:$XFD'),\n"
+                 "                   ('Down', 'Data!$4:$1048576')):\n"
+                 "    w.defined_names.append(DefinedName(name, attr_text=text))\n"
+                 "w.save(sys.argv[1])\n")
+        source = self.folder / "in.xlsx"
+        python(write, source)
+        package = program.sheet_round_trip(source, self.folder)
+        read = ("import openpyxl, sys\nw = openpyxl.load_workbook(sys.argv[1])\n"
+                "print(sorted((n.name, n.attr_text) for n in w.defined_names.definedName))\n")
+        self.assertEqual(python(read, package),
+                         "[('All', \"'Data'!$A:$XFD\"), ('Down', \"'Data'!$4:$1048576\"), "
+                         "('Right', \"'Data'!$C:$XFD\")]\n")
+        with zipfile.ZipFile(package) as archive:
+            sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+        self.assertEqual(sheet.find(f"{{{MAIN}}}dimension").get("ref"), "A3:B3")
+
     def test_numbers_formula_texts_and_extensions_come_back_as_written(self):
         # openpyxl writes the largest double as 1.797693134862316e+308, past the range; a formula's
         # text result is the cell's own text; a table's alternative text lies in an extension,

@@ -33,20 +33,27 @@ std::string ViewKey(const std::string& guid) {
   return key;
 }
 
-// Whole columns as "$B:$D" and whole rows as "$3:$5"; any other block absolutely.
+// Whole columns as "$B:$D" and whole rows as "$3:$5", the whole sheet as "$A:$XFD"; any other
+// block absolutely.
 std::string LongRef(const CellRect& rect) {
   if (rect.first_row < 0 || rect.first_column < 0 || rect.last_row < rect.first_row ||
       rect.last_column < rect.first_column) {
     return "#REF!";
   }
-  if (rect.first_row == 0 && rect.last_row == kSheetEnd) {
-    return Format("${}:${}", GenerateColName(static_cast<int>(rect.first_column + 1)),
-                  GenerateColName(static_cast<int>(rect.last_column + 1)));
+  const bool columns = rect.first_row == 0 && rect.last_row == kSheetEnd;
+  if (!columns && !(rect.first_column == 0 && rect.last_column == kSheetEnd)) {
+    return AbsoluteRef(rect);
   }
-  if (rect.first_column == 0 && rect.last_column == kSheetEnd) {
-    return Format("${}:${}", rect.first_row + 1, rect.last_row + 1);
-  }
-  return AbsoluteRef(rect);
+  // The writers take kSheetEnd as the format's last column or row.
+  char* (*const write)(int64_t, char*) = columns ? WriteColumnRef : WriteRowRef;
+  char text[2 * (kMaxRowRefSize + 1) + 1];
+  char* end = text;
+  *end++ = '$';
+  end = write(columns ? rect.first_column : rect.first_row, end);
+  *end++ = ':';
+  *end++ = '$';
+  end = write(columns ? rect.last_column : rect.last_row, end);
+  return std::string(text, end);
 }
 
 // `written`, an absolute reference from LongRef, with the dollars of `stored` where `stored` is one

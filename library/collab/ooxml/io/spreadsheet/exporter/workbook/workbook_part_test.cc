@@ -175,6 +175,11 @@ TEST(WorkbookPart, DefinedNamesKeepTheRelativeCornersOfTheirText) {
       {"Data!$A$1", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
       {"Data!3:5", CellRect{2, 0, 4, kSheetEnd}, "'S'!3:5"},
       {"Data!$B:$D", CellRect{0, 1, kSheetEnd, 3}, "'S'!$B:$D"},
+      // Blocks that reach the sheet's last column or row, up to the whole sheet.
+      {"Data!$A$1:$XFD$1048576", CellRect{0, 0, kSheetEnd, kSheetEnd}, "'S'!$A:$XFD"},
+      {"Data!$C:$XFD", CellRect{0, 2, kSheetEnd, kSheetEnd}, "'S'!$C:$XFD"},
+      {"Data!$7:$1048576", CellRect{6, 0, kSheetEnd, kSheetEnd}, "'S'!$7:$1048576"},
+      {"Data!$B$2:$XFD$1048576", CellRect{1, 1, kSheetEnd, kSheetEnd}, "'S'!$B$2:$XFD$1048576"},
       {"Data!A1,Data!B2", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
       {"OFFSET(Data!A1,0,0)", CellRect{0, 0, 0, 0}, "'S'!$A$1"},
       {"Data!#REF!", CellRect{0, 0, 0, 0}, "'S'!$A$1"},

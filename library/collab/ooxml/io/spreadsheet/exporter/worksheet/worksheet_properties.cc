@@ -104,7 +104,8 @@ std::string DimensionRef(const UsedRange& used, int64_t largest_column_max) {
   const int64_t first_row = std::max<int64_t>(used.first_row, 0);
   const int64_t first_column = std::max<int64_t>(used.first_column, 0);
   const int64_t last_row = std::max(used.last_row, first_row);
-  const int64_t last_column = std::max({used.last_column, largest_column_max, first_column});
+  // `max` counts columns from 1, as the file does.
+  const int64_t last_column = std::max({used.last_column, largest_column_max - 1, first_column});
   if (first_row == last_row && first_column == last_column) {
     return CellToRef(first_row, first_column);
   }
@@ -160,9 +161,9 @@ ColumnRuns ExportColumns(const ColumnSource& source, model::CTWorksheet& workshe
       current = nullptr;
       continue;
     }
-    // The dimension reads it as a column index: it names no column past the sheet's last.
+    // The dimension names no column past the sheet's last.
     runs.largest_max = std::max<int64_t>(
-        runs.largest_max, std::min<int64_t>(property->max().value(), source.column_count - 1));
+        runs.largest_max, std::min<int64_t>(property->max().value(), source.column_count));
     if (worksheet.cols_size() == 0) worksheet.add_cols();
     current = worksheet.mutable_cols(0)->add_col();
     *current = *property;

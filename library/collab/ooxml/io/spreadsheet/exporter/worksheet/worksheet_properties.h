@@ -29,8 +29,9 @@ model::CTSheetFormatPr ExportSheetFormatPr(const model::CTSheetFormatPr& propert
 // or NaN) and agree with its top-left cell, which names the cell after the whole splits.
 model::CTSheetView ExportSheetView(const model::CTSheetView& view);
 
-// The used range: the rows and cells written, widened to the right up to the largest `max` of the
-// column runs; a single cell's reference when that is all, A1 for an empty sheet.
+// The used range: the rows and cells written, widened to the right up to the column that the
+// largest `max` of the column runs names (from 1, as in the file); a single cell's reference when
+// that is all, A1 for an empty sheet.
 std::string DimensionRef(const UsedRange& used, int64_t largest_column_max);
 
 // The file width of a column `pixels` wide, for a maximum digit width of 7 pixels: at most 255
@@ -51,7 +52,7 @@ struct ColumnSource {
 };
 
 struct ColumnRuns {
-  // The largest stored `max` of the runs written, at most the index of the last column walked.
+  // The largest stored `max` of the runs written (from 1), at most the number of columns walked.
   int64_t largest_max = 0;
   // The pixel width of the first column of each run written, by column.
   std::vector<std::pair<int64_t, double>> widths;

@@ -114,9 +114,11 @@ TEST(WorksheetProperties, FormatAndDimension) {
     int64_t largest_column_max;
     std::string expected;
   } dimensions[] = {
-      {{0, 0, 6, 2}, 5, "A1:F7"},
+      // Column runs reach the column their `max` names: E.
+      {{0, 0, 6, 2}, 5, "A1:E7"},
+      {{0, 0, 6, 2}, 2, "A1:C7"},
       {{0, 0, 9, 3}, 0, "A1:D10"},
-      {{0, 0, 1048575, 0}, 16383, "A1:XFD1048576"},
+      {{0, 0, 1048575, 0}, 16384, "A1:XFD1048576"},
       {{}, 0, "A1"},
       {{1, 1, 2, 3}, 0, "B2:D3"},
       {{4, 2, 4, 2}, 0, "C5"},
@@ -179,7 +181,7 @@ TEST(WorksheetProperties, EqualColumnsMakeOneRun) {
   EXPECT_FALSE(written[2].has_width());
   EXPECT_EQ(written[3].width().value(), 12.5);
   // Its stored `max` lies past the sheet's 12 columns: the dimension stops at the last of them.
-  EXPECT_EQ(runs.largest_max, 11);
+  EXPECT_EQ(runs.largest_max, 12);
   const std::vector<std::pair<int64_t, double>> widths = {{1, 61}, {5, 61}, {8, 0}, {10, 87}};
   EXPECT_EQ(runs.widths, widths);
 }
@@ -235,7 +237,7 @@ TEST(WorksheetProperties, TheLastRunEndsWhereItsColumnsDid) {
     ASSERT_EQ(worksheet.cols(0).col_size(), 1);
     EXPECT_EQ(worksheet.cols(0).col(0).min().value(), 18);
     EXPECT_EQ(worksheet.cols(0).col(0).max().value(), c.written_max) << c.stored_max;
-    EXPECT_LE(runs.largest_max, 1999);
+    EXPECT_LE(runs.largest_max, 2000);
   }
 }
 
