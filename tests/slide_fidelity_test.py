@@ -617,6 +617,21 @@ class SlideFidelityTest(unittest.TestCase):
                                  {"name": "Steps", "descr": "Three steps", "hidden": "true"})
                 self.assertEqual(found.find(f"{P}nvPr/{P}ph").attrib, {"idx": "1"})
 
+    def test_the_fonts_of_a_run_keep_their_pitch_and_family(self):
+        # Writers spell the byte of a font's pitch and family without its leading zero.
+        fonts = ('<a:latin typeface="Cambria Math" pitchFamily="18" charset="0"/>'
+                 '<a:ea typeface="SimSun" pitchFamily="2" charset="-122"/>'
+                 '<a:cs typeface="Arial" pitchFamily="034" charset="0"/>'
+                 '<a:sym typeface="Wingdings" pitchFamily="0" charset="2"/>')
+        box = pptx.text_box([["a"]]).replace('<a:rPr lang="en-US"/>',
+                                             f'<a:rPr lang="en-US">{fonts}</a:rPr>')
+        source = pptx.write(self.folder / "in.pptx", [[box]])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                run = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}r/{A}rPr")
+                self.assertEqual({e.tag: int(e.get("pitchFamily")) for e in run},
+                                 {f"{A}latin": 18, f"{A}ea": 2, f"{A}cs": 34, f"{A}sym": 0})
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.
         for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):

@@ -2,6 +2,7 @@
 
 #include <google/protobuf/wrappers.pb.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,15 @@ bool EnumNumberOf(const Message& message, const FieldDescriptor& field, int inde
   return true;
 }
 
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Decimal digits without their leading zeros, "0" for zero.
+std::string WithoutZeros(std::string_view digits) {
+  return std::string(digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1)));
+}
+
 }  // namespace
 
 const Message* StoredItem(const Message& message, const FieldDescriptor& field, int index) {
@@ -68,6 +78,12 @@ EnumLiterals::EnumLiterals(const EnumDescriptor& descriptor) : descriptor_(&desc
     if (value.number() != 0) by_number_[value.number()] = literal;
     by_literal_[std::move(literal)] = value.number();
   }
+  if (by_number_.empty() ||
+      !std::ranges::all_of(by_number_, [](const auto& entry) { return IsDecimal(entry.second); })) {
+    return;
+  }
+  for (const auto& [number, literal] : by_number_)
+    by_decimal_.try_emplace(WithoutZeros(literal), number);
 }
 
 const EnumLiterals& EnumLiterals::Of(const EnumDescriptor& descriptor) {
@@ -93,8 +109,12 @@ const std::string* EnumLiterals::LiteralOf(int number) const {
 }
 
 bool EnumLiterals::NumberOf(std::string_view literal, int& number) const {
-  const auto found = by_literal_.find(literal);
-  if (found == by_literal_.end()) return false;
+  auto found = by_literal_.find(literal);
+  if (found == by_literal_.end()) {
+    if (by_decimal_.empty() || !IsDecimal(literal)) return false;
+    found = by_decimal_.find(WithoutZeros(literal));
+    if (found == by_decimal_.end()) return false;
+  }
   number = found->second;
   return true;
 }

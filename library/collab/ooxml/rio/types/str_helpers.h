@@ -74,7 +74,9 @@ class EnumLiterals {
   const google::protobuf::EnumDescriptor& descriptor() const { return *descriptor_; }
   // The literal of a number, or null. Of two values with one number the later one's literal holds.
   const std::string* LiteralOf(int number) const;
-  // The number of a literal; the zero value answers to "PBDEFAULT". False when unknown.
+  // The number of a literal; the zero value answers to "PBDEFAULT". False when unknown. An
+  // enumeration whose literals are all decimal numbers, such as the byte of a font's pitch and
+  // family, takes each in any of its decimal spellings: files write "2" for its literal "02".
   bool NumberOf(std::string_view literal, int& number) const;
 
  private:
@@ -83,6 +85,8 @@ class EnumLiterals {
   const google::protobuf::EnumDescriptor* descriptor_;
   std::unordered_map<int, std::string> by_number_;
   StringMap<int> by_literal_;
+  // Of an enumeration of decimal numbers: each literal without its leading zeros.
+  StringMap<int> by_decimal_;
 };
 
 // Replaces a text that is a literal of the enum `enum_name`, or of `literals`, by the name of that

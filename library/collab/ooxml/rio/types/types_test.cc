@@ -8,6 +8,7 @@
 #include <string>
 
 #include "collab/ooxml/pb/package_files.h"
+#include "collab/ooxml/rio/types/str_helpers.h"
 #include "collab/ooxml/rio/types/text_converters.h"
 #include "collab/ooxml/rio/types/types_pool.h"
 
@@ -310,4 +311,24 @@ TEST(TypesPoolTest, ConvertsMessagesToWhatTheFieldsHold) {
 }
 
 }  // namespace
+TEST(EnumLiteralsTest, AnEnumerationOfNumbersTakesEachInAnyDecimalSpelling) {
+  const EnumLiterals& pitch = *EnumLiterals::Of("STPitchFamily");
+  const EnumLiterals& sort = *EnumLiterals::Of("STStyleSort");
+  struct {
+    const EnumLiterals& literals;
+    std::string_view text;
+    std::string_view same_as;  // Empty for a text that is no literal.
+  } cases[] = {
+      {pitch, "02", "02"}, {pitch, "2", "02"},   {pitch, "0", "00"},     {pitch, "18", "18"},
+      {pitch, "3", ""},    {pitch, "002", "02"}, {sort, "0001", "0001"}, {sort, "1", ""},
+  };
+  for (const auto& [literals, text, same_as] : cases) {
+    SCOPED_TRACE(text);
+    int number = 0;
+    ASSERT_EQ(literals.NumberOf(text, number), !same_as.empty());
+    if (same_as.empty()) continue;
+    EXPECT_EQ(*literals.LiteralOf(number), same_as);
+  }
+}
+
 }  // namespace brevane::docs::ooxml::rio
