@@ -1,11 +1,13 @@
 """A job stopped by a signal, as a service times one out: it ends the converter that it runs,
 removes its work folders, leaves dst_path as it was and answers once."""
 
+import csv
 import json
 import os
 import pathlib
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -13,7 +15,9 @@ import unittest
 
 import docx
 import program
-from program import W2W, WORD
+from program import BYTES, EXPORT, IMPORT, JSON, W2W, WORD
+
+SHEET = 1
 
 # Runs the office program, then stays as long as a converter that hangs would: the stop comes while
 # it runs, after it has filled its profile in the job's work folder.
@@ -97,6 +101,88 @@ class StoppedJobTest(unittest.TestCase):
                 while not ended(pid) and time.monotonic() < deadline:
                     time.sleep(0.1)
                 self.assertTrue(ended(pid), "the converter runs on")
+
+
+class StoppedSheetJobTest(unittest.TestCase):
+    """Jobs on a workbook large enough to be stopped while they write."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.sources = pathlib.Path(tempfile.mkdtemp())
+        cls.table = cls.sources / "table.csv"
+        with open(cls.table, "w", newline="") as table:
+            rows = csv.writer(table)
+            for row in range(140_000):
+                rows.writerow([row, f"text {row}", row / 2, "more words", row % 7, row * 3, "x",
+                               "yy", row, "end"])
+        cls.model = cls.sources / "table.pb"
+        # A workbook streams in slices of rows, a table at once.
+        cls.workbook = cls.sources / "table.xlsx"
+        for command, flags in ((IMPORT, {"src_path": cls.table, "dst_path": cls.model,
+                                         "out_type": BYTES}),
+                               (EXPORT, {"src_path": cls.model, "dst_path": cls.workbook})):
+            answer = program.respond({"doc_type": SHEET, "cmd_type": command, **flags})
+            assert answer["retCode"] == 0, answer
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.sources)
+
+    def start(self, flags):
+        return subprocess.Popen([str(program.PROGRAM.resolve())]
+                                + [f"--{name}={value}" for name, value in flags.items()],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def test_a_job_stopped_while_it_saves_its_package_leaves_no_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = pathlib.Path(folder)
+            (out / "result.xlsx").write_bytes(b"an earlier result")
+            job = self.start({"doc_type": SHEET, "cmd_type": EXPORT, "src_path": self.model,
+                              "dst_path": out / "result.xlsx"})
+            # Until the package is being written beside its result.
+            deadline = time.monotonic() + 60
+            while len(os.listdir(out)) < 2:
+                self.assertLess(time.monotonic(), deadline, "the package was never saved")
+                if job.poll() is not None:
+                    self.fail(f"the job ended first: {job.communicate()}")
+                time.sleep(0.001)
+            job.send_signal(signal.SIGTERM)
+            output, errors = job.communicate(timeout=60)
+            self.assertEqual(job.returncode, 0, errors)
+            answer = program.answer(output)
+            self.assertEqual(answer["retCode"], 1093, answer)
+            self.assertEqual(os.listdir(out), ["result.xlsx"])
+            self.assertEqual((out / "result.xlsx").read_bytes(), b"an earlier result")
+
+    def test_a_streamed_job_stopped_midway_ends_its_stream_with_a_failure_frame(self):
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            job = self.start({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
+                              "out_type": JSON, "src_path": self.workbook,
+                              "dst_path": work / "unused", "tmp_path": work / "tmp",
+                              "img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"})
+            # The stream is far longer than the pipe holds: the job waits for this reader, and
+            # the stop comes while it is under way.
+            head = job.stdout.read(len(program.FRAME_MARKER) + 4)
+            (length,) = struct.unpack("<i", head[-4:])
+            first = head + job.stdout.read(length)
+            job.send_signal(signal.SIGTERM)
+            output, errors = job.communicate(timeout=60)
+            self.assertEqual(job.returncode, 0, errors)
+            bodies, outside = program.frames(first + output)
+            self.assertEqual(outside, b"")
+            frames = [program.answer(body) for body in bodies]
+            self.assertEqual(frames[0]["retCode"], 0, frames[0])
+            self.assertNotIn({"isEnd": True}, [json.loads(f.get("info", "{}")) for f in frames])
+            last = frames[-1]
+            self.assertEqual([f["retCode"] for f in frames].count(1093), 1)
+            self.assertEqual((last["retCode"], last["chunkIndex"], last["chunkTotal"]),
+                             (1093, 0, 0), last)
+            self.assertEqual(last["dataType"], "kSheet")
+            self.assertIn("stopped by SIGTERM", last["retMsg"])
+            self.assertTrue(last["retMsg"].endswith("@TimePointEnd"), last["retMsg"])
+            self.assertEqual(sorted(os.listdir(work)), [] if not (work / "tmp").exists()
+                             else ["tmp"])
 
 
 if __name__ == "__main__":

@@ -65,7 +65,12 @@ int main(int argc, char** argv) {
   }
   opts->time_point_begin = begin;
   // How a service times a job out: the job still answers, and leaves no work folder behind.
-  AnswerStopSignals(/*answers_in_json=*/opts->async_switch == 0);
+  AnswerStopSignals({.way = opts->async_switch == 0 ? OutWay::kCommandLine : OutWay::kStreamed,
+                     .out_type = static_cast<OutType>(opts->out_type),
+                     .data_type = pb::DataType_IsValid(opts->docs_type)
+                                      ? static_cast<pb::DataType>(opts->docs_type)
+                                      : pb::kDoc,
+                     .time_point_begin = opts->time_point_begin});
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.

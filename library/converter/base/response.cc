@@ -9,16 +9,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "bedrock/intrinsic/abort.h"
 #include "bedrock/lexconv/utf.h"
@@ -92,6 +97,28 @@ std::string Base64Lines(std::string_view bytes) {
     lines += '\n';
   }
   return lines;
+}
+
+// One frame of the streamed way, as Response writes it.
+std::string FrameOf(const pb::ChunkResponse& chunk, OutType out_type) {
+  std::string frame(kFrameMarker);
+  std::string body;
+  bool serialised = true;
+  if (out_type == OutType::kBytes) {
+    ErrorOr<std::vector<char>> bytes = PbToBytes(chunk);
+    serialised = bytes.ok();
+    if (serialised) body.assign(bytes->begin(), bytes->end());
+  } else {
+    ErrorOr<std::string> text = PbToJson(chunk, true, false);
+    serialised = text.ok();
+    if (serialised) body = std::move(text).Take();
+  }
+  if (serialised) {
+    const int32_t length = static_cast<int32_t>(body.size());
+    frame.append(reinterpret_cast<const char*>(&length), sizeof(length));
+    frame += body;
+  }
+  return frame;
 }
 
 // The stack that a crash of this thread is answered on. An alternate signal stack belongs to one
@@ -380,10 +407,37 @@ void BeginCrashAnswer(int sig) {
 
 // Set by AnswerStopSignals.
 std::atomic<bool> stops_the_job{false};
-bool stop_answers_in_json = false;
+StopAnswer stop_answer;
+
+// Held while a frame is written, so that the stop's frame never comes inside another.
+std::mutex frame_mutex;
 
 // What the stop answer says of the signal.
 std::string_view SignalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+constexpr std::string_view kStopped = "the job was stopped by ";
+constexpr std::string_view kStoppedAfter =
+    " before it ended; its work folders are removed and dst_path is as it was";
+
+// The stop's answer in the streamed way, written straight to standard output once no frame is
+// being written; no later frame follows it.
+void AnswerStopInFrame(int sig) {
+  frame_mutex.lock();
+  int64_t begin = 0;
+  const std::string& begun = stop_answer.time_point_begin;
+  std::from_chars(begun.data(), begun.data() + begun.size(), begin);
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  pb::ChunkResponse chunk =
+      ChunkAnswer(pb::kJobStopped,
+                  Format("{}{} (signal {}){}@TimePointBegin{}|{}@TimePointEnd", kStopped,
+                         SignalName(sig), sig, kStoppedAfter, begun, begin == 0 ? 0 : now - begin),
+                  stop_answer.data_type, 0);
+  chunk.mutable_chunk_total()->set_value(0);
+  crash_writer.Put(FrameOf(chunk, stop_answer.out_type));
+  crash_writer.Flush();
+}
 
 // Answers a stop by `sig` unless the job or a crash answers already, and ends the process. It runs
 // on a thread of its own while the job's threads go on, so it reads nothing that they write: its
@@ -396,16 +450,20 @@ void AnswerStop(int sig) {
   answer_signal = sig;
   nio::TakeDownForStop();
   RemoveFilesOnCrash();
-  if (stop_answers_in_json) {
+  if (stop_answer.way == OutWay::kStreamed) {
+    AnswerStopInFrame(sig);
+  } else {
     char digits[20];
     crash_writer.Put("{\"retCode\":");
     crash_writer.Put(Decimal(static_cast<uint32_t>(pb::kJobStopped), digits));
-    crash_writer.Put(",\"retMsg\":\"Error:[the job was stopped by ");
+    crash_writer.Put(",\"retMsg\":\"Error:[");
+    crash_writer.Put(kStopped);
     crash_writer.Put(SignalName(sig));
     crash_writer.Put(" (signal ");
     crash_writer.Put(Decimal(static_cast<unsigned>(sig), digits));
-    crash_writer.Put(
-        ") before it ended; its work folders are removed and dst_path is as it was]\"}\n");
+    crash_writer.Put(")");
+    crash_writer.Put(kStoppedAfter);
+    crash_writer.Put("]\"}\n");
     crash_writer.Flush();
   }
   answered = true;
@@ -498,28 +556,13 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
 }
 
 void Response(const pb::ChunkResponse& chunk, OutType out_type) {
+  const std::string frame = FrameOf(chunk, out_type);
+  std::lock_guard lock(frame_mutex);
   // While the job's own printing is captured, the frames alone reach the real standard output.
   ImpExpGlobal& global = GetImpExpGlobal();
   std::streambuf* out = std::cout.rdbuf();
   if (out == global.cout_capture.rdbuf() && global.saved_cout_buffer != nullptr) {
     out = global.saved_cout_buffer;
-  }
-  std::string frame(kFrameMarker);
-  std::string body;
-  bool serialised = true;
-  if (out_type == OutType::kBytes) {
-    ErrorOr<std::vector<char>> bytes = PbToBytes(chunk);
-    serialised = bytes.ok();
-    if (serialised) body.assign(bytes->begin(), bytes->end());
-  } else {
-    ErrorOr<std::string> text = PbToJson(chunk, true, false);
-    serialised = text.ok();
-    if (serialised) body = std::move(text).Take();
-  }
-  if (serialised) {
-    const int32_t length = static_cast<int32_t>(body.size());
-    frame.append(reinterpret_cast<const char*>(&length), sizeof(length));
-    frame += body;
   }
   out->sputn(frame.data(), static_cast<std::streamsize>(frame.size()));
   out->pubsync();
@@ -571,8 +614,8 @@ void CatchKRVAbortionSignal() {
 
 void SetAnswered(bool value) { answered = value; }
 
-void AnswerStopSignals(bool answers_in_json) {
-  stop_answers_in_json = answers_in_json;
+void AnswerStopSignals(StopAnswer answer) {
+  stop_answer = std::move(answer);
   PrepareCrashAnswer();
   sigset_t signals;
   sigemptyset(&signals);

@@ -84,13 +84,24 @@ void CatchKRVAbortionSignal();
 // after the answer ends the process without a second one.
 void SetAnswered(bool answered);
 
+// How a stopped job answers 1093: in the command-line way as one line of JSON; in the streamed way
+// as a failed job's last frame, chunk 0 of 0 of `data_type` in the form of `out_type`, whose
+// message ends with the timing line of a job begun at `time_point_begin` (milliseconds, as the
+// options hold it).
+struct StopAnswer {
+  OutWay way = OutWay::kCommandLine;
+  OutType out_type = OutType::kJson;
+  pb::DataType data_type = pb::kDoc;
+  std::string time_point_begin;
+};
+
 // From now on SIGTERM and SIGINT stop the job: its programs are killed, its work folders and drafts
-// removed, and, when `answers_in_json`, it answers 1093 as one line of JSON; the process then exits
+// removed, and it answers as `answer` says, after any frame being written; the process then exits
 // with status 0. A stop that comes once the job has claimed its answer (ClaimAnswer), or while a
 // crash is answered, changes nothing. The signals are taken by a thread of their own, so this must
 // be called before the process starts any other thread. For the program alone: a host keeps its
 // own signals.
-void AnswerStopSignals(bool answers_in_json);
+void AnswerStopSignals(StopAnswer answer);
 
 // Claims the answer of the job for the calling thread, before its results take their place, so
 // that a stop no longer comes between. Returns at once when the signals do not stop the job, and

@@ -15,8 +15,8 @@ namespace {
 struct Registry {
   std::mutex mutex;
   StopTicket last = 0;
-  // A folder's path or a process group, by ticket: the newest last, so that a stop takes down
-  // a folder inside another before the one around it.
+  // The path of a folder or a file, or a process group, by ticket: the newest last, so that a stop
+  // takes down a folder inside another before the one around it.
   std::map<StopTicket, std::variant<std::string, pid_t>> entries;
 };
 

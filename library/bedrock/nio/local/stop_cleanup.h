@@ -1,5 +1,6 @@
 // What a stop of the process must take down that its job would have taken down itself: the work
-// folders that the job made and the process groups of the programs that it runs. A stop comes
+// folders and the half-written files that the job made and the process groups of the programs that
+// it runs. A stop comes
 // from a signal and ends the process; without this they would stay, and the programs run on.
 #pragma once
 
@@ -14,10 +15,10 @@ namespace brevane::docs::nio {
 // What a registration returns, to end it with; 0 stands for nothing registered.
 using StopTicket = uint64_t;
 
-// Runs `make`, which makes a folder and returns its path, or empty when it made none, and has a
-// stop remove the folder with all it holds until ForgetForStop. Making and registering are one
-// step to a stop: one that comes first keeps `make` from running, and this call from returning,
-// until the process ends.
+// Runs `make`, which makes a folder or a file and returns its path, or empty when it made none, and
+// has a stop remove what is there, a folder with all it holds, until ForgetForStop. Making and
+// registering are one step to a stop: one that comes first keeps `make` from running, and this
+// call from returning, until the process ends.
 StopTicket RemoveOnStop(const std::function<std::string()>& make);
 
 // As RemoveOnStop, for `start`, which starts a program in a process group of its own and returns
@@ -28,9 +29,9 @@ StopTicket KillOnStop(const std::function<pid_t()>& start);
 // registrations, it waits for the end of the process once a stop has begun.
 void ForgetForStop(StopTicket ticket);
 
-// For the stop: kills every registered process group, removes every registered folder, and keeps
-// every later registration waiting until the process ends. Called once, by the thread that answers
-// the stop and then ends the process.
+// For the stop: kills every registered process group, removes every registered folder and file, and
+// keeps every later registration waiting until the process ends. Called once, by the thread that
+// answers the stop and then ends the process.
 void TakeDownForStop();
 
 }  // namespace brevane::docs::nio

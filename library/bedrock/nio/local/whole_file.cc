@@ -5,6 +5,7 @@
 #include <random>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/nio/posix/posix_file_io.h"
 #include "bedrock/nio/posix/posix_file_status.h"
 #include "bedrock/text/format.h"
@@ -40,11 +41,19 @@ ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content) {
   }
   ASSIGN_OR_RETURN(const Path target, old.Exists() ? posix::PosixRealPath(path) : path);
   const Path draft = DraftBeside(target);
-  ASSIGN_OR_RETURN(const Sink sink, posix::PosixCreateNew(draft));
+  // A stop of the process removes the draft, which it would otherwise leave half written.
+  ErrorOr<RandomAccessSink> created;
+  const StopTicket ticket = RemoveOnStop([&] {
+    created = posix::PosixCreateNew(draft);
+    return created.ok() ? draft.text() : std::string();
+  });
+  RETURN_IF_ERROR(created);
+  const Sink sink = std::move(created).Take();
   if (old.Exists()) ::chmod(draft.c_str(), old.native->st_mode & ACCESSPERMS);
   ErrorRef error = WriteAndClose(sink, content).error;
   if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
   if (error) static_cast<void>(files.Remove(draft));
+  ForgetForStop(ticket);
   return error;
 }
 

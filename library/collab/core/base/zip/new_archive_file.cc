@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "bedrock/nio/local/stop_cleanup.h"
+
 namespace brevane::docs::nio::zip {
 namespace {
 
@@ -96,18 +98,26 @@ class NewArchiveFileState {
         seed = seed * 1103515245u + 12345u;
         name += kNameLetters[(seed >> 16) % (sizeof kNameLetters - 1)];
       }
-      const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
+      // A stop of the process removes the file, which it would otherwise leave half written.
+      int fd = -1;
+      int failure = 0;
+      const StopTicket ticket = RemoveOnStop([&]() -> std::string {
+        fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
+        failure = errno;
+        return fd < 0 ? std::string() : name;
+      });
       if (fd < 0) {
-        if (errno == EEXIST) continue;
-        return Fail(ZIP_ER_TMPOPEN, errno);
-      }
-      if ((replaces && ::fchmod(fd, mode) != 0) || (file_ = ::fdopen(fd, "w+b")) == nullptr) {
-        const int failure = errno;
-        ::close(fd);
-        ::unlink(name.c_str());
+        if (failure == EEXIST) continue;
         return Fail(ZIP_ER_TMPOPEN, failure);
       }
       written_ = std::move(name);
+      stop_ticket_ = ticket;
+      if ((replaces && ::fchmod(fd, mode) != 0) || (file_ = ::fdopen(fd, "w+b")) == nullptr) {
+        failure = errno;
+        ::close(fd);
+        Discard();
+        return Fail(ZIP_ER_TMPOPEN, failure);
+      }
       return 0;
     }
     return Fail(ZIP_ER_TMPOPEN, EEXIST);
@@ -128,6 +138,7 @@ class NewArchiveFileState {
       return Fail(ZIP_ER_RENAME, failure);
     }
     written_.clear();
+    ForgetForStop(std::exchange(stop_ticket_, 0));
     return 0;
   }
 
@@ -136,10 +147,12 @@ class NewArchiveFileState {
     if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
     if (!written_.empty()) ::unlink(written_.c_str());
     written_.clear();
+    ForgetForStop(std::exchange(stop_ticket_, 0));
   }
 
   std::string path_;
-  std::string written_;  // The file beside `path_` while it is written.
+  std::string written_;         // The file beside `path_` while it is written.
+  StopTicket stop_ticket_ = 0;  // Its removal by a stop.
   FILE* file_ = nullptr;
   unsigned attempts_made_ = 0;
   zip_error_t error_;
