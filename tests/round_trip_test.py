@@ -156,6 +156,37 @@ class RoundTripTest(unittest.TestCase):
         self.assert_clean(self.run_job(W2W, self.folder / "w2w.docx", again))
         self.assertEqual(paragraphs(again), expected)
 
+    def test_a_field_instruction_keeps_its_breaks(self):
+        # The text that a field shows may hold breaks, as a page number's picture or the text of an
+        # IF field does; XML text holds none, so they stand beside the instruction's text.
+        def instruction(*items):
+            return "".join(f"<w:r>{item}</w:r>" for item in items)
+        body = ('<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r>'
+                + instruction('<w:instrText xml:space="preserve">IF 1 = 1 "one</w:instrText>',
+                              "<w:br/>", "<w:instrText>two</w:instrText>",
+                              '<w:br/><w:instrText>three\tfour"</w:instrText>')
+                + '<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>one</w:t><w:br/>'
+                "<w:t>two</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>")
+
+        def instruction_items(package):
+            with zipfile.ZipFile(package) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+            items, inside = [], False
+            for element in root.iter():
+                if element.tag == W + "fldChar":
+                    inside = element.get(W + "fldCharType") == "begin"
+                elif inside and element.tag == W + "instrText":
+                    items.append(element.text or "")
+                elif inside and element.tag == W + "br":
+                    items.append("[br]")
+            return "".join(items)
+
+        source = docx.write(self.folder / "in.docx", body)
+        self.assertEqual(instruction_items(source), 'IF 1 = 1 "one[br]two[br]three\tfour"')
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name):
+                self.assertEqual(instruction_items(output), instruction_items(source))
+
     def test_an_embedded_object_keeps_its_picture(self):
         body = (f'<w:p><w:r><w:object xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="s1" '
                 f'style="width:1pt;height:1pt"><v:imagedata xmlns:r="{docx.RELATIONSHIPS}" '

@@ -16,6 +16,9 @@ using core::PlaceHolder;
 
 // The delimiters inside run text that become items of their own, as UTF-8 bytes.
 constexpr std::string_view kDelimiters = "\x0B\x0C\x0E\x02\x05\x09\x10";
+// Those of them inside a field's instruction: the breaks, which XML text cannot hold. A tab stays
+// in the instruction's text.
+constexpr std::string_view kInstructionDelimiters = "\x0B\x0C\x0E\x10";
 
 model::STBrType BreakType(char unit) {
   switch (unit) {
@@ -82,8 +85,9 @@ model::CTPTab* AddPtab(model::CTRWml& run) {
 model::CTPTab* AddPtab(model::CTRShdM& run) { return run.add_ptab(); }
 
 template <typename Run>
-void ProcessSplitText(std::string_view piece, Run& run, TextType type) {
-  if (piece.size() == 1 && kDelimiters.find(piece[0]) != std::string_view::npos) {
+void ProcessSplitText(std::string_view piece, Run& run, TextType type,
+                      std::string_view delimiters) {
+  if (piece.size() == 1 && delimiters.find(piece[0]) != std::string_view::npos) {
     switch (piece[0]) {
       case PlaceHolder::kLineBreak:
       case PlaceHolder::kPageBreak:
@@ -124,20 +128,23 @@ template <typename Run>
 void ResolveTextInto(const TextNode& node, Run& run, TextType type) {
   std::u16string storage;
   const std::string text = Utf8Of(node.Text(storage));
-  if (type == TextType::kInstrText || type == TextType::kDelInstrText) {
+  const bool instruction = type == TextType::kInstrText || type == TextType::kDelInstrText;
+  const std::string_view delimiters = instruction ? kInstructionDelimiters : kDelimiters;
+  if (instruction && text.find_first_of(delimiters) == std::string::npos) {
     FillText(run, text, type);
     return;
   }
   size_t start = 0;
   while (start < text.size()) {
-    const size_t found = text.find_first_of(kDelimiters, start);
+    const size_t found = text.find_first_of(delimiters, start);
     if (found == std::string::npos) {
-      ProcessSplitText(std::string_view(text).substr(start), run, type);
+      ProcessSplitText(std::string_view(text).substr(start), run, type, delimiters);
       break;
     }
-    if (found > start)
-      ProcessSplitText(std::string_view(text).substr(start, found - start), run, type);
-    ProcessSplitText(std::string_view(text).substr(found, 1), run, type);
+    if (found > start) {
+      ProcessSplitText(std::string_view(text).substr(start, found - start), run, type, delimiters);
+    }
+    ProcessSplitText(std::string_view(text).substr(found, 1), run, type, delimiters);
     start = found + 1;
   }
 }
