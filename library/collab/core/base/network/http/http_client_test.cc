@@ -153,6 +153,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n"
                              b"\r\nhelloEXTRA BYTES")
             return
+        if path in ("/longer-body-later", "/longer-body-records"):
+            # The stray answer after a pause, or in a record of its own straight after the body's.
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n"
+                             b"\r\n")
+            self.wfile.write(b"hello")
+            if path == "/longer-body-later":
+                time.sleep(0.05)
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray")
+            return
+        if path in ("/chunk-cut-notify", "/length-cut-notify"):
+            # The body cut short by a clean close.
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            if path == "/chunk-cut-notify":
+                self.wfile.write(b"Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n5\r\nwor")
+            else:
+                self.wfile.write(b"Content-Length: 10\r\n\r\nhello")
+            self.close_connection = True
+            if isinstance(self.connection, ssl.SSLSocket):
+                try:
+                    self.connection.unwrap()
+                except (OSError, ValueError):
+                    pass
+            return
         if path == "/close-mid-body":
             self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b")
             self.close_connection = True
@@ -602,6 +625,43 @@ TEST_F(TlsFixture, BodyUntilTheEndNeedsCloseNotify) {
   ErrorOr<int64_t> read = MakeOKWith(int64_t{1});
   while (read.ok()) read = source.Read(buffer, 1 << 16);
   EXPECT_EQ(read.code(), 17001);
+}
+
+// Over TLS as over plain TCP: a body that a clean close cuts short fails, and bytes behind a body
+// whose length was met, in its own record or a later one, never become the next answer.
+TEST_F(TlsFixture, BodiesCutOrOverrunByTheServer) {
+  ASSERT_TRUE(ok_);
+  LoopbackServer secure(Cert("good"), Key("good"));
+  LoopbackServer plain;
+  ASSERT_GT(secure.port(), 0);
+  for (const LoopbackServer* server : {&secure, &plain}) {
+    const bool tls = server == &secure;
+    SCOPED_TRACE(tls ? "TLS" : "plain");
+    HttpClient client(FastOptions());
+    const auto url = [&](std::string_view path) {
+      return tls ? server->UrlOf(path, "https", "localhost") : server->UrlOf(path);
+    };
+    for (std::string_view path : {"/chunk-cut-notify", "/length-cut-notify"}) {
+      EXPECT_TRUE(Body(client.Get(url(path))).starts_with("failed")) << path;
+      EXPECT_TRUE(AsyncBody(client.Get(url(path))).starts_with("failed")) << path;
+    }
+    for (std::string_view path : {"/longer-body", "/longer-body-later", "/longer-body-records"}) {
+      for (const bool blocking : {true, false}) {
+        client.ClearConnectionPool();
+        ErrorOr<HttpResponse> spoilt = client.Get(url(path));
+        EXPECT_EQ(blocking ? Body(spoilt) : AsyncBody(spoilt), "hello") << path;
+        spoilt = ErrorOr<HttpResponse>();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Body(client.Get(url("/hello"))), "hello") << path;
+      }
+    }
+    // An answer read to its end leaves its connection to the next request.
+    client.ClearConnectionPool();
+    const auto accepts = [&] { return std::stoi(Body(client.Get(url("/accepts")))); };
+    const int before = accepts();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Body(client.Get(url("/hello"))), "hello");
+    EXPECT_EQ(accepts() - before, 0);
+  }
 }
 
 // A head that frames its body twice, with a length and a transfer coding, is read by the coding,

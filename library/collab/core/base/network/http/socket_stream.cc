@@ -122,13 +122,14 @@ bool GenericStream::IsOpen() const {
 }
 
 bool GenericStream::PeerClosed() const {
-  if (!IsOpen()) return true;
-  // Only an idle stream is asked, so nothing of ours is in flight on the descriptor.
+  if (!IsOpen() || HoldsUnread()) return true;
+  // Only an idle stream is asked, so nothing of ours is in flight on the descriptor. Bytes there
+  // answer no request: over TLS they may be the protocol's own (a late session ticket), which
+  // costs a new connection, where taking a stray answer for the next one would cost its body.
   char byte;
   auto fd = const_cast<asio::ip::tcp::socket&>(LowestLayer()).native_handle();
   ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (n == 0) return true;
-  if (n > 0) return IdleBytesMeanClosed();
+  if (n >= 0) return true;
   return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
 }
 
@@ -567,6 +568,18 @@ void SslSocket::HandShakeAsyncImpl(const ErrorCallback& callback) {
     return;
   }
   stream_.async_handshake(asio::ssl::stream_base::client, callback);
+}
+
+bool SslSocket::HoldsUnread() const {
+  // The records that the last read took from the socket beyond the data it asked for wait in
+  // the TLS state; a peek decrypts the next one without taking it. The stream is idle, so no
+  // operation of its own runs on that state meanwhile.
+  SSL* ssl = const_cast<asio::ssl::stream<asio::ip::tcp::socket>&>(stream_).native_handle();
+  char byte;
+  const int n = SSL_peek(ssl, &byte, 1);
+  const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl, n);
+  ERR_clear_error();
+  return n > 0 || error != SSL_ERROR_WANT_READ;
 }
 
 void SslSocket::WriteAsyncImpl(std::shared_ptr<asio::const_buffer> block,

@@ -55,7 +55,8 @@ class ProtocolLayer {
   virtual ~ProtocolLayer() = default;
   // Connected, not failed, and the socket open.
   virtual bool IsOpen() const = 0;
-  // Whether the peer has closed, or sent bytes nobody asked for, while the stream was idle.
+  // Whether the peer has closed, or sent bytes nobody asked for, while the stream was idle: either
+  // way the stream is out of step with the requests.
   virtual bool PeerClosed() const = 0;
   // Whether the peer ended the stream cleanly: the last read met its end, over TLS with the
   // peer's close_notify.
@@ -181,9 +182,9 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   virtual void WriteAsyncImpl(std::shared_ptr<asio::const_buffer> block,
                               const TransferCallback& callback) = 0;
   virtual void ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) = 0;
-  // Whether bytes waiting on an idle connection mean it is out of step (plain TCP) or may be
-  // the protocol's own housekeeping (TLS session tickets).
-  virtual bool IdleBytesMeanClosed() const = 0;
+  // Whether the transport holds what the socket no longer shows: over TLS, records already taken
+  // from the socket, of data or of the peer's close. Asked of an idle stream only.
+  virtual bool HoldsUnread() const = 0;
 
   // Logs "socket local address: {}:{}" before a hand-shake.
   void LogLocalAddress();
@@ -261,7 +262,7 @@ class TcpSocket final : public GenericStream {
   void WriteAsyncImpl(std::shared_ptr<asio::const_buffer> block,
                       const TransferCallback& callback) override;
   void ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) override;
-  bool IdleBytesMeanClosed() const override { return true; }
+  bool HoldsUnread() const override { return false; }
   bool ReadsDirectly() const override { return true; }
 
  private:
@@ -281,7 +282,7 @@ class SslSocket final : public GenericStream {
   void WriteAsyncImpl(std::shared_ptr<asio::const_buffer> block,
                       const TransferCallback& callback) override;
   void ReadSomeAsyncImpl(asio::mutable_buffer into, const TransferCallback& callback) override;
-  bool IdleBytesMeanClosed() const override { return false; }
+  bool HoldsUnread() const override;
   bool ReadsDirectly() const override { return false; }
 
  private:
