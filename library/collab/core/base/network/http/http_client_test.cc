@@ -885,6 +885,14 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
        RequestHeadInvalidError.code},
       {"a blank in a header's name", with("/h", [](HttpRequest& r) { r.AddHeader("X Name", "v"); }),
        RequestHeadInvalidError.code},
+      {"a Content-Length other than the body's",
+       with("/h",
+            [](HttpRequest& r) {
+              r.method = HttpMethod::kPost;
+              r.SetBody("GET /smuggled HTTP/1.1\r\n\r\n", "text/plain");
+              r.AddHeader("Content-Length", "0");
+            }),
+       RequestHeadInvalidError.code},
       {"CR LF in a query parameter's name",
        with("/q", [](HttpRequest& r) { r.query["k\r\nX-Injected: 1"] = "v"; }),
        RequestHeadInvalidError.code},

@@ -22,8 +22,11 @@ bool IsTokenChar(char c) {
 bool HoldsWireBreak(std::string_view text) { return std::ranges::any_of(text, IsWireBreak); }
 
 // Control characters and blanks would break the request line; RFC 3986 lets a path or a query
-// carry them only percent-encoded.
-bool BreaksRequestLine(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+// carry them, and bytes past ASCII, only percent-encoded.
+bool BreaksRequestLine(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' || byte >= 0x7f;
+}
 
 ErrorRef HeadInvalid(std::string_view what, std::string_view name) {
   return RequestHeadInvalidError("http request head is invalid: {} {}", what,
@@ -168,6 +171,17 @@ ErrorOr<void> HttpRequest::CheckBody() const {
 ErrorOr<void> HttpRequest::CheckHead() const {
   if (const HttpHeader* header = headers.FindMalformed())
     return HeadInvalid("header", header->name);
+  // The client names the host and frames the body itself. A caller's Host would make a second
+  // one, a Transfer-Encoding would announce chunks that are not sent, and a Content-Length other
+  // than the body's would leave part of the body to be read as the next request, or wait for
+  // bytes that never come.
+  for (std::string_view own : {kHeaderHost, kTransferEncoding}) {
+    if (!GetHeader(std::string(own)).empty()) return HeadInvalid("header", own);
+  }
+  if (const std::string length = GetHeader(std::string(kHeaderContentLength));
+      !length.empty() && !HasMultipart() && length != std::to_string(GetBodySize())) {
+    return HeadInvalid("header", kHeaderContentLength);
+  }
   for (const auto& [key, value] : query) {
     if (HoldsWireBreak(key)) return HeadInvalid("query parameter", key);
   }

@@ -105,8 +105,8 @@ struct HttpRequest {
   // Request line, headers and the empty line. A multipart body in force replaces the caller's
   // Content-Type and Content-Length headers for good.
   std::string GetHeaderRawData();
-  // The target in origin form: the path and the query text, blanks and control characters
-  // percent-encoded.
+  // The target in origin form: the path and the query text, blanks, control characters and bytes
+  // past ASCII percent-encoded.
   std::string GetResourceRaw() const;
   // The URL's own query, then `query` percent-encoded, joined by "&".
   std::string GetQueryRaw() const;
@@ -120,7 +120,8 @@ struct HttpRequest {
   // Fails with RequestHeadInvalidError, naming what, when a header's name is not a token, or a
   // header's value, a query parameter's name or the multipart boundary holds CR, LF or NUL: each
   // would end its line on the wire and let the rest pass for lines of the head. (The URL's own
-  // text is checked by IsHttpUrl, and query values are percent-encoded.)
+  // text is checked by IsHttpUrl, and query values are percent-encoded.) So does a header that
+  // the client writes itself: Host, Transfer-Encoding, or a Content-Length other than the body's.
   ErrorOr<void> CheckHead() const;
   void ResetBodyPosition();
   // The next bytes of the body stream, reported to the recorder; 0 at the end.

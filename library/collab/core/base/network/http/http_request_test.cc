@@ -152,6 +152,35 @@ TEST(HttpRequestTest, HeadLines) {
             "accept: text/html\r\nb: 3\r\nx-a: 2\r\n\r\n");
 }
 
+TEST(HttpRequestTest, TargetIsAsciiAlone) {
+  EXPECT_EQ(
+      HttpRequest(Url("http://h/a b/\xc3\xa9\x7f?q=\x01&r=%41"), HttpMethod::kGet).GetResourceRaw(),
+      "/a%20b/%C3%A9%7F?q=%01&r=%41");
+}
+
+// The framing headers are the client's own: a caller's may only say what the client would.
+TEST(HttpRequestTest, CallersFramingHeadersMustAgree) {
+  const struct {
+    std::string_view name, value, body;
+    bool passes;
+  } kCases[] = {
+      {"Content-Length", "5", "hello", true},
+      {"content-length", "2", "hello", false},
+      {"Content-Length", "5", "", false},
+      {"Content-Length", "0", "", true},
+      {"Transfer-Encoding", "chunked", "hello", false},
+      {"HOST", "other", "", false},
+  };
+  for (const auto& c : kCases) {
+    HttpRequest request(Url("http://h/"), HttpMethod::kPost);
+    if (!c.body.empty()) request.SetBody(std::string(c.body), "text/plain");
+    request.AddHeader(std::string(c.name), std::string(c.value));
+    const ErrorOr<void> checked = request.CheckHead();
+    EXPECT_EQ(checked.ok(), c.passes) << c.name << ": " << c.value;
+    if (!c.passes) EXPECT_EQ(checked.code(), RequestHeadInvalidError.code);
+  }
+}
+
 TEST(HttpRequestTest, BodyStreamEndsWithTail) {
   HttpRequest post(Url("http://h/"), HttpMethod::kPost);
   post.SetBody("hello", "text/plain");

@@ -13,6 +13,7 @@ namespace {
 constexpr bool IsHostChar(char c) { return IsAsciiAlnum(c) || c == '-' || c == '.'; }
 constexpr bool IsSegmentChar(char c) { return c != '/' && c != '?' && c != '#'; }
 constexpr std::string_view kUserinfoMask = "***";
+constexpr int kMaxPort = 65535;
 
 // Removes the leading characters that `accept` accepts, and returns them.
 template <typename Accept>
@@ -219,8 +220,11 @@ Url Url::Resolve(std::string_view reference) const {
 }
 
 bool Url::IsHttpUrl() const {
+  // A host followed by anything but a port and "/" ("files_x", "files:80x") is not the host that
+  // the text names, and the rest is no path a request line can carry; a port past 16 bits would be
+  // taken for another one.
   return (scheme_ == kHttpScheme || scheme_ == kHttpsScheme) && !host_.empty() && port_ > 0 &&
-         !has_userinfo_;
+         port_ <= kMaxPort && path_.starts_with('/') && !has_userinfo_;
 }
 
 }  // namespace brevane::docs::core::network::http

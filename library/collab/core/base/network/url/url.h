@@ -49,9 +49,9 @@ class Url {
   // the length of both.
   Url Resolve(std::string_view reference) const;
 
-  // Whether an HTTP client can connect to it. Not with userinfo: RFC 9110 (4.2.4) has a client
-  // take that for an error in a URL from elsewhere, where it serves to pass one host off as
-  // another.
+  // Whether an HTTP client can connect to it: http or https, a host followed by nothing, a port
+  // or a path, and a port of 16 bits. Not with userinfo: RFC 9110 (4.2.4) has a client take that
+  // for an error in a URL from elsewhere, where it serves to pass one host off as another.
   bool IsHttpUrl() const;
 
  private:
