@@ -126,6 +126,17 @@ CASES = [
     (SHEET, EXPORT, "model.json", ..., "o.xlsx", {}, 15014, "src", "a model of another kind"),
     (SHEET, EXPORT, "deck.pb", ..., "o.xlsx", {}, -2, "src",
      "it is no spreadsheet model, or a damaged one"),
+    # The commands that read a model without exporting it refuse one of another kind alike.
+    (SHEET, QUERY, "model.json", ..., "", {}, 15014, "src", "it holds no sheet"),
+    (SLIDE, QUERY, "model.pb", ..., "", {}, 1003, "src", "it holds no slide master"),
+    (WORD, B2J, "deck.pb", ..., "m.json", {}, 1003, "src",
+     "cannot be used: it holds fields that no Revision has: it is a model of another kind"),
+    (WORD, B2J, "model.json", ..., "m.json", {}, 1003, "src",
+     "cannot be used: it is JSON, which j2b reads; b2j takes protobuf bytes"),
+    (SHEET, B2J, "model.json", ..., "m.txt", {}, 1001, "src",
+     "cannot be used: it holds no workbook revision, which every model of its kind has: it is a "
+     "model of another kind"),
+    (SLIDE, B2J, "model.pb", ..., "m.txt", {}, 1003, "src", "a revision of SOURCE does not parse"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
     (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]

@@ -1,5 +1,7 @@
 #include "converter/base/model_form.h"
 
+#include <google/protobuf/unknown_field_set.h>
+
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
@@ -15,6 +18,10 @@
 
 namespace brevane::docs::converter {
 namespace {
+
+bool HasUnknownFields(const google::protobuf::Message& message) {
+  return !message.GetReflection()->GetUnknownFields(message).empty();
+}
 
 // Code 0, and printed, since the response carries what the job printed and not this error.
 ErrorRef NothingWritten(std::string_view message) {
@@ -50,7 +57,19 @@ ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
   // of one refuses it.
   if (bytes.empty()) return UnusableFile(pb::kFileEmpty, opts.src_path);
   std::unique_ptr<google::protobuf::Message> model(prototype_.New());
-  if (BytesToPb(bytes, *model)) return UnusableFile(pb::kBytesToPbError, opts.src_path);
+  if (BytesToPb(bytes, *model)) {
+    if (UnreadModelCode(opts.src_path) == pb::kJsonToPbError) {
+      return PathError(pb::kBytesToPbError, opts.src_path, "cannot be used",
+                       "it is JSON, which j2b reads; b2j takes protobuf bytes");
+    }
+    return UnusableFile(pb::kBytesToPbError, opts.src_path);
+  }
+  // A model of another kind parses too, its own fields kept aside as unknown, and the JSON would
+  // be written without them.
+  if (HasUnknownFields(*model)) {
+    return ForeignModelFile(pb::kBytesToPbError, opts.src_path,
+                            Format("fields that no {} has", model->GetDescriptor()->name()));
+  }
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read pb bytes file size: empty");
   ErrorOr<std::string> text = PbToJson(*model, false, false);
   RETURN_IF_ERROR(text);
@@ -68,7 +87,10 @@ ErrorRef ModelFormConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 
 ErrorOr<std::string> ModelDumpConverter::RevisionJson(const std::string& bytes) const {
   std::unique_ptr<google::protobuf::Message> revision(revision_.New());
-  if (!revision->ParseFromString(bytes)) return MakeError(pb::kBytesToPbError);
+  // A revision of another kind parses too, its own fields kept aside as unknown.
+  if (!revision->ParseFromString(bytes) || HasUnknownFields(*revision)) {
+    return MakeError(pb::kBytesToPbError);
+  }
   return PbToJson(*revision, false, false);
 }
 
@@ -84,6 +106,14 @@ ErrorRef ModelDumpConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   }
   const google::protobuf::Descriptor& descriptor = *file->GetDescriptor();
   const google::protobuf::Reflection& reflection = *file->GetReflection();
+  // Every model holds a revision of its own, and one of another kind, read as this kind's, holds
+  // none or fields that this kind's file has not.
+  const google::protobuf::FieldDescriptor* own = descriptor.FindFieldByNumber(1);
+  if (HasUnknownFields(*file) || reflection.GetString(*file, own).empty()) {
+    return ForeignModelFile(
+        UnreadModelCode(ctx->opts->src_path), ctx->opts->src_path,
+        Format("no {} revision, which every model of its kind has", own->name()));
+  }
   std::string text;
   const auto append = [&](std::string_view label, const std::string& bytes) -> ErrorRef {
     ErrorOr<std::string> json = RevisionJson(bytes);
@@ -96,7 +126,7 @@ ErrorRef ModelDumpConverter::Process(const std::shared_ptr<DocContext>& ctx) {
     text.append(label).append(*json).push_back('\n');
     return {};
   };
-  RETURN_IF_ERROR(append("wb:", reflection.GetString(*file, descriptor.FindFieldByNumber(1))));
+  RETURN_IF_ERROR(append("wb:", reflection.GetString(*file, own)));
   // The map's own order is no order: the pages go by their ids.
   const google::protobuf::FieldDescriptor* pages = descriptor.FindFieldByNumber(2);
   std::vector<std::pair<std::string, std::string>> entries;

@@ -3,13 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "bedrock/error/path_error.h"
-#include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_part.h"
 #include "converter/base/check_paths.h"
-#include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
 #include "converter/sheet/base/doc_utils.h"
+#include "converter/sheet/command/model_file.h"
 
 namespace brevane::docs::converter::sheet::command {
 namespace {
@@ -38,23 +36,9 @@ void ApplySheetInfos(core::sheet::Workbook& workbook, const SheetInfoMap& infos)
 
 ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   if (ErrorRef checked = CheckOpts(ctx)) return MakeError(checked.code(), checked->message);
-  ErrorOr<pb::FileData> file = ReadPbFromFile<pb::FileData>(ctx->opts->src_path, true);
-  if (!file.ok()) return MakeError(file.code(), file.error->message);
   auto infos = std::make_shared<SheetInfoMap>();
-  // The workbook holds all that the export needs of the model, which may be as large: the
-  // model's bytes go before it is built.
-  ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(std::move(*file), infos);
-  if (workbook.code() < 0) {
-    return PathError(workbook.code(), ctx->opts->src_path, "cannot be used",
-                     "it is no spreadsheet model, or a damaged one", workbook.error->message);
-  }
-  if (!workbook.ok()) return MakeError(workbook.code(), workbook.error->message);
-  // Every workbook has a sheet, and a model of another kind reads as a workbook of none.
-  if (workbook->sheet_manager().size() == 0) {
-    return ForeignModelFile(ooxml::exporter::sheet::kSheetsInvalid.code, ctx->opts->src_path,
-                            "no sheet, which every workbook has",
-                            ooxml::exporter::sheet::kSheetsInvalid.message);
-  }
+  ErrorOr<core::sheet::Workbook> workbook = ReadWorkbookModel(ctx->opts->src_path, infos);
+  RETURN_IF_ERROR(workbook);
   if (!infos->empty()) ApplySheetInfos(*workbook, *infos);
   if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
   ctx->impexp_ctx->docs = workbook.val;

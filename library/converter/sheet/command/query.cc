@@ -8,10 +8,10 @@
 
 #include "collab/core/sheet/workbook/workbook.h"
 #include "converter/base/check_paths.h"
-#include "converter/base/file.h"
 #include "converter/sheet/base/doc_utils.h"
 #include "converter/sheet/base/drawing_utils.h"
 #include "converter/sheet/base/grid_cells.h"
+#include "converter/sheet/command/model_file.h"
 
 namespace brevane::docs::converter::sheet::command {
 namespace {
@@ -60,10 +60,8 @@ ErrorRef SheetQueryConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) 
 
 ErrorRef SheetQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
-  ErrorOr<pb::FileData> file = ReadPbFromFile<pb::FileData>(ctx->opts->src_path, true);
-  if (!file.ok()) return MakeError(file.code(), file.error->message);
-  ErrorOr<core::sheet::Workbook> workbook = CmdsToDoc(*file, nullptr);
-  if (!workbook.ok()) return MakeError(workbook.code(), workbook.error->message);
+  ErrorOr<core::sheet::Workbook> workbook = ReadWorkbookModel(ctx->opts->src_path, nullptr);
+  RETURN_IF_ERROR(workbook);
   ctx->impexp_ctx = std::make_shared<ImportExportContext>();
   ctx->impexp_ctx->docs = workbook.val;
 

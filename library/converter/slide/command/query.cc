@@ -12,8 +12,7 @@
 #include "collab/core/slide/table/table.h"
 #include "collab/core/slide/timing/timing_manager.h"
 #include "converter/base/check_paths.h"
-#include "converter/base/file.h"
-#include "converter/slide/base/doc_utils.h"
+#include "converter/slide/command/model_file.h"
 
 namespace brevane::docs::converter::slide::command {
 namespace {
@@ -353,10 +352,8 @@ ErrorRef SlideQueryConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) 
 
 ErrorRef SlideQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
-  ErrorOr<pb::SlideFileData> file = ReadPbFromFile<pb::SlideFileData>(ctx->opts->src_path, true);
-  if (!file.ok()) return MakeError(file.code(), file.error->message);
-  ErrorOr<core::slide::Presentation> presentation = CmdsToDoc(*file);
-  if (!presentation.ok()) return MakeError(presentation.code(), presentation.error->message);
+  ErrorOr<core::slide::Presentation> presentation = ReadPresentationModel(ctx->opts->src_path);
+  RETURN_IF_ERROR(presentation);
 
   auto data = std::make_shared<pb::Data>();
   InUseTable in_use;
