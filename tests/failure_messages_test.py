@@ -1,6 +1,7 @@
 """A failure tells a person what went wrong: its code and the response's form are the service's,
 and its message, after them, is not empty and names the file involved."""
 
+import io
 import os
 import pathlib
 import tempfile
@@ -22,6 +23,16 @@ TRUNCATED = b"PK\x03\x04" + bytes(26) + b"word/document.xml" + bytes(64)
 PAGE = b"<p>Words</p>"
 TABLE = b"a,1\nb,2\n"
 PICTURE = b"\x89PNG\r\n\x1a\n" + bytes(32)
+
+
+def _archive_of_no_office_part():
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w") as archive:
+        archive.writestr("readme.txt", "nothing of an office document")
+    return data.getvalue()
+
+
+NO_OFFICE_PART = _archive_of_no_office_part()
 # A folder in which nothing can be made, not even by the super-user.
 UNWRITABLE = pathlib.Path("/proc")
 
@@ -99,6 +110,11 @@ CASES = [
     (WORD, CONVERT_OOXML, "picture.docx", PICTURE, "o.docx", {}, 14034, "src",
      "it is neither a compound file, as a legacy .doc, .xls or .ppt is, nor an Office Open XML"),
     (SHEET, CONVERT_OOXML, "picture.xlsx", PICTURE, "o.xlsx", {}, 14034, "src", "nor an Office"),
+    (WORD, CONVERT_OOXML, "archive.docx", NO_OFFICE_PART, "o.docx", {}, 14034, "src",
+     "nor an Office Open XML package"),
+    # A package or legacy file of another kind is not copied or converted as one of the job's.
+    (SHEET, CONVERT_OOXML, "letter.docx", ..., "o.xlsx", {}, 14034, "src",
+     "is a word document (.docx), which doc_type 0 imports"),
     (WORD, CONVERT_OOXML, "notes.txt", b"words", "o.docx", {}, 1075, "src",
      "is plain text; convert_ooxml takes a legacy Office file"),
     (WORD, CONVERT_OOXML, "empty.doc", b"", "o.docx", {}, 14034, "src",

@@ -109,30 +109,39 @@ ErrorRef Unreadable(std::string_view path, ImportFileType type, const ErrorRef& 
                    Format("{}: {}", refused->message, SourceAndImporter(source, type)));
 }
 
-// A legacy file of another kind than the import's: the legacy converter of the kind could only
-// fail on it (14034), so it is not asked, and the failure says what the file is and which
-// doc_type imports it. Null for any other source.
-ErrorRef LegacyOfAnotherKind(std::string_view path, core::DocsType kind, ImportFileType type) {
-  struct Legacy {
+// A package or a legacy file, by its content, of another kind than `kind`, as 14034 saying what
+// it is and which doc_type imports it; null for any other source.
+ErrorRef OfAnotherKind(std::string_view path, core::DocsType kind) {
+  struct Made {
     ooxml::crypt::IOFileType content;
     core::DocsType kind;
     std::string_view what;
   };
-  static constexpr Legacy kLegacies[] = {
+  static constexpr Made kMade[] = {
+      {ooxml::crypt::kDocx, core::DocsType::kWord, "a word document (.docx)"},
+      {ooxml::crypt::kXlsx, core::DocsType::kSheet, "a spreadsheet (.xlsx)"},
+      {ooxml::crypt::kPptx, core::DocsType::kSlide, "a presentation (.pptx)"},
       {ooxml::crypt::kDoc, core::DocsType::kWord, "a legacy word document (.doc)"},
       {ooxml::crypt::kXls, core::DocsType::kSheet, "a legacy spreadsheet (.xls)"},
       {ooxml::crypt::kPpt, core::DocsType::kSlide, "a legacy presentation (.ppt)"},
   };
-  if (type != ImportFileType::kLegacy03) return {};
   const std::string source(path);
   const ooxml::crypt::IOFileType content = ooxml::crypt::ReadFileType(source);
-  for (const Legacy& legacy : kLegacies) {
-    if (legacy.content != content || legacy.kind == kind) continue;
-    return MakeError(kLegacyConversionFailed,
-                     SourceAndImporter(source, legacy.what,
-                                       Format("doc_type {}", static_cast<int>(legacy.kind))));
+  for (const Made& made : kMade) {
+    if (made.content != content || made.kind == kind) continue;
+    return MakeError(
+        kLegacyConversionFailed,
+        SourceAndImporter(source, made.what, Format("doc_type {}", static_cast<int>(made.kind))));
   }
   return {};
+}
+
+// A legacy file of another kind than the import's: the legacy converter of the kind could only
+// fail on it (14034), so it is not asked, and the failure says what the file is and which
+// doc_type imports it. Null for any other source.
+ErrorRef LegacyOfAnotherKind(std::string_view path, core::DocsType kind, ImportFileType type) {
+  if (type != ImportFileType::kLegacy03) return {};
+  return OfAnotherKind(path, kind);
 }
 
 // What one import runs against: the listener of the importer's commands and events, the model it
@@ -588,6 +597,11 @@ ErrorRef ExportJobDocument(const DocContext& ctx) {
   return ExportToOOXML(ctx.opts->dst_path, ctx.impexp_ctx, config);
 }
 
+ErrorRef SourceOfAnotherKind(std::string_view path, OpenType open_type) {
+  const ImportKind* kind = KindOf(open_type);
+  return kind == nullptr ? ErrorRef() : OfAnotherKind(path, kind->docs_type);
+}
+
 ErrorRef ConvertToOOXML(const std::string& source, const std::string& destination,
                         OpenType open_type, const ooxml::importer::ImportConfig& config) {
   ImportFileType type = GetImportFileType(source);
@@ -605,6 +619,7 @@ ErrorRef ConvertToOOXML(const std::string& source, const std::string& destinatio
   }
   const ImportKind* kind = KindOf(open_type);
   if (kind == nullptr) return MakeError(kNotSupportedKind.code, "Not Supported type");
+  RETURN_IF_ERROR(SourceOfAnotherKind(source, open_type));
   if (ResourceManager::IsEncryptOOXMLFile(source)) {
     return ResourceManager::DecryptOLEFile(source, config.password, destination);
   }

@@ -82,7 +82,12 @@ ErrorRef ImportJobSource(DocContext& ctx, OpenType open_type,
 // job's meta and no input but those that ExportInputs allows.
 ErrorRef ExportJobDocument(const DocContext& ctx);
 
-// Turns a legacy file or an encrypted package into a plain package. An encrypted package is
+// 14034 when the source at `path` is, by its content, a package or a legacy file of another kind
+// than `open_type`: "PATH is a spreadsheet (.xlsx), which doc_type 1 imports". Null otherwise.
+ErrorRef SourceOfAnotherKind(std::string_view path, OpenType open_type);
+
+// Turns a legacy file or an encrypted package into a plain package. A package or legacy file of
+// another kind answers SourceOfAnotherKind. An encrypted package is
 // decrypted into `destination`; a legacy file goes to the legacy importer of `open_type`, which
 // writes the package into the config's working directory (and, with the meta entry
 // "03To07FileOnly", records its path under "03To07FilePath" and stops there). 1075 for a kind that

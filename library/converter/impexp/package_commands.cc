@@ -13,6 +13,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/common/resource/cache/cache_names.h"
 #include "collab/core/common/resource/resource_manager.h"
+#include "collab/ooxml/io/crypt/file_type.h"
 #include "converter/base/check_paths.h"
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/res_manager.h"
@@ -39,13 +40,12 @@ ErrorRef CopyIntoPlace(const std::string& produced, const std::string& destinati
 }
 
 // A package of the three kinds by its content: a file that only its name calls one (a picture
-// renamed .docx) goes to the legacy converter, which refuses what is no compound file.
+// renamed .docx, or a ZIP file of no office parts) goes to the legacy converter, which refuses
+// what is no compound file.
 bool IsPlainPackage(const std::string& path) {
-  std::optional<nio::FileSystem> archive;
-  const ImportFileType type = GetImportFileType(path, &archive);
-  return (type == ImportFileType::kDocx || type == ImportFileType::kXlsx ||
-          type == ImportFileType::kPptx) &&
-         archive.has_value();
+  const ooxml::crypt::IOFileType content = ooxml::crypt::ReadFileType(path);
+  return content == ooxml::crypt::kDocx || content == ooxml::crypt::kXlsx ||
+         content == ooxml::crypt::kPptx;
 }
 
 // The private folder of one round trip, where its import keeps the copies of the source's
@@ -96,6 +96,7 @@ ErrorRef ConvertOOXMLConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx
 ErrorRef ConvertOOXMLConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(CheckOpts(ctx));
   const Opts& opts = *ctx->opts;
+  RETURN_IF_ERROR(SourceOfAnotherKind(opts.src_path, kind_));
   // The legacy converter would only rewrite a package that needs no conversion.
   if (IsPlainPackage(opts.src_path)) return CopyIntoPlace(opts.src_path, opts.dst_path);
   ooxml::importer::ImportConfig config;
