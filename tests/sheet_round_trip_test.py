@@ -219,6 +219,30 @@ class SheetRoundTripTest(unittest.TestCase):
                 dimension = sheet.find(f"{{{MAIN}}}dimension").get("ref")
                 self.assertEqual(dimension, "A1:BXX6" if rows == 6 else f"A1:BER{rows}")
 
+    def test_validations_reach_as_far_as_they_did(self):
+        # A sheet takes the rows that its cells reach, 200 at least: validations that go on past
+        # them come back as far as they went, spelt as they were; one inside them stays.
+        ranges = ["G:G", "H2:H1048576", "I1:I300000 K3", "J1:J5"]
+        validations = "".join(
+            f'<dataValidation type="whole" operator="between" sqref="{ref}">'
+            "<formula1>1</formula1><formula2>9</formula2></dataValidation>" for ref in ranges)
+        source = self.folder / "in.xlsx"
+        write_package(source, '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
+                      '<c r="A1"><v>1</v></c>')
+        with zipfile.ZipFile(source) as archive:
+            files = {name: archive.read(name) for name in archive.namelist()}
+        sheet = "xl/worksheets/sheet1.xml"
+        files[sheet] = files[sheet].replace(
+            b"</sheetData>", f"</sheetData><dataValidations>{validations}</dataValidations>".encode())
+        with zipfile.ZipFile(source, "w") as archive:
+            for name, content in files.items():
+                archive.writestr(name, content)
+        package = program.sheet_round_trip(source, self.folder)
+        with zipfile.ZipFile(package) as archive:
+            written = ElementTree.fromstring(archive.read(sheet))
+        self.assertEqual(sorted(v.get("sqref") for v in written.iter(f"{{{MAIN}}}dataValidation")),
+                         ranges)
+
     def test_names_and_the_dimension_reach_the_last_column_and_no_farther(self):
         # A name over the whole sheet, and a column width that ends at column B beside cells that
         # end at column A.

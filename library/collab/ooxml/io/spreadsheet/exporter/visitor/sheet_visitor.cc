@@ -369,7 +369,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
         return core::sheet::formula::DvRuleAt(rule, worksheet->id(), {row, column},
                                               rule_names.names());
       },
-      message);
+      {worksheet->row_count() - 1, worksheet->col_count() - 1}, message);
   if (drawings != nullptr) {
     for (const auto& [column, pixels] : columns.widths) drawings->CollectColWidth(column, pixels);
   }

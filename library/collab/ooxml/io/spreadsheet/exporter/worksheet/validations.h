@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -39,10 +40,12 @@ using DvRuleAtCell = std::function<model::CTDataValidation(const model::CTDataVa
 // rule make one entry, in the order of their first cells: runs of a column (a run ends where a
 // cell holds another rule or none), runs of neighbouring columns over the same rows joined into
 // one range, its formulas written for the first cell of its first range. A cell whose rule equals
-// its column's is covered by the column's.
+// its column's is covered by the column's. A range that reaches `sheet_end`, the sheet's last row
+// or column, goes on as far as the range of the rule's stored `sqref` that holds it; where the
+// ranges are then the stored ones, the stored `sqref` is written as it stands.
 void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& column_rules,
                            const std::vector<CellValidation>& cells, const DvRuleAtCell& at,
-                           model::CTWorksheet& worksheet);
+                           core::sheet::Location sheet_end, model::CTWorksheet& worksheet);
 
 // What a cell holds, for the validations that the cell itself shows.
 struct InCellValue {

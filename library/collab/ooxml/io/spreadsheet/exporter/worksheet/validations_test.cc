@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedrock/text/format.h"
@@ -21,6 +23,9 @@ model::CTDataValidation Rule(model::STDataValidationTypeExt type, const std::str
 const DvRuleAtCell kAsStored = [](const model::CTDataValidation& rule, int64_t, int64_t) {
   return rule;
 };
+
+// The last row and column of a sheet that no test's cells reach.
+constexpr core::sheet::Location kFarEnd{9999, 999};
 
 std::vector<std::string> Written(const model::CTWorksheet& worksheet) {
   std::vector<std::string> written;
@@ -63,11 +68,11 @@ TEST(Validations, RunsEndAtGapsAndColumnRulesCoverTheirCells) {
       {2, 3, &y}, {6, 3, &x},                                      // D3 is covered; D7
   };
   model::CTWorksheet worksheet;
-  ExportDataValidations(columns, cells, kAsStored, worksheet);
+  ExportDataValidations(columns, cells, kAsStored, kFarEnd, worksheet);
   const std::vector<std::string> expected = {"D1:D1048576 2 2", "B2:B3 B5 B7 C2 D7 2 1", "B4 2 2"};
   EXPECT_EQ(Written(worksheet), expected);
   model::CTWorksheet none;
-  ExportDataValidations({}, {}, kAsStored, none);
+  ExportDataValidations({}, {}, kAsStored, kFarEnd, none);
   EXPECT_FALSE(none.has_data_validations());
 }
 
@@ -85,9 +90,50 @@ TEST(Validations, OneRuleIsOneEntryWrittenForItsFirstCell) {
     return moved;
   };
   model::CTWorksheet worksheet;
-  ExportDataValidations({}, cells, at, worksheet);
+  ExportDataValidations({}, cells, at, kFarEnd, worksheet);
   const std::vector<std::string> expected = {"B2:C3 D2:E2 8 B2>0@1,1", "E3 8 B2>0@2,4"};
   EXPECT_EQ(Written(worksheet), expected);
+}
+
+// A sheet of 200 rows and 26 columns may end before the ranges of a rule did in the file; the
+// ranges that reach its end go on as far as the file's did.
+TEST(Validations, RangesAtTheSheetsEndReachAsFarAsTheFilesDid) {
+  constexpr core::sheet::Location kEnd{199, 25};
+  using core::sheet::Rect;
+  const struct {
+    std::string stored;
+    std::vector<Rect> held;  // the cells that hold the rule
+    std::string written;
+  } cases[] = {
+      {"H2:H1048576", {{{1, 7}, {199, 7}}}, "H2:H1048576"},
+      {"B:C", {{{0, 1}, {199, 2}}}, "B:C"},
+      {"A1:A300000 D5", {{{0, 0}, {199, 0}}, {{4, 3}, {4, 3}}}, "A1:A300000 D5"},
+      {"E1:XFD3", {{{0, 4}, {2, 25}}}, "E1:XFD3"},
+      // Cells that no longer make the file's ranges.
+      {"B:B", {{{0, 1}, {0, 1}}, {{199, 1}, {199, 1}}}, "B1 B200:B1048576"},
+      {"B1:B300000", {{{3, 1}, {199, 1}}}, "B4:B300000"},
+      {"B1:B300000", {{{0, 1}, {199, 2}}}, "B1:C200"},
+      {"G2:G1048576", {{{1, 6}, {2, 6}}}, "G2:G3"},
+      // The file's range ended with the sheet, or the rule has none.
+      {"B1:B200", {{{0, 1}, {199, 1}}}, "B1:B200"},
+      {"", {{{0, 1}, {199, 1}}}, "B1:B200"},
+  };
+  for (const auto& c : cases) {
+    model::CTDataValidation rule = Rule(model::STDataValidationTypeExt_whole, "1");
+    rule.mutable_sqref()->set_value(c.stored);
+    std::vector<CellValidation> cells;
+    for (int64_t column = 0; column <= kEnd.col; ++column) {
+      for (int64_t row = 0; row <= kEnd.row; ++row) {
+        if (std::ranges::any_of(c.held,
+                                [&](const Rect& r) { return r.ContainsLocation({row, column}); })) {
+          cells.push_back({row, column, &rule});
+        }
+      }
+    }
+    model::CTWorksheet worksheet;
+    ExportDataValidations({}, cells, kAsStored, kEnd, worksheet);
+    EXPECT_EQ(Written(worksheet), std::vector<std::string>{c.written + " 2 1"}) << c.stored;
+  }
 }
 
 TEST(Validations, CellsShowTheirCheckboxesStarsAndProgressBars) {
