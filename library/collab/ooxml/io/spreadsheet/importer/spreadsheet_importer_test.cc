@@ -324,6 +324,68 @@ TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) 
   EXPECT_EQ(many.error->message, " sheet size is 256 has exceeded the limit!!");
 }
 
+// Only cells, comments and pivot tables must lie within the sheet's sizes. Filters, conditional
+// formats, merges and frozen panes past them are not counted, and a sheet too long for 26 columns
+// skips the least size of A1:Z200 as a whole.
+TEST_F(SpreadsheetImporterTest, CountsOnlyWhatFitsTheSheetWhereRangesReachPastIt) {
+  const std::string a1 = R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)";
+  const struct {
+    std::string content;
+    int32_t rows;
+    int32_t cols;
+  } cases[] = {
+      {R"(<sheetData><row r="100000"><c r="A100000"><v>1</v></c></row></sheetData>)", 100000, 1},
+      {a1 + R"(<autoFilter ref="A1:C200001"/>)", 200, 26},
+      {a1 + R"(<mergeCells count="1"><mergeCell ref="A1:BXY2"/></mergeCells>)", 200, 26},
+      {a1 + R"(<conditionalFormatting sqref="B2:B300000"><cfRule type="cellIs" priority="1" )"
+            R"(operator="equal"><formula>1</formula></cfRule></conditionalFormatting>)",
+       200, 26},
+      // Within the sizes the same ranges widen the sheet.
+      {a1 + R"(<autoFilter ref="A1:C2001"/>)", 2001, 26},
+      {a1 + R"(<mergeCells count="1"><mergeCell ref="A1:AD2"/></mergeCells>)", 200, 30},
+  };
+  for (const auto& c : cases) {
+    const Imported imported = Import(Workbook{.sheets = {{"Data", "", c.content}}});
+    ASSERT_TRUE(imported.error.ok()) << c.content << ": " << imported.error;
+    const auto counts = imported.Find<pb::SetSheetDimensionCountMutationData>();
+    ASSERT_EQ(counts.size(), 1u) << c.content;
+    EXPECT_EQ(counts[0]->row_count(), c.rows) << c.content;
+    EXPECT_EQ(counts[0]->col_count(), c.cols) << c.content;
+  }
+
+  // A frozen pane whose first unfrozen cell lies past the sheet is dropped; one within it stays.
+  for (const std::string top_left : {"A200002", "A2"}) {
+    const std::string views =
+        R"(<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell=")" + top_left +
+        R"(" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" )"
+        R"(activeCell="A2" sqref="A2"/></sheetView></sheetViews>)";
+    const Imported imported = Import(Workbook{.sheets = {{"Data", "", views + a1}}});
+    ASSERT_TRUE(imported.error.ok()) << imported.error;
+    const auto metadata = imported.Find<pb::SetSheetMetadataMutationData>();
+    ASSERT_EQ(metadata.size(), 1u);
+    const model::CTSheetView& view = metadata[0]->sheet_view();
+    EXPECT_EQ(view.has_pane(), top_left == "A2") << top_left;
+    EXPECT_EQ(imported.Find<pb::SetSheetDimensionCountMutationData>()[0]->row_count(), 200);
+  }
+
+  // A comment past the sheet's rows fails the import as a cell there does.
+  const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string notes =
+      R"(<comments xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<authors><author>Ann</author></authors><commentList><comment ref="B200001" )"
+      R"(authorId="0"><text><t>far</t></text></comment></commentList></comments>)";
+  const Imported commented =
+      Import(Workbook{.sheets = {{"Data", "", a1 + R"(<legacyDrawing r:id="rIdVml"/>)",
+                                  R"(<Relationship Id="rIdC" Type=")" + rels +
+                                      R"(/comments" Target="../comments1.xml"/>)"}},
+                      .parts = {{"xl/comments1.xml", notes}}});
+  EXPECT_EQ(RootCode(commented.error), kRowLimitCode);
+  ASSERT_FALSE(commented.error.ok());
+  EXPECT_NE(commented.error->ToString().find("worksheet(Data) row size (200001) limited"),
+            std::string::npos)
+      << commented.error;
+}
+
 TEST_F(SpreadsheetImporterTest, KeepsEveryDefinedNameAsANamedRange) {
   struct Case {
     std::string xml;

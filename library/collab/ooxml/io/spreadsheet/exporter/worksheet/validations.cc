@@ -137,6 +137,10 @@ void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& col
     auto [known, fresh] = converted.try_emplace(cell.rule);
     if (fresh) known->second = ConvertZuDocDvToOOXmlDv(*cell.rule);
     if (!known->second) continue;
+    // A cell of a column with a rule of its own is covered by the column's rule only where the two
+    // agree; one that differs keeps its own entry beside it. Folding the first such cell into the
+    // column's rule, and passing over the column's later cells, would give the whole column that
+    // one cell's rule and drop the rules of the others.
     const auto whole_column = column_rules.find(cell.column);
     if (whole_column != column_rules.end() && IsSameCellDv(whole_column->second, *known->second)) {
       continue;
