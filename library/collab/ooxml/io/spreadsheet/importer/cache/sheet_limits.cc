@@ -49,14 +49,14 @@ std::string SheetLimitInWords(int32_t code) {
   }
 }
 
-ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int64_t column,
+ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row,
                                    int64_t content_cells) {
   if (content_cells <= limits::kMaxContentCells) return {};
-  return MakeError(
-      kWorkbookLimitCode,
-      Prefix(sheet_name) + Format("cell size limited row({}), col({}), cell({}).: a "
-                                  "workbook holds at most {} cells with content",
-                                  row + 1, column + 1, content_cells, limits::kMaxContentCells));
+  return MakeError(kWorkbookLimitCode,
+                   Prefix(sheet_name) +
+                       Format("cells with content limited row({}), cell({}). A workbook holds at "
+                              "most {} cells with content",
+                              row + 1, content_cells, limits::kMaxContentCells));
 }
 
 core::sheet::Location ReachWithinLimits(core::sheet::Location end, core::sheet::Location to) {

@@ -27,9 +27,9 @@ ErrorRef TestRangeLimitError(std::string_view sheet_name, int64_t row, int64_t c
 // at most 2000 columns"); empty for any other code.
 std::string SheetLimitInWords(int32_t code);
 // 14031, the workbook's own limit, when a sheet holds more content cells than the workbook's budget
-// of them, in words; (row, column) is the cell that brought it past.
-ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int64_t column,
-                                   int64_t content_cells);
+// of them, in words; `row` (0-based) is the row that brought it past. Not the text of 14038: the
+// count is of cells that hold something, not the rows times the columns.
+ErrorRef TestContentCellLimitError(std::string_view sheet_name, int64_t row, int64_t content_cells);
 // The farthest end from `end` towards `to` that keeps the sheet within the limits: rows first, then
 // columns as far as the rows leave room. `end` itself must lie within them.
 core::sheet::Location ReachWithinLimits(core::sheet::Location end, core::sheet::Location to);

@@ -41,12 +41,13 @@ TEST(SheetLimitsTest, NamesTheLimitThatASheetBreaks) {
 }
 
 TEST(SheetLimitsTest, NamesTheBudgetOfContentCells) {
-  EXPECT_TRUE(TestContentCellLimitError("Data", 9, 9, limits::kMaxContentCells).ok());
-  const ErrorRef cells = TestContentCellLimitError("Data", 9, 9, limits::kMaxContentCells + 1);
+  EXPECT_TRUE(TestContentCellLimitError("Data", 9, limits::kMaxContentCells).ok());
+  const ErrorRef cells = TestContentCellLimitError("Data", 9, limits::kMaxContentCells + 1);
   EXPECT_EQ(cells.code(), kWorkbookLimitCode);
-  EXPECT_EQ(cells->message, Format("worksheet(Data) cell size limited row(10), col(10), cell({}).: "
-                                   "a workbook holds at most {} cells with content",
-                                   limits::kMaxContentCells + 1, limits::kMaxContentCells));
+  EXPECT_EQ(cells->message,
+            Format("worksheet(Data) cells with content limited row(10), cell({}). A workbook "
+                   "holds at most {} cells with content",
+                   limits::kMaxContentCells + 1, limits::kMaxContentCells));
 }
 
 // The styles of a sheet reach as far as its rows, and then its columns, may go.

@@ -67,7 +67,7 @@ class ContentCells {
   ErrorRef Add(const model::CTRowSml& row, int64_t content) {
     count_ += content;
     if (count_ <= limits::kMaxContentCells) return {};
-    return TestContentCellLimitError(sheet_.sheet_info.name, row.r().value() - 1, 0, count_);
+    return TestContentCellLimitError(sheet_.sheet_info.name, row.r().value() - 1, count_);
   }
 
  private:
