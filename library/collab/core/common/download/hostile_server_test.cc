@@ -237,6 +237,34 @@ const Case kCases[] = {
        return Partial("5-9/10", kWhole.substr(5));
      },
      0, kWhole},
+    // Heads and chunks that readers may take apart in different ways are refused, not guessed at.
+    {"a status line of another version", Road::kDownload,
+     [](int, int64_t) {
+       return Reply{.bytes = "HTTP/2 200 OK\r\nContent-Length: 5\r\n\r\nhello", .close = true};
+     },
+     http::kHttpStatusErrorCode},
+    {"a blank before a colon", Road::kDownload,
+     [](int, int64_t) { return Head("Content-Length : 5", "hello"); },
+     http::HttpHeadMalformedError.code},
+    {"a bare CR in a field", Road::kText,
+     [](int, int64_t) { return Head("Content-Type: text/html\rContent-Length: 1", "hello"); },
+     http::HttpHeadMalformedError.code},
+    {"a chunk size with a sign", Road::kDownload,
+     [](int, int64_t) { return Head("Transfer-Encoding: chunked", "+5\r\nhello\r\n0\r\n\r\n"); },
+     http::kChunkSizeFormatErrorCode},
+    {"trailers without end", Road::kDownload,
+     [](int, int64_t) {
+       Reply reply =
+           Drip("Transfer-Encoding: chunked", Format("X-T: {}\r\n", std::string(1000, 't')), -1);
+       reply.bytes += "5\r\nhello\r\n0\r\n";
+       return reply;
+     },
+     http::SocketReadLimitError.code},
+    {"a head whose lines end in LF", Road::kDownload,
+     [](int, int64_t) {
+       return Reply{.bytes = "HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", .close = true};
+     },
+     0, "hello"},
 };
 
 class HostileServerTest : public ::testing::TestWithParam<Case> {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/text/format.h"
@@ -240,6 +241,76 @@ TEST_F(HttpFramingTest, FieldLines) {
        Failed(SocketReadLimitError.code)},
   };
   for (const Case& c : kCases) ExpectOutcome(c);
+}
+
+// Where a redirect leads, and what goes on the wire to get there: the request lines that follow
+// the first, on the server itself and on another one of the same host at another port.
+TEST_F(HttpFramingTest, Redirects) {
+  std::mutex mutex;
+  std::vector<std::string> heads;
+  const auto record = [&](const CannedServer::Request& request) {
+    std::lock_guard lock(mutex);
+    heads.push_back(request.head);
+  };
+  CannedServer other([&](const CannedServer::Request& request) {
+    record(request);
+    return std::optional(CannedServer::Ok("text/plain", "other"));
+  });
+  CannedServer server([&](const CannedServer::Request& request) {
+    record(request);
+    const std::string target = request.head.substr(4, request.head.find(' ', 4) - 4);
+    const auto redirect = [](std::string_view location) {
+      return std::optional(
+          Answer(Format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 0", location), ""));
+    };
+    if (target == "/loop") return redirect("/loop");
+    if (target == "/fragment") return redirect("/landing#part");
+    if (target == "/blank") return redirect("/a b?c d");
+    if (target == "/no-location") return std::optional(Answer("HTTP/1.1 302 Found\r\n", ""));
+    if (target == "/bad-host") return redirect("http://127.0.0.1_x/landing");
+    if (target == "/other-port") {
+      return redirect(Format("http://127.0.0.1:{}/landing", other.port()));
+    }
+    return std::optional(CannedServer::Ok("text/plain", "landed"));
+  });
+  ASSERT_GT(server.port(), 0);
+  ASSERT_GT(other.port(), 0);
+  const struct {
+    std::string_view path;
+    std::string outcome;
+    std::vector<std::string_view> followed;  // the request lines after the first
+  } kCases[] = {
+      {"/loop", Failed(HttpRedirectExceedTimes.code),
+       std::vector<std::string_view>(5, "GET /loop HTTP/1.1")},
+      {"/fragment", "landed", {"GET /landing HTTP/1.1"}},
+      {"/blank", "landed", {"GET /a%20b?c%20d HTTP/1.1"}},
+      {"/no-location", Failed(UrlInvalidError.code), {}},
+      {"/bad-host", Failed(UrlInvalidError.code), {}},
+      {"/other-port", "other", {"GET /landing HTTP/1.1"}},
+  };
+  HttpClient client(Options());
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    {
+      std::lock_guard lock(mutex);
+      heads.clear();
+    }
+    HttpRequest request(Url(server.UrlOf(c.path)), HttpMethod::kGet);
+    request.AddHeader("Authorization", "Bearer secret");
+    request.AddCredential("X-Api-Key", "key");
+    EXPECT_EQ(BodyOf(client.SendRequest(request), true), c.outcome);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(heads.size(), c.followed.size() + 1);
+    for (size_t i = 0; i < c.followed.size(); ++i) {
+      const std::string& head = heads[i + 1];
+      EXPECT_EQ(head.substr(0, head.find("\r\n")), c.followed[i]);
+      // Another port is another origin (RFC 6454): the credentials stay behind.
+      const bool same_origin = c.path != "/other-port";
+      EXPECT_EQ(head.find("Authorization: Bearer secret") != std::string::npos, same_origin);
+      EXPECT_EQ(head.find("X-Api-Key: key") != std::string::npos, same_origin);
+      EXPECT_EQ(head.find('#'), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
