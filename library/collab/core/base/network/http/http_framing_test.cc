@@ -268,6 +268,9 @@ TEST_F(HttpFramingTest, Redirects) {
     if (target == "/blank") return redirect("/a b?c d");
     if (target == "/no-location") return std::optional(Answer("HTTP/1.1 302 Found\r\n", ""));
     if (target == "/bad-host") return redirect("http://127.0.0.1_x/landing");
+    if (target == "/userinfo") {
+      return redirect(Format("http://user:pw@127.0.0.1:{}/landing", other.port()));
+    }
     if (target == "/other-port") {
       return redirect(Format("http://127.0.0.1:{}/landing", other.port()));
     }
@@ -286,6 +289,7 @@ TEST_F(HttpFramingTest, Redirects) {
       {"/blank", "landed", {"GET /a%20b?c%20d HTTP/1.1"}},
       {"/no-location", Failed(UrlInvalidError.code), {}},
       {"/bad-host", Failed(UrlInvalidError.code), {}},
+      {"/userinfo", Failed(UrlInvalidError.code), {}},
       {"/other-port", "other", {"GET /landing HTTP/1.1"}},
   };
   HttpClient client(Options());
