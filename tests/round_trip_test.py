@@ -187,6 +187,52 @@ class RoundTripTest(unittest.TestCase):
             with self.subTest(output=output.name):
                 self.assertEqual(instruction_items(output), instruction_items(source))
 
+    def test_equations_stay_inline_or_displayed_and_keep_their_bookmarks(self):
+        # An equation inside a sentence stands in the line of its text; one in a math paragraph
+        # is displayed on a line of its own, and so is one that its paragraph holds alone, as an
+        # editor makes it.
+        m = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+
+        def equation(text):
+            return f"<m:oMath><m:r><m:t>{text}</m:t></m:r></m:oMath>"
+        # Bookmarks between the runs of an equation and inside an argument of one of its objects
+        # stay where they are.
+        marked = ('<m:oMath><m:r><m:t>z=</m:t></m:r><w:bookmarkStart w:id="1" w:name="whole"/>'
+                  '<m:sSup><m:e><m:r><m:t>r</m:t></m:r><w:bookmarkStart w:id="2" w:name="base"/>'
+                  '<m:r><m:t>s</m:t></m:r><w:bookmarkEnd w:id="2"/></m:e><m:sup><m:r><m:t>2</m:t>'
+                  '</m:r></m:sup></m:sSup><w:bookmarkEnd w:id="1"/><m:r><m:t>+1</m:t></m:r>'
+                  '</m:oMath>')
+        body = (f'<w:p xmlns:m="{m}"><w:r><w:t xml:space="preserve">so </w:t></w:r>{equation("x")}'
+                f'<w:r><w:t xml:space="preserve"> and </w:t></w:r>{equation("y")}</w:p>'
+                f'<w:p xmlns:m="{m}"><m:oMathPara>{marked}</m:oMathPara></w:p>'
+                f'<w:p xmlns:m="{m}">{equation("alone")}</w:p>')
+
+        def equations(package):
+            with zipfile.ZipFile(package) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+            return [[(child.tag.split("}")[1], "".join(t.text for t in child.iter(f"{{{m}}}t")))
+                     for child in p if child.tag.startswith(f"{{{m}}}")] for p in root.iter(W + "p")]
+
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name):
+                self.assertEqual(equations(output), [[("oMath", "x"), ("oMath", "y")],
+                                                     [("oMathPara", "z=rs2+1")],
+                                                     [("oMathPara", "alone")]])
+                with zipfile.ZipFile(output) as archive:
+                    root = ElementTree.fromstring(archive.read("word/document.xml"))
+                starts = {b.get(W + "id"): b.get(W + "name") for b in root.iter(W + "bookmarkStart")}
+                marks, inside = [], set()
+                for element in root.iter():
+                    if element.tag == W + "bookmarkStart":
+                        inside.add(starts[element.get(W + "id")])
+                    elif element.tag == W + "bookmarkEnd":
+                        inside.discard(starts.get(element.get(W + "id")))
+                    elif element.tag == f"{{{m}}}t":
+                        marks.append((element.text, sorted(inside)))
+                self.assertEqual(marks[2:], [("z=", []), ("r", ["whole"]), ("s", ["base", "whole"]),
+                                             ("2", ["whole"]), ("+1", []), ("alone", [])])
+
     def test_an_embedded_object_keeps_its_picture(self):
         body = (f'<w:p><w:r><w:object xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="s1" '
                 f'style="width:1pt;height:1pt"><v:imagedata xmlns:r="{docx.RELATIONSHIPS}" '

@@ -101,6 +101,16 @@ OMathElements ConvertElements(const NodePtr& node, const ResolveContextPtr& cont
   return elements ? std::move(*elements) : OMathElements();
 }
 
+// Each marker in an element of its own at the end of `list`.
+RangeMarkupProducer ElementsMarkupProducer(OMathElements& list) {
+  return [&list] {
+    return list.Add()
+        ->add_eg_content_run_content_base()
+        ->add_eg_run_level_elts()
+        ->add_eg_range_markup_elements();
+  };
+}
+
 }  // namespace
 
 void OMathResolve::ResolveChildren(PartContext& part, const Nodes&, RelationshipSet& relationships,
@@ -110,12 +120,12 @@ void OMathResolve::ResolveChildren(PartContext& part, const Nodes&, Relationship
 }
 
 RangeMarkupProducer OMathResolve::AddRangeMarkup(model::CTOMath& out) {
-  return [&out] {
-    return out.add_eg_o_math_elements()
-        ->add_eg_content_run_content_base()
-        ->add_eg_run_level_elts()
-        ->add_eg_range_markup_elements();
-  };
+  return ElementsMarkupProducer(*out.mutable_eg_o_math_elements());
+}
+
+// A bookmark or comment range may begin or end between the runs and objects of an equation.
+RangeMarkupProducer EGOMathElementsResolve::AddRangeMarkup(OMathElements& out) {
+  return ElementsMarkupProducer(out);
 }
 
 void EGOMathElementsResolve::ResolveChild(PartContext& part, const NodePtr& child,

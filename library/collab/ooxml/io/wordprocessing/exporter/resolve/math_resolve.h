@@ -9,7 +9,8 @@ namespace brevane::docs::ooxml::exporter::doc {
 
 using OMathElements = google::protobuf::RepeatedPtrField<model::EGOMathElements>;
 
-// One equation (m:oMath). Markers may follow its elements, but never stand between them.
+// One equation (m:oMath). Markers stand where they lie among its elements and those of its
+// arguments.
 class OMathResolve : public DocNodeResolve<model::CTOMath> {
  public:
   using DocNodeResolve::DocNodeResolve;
@@ -30,6 +31,7 @@ class EGOMathElementsResolve : public DocNodeResolve<OMathElements> {
   void ConvertInner(PartContext&, RelationshipSet&, OMathElements&) override {}
   void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
                     OMathElements& out) override;
+  RangeMarkupProducer AddRangeMarkup(OMathElements& out) override;
 };
 
 // One argument of a math object: m:e, m:num, m:sub and so on.

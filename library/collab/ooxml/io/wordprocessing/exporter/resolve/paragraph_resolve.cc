@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/math_resolve.h"
@@ -47,9 +49,9 @@ void PlaceChange(const RevisionBlockNode& block, model::CTRunTrackChange&& chang
 }
 
 // Adds a run, equation, run-level content control or tracked change as the item that `add()`
-// makes; other children add nothing. Runs write their text as `text_type`. In a paragraph
-// (`paragraph` not null) an equation stands in a math paragraph with the paragraph's math
-// properties.
+// makes; other children add nothing. Runs write their text as `text_type`. In a math paragraph
+// (`paragraph` not null) an equation stands in a math paragraph element with the paragraph's math
+// properties; elsewhere it stands inline.
 template <typename AddItem>
 void AddRunLevelChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
                       RelationshipSet& relationships, TextType text_type,
@@ -128,10 +130,21 @@ void ParagraphResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTP& 
   }
 }
 
+void ParagraphResolve::ResolveChildren(PartContext& part, const Nodes& children,
+                                       RelationshipSet& relationships, model::CTP& out) {
+  // A paragraph of equations alone is one, as an editor may make it without the mark.
+  math_paragraph_ = out.p_pr().is_o_math_para().value() ||
+                    std::ranges::all_of(children, [](const NodePtr& child) {
+                      return child->GetType() == OOXMLNodeType::kMathFunc;
+                    });
+  DocNodeResolve::ResolveChildren(part, children, relationships, out);
+}
+
 void ParagraphResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                     RelationshipSet& relationships, model::CTP& out) {
   auto& content = *out.mutable_eg_p_content();
-  AddRunLevelChild(child, resolve_context(), part, relationships, TextType::kText, &out.p_pr(),
+  AddRunLevelChild(child, resolve_context(), part, relationships, TextType::kText,
+                   math_paragraph_ ? &out.p_pr() : nullptr,
                    [&content] { return AddRunContent(content); });
 }
 
