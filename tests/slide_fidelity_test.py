@@ -632,6 +632,29 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertEqual({e.tag: int(e.get("pitchFamily")) for e in run},
                                  {f"{A}latin": 18, f"{A}ea": 2, f"{A}cs": 34, f"{A}sym": 0})
 
+    def test_a_table_and_a_chart_keep_the_locks_of_their_frames(self):
+        locks = '<p:cNvGraphicFramePr><a:graphicFrameLocks noGrp="1" noMove="1"/></p:cNvGraphicFramePr>'
+        table = (
+            f'<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="3" name="Table 2"/>{locks}<p:nvPr/>'
+            '</p:nvGraphicFramePr><p:xfrm><a:off x="0" y="3000000"/><a:ext cx="2000000" '
+            'cy="400000"/></p:xfrm><a:graphic><a:graphicData '
+            'uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl><a:tblGrid>'
+            '<a:gridCol w="2000000"/></a:tblGrid><a:tr h="400000"><a:tc><a:txBody><a:bodyPr/>'
+            "<a:p><a:r><a:t>x</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc></a:tr></a:tbl>"
+            "</a:graphicData></a:graphic></p:graphicFrame>")
+        slide = pptx.Slide([CHART_FRAME.replace("<p:cNvGraphicFramePr/>", locks), table],
+                           relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+        source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+            ("ppt/charts/chart1.xml", CHART.replace('<c:externalData r:id="rId1"><c:autoUpdate '
+                                                    'val="0"/></c:externalData>', ""),
+             "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                frames = pptx.part(output, "ppt/slides/slide1.xml").iter(f"{P}graphicFrame")
+                self.assertEqual([tree(f.find(f".//{A}graphicFrameLocks")) for f in frames],
+                                 [(f"{A}graphicFrameLocks", [("noGrp", "true"), ("noMove", "true")],
+                                   [])] * 2)
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.
         for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):

@@ -224,13 +224,10 @@ void ApplyInBaseShape(BaseShape& shape, const ShapeDelta& delta) {
       ApplyNonVisualProperties(*table.nv_props(), delta.nv_pr());
       break;
     }
-    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART: {
-      // A chart's locks do not change here.
-      auto& props = *static_cast<Chart&>(shape).nv_props();
-      ApplyApplicationNonVisualProperties(props, delta.nv_pr());
-      ApplyDrawingNonVisualProperties(props, delta.nv_pr());
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART:
+      // Its frame's locks too, which its serialiser writes.
+      ApplyNonVisualProperties(*static_cast<Chart&>(shape).nv_props(), delta.nv_pr());
       break;
-    }
     case mutation::pb::SHAPE_TYPE_INK: {
       auto& ink = static_cast<Ink&>(shape);
       ApplyInPicture(ink, delta);

@@ -129,7 +129,7 @@ void SerializeShapeProperties(const Shape& shape, mutation::pb::ShapeDelta& delt
 void SerializeGroupShapeProperties(const GroupShape& group, mutation::pb::ShapeDelta& delta);
 void SerializeConnectorProperties(const Connector& connector, mutation::pb::ShapeDelta& delta);
 void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta& delta);
-// A table's properties and the application and drawing parts of its record; not its locks.
+// A table's properties and its frame's non-visual properties, its locks with them.
 void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta);
 // The special kinds' own data, each into its part of the delta.
 void SerializeInkProperties(const Ink& ink, mutation::pb::ShapeDelta& delta);

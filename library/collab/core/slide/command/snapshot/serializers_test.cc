@@ -444,7 +444,7 @@ TEST(SerializersTest, ABareChartIsFourMutations) {
       google::protobuf::util::MessageDifferencer::Equals(*space.chart_space_pr(), expected));
 }
 
-TEST(SerializersTest, AChartFramesLocksAreWrittenAndATablesAreNot) {
+TEST(SerializersTest, AChartsAndATablesFrameLocksAreWritten) {
   auto chart = std::make_shared<Chart>("c");
   chart->nv_props()->locking.no_drilldown = true;
   chart->nv_props()->locking.no_move = true;
@@ -454,10 +454,11 @@ TEST(SerializersTest, AChartFramesLocksAreWrittenAndATablesAreNot) {
   EXPECT_TRUE(frame.nv_pr().locking().no_move().value());
 
   Table table("t", 1, 1);
-  table.nv_props()->locking.no_move = true;
+  table.nv_props()->locking.no_grp = true;
   mutation::pb::ShapeDelta cells;
   SerializeTableProperties(table, cells);
-  EXPECT_FALSE(cells.nv_pr().has_locking());
+  EXPECT_TRUE(cells.nv_pr().locking().no_grp().value());
+  EXPECT_FALSE(cells.nv_pr().locking().has_no_move());
 }
 
 // The names of the set fields of a message, in field order.

@@ -169,13 +169,10 @@ void SerializePictureProperties(const Picture& picture, mutation::pb::ShapeDelta
 
 void SerializeTableProperties(const Table& table, mutation::pb::ShapeDelta& delta) {
   if (table.table_properties() != nullptr) *delta.mutable_table() = *table.table_properties();
-  // The application and drawing parts only: a table's locks are not written.
-  NonVisualPropertiesDelta& nv = *delta.mutable_nv_pr();
-  SerializeApplicationNonVisualProperties(*table.nv_props(), nv);
-  SerializeDrawingNonVisualProperties(*table.nv_props(), nv);
+  // With its frame's locks, which its applier sets and PowerPoint gives every table it places.
+  SerializeGraphicObjectFrameNonVisualProperties(*table.nv_props(), *delta.mutable_nv_pr());
 }
 
-// A frame's locks are written, unlike a table's.
 void SerializeGraphicObjectFrameProperties(const GraphicObjectFrame& frame,
                                            mutation::pb::ShapeDelta& delta) {
   SerializeGraphicObjectFrameNonVisualProperties(*frame.nv_props(), *delta.mutable_nv_pr());
