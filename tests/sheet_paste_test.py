@@ -25,6 +25,9 @@ s["B1"] = "=A1+1"
 s["B2"] = 2.5
 s["B2"].font = Font(bold=True)
 s["F6"] = "overwritten"
+s.row_dimensions[8].font = Font(bold=True)
+s.column_dimensions["H"].font = Font(italic=True)
+s.column_dimensions["H"].width = 12
 w.save(sys.argv[1])
 """
 
@@ -110,6 +113,17 @@ class SheetPasteTest(unittest.TestCase):
             value_clear_slots=1))
         self.assertEqual(cells, ["A1 1 False", "B1 '=A1+1' False", "A2 'x' False",
                                  "B2 2.5 True", "C4 1 False", "F6 'overwritten' False"])
+
+    def test_an_empty_cell_of_a_styled_row_or_column_pastes_its_style(self):
+        # Row 8 is bold and column H italic, with no cell of their own; their empty cells pasted
+        # onto empty cells elsewhere carry that style there.
+        self.export_with(lambda sheet: paste_revision(
+            sheet, [((7, 0, 7, 1), (9, 0, 9, 1)), ((0, 7, 0, 7), (11, 9, 11, 9))]))
+        read = ("import openpyxl, sys\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                "print([(s[r].font.b, s[r].font.i) for r in ('A10', 'B10', 'J12', 'A11', 'J11')])")
+        self.assertEqual(program.judge(read, self.folder / "out.xlsx"),
+                         "[(True, False), (True, False), (False, True), (False, False), "
+                         "(False, False)]\n")
 
 
 if __name__ == "__main__":
