@@ -90,8 +90,10 @@ class CsvImportTest(unittest.TestCase):
         self.assertEqual(cells[(0, 3)], "12345678901234567890")
         self.assertEqual(cells[(1, 0)], "ok")
         self.assertEqual(cells[(1, 2)], "end")
-        # Not UTF-8: the bytes read in the charset that the detector picks, none of them lost.
-        self.assertIn(cells[(1, 1)], ("\xff\xfe\xfd", "\ufffd" * 3))
+        # Not UTF-8: the bytes read in the charset that the detector picks or that fits them, none
+        # of them lost (three letters of windows-1251 fit as one alphabet's, those of windows-1252
+        # as none).
+        self.assertIn(cells[(1, 1)], ("\xff\xfe\xfd", "яюэ", "\ufffd" * 3))
         self.assertNotIn("\ufeff", "".join(str(v) for v in cells.values()))
         # A mark that says UTF-8 leaves bytes that are not UTF-8 nothing to be but U+FFFD.
         _, cells = self.cells(b"\xef\xbb\xbfok,a\xffb,\xc3\n\xe9t\xe9\n")

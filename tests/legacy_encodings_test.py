@@ -53,6 +53,14 @@ TABLE = {
         "Zítra ráno se potkáme před nádražím v Brně.",
         [["Jméno", "Město"], ["Jiří Novák", "Praha"], ["Kateřina Dvořáková", "Brno"],
          ["Tomáš Černý", "Plzeň"]]),
+    "Romanian": (
+        ["iso8859_16"],
+        ["Duminică dimineața am urcat pe munte până la cabana din Bucegi.",
+         "Aerul era rece, iar soarele strălucea deasupra brazilor.",
+         "Ne-am întors seara, obosiți, dar foarte mulțumiți."],
+        "Vă rog să închideți ușa.",
+        [["Nume", "Oraș"], ["Ștefan Popescu", "Iași"], ["Ioana Țăranu", "Brașov"],
+         ["Mihai Dumitrescu", "Constanța"]]),
     "Greek": (
         ["cp1253", "iso8859_7"],
         ["Χθες το βράδυ περπατήσαμε για ώρες δίπλα στη θάλασσα.",

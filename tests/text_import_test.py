@@ -43,8 +43,9 @@ ENCODED_TEXTS = [
     ("cp1251", RUSSIAN.encode("cp1251")),
     # More ASCII than the first read holds, then Russian.
     ("cp1251", ("id,name,count\n" * 6000 + RUSSIAN).encode("cp1251")),
-    # Not UTF-8, and nothing that the detector places: read as windows-1252, every byte a letter.
-    ("cp1252", b"good\nbad \xff\xfe byte \xe2\x82 cut\ngood"),
+    # Not UTF-8, and nothing that the detector places: read in the encoding of one byte a character
+    # whose letters fit one alphabet best, windows-1251 here, every byte a character.
+    ("cp1251", b"good\nbad \xff\xfe byte \xe2\x82 cut\ngood"),
 ]
 
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bedrock/charset/byte_tables.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
@@ -109,11 +110,22 @@ bool IcuKnows(const std::string& name) {
   return U_SUCCESS(status) && converter != nullptr;
 }
 
-// The ICU name of an encoding label, or empty when ICU knows none.
+// The other labels of the encodings that are decoded by a table of their own (ByteTableOf), and
+// their names.
+constexpr std::string_view kTableLabels[][2] = {
+    {"iso_8859-16", "iso-8859-16"}, {"iso8859-16", "iso-8859-16"},
+    {"latin10", "iso-8859-16"},     {"l10", "iso-8859-16"},
+    {"csviscii", "viscii"},         {"iso_8859-16:2001", "iso-8859-16"},
+};
+
+// The name of an encoding label that ICU or a table of ours decodes, or empty when none does.
 std::string EncodingOfLabel(std::string_view label) {
   const std::string lowered = ToLowerAscii(label);
   if (const auto widened = WidenedLabel(lowered)) return std::string(*widened);
-  if (lowered.empty() || !IcuKnows(lowered)) return {};
+  for (const auto& [other, name] : kTableLabels) {
+    if (lowered == other) return std::string(name);
+  }
+  if (lowered.empty() || (ByteTableOf(lowered) == nullptr && !IcuKnows(lowered))) return {};
   return lowered;
 }
 
@@ -260,12 +272,15 @@ HanLanguage LanguageOf(std::string_view encoding) {
 }
 
 // The encodings of one byte a character that the README lists, which the detector may not name
-// for a short text: weighed when no other reads it as one language's text, each against the
-// fallback. Names as EncodingOfLabel gives them.
+// for a short text: weighed, each needing to read it as one language's text, when the guess reads a
+// character of it that misfits. VISCII is not among them: it gives nearly every byte beyond ASCII,
+// and six controls, to a letter of Vietnamese, so that it reads UTF-16 and many a Western text as
+// well as their own encodings do; it is taken where the detector names it. Names as
+// EncodingOfLabel gives them.
 constexpr std::string_view kOneByte[] = {
-    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5", "mac-cyrillic",
-    "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7", "windows-1255",
-    "windows-1256", "windows-1254", "windows-874",
+    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5",  "mac-cyrillic",
+    "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7",  "windows-1255",
+    "windows-1256", "windows-1254", "windows-874",  "iso-8859-16",
 };
 // UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of Chinese) have no
 // NUL to tell them by, when no encoding of one byte a character reads the bytes at all.
@@ -371,11 +386,11 @@ std::string_view WeighedPart(std::string_view head, bool& whole) {
   return head.substr(first, kWeighedSize);
 }
 
-// The encoding that the detector names, or the sibling of it that reads `head` better, or an East
-// Asian encoding that reads it better still as one language's text; when none of them reads it as
-// one, an encoding of one byte a character of the README that does, or else the fallback when it
-// reads `head` better than the guess, or else UTF-16 when it reads `head` as one language's text;
-// empty when none of them reads it.
+// The encoding that the detector names, or the sibling of it that reads `head` better; unless that
+// reads it with no character that misfits, an East Asian encoding or one of one byte a character of
+// the README that reads it better as one language's text, or the fallback when it reads `head`
+// better than the guess, or else UTF-16 when it reads `head` as one language's text; empty when
+// none of them reads it.
 std::string WeighedEncoding(std::string_view head, bool whole) {
   const bool odd = whole && head.size() % 2 != 0;
   head = WeighedPart(head, whole);
@@ -395,7 +410,6 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
       best_fit = fit;
     }
   };
-  const auto coherent = [&] { return best_fit.readable && best_fit.Share() >= kCoherentShare; };
   if (!detected.empty()) {
     if (std::find(std::begin(kRareLatin), std::end(kRareLatin), detected) != std::end(kRareLatin)) {
       weigh(kFallback, 0);
@@ -410,10 +424,11 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1) {
     return std::string(best);
   }
+  // Else every encoding that may read it better as one language's text is weighed against the
+  // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
+  // them in one script but not as one language's text (the letters of several, or capitals after
+  // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's.
   for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
-  if (coherent()) return std::string(best);
-  // Nothing reads it as one language's text: the fallback, unless the guess or an encoding of one
-  // byte a character of the README reads it better, the latter as one language's text.
   weigh(kFallback, 0);
   for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
   if (best_fit.readable || odd) return std::string(best);
@@ -537,12 +552,22 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
 
 void TextDecoder::Close::operator()(UConverter* converter) const { ucnv_close(converter); }
 
-TextDecoder::TextDecoder(const std::string& encoding) : converter_(OpenConverter(encoding)) {}
+TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encoding)) {
+  if (table_ == nullptr) converter_.reset(OpenConverter(encoding));
+}
 TextDecoder::~TextDecoder() = default;
 TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
 TextDecoder& TextDecoder::operator=(TextDecoder&&) noexcept = default;
 
 void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out) {
+  if (table_ != nullptr) {
+    const size_t written = out.size();
+    out.resize(written + bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      out[written + i] = (*table_)[static_cast<unsigned char>(bytes[i])];
+    }
+    return;
+  }
   if (converter_ == nullptr) {  // ICU could not open even UTF-8.
     out += lexconv::ToU16StringReplacing(bytes);
     return;

@@ -8,12 +8,13 @@
 //      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
 //      parity of place than at the other, and the text reads as one language's in one order;
-//   5. the encoding that uchardet names, or one that reads the text better: the Windows or ISO
-//      sibling of a Central European, Greek, Hebrew or Baltic guess, windows-1252 for a rarer
-//      Latin guess that reads it no better, an East Asian encoding of two bytes a character that
-//      reads it better as one language's text (see TextFit), or, when none reads it as one, an
-//      encoding of one byte a character that the README lists, or else UTF-16, that reads it so;
-//      UTF-8 when uchardet names it and the bytes are mostly UTF-8;
+//   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
+//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, windows-1252
+//      for a rarer Latin guess that reads it no better, and, unless the guess reads it with no
+//      character that misfits, an East Asian encoding of two bytes a character or an encoding of
+//      one byte a character that the README lists that reads it as one language's text, or else
+//      UTF-16 when none reads it at all; UTF-8 when uchardet names it and the bytes are mostly
+//      UTF-8;
 //   6. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
@@ -26,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/charset/byte_tables.h"
+
 struct UConverter;
 
 namespace brevane::docs::charset {
@@ -33,7 +36,8 @@ namespace brevane::docs::charset {
 enum class TextSyntax { kPlain, kHtml };
 
 struct Encoding {
-  // A name that ICU opens: "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ...
+  // A name that ICU opens, "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ..., or one that a
+  // table of ours decodes (ISO-8859-16 and VISCII, which ICU lacks).
   std::string name;
   // The bytes of the byte-order mark at the start of the text, which decode to nothing.
   size_t mark_size = 0;
@@ -65,7 +69,7 @@ std::string DeclaredHtmlEncoding(std::string_view head);
 // here: hand on the bytes after `Encoding::mark_size`.
 class TextDecoder {
  public:
-  // An encoding that ICU does not open decodes as UTF-8.
+  // `encoding` is a name that ICU opens or one of ByteTableOf; any other decodes as UTF-8.
   explicit TextDecoder(const std::string& encoding);
   ~TextDecoder();
   TextDecoder(TextDecoder&&) noexcept;
@@ -78,6 +82,8 @@ class TextDecoder {
   struct Close {
     void operator()(UConverter* converter) const;
   };
+  // The table of an encoding that ICU does not convert, or else null and the converter.
+  const ByteTable* table_ = nullptr;
   std::unique_ptr<UConverter, Close> converter_;
 };
 

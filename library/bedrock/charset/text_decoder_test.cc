@@ -146,10 +146,50 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"El niño comió una piña en la montaña.", "windows-1252"},
       {u"Zoë and Chloë visited Noël in Zürich.", "windows-1252"},
       {u"Señor", "windows-1252"},
+      // Readings that fit one script but no language: Latin letters of many languages for
+      // Cyrillic, swapped cases for KOI8-R, signs between letters for Central European letters,
+      // rare Hangul syllables of the Windows form of EUC-KR for Shift_JIS, Thai or Greek for Han.
+      {u"<table><tr><td>Ольга</td><td>Пермь</td></tr><tr><td>Юрий</td><td>Уфа</td></tr>"
+       u"<tr><td>Татьяна</td><td>Сочи</td></tr></table>",
+       "windows-1251"},
+      {u"Купи, пожалуйста, хлеба и молока.", "KOI8-R"},
+      {u"Купи, пожалуйста, хлеба и молока.", "x-mac-cyrillic"},
+      {u"Proszę zamknąć drzwi na klucz.", "ISO-8859-2"},
+      {u"Gdzie jest najbliższa apteka?", "windows-1250"},
+      {u"氏名,住所\n鈴木一郎,横浜\n高橋美咲,京都\n田中健太,札幌\n", "Shift_JIS"},
+      {u"伊藤,福岡\n渡辺,神戸\n中村,仙台\n", "EUC-JP"},
+      {u"赵敏,西安\n黄强,杭州\n周丽,重庆\n", "GB18030"},
+      {u"请把门关上。", "GB18030"},
+      {u"รถไฟไปขอนแก่นมาช้าครึ่งชั่วโมง", "TIS-620"},
+      // A Western text that ISO-8859-2 reads with a lowercase letter before a capital.
+      {u"Ma grand-mère a préparé une tarte.\n¿Dónde está la farmacia?", "windows-1252"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeToUtf16(Encoded(c.text, c.encoding), TextSyntax::kPlain), c.text) << c.encoding;
   }
+}
+
+// ICU converts neither, so tables of our own decode them, whether the detector names them or a
+// page declares them.
+TEST(TextDecoderTest, ReadsIso8859_16AndViscii) {
+  // Romanian, with the commas below that ISO-8859-2 lacks.
+  const std::string romanian =
+      "Trenul spre Timi\xBAoara \xEEnt\xE2rzie jum\xE3tate de or\xE3, \xFE"
+      "ar\xE3 \xAA\xDE.";
+  EXPECT_EQ(DecodeToUtf16(romanian, TextSyntax::kPlain),
+            u"Trenul spre Timișoara întârzie jumătate de oră, țară ȘȚ.");
+  // Vietnamese, whose capitals VISCII also puts on six controls of ASCII (0x02 is "Ẳ").
+  const std::string vietnamese =
+      "B\xE0 t\xF4i n\xDF\xBEng m\xB5t chi\xAA"
+      "c b\xE1nh t\xE1o v\xBEi qu\xAA.\n"
+      "Chuy\xAAn t\xE0u \xF0i Hu\xAA b\xB8 tr\xAD n\xD8"
+      "a ti\xAAng.\n";
+  EXPECT_EQ(DetectEncoding(vietnamese, TextSyntax::kPlain, true).name, "viscii");
+  EXPECT_EQ(DecodeToUtf16(vietnamese, TextSyntax::kPlain),
+            u"Bà tôi nướng một chiếc bánh táo với quế.\nChuyến tàu đi Huế bị trễ nửa tiếng.\n");
+  EXPECT_EQ(DecodeToUtf16("<meta charset=VISCII><p>\x02\x80", TextSyntax::kHtml),
+            u"<meta charset=VISCII><p>ẲẠ");
+  EXPECT_EQ(DeclaredHtmlEncoding("<meta charset=latin10>"), "iso-8859-16");
 }
 
 // Their bytes are ASCII, and so well-formed UTF-8 too.
@@ -228,6 +268,19 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"日本語のテキスト、カタカナ", true, 12, 0},
       {u"Привет, world αβ", true, 6, 2},
       {u"ｶﾀｶﾅ 漢字", true, 2, 4},
+      // A capital after a lowercase letter or ending capitals, a sign of Latin-1 between two
+      // letters, the letters that the language writing most of the others lacks, a mark after no
+      // letter and a Thai sign after one that it cannot follow misfit; the sharp s before a
+      // capital, the middle dot and CJK punctuation between letters do not.
+      {u"Ïîæàëóé", true, 6, 1},
+      {u"нКЭЦЮ", true, 4, 1},
+      {u"ΥΤΓτ", true, 3, 1},
+      {u"najbli¿sza", true, 0, 1},
+      {u"STRAßE", true, 1, 0},
+      {u"col·lecció", true, 1, 0},
+      {u"テキスト、カタカナ", true, 8, 0},
+      {u"กิ ิ", true, 2, 1},
+      {u"กิิ่่", true, 3, 2},
       {u"a\u0085b", false, 0, 0},
       {u"a\uFFFDb", false, 0, 0},
       {u"a\x01"

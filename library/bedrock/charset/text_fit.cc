@@ -1,6 +1,7 @@
 #include "bedrock/charset/text_fit.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/ulocdata.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
@@ -9,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,8 +25,8 @@ namespace {
 // Punctuation and signs that texts of every language hold: the general punctuation block (dashes,
 // curly quotes, ellipsis), CJK punctuation, the full-width and half-width punctuation of East Asian
 // texts, Latin-1's no-break space, guillemets, inverted marks and middle dot, currency signs, the
-// copyright, registered, trade mark, degree, section and numero signs, and Latin-1's fractions and
-// superscript digits.
+// copyright, registered, trade mark, degree, section, numero, multiplication and division signs,
+// and Latin-1's fractions and superscript digits.
 bool IsCommonSign(char32_t c, int32_t category) {
   if ((category & U_GC_SC_MASK) != 0) return true;
   switch (c) {
@@ -43,6 +46,8 @@ bool IsCommonSign(char32_t c, int32_t category) {
     case 0xBD:
     case 0xBE:
     case 0xBF:
+    case 0xD7:
+    case 0xF7:
     case 0x2116:
     case 0x2122:
       return true;
@@ -55,6 +60,111 @@ bool IsCommonSign(char32_t c, int32_t category) {
 
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
 bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }
+
+// Whether `c` is a sign of Latin-1 that no word holds between its letters, as decodings in a wrong
+// encoding of one byte a character make of a letter ("najbli¿sza" for "najbliższa"): all but the
+// middle dot of Catalan (l·l). The signs of other blocks, CJK's among them, may.
+bool SplitsWords(char32_t c) {
+  return (c >= 0xA1 && c <= 0xBF && c != 0xB7) || c == 0xD7 || c == 0xF7;
+}
+
+// The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
+// tone marks (and the thanthakhat, nikhahit and yamakkan, which stand where they do).
+enum class ThaiMark { kNone, kVowel, kTone };
+constexpr ThaiMark ThaiMarkOf(char32_t c) {
+  if (c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || c == 0x0E47) return ThaiMark::kVowel;
+  if (c >= 0x0E48 && c <= 0x0E4E) return ThaiMark::kTone;
+  return ThaiMark::kNone;
+}
+
+// What a character is to the shape of a word.
+enum class Shape {
+  kOther,     // Not in a word: space, digit, punctuation, symbol.
+  kLower,     // A lowercase letter.
+  kCapital,   // An uppercase or titlecase letter.
+  kCaseless,  // A letter of a script without case.
+  kSharpS,    // A lowercase letter that stands among capitals too ("STRAßE"), most texts giving it
+              // no capital of its own.
+  kMark,      // A mark, which goes with the letter before it.
+  kSplitter,  // A sign that splits a word it stands in (SplitsWords).
+};
+
+Shape ShapeOf(char32_t c, int32_t category) {
+  if (c == 0xDF) return Shape::kSharpS;
+  if ((category & U_GC_M_MASK) != 0) return Shape::kMark;
+  if ((category & U_GC_LL_MASK) != 0) return Shape::kLower;
+  if ((category & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0) return Shape::kCapital;
+  // The spacing modifiers that encodings of one byte a character hold (ˆ, ˇ, ˘) are signs.
+  if ((category & U_GC_L_MASK) != 0 && (c < 0x02B0 || c > 0x02FF)) return Shape::kCaseless;
+  return SplitsWords(c) ? Shape::kSplitter : Shape::kOther;
+}
+
+// Tells the characters that misfit where they stand in their words, whatever their script: what a
+// decoding in a wrong encoding makes of bytes that were letters of another alphabet. Fed each
+// character of a text in turn.
+class WordShape {
+ public:
+  // Whether a character of `shape`, beyond ASCII when `wide`, misfits after those before it: a
+  // capital right after a lowercase letter (KOI8-R read as windows-1251 swaps the cases), a
+  // lowercase letter after two capitals ("ΤΓτ"), one of them beyond ASCII; a letter after a
+  // splitter that follows a letter ("najbli¿sza"); a mark after no letter (a Thai vowel sign made
+  // of a Latin letter after a space); and, as Thai writes one vowel sign above or below a
+  // consonant and one tone mark, a vowel sign after another sign or a tone mark after another.
+  bool Misfits(Shape shape, bool wide, ThaiMark thai) {
+    const ThaiMark thai_before = std::exchange(thai_, thai);
+    if (shape == Shape::kMark) {
+      return !letter_ || (thai == ThaiMark::kVowel && thai_before != ThaiMark::kNone) ||
+             (thai == ThaiMark::kTone && thai_before == ThaiMark::kTone);
+    }
+    const bool split = std::exchange(split_, false);
+    const bool letter = std::exchange(letter_, true);
+    bool misfits = split;
+    switch (shape) {
+      case Shape::kSharpS:
+        return misfits;
+      case Shape::kLower:
+        misfits = misfits || (capitals_ >= 2 && (wide || wide_capital_));
+        lower_ = wide ? Lower::kWide : Lower::kAscii;
+        capitals_ = 0;
+        wide_capital_ = false;
+        return misfits;
+      case Shape::kCapital:
+        misfits = misfits || lower_ == Lower::kWide || (lower_ == Lower::kAscii && wide);
+        lower_ = Lower::kNone;
+        ++capitals_;
+        wide_capital_ = wide_capital_ || wide;
+        return misfits;
+      case Shape::kCaseless:
+        EndCase();
+        return misfits;
+      case Shape::kSplitter:
+        split_ = letter;
+        break;
+      case Shape::kOther:
+      case Shape::kMark:
+        break;
+    }
+    letter_ = false;
+    EndCase();
+    return false;
+  }
+
+ private:
+  enum class Lower { kNone, kAscii, kWide };
+
+  void EndCase() {
+    lower_ = Lower::kNone;
+    capitals_ = 0;
+    wide_capital_ = false;
+  }
+
+  bool letter_ = false;              // A letter came last, but for marks.
+  bool split_ = false;               // A splitter came last, right after a letter.
+  Lower lower_ = Lower::kNone;       // A lowercase letter came last, of ASCII or beyond.
+  int capitals_ = 0;                 // The capitals that came last.
+  bool wide_capital_ = false;        // One of them lies beyond ASCII.
+  ThaiMark thai_ = ThaiMark::kNone;  // The Thai sign that came last.
+};
 
 // The script of `c`.
 UScriptCode ScriptOf(char32_t c) {
@@ -71,30 +181,104 @@ UScriptCode ScriptGroup(UScriptCode script) {
 // The locale of each HanLanguage, in the order of its values.
 constexpr const char* kHanLocales[] = {nullptr, "ja", "zh", "zh_Hant", "ko"};
 
-// The characters that ICU's locale data gives for texts of `language`, the common ones and the
-// auxiliary ones together, or null for kNone and where it has none. Built once, and never freed.
+// The languages of the alphabets whose decodings in a wrong encoding of one byte a character often
+// stay in one script: their letters beyond ASCII tell a text of one language from such a decoding,
+// which mixes the letters of many ("Îëüãà" for "Ольга" in windows-1251). Their common letters
+// alone: the auxiliary ones of names and loans, English's above all, take in most of Latin-1.
+constexpr const char* kLatinLocales[] = {"en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl",
+                                         "eu", "sv", "da", "nb", "is", "fo", "fi", "et", "pl",
+                                         "cs", "sk", "sl", "hr", "hu", "ro", "tr", "az", "lt",
+                                         "lv", "sq", "mt", "ga", "cy", "vi", "eo", "af"};
+constexpr const char* kCyrillicLocales[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk"};
+constexpr const char* kGreekLocales[] = {"el"};
+
+// The characters that ICU's locale data gives for texts of `locale`: its common ones, and with
+// `foreign` the auxiliary ones too, which its texts write in names and words of other languages;
+// in either case when `any_case`. Null where it has none. The caller owns the set.
+USet* ExemplarCharacters(const char* locale, bool foreign, bool any_case) {
+  UErrorCode status = U_ZERO_ERROR;
+  ULocaleData* data = ulocdata_open(locale, &status);
+  USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
+  USet* auxiliary =
+      foreign ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_AUXILIARY, &status) : nullptr;
+  ulocdata_close(data);
+  if (U_SUCCESS(status)) {
+    if (auxiliary != nullptr) uset_addAll(set, auxiliary);
+    if (any_case) uset_closeOver(set, USET_CASE_INSENSITIVE);
+    uset_freeze(set);
+  } else if (set != nullptr) {
+    uset_close(set);
+    set = nullptr;
+  }
+  if (auxiliary != nullptr) uset_close(auxiliary);
+  return set;
+}
+
+// The characters that ICU's locale data gives for texts of `language`, or null for kNone and where
+// it has none. Built once, and never freed.
 const USet* CommonCharacters(HanLanguage language) {
   static const auto kSets = [] {
-    std::array<USet*, std::size(kHanLocales)> sets{};
+    std::array<const USet*, std::size(kHanLocales)> sets{};
     for (size_t i = 0; i < sets.size(); ++i) {
-      if (kHanLocales[i] == nullptr) continue;
-      UErrorCode status = U_ZERO_ERROR;
-      ULocaleData* data = ulocdata_open(kHanLocales[i], &status);
-      USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
-      USet* auxiliary = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_AUXILIARY, &status);
-      ulocdata_close(data);
-      if (U_SUCCESS(status)) {
-        uset_addAll(set, auxiliary);
-        uset_freeze(set);
-        sets[i] = set;
-      } else if (set != nullptr) {
-        uset_close(set);
-      }
-      if (auxiliary != nullptr) uset_close(auxiliary);
+      if (kHanLocales[i] != nullptr) sets[i] = ExemplarCharacters(kHanLocales[i], true, false);
     }
     return sets;
   }();
   return kSets[static_cast<size_t>(language)];
+}
+
+// The letter sets of the languages of `script`, each built once on first use and never freed;
+// empty for the scripts that are not weighed by language.
+std::span<const USet* const> LanguageLetters(UScriptCode script) {
+  const auto build = [](std::span<const char* const> locales) {
+    std::vector<const USet*> sets;
+    for (const char* locale : locales) {
+      if (const USet* set = ExemplarCharacters(locale, false, true)) sets.push_back(set);
+    }
+    return sets;
+  };
+  switch (script) {
+    case USCRIPT_LATIN: {
+      static const auto* kSets = new std::vector<const USet*>(build(kLatinLocales));
+      return *kSets;
+    }
+    case USCRIPT_CYRILLIC: {
+      static const auto* kSets = new std::vector<const USet*>(build(kCyrillicLocales));
+      return *kSets;
+    }
+    case USCRIPT_GREEK: {
+      static const auto* kSets = new std::vector<const USet*>(build(kGreekLocales));
+      return *kSets;
+    }
+    default:
+      return {};
+  }
+}
+
+// The Hangul syllables of EUC-KR (KS X 1001), the 2,350 that Korean texts write. The Windows form
+// of it adds the other 8,822 in bytes that texts of other East Asian encodings make up (a CSV of
+// Japanese names in Shift_JIS reads as rare syllables), so a decoding in it that holds them
+// misfits. Built once, and never freed.
+const USet* EucKrHangul() {
+  static const USet* kSet = [] {
+    USet* set = uset_openEmpty();
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-949", &status);
+    for (int lead = 0xB0; U_SUCCESS(status) && lead <= 0xC8; ++lead) {
+      for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+        const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+        UChar unit = 0;
+        UErrorCode one = U_ZERO_ERROR;
+        if (ucnv_toUChars(converter, &unit, 1, bytes, 2, &one) == 1 && U_SUCCESS(one)) {
+          uset_add(set, unit);
+        }
+      }
+    }
+    if (converter != nullptr) ucnv_close(converter);
+    uset_freeze(set);
+    return set;
+  }();
+  return kSet;
 }
 
 }  // namespace
@@ -113,32 +297,48 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       found->second += count;
     }
   };
+  // The letters beyond ASCII of the scripts weighed by language, and how often each occurs.
+  std::unordered_map<char32_t, int64_t> alphabet;
+  const auto weighed_by_language = [](UScriptCode script) {
+    return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
+  };
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
   bool after_ascii_letter = false;
-  std::optional<UScriptCode> last_foreign;  // The script of the letter just counted, if foreign.
+  // The script of the letter just counted, and the letter, if foreign.
+  std::optional<std::pair<UScriptCode, char32_t>> last_foreign;
+  WordShape shape;
   lexconv::UtfForEach(text, [&](char32_t c) {
     if (!fit.readable) return;
     const bool ascii_letter = IsAsciiAlpha(c);
-    const std::optional<UScriptCode> foreign = std::exchange(last_foreign, std::nullopt);
+    const auto foreign = std::exchange(last_foreign, std::nullopt);
     const bool glued = std::exchange(after_ascii_letter, ascii_letter);
-    if (c < 0x80) {
-      fit.readable = c >= 0x20 || c == 0 || IsTextControl(c);
-      if (ascii_letter && foreign) {
-        tally(*foreign, -1);
-        ++fit.misfitting;
-      }
-      return;
-    }
-    if (c == 0xFFFD || c <= 0x9F) {
+    if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFD) {
       fit.readable = false;
       return;
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+    const bool misshapen = shape.Misfits(ShapeOf(c, category), c >= 0x80, ThaiMarkOf(c));
+    if (c < 0x80) {
+      fit.readable = c >= 0x20 || c == 0 || IsTextControl(c);
+      if (ascii_letter && foreign) {
+        tally(foreign->first, -1);
+        if (weighed_by_language(foreign->first)) --alphabet[foreign->second];
+        ++fit.misfitting;
+      } else if (misshapen) {
+        ++fit.misfitting;
+      }
+      return;
+    }
     if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
       const UScriptCode own = ScriptOf(c);
       const UScriptCode script = ScriptGroup(own);
-      // Marks that many scripts share (combining accents) go with whatever they mark.
+      if (misshapen || (c >= 0x02B0 && c <= 0x02FF)) {
+        ++fit.misfitting;
+        return;
+      }
+      // Marks and letters that many scripts share (combining accents, the long-vowel mark of
+      // kana) go with whatever they mark.
       if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
       if (script != USCRIPT_LATIN && glued) {
         ++fit.misfitting;
@@ -148,8 +348,14 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
         ++fit.han;
         fit.common_han += uset_contains(common, static_cast<UChar32>(c)) ? 1 : 0;
       }
+      if (language == HanLanguage::kKorean && own == USCRIPT_HANGUL &&
+          !uset_contains(EucKrHangul(), static_cast<UChar32>(c))) {
+        ++fit.misfitting;
+        return;
+      }
       tally(script, 1);
-      if (script != USCRIPT_LATIN) last_foreign = script;
+      if (weighed_by_language(script)) ++alphabet[c];
+      if (script != USCRIPT_LATIN) last_foreign = {script, c};
       return;
     }
     if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category)) return;
@@ -157,11 +363,37 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   });
   if (!fit.readable) return fit;
   int64_t all = 0;
+  UScriptCode main = USCRIPT_UNKNOWN;
   for (const auto& [script, count] : letters) {
-    fit.fitting = std::max(fit.fitting, count);
+    if (count > fit.fitting) {
+      fit.fitting = count;
+      main = script;
+    }
     all += count;
   }
   fit.misfitting += all - fit.fitting;
+  // The letters of the main script beyond ASCII that the language of the text, the one that
+  // writes most of them, does not write.
+  const std::span<const USet* const> languages = LanguageLetters(main);
+  if (languages.empty()) return fit;
+  std::vector<std::pair<char32_t, int64_t>> own;
+  int64_t counted = 0;
+  for (const auto& [letter, count] : alphabet) {
+    if (ScriptOf(letter) != main) continue;
+    own.emplace_back(letter, count);
+    counted += count;
+  }
+  int64_t written = 0;
+  for (const USet* set : languages) {
+    int64_t in_set = 0;
+    for (const auto& [letter, count] : own) {
+      in_set += uset_contains(set, static_cast<UChar32>(letter)) ? count : 0;
+    }
+    written = std::max(written, in_set);
+  }
+  const int64_t unwritten = std::min(fit.fitting, counted - written);
+  fit.fitting -= unwritten;
+  fit.misfitting += unwritten;
   return fit;
 }
 

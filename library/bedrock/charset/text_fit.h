@@ -23,12 +23,17 @@ struct TextFit {
   // sequence that it does not allow (U+FFFD), a C1 control, or a C0 control other than those of
   // texts and NUL (which every road drops).
   bool readable = true;
-  // Letters and marks of the script that most of the letters are in. Han, hiragana and katakana
-  // count as one script, since Japanese writes all three.
+  // Letters and marks beyond ASCII of the script that most of the letters are in, and of the
+  // Latin, Cyrillic and Greek alphabets those that the language which writes most of them writes
+  // (as ICU's locale data gives its common letters). Han, hiragana and katakana count as one
+  // script, since Japanese writes all three.
   int64_t fitting = 0;
-  // Letters of other scripts, letters of a script other than Latin right next to a letter of
-  // ASCII, half-width katakana, and symbols and punctuation that texts seldom hold (the common
-  // marks of punctuation, currency and the like, spaces and digits count neither way).
+  // The other letters: those of other scripts or languages, letters of a script other than Latin
+  // right next to a letter of ASCII, a capital right after a lowercase letter or a lowercase one
+  // after two capitals (one of them beyond ASCII), a mark after no letter, a Thai vowel sign after
+  // another sign, Hangul that EUC-KR lacks (for Korean) and half-width katakana; and symbols and
+  // punctuation that texts seldom hold, or a sign of Latin-1 between two letters (the common marks
+  // of punctuation, currency and the like, spaces and digits count neither way otherwise).
   int64_t misfitting = 0;
   // Han characters, and those of them that the language of the fit writes commonly (those that
   // ICU's locale data gives as its characters); both 0 for HanLanguage::kNone.
@@ -45,12 +50,12 @@ struct TextFit {
     return han == 0 ? 1.0 : static_cast<double>(common_han) / static_cast<double>(han);
   }
   // Whether this fit reads its text better than `other`: by the share of fitting characters,
-  // then by that of common Han characters.
+  // then, where both hold Han, by that of common Han characters.
   bool Beats(const TextFit& other) const {
     if (!readable) return false;
     if (!other.readable) return true;
     if (Share() != other.Share()) return Share() > other.Share();
-    return CommonHanShare() > other.CommonHanShare();
+    return han != 0 && other.han != 0 && CommonHanShare() > other.CommonHanShare();
   }
 };
 
