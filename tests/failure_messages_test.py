@@ -73,6 +73,15 @@ CASES = [
     (WORD, IMPORT, "table.csv", TABLE, "m.json", {}, 14020, "src", "is CSV, which doc_type 1"),
     (SLIDE, IMPORT, "page.html", PAGE, "m.json", {}, 14020, "src", "is HTML, which doc_type 0"),
     (WORD, IMPORT, "notes.odt", b"# notes", "m.json", {}, 1075, "src", "unknown file type: 0"),
+    (WORD, IMPORT, "archive.docx", NO_OFFICE_PART, "m.json", {}, 14003, "src",
+     "not an office file: SOURCE cannot be imported: it is a ZIP file that leads to no office "
+     "document"),
+    (SHEET, Z2J, "words.z", NOT_A_PACKAGE, "m.json", {}, 1003, "src",
+     "not a compressed revision: SOURCE cannot be used: it is not the Base64 of a compressed "
+     "revision"),
+    (SHEET, Z2J, "empty.z", b"", "m.json", {}, 1003, "src", "SOURCE cannot be used: it is empty"),
+    (WORD, APPLY, "empty.txt", b"", "o.docx", {}, 1006, "src",
+     "no revision to apply: SOURCE cannot be applied: it holds no line of a revision"),
     (WORD, IMPORT, "cut-part.docx", ..., "m.json", {}, 14005, "src",
      "location: /word/document.xml: SOURCE cannot be imported: that part cannot be read: "),
     (SHEET, IMPORT, "wide.csv", b",".join([b"1"] * 2001), "m.json", {}, 14031, "src",

@@ -280,7 +280,7 @@ std::string SheetLimitWords(const ErrorRef& failure) {
 
 // `answered`, what an import answers for `failure`, with the words that name the source after its
 // text where the failure does not: a part that cannot be opened or read (14004, 14005), with the
-// cause, and a limit of a sheet that the source goes past.
+// cause, a limit of a sheet that the source goes past, and a package of no main part (14003).
 ErrorRef NamedSource(std::string_view path, const ErrorRef& failure, ErrorRef answered) {
   constexpr std::string_view kLocation = "location: ";
   for (const Error* error = failure.get(); error != nullptr; error = error->cause.get()) {
@@ -305,6 +305,12 @@ ErrorRef NamedSource(std::string_view path, const ErrorRef& failure, ErrorRef an
   if (answered.code() == kSheetLimitExceeded) {
     return MakeError(answered.code(), Format("{}{}: {} cannot be imported", answered->message,
                                              SheetLimitWords(failure), path));
+  }
+  if (answered.code() == ooxml::importer::kNotOfficeFileError.code) {
+    return MakeError(answered.code(),
+                     Format("{}: {} cannot be imported: it is a ZIP file that leads to no office "
+                            "document",
+                            answered->message, path));
   }
   return answered;
 }

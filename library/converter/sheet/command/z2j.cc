@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/text/format.h"
 #include "collab/api/sheet/pb/model.pb.h"
@@ -16,7 +17,14 @@
 namespace brevane::docs::converter::sheet::command {
 namespace {
 
-ErrorRef NotARevision() { return MakeError(pb::kBytesToPbError, "not a compressed revision"); }
+constexpr std::string_view kNotARevision = "not a compressed revision";
+
+ErrorRef NotARevision() { return MakeError(pb::kBytesToPbError, kNotARevision); }
+
+// The failure of the source at `path`, after the fixed text of the command.
+ErrorRef UnusableRevision(const std::string& path, std::string_view why) {
+  return PathError(pb::kBytesToPbError, path, "cannot be used", why, kNotARevision);
+}
 
 }  // namespace
 
@@ -59,12 +67,22 @@ ErrorRef Zlib2JsonConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   if (!ReadJsonFromFile(ctx->opts->src_path, text)) {
     return UnusableFile(pb::kReadJsonFileError, ctx->opts->src_path);
   }
+  const std::string& source = ctx->opts->src_path;
+  if (text.empty()) return UnusableRevision(source, "it is empty");
+  constexpr std::string_view kNoRevision =
+      "it is not the Base64 of a compressed revision, as a streamed chunk's workbook or "
+      "relatedSheet holds one";
   const std::string compressed = core::crypt::Base64Decode(text);
-  if (compressed.empty()) return NotARevision();
+  if (compressed.empty()) return UnusableRevision(source, kNoRevision);
   ErrorOr<std::string> bytes = Inflate(compressed, limits::kMaxInflatedRevisionSize);
+  if (bytes.code() == pb::kBytesToPbError) {
+    return UnusableRevision(source, bytes.error->message == kNotARevision
+                                        ? kNoRevision
+                                        : "it holds " + bytes.error->message);
+  }
   RETURN_IF_ERROR(bytes);
   api::sheet::pb::Revision revision;
-  if (!revision.ParseFromString(*bytes)) return NotARevision();
+  if (!revision.ParseFromString(*bytes)) return UnusableRevision(source, kNoRevision);
   ErrorOr<std::string> json = PbToJson(revision, false, false);
   RETURN_IF_ERROR(json);
   return WriteResultFile(ctx->opts->dst_path, *json, pb::kWiteTxtFileError);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
@@ -59,7 +60,10 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
     }
     if (opts.out_type == static_cast<int32_t>(OutType::kBytes)) (void)Export(document, *ctx);
   }
-  if (document == nullptr) return MakeError(pb::kCmdsSizeZeroError, "no revision to apply");
+  if (document == nullptr) {
+    return PathError(pb::kCmdsSizeZeroError, opts.src_path, "cannot be applied",
+                     "it holds no line of a revision", "no revision to apply");
+  }
   ErrorOr<api::doc::pb::Revision> snapshot = DocToCmds(*document);
   if (!snapshot.ok()) return MakeError(pb::kDocToCmdError);
   RETURN_IF_ERROR(WritePbJsonFile(*snapshot, opts.dst_path + ".json", false, false));

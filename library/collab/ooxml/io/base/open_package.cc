@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/base/open_package.h"
 
+#include "bedrock/error/path_error.h"
 #include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/crypt/decryptor.h"
@@ -9,11 +10,14 @@ namespace brevane::docs::ooxml {
 
 namespace {
 
-// The ZIP layer tells a file that is no archive by its code alone; the person reading the answer
-// is told which file it was.
+// The ZIP layer tells a file that is no archive by its code alone, and one that cannot be opened
+// in libzip's words alone; the person reading the answer is told which file it was.
 ErrorOr<nio::FileSystem> Named(ErrorOr<nio::FileSystem> package, const std::string& path) {
-  if (package.code() != nio::zip::NotAnArchiveError.code) return package;
-  return nio::zip::NotAnArchiveError("{} is no ZIP package, or a truncated one", path);
+  if (package.ok()) return package;
+  if (package.code() == nio::zip::NotAnArchiveError.code) {
+    return nio::zip::NotAnArchiveError("{} is no ZIP package, or a truncated one", path);
+  }
+  return PathError(package.code(), path, "cannot be opened", package.error->message);
 }
 
 }  // namespace
