@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/math_resolve.h"
@@ -130,21 +128,16 @@ void ParagraphResolve::ConvertInner(PartContext&, RelationshipSet&, model::CTP& 
   }
 }
 
-void ParagraphResolve::ResolveChildren(PartContext& part, const Nodes& children,
-                                       RelationshipSet& relationships, model::CTP& out) {
-  // A paragraph of equations alone is one, as an editor may make it without the mark.
-  math_paragraph_ = out.p_pr().is_o_math_para().value() ||
-                    std::ranges::all_of(children, [](const NodePtr& child) {
-                      return child->GetType() == OOXMLNodeType::kMathFunc;
-                    });
-  DocNodeResolve::ResolveChildren(part, children, relationships, out);
-}
-
 void ParagraphResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                     RelationshipSet& relationships, model::CTP& out) {
+  // An equation that fills its paragraph up to the mark is displayed, as an editor may make it
+  // without marking the paragraph.
+  const bool math_paragraph =
+      out.p_pr().is_o_math_para().value() ||
+      (child->start() == node()->start() && child->end() == node()->end() - 1);
   auto& content = *out.mutable_eg_p_content();
   AddRunLevelChild(child, resolve_context(), part, relationships, TextType::kText,
-                   math_paragraph_ ? &out.p_pr() : nullptr,
+                   math_paragraph ? &out.p_pr() : nullptr,
                    [&content] { return AddRunContent(content); });
 }
 

@@ -113,22 +113,8 @@ class EGBlockLevelEltsResolve : public DocNodeResolve<BlockLevelElts> {
 };
 
 // A paragraph. Its equations stand in math paragraphs when it is one, as the import marks a
-// paragraph that held m:oMathPara, or when it holds nothing else; otherwise they stand inline.
-class ParagraphResolve : public DocNodeResolve<model::CTP> {
- public:
-  using DocNodeResolve::DocNodeResolve;
-
- protected:
-  void ConvertInner(PartContext& part, RelationshipSet& relationships, model::CTP& out) override;
-  void ResolveChildren(PartContext& part, const Nodes& children, RelationshipSet& relationships,
-                       model::CTP& out) override;
-  void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
-                    model::CTP& out) override;
-  RangeMarkupProducer AddRangeMarkup(model::CTP& out) override;
-
- private:
-  bool math_paragraph_ = false;
-};
+// paragraph that held m:oMathPara, or when one fills it; otherwise they stand inline.
+BREVANE_RESOLVER(ParagraphResolve, model::CTP);
 BREVANE_RESOLVER(SdtBlockResolve, model::CTSdtBlock);
 BREVANE_RESOLVER(SdtRunResolve, model::CTSdtRun);
 BREVANE_RESOLVER(SdtRowResolve, model::CTSdtRow);
