@@ -58,6 +58,7 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   if (command == nullptr) return UnknownCommand(kind->second(), opts.cmd_type);
   RETURN_IF_ERROR(RefuseOutputsThatCannotBeWritten(opts, command->outputs));
   RETURN_IF_ERROR(RefuseSourceThatIsNoFile(opts));
+  RETURN_IF_ERROR(RefuseInputsThatAreNoFiles(opts, command->outputs));
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
   JobDrafts drafts(*ctx->opts, command->outputs);

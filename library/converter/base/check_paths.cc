@@ -54,17 +54,20 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
   return {};
 }
 
-ErrorRef RefuseSourceThatIsNoFile(const Opts& opts) {
-  if (opts.src_path.empty()) return {};
-  ErrorOr<nio::FileStatus> status =
-      nio::GetLocalFileSystem().GetFileStatus(nio::Path(opts.src_path));
+ErrorRef RefuseNoFile(int32_t code, const std::string& path, std::string_view flag_name) {
+  if (path.empty()) return {};
+  ErrorOr<nio::FileStatus> status = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path));
   if (!status.ok() || !status->Exists() || status->type == nio::FileKind::kRegular ||
       status->native == nullptr) {
     return {};
   }
   return PathError(
-      UnreadableSourceCode(opts), opts.src_path, "cannot be read",
-      Format("it is {}; src_path must name a file", KindOfFile(status->native->st_mode)));
+      code, path, "cannot be read",
+      Format("it is {}; {} must name a file", KindOfFile(status->native->st_mode), flag_name));
+}
+
+ErrorRef RefuseSourceThatIsNoFile(const Opts& opts) {
+  return RefuseNoFile(UnreadableSourceCode(opts), opts.src_path, "src_path");
 }
 
 ErrorRef CheckImportOpts(const Opts& opts) {

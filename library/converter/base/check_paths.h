@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "bedrock/error/error.h"
 #include "converter/base/opts.h"
 
@@ -19,12 +23,17 @@ ErrorRef CheckExportOpts(const Opts& opts, bool by_patterns);
 // 1052 "unknown out type: N" with the job's `out_type`.
 ErrorRef UnknownOutType(const Opts& opts);
 
+// "PATH cannot be read: it is a pipe; FLAG must name a file" with `code`, when `path` names a file
+// that is there but is no plain file (a folder, a pipe, a device or a socket), after links. Looks
+// only at the file's status, so that nothing waits on a pipe that no one writes or reads a device
+// without end. Null for an empty path, a missing file and a plain one.
+ErrorRef RefuseNoFile(int32_t code, const std::string& path, std::string_view flag_name);
+
 // A source that is there but is no plain file (a folder, a pipe, a device or a socket), as
 // "SRC cannot be read: it is a folder; src_path must name a file", with the code that the job's
 // command answers for a source it cannot read: 1075 for an import or convert_ooxml, the import
 // half's code for a round trip, 1005 where the command reads its source as text and 1007 where it
-// reads a model. Looks only at the file's status, so that nothing waits on a pipe that no one
-// writes or reads a device without end. A missing source passes: each command tells it its own way.
+// reads a model, as RefuseNoFile. A missing source passes: each command tells it its own way.
 ErrorRef RefuseSourceThatIsNoFile(const Opts& opts);
 
 // CheckPaths, then 1080 "img_uri_pattern empty" or "att_uri_pattern empty": what a streamed import

@@ -17,6 +17,7 @@
 #include "bedrock/nio/path/path.h"
 #include "bedrock/nio/posix/posix_file_status.h"
 #include "bedrock/text/format.h"
+#include "converter/base/check_paths.h"
 #include "converter/base/response.h"
 
 namespace brevane::docs::converter {
@@ -51,6 +52,13 @@ constexpr JobInput kJobInputs[] = {
     {&Opts::font_config_path, "font_config_path"},
 };
 
+// Whether the command of `outputs` writes the file that `input` names, rather than read it.
+bool WritesInput(std::span<const JobOutput> outputs, const JobInput& input) {
+  return std::ranges::any_of(outputs, [&](const JobOutput& output) {
+    return output.flag == input.flag && output.placement != Placement::kWithTheJobWhereNone;
+  });
+}
+
 // The files that exist among those that the job may read, the source first: no output can be a
 // missing one.
 struct InputFile {
@@ -68,10 +76,7 @@ std::vector<InputFile> FilesTheJobReads(const nio::FileSystem& files, const Opts
   };
   add(opts.src_path, Format("the source {}", opts.src_path));
   for (const JobInput& input : kJobInputs) {
-    const auto writes = [&](const JobOutput& output) {
-      return output.flag == input.flag && output.placement != Placement::kWithTheJobWhereNone;
-    };
-    if (std::ranges::any_of(outputs, writes)) continue;
+    if (WritesInput(outputs, input)) continue;
     const std::string& value = opts.*input.flag;
     add(value, Format("the {} {}", input.flag_name, value));
   }
@@ -116,6 +121,14 @@ bool Writes(const nio::FileSystem& files, const JobOutput& output, const std::st
 }
 
 }  // namespace
+
+ErrorRef RefuseInputsThatAreNoFiles(const Opts& opts, std::span<const JobOutput> outputs) {
+  for (const JobInput& input : kJobInputs) {
+    if (WritesInput(outputs, input)) continue;
+    RETURN_IF_ERROR(RefuseNoFile(pb::kReadJsonFileError, opts.*input.flag, input.flag_name));
+  }
+  return {};
+}
 
 ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs) {
   const nio::FileSystem files = nio::GetLocalFileSystem();

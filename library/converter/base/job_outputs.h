@@ -58,6 +58,11 @@ inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
 // written; an output or an input that does not exist passes the first tests.
 ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs);
 
+// The first file that the job may read besides its source (res_path, wm_path and the like, unless
+// the command writes that flag) that is there but is no plain file, as RefuseNoFile with 1005,
+// the code of an option file that cannot be read.
+ErrorRef RefuseInputsThatAreNoFiles(const Opts& opts, std::span<const JobOutput> outputs);
+
 // The drafts of one job's outputs that are placed with the job. While the job runs, each of their
 // flags names a draft beside its file instead, so that a failed job leaves the files as they were
 // and no part of a result, and a job that succeeds replaces them whole. A symbolic link to a plain
