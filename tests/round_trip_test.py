@@ -312,6 +312,24 @@ class RoundTripTest(unittest.TestCase):
                 ids = [m.get(W + "id") for m in marks]
                 self.assertEqual(len(set(ids)), len(ids))
 
+    def test_a_paragraph_mark_keeps_each_of_its_changes(self):
+        # A mark inserted by one author and deleted by another comes back with both changes:
+        # rejecting all of them must take the paragraph back out.
+        marks = {"inserted": '<w:ins w:id="1" w:author="A"/>',
+                 "deleted": '<w:del w:id="2" w:author="B"/>',
+                 "both": '<w:ins w:id="3" w:author="A"/><w:del w:id="4" w:author="B"/>'}
+        body = "".join(f"<w:p><w:pPr><w:rPr>{mark}</w:rPr></w:pPr><w:r><w:t>{name}</w:t></w:r></w:p>"
+                       for name, mark in marks.items()) + docx.paragraphs("plain")
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+                found = [["".join(t.text for t in p.iter(W + "t"))]
+                         + [(c.tag.removeprefix(W), c.get(W + "author"))
+                            for c in p.findall(f"{W}pPr/{W}rPr/*")] for p in root.iter(W + "p")]
+                self.assertEqual(found, [["inserted", ("ins", "A")], ["deleted", ("del", "B")],
+                                         ["both", ("ins", "A"), ("del", "B")], ["plain"]])
+
     def test_fonts_keep_their_character_sets_as_written(self):
         fonts = {"Numbered": '<w:charset w:val="00"/>',
                  "Named": '<w:charset w:val="80" w:characterSet="shift_jis"/>',

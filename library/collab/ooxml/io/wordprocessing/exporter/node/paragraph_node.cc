@@ -125,10 +125,10 @@ bool ParagraphNode::GetProperty(model::CTPPr& properties) const {
         !IsParagraphRevision(point.value->type())) {
       continue;
     }
+    // A mark may be both inserted and deleted, by two authors or at two times.
     model::EGParaRPrTrackChanges& changes =
         *properties.mutable_r_pr()->mutable_eg_para_r_pr_track_changes();
     RevisionPrToMarkupElements(*point.value, *MarkChange(changes, point.value->type()));
-    break;
   }
   return true;
 }
