@@ -866,6 +866,16 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
     change(request);
     return request;
   };
+  // A POST of one part, named "a".
+  auto multipart = [](std::string boundary, std::string filename) {
+    return [boundary, filename](HttpRequest& r) {
+      r.method = HttpMethod::kPost;
+      r.multipart.boundary = boundary;
+      r.multipart.tail = "--B--\r\n";
+      (void)r.multipart.Add(
+          {.name = "a", .filename = filename, .data = std::make_shared<StringFormData>("1")});
+    };
+  };
   const Refused kRefused[] = {
       {"CR LF in the URL", with("/a\r\nX-Injected: 1\r\nY: /b", [](HttpRequest&) {}),
        UrlInvalidError.code},
@@ -885,6 +895,8 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
        RequestHeadInvalidError.code},
       {"a blank in a header's name", with("/h", [](HttpRequest& r) { r.AddHeader("X Name", "v"); }),
        RequestHeadInvalidError.code},
+      {"CR LF in a multipart entity's file name",
+       with("/m", multipart("B", "a.png\r\nX-Injected: 1")), RequestHeadInvalidError.code},
       {"a Content-Length other than the body's",
        with("/h",
             [](HttpRequest& r) {
@@ -896,14 +908,7 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
       {"CR LF in a query parameter's name",
        with("/q", [](HttpRequest& r) { r.query["k\r\nX-Injected: 1"] = "v"; }),
        RequestHeadInvalidError.code},
-      {"CR LF in the multipart boundary",
-       with("/m",
-            [](HttpRequest& r) {
-              r.method = HttpMethod::kPost;
-              r.multipart.boundary = "B\r\nX-Injected: 1";
-              r.multipart.tail = "--B--\r\n";
-              (void)r.multipart.Add({.name = "a", .data = std::make_shared<StringFormData>("1")});
-            }),
+      {"CR LF in the multipart boundary", with("/m", multipart("B\r\nX-Injected: 1", "")),
        RequestHeadInvalidError.code},
   };
   for (const Refused& c : kRefused) {

@@ -185,8 +185,16 @@ ErrorOr<void> HttpRequest::CheckHead() const {
   for (const auto& [key, value] : query) {
     if (HoldsWireBreak(key)) return HeadInvalid("query parameter", key);
   }
-  if (HasMultipart() && HoldsWireBreak(multipart.boundary)) {
+  if (!HasMultipart()) return nullptr;
+  if (HoldsWireBreak(multipart.boundary)) {
     return HeadInvalid("multipart boundary", multipart.boundary);
+  }
+  // The heads of the parts go onto the wire as the request's own does.
+  for (const HttpFormEntity& entity : multipart.entities) {
+    for (std::string_view text :
+         {entity.name, entity.filename, entity.content_type, entity.transfer_encoding}) {
+      if (HoldsWireBreak(text)) return HeadInvalid("multipart entity", entity.name);
+    }
   }
   return nullptr;
 }

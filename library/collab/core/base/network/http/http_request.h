@@ -118,10 +118,11 @@ struct HttpRequest {
   // request is not sent with a body other than the one asked for.
   ErrorOr<void> CheckBody() const;
   // Fails with RequestHeadInvalidError, naming what, when a header's name is not a token, or a
-  // header's value, a query parameter's name or the multipart boundary holds CR, LF or NUL: each
-  // would end its line on the wire and let the rest pass for lines of the head. (The URL's own
-  // text is checked by IsHttpUrl, and query values are percent-encoded.) So does a header that
-  // the client writes itself: Host, Transfer-Encoding, or a Content-Length other than the body's.
+  // header's value, a query parameter's name, the multipart boundary or a multipart entity's name,
+  // file name, content type or transfer encoding holds CR, LF or NUL: each would end its line on
+  // the wire and let the rest pass for lines of a head. (The URL's own text is checked by
+  // IsHttpUrl, and query values are percent-encoded.) So does a header that the client writes
+  // itself: Host, Transfer-Encoding, or a Content-Length other than the body's.
   ErrorOr<void> CheckHead() const;
   void ResetBodyPosition();
   // The next bytes of the body stream, reported to the recorder; 0 at the end.
