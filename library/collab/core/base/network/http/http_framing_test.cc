@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bedrock/limits/limits.h"
+#include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/network/http/http_client.h"
 #include "collab/core/base/network/http/http_connection.h"
@@ -148,6 +149,25 @@ TEST_F(HttpFramingTest, ChunkEndsAndTrailers) {
        "hello"},
   };
   for (const Case& c : kCases) ExpectOutcome(c);
+}
+
+// A fault in the framing ends the body for good: what follows it, read again, is no body, here
+// an empty line and a last chunk that would end it as if whole.
+TEST_F(HttpFramingTest, AFaultEndsTheBodyForGood) {
+  CannedServer server([](const CannedServer::Request&) {
+    return std::optional(Chunked("5\r\nhelloX\r\n\r\n0\r\n\r\n"));
+  });
+  HttpClient client(Options());
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "blocking" : "asynchronous");
+    ErrorOr<HttpResponse> response = client.Get(Url(server.UrlOf("/x")));
+    ASSERT_TRUE(response.ok()) << response.ToString();
+    EXPECT_EQ(BodyOf(response, blocking), kChunkFault);
+    EXPECT_EQ(BodyOf(response, blocking), kChunkFault);
+    nio::Buffer buffer;
+    EXPECT_EQ((*response)->Read(buffer, 100).code(), kChunkSizeFormatErrorCode);
+    EXPECT_EQ(buffer.Size(), 0);
+  }
 }
 
 TEST_F(HttpFramingTest, ContentLengths) {

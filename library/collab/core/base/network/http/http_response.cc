@@ -97,11 +97,13 @@ ErrorOr<void> HttpResponseImpl::CheckBodyLimit() const {
 }
 
 ErrorOr<long long> HttpResponseImpl::Read(nio::Buffer buffer, long long max) {
-  RETURN_IF_ERROR(CheckBodyLimit());
+  if (failure_ != nullptr) return failure_.Clone();
+  RETURN_IF_ERROR(Remember(CheckBodyLimit()));
   // One byte past the limit is how a body without a length is found to be too long.
-  ErrorOr<long long> read = ReadWithin(buffer, std::min(max, max_body_size_ - received_size_ + 1));
+  ErrorOr<long long> read =
+      Remember(ReadWithin(buffer, std::min(max, max_body_size_ - received_size_ + 1)));
   RETURN_IF_ERROR(read);
-  RETURN_IF_ERROR(CheckBodyLimit());
+  RETURN_IF_ERROR(Remember(CheckBodyLimit()));
   return read;
 }
 
@@ -114,7 +116,7 @@ ErrorOr<long long> HttpResponseImpl::ReadWithin(nio::Buffer buffer, long long ma
     if (http_context_) http_context_->CheckDeadlock();
     return ReadDirectly(buffer, max);
   }
-  RETURN_IF_ERROR(ReceiveBody(max));
+  RETURN_IF_ERROR(DoReceiveBody(max));
   return MakeOKWith(FlushToBuffer(buffer, max));
 }
 
@@ -140,6 +142,11 @@ ErrorOr<long long> HttpResponseImpl::ReadDirectly(nio::Buffer buffer, long long 
 }
 
 ErrorOr<long long> HttpResponseImpl::ReceiveBody(long long max) {
+  if (failure_ != nullptr) return failure_.Clone();
+  return Remember(DoReceiveBody(max));
+}
+
+ErrorOr<long long> HttpResponseImpl::DoReceiveBody(long long max) {
   if (http_context_) http_context_->CheckDeadlock();
   switch (mode_) {
     case BodyMode::kNone:

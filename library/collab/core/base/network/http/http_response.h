@@ -97,7 +97,9 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
 
   // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body. Over plain
   // TCP, a Content-Length body goes from the socket straight into `buffer`. A body past the limit
-  // fails with HttpBodyLimitError, at once when its length says so.
+  // fails with HttpBodyLimitError, at once when its length says so. Once a read of the body has
+  // failed, every later one fails the same way, blocking or not: what follows a fault in the
+  // framing is no part of the body.
   ErrorOr<long long> Read(nio::Buffer buffer, long long max);
   // Blocking: the receive step of Read, without moving bytes.
   ErrorOr<long long> ReceiveBody(long long max);
@@ -146,6 +148,13 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   enum class BodyMode { kNone, kContentLength, kChunked, kUntilClose };
 
   ErrorOr<long long> ReadWithin(nio::Buffer buffer, long long max);
+  ErrorOr<long long> DoReceiveBody(long long max);
+  // Keeps the first failure of the body, and passes `result` on.
+  template <typename T>
+  ErrorOr<T> Remember(ErrorOr<T> result) {
+    if (!result.ok() && failure_ == nullptr) failure_ = result.error.Clone();
+    return result;
+  }
   ErrorOr<long long> ReceiveContentLengthBody(long long max);
   // Reads straight from the network into the caller's buffer: the receive buffer is empty and
   // the transport allows it.
@@ -185,6 +194,7 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   bool chunk_end_pending_ = false;  // the CR LF after a chunk's data is still to be read
   bool ended_ = false;              // kUntilClose: the stream ended
   size_t trailer_size_ = 0;         // bytes of trailer lines taken
+  ErrorRef failure_;                // the first failure of a body read
   std::string body_;
   std::shared_ptr<HttpConnectionImpl> connection_;
   std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder_;

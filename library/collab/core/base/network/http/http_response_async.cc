@@ -31,18 +31,25 @@ IoCallback HttpResponseImpl::OffStream(std::function<void(const ErrorOr<size_t>&
 
 void HttpResponseImpl::ReceiveBodyAsync(long long size, const PieceCallback& callback) {
   if (!callback) return;
-  if (ErrorOr<void> bounded = CheckBodyLimit(); !bounded.ok()) {
-    return Post([callback, bounded] { callback(bounded.error.Clone()); });
+  (void)Remember(CheckBodyLimit());
+  if (failure_ != nullptr) {
+    return Post([callback, failure = std::make_shared<ErrorRef>(failure_.Clone())] {
+      callback(failure->Clone());
+    });
   }
+  // The piece's outcome is taken in before the caller sees it, on the same thread.
+  const PieceCallback remembered = [self = shared_from_this(), callback](ErrorOr<long long> piece) {
+    callback(self->Remember(std::move(piece)));
+  };
   switch (mode_) {
     case BodyMode::kNone:
-      return Post([callback] { callback(MakeOKWith(0LL)); });
+      return Post([remembered] { remembered(MakeOKWith(0LL)); });
     case BodyMode::kContentLength:
-      return ReceiveContentLengthBodyAsync(size, callback);
+      return ReceiveContentLengthBodyAsync(size, remembered);
     case BodyMode::kChunked:
-      return ReceiveChunkedBodyAsync(size, callback);
+      return ReceiveChunkedBodyAsync(size, remembered);
     case BodyMode::kUntilClose:
-      return ReceiveUntilCloseBodyAsync(size, callback);
+      return ReceiveUntilCloseBodyAsync(size, remembered);
   }
 }
 
