@@ -88,6 +88,19 @@ def text_box(text):
     return _drawing(WORD_SHAPE, text_box_shape(text))
 
 
+def anchored(run):
+    """The drawing of `run` anchored to its paragraph instead of standing in the line."""
+    inline = f'<wp:inline xmlns:wp="{DRAWING}/wordprocessingDrawing">'
+    return (run.replace(inline, f'<wp:anchor xmlns:wp="{DRAWING}/wordprocessingDrawing" '
+                        'simplePos="0" relativeHeight="1" behindDoc="0" locked="0" '
+                        'layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>'
+                        '<wp:positionH relativeFrom="margin"><wp:align>center</wp:align>'
+                        '</wp:positionH><wp:positionV relativeFrom="page"><wp:posOffset>0'
+                        '</wp:posOffset></wp:positionV>')
+            .replace('<wp:docPr ', '<wp:wrapSquare wrapText="bothSides"/><wp:docPr ')
+            .replace("</wp:inline>", "</wp:anchor>"))
+
+
 def group(*shapes):
     """A run holding a group of the DrawingML `shapes`."""
     return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'

@@ -668,14 +668,22 @@ class RoundTripTest(unittest.TestCase):
         # Word's cover pages are a building-block content control whose drawings stand in
         # alternatives with VML fallbacks; Strict names WordprocessingML, DrawingML and the
         # relationships otherwise, but the alternatives by Word's own namespaces. A graphic names
-        # its kind by a namespace, which comes back by its transitional name.
+        # its kind by a namespace, which comes back by its transitional name. A box anchored to
+        # the page holds a content control bound to a document property, as Word's covers do.
         shape = docx.text_box_shape
+
+        def bound(box):
+            return (box.replace("<w:txbxContent><w:p>", '<w:txbxContent><w:sdt><w:sdtPr><w:alias '
+                                'w:val="Abstract"/><w:text/></w:sdtPr><w:sdtContent><w:p>')
+                    .replace("</w:p></w:txbxContent>", "</w:p></w:sdtContent></w:sdt></w:txbxContent>"))
         cover = ('<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Cover Pages"/>'
                  '<w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent><w:p>'
                  + docx.alternatives(docx.text_box("Title"), "wps", docx.WORD_SHAPE,
                                      docx.vml_text_box("stale"))
                  + docx.alternatives(docx.group(shape("Author"), shape("Date")), "wpg",
                                      docx.WORD_GROUP, docx.vml_text_box("stale"))
+                 + docx.alternatives(bound(docx.anchored(docx.text_box("Abstract"))), "wps",
+                                     docx.WORD_SHAPE, bound(docx.vml_text_box("Abstract")))
                  + docx.INLINE_PICTURE + '</w:p>' + docx.paragraphs("Subtitle")
                  + '</w:sdtContent></w:sdt>')
         found = {}
@@ -687,7 +695,7 @@ class RoundTripTest(unittest.TestCase):
             for output in self.round_trip(source):
                 with zipfile.ZipFile(output) as archive:
                     root = ElementTree.fromstring(archive.read("word/document.xml"))
-                [sdt] = root.iter(W + "sdt")
+                sdt = next(root.iter(W + "sdt"))
                 [gallery] = sdt.iter(W + "docPartGallery")
                 alternates = list(sdt.iter(f"{{{MC}}}AlternateContent"))
                 found[conformance, output.name] = (
@@ -701,8 +709,10 @@ class RoundTripTest(unittest.TestCase):
         for output in ("out.docx", "w2w.docx"):
             with self.subTest(output=output):
                 self.assertEqual(found["strict", output], (
-                    "Cover Pages", [["Title"], ["Title"], ["Author", "Date"], ["Author"]],
-                    "Subtitle", [docx.WORD_SHAPE, docx.WORD_GROUP, f"{docx.DRAWING}/picture"]))
+                    "Cover Pages", [["Title"], ["Title"], ["Author", "Date"], ["Author"],
+                                    ["Abstract"], ["Abstract"]],
+                    "Subtitle", [docx.WORD_SHAPE, docx.WORD_GROUP, docx.WORD_SHAPE,
+                                 f"{docx.DRAWING}/picture"]))
                 self.assertEqual(found["strict", output], found["transitional", output])
 
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
