@@ -842,7 +842,7 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertIn("4000000", offsets)
 
 
-    def test_an_equation_keeps_the_text_settings_and_place_of_the_box_that_holds_it(self):
+    def test_an_equation_keeps_its_math_and_the_text_settings_and_place_of_its_box(self):
         source = pptx.write(self.folder / "in.pptx", [[EQUATION]], media=[("a.png", PNG)])
         for road, output in pptx.round_trips(source, self.folder).items():
             with self.subTest(road=road):
@@ -854,7 +854,7 @@ class SlideFidelityTest(unittest.TestCase):
                     {k: v for k, v in body.attrib.items() if k != "rtlCol"},
                     {"wrap": "none", "lIns": "0", "tIns": "0", "rIns": "0", "bIns": "0"})
                 self.assertIsNotNone(body.find(f"{A}spAutoFit"))
-                self.assertIsNotNone(box.find(f".//{{{A14}}}m/{{{M}}}oMathPara"))
+                self.assertEqual([t.text for t in box.iter(f"{{{M}}}t")], ["x+1"])
                 stand_in = alternate.find(f"{{{MC}}}Fallback/{P}sp")
                 self.assertEqual(stand_in.find(f"{P}txBody/{A}bodyPr").attrib, {})
                 self.assertIsNone(stand_in.find(f"{P}txBody/{A}bodyPr/{A}spAutoFit"))

@@ -280,7 +280,29 @@ TEST(ObserversThroughMappingTest, SubtreesReachTheElementHandlers) {
   EXPECT_FALSE(textbox.has_txbx_content());
   EXPECT_FALSE(textbox.content_id().value().empty());
   EXPECT_EQ((*tree)->attributes.Get("contentId"), textbox.content_id().value());
-  EXPECT_EQ(factory->seen, (std::vector<std::string>{"txbxContent", "p", "r", "t"}));
+  // The factory is asked first whether it takes the box's content at all.
+  EXPECT_EQ(factory->seen, (std::vector<std::string>{"txbxContent", "txbxContent", "p", "r", "t"}));
+}
+
+// The text of math that no handler of the import takes, as in a presentation's equation, stays in
+// the message.
+TEST(ObserversThroughMappingTest, MathTextThatNoHandlerTakesStaysInTheMessage) {
+  class NoHandlers final : public importer::HandlerFactory {
+   public:
+    importer::HandlerPtr NamespacedElementHandler(std::string_view, std::string_view) override {
+      return nullptr;
+    }
+  };
+  const Fixture package;
+  auto context = package.Importing(true);
+  context->tree_node_processor = std::make_shared<importer::TreeNodeProcessor>(
+      std::make_shared<NoHandlers>(), package.import_part);
+  const ErrorOr<TreeNodePtr> tree = ReadXmlFromString(
+      R"(<m:r xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math"><m:t>x+1</m:t></m:r>)");
+  model::CTRShdM run;
+  ASSERT_TRUE(rio::Import(*tree, run, context));
+  ASSERT_EQ(run.t_m_size(), 1);
+  EXPECT_EQ(run.t_m(0).character_data().value(), "x+1");
 }
 
 // Content that the handlers refuse is recorded, not silently dropped.

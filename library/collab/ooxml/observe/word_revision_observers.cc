@@ -88,10 +88,14 @@ bool ImportTextbox(const std::shared_ptr<ImportContext>& context, bool&, TreeNod
   return false;
 }
 
-// The content goes to the word element handlers, not into the message.
+// The content goes to the element handlers of the import, such as the word importer's, not into
+// the message; where they have none for it, as a presentation's or a workbook's have none for the
+// text of an equation, the message keeps it. Without handlers (a drawing's fallback, whose text
+// boxes take the drawing's content) it is left out.
 template <typename T>
 bool HandOver(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node, T&) {
   if (!context->tree_node_processor || !node) return true;
+  if (!context->tree_node_processor->Handles(*node)) return false;
   // A failure of the handlers, such as boxes nested too deeply, costs only this content.
   if (const ErrorRef error = (*context->tree_node_processor)(node)) {
     kLogger.W("{} left out: {}", node->name, error);

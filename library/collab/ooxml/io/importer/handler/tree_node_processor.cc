@@ -30,4 +30,11 @@ ErrorRef TreeNodeProcessor::operator()(const TreeNodePtr& node) const {
   return error;
 }
 
+bool TreeNodeProcessor::Handles(const TreeNode& node) const {
+  if (!handler_factory) return false;
+  const auto [prefix, local_name] = SplitNamespace(node.name);
+  return handler_factory->ElementHandler(XmlnsResolver().Resolve(prefix, node.namespaces),
+                                         local_name) != nullptr;
+}
+
 }  // namespace brevane::docs::ooxml::importer

@@ -20,6 +20,8 @@ class TreeNodeProcessor {
   // Replays `node` and its subtree to handlers from the factory alone, and returns the first
   // failure. Fails at once when too many replays of the part are running inside one another.
   ErrorRef operator()(const TreeNodePtr& node) const;
+  // Whether the factory has a handler for `node` itself, which the replay of `node` would reach.
+  bool Handles(const TreeNode& node) const;
 
   HandlerFactoryPtr handler_factory;
   // The handler sets this before it maps its element.
