@@ -5,7 +5,9 @@ model file, export to the same package.
 """
 
 import base64
+import itertools
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -241,6 +243,27 @@ class StreamedImportTest(unittest.TestCase):
                 self.assertTrue(last["retMsg"].startswith(f"the folder {unwritable} cannot be "
                                                           "written: "), last["retMsg"])
                 self.assertIn("tmp_path chooses that folder", last["retMsg"])
+
+    def test_a_stream_that_cannot_read_its_source_names_it(self):
+        archive = self.folder / "archive.zip"
+        with zipfile.ZipFile(archive, "w") as written:
+            written.writestr("readme.txt", "nothing of an office document")
+        pipe = self.folder / "pipe.xlsx"
+        os.mkfifo(pipe)
+        cases = [(archive, 14003, f"not an office file: {archive} cannot be imported: it is a "
+                                  "ZIP file that leads to no office document"),
+                 (pipe, 1075, f"{pipe} cannot be read: it is a pipe; src_path must name a file")]
+        for (source, code, text), doc_type in itertools.product(cases, (SHEET, SLIDE)):
+            with self.subTest(source=source.name, doc_type=doc_type):
+                extension = ".xlsx" if doc_type == SHEET else ".pptx"
+                named = source if source == pipe else source.with_suffix(extension)
+                if named != source:
+                    shutil.copy(source, named)
+                    text = text.replace(str(source), str(named))
+                # The failure frame alone: no last slice before it says that the workbook is whole.
+                (frame,) = self.stream(doc_type, named)
+                self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0), frame)
+                self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
 
 
 if __name__ == "__main__":

@@ -56,9 +56,19 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   }
   const CommandRow* command = FindCommand(kind->second(), opts.cmd_type, opts.async_switch == 1);
   if (command == nullptr) return UnknownCommand(kind->second(), opts.cmd_type);
-  RETURN_IF_ERROR(RefuseOutputsThatCannotBeWritten(opts, command->outputs));
-  RETURN_IF_ERROR(RefuseSourceThatIsNoFile(opts));
-  RETURN_IF_ERROR(RefuseInputsThatAreNoFiles(opts, command->outputs));
+  const auto timing = [&] {
+    return Format("@TimePointBegin{}|{}@TimePointEnd", opts.time_point_begin, stopwatch.Elapsed());
+  };
+  ErrorRef refused = RefuseOutputsThatCannotBeWritten(opts, command->outputs);
+  if (!refused) refused = RefuseSourceThatIsNoFile(opts);
+  if (!refused) refused = RefuseInputsThatAreNoFiles(opts, command->outputs);
+  if (refused) {
+    // In the streamed way only the handler's frame answers.
+    if (handler != nullptr && way == OutWay::kStreamed) {
+      handler->ChunkEmptyResponse(ctx, refused.Clone(), timing());
+    }
+    return refused;
+  }
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
   JobDrafts drafts(*ctx->opts, command->outputs);
@@ -68,12 +78,10 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   ClaimAnswer();
   result = drafts.Finish(std::move(result));
   if (result) RewriteCapturedOutput([&drafts](std::string text) { return drafts.NameFiles(text); });
-  std::string timing =
-      Format("@TimePointBegin{}|{}@TimePointEnd", opts.time_point_begin, stopwatch.Elapsed());
   if (handler != nullptr && way == OutWay::kStreamed) {
-    handler->ChunkEmptyResponse(ctx, result.Clone(), timing);
+    handler->ChunkEmptyResponse(ctx, result.Clone(), timing());
   } else if (way == OutWay::kCommandLine) {
-    std::cout << timing << std::endl;
+    std::cout << timing() << std::endl;
   }
   return result;
 }

@@ -408,7 +408,7 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   ErrorRef failed_command = target.first_error();
   if (streamed) {
     if (failed_command) return failed_command;
-    if (result) return result;
+    if (result) return NamedSource(path, result, result.Clone());
   } else {
     if (result && !(kind.command_failure_first && failed_command)) {
       PrintFailure(kind.failure, result);

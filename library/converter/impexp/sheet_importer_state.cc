@@ -42,9 +42,9 @@ void SheetImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {
       if (event_handler_ == nullptr) return;
       event_handler_->Process(std::exchange(pending_, {}));
       return;
-    // A failed import still closes its stream with what it committed.
+    // A failed import ends with the job's failure frame alone: a last slice, which says that the
+    // workbook is whole, would come before it with code 0.
     case core::ImportEventType::kEnd:
-    case core::ImportEventType::kFailed:
       if (event_handler_ == nullptr || import_finished_) return;
       import_finished_ = true;
       event_handler_->Process(std::exchange(pending_, {}));
