@@ -655,6 +655,17 @@ class SlideFidelityTest(unittest.TestCase):
                                  [(f"{A}graphicFrameLocks", [("noGrp", "true"), ("noMove", "true")],
                                    [])] * 2)
 
+    def test_a_picture_keeps_its_crop_lock_and_its_resizing(self):
+        settings = ('<p:cNvPicPr preferRelativeResize="0"><a:picLocks noCrop="1" '
+                    'noChangeAspect="1"/></p:cNvPicPr>')
+        source = pptx.write(self.folder / "in.pptx", [[
+            pptx.picture("rIdM1").replace("<p:cNvPicPr/>", settings)]], media=[("a.png", PNG)])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                found = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{P}cNvPicPr")
+                self.assertEqual(tree(found), (f"{P}cNvPicPr", [("preferRelativeResize", "false")], [
+                    (f"{A}picLocks", [("noChangeAspect", "true"), ("noCrop", "true")], [])]))
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.
         for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):

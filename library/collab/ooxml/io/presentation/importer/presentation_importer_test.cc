@@ -365,7 +365,8 @@ TEST_F(PresentationImportTest, GluesAConnectorToItsShapesByTheirGlobalIds) {
 TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShapes) {
   const auto recorder = Import(Deck(
       1, "p",
-      "<p:pic><p:nvPicPr><p:cNvPr id=\"3\" name=\"P\" descr=\"d\"/><p:cNvPicPr><a:picLocks "
+      "<p:pic><p:nvPicPr><p:cNvPr id=\"3\" name=\"P\" descr=\"d\"/><p:cNvPicPr "
+      "preferRelativeResize=\"0\"><a:picLocks "
       "noCrop=\"1\" noRot=\"1\"/></p:cNvPicPr><p:nvPr/></p:nvPicPr><p:blipFill "
       "rotWithShape=\"1\"><a:stretch/>"
       "</p:blipFill><p:spPr><a:xfrm><a:off x=\"1\" y=\"1\"/><a:ext cx=\"2\" cy=\"2\"/></a:xfrm>"
@@ -386,7 +387,9 @@ TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShap
   EXPECT_TRUE(delta.picture().blip_fill().rot_with_shape().value());
   EXPECT_EQ(delta.nv_pr().descr().value(), "d");
   EXPECT_TRUE(delta.nv_pr().locking().no_rot().value());
-  EXPECT_FALSE(delta.nv_pr().locking().has_no_crop());
+  EXPECT_TRUE(delta.nv_pr().locking().no_crop().value());
+  EXPECT_FALSE(delta.nv_pr().picture().prefer_relative_resize().value());
+  EXPECT_TRUE(delta.nv_pr().picture().has_prefer_relative_resize());
   EXPECT_EQ(All<core::slide::TransformShapeMutation>(*recorder)[0]->shape_id(),
             shapes[0]->shape_id());
   // The object without a fallback is one add-shape mutation and nothing else.

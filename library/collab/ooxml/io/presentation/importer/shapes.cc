@@ -200,14 +200,6 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   return id;
 }
 
-// The ten picture locks the model keeps; a crop lock is not kept.
-void CopyPictureLocking(const model::CTPictureLocking& locks, pb::ShapeDelta& delta) {
-  model::CTPictureLocking kept = locks;
-  kept.clear_no_crop();
-  kept.clear_no_crop_i();
-  CopyLocks(kept, *delta.mutable_nv_pr()->mutable_locking());
-}
-
 // An OLE object or 3D model as the picture of its saved fallback, with the kind's shape type; the
 // fallback's picture element is found under `fallback` by the name `element` and read into the
 // picture with `read`. `add_kind` puts the object's own data into the delta. Without a usable
@@ -556,9 +548,12 @@ PackMutationResult PackPicToMutations(const PartContext& context, const std::str
     PackApplicationNonVisualDrawingProps(non_visual.nv_pr(), delta);
   }
   if (non_visual.has_c_nv_pic_pr()) {
+    const model::CTNonVisualPictureProperties& own = non_visual.c_nv_pic_pr();
     delta.mutable_nv_pr();
-    if (non_visual.c_nv_pic_pr().has_pic_locks()) {
-      CopyPictureLocking(non_visual.c_nv_pic_pr().pic_locks(), delta);
+    if (own.has_pic_locks()) CopyLocks(own.pic_locks(), *delta.mutable_nv_pr()->mutable_locking());
+    if (own.has_prefer_relative_resize()) {
+      *delta.mutable_nv_pr()->mutable_picture()->mutable_prefer_relative_resize() =
+          own.prefer_relative_resize();
     }
   }
   if (picture.has_blip_fill()) *delta.mutable_picture()->mutable_blip_fill() = picture.blip_fill();

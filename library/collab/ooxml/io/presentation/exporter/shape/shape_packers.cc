@@ -219,6 +219,9 @@ void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShap
     WriteDrawingLocks<model::CTPictureLocking>(
         props->locking, [&nv] { return nv.mutable_c_nv_pic_pr()->mutable_pic_locks(); },
         {{props->locking.no_crop, &model::CTPictureLocking::mutable_no_crop}});
+    if (!props->prefer_relative_resize) {
+      nv.mutable_c_nv_pic_pr()->mutable_prefer_relative_resize()->set_value(false);
+    }
     model::CTApplicationNonVisualDrawingProps& application = *nv.mutable_nv_pr();
     ConvertApplicationProps(*props, application);
     if (props->eg_media) ConvertMedia(*props->eg_media, application);

@@ -177,6 +177,7 @@ TEST(PackConnectorTest, WritesGluedEndsWithTheirSitesAndDropsAnEndWithout) {
 TEST(PackPictureTest, NamesItsMediaInTheExtensionAndLeavesOutAVideoWithoutFile) {
   core::slide::Picture picture("p1");
   picture.nv_props()->locking.no_crop = true;
+  picture.nv_props()->prefer_relative_resize = false;
   picture.nv_props()->eg_media.emplace().mutable_audio_file()->mutable_link()->set_value("r1");
   core::slide::Picture video("p2");
   video.nv_props()->eg_media.emplace().mutable_video_file();
@@ -187,6 +188,10 @@ TEST(PackPictureTest, NamesItsMediaInTheExtensionAndLeavesOutAVideoWithoutFile) 
   const model::CTPicturePml& audio = group.eg_group_shape_pml(0).pic();
   EXPECT_EQ(audio.nv_pic_pr().c_nv_pr().id().value(), "p1");
   EXPECT_TRUE(audio.nv_pic_pr().c_nv_pic_pr().pic_locks().no_crop().value());
+  EXPECT_TRUE(audio.nv_pic_pr().c_nv_pic_pr().has_prefer_relative_resize());
+  EXPECT_FALSE(audio.nv_pic_pr().c_nv_pic_pr().prefer_relative_resize().value());
+  EXPECT_FALSE(
+      group.eg_group_shape_pml(1).pic().nv_pic_pr().c_nv_pic_pr().has_prefer_relative_resize());
   const auto& extensions = audio.nv_pic_pr().nv_pr().ext_lst().eg_extension_list_pml().ext();
   ASSERT_EQ(extensions.size(), 1);
   EXPECT_EQ(extensions[0].uri().value(), "{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}");
