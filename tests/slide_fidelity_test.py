@@ -666,6 +666,18 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertEqual(tree(found), (f"{P}cNvPicPr", [("preferRelativeResize", "false")], [
                     (f"{A}picLocks", [("noChangeAspect", "true"), ("noCrop", "true")], [])]))
 
+    def test_a_field_keeps_its_type_and_its_paragraph_properties(self):
+        field = ('<a:fld id="{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}" type="slidenum">'
+                 '<a:rPr lang="en-US"/><a:pPr algn="r"/><a:t>1</a:t></a:fld>')
+        box = pptx.text_box([["Slide "]]).replace("</a:r></a:p>", f"</a:r>{field}</a:p>")
+        source = pptx.write(self.folder / "in.pptx", [[box]])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                found = pptx.part(output, "ppt/slides/slide1.xml").find(f".//{A}fld")
+                self.assertEqual(found.get("type"), "slidenum")
+                self.assertEqual(found.find(f"{A}pPr").attrib, {"algn": "r"})
+                self.assertEqual(found.find(f"{A}t").text, "1")
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.
         for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):

@@ -234,7 +234,8 @@ void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShap
 // Cuts the text into paragraphs at the paragraph marks and into runs at the run ends. An empty run
 // writes nothing; a run's line breaks are each an a:br between the pieces of its text, so text
 // after a break is kept; a field takes the look of the text it shows, since the run that opens it
-// is the model's place-holder. The cutting logs no text of the document.
+// is the model's place-holder, and the paragraph properties that the file gave it. The cutting logs
+// no text of the document.
 void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
   const std::u16string& text = body.text();
   const auto& runs = *body.runs();
@@ -263,6 +264,7 @@ void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
                                             ? stored_field.id().value()
                                             : NewFieldId());
             if (stored_field.has_type()) *fld.mutable_type() = stored_field.type();
+            if (stored_field.has_p_pr()) *fld.mutable_p_pr() = stored_field.p_pr();
             const int64_t content_end = content.position();
             fld.mutable_t()->set_value(
                 ToUtf8(std::u16string_view(text.data() + to, content_end - to)));
