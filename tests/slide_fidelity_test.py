@@ -678,6 +678,26 @@ class SlideFidelityTest(unittest.TestCase):
                 self.assertEqual(found.find(f"{A}pPr").attrib, {"algn": "r"})
                 self.assertEqual(found.find(f"{A}t").text, "1")
 
+    def test_the_first_slide_number_and_the_title_slide_footers_come_back(self):
+        # Their absence means slides numbered from 1 and footers shown on the title slide.
+        cases = [('firstSlideNum="0" showSpecialPlsOnTitleSld="0"', ("0", False)),
+                 ('firstSlideNum="5"', ("5", True)), ("", ("1", True))]
+        for attributes, expected in cases:
+            source = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["a"]])]])
+            with zipfile.ZipFile(source) as plain, \
+                    zipfile.ZipFile(self.folder / "in.pptx", "w") as patched:
+                for item in plain.infolist():
+                    data = plain.read(item)
+                    if item.filename == "ppt/presentation.xml":
+                        data = data.replace(b"<p:presentation ",
+                                            f"<p:presentation {attributes} ".encode(), 1)
+                    patched.writestr(item, data)
+            for road, output in pptx.round_trips(self.folder / "in.pptx", self.folder).items():
+                with self.subTest(attributes=attributes, road=road):
+                    root = pptx.part(output, "ppt/presentation.xml")
+                    shown = root.get("showSpecialPlsOnTitleSld", "1") in ("1", "true")
+                    self.assertEqual((root.get("firstSlideNum", "1"), shown), expected)
+
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.
         for link in (("../media/media1.mp4",), ("file:///C:/Videos/movie.mp4", "External")):

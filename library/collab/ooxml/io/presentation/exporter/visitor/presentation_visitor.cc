@@ -153,8 +153,13 @@ ErrorOr<TreeNodePtr> PresentationVisitor::OnProcess(
   notes = presentation->notes_size;
   if (!notes.has_cx()) notes.mutable_cx()->set_value(kDefaultNotesWidth);
   if (!notes.has_cy()) notes.mutable_cy()->set_value(kDefaultNotesHeight);
-  if (presentation->first_slide_num != 0) {
+  // Both are written where they differ from what readers take for their absence: slides numbered
+  // from 1, and the footers shown on the title slide.
+  if (presentation->first_slide_num != 1) {
     message.mutable_first_slide_num()->set_value(presentation->first_slide_num);
+  }
+  if (!presentation->show_special_pls_on_title_sld) {
+    message.mutable_show_special_pls_on_title_sld()->set_value(false);
   }
   if (presentation->default_text_style != nullptr) {
     *message.mutable_default_text_style() = *presentation->default_text_style;
