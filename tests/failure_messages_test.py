@@ -4,6 +4,8 @@ and its message, after them, is not empty and names the file involved."""
 import io
 import os
 import pathlib
+import shutil
+import subprocess
 import tempfile
 import unittest
 import zipfile
@@ -244,6 +246,39 @@ class FailureMessageTest(unittest.TestCase):
                 # Reading a source or a model logs its timing.
                 self.assertNotIn("ms;", response["retMsg"])
                 self.assertFalse(target.exists())
+    def test_a_source_that_the_job_may_not_read_is_named(self):
+        # The super-user reads every file, so the jobs run as nobody where they can.
+        prefix = []
+        if os.geteuid() == 0:
+            if shutil.which("setpriv") is None:
+                self.skipTest("no setpriv to run a job as a user who may not read the source")
+            prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        work.chmod(0o777)
+        cases = [
+            (WORD, IMPORT, "letter.docx", 10011,
+             "SOURCE cannot be opened: Can't open file: Permission denied"),
+            (SHEET, EXPORT, "model.pb", 1007, "SOURCE cannot be used: it cannot be read"),
+            (WORD, CONVERT_OOXML, "letter.docx", 14034,
+             "SOURCE cannot be converted: it cannot be read: Permission denied"),
+        ]
+        for doc_type, cmd_type, name, code, words in cases:
+            with self.subTest(doc_type=doc_type, cmd_type=cmd_type):
+                source = work / f"{cmd_type}-{name}"
+                shutil.copy(self.folder / name, source)
+                source.chmod(0)
+                flags = {"doc_type": doc_type, "cmd_type": cmd_type, "out_type": JSON,
+                         "src_path": source, "dst_path": work / "out", "tmp_path": work / "tmp"}
+                process = subprocess.run(
+                    prefix + [str(program.PROGRAM.resolve())] +
+                    [f"--{flag}={value}" for flag, value in flags.items()],
+                    capture_output=True, timeout=300)
+                response = program.answer(process.stdout)
+                self.assertEqual(response["retCode"], code, response)
+                self.assertIn(words.replace("SOURCE", str(source)), response["retMsg"])
+                self.assertFalse((work / "out").exists())
+
 
 if __name__ == "__main__":
     unittest.main()

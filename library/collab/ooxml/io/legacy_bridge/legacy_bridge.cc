@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,11 +81,15 @@ constexpr std::string_view kNotCompoundText = "cfb: file access error or not com
 constexpr std::string_view kCannotWriteText = "cfb: directory has no permissions.";
 
 // Why `source` is no compound file that the converter could open.
-std::string_view NotCompoundReason(const std::string& source) {
+std::string NotCompoundReason(const std::string& source) {
   const ErrorOr<nio::FileStatus> status =
       nio::GetLocalFileSystem().GetFileStatus(nio::Path(source));
   if (!status.ok()) return "it cannot be read";
   if (status->size == 0) return "it is empty";
+  // Without blocking, as a pipe would.
+  const int file = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return Format("it cannot be read: {}", std::strerror(errno));
+  ::close(file);
   return "it is neither a compound file, as a legacy .doc, .xls or .ppt is, nor an Office Open "
          "XML package";
 }
