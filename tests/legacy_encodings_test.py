@@ -2,7 +2,7 @@
 declaration, through the program: each is imported and exported again, and every line of the text
 must be a paragraph of the .docx that python-docx reads, every field of the CSV a cell of the
 workbook that openpyxl reads. Short texts are where detection fails, so each language has a few
-lines of prose, one sentence and a CSV of a few names and cities."""
+lines of prose, one sentence and a CSV of a few names and cities, besides a few pages of prose."""
 
 import concurrent.futures
 import csv
@@ -129,8 +129,19 @@ TABLE = {
         "내일 아침 기차역 앞에서 만납시다.",
         [["이름", "도시"], ["김민준", "서울"], ["이서연", "부산"], ["박지훈", "대구"]]),
 }
+# What passed before: Western text in windows-1252, with its curly quotes, euro sign and dashes,
+# and names of many languages, which must stay windows-1252.
+TABLE["Western"] = (
+    ["cp1252"],
+    ["“We’ll meet at the café at 5 — don’t be late,” wrote Zoë.",
+     "The bill came to €42.50 – service included – for crème brûlée and two espressos.",
+     "Jürgen, Søren and Núria paid; François said «merci» and left…"],
+    "Señor Ibáñez’s résumé arrived on Tuesday.",
+    [["Name", "City"], ["Zoë Brontë", "Søborg"], ["Jürgen Weiß", "Malmö"],
+     ["Ægir Þórsson", "Reykjavík"], ["Iñigo Muñoz", "Besançon"]])
 # Texts of any language in UTF-16 without a mark.
-UTF16_LANGUAGES = ["Russian", "Greek", "Turkish", "Thai", "Japanese", "Chinese", "Korean"]
+UTF16_LANGUAGES = ["Russian", "Greek", "Turkish", "Thai", "Japanese", "Chinese", "Korean",
+                   "Western"]
 
 READ_PARAGRAPHS = """
 import json, sys, docx
@@ -159,7 +170,10 @@ def sources():
     for language, encoding in rows:
         _, prose, sentence, fields = TABLE[language]
         page = "<html><body>" + "".join(f"<p>{line}</p>\n" for line in prose) + "</body></html>\n"
+        # Longer texts must be as safe as short ones.
+        lines = [f"{i + 1}. {prose[i % len(prose)]}" for i in range(60)]
         texts = [("prose", "text.txt", "\n".join(prose) + "\n", prose),
+                 ("pages", "pages.txt", "\n".join(lines) + "\n", lines),
                  ("sentence", "sentence.txt", sentence, [sentence]),
                  ("page", "page.html", page, prose),
                  ("csv", "names.csv", as_csv(fields), [f for row in fields for f in row])]

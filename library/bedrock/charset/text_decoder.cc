@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ constexpr double kCoherentShare = 0.9;
 // eight a control).
 constexpr int64_t kMaxNuls = 8;
 constexpr int64_t kMaxStrayControls = 32;
+// The share of a text's units that more controls at one parity of place than at the other, and
+// more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
+// read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
+// in that of many alphabets, so that nearly every unit of most of its texts has one; a text in
+// another encoding that holds more than kMaxNuls NULs is no text at all, and CJK in UTF-16 puts a
+// few controls in the low bytes of its punctuation. The letters of a text told so need not read as
+// one language's: a list of Western names mixes many.
+constexpr double kClearUtf16Share = 0.25;
 
 // Whether a byte of `bytes` lies beyond ASCII. Reads every byte without a branch, which the
 // compiler widens to many a step: most texts are ASCII all through.
@@ -244,11 +253,16 @@ constexpr std::string_view kSiblings[][2] = {
     {"windows-1257", "iso-8859-13"},
 };
 
-// Latin encodings far rarer than windows-1252, which the detector names for many short texts in
-// it: the Nordic and Baltic ISO ones of before ISO-8859-13 and -15, and the Central European of
-// DOS and the Mac. One of them is taken only where it reads a text better than windows-1252.
-constexpr std::string_view kRareLatin[] = {"iso-8859-3",  "iso-8859-4",        "iso-8859-10",
-                                           "iso-8859-14", "mac-centraleurope", "ibm852"};
+// Encodings far rarer than windows-1252 and those of kOneByte, which the detector names for many
+// texts in them whose letters beyond ASCII are few (a log of ASCII lines with a French or Turkish
+// note, a Polish comment in code): the Nordic and Baltic ISO ones, the Central European of DOS and
+// the Mac, and VISCII, which reads nearly every byte beyond ASCII as a Vietnamese letter. Such a
+// guess reads those few letters as well as the text's own encoding does, so it is taken only where
+// it reads the text better than every encoding that is weighed against it.
+constexpr std::string_view kRareGuesses[] = {
+    "iso-8859-3",   "iso-8859-4", "iso-8859-10",       "iso-8859-13", "iso-8859-14",
+    "windows-1257", "ibm852",     "mac-centraleurope", "viscii",
+};
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
 // at all, with the language that each writes. In a tie, the first: EUC-JP is the one that it
@@ -272,11 +286,11 @@ HanLanguage LanguageOf(std::string_view encoding) {
 }
 
 // The encodings of one byte a character that the README lists, which the detector may not name
-// for a short text: weighed, each needing to read it as one language's text, when the guess reads a
-// character of it that misfits. VISCII is not among them: it gives nearly every byte beyond ASCII,
-// and six controls, to a letter of Vietnamese, so that it reads UTF-16 and many a Western text as
-// well as their own encodings do; it is taken where the detector names it. Names as
-// EncodingOfLabel gives them.
+// for a short text: weighed, each needing to read it as one language's text, when the guess is rare
+// or reads a character of it that misfits. VISCII is not among them: it gives nearly every byte
+// beyond ASCII, and six controls, to a letter of Vietnamese, so that it reads UTF-16 and many a
+// Western text as well as their own encodings do; it is taken where the detector names it and it
+// reads the text better than these. Names as EncodingOfLabel gives them.
 constexpr std::string_view kOneByte[] = {
     "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5",  "mac-cyrillic",
     "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7",  "windows-1255",
@@ -333,15 +347,21 @@ TextFit FitIn(std::string_view head, bool whole, std::string_view encoding) {
 }
 
 // UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
-// of place than at the other in `head`, and the text reads as one language's text; empty
-// otherwise. The high byte of a unit is NUL for each character of ASCII and Latin-1, and a control
-// for those of many alphabets (0x04 for Cyrillic, 0x0E for Thai), but CJK punctuation and a few
-// ideographs like U+4E00 put one in the low byte: so the order that reads the text better is
-// taken, the parity's in a tie. Bytes that are `utf8` as well are read only in the parity's order,
-// since UTF-16 whose controls fall in the low bytes is of CJK, which is never well-formed UTF-8,
-// and a stray NUL in a UTF-8 text would read as UTF-16 in one order or the other.
+// of place than at the other in `head`: in the parity's order when they do so clearly (see
+// kClearUtf16Share) and the text reads as text, else when the text reads as one language's text;
+// empty otherwise. The high byte of a unit is NUL for each character of ASCII and Latin-1, and a
+// control for those of many alphabets (0x04 for Cyrillic, 0x0E for Thai), but CJK punctuation and
+// a few ideographs like U+4E00 put one in the low byte: so where the controls are few, the order
+// that reads the text better is taken, the parity's in a tie. Bytes that are `utf8` as well are
+// read only in the parity's order, since UTF-16 whose controls fall in the low bytes is of CJK,
+// which is never well-formed UTF-8, and a stray NUL in a UTF-8 text would read as UTF-16 in one
+// order or the other.
 std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
-  if (whole && head.size() % 2 != 0) return {};
+  // A whole text of an odd length ends in a byte that is no unit, as a cut file or a line end of
+  // one byte appended to one leaves. It decodes to U+FFFD, and is weighed without it; but only
+  // controls that tell UTF-16 clearly place such a text.
+  const bool cut = whole && head.size() % 2 != 0;
+  if (cut) head.remove_suffix(1);
   // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
   // so it looks each byte up and takes two a step.
   static constexpr std::array<uint8_t, 256> kStray = [] {
@@ -361,6 +381,12 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
   std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
   if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
   const TextFit parity = FitIn(head, whole, orders[0]);
+  const int64_t margin = std::abs(controls[0] - controls[1]);
+  if (margin > kMaxNuls &&
+      static_cast<double>(margin) >= kClearUtf16Share * static_cast<double>(head.size() / 2)) {
+    return parity.readable ? orders[0] : std::string_view();
+  }
+  if (cut) return {};
   std::string_view order = orders[0];
   const TextFit* fit = &parity;
   TextFit other;
@@ -410,27 +436,32 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
       best_fit = fit;
     }
   };
-  if (!detected.empty()) {
-    if (std::find(std::begin(kRareLatin), std::end(kRareLatin), detected) != std::end(kRareLatin)) {
-      weigh(kFallback, 0);
-    }
+  // The guess and its sibling.
+  const auto weigh_guess = [&] {
     weigh(detected, 0);
     for (const auto& pair : kSiblings) {
       if (pair[0] == detected) weigh(pair[1], 0);
       if (pair[1] == detected) weigh(pair[0], 0);
     }
-  }
-  // A reading with no character that misfits, and no uncommon Han, is as good as any can be.
-  if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1) {
-    return std::string(best);
+  };
+  const bool rare = std::find(std::begin(kRareGuesses), std::end(kRareGuesses), detected) !=
+                    std::end(kRareGuesses);
+  if (!detected.empty() && !rare) {
+    weigh_guess();
+    // A reading with no character that misfits, and no uncommon Han, is as good as any can be.
+    if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1) {
+      return std::string(best);
+    }
   }
   // Else every encoding that may read it better as one language's text is weighed against the
   // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
   // them in one script but not as one language's text (the letters of several, or capitals after
-  // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's.
+  // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's. A
+  // rare guess comes last, so that it keeps no tie.
   for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
   weigh(kFallback, 0);
   for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
+  if (rare) weigh_guess();
   if (best_fit.readable || odd) return std::string(best);
   for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
   return std::string(best);

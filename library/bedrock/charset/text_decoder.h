@@ -7,14 +7,15 @@
 //   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless
 //      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
-//      parity of place than at the other, and the text reads as one language's in one order;
+//      parity of place than at the other: on many of its units, or enough for the text to read as
+//      one language's in one order;
 //   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
-//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, windows-1252
-//      for a rarer Latin guess that reads it no better, and, unless the guess reads it with no
-//      character that misfits, an East Asian encoding of two bytes a character or an encoding of
-//      one byte a character that the README lists that reads it as one language's text, or else
-//      UTF-16 when none reads it at all; UTF-8 when uchardet names it and the bytes are mostly
-//      UTF-8;
+//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, and, unless
+//      the guess reads it with no character that misfits, an East Asian encoding of two bytes a
+//      character or an encoding of one byte a character that the README lists that reads it as
+//      one language's text, or windows-1252, which a rare guess (a Nordic or Baltic one, VISCII)
+//      must read worse than, or else UTF-16 when none reads it at all; UTF-8 when uchardet names
+//      it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the

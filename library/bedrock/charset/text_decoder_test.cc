@@ -146,6 +146,7 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"El niño comió una piña en la montaña.", "windows-1252"},
       {u"Zoë and Chloë visited Noël in Zürich.", "windows-1252"},
       {u"Señor", "windows-1252"},
+      {u"Temperature: 21°C ± 0.5°, humidity 40 %.", "windows-1252"},
       // Readings that fit one script but no language: Latin letters of many languages for
       // Cyrillic, swapped cases for KOI8-R, signs between letters for Central European letters,
       // rare Hangul syllables of the Windows form of EUC-KR for Shift_JIS, Thai or Greek for Han.
@@ -163,6 +164,14 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"รถไฟไปขอนแก่นมาช้าครึ่งชั่วโมง", "TIS-620"},
       // A Western text that ISO-8859-2 reads with a lowercase letter before a capital.
       {u"Ma grand-mère a préparé une tarte.\n¿Dónde está la farmacia?", "windows-1252"},
+      // Mostly ASCII, with a note of a few letters that a rare guess (ISO-8859-13, ISO-8859-3)
+      // reads as well as their own encoding does, or windows-1251 as a sign between letters.
+      {u"2024-05-01 INFO ok\n2024-05-02 WARN note: « Où est\n2024-05-03 INFO ok\n", "windows-1252"},
+      {u"2024-05-01 INFO ok\n2024-05-02 WARN note: Sąsiad przynosi nam\n2024-05-03 INFO ok\n",
+       "windows-1250"},
+      // Western names of many languages, which windows-1256 reads with Arabic vowel signs on Latin
+      // letters.
+      {u"id,name\n1,Zoë “Zee” O’Brien\n2,José Núñez\n3,Søren Kierkegaard\n", "windows-1252"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeToUtf16(Encoded(c.text, c.encoding), TextSyntax::kPlain), c.text) << c.encoding;
@@ -243,11 +252,21 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
       // Nothing to tell it by but how it reads.
       u"明天早上我们在火车站门口见面。",
       // "。" puts a control in the low byte of its unit.
-      u"ありがとうございます。"};
+      u"ありがとうございます。",
+      // Told by its NULs, though its letters are of many languages and its quotes and dashes put
+      // controls in the low bytes.
+      u"“It’s €12 – or £10,” said Zoë to José Núñez and Søren in Malmö.\n"
+      u"Ægir Þórsson paid 3½% more — François Müller did not.\n"};
   for (const std::u16string& text : texts) {
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);
   }
+  // A text cut within its last unit, or given a line end of one byte, keeps its letters.
+  const std::u16string cut = u"Вчера мы долго гуляли по набережной.\n";
+  EXPECT_EQ(DecodeToUtf16(Utf16Bytes(cut, true) + "\n", TextSyntax::kPlain), cut + u"\uFFFD");
+  const std::string big_endian = Utf16Bytes(cut, false);
+  EXPECT_EQ(DecodeToUtf16(big_endian.substr(0, big_endian.size() - 1), TextSyntax::kPlain),
+            cut.substr(0, cut.size() - 1) + u"\uFFFD");
   // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, stay as they are.
   EXPECT_EQ(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name, "UTF-8");
   EXPECT_EQ(DecodeToUtf16("Gr\xC3\xBC\xC3\x9F"
@@ -264,7 +283,7 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
     int64_t misfitting;
   };
   const Case cases[] = {
-      {u"Grüße – “quoted” ±5 €", true, 2, 1},
+      {u"Grüße – “quoted” ±5 € ¬", true, 2, 1},
       {u"日本語のテキスト、カタカナ", true, 12, 0},
       {u"Привет, world αβ", true, 6, 2},
       {u"ｶﾀｶﾅ 漢字", true, 2, 4},
@@ -276,6 +295,8 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"нКЭЦЮ", true, 4, 1},
       {u"ΥΤΓτ", true, 3, 1},
       {u"najbli¿sza", true, 0, 1},
+      {u"S№siad", true, 0, 1},
+      {u"Nٌez", true, 0, 1},
       {u"STRAßE", true, 1, 0},
       {u"col·lecció", true, 1, 0},
       {u"テキスト、カタカナ", true, 8, 0},

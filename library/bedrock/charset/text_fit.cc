@@ -25,8 +25,8 @@ namespace {
 // Punctuation and signs that texts of every language hold: the general punctuation block (dashes,
 // curly quotes, ellipsis), CJK punctuation, the full-width and half-width punctuation of East Asian
 // texts, Latin-1's no-break space, guillemets, inverted marks and middle dot, currency signs, the
-// copyright, registered, trade mark, degree, section, numero, multiplication and division signs,
-// and Latin-1's fractions and superscript digits.
+// copyright, registered, trade mark, degree, plus-minus, section, numero, multiplication and
+// division signs, and Latin-1's fractions and superscript digits.
 bool IsCommonSign(char32_t c, int32_t category) {
   if ((category & U_GC_SC_MASK) != 0) return true;
   switch (c) {
@@ -37,6 +37,7 @@ bool IsCommonSign(char32_t c, int32_t category) {
     case 0xAB:
     case 0xAE:
     case 0xB0:
+    case 0xB1:
     case 0xB2:
     case 0xB3:
     case 0xB7:
@@ -61,11 +62,14 @@ bool IsCommonSign(char32_t c, int32_t category) {
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
 bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }
 
-// Whether `c` is a sign of Latin-1 that no word holds between its letters, as decodings in a wrong
-// encoding of one byte a character make of a letter ("najbli¿sza" for "najbliższa"): all but the
-// middle dot of Catalan (l·l). The signs of other blocks, CJK's among them, may.
-bool SplitsWords(char32_t c) {
-  return (c >= 0xA1 && c <= 0xBF && c != 0xB7) || c == 0xD7 || c == 0xF7;
+// Whether `c`, of `category`, is a sign that no word holds between its letters, as decodings in a
+// wrong encoding of one byte a character make of a letter ("najbli¿sza" for "najbliższa", "S№siad"
+// for "Sąsiad"): the signs of Latin-1 but the middle dot of Catalan (l·l), and the symbols beyond
+// ASCII and before CJK. Punctuation beyond Latin-1 (apostrophes, dashes) may, and so may the signs
+// of CJK.
+bool SplitsWords(char32_t c, int32_t category) {
+  return (c >= 0xA1 && c <= 0xBF && c != 0xB7) || c == 0xD7 || c == 0xF7 ||
+         (c >= 0x80 && c < 0x3000 && (category & U_GC_S_MASK) != 0);
 }
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
@@ -96,7 +100,7 @@ Shape ShapeOf(char32_t c, int32_t category) {
   if ((category & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0) return Shape::kCapital;
   // The spacing modifiers that encodings of one byte a character hold (ˆ, ˇ, ˘) are signs.
   if ((category & U_GC_L_MASK) != 0 && (c < 0x02B0 || c > 0x02FF)) return Shape::kCaseless;
-  return SplitsWords(c) ? Shape::kSplitter : Shape::kOther;
+  return SplitsWords(c, category) ? Shape::kSplitter : Shape::kOther;
 }
 
 // Tells the characters that misfit where they stand in their words, whatever their script: what a
@@ -171,6 +175,23 @@ UScriptCode ScriptOf(char32_t c) {
   UErrorCode status = U_ZERO_ERROR;
   const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
   return U_FAILURE(status) ? USCRIPT_UNKNOWN : script;
+}
+
+// The script of a letter or mark `c`; for one that several scripts share but Latin does not (the
+// vowel signs of Arabic, which a decoding in windows-1256 makes of Western letters, or the
+// long-vowel mark of kana), the first of them, so that it counts as a letter of that script.
+UScriptCode LetterScriptOf(char32_t c) {
+  const UScriptCode script = ScriptOf(c);
+  if (script != USCRIPT_INHERITED && script != USCRIPT_COMMON) return script;
+  UErrorCode status = U_ZERO_ERROR;
+  UScriptCode shared[8] = {};
+  const int32_t count =
+      uscript_getScriptExtensions(static_cast<UChar32>(c), shared, std::size(shared), &status);
+  if (count < 1 || shared[0] == script ||
+      uscript_hasScript(static_cast<UChar32>(c), USCRIPT_LATIN)) {
+    return script;
+  }
+  return shared[0];
 }
 
 // The script of `c` as TextFit counts it, kana counted with Han.
@@ -331,14 +352,14 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       return;
     }
     if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
-      const UScriptCode own = ScriptOf(c);
+      const UScriptCode own = LetterScriptOf(c);
       const UScriptCode script = ScriptGroup(own);
       if (misshapen || (c >= 0x02B0 && c <= 0x02FF)) {
         ++fit.misfitting;
         return;
       }
-      // Marks and letters that many scripts share (combining accents, the long-vowel mark of
-      // kana) go with whatever they mark.
+      // Marks and letters that Latin shares with other scripts (combining accents) go with
+      // whatever they mark.
       if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
       if (script != USCRIPT_LATIN && glued) {
         ++fit.misfitting;
