@@ -30,9 +30,8 @@ constexpr std::string_view kFallback = "windows-1252";
 // of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
 // well-formed characters beyond ASCII for each of them, and those texts at most half as many.
 constexpr int64_t kUtf8CharactersPerStray = 2;
-// How much of a longer text the detector and the weighing read, from its first byte beyond ASCII
-// on: the detector takes 6 ms over 16 KiB and four times that over 64, and places no text better
-// for the rest.
+// How much of a longer text the detector and the weighing read (see WeighedPart): the detector
+// takes 6 ms over 16 KiB and four times that over 64, and places no text better for the rest.
 constexpr size_t kWeighedSize = 16 * 1024;
 // The share of fitting characters above which a decoding reads as one language's text. Decodings
 // in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
@@ -401,15 +400,40 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
 }
 
 // The part of `head` that the detector and the weighing read: all of a short text, and of a longer
-// one kWeighedSize bytes from its first byte beyond ASCII on, or from where they still fit, at an
-// even place so that UTF-16 units stay whole. `whole` becomes whether the part ends the text.
+// one the kWeighedSize bytes that hold the most bytes beyond ASCII of the kSniffSize from its first
+// such byte on (the first of them in a tie), moved back to the start of their first line, at an
+// even place so that UTF-16 units stay whole. A long text may hold a sign or two well before its
+// letters (a copyright or euro sign in the head of a source file or a CSV), which alone read alike
+// in many encodings. `whole` becomes whether the part ends the text.
 std::string_view WeighedPart(std::string_view head, bool& whole) {
   if (head.size() <= kWeighedSize) return head;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
   size_t first = 0;
-  while (first < head.size() && static_cast<unsigned char>(head[first]) < 0x80) ++first;
-  first = std::min(first, head.size() - kWeighedSize) & ~size_t{1};
-  whole = whole && first + kWeighedSize == head.size();
-  return head.substr(first, kWeighedSize);
+  while (first < head.size() && bytes[first] < 0x80) ++first;
+  const size_t last_start = head.size() - kWeighedSize;
+  size_t start = std::min(first, last_start) & ~size_t{1};
+  const size_t search_end = std::min(last_start, start + (kSniffSize - kWeighedSize));
+  // The window slides two bytes a step, counting the bytes beyond ASCII in it.
+  int64_t beyond = 0;
+  for (size_t i = start; i < start + kWeighedSize; ++i) beyond += bytes[i] >> 7;
+  int64_t most = beyond;
+  size_t best = start;
+  for (size_t at = start; at + 2 <= search_end; at += 2) {
+    beyond += (bytes[at + kWeighedSize] >> 7) + (bytes[at + kWeighedSize + 1] >> 7) -
+              (bytes[at] >> 7) - (bytes[at + 1] >> 7);
+    if (beyond > most) {
+      most = beyond;
+      best = at + 2;
+    }
+  }
+  // It starts at the start of its line, so that it starts with a whole character in every
+  // encoding: none has a line feed for a byte within a character, and in UTF-16 the even place
+  // before the start of a line is that of its line feed.
+  const size_t line_end = head.rfind('\n', best);
+  best =
+      line_end == std::string_view::npos || line_end < start ? start : (line_end + 1) & ~size_t{1};
+  whole = whole && best + kWeighedSize == head.size();
+  return head.substr(best, kWeighedSize);
 }
 
 // The encoding that the detector names, or the sibling of it that reads `head` better; unless that

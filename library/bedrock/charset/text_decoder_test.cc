@@ -223,6 +223,15 @@ TEST(TextDecoderTest, PlacesALongTextByWhatFollowsItsAsciiStart) {
   EXPECT_EQ(
       DetectEncoding(std::string_view(bytes).substr(0, kSniffSize), TextSyntax::kPlain, false).name,
       "koi8-r");
+  // A sign in its head, far before its letters, which alone read alike in many encodings.
+  for (const char* encoding : {"windows-1251", "KOI8-R", "windows-1250"}) {
+    std::u16string source = u"// Copyright © 2024 ACME, all rights reserved\n";
+    for (int i = 0; i < 1200; ++i) source += u"int twice(int x) { return x * 2; }\n";
+    source += std::string_view(encoding) == "windows-1250"
+                  ? u"// Sprawdza dane wejściowe, zanim trafią do bazy.\n"
+                  : u"// Проверяет входные данные перед сохранением в базу.\n";
+    EXPECT_TRUE(DecodeToUtf16(Encoded(source, encoding), TextSyntax::kPlain) == source) << encoding;
+  }
 }
 
 // A text whose first 64 KiB are ASCII, whole and read piece by piece.
