@@ -94,7 +94,7 @@ inline constexpr size_t kMaxSlideGroupNesting = 128;
 // share of a block of ids, some 50 bytes at least, so the budget keeps a workbook's cells within
 // about a gigabyte. Row and column properties are runs and are not counted: a sheet styled to
 // XFD1048576 costs nothing, while counting rows times columns of the used block refused it. The
-// edge of a sheet is the format's, 1,048,576 rows by 16,384 columns.
+// sheet's own sizes (MaxSize) bound the block that content reaches, not its styles.
 inline constexpr int64_t kMaxContentCells = 20'000'000;
 
 // The blocks of a workbook's cell grids. A grid allocates 64 rows by 32 columns of ids, 8 KiB,
