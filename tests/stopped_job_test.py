@@ -52,7 +52,7 @@ class StoppedJobTest(unittest.TestCase):
         shutil.rmtree(cls.sources)
 
     def test_a_stopped_legacy_round_trip_answers_and_leaves_nothing(self):
-        for stop in (signal.SIGTERM, signal.SIGINT):
+        for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=stop.name), tempfile.TemporaryDirectory() as folder:
                 folder = pathlib.Path(folder)
                 work = folder / "work"

@@ -63,6 +63,8 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   if (!refused) refused = RefuseSourceThatIsNoFile(opts);
   if (!refused) refused = RefuseInputsThatAreNoFiles(opts, command->outputs);
   if (refused) {
+    // The refusal is the job's answer: a stop that comes now must not follow it with another.
+    ClaimAnswer();
     // In the streamed way only the handler's frame answers.
     if (handler != nullptr && way == OutWay::kStreamed) {
       handler->ChunkEmptyResponse(ctx, refused.Clone(), timing());

@@ -30,6 +30,10 @@ std::string NowInMilliseconds() {
                                std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// Before every other initialiser of the program, so that a stop that comes while it loads is held
+// for the job's answer, and every thread that an initialiser starts leaves the stops to the job.
+[[gnu::constructor(101)]] void HoldStopsFromTheStart() { HoldStopSignals(); }
+
 bool AsksForUsage(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];

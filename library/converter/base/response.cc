@@ -412,8 +412,26 @@ StopAnswer stop_answer;
 // Held while a frame is written, so that the stop's frame never comes inside another.
 std::mutex frame_mutex;
 
+// The signals that stop the job: a service's time-out, an interrupt, and the hang-up of the
+// session that started the job, each of which would otherwise end it where it stands.
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, sig);
+  return signals;
+}
+
 // What the stop answer says of the signal.
-std::string_view SignalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
+std::string_view SignalName(int sig) {
+  switch (sig) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGTERM";
+  }
+}
 
 constexpr std::string_view kStopped = "the job was stopped by ";
 constexpr std::string_view kStoppedAfter =
@@ -614,13 +632,15 @@ void CatchKRVAbortionSignal() {
 
 void SetAnswered(bool value) { answered = value; }
 
+void HoldStopSignals() {
+  const sigset_t signals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 void AnswerStopSignals(StopAnswer answer) {
   stop_answer = std::move(answer);
   PrepareCrashAnswer();
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
+  const sigset_t signals = StopSignals();
   // Every thread started later inherits the mask, so the signals reach only the watcher's sigwait.
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
   stops_the_job = true;

@@ -117,6 +117,8 @@ void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload, 
                                  : Format("@TimePointBegin{}|{}@TimePointEnd",
                                           ctx->opts->time_point_begin, timer->Elapsed());
   LogPrint(LogLevel::kWarning, "", timing);
+  // The frame that says the workbook is whole answers the job: a stop after it changes nothing.
+  ClaimAnswer();
   pb::Info info;
   info.mutable_is_end()->set_value(true);
   ErrorOr<std::string> info_text = PbToJson(info, true, false);
