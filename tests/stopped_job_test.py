@@ -29,6 +29,14 @@ exec sleep 300
 """
 
 
+def read_exactly(stream, size):
+    """The next `size` bytes of an unbuffered stream, or fewer where it ends."""
+    data = b""
+    while len(data) < size and (more := stream.read(size - len(data))):
+        data += more
+    return data
+
+
 def ended(pid):
     """Whether the process is gone, or dead and waiting to be reaped."""
     try:
@@ -129,9 +137,11 @@ class StoppedSheetJobTest(unittest.TestCase):
         shutil.rmtree(cls.sources)
 
     def start(self, flags):
+        # Unbuffered, so that what is read before communicate() takes no more than it asks for:
+        # communicate() reads the pipe itself and would miss what a buffer had read ahead.
         return subprocess.Popen([str(program.PROGRAM.resolve())]
                                 + [f"--{name}={value}" for name, value in flags.items()],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
 
     def test_a_job_stopped_while_it_saves_its_package_leaves_no_file(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -163,9 +173,9 @@ class StoppedSheetJobTest(unittest.TestCase):
                               "img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"})
             # The stream is far longer than the pipe holds: the job waits for this reader, and
             # the stop comes while it is under way.
-            head = job.stdout.read(len(program.FRAME_MARKER) + 4)
+            head = read_exactly(job.stdout, len(program.FRAME_MARKER) + 4)
             (length,) = struct.unpack("<i", head[-4:])
-            first = head + job.stdout.read(length)
+            first = head + read_exactly(job.stdout, length)
             job.send_signal(signal.SIGTERM)
             output, errors = job.communicate(timeout=60)
             self.assertEqual(job.returncode, 0, errors)
