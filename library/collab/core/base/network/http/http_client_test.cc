@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1034,6 +1035,10 @@ class FullListener {
       const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       fillers_.push_back(fd);
       ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      sockaddr_in local{};
+      socklen_t size = sizeof(local);
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size);
+      filler_ports_.insert(ntohs(local.sin_port));
       pollfd connected{.fd = fd, .events = POLLOUT, .revents = 0};
       if (::poll(&connected, 1, 200) == 0) {
         port_ = listener.port;
@@ -1048,28 +1053,35 @@ class FullListener {
   // 0 when the queue could not be filled.
   int port() const { return port_; }
 
+  // The sockets on this machine other than the listener's own that are connecting to its port,
+  // still without answer. Its own are left out, as the system may yet answer or give up on any of
+  // them, which a busy machine makes likelier.
+  int OthersConnecting() const {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the names of the columns
+    const std::string remote = Format("0100007F:{:04X}", port_);
+    constexpr std::string_view kSynSent = "02";
+    int count = 0;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, peer, state;
+      fields >> slot >> local >> peer >> state;
+      if (peer != remote || state != kSynSent) continue;
+      const size_t colon = local.find(':');
+      if (colon == std::string::npos) continue;
+      const int local_port = static_cast<int>(std::strtol(local.c_str() + colon + 1, nullptr, 16));
+      if (!filler_ports_.contains(local_port)) ++count;
+    }
+    return count;
+  }
+
  private:
   int listener_ = -1;
   std::vector<int> fillers_;
+  std::set<int> filler_ports_;
   int port_ = 0;
 };
-
-// The sockets on this machine that are connecting to `port` on 127.0.0.1, still without answer.
-int ConnectingTo(int port) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);  // the names of the columns
-  const std::string remote = Format("0100007F:{:04X}", port);
-  constexpr std::string_view kSynSent = "02";
-  int count = 0;
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, peer, state;
-    fields >> slot >> local >> peer >> state;
-    if (peer == remote && state == kSynSent) ++count;
-  }
-  return count;
-}
 
 // A connect that stalls ends at the deadline too, whether its own time-out is longer or none, and
 // a request whose time is up is not tried again; a shorter time-out of its own ends it first.
@@ -1088,8 +1100,7 @@ TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
       {0, kDeadline.count(), RequestDeadlineError.code},
       {300, 0, ConnectTimeoutError.code},
   };
-  const int stalled = ConnectingTo(listener.port());  // the listener's own
-  ASSERT_GE(stalled, 1);
+  ASSERT_EQ(listener.OthersConnecting(), 0);
   for (const auto& c : kCases) {
     for (const bool blocking : {true, false}) {
       SCOPED_TRACE(Format("connect time-out {} ms, deadline {} ms, {}", c.connect_timeout_ms,
@@ -1111,10 +1122,10 @@ TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
       EXPECT_EQ(code, c.code);
       EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
       // The client lives on, as a process's does.
-      for (int i = 0; i < 100 && ConnectingTo(listener.port()) > stalled; ++i) {
+      for (int i = 0; i < 100 && listener.OthersConnecting() > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      EXPECT_EQ(ConnectingTo(listener.port()), stalled);
+      EXPECT_EQ(listener.OthersConnecting(), 0);
     }
   }
 }
